@@ -61,7 +61,7 @@ bool ResId::Matches(const ResId& other) const {
 }
 
 std::unique_ptr<ResModule> ResModule::FromFile(const std::string& utf8Path) {
-    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     std::unique_ptr<ResModule> module;
     struct stat st {};
