@@ -1,0 +1,319 @@
+#include "base/container.h"
+
+#include "base/lock.h"
+#include "base/navigator.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+// ---- Container -------------------------------------------------------------------------
+
+Container::~Container() {
+    // Navigators must end first; one that outlives its container is left harmless.
+    while (m_navigatori) {
+        Navigator* nav = m_navigatori;
+        UnregisterNavigator(nav);
+        nav->m_container = nullptr;
+        nav->m_current = nullptr;
+    }
+}
+
+void Container::Add(void*, const void*) { ++m_count; }
+
+bool Container::InsertAt(void* element, const void* keySource, u32) {
+    Add(element, keySource);
+    return true;
+}
+
+bool Container::Remove(Node* node) { return RemoveProtocol(node, kNoPosition); }
+
+bool Container::RemoveAll() {
+    if (AnyPinned()) return false;
+    while (m_count != 0) {
+        Node* last = GetLast();
+        if (last == nullptr || !Remove(last)) return false;
+    }
+    return true;
+}
+
+void Container::RegisterNavigator(Navigator* nav) {
+    if (nav == nullptr) return;
+    nav->m_precedente = nullptr;
+    nav->m_prossimo = m_navigatori;
+    if (m_navigatori) m_navigatori->m_precedente = nav;
+    m_navigatori = nav;
+}
+
+void Container::UnregisterNavigator(Navigator* nav) {
+    if (nav == nullptr) return;
+    if (nav->m_precedente) {
+        nav->m_precedente->m_prossimo = nav->m_prossimo;
+    } else if (m_navigatori == nav) {
+        m_navigatori = nav->m_prossimo;
+    } else {
+        return;  // not registered here
+    }
+    if (nav->m_prossimo) nav->m_prossimo->m_precedente = nav->m_precedente;
+    nav->m_prossimo = nav->m_precedente = nullptr;
+}
+
+void* Container::AllocateElement(std::size_t size) noexcept {
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void Container::FreeElement(void* block) noexcept { std::free(block); }
+
+bool Container::RemoveProtocol(Node* node, u32 pos) {
+    if (node == nullptr || node->IsLocked()) return false;
+    void* element = node->GetElement();
+    // Checked before the navigators move, so a refused removal changes nothing at all.
+    if (element == nullptr) return false;
+    for (Navigator* nav = m_navigatori; nav; nav = nav->m_prossimo) nav->OnNodeRemoved(node, pos);
+    {
+        NakedLock guard(m_owner, element);
+        DestroyElement(element);
+    }
+    node->SetElement(nullptr);
+    FreeElement(element);
+    --m_count;
+    return true;
+}
+
+void Container::NotifyInserted(u32 pos) {
+    for (Navigator* nav = m_navigatori; nav; nav = nav->m_prossimo) nav->OnNodeInserted(pos);
+}
+
+// ---- SeqContainer ----------------------------------------------------------------------
+
+void SeqContainer::ForEach(ForEachFn fn, void* context) {
+    SeqNode* node = static_cast<SeqNode*>(GetFirst());
+    while (node && node->GetElement()) {
+        node->AddLock();  // fn cannot remove the element it is given
+        {
+            NakedLock lock(m_owner, node->GetElement());
+            fn(lock.GetElement(), context);
+        }
+        SeqNode* next = node->Forward(1);
+        node->ReleaseLock();
+        node = next;
+    }
+}
+
+SeqNode* SeqContainer::NodeAt(u32 index) {
+    if (index >= m_count) return nullptr;
+    u32 back = m_count - 1 - index;
+    if (back < index) {
+        SeqNode* node = static_cast<SeqNode*>(GetLast());
+        m_passi += back;
+        return node && back ? node->Back(back) : node;
+    }
+    SeqNode* node = static_cast<SeqNode*>(GetFirst());
+    m_passi += index;
+    return node && index ? node->Forward(index) : node;
+}
+
+// ---- ListContainer ---------------------------------------------------------------------
+
+ListContainer::~ListContainer() {
+    // Typed lists have removed their elements; what is left was pinned past its time.
+    ListNode* node = m_primo;
+    while (node) {
+        ListNode* next = node->m_next;
+        delete node;
+        node = next;
+    }
+}
+
+void ListContainer::LinkAtEnd(ListNode* node) {
+    node->m_prev = m_ultimo;
+    node->m_next = nullptr;
+    if (m_ultimo) m_ultimo->m_next = node; else m_primo = node;
+    m_ultimo = node;
+    if (m_validi == m_count) {
+        node->m_pos = m_count;
+        ++m_validi;
+    }
+    m_indice.push_back(node);
+}
+
+void ListContainer::Add(void* element, const void* keySource) {
+    LinkAtEnd(new ListNode(element));
+    Container::Add(element, keySource);
+}
+
+bool ListContainer::InsertAt(void* element, const void* keySource, u32 index) {
+    if (m_count == 0 || index >= m_count) {
+        Add(element, keySource);
+        return true;
+    }
+    ListNode* node = new ListNode(element);
+    if (index == 0) {
+        node->m_next = m_primo;
+        m_primo->m_prev = node;
+        m_primo = node;
+    } else {
+        ListNode* before = static_cast<ListNode*>(NodeAt(index - 1));
+        ListNode* after = before->m_next;
+        before->LinkAfter(node);
+        if (after) after->m_prev = node;
+    }
+    m_indice.push_back(nullptr);
+    Shorten(index);
+    Container::Add(element, keySource);
+    NotifyInserted(index);
+    return true;
+}
+
+bool ListContainer::Remove(Node* base) {
+    ListNode* node = static_cast<ListNode*>(base);
+    if (node == nullptr || node->IsLocked() || node->GetElement() == nullptr) return false;
+    u32 pos = PositionOf(node);
+    if (pos == kNoPosition) return false;
+    if (!RemoveProtocol(node, pos)) return false;
+    if (m_primo == node) m_primo = node->m_next;
+    if (m_ultimo == node) m_ultimo = node->m_prev;
+    node->Unlink();
+    m_indice.pop_back();
+    Shorten(pos);
+    delete node;
+    return true;
+}
+
+void ListContainer::Shorten(u32 pos) {
+    m_validi = std::min(m_validi, pos);
+    if (m_dito && m_posDito >= pos) m_dito = nullptr;
+}
+
+ListNode* ListContainer::ExtendIndexTo(u32 index) {
+    ListNode* node;
+    if (m_validi == 0) {
+        node = m_primo;
+        node->m_pos = 0;
+        m_indice[0] = node;
+        m_validi = 1;
+    } else {
+        node = m_indice[m_validi - 1];
+    }
+    while (m_validi <= index) {
+        node = node->m_next;
+        ++m_passi;
+        node->m_pos = m_validi;
+        m_indice[m_validi++] = node;
+    }
+    return m_indice[index];
+}
+
+u32 ListContainer::PositionOf(ListNode* node) {
+    if (node->m_pos < m_validi && m_indice[node->m_pos] == node) return node->m_pos;
+    if (node == m_ultimo) return m_count - 1;
+    if (node == m_dito) return m_posDito;
+    // Beyond the valid prefix: extend it until the node turns up. Removing while walking
+    // forward pays for this only once per node.
+    while (m_validi < m_count) {
+        if (ExtendIndexTo(m_validi) == node) return m_validi - 1;
+    }
+    return kNoPosition;
+}
+
+SeqNode* ListContainer::NodeAt(u32 index) {
+    if (index >= m_count) return nullptr;
+    if (index < m_validi) return m_indice[index];
+    if (index == m_count - 1) return m_ultimo;
+    // Three ways there: extend the index prefix, walk back from the last node, or walk from
+    // the last node reached; the cheapest wins, extending on a tie since it pays later.
+    u32 extend = m_validi == 0 ? index : index - m_validi + 1;
+    u32 back = m_count - 1 - index;
+    u32 finger = kNoPosition;
+    if (m_dito) finger = index > m_posDito ? index - m_posDito : m_posDito - index;
+    if (extend <= back && extend <= finger) return ExtendIndexTo(index);
+    ListNode* node;
+    if (back <= finger) {
+        node = m_ultimo;
+        for (u32 i = 0; i < back; ++i) node = node->m_prev;
+        m_passi += back;
+    } else {
+        node = m_dito;
+        if (index > m_posDito) {
+            for (u32 i = 0; i < finger; ++i) node = node->m_next;
+        } else {
+            for (u32 i = 0; i < finger; ++i) node = node->m_prev;
+        }
+        m_passi += finger;
+    }
+    m_dito = node;
+    m_posDito = index;
+    return node;
+}
+
+bool ListContainer::AnyPinned() const {
+    for (ListNode* node = m_primo; node; node = node->m_next)
+        if (node->IsLocked()) return true;
+    return false;
+}
+
+// ---- ArrayContainer --------------------------------------------------------------------
+
+ArrayContainer::ArrayContainer(u32 capacity) : m_capacita(capacity < 2 ? 2 : capacity) {
+    m_nodi.reserve(m_capacita);
+}
+
+ArrayContainer::~ArrayContainer() {
+    for (ArrayNode* node : m_nodi) delete node;
+}
+
+bool ArrayContainer::Grow(u32 newCapacity) {
+    if (newCapacity < m_count) return false;
+    m_nodi.reserve(newCapacity);
+    m_capacita = newCapacity;
+    return true;
+}
+
+bool ArrayContainer::MakeRoom() {
+    if (m_count < m_capacita) return true;
+    return Grow(m_capacita * 3 / 2);
+}
+
+void ArrayContainer::Renumber(u32 from) {
+    for (u32 i = from; i < m_nodi.size(); ++i) m_nodi[i]->m_slot = i;
+}
+
+void ArrayContainer::Add(void* element, const void* keySource) {
+    // Capacities start at 2 or more, so growth by half always makes room.
+    MakeRoom();
+    m_nodi.push_back(new ArrayNode(this, element, m_count));
+    Container::Add(element, keySource);
+}
+
+bool ArrayContainer::InsertAt(void* element, const void* keySource, u32 index) {
+    if (m_count == 0 || index > m_count - 1) {
+        Add(element, keySource);
+        return true;
+    }
+    if (!MakeRoom()) return false;
+    m_nodi.insert(m_nodi.begin() + index, new ArrayNode(this, element, index));
+    Renumber(index + 1);
+    Container::Add(element, keySource);
+    NotifyInserted(index);
+    return true;
+}
+
+bool ArrayContainer::Remove(Node* base) {
+    ArrayNode* node = static_cast<ArrayNode*>(base);
+    if (node == nullptr || node->m_owner != this) return false;
+    u32 slot = node->m_slot;
+    if (!RemoveProtocol(node, slot)) return false;
+    m_nodi.erase(m_nodi.begin() + slot);
+    Renumber(slot);
+    delete node;
+    return true;
+}
+
+SeqNode* ArrayContainer::NodeAt(u32 index) {
+    return index < m_nodi.size() ? m_nodi[index] : nullptr;
+}
+
+bool ArrayContainer::AnyPinned() const {
+    for (const ArrayNode* node : m_nodi)
+        if (node->IsLocked()) return true;
+    return false;
+}
