@@ -59,6 +59,7 @@ void operator delete(void* block, Creator& creator) noexcept;
 
 // The typed forms every element type kept in a container has: an access object
 // (`XxxLock`), a creator (`XxxCreator`) and the list that destroys its elements.
+// LockDi<const T> reads an element of a list walked through a const reference.
 template <class T>
 class LockDi : public Lock {
 public:

@@ -8,6 +8,12 @@ Navigator::Navigator(Container& container) : m_container(&container) {
     container.RegisterNavigator(this);
 }
 
+// Registration and positioning are the container's bookkeeping, not its content, so a
+// const container can be walked; removal stays refused.
+Navigator::Navigator(const Container& container) : Navigator(const_cast<Container&>(container)) {
+    m_soloLettura = true;
+}
+
 Navigator::~Navigator() {
     if (m_container) m_container->UnregisterNavigator(this);
 }
@@ -23,7 +29,7 @@ bool Navigator::Last() {
 }
 
 bool Navigator::RemoveCurrent() {
-    if (m_current == nullptr || m_container == nullptr) return false;
+    if (m_current == nullptr || m_container == nullptr || m_soloLettura) return false;
     return m_container->Remove(m_current);
 }
 
@@ -43,6 +49,8 @@ void Navigator::OnNodeInserted(u32 pos) {
 // ---- Ring ------------------------------------------------------------------------------
 
 Ring::Ring(SeqContainer& container) : Navigator(container) { m_posizionale = true; }
+
+Ring::Ring(const SeqContainer& container) : Navigator(container) { m_posizionale = true; }
 
 bool Ring::First() {
     m_index = 0;
@@ -95,6 +103,8 @@ bool Ring::Goto(u32 index) {
 // ---- Table -----------------------------------------------------------------------------
 
 Table::Table(KeyContainer& container) : Navigator(container) {}
+
+Table::Table(const KeyContainer& container) : Navigator(container) {}
 
 bool Table::Find(const void* key) {
     KeyNode* root = m_container ? static_cast<KeyNode*>(m_container->GetRoot()) : nullptr;

@@ -8,6 +8,8 @@ class KeyContainer;
 class Navigator {
 public:
     explicit Navigator(Container& container);
+    // Walks and pins (bookkeeping only) but never removes: RemoveCurrent answers false.
+    explicit Navigator(const Container& container);
     ~Navigator();
     Navigator(const Navigator&) = delete;
     Navigator& operator=(const Navigator&) = delete;
@@ -32,6 +34,7 @@ protected:
     Node* m_current = nullptr;
     u32 m_index = 0;           // kept by rings
     bool m_posizionale = false;  // true for rings: their index follows list changes
+    bool m_soloLettura = false;  // made on a const container
 
 private:
     friend class Container;
@@ -43,6 +46,7 @@ private:
 class Ring : public Navigator {
 public:
     explicit Ring(SeqContainer& container);
+    explicit Ring(const SeqContainer& container);
 
     bool First();
     bool Last();
@@ -66,6 +70,7 @@ public:
 class Table : public Navigator {
 public:
     explicit Table(KeyContainer& container);
+    explicit Table(const KeyContainer& container);
 
     bool Find(const void* key);
     bool Next();

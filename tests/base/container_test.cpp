@@ -501,3 +501,26 @@ TEST(ArrayContainer, GrowsByHalfAndKeepsNavigatorsOnTheirElements) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ring, OnAConstListWalksAndPinsButNeverRemoves) {
+    ListaVoci list;
+    Filled(list, 3);
+    const ListaVoci& view = list;
+    Ring r(view);
+    ASSERT_TRUE(r.Goto(1));
+    {
+        LockDi<const Voce> l(r);
+        EXPECT_EQ(l->valore, 1);
+        EXPECT_FALSE(list.Remove(r.GetCurrentNode()));  // pinned through the const walk
+    }
+    EXPECT_FALSE(r.RemoveCurrent());
+    EXPECT_EQ(list.Count(), 3u);
+    Ring writer(list);
+    writer.Goto(1);
+    EXPECT_TRUE(writer.RemoveCurrent());
+    EXPECT_EQ(ValueAt(r), 2);  // the const walk is moved like any other
+}
+
+}  // namespace
