@@ -1,0 +1,117 @@
+// Shared, reference-counted character buffers and the pool that recycles released ones.
+#pragma once
+#include "base/types.h"
+
+// Header of every buffer.
+struct CRiferimenti {
+    i32 count = 1;     // string objects sharing the buffer
+    u32 length = 0;    // characters in use, the terminating zero not counted
+    u32 capacity = 0;  // characters allocated, the zero included; 0 without storage
+
+    void Init(i32 n) { count = n; length = 0; capacity = 0; }
+    i32 AddRef() { return ++count; }
+    i32 Release() { return --count; }
+    i32 GetCount() const { return count; }
+};
+
+// A request for n characters (n > 0) gets a multiple of 64, so small growth needs no new
+// storage: 1..64 give 64, 65..128 give 128. 0 when n is 0 or beyond the largest buffer.
+u32 RoundStringCapacity(u32 n);
+
+// The largest capacity a buffer may have; a larger request fails as an allocation would.
+// Tests lower it to see what happens when a string cannot grow. Returns the previous limit.
+u32 SetStringCapacityLimit(u32 limit);
+u32 StringCapacityLimit();
+
+// Storage shared by the 8-bit and the wide buffers; Ch is the character type.
+template <class Ch>
+class CStringRefT : public CRiferimenti {
+public:
+    Ch* data = nullptr;
+
+    CStringRefT() = default;                 // count 1, no storage
+    explicit CStringRefT(u32 cap);           // count 1, storage for cap (rounded), empty text
+    CStringRefT(const CStringRefT& other);   // count 1, same capacity, same text
+    CStringRefT& operator=(const CStringRefT&) = delete;
+    ~CStringRefT() { FreeData(); }
+
+    // New storage of the rounded capacity, empty text; capacity 0 when it cannot be had.
+    void Allocate(u32 cap);
+    void FreeData();
+    // Grows the storage keeping the text. ~0u -> false; 0 -> storage released; false when the
+    // new storage cannot be had, the old one then kept as it was.
+    bool Resize(u32 cap);
+    // Ends the text at n (n below the capacity).
+    void SetLen(u32 n) { length = n; data[n] = 0; }
+};
+
+class CStringRefA final : public CStringRefT<char> {
+public:
+    using CStringRefT<char>::CStringRefT;
+    CStringRefA() = default;
+    CStringRefA(const CStringRefA& other) = default;
+    explicit CStringRefA(const char* text);  // null or empty text: no storage
+};
+
+class CStringRefW final : public CStringRefT<WChar> {
+public:
+    using CStringRefT<WChar>::CStringRefT;
+    CStringRefW() = default;
+    CStringRefW(const CStringRefW& other) = default;
+};
+
+// The pool of released buffers. One global instance exists between CreateStringPool and
+// DestroyStringPool; without it, strings allocate and delete their buffers directly.
+class ListaCStringRefSalvati {
+public:
+    static constexpr int kSlots = 200;
+    static constexpr u32 kMaxKeptCapacity = 1024;
+    static constexpr int kSmallLimit = 100;  // above this many held, small buffers are not kept
+    static constexpr u32 kSmallCapacity = 100;
+
+    ListaCStringRefSalvati() = default;
+    ListaCStringRefSalvati(const ListaCStringRefSalvati&) = delete;
+    ListaCStringRefSalvati& operator=(const ListaCStringRefSalvati&) = delete;
+    ~ListaCStringRefSalvati() { FreeAll(); }
+
+    // A buffer of at least cap characters with count 1 and an empty text: the first pooled
+    // one large enough, else a new one. cap 0 takes the first pooled buffer of any size.
+    CStringRefA* TakeA(u32 cap);
+    CStringRefW* TakeW(u32 cap);
+    // Keeps a buffer whose count has reached 0, or deletes it (see the limits above).
+    void GiveBackA(CStringRefA* buf);
+    void GiveBackW(CStringRefW* buf);
+
+    bool TryLock();
+    void Unlock() { m_busy = 0; }
+    void FreeAll();
+
+    i32 Held() const { return m_held; }
+    i32 Requests() const { return m_requests; }
+    i32 Hits() const { return m_hits; }
+    i32 Releases() const { return m_releases; }
+    i32 Keeps() const { return m_keeps; }
+
+private:
+    template <class Ref> Ref* Take(Ref* (&slots)[kSlots], u32 cap);
+    template <class Ref> void GiveBack(Ref* (&slots)[kSlots], Ref* buf);
+
+    CStringRefA* m_slotsA[kSlots] = {};
+    CStringRefW* m_slotsW[kSlots] = {};
+    u8 m_busy = 0;
+    i32 m_held = 0;
+    i32 m_requests = 0, m_hits = 0, m_releases = 0, m_keeps = 0;
+};
+
+// The global pool; null before CreateStringPool and after DestroyStringPool.
+ListaCStringRefSalvati* StringPool();
+void CreateStringPool();   // replaces any existing pool by an empty one
+void DestroyStringPool();  // from now on released buffers are deleted directly
+
+// The shared empty buffers that every empty string points to once the library has started.
+// Null before CreateSharedEmptyBuffers; ReleaseSharedEmptyBuffers drops the library's own
+// reference, so a buffer that strings still share lives on until the last of them lets go.
+CStringRefA* SharedEmptyBufferA();
+CStringRefW* SharedEmptyBufferW();
+void CreateSharedEmptyBuffers();
+void ReleaseSharedEmptyBuffers();

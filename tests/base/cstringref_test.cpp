@@ -1,0 +1,255 @@
+#include "base/cstringref.h"
+
+#include "base/cstringa.h"
+#include "string_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(RoundStringCapacity, RoundsUpToMultiplesOf64) {
+    struct Case { u32 request, capacity; };
+    const Case cases[] = {{0, 0}, {1, 64}, {63, 64}, {64, 64}, {65, 128}, {128, 128},
+                          {129, 192}, {1024, 1024}, {1025, 1088}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundStringCapacity(c.request), c.capacity) << c.request;
+        CStringRefA a(c.request);
+        CStringRefW w(c.request);
+        EXPECT_EQ(a.capacity, c.capacity) << c.request;
+        EXPECT_EQ(w.capacity, c.capacity) << c.request;
+        EXPECT_EQ(a.data == nullptr, c.capacity == 0) << c.request;
+        EXPECT_EQ(a.length, 0u);
+        EXPECT_EQ(a.GetCount(), 1);
+    }
+}
+
+TEST(CStringRefA, FromTextCopiesTextOrHasNoStorage) {
+    CStringRefA none(static_cast<const char*>(nullptr)), empty(""), abc("abc");
+    EXPECT_EQ(none.capacity, 0u);
+    EXPECT_EQ(none.data, nullptr);
+    EXPECT_EQ(empty.capacity, 0u);
+    EXPECT_EQ(abc.capacity, 64u);
+    EXPECT_EQ(abc.length, 3u);
+    EXPECT_STREQ(abc.data, "abc");
+
+    CStringRefA copy(abc);
+    EXPECT_NE(copy.data, abc.data);
+    EXPECT_EQ(copy.capacity, 64u);
+    EXPECT_STREQ(copy.data, "abc");
+    EXPECT_EQ(copy.GetCount(), 1);
+}
+
+TEST(CStringRefA, ResizeKeepsTheTextAndRefusesAllBits) {
+    CStringRefA buf("hello");
+    EXPECT_FALSE(buf.Resize(~0u));
+    EXPECT_EQ(buf.capacity, 64u);
+    const char* before = buf.data;
+    EXPECT_TRUE(buf.Resize(64));
+    EXPECT_EQ(buf.data, before);
+    EXPECT_TRUE(buf.Resize(200));
+    EXPECT_EQ(buf.capacity, 256u);
+    EXPECT_STREQ(buf.data, "hello");
+    EXPECT_EQ(buf.length, 5u);
+    EXPECT_TRUE(buf.Resize(0));
+    EXPECT_EQ(buf.data, nullptr);
+    EXPECT_EQ(buf.capacity, 0u);
+    EXPECT_EQ(buf.length, 0u);
+}
+
+TEST(CStringRefA, StorageBeyondTheLimitCannotBeHad) {
+    CapacityLimit limit(128);
+    CStringRefA buf("abc");
+    EXPECT_FALSE(buf.Resize(129));
+    EXPECT_EQ(buf.capacity, 64u);
+    EXPECT_STREQ(buf.data, "abc");
+    CStringRefA big(1000);
+    EXPECT_EQ(big.capacity, 0u);
+    EXPECT_EQ(big.data, nullptr);
+}
+
+// A pool filled by hand: buffers of the given capacities, count 0 as strings hand them back.
+class Pool : public ::testing::Test {
+protected:
+    void GiveA(u32 cap, int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            auto* b = new CStringRefA(cap);
+            b->count = 0;
+            pool.GiveBackA(b);
+        }
+    }
+    void GiveW(u32 cap, int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            auto* b = new CStringRefW(cap);
+            b->count = 0;
+            pool.GiveBackW(b);
+        }
+    }
+    ListaCStringRefSalvati pool;
+};
+
+TEST_F(Pool, AcceptsSmallBuffersOnlyUpToAHundredHeld) {
+    GiveA(64, 100);
+    EXPECT_EQ(pool.Held(), 100);
+    GiveA(64);  // 100 held: still kept
+    EXPECT_EQ(pool.Held(), 101);
+    GiveA(64);  // 101 held: too small now
+    EXPECT_EQ(pool.Held(), 101);
+    GiveA(128);
+    EXPECT_EQ(pool.Held(), 102);
+    EXPECT_EQ(pool.Releases(), 103);
+    EXPECT_EQ(pool.Keeps(), 102);
+}
+
+TEST_F(Pool, DeletesEverythingOnceTwoHundredAreHeldOfEitherKind) {
+    GiveA(128, 120);
+    GiveW(128, 80);
+    EXPECT_EQ(pool.Held(), 200);
+    GiveA(1024);
+    GiveW(256);
+    EXPECT_EQ(pool.Held(), 200);
+}
+
+TEST_F(Pool, KeepsAtMost1024Characters) {
+    GiveA(1025);  // capacity 1088
+    EXPECT_EQ(pool.Held(), 0);
+    GiveA(1024);
+    EXPECT_EQ(pool.Held(), 1);
+    GiveW(1025);
+    EXPECT_EQ(pool.Held(), 1);
+}
+
+TEST_F(Pool, TakeSkipsBuffersTooSmallAndEmptiesWhatItReturns) {
+    GiveA(64);
+    GiveA(200);  // 256
+    GiveA(128);
+    CStringRefA* big = pool.TakeA(100);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->capacity, 256u);  // the first large enough, not the best fit
+    EXPECT_EQ(big->GetCount(), 1);
+    EXPECT_EQ(big->length, 0u);
+    EXPECT_EQ(big->data[0], 0);
+    EXPECT_EQ(pool.Held(), 2);
+    EXPECT_EQ(pool.Hits(), 1);
+    delete big;
+
+    CStringRefA* any = pool.TakeA(0);
+    EXPECT_EQ(any->capacity, 64u);
+    EXPECT_EQ(pool.Held(), 1);
+    delete any;
+
+    CStringRefA* fresh = pool.TakeA(500);  // nothing fits: a new buffer
+    EXPECT_EQ(fresh->capacity, 512u);
+    EXPECT_EQ(pool.Held(), 1);
+    EXPECT_EQ(pool.Requests(), 3);
+    EXPECT_EQ(pool.Hits(), 2);
+    delete fresh;
+}
+
+TEST_F(Pool, ReturnedBufferHasItsTextEmptied) {
+    auto* b = new CStringRefA("leftover");
+    b->count = 0;
+    pool.GiveBackA(b);
+    CStringRefA* again = pool.TakeA(10);
+    EXPECT_EQ(again, b);
+    EXPECT_EQ(again->length, 0u);
+    EXPECT_STREQ(again->data, "");
+    delete again;
+}
+
+TEST_F(Pool, WideAndNarrowSlotsAreSeparate) {
+    GiveW(64);
+    CStringRefA* a = pool.TakeA(0);
+    EXPECT_EQ(pool.Held(), 1);  // not served from the wide slot
+    delete a;
+    CStringRefW* w = pool.TakeW(0);
+    EXPECT_EQ(pool.Held(), 0);
+    EXPECT_EQ(w->capacity, 64u);
+    delete w;
+}
+
+TEST_F(Pool, ABusyPoolIsBypassed) {
+    GiveA(64);
+    ASSERT_TRUE(pool.TryLock());
+    EXPECT_FALSE(pool.TryLock());
+    GiveA(64);  // deleted, not kept
+    EXPECT_EQ(pool.Held(), 1);
+    CStringRefA* b = pool.TakeA(10);  // new, the pooled one stays
+    EXPECT_EQ(pool.Held(), 1);
+    delete b;
+    pool.Unlock();
+    delete pool.TakeA(10);
+    EXPECT_EQ(pool.Held(), 0);
+}
+
+TEST_F(Pool, FreeAllEmptiesBothKinds) {
+    GiveA(64, 3);
+    GiveW(64, 2);
+    pool.FreeAll();
+    EXPECT_EQ(pool.Held(), 0);
+    delete pool.TakeA(0);
+    EXPECT_EQ(pool.Hits(), 0);
+}
+
+TEST(StringPool, CreateReplacesAndDestroyClears) {
+    CreateStringPool();
+    ListaCStringRefSalvati* first = StringPool();
+    ASSERT_NE(first, nullptr);
+    { CStringA s("kept in the pool"); }
+    EXPECT_EQ(StringPool()->Held(), 1);
+    CreateStringPool();
+    EXPECT_EQ(StringPool()->Held(), 0);
+    DestroyStringPool();
+    EXPECT_EQ(StringPool(), nullptr);
+}
+
+TEST(StringPool, AfterDestroyTheLastReleaseDeletesTheBuffer) {
+    CreateStringPool();
+    auto* s = new CStringA("outlives the pool");
+    DestroyStringPool();
+    delete s;  // must not reach the destroyed pool (the sanitizer build checks the memory)
+    CreateStringPool();
+    EXPECT_EQ(StringPool()->Held(), 0);
+    DestroyStringPool();
+}
+
+TEST_F(StringsStarted, ReleasedStringBuffersAreReusedByTheNextString) {
+    const CStringRefA* first;
+    {
+        CStringA s("some text");
+        first = s.Buffer();
+    }
+    EXPECT_EQ(StringPool()->Held(), 1);
+    CStringA t("other text");
+    EXPECT_EQ(t.Buffer(), first);
+    EXPECT_EQ(StringPool()->Held(), 0);
+}
+
+TEST(SharedEmptyBuffers, SurviveShutdownWhileAStringStillSharesThem) {
+    CreateStringPool();
+    CreateSharedEmptyBuffers();
+    auto* s = new CStringA();
+    EXPECT_EQ(s->Buffer(), SharedEmptyBufferA());
+    EXPECT_EQ(s->RefCount(), 2);
+    DestroyStringPool();
+    ReleaseSharedEmptyBuffers();
+    EXPECT_EQ(SharedEmptyBufferA(), nullptr);
+    EXPECT_EQ(s->RefCount(), 1);  // the string keeps it alive
+    EXPECT_EQ(s->Length(), 0u);
+    delete s;
+}
+
+TEST_F(StringsNotStarted, EmptyStringsOwnABufferWithoutStorage) {
+    EXPECT_EQ(StringPool(), nullptr);
+    EXPECT_EQ(SharedEmptyBufferA(), nullptr);
+    CStringA a, b;
+    EXPECT_NE(a.Buffer(), b.Buffer());
+    EXPECT_EQ(a.RefCount(), 1);
+    EXPECT_EQ(a.Capacity(), 0u);
+    EXPECT_STREQ(a.CStr(), "");
+    a = "works without the pool";
+    EXPECT_EQ(a, "works without the pool");
+}
+
+}  // namespace

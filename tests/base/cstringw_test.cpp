@@ -1,0 +1,144 @@
+#include "base/cstringw.h"
+
+#include "base/cstringa.h"
+#include "string_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::u16string Units(const CStringWBase& s) { return std::u16string(s.View()); }
+
+using CStringWStarted = StringsStarted;
+using CStringWNotStarted = StringsNotStarted;
+
+TEST_F(CStringWStarted, CopiesShareUntilOneChanges) {
+    CStringW a(u"400");
+    CStringW b(a);
+    EXPECT_EQ(a.Buffer(), b.Buffer());
+    EXPECT_EQ(a.RefCount(), 2);
+    b.Append(CStringW(u".5"));
+    EXPECT_EQ(Units(b), u"400.5");
+    EXPECT_EQ(b.Length(), 5u);
+    EXPECT_EQ(Units(a), u"400");
+    EXPECT_EQ(a.RefCount(), 1);
+    EXPECT_EQ(b.RefCount(), 1);
+}
+
+TEST_F(CStringWNotStarted, WorksWithoutThePool) {
+    CStringW a(u"400");
+    CStringW b(a);
+    b.Append(CStringW(u".5"));
+    EXPECT_EQ(Units(b), u"400.5");
+    EXPECT_EQ(Units(a), u"400");
+    CStringW empty;
+    EXPECT_EQ(empty.Capacity(), 0u);
+    EXPECT_EQ(empty.CStr()[0], 0);
+}
+
+TEST_F(CStringWStarted, AssignIntoAPrivateTextCopiesTheUnits) {
+    CStringW work(u"12345");
+    const CStringRefW* own = work.Buffer();
+    const CStringW value(u"67");
+    work.Assign(value);
+    EXPECT_EQ(work.Buffer(), own);
+    EXPECT_EQ(work.Length(), 2u);
+    EXPECT_EQ(work.ToLong(), 67);
+    EXPECT_EQ(work.CStr()[2], 0);
+}
+
+TEST_F(CStringWStarted, ToggleSign) {
+    struct Case { const char16_t* in; const char16_t* out; };
+    const Case cases[] = {{u"--5", u"5"}, {u"5", u"-5"}, {u"-5", u"5"}, {u"", u""}, {u"-", u""}};
+    for (const Case& c : cases) {
+        CStringW s(c.in);
+        s.ToggleSign();
+        EXPECT_EQ(Units(s), c.out);
+    }
+}
+
+TEST_F(CStringWStarted, SetIntWritesZeroOnlyWhenAsked) {
+    CStringW s(u"old");
+    s.SetInt(0, false);
+    EXPECT_EQ(Units(s), u"");
+    s.SetInt(0, true);
+    EXPECT_EQ(Units(s), u"0");
+    s.SetInt(-12, false);
+    EXPECT_EQ(Units(s), u"-12");
+    s.SetInt(-2147483647 - 1, false);
+    EXPECT_EQ(Units(s), u"-2147483648");
+}
+
+TEST_F(CStringWStarted, NumbersReadAsInTheCLocale) {
+    EXPECT_EQ(CStringW(u"  -12.25x").ToLongDouble(), -12.25L);
+    EXPECT_EQ(CStringW(u"1e3").ToLongDouble(), 1000.0L);
+    EXPECT_EQ(CStringW(u"42abc").ToInt(), 42);
+    EXPECT_EQ(CStringW(u"abc").ToInt(), 0);
+    EXPECT_EQ(CStringW().ToLong(), 0);
+    EXPECT_EQ(CStringW().ToLongDouble(), 0.0L);
+    EXPECT_EQ(CStringW(u"99999999999").ToInt(), 2147483647);
+    EXPECT_EQ(CStringW(u"7\u00E9").ToInt(), 7);
+}
+
+TEST_F(CStringWStarted, ComplementTwiceRestoresZeroUnitsIncluded) {
+    const WChar raw[] = {u'a', 0, 0xFFFF, u'z'};
+    CStringW s;
+    s.AssignChars(raw, 4);
+    s.Complement();
+    EXPECT_EQ(s.Length(), 4u);
+    EXPECT_EQ(s.CharAt(1), 0xFFFF);
+    EXPECT_EQ(s.CharAt(2), 0);
+    s.Complement();
+    EXPECT_EQ(Units(s), std::u16string(raw, 4));
+}
+
+TEST_F(CStringWStarted, StripCharAndDeleteFirst) {
+    CStringW s(u"00120300");
+    s.StripChar(true, u'0');
+    EXPECT_EQ(Units(s), u"001203");
+    s.StripChar(false, u'0');
+    EXPECT_EQ(Units(s), u"1203");
+    s.DeleteFirst();
+    EXPECT_EQ(Units(s), u"203");
+    CStringW zeros(u"000");
+    zeros.StripChar(true, u'0');
+    EXPECT_FALSE(zeros.HasText());
+    CStringW empty;
+    empty.DeleteFirst();
+    EXPECT_FALSE(empty.HasText());
+}
+
+TEST_F(CStringWStarted, EditingUnits) {
+    CStringW s(u"ac");
+    EXPECT_TRUE(s.InsertChar(u'b', 1));
+    EXPECT_TRUE(s.AppendChar(u'\u20AC', 10));
+    EXPECT_EQ(Units(s), u"abc\u20AC");
+    s.SetLength(6);
+    EXPECT_EQ(Units(s), u"abc\u20AC  ");
+    s.SetLength(2);
+    EXPECT_EQ(Units(s), u"ab");
+    s += s;
+    EXPECT_EQ(Units(s), u"abab");
+    EXPECT_EQ(Units(CStringW(u"x") + CStringW(u"y")), u"xy");
+    s.Clear();
+    EXPECT_FALSE(s.HasText());
+    EXPECT_EQ(s.CharAt(0), 0);
+}
+
+TEST_F(CStringWStarted, AnsiConversionIsExactForEveryByte) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    CStringW w;
+    w.AssignAnsi(CStringA(all.c_str()));
+    ASSERT_EQ(w.Length(), 255u);
+    EXPECT_EQ(w.CharAt(0xE9 - 1), u'\u00E9');
+    EXPECT_EQ(w.CharAt(0x9F - 1), u'\u0178');
+    const CStringA back(w);
+    EXPECT_EQ(std::string(back.View()), all);
+    w.AssignAnsi(CStringA());
+    EXPECT_FALSE(w.HasText());
+}
+
+}  // namespace
