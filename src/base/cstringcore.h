@@ -26,7 +26,7 @@ public:
     bool Reserve(u32 cap);
     // Gives this string a private buffer holding the same text when the buffer is shared.
     void Unshare();
-    void ReleaseBuffer();
+    // Makes the text empty, sharing the library's empty buffer once it exists.
     void InitEmpty();
 
     // --- changing ---
@@ -52,6 +52,9 @@ protected:
     ~CStringCore() { ReleaseBuffer(); }
     CStringCore& operator=(const CStringCore&) = delete;
 
+    // One reference less on the buffer, which is left null: only for the destructor and
+    // just before the buffer is replaced.
+    void ReleaseBuffer();
     // A private buffer of at least cap characters; false when it cannot have that many.
     bool MakeWritable(u32 cap);
     // The rules of assignment: a private buffer with room copies, otherwise share.

@@ -131,7 +131,9 @@ TYPED_TEST(CStringATest, SetLengthCutsOrPadsWithBlanks) {
     s.SetLength(70);
     EXPECT_EQ(s.Length(), 70u);
     EXPECT_EQ(s.Capacity(), 128u);
-    EXPECT_EQ(Bytes(s), "a" + std::string(69, ' '));
+    std::string padded(70, ' ');
+    padded[0] = 'a';
+    EXPECT_EQ(Bytes(s), padded);
 
     CStringA t("xyz");
     CStringA shared(t);
