@@ -45,7 +45,7 @@ TEST_F(SampleModule, FindsStringsAcrossBlockBoundaries) {
         {17, u""},                       // present but empty
         {18, u""},                       // unset entry of an existing block
         {14, u""},
-        {40, u"<missing>"},              // no block at all
+        {100, u"<missing>"},             // no block at all
         {0x10000, u"<missing>"},         // block id beyond 16 bits
     };
     for (const Case& c : cases) EXPECT_EQ(Str(*module, c.id), c.text) << c.id;
