@@ -1,0 +1,74 @@
+// The buffered file behind every file the program reads or writes. Failures are reported
+// by a false result; nothing is shown at this level.
+#pragma once
+#include "base/cstringa.h"
+#include "base/filepath.h"
+#include "base/types.h"
+#include <cstdio>
+#include <memory>
+
+class CStringWBase;
+
+class TipoFile {
+public:
+    static constexpr int kStreamBuffer = 8192;
+
+    explicit TipoFile(const CStringA& path);
+    virtual ~TipoFile();
+    TipoFile(const TipoFile&) = delete;
+    TipoFile& operator=(const TipoFile&) = delete;
+
+    // Remembers whether the stream was in error and clears its error and end indications.
+    virtual void ClearError();
+    // mode 0 "r", 1 "w", 2 "a", 3 "r+", 4 "w+", 5 "a+"; a null text opens untranslated ("b"),
+    // any other text in text mode ("t"), which on this system translates nothing.
+    virtual bool Open(int mode, const char* text);
+
+    bool SetPath(const CStringA& path);  // false while open
+    void GetPath(CStringA& out) const { out = m_path; }
+    CStringA GetFullPath() const;
+    bool Exists() const;
+    bool IsOpen() const { return m_stream != nullptr; }
+    const CStringA& Mode() const { return m_mode; }
+    int ErrorIndication() const { return m_error; }
+
+    bool Close();
+
+    bool ReadBlock(void* buffer, int size, int count);
+    bool ReadByte(char& out);
+    bool ReadText(CStringA& out, int n);
+    bool ReadWideText(CStringWBase& out, int n);  // n UTF-16 units, little-endian
+
+    bool WriteBlock(const void* buffer, int size, int count);
+    bool WriteText(const CStringA& text);
+    bool WriteWideText(const CStringWBase& text);
+    bool WriteNewLine();
+
+    bool Seek(long position);
+    long Tell() const;
+
+    // While a document is open its file is held by a read-only handle that keeps other
+    // instances from writing it. False while the stream is open or the file is missing.
+    bool OpenLockHandle();
+    bool CloseLockHandle();
+    bool HasLockHandle() const { return m_lockHandle >= 0; }
+
+    static CStringA BuildMode(int mode, const char* text);
+
+private:
+    void FreeBuffers();
+
+    i32 m_reserved1 = 0;
+    i32 m_reserved2 = 0;
+    i32 m_error = 0;
+    CStringA m_reservedText;
+    CStringA m_path;
+    CStringA m_mode;
+    int m_lockHandle = -1;  // -1: none
+    std::FILE* m_stream = nullptr;
+    std::unique_ptr<char[]> m_streamBuffer;
+    std::unique_ptr<char[]> m_readBuffer;
+    u32 m_readCapacity = 0;
+    std::unique_ptr<WChar[]> m_wideBuffer;
+    u32 m_wideCapacity = 0;              // in units
+};

@@ -1,0 +1,160 @@
+#include "documents/tipofile.h"
+#include "base/cstringw.h"
+#include "support/tempdir.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+CStringA A(const std::string& s) { return CStringA(s.c_str()); }
+
+}  // namespace
+
+// Each mode is tried on a file holding "abc": read one byte, go back to the start, write
+// "XY", close, and look at what the file holds.
+TEST(TipoFile, OpenModes) {
+    struct Case { int mode; const char* modeText; int firstByte; bool writes; const char* after; };
+    const Case cases[] = {
+        {0, "r", 'a', false, "abc"},
+        {1, "w", -1, true, "XY"},
+        {2, "a", -1, true, "abcXY"},
+        {3, "r+", 'a', true, "XYc"},
+        {4, "w+", -1, true, "XY"},
+        {5, "a+", 'a', true, "abcXY"},
+    };
+    for (const char* text : {static_cast<const char*>(nullptr), "t"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + (text ? " t" : " b"));
+            TempDir dir;
+            TipoFile f(A(dir.Write("f", "abc")));
+            ASSERT_TRUE(f.Open(c.mode, text));
+            EXPECT_EQ(f.Mode(), A(std::string(c.modeText) + (text ? "t" : "b")));
+            char ch = 0;
+            const bool read = f.ReadByte(ch);
+            EXPECT_EQ(read ? ch : -1, c.firstByte);
+            EXPECT_TRUE(f.Seek(0));
+            EXPECT_EQ(f.WriteText("XY"), c.writes);
+            EXPECT_TRUE(f.Close());
+            EXPECT_EQ(ReadFileBytes(dir.File("f")), c.after);
+        }
+    }
+}
+
+TEST(TipoFile, ModeOutsideTheSixFailsWithoutStream) {
+    TempDir dir;
+    TipoFile f(A(dir.Write("f", "abc")));
+    EXPECT_FALSE(f.Open(6, nullptr));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.Mode(), "b");
+    EXPECT_FALSE(f.Open(-1, "t"));
+    EXPECT_EQ(f.Mode(), "t");
+    char ch;
+    EXPECT_FALSE(f.ReadByte(ch));
+    EXPECT_EQ(ch, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("f")), "abc");
+}
+
+TEST(TipoFile, MissingPathForReadingCreatesNothing) {
+    TempDir dir;
+    for (int mode : {0, 3}) {
+        TipoFile f(A(dir.File("none.ac2")));
+        EXPECT_FALSE(f.Open(mode, nullptr));
+        EXPECT_FALSE(FileExists(A(dir.File("none.ac2"))));
+    }
+    TipoFile noPath("");
+    EXPECT_FALSE(noPath.Open(4, nullptr));
+    TipoFile folder(A(dir.Path()));
+    EXPECT_FALSE(folder.Open(0, nullptr));
+}
+
+TEST(TipoFile, ReadingPastTheEnd) {
+    TempDir dir;
+    TipoFile f(A(dir.Write("f", std::string("ab\0c", 4))));
+    ASSERT_TRUE(f.Open(0, nullptr));
+    CStringA text = "old";
+    EXPECT_TRUE(f.ReadText(text, 0));
+    EXPECT_EQ(text.Length(), 0u);
+    EXPECT_EQ(f.Tell(), 0);
+    EXPECT_TRUE(f.ReadText(text, 10));  // a short read is accepted
+    EXPECT_EQ(text.Length(), 4u);       // the zero byte stays in the text
+    EXPECT_EQ(text.CharAt(3), 'c');
+    EXPECT_FALSE(f.ReadText(text, 1));
+    EXPECT_EQ(text.Length(), 0u);
+    char ch;
+    EXPECT_FALSE(f.ReadByte(ch));
+    u32 word = 0;
+    EXPECT_FALSE(f.ReadBlock(&word, 4, 1));
+    EXPECT_EQ(f.ErrorIndication(), 0);  // the end is no error
+    // The stream stays usable.
+    ASSERT_TRUE(f.Seek(2));
+    ASSERT_TRUE(f.ReadByte(ch));
+    EXPECT_EQ(ch, '\0');
+    ASSERT_TRUE(f.Seek(0));
+    EXPECT_TRUE(f.ReadBlock(&word, 4, 1));
+    EXPECT_EQ(word, 0x63006261u);
+}
+
+TEST(TipoFile, WideTextIsLittleEndianUnits) {
+    TempDir dir;
+    TipoFile f(A(dir.File("w")));
+    ASSERT_TRUE(f.Open(4, nullptr));
+    CStringW wide(CStringA("A\xE9"));  // é
+    EXPECT_TRUE(f.WriteWideText(wide));
+    EXPECT_TRUE(f.WriteWideText(CStringW()));
+    EXPECT_TRUE(f.WriteNewLine());
+    ASSERT_TRUE(f.Seek(0));
+    CStringW back;
+    EXPECT_TRUE(f.ReadWideText(back, 2));
+    EXPECT_EQ(back.CharAt(0), u'A');
+    EXPECT_EQ(back.CharAt(1), u'\u00E9');
+    EXPECT_TRUE(f.ReadWideText(back, 4));  // a short read: "\r\n" is one unit
+    EXPECT_EQ(back.CharAt(0), 0x0A0D);
+    EXPECT_EQ(back.CharAt(1), 0);
+    EXPECT_FALSE(f.ReadWideText(back, 1));
+    f.Close();
+    EXPECT_EQ(ReadFileBytes(dir.File("w")), std::string("A\0\xE9\0\r\n", 6));
+}
+
+TEST(TipoFile, WritesNeedAStreamAndEmptyTextsWriteNothing) {
+    TempDir dir;
+    TipoFile f(A(dir.File("x")));
+    EXPECT_FALSE(f.WriteText("abc"));
+    EXPECT_FALSE(f.WriteBlock("abc", 1, 3));
+    EXPECT_EQ(f.Tell(), -1);
+    ASSERT_TRUE(f.Open(1, nullptr));
+    EXPECT_TRUE(f.WriteText(""));
+    EXPECT_FALSE(f.WriteBlock(nullptr, 1, 3));
+    EXPECT_FALSE(f.WriteBlock("abc", 0, 3));
+    EXPECT_EQ(f.Tell(), 0);
+}
+
+TEST(TipoFile, PathIsFixedWhileOpen) {
+    TempDir dir;
+    TipoFile f(A(dir.Write("a", "1")));
+    ASSERT_TRUE(f.Open(0, nullptr));
+    EXPECT_FALSE(f.SetPath(A(dir.File("b"))));
+    CStringA path;
+    f.GetPath(path);
+    EXPECT_EQ(path, A(dir.File("a")));
+    f.Close();
+    EXPECT_TRUE(f.SetPath(A(dir.File("b"))));
+    EXPECT_FALSE(f.Exists());
+}
+
+TEST(TipoFile, LockHandleMarksTheFileInUseUntilTheNextOpen) {
+    TempDir dir;
+    const CStringA path = A(dir.Write("doc.ac2", "data"));
+    TipoFile f(path);
+    EXPECT_FALSE(IsFileInUse(path));
+    EXPECT_TRUE(f.OpenLockHandle());
+    EXPECT_TRUE(IsFileInUse(path));
+    EXPECT_FALSE(MakeBackupFile(path));  // a file in use is not moved
+    EXPECT_TRUE(FileExists(path));
+    // Saving reopens the file, which lets go of the lock first.
+    ASSERT_TRUE(f.Open(4, nullptr));
+    EXPECT_FALSE(f.HasLockHandle());
+    EXPECT_FALSE(f.OpenLockHandle());  // not while the stream is open
+    f.Close();
+    EXPECT_FALSE(IsFileInUse(path));
+    TipoFile missing(A(dir.File("none")));
+    EXPECT_FALSE(missing.OpenLockHandle());
+}
