@@ -1,0 +1,174 @@
+// Drawing resources and device contexts under the names the program's drawing code uses.
+// The values of the constants are those that stored settings and documented behaviour quote.
+#pragma once
+#include "platform/core.h"
+#include "platform/fonts.h"
+
+#include <cstring>
+#include <memory>
+
+namespace pl {
+
+// A colour as red, green and blue in the low three bytes (0x00BBGGRR).
+class TColor {
+public:
+    constexpr TColor() = default;
+    constexpr TColor(int r, int g, int b)
+        : m_value(static_cast<u32>(r & 0xFF) | static_cast<u32>(g & 0xFF) << 8 |
+                  static_cast<u32>(b & 0xFF) << 16) {}
+    static constexpr TColor FromValue(u32 value) {
+        TColor c;
+        c.m_value = value & 0xFFFFFF;
+        return c;
+    }
+    constexpr int Red() const { return static_cast<int>(m_value & 0xFF); }
+    constexpr int Green() const { return static_cast<int>(m_value >> 8 & 0xFF); }
+    constexpr int Blue() const { return static_cast<int>(m_value >> 16 & 0xFF); }
+    constexpr u32 Value() const { return m_value; }
+    constexpr bool operator==(const TColor&) const = default;
+
+    static const TColor Black, White;
+
+private:
+    u32 m_value = 0;
+};
+inline constexpr TColor TColor::Black{0, 0, 0};
+inline constexpr TColor TColor::White{255, 255, 255};
+
+// System colours.
+enum : int {
+    COLOR_WINDOW = 5,
+    COLOR_WINDOWTEXT = 8,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
+    COLOR_BTNFACE = 15,
+    COLOR_BTNSHADOW = 16,
+    COLOR_GRAYTEXT = 17,
+    COLOR_BTNTEXT = 18,
+    COLOR_3DDKSHADOW = 21,
+    COLOR_3DLIGHT = 22,
+};
+// The classic desktop scheme until a host or a test says otherwise.
+TColor GetSysColor(int index);
+void SetSysColor(int index, TColor colour);
+void ResetSysColors();
+
+// Device capabilities.
+enum : int { HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
+
+// Font attributes.
+enum : int { FW_DONTCARE = 0, FW_LIGHT = 300, FW_NORMAL = 400, FW_BOLD = 700 };
+// Character sets, pitches and families: platform/fonts.h.
+inline constexpr u8 FF_DONTCARE = 0x00;
+inline constexpr u8 OUT_DEFAULT_PRECIS = 0, CLIP_DEFAULT_PRECIS = 0, DEFAULT_QUALITY = 0;
+
+struct TLogFont {
+    int lfHeight = 0;  // < 0: character height, > 0: cell height, 0: the device's default
+    int lfWidth = 0;
+    int lfEscapement = 0;
+    int lfOrientation = 0;
+    int lfWeight = FW_NORMAL;
+    u8 lfItalic = 0;
+    u8 lfUnderline = 0;
+    u8 lfStrikeOut = 0;
+    u8 lfCharSet = DEFAULT_CHARSET;
+    u8 lfOutPrecision = OUT_DEFAULT_PRECIS;
+    u8 lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    u8 lfQuality = DEFAULT_QUALITY;
+    u8 lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    char lfFaceName[32] = {};  // 31 characters at most, as the font enumeration gives them
+
+    void SetFaceName(const char* face);  // cut to 31 characters; null gives an empty name
+    bool operator==(const TLogFont& o) const;
+};
+
+class TFont {
+public:
+    explicit TFont(const TLogFont& logFont) : m_logFont(logFont) {}
+    TFont(const char* face, int height, int width = 0, int escapement = 0, int orientation = 0,
+          int weight = FW_NORMAL, u8 pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE,
+          u8 italic = 0, u8 underline = 0, u8 strikeOut = 0, u8 charSet = DEFAULT_CHARSET,
+          u8 outPrecision = OUT_DEFAULT_PRECIS, u8 clipPrecision = CLIP_DEFAULT_PRECIS,
+          u8 quality = DEFAULT_QUALITY);
+    const TLogFont& GetObject() const { return m_logFont; }
+
+private:
+    TLogFont m_logFont;
+};
+
+enum : int { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2 };
+
+class TPen {
+public:
+    explicit TPen(TColor colour, int width = 1, int style = PS_SOLID)
+        : m_colour(colour), m_width(width), m_style(style) {}
+    TColor GetColor() const { return m_colour; }
+    int GetWidth() const { return m_width; }
+    int GetStyle() const { return m_style; }
+
+private:
+    TColor m_colour;
+    int m_width;
+    int m_style;
+};
+
+class TBrush {
+public:
+    explicit TBrush(TColor colour) : m_colour(colour) {}
+    TColor GetColor() const { return m_colour; }
+
+private:
+    TColor m_colour;
+};
+
+// System cursors keep their ids; a program cursor is named by its resource id.
+enum : int { IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514 };
+
+class TCursor {
+public:
+    static TCursor System(int id) { return TCursor(true, id); }
+    static TCursor FromResource(int id) { return TCursor(false, id); }
+    bool IsSystem() const { return m_system; }
+    int GetId() const { return m_id; }
+
+private:
+    TCursor(bool system, int id) : m_system(system), m_id(id) {}
+    bool m_system;
+    int m_id;
+};
+
+struct TTextMetric {
+    int tmHeight = 0;
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmInternalLeading = 0;
+    int tmExternalLeading = 0;
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+    int tmWeight = 0;
+    u8 tmItalic = 0;
+};
+
+// A device context: the screen, a window, a memory image or a printer page.
+class TDC {
+public:
+    virtual ~TDC() = default;
+    virtual int GetDeviceCaps(int index) const = 0;
+    // The selected font stays selected until it is replaced or restored.
+    virtual void SelectObject(const TFont& font) = 0;
+    virtual void RestoreFont() = 0;  // back to the font before the last selection
+    virtual bool GetTextMetrics(TTextMetric& out) const = 0;
+    virtual TSize GetTextExtent(const char* text, int length) const = 0;
+};
+
+// Where device contexts of the screen come from; the host installs one.
+class GdiHost {
+public:
+    virtual ~GdiHost() = default;
+    virtual std::unique_ptr<TDC> CreateScreenDC() = 0;
+};
+// Without an installed host the screen is the headless one: 96 pixels per inch, fixed metrics.
+GdiHost* SetGdiHost(GdiHost* host);  // returns the previous one; nullptr restores the default
+std::unique_ptr<TDC> CreateScreenDC();
+
+}  // namespace pl

@@ -1,0 +1,37 @@
+#include "platform/headless/scripteduihost.h"
+
+#include <string>
+
+namespace pl {
+
+void ScriptedUiHost::AnswerMessageBox(int answer) { m_answers.push_back({0, answer, {}}); }
+
+void ScriptedUiHost::AnswerDialog(int templateId, int result, ControlScript script) {
+    m_answers.push_back({templateId, result, std::move(script)});
+}
+
+int ScriptedUiHost::MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,
+                               unsigned style) {
+    m_boxes.push_back({parent, 0, text, caption, style, {}});
+    if (m_answers.empty() || m_answers.front().templateId != 0) {
+        m_unexpected.push_back(CStringA("message box: ") + text);
+        return IDCANCEL;
+    }
+    int result = m_answers.front().result;
+    m_answers.pop_front();
+    return result;
+}
+
+int ScriptedUiHost::RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
+    m_dialogs.push_back({parent, templateId, {}, {}, 0, controls});
+    if (m_answers.empty() || m_answers.front().templateId != templateId) {
+        m_unexpected.push_back(CStringA("dialog ") + CStringA(std::to_string(templateId).c_str()));
+        return IDCANCEL;
+    }
+    Answer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    if (answer.script) answer.script(controls);
+    return answer.result;
+}
+
+}  // namespace pl

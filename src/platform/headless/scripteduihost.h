@@ -1,0 +1,54 @@
+// The test host's answers to message boxes and dialogs, given in advance in the order the
+// questions will come, and a transcript of everything shown. A question without a scripted
+// answer is cancelled and recorded as unexpected, which the test fixtures turn into a failure.
+#pragma once
+#include "platform/uihost.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace pl {
+
+class ScriptedUiHost : public UiHost {
+public:
+    using ControlScript = std::function<void(ControlValues&)>;
+
+    struct Shown {
+        TWindow* parent = nullptr;
+        int templateId = 0;  // 0 for a message box
+        CStringA text;
+        CStringA caption;
+        unsigned style = 0;
+        ControlValues controls;  // as the dialog received them
+    };
+
+    void AnswerMessageBox(int answer);
+    // The script sets the controls as the user would before the dialog ends with result.
+    void AnswerDialog(int templateId, int result, ControlScript script = {});
+
+    int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,
+                   unsigned style) override;
+    int RunDialog(TWindow* parent, int templateId, ControlValues& controls) override;
+    void MessageBeep(u32 type) override { m_beeps.push_back(type); }
+
+    const std::vector<Shown>& MessageBoxes() const { return m_boxes; }
+    const std::vector<Shown>& Dialogs() const { return m_dialogs; }
+    const std::vector<u32>& Beeps() const { return m_beeps; }
+    const std::vector<CStringA>& Unexpected() const { return m_unexpected; }
+    int PendingAnswers() const { return static_cast<int>(m_answers.size()); }
+
+private:
+    struct Answer {
+        int templateId;  // 0: a message box
+        int result;
+        ControlScript script;
+    };
+    std::deque<Answer> m_answers;
+    std::vector<Shown> m_boxes;
+    std::vector<Shown> m_dialogs;
+    std::vector<u32> m_beeps;
+    std::vector<CStringA> m_unexpected;
+};
+
+}  // namespace pl

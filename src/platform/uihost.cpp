@@ -1,0 +1,39 @@
+#include "platform/uihost.h"
+
+namespace pl {
+
+namespace {
+UiHost* g_uiHost = nullptr;
+}
+
+CStringA ControlValues::GetText(int id) const {
+    auto it = m_texts.find(id);
+    return it == m_texts.end() ? CStringA() : it->second;
+}
+
+int ControlValues::GetCheck(int id) const {
+    auto it = m_checks.find(id);
+    return it == m_checks.end() ? 0 : it->second;
+}
+
+UiHost* SetUiHost(UiHost* host) {
+    UiHost* previous = g_uiHost;
+    g_uiHost = host;
+    return previous;
+}
+
+UiHost* GetUiHost() { return g_uiHost; }
+
+int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption, unsigned style) {
+    return g_uiHost != nullptr ? g_uiHost->MessageBox(parent, text, caption, style) : IDCANCEL;
+}
+
+int RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
+    return g_uiHost != nullptr ? g_uiHost->RunDialog(parent, templateId, controls) : IDCANCEL;
+}
+
+void MessageBeep(u32 type) {
+    if (g_uiHost != nullptr) g_uiHost->MessageBeep(type);
+}
+
+}  // namespace pl

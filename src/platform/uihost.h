@@ -1,0 +1,59 @@
+// What asks or tells the user: message boxes, modal dialogs from templates, beeps. The engine
+// reaches the user only through here, so that tests can answer by script.
+#pragma once
+#include "base/cstringa.h"
+#include "platform/core.h"
+
+#include <map>
+
+namespace pl {
+
+class TWindow;
+
+// Message-box styles and answers keep their values: stored settings and old code quote them.
+enum : unsigned {
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_YESNOCANCEL = 0x03,
+    MB_YESNO = 0x04,
+    MB_ICONHAND = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONASTERISK = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// The state of a dialog's controls by id: texts and check states, given before the dialog runs
+// and read back after it ended.
+class ControlValues {
+public:
+    void SetText(int id, const CStringA& text) { m_texts[id] = text; }
+    CStringA GetText(int id) const;
+    void SetCheck(int id, int state) { m_checks[id] = state; }
+    int GetCheck(int id) const;  // 0 for a control never set
+    bool HasText(int id) const { return m_texts.count(id) != 0; }
+
+private:
+    std::map<int, CStringA> m_texts;
+    std::map<int, int> m_checks;
+};
+
+class UiHost {
+public:
+    virtual ~UiHost() = default;
+    virtual int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,
+                           unsigned style) = 0;
+    // Runs the dialog of that template modally; the answer is the code it ended with.
+    virtual int RunDialog(TWindow* parent, int templateId, ControlValues& controls) = 0;
+    virtual void MessageBeep(u32 type) = 0;
+};
+
+// Without an installed host nothing is shown: questions are cancelled, beeps are silent.
+UiHost* SetUiHost(UiHost* host);  // returns the previous one
+UiHost* GetUiHost();
+
+int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption, unsigned style);
+int RunDialog(TWindow* parent, int templateId, ControlValues& controls);
+void MessageBeep(u32 type);
+
+}  // namespace pl
