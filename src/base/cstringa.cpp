@@ -104,6 +104,7 @@ void CStringA::OemToAnsi() {
 }
 
 bool CStringA::FromCharset(int kind) {
+    if (!HasText()) return true;
     switch (kind) {
     case kCharsetDefault:
     case kCharsetAnsi: return true;

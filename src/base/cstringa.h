@@ -68,7 +68,7 @@ public:
     void AnsiToOem();
     void OemToAnsi();
     // Converts a text that came in the character set kind to the program's own; false for
-    // an unknown set, the text then unchanged.
+    // an unknown set and a non-empty text, which then stays unchanged.
     bool FromCharset(int kind);
     // Complements every character up to the first zero, which in a complemented text stands
     // where the plain text had character 255. The length is unchanged.

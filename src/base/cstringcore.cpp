@@ -110,6 +110,11 @@ template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::AssignChars(const Ch* text, u32 n) {
     if (text == nullptr || n == 0) { Clear(); return; }
     if (Owns(text)) {
+        if (m_buf->count == 1 && n < m_buf->capacity) {
+            CopyUnits(m_buf->data, text, n);
+            SetLen(n);
+            return;
+        }
         // Keep the source alive while this string takes a new buffer.
         Ref* source = m_buf;
         m_buf = NewBuffer(n + 1);

@@ -327,7 +327,10 @@ bool IsCharSpace(u8 b) { return IsSpaceByte(b); }
 bool IsCharCntrl(u8 b) { return b < 32 || b == 127 || IsUndefinedAnsi(b); }
 bool IsCharPunct(u8 b) { return !IsCharAlphaNumeric(b) && !IsCharSpace(b) && !IsCharCntrl(b); }
 bool IsCharUpper(u8 b) { return IsCharAlpha(b) && kTables.lower[b] != b; }
-bool IsCharLower(u8 b) { return IsCharAlpha(b) && kTables.upper[b] != b; }
+// ß, ƒ and µ are lower-case letters whose capitals the page lacks.
+bool IsCharLower(u8 b) {
+    return IsCharAlpha(b) && (kTables.upper[b] != b || b == 0xDF || b == 0x83 || b == 0xB5);
+}
 
 void CharUpperBuff(char* s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(kTables.upper[static_cast<u8>(s[i])]);

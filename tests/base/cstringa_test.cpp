@@ -182,6 +182,23 @@ TYPED_TEST(CStringATest, AppendAndInsert) {
     EXPECT_EQ(built.CStr()[300], 0);
 }
 
+TYPED_TEST(CStringATest, AssignFromItsOwnCharacters) {
+    CStringA s("0123456789");
+    s.AssignChars(s.CStr() + 3, 4);
+    EXPECT_EQ(s, "3456");
+    CStringA shared("abcdef");
+    const CStringA other(shared);
+    shared.AssignChars(shared.CStr() + 2, 3);
+    EXPECT_EQ(shared, "cde");
+    EXPECT_EQ(other, "abcdef");
+    CStringA grown("xyz");
+    grown.SetLength(200);
+    grown.AssignChars(grown.CStr(), 100);
+    EXPECT_EQ(grown.Length(), 100u);
+    EXPECT_EQ(grown.CharAt(0), 'x');
+    EXPECT_EQ(grown.CharAt(99), ' ');
+}
+
 TYPED_TEST(CStringATest, ABufferThatCannotGrowKeepsWhatFits) {
     CapacityLimit limit(128);
     const std::string long200(200, 'q');
@@ -326,6 +343,7 @@ TEST(CStringACharset, ConvertsOemAndRefusesUnknownSets) {
     EXPECT_EQ(s, before);
     EXPECT_FALSE(s.FromCharset(3));
     EXPECT_EQ(s, before);
+    EXPECT_TRUE(CStringA().FromCharset(3));  // nothing to convert
     EXPECT_TRUE(s.FromCharset(kCharsetOem));
     EXPECT_EQ(Bytes(s), "\xE9t\xE9");
     s.AnsiToOem();

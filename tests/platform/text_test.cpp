@@ -110,6 +110,10 @@ TEST(AnsiCase, AccentedLettersHaveBothCases) {
         EXPECT_EQ(pl::CharUpper(b), b) << int(b);
         EXPECT_EQ(pl::CharLower(b), b) << int(b);
     }
+    for (u8 b : {u8{0xDF}, u8{0x83}, u8{0xB5}}) {
+        EXPECT_TRUE(pl::IsCharLower(b)) << int(b);
+        EXPECT_FALSE(pl::IsCharUpper(b)) << int(b);
+    }
     for (int b = 0; b < 256; ++b) {
         const u8 up = pl::CharUpper(static_cast<u8>(b));
         EXPECT_EQ(pl::CharUpper(pl::CharLower(up)), up) << b;
