@@ -1,0 +1,238 @@
+#include "base/contcampo.h"
+
+#include <cstring>
+
+namespace {
+
+// Two units of a field's header hold its length, low half first.
+constexpr u32 kHeaderUnits = 3;
+
+bool TagOrZero(int tag) { return tag >= 0 && tag <= ContCampo::kMaxTag; }
+
+}  // namespace
+
+// A record read from a damaged file may claim more units than it has: every field is cut
+// at the record's end, so no read ever leaves the record.
+ContCampo::Span ContCampo::FieldAt(u32 at) const {
+    const u32 len = Length();
+    const WChar* d = CStr();
+    Span s;
+    s.at = at;
+    if (static_cast<u64>(at) + kHeaderUnits > len) {
+        s.value = len;
+        s.end = len;
+        return s;
+    }
+    const u32 n = static_cast<u32>(d[at + 1]) | static_cast<u32>(d[at + 2]) << 16;
+    s.value = at + kHeaderUnits;
+    const u64 end = static_cast<u64>(s.value) + n;
+    s.end = end < len ? static_cast<u32>(end) : len;
+    s.count = s.end - s.value;
+    return s;
+}
+
+bool ContCampo::FindField(int tag, Span& span) const {
+    const u32 len = Length();
+    const WChar* d = CStr();
+    for (u32 at = 0; at < len && d[at] != 0;) {
+        span = FieldAt(at);
+        if (d[at] == tag) return true;
+        at = span.end;
+    }
+    return false;
+}
+
+const WChar* ContCampo::NextField(const WChar* field) const {
+    const u32 len = Length();
+    const WChar* d = CStr();
+    if (field == nullptr) return len != 0 && d[0] != 0 ? d : nullptr;
+    if (field < d || field >= d + len || *field == 0) return nullptr;
+    const u32 next = FieldAt(static_cast<u32>(field - d)).end;
+    if (next >= len || d[next] == 0) return nullptr;
+    return d + next;
+}
+
+bool ContCampo::GetFieldW(int tag, CStringW& out) const {
+    out.Clear();
+    if (!IsTag(tag) || !HasText()) return true;
+    Span s;
+    if (FindField(tag, s)) out.AssignChars(CStr() + s.value, s.count);
+    return true;
+}
+
+int ContCampo::GetField(int tag, CStringA& out) const {
+    CStringW value;
+    GetFieldW(tag, value);
+    if (value.HasText()) out.AssignWide(value);
+    else out.Clear();
+    return 1;
+}
+
+long ContCampo::GetFieldLong(int tag) const {
+    CStringA value;
+    GetField(tag, value);
+    return value.ToLong();
+}
+
+int ContCampo::GetFieldInt(int tag) const {
+    CStringA value;
+    GetField(tag, value);
+    return value.ToInt();
+}
+
+long double ContCampo::GetFieldLongDouble(int tag) const {
+    CStringA value;
+    GetField(tag, value);
+    return value.ToLongDouble();
+}
+
+bool ContCampo::HasAnyTag(int a, int b, int c) const {
+    if (!TagOrZero(a)) a = 0;
+    if (!TagOrZero(b)) b = 0;
+    if (!TagOrZero(c)) c = 0;
+    if (a == 0 && b == 0 && c == 0) return false;
+    for (const WChar* f = NextField(nullptr); f != nullptr; f = NextField(f)) {
+        const int tag = *f;
+        if ((a != 0 && tag == a) || (b != 0 && tag == b) || (c != 0 && tag == c)) return true;
+    }
+    return false;
+}
+
+u16 ContCampo::MaxTag() const {
+    u16 highest = 0;
+    for (const WChar* f = NextField(nullptr); f != nullptr; f = NextField(f))
+        if (*f > highest) highest = *f;
+    return highest;
+}
+
+int ContCampo::SetFieldW(int tag, const CStringWBase& value) {
+    if (!IsTag(tag)) return 0;
+    if (!value.HasText()) return RemoveField(tag);
+    // The value may be this very record (or share its buffer): hold on to it as it is now.
+    const CStringW v(value);
+    EraseField(tag);
+    const u32 len = Length();
+    const u32 n = v.Length();
+    const u64 needed = static_cast<u64>(len) + n + kHeaderUnits + 1;
+    if (needed >= 0xFFFFFFFFu || !MakeWritable(static_cast<u32>(needed))) return kNoRoom;
+    WChar* d = Data();
+    d[len] = static_cast<WChar>(tag);
+    d[len + 1] = static_cast<WChar>(n & 0xFFFF);
+    d[len + 2] = static_cast<WChar>(n >> 16);
+    std::memcpy(d + len + kHeaderUnits, v.CStr(), static_cast<std::size_t>(n) * sizeof(WChar));
+    SetLen(len + kHeaderUnits + n);
+    return 0;
+}
+
+int ContCampo::SetField(int tag, const CStringA& value) {
+    if (!IsTag(tag)) return 0;
+    return SetFieldW(tag, CStringW(value));
+}
+
+int ContCampo::SetFieldInt(int tag, int value) {
+    if (!IsTag(tag)) return 0;
+    CStringA text;
+    text.SetInt(value, false);
+    return SetField(tag, text);
+}
+
+bool ContCampo::EraseField(int tag) {
+    if (!IsTag(tag) || !HasText()) return false;
+    Span s;
+    if (!FindField(tag, s)) return false;
+    Unshare();
+    WChar* d = Data();
+    const u32 len = Length();
+    const bool last = s.end == len;
+    std::memmove(d + s.at, d + s.end, static_cast<std::size_t>(len - s.end) * sizeof(WChar));
+    const u32 newLen = len - (s.end - s.at);
+    SetLen(newLen);
+    // A last field leaves no stale length units behind the end marker.
+    if (last)
+        for (u32 k = newLen + 1; k < newLen + kHeaderUnits && k < Capacity(); ++k) d[k] = 0;
+    return true;
+}
+
+int ContCampo::RemoveField(int tag) {
+    if (IsTag(tag) && HasText()) EraseField(tag);
+    return 0;
+}
+
+void ContCampo::RetagFields(int from, int to) {
+    if (!IsTag(from) || !IsTag(to) || from == to || !HasText()) return;
+    Unshare();
+    WChar* d = Data();
+    const u32 len = Length();
+    for (u32 at = 0; at < len && d[at] != 0;) {
+        const u32 end = FieldAt(at).end;
+        if (d[at] == from) d[at] = static_cast<WChar>(to);
+        at = end;
+    }
+}
+
+int ContCampo::CopyField(int tag, const ContCampo& source) {
+    if (!IsTag(tag)) return 0;
+    CStringW value;
+    source.GetFieldW(tag, value);
+    SetFieldW(tag, value);
+    return 1;
+}
+
+int ContCampo::CalcField(int tag, const CStringWBase& operand, DecimalFormat format, int op) {
+    if (!IsTag(tag)) return 0;
+    switch (op) {
+    case 0: return SetFieldW(tag, operand);
+    case 3: return RemoveField(tag);
+    case 1:
+    case 2: {
+        CStringA current;
+        GetField(tag, current);
+        const long double a = current.ToLongDouble();
+        const long double b = operand.ToLongDouble();
+        const long double result = op == 1 ? a + b : a - b;
+        if (result == 0) return RemoveField(tag);
+        CStringA text;
+        text.SetNumber(result, format, false);
+        return SetField(tag, text);
+    }
+    default: return 0;
+    }
+}
+
+int ContCampo::CalcFieldText(int tag, const CStringA& operand, DecimalFormat format, int op) {
+    if (!IsTag(tag)) return 0;
+    return CalcField(tag, CStringW(operand), format, op);
+}
+
+void ContCampo::NegateField(int tag) {
+    CStringW value;
+    GetFieldW(tag, value);
+    if (!value.HasText()) return;
+    value.ToggleSign();
+    SetFieldW(tag, value);
+}
+
+void ContCampo::FromTaggedText(const CStringA& text) {
+    Clear();
+    const char* s = text.CStr();
+    const u32 len = text.Length();
+    bool inField = false;
+    int tag = 0;
+    CStringA value;
+    for (u32 i = 0; i < len; ++i) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b != 0x01) {
+            if (inField) value.AppendChar(static_cast<char>(b), 10);
+            continue;
+        }
+        if (i + 1 >= len) break;  // a field mark as the last byte ends the text
+        if (inField && value.HasText()) SetField(tag, value);
+        // Bytes 0x01..0x80 give tags 0..127, bytes 0x81..0xFF tags 512..638.
+        const int next = static_cast<unsigned char>(s[++i]) - 1;
+        tag = next < 128 ? next : next + 384;
+        inField = true;
+        value.Clear();
+    }
+    // The last field is set even when empty, which removes an earlier one of its tag.
+    if (inField) SetField(tag, value);
+}

@@ -1,0 +1,69 @@
+// The tagged field record: rows, parameter records and file records are all one of these.
+// A UTF-16 string whose units hold fields, each laid out as
+//   tag (1 unit, 1..32768) | value length n (2 units, low half first) | n value units
+// followed, after the last field, by a zero unit. Document files store exactly these units,
+// so the layout is fixed to the unit. Copies share one buffer until one of them changes.
+#pragma once
+#include "base/cstringa.h"
+#include "base/cstringw.h"
+#include "base/decimalformat.h"
+
+class ContCampo : public CStringWBase {
+public:
+    static constexpr int kMinTag = 1;
+    static constexpr int kMaxTag = 32768;
+    static constexpr int kNoRoom = 10;  // the only error: the buffer could not grow
+
+    static constexpr bool IsTag(int tag) { return tag >= kMinTag && tag <= kMaxTag; }
+
+    ContCampo() = default;
+    ContCampo(const ContCampo& other) = default;
+    ~ContCampo() = default;
+    void Assign(const ContCampo& other) { CStringWBase::Assign(other); }
+    ContCampo& operator=(const ContCampo& other) { Assign(other); return *this; }
+
+    // --- walking ---
+    // null -> the first field; otherwise the field after the given one. null at the end,
+    // and wherever a field's length would lead beyond the record.
+    const WChar* NextField(const WChar* field) const;
+
+    // --- reading (tags out of range read as absent) ---
+    bool GetFieldW(int tag, CStringW& out) const;  // always true
+    int GetField(int tag, CStringA& out) const;    // always 1
+    long GetFieldLong(int tag) const;
+    int GetFieldInt(int tag) const;
+    long double GetFieldLongDouble(int tag) const;
+    bool HasAnyTag(int a, int b, int c) const;
+    u16 MaxTag() const;
+
+    // --- writing (0 done or ignored, 10 no room) ---
+    // An empty value removes the field; otherwise the old field goes and the new one is
+    // appended at the end.
+    int SetFieldW(int tag, const CStringWBase& value);
+    int SetField(int tag, const CStringA& value);
+    int SetFieldInt(int tag, int value);  // 0 removes the field
+    bool EraseField(int tag);
+    int RemoveField(int tag);
+    void RetagFields(int from, int to);
+    int CopyField(int tag, const ContCampo& source);
+    // op 0: set to operand; 1: add; 2: subtract; 3: remove. A sum of exactly 0 removes.
+    int CalcField(int tag, const CStringWBase& operand, DecimalFormat format, int op);
+    int CalcFieldText(int tag, const CStringA& operand, DecimalFormat format, int op);
+    void NegateField(int tag);
+
+    // Rebuilds the record from the 8-bit form of old document formats: byte 1 starts a
+    // field whose tag is given by the next byte, the bytes up to the next field its value.
+    void FromTaggedText(const CStringA& text);
+
+private:
+    struct Span {
+        u32 at = 0;     // index of the tag unit
+        u32 value = 0;  // index of the first value unit
+        u32 count = 0;  // value units that lie inside the record
+        u32 end = 0;    // index just past the field, at most the record's length
+    };
+    // The field whose tag unit stands at index at, clamped to the record's length.
+    Span FieldAt(u32 at) const;
+    // The first field with the tag; false when absent.
+    bool FindField(int tag, Span& span) const;
+};

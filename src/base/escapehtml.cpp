@@ -1,0 +1,45 @@
+#include "base/escapehtml.h"
+
+namespace {
+
+// Entities for 192..255; the multiplication and division signs (215, 247) stay as they are.
+const char* const kLatin1Entities[64] = {
+    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   nullptr,
+    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
+    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   nullptr,
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+
+const char* EntityFor(unsigned char c) {
+    switch (c) {
+    case '&': return "amp";
+    case '<': return "lt";
+    case '>': return "gt";
+    case 153: return "trade";
+    case 169: return "copy";
+    case 174: return "reg";
+    default: return c >= 192 ? kLatin1Entities[c - 192] : nullptr;
+    }
+}
+
+}  // namespace
+
+CStringA EscapeHtml(const CStringA& text) {
+    CStringA out;
+    const char* s = text.CStr();
+    for (u32 i = 0; i < text.Length(); ++i) {
+        const char* entity = EntityFor(static_cast<unsigned char>(s[i]));
+        if (entity == nullptr) {
+            out.AppendChar(s[i], 10);
+            continue;
+        }
+        out.AppendChar('&', 10);
+        for (const char* p = entity; *p != 0; ++p) out.AppendChar(*p, 10);
+        out.AppendChar(';', 10);
+    }
+    return out;
+}

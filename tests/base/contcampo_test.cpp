@@ -1,0 +1,279 @@
+#include "base/contcampo.h"
+
+#include "base/cstringref.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<u16> Units(const CStringWBase& s) {
+    return std::vector<u16>(s.CStr(), s.CStr() + s.Length());
+}
+
+std::string Field(const ContCampo& rec, int tag) {
+    CStringA out;
+    rec.GetField(tag, out);
+    return std::string(out.CStr(), out.Length());
+}
+
+std::vector<int> Tags(const ContCampo& rec) {
+    std::vector<int> tags;
+    for (const WChar* f = rec.NextField(nullptr); f != nullptr; f = rec.NextField(f))
+        tags.push_back(*f);
+    return tags;
+}
+
+ContCampo FromUnits(std::initializer_list<u16> units) {
+    std::vector<WChar> v(units.begin(), units.end());
+    ContCampo rec;
+    CStringW w;
+    w.AssignChars(v.data(), static_cast<u32>(v.size()));
+    static_cast<CStringWBase&>(rec).Assign(w);
+    return rec;
+}
+
+struct CapacityLimit {
+    explicit CapacityLimit(u32 limit) : old(SetStringCapacityLimit(limit)) {}
+    ~CapacityLimit() { SetStringCapacityLimit(old); }
+    u32 old;
+};
+
+TEST(ContCampo, FieldIsTagLengthInTwoHalvesThenUnitsFollowedByAZero) {
+    ContCampo rec;
+    EXPECT_EQ(rec.SetField(5, "abc"), 0);
+    EXPECT_EQ(Units(rec), (std::vector<u16>{5, 3, 0, 'a', 'b', 'c'}));
+    EXPECT_EQ(rec.CStr()[6], 0);
+    // Little-endian units in memory, exactly what a file record holds.
+    const unsigned char expected[] = {5, 0, 3, 0, 0, 0, 'a', 0, 'b', 0, 'c', 0, 0, 0};
+    EXPECT_EQ(std::memcmp(rec.CStr(), expected, sizeof expected), 0);
+}
+
+TEST(ContCampo, SettingATagAgainMovesItToTheEnd) {
+    ContCampo rec;
+    rec.SetField(5, "abc");
+    rec.SetField(7, "q");
+    rec.SetField(5, "x");
+    EXPECT_EQ(Tags(rec), (std::vector<int>{7, 5}));
+    EXPECT_EQ(Units(rec), (std::vector<u16>{7, 1, 0, 'q', 5, 1, 0, 'x'}));
+    EXPECT_EQ(Field(rec, 5), "x");
+}
+
+TEST(ContCampo, EmptyValueRemovesTheFieldAndReadsLikeANeverSetOne) {
+    ContCampo rec;
+    rec.SetField(5, "abc");
+    rec.SetField(6, "d");
+    EXPECT_EQ(rec.SetField(5, ""), 0);
+    EXPECT_EQ(Tags(rec), (std::vector<int>{6}));
+    EXPECT_EQ(Field(rec, 5), "");
+    EXPECT_EQ(Field(rec, 9), "");
+    EXPECT_EQ(rec.SetFieldInt(6, 0), 0);
+    EXPECT_EQ(rec.Length(), 0u);
+    EXPECT_EQ(rec.CStr()[0], 0);
+}
+
+TEST(ContCampo, TagsOutsideOneTo32768AreRefusedByEveryOperation) {
+    ContCampo rec;
+    rec.SetField(1, "one");
+    const std::vector<u16> before = Units(rec);
+    for (int tag : {0, -1, 32769}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(rec.SetField(tag, "x"), 0);
+        EXPECT_EQ(rec.SetFieldW(tag, CStringW(CStringA("x"))), 0);
+        EXPECT_EQ(rec.SetFieldInt(tag, 4), 0);
+        EXPECT_EQ(rec.CalcFieldText(tag, "1", DecimalFormat(2, true), 1), 0);
+        EXPECT_EQ(rec.CopyField(tag, rec), 0);
+        EXPECT_FALSE(rec.EraseField(tag));
+        rec.RetagFields(1, tag);
+        rec.RetagFields(tag, 1);
+        rec.NegateField(tag);
+        EXPECT_FALSE(rec.HasAnyTag(tag, 0, 0));
+        EXPECT_EQ(Field(rec, tag), "");
+        EXPECT_EQ(rec.GetFieldLong(tag), 0);
+        EXPECT_EQ(Units(rec), before);
+    }
+    EXPECT_EQ(rec.SetField(32768, "top"), 0);
+    EXPECT_EQ(Field(rec, 32768), "top");
+    EXPECT_EQ(rec.MaxTag(), 32768);
+    EXPECT_TRUE(rec.HasAnyTag(-1, 32769, 32768));
+    EXPECT_TRUE(rec.EraseField(32768));
+    EXPECT_EQ(Units(rec), before);
+}
+
+TEST(ContCampo, ValueLongerThan65535UnitsKeepsItsFullLength) {
+    std::vector<WChar> big(70000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<WChar>('a' + i % 26);
+    CStringW value;
+    value.AssignChars(big.data(), 70000);
+    ContCampo rec;
+    ASSERT_EQ(rec.SetFieldW(3, value), 0);
+    rec.SetField(4, "after");
+    EXPECT_EQ(rec.CStr()[1], 4464);  // 70000 = 1 * 65536 + 4464
+    EXPECT_EQ(rec.CStr()[2], 1);
+    CStringW back;
+    rec.GetFieldW(3, back);
+    ASSERT_EQ(back.Length(), 70000u);
+    EXPECT_EQ(std::memcmp(back.CStr(), big.data(), 70000 * sizeof(WChar)), 0);
+    EXPECT_EQ(Field(rec, 4), "after");
+    EXPECT_EQ(Tags(rec), (std::vector<int>{3, 4}));
+}
+
+TEST(ContCampo, CalcFieldAddsSubtractsAndRemovesAZeroResult) {
+    struct Case { const char* start; const char* operand; int op; DecimalFormat fmt; const char* result; int code; };
+    const Case cases[] = {
+        {"1.25", "2.5", 1, {2, true}, "3.75", 0},
+        {"1.25", "1.25", 2, {2, true}, "", 0},     // zero removes the field
+        {"", "2.5", 1, {2, true}, "2.50", 0},      // absent counts as 0
+        {"", "2.5", 2, {0, false}, "-2", 0},       // half to even
+        {"0.1", "0.025", 1, {2, false}, "0.12", 0},
+        {"0.1", "0.025", 1, {2, true}, "0.13", 0},
+        {"7", "abc", 0, {2, true}, "abc", 0},      // op 0 sets the operand unchanged
+        {"7", "1", 3, {2, true}, "", 0},           // op 3 removes
+        {"7", "1", 9, {2, true}, "7", 0},          // unknown op changes nothing
+    };
+    for (const Case& c : cases) {
+        ContCampo rec;
+        rec.SetField(8, c.start);
+        EXPECT_EQ(rec.CalcFieldText(8, c.operand, c.fmt, c.op), c.code) << c.start << " op " << c.op;
+        EXPECT_EQ(Field(rec, 8), c.result) << c.start << " op " << c.op << " " << c.operand;
+    }
+}
+
+TEST(ContCampo, SetAndCalcReportNoRoomWhenTheRecordCannotGrow) {
+    const CStringW wide(CStringA(std::string(70, '9').c_str()));
+    ContCampo rec;
+    rec.SetField(1, "10");
+    rec.SetField(3, std::string(60, 'x').c_str());
+    CapacityLimit limit(128);  // the record holds 63 units; 70 more do not fit
+    EXPECT_EQ(rec.SetFieldW(2, wide), ContCampo::kNoRoom);
+    EXPECT_EQ(Tags(rec), (std::vector<int>{1, 3}));
+    // The old field goes before room for the new value is sought.
+    EXPECT_EQ(rec.CalcField(1, wide, DecimalFormat(0, true), 1), ContCampo::kNoRoom);
+    EXPECT_EQ(Tags(rec), (std::vector<int>{3}));
+    EXPECT_EQ(rec.SetField(4, "fits"), 0);
+}
+
+TEST(ContCampo, FromTaggedTextReadsTheOldEightBitForm) {
+    ContCampo rec;
+    rec.FromTaggedText("\x01\x06" "AB" "\x01\x82" "x");
+    EXPECT_EQ(Tags(rec), (std::vector<int>{5, 513}));
+    EXPECT_EQ(Field(rec, 5), "AB");
+    EXPECT_EQ(Field(rec, 513), "x");
+}
+
+TEST(ContCampo, FromTaggedTextDropsWhatHasNoTagAndConvertsFromTheAnsiPage) {
+    struct Case { std::string bytes; std::vector<int> tags; };
+    const Case cases[] = {
+        {"lead\x01\x02" "a", {1}},                          // text before the first mark dropped
+        {std::string("\x01\x01" "zero\x01\x03" "b"), {2}},  // byte 1 gives tag 0: dropped
+        {"\x01\x02" "a\x01\x03" "b\x01", {1, 2}},           // a mark as the last byte ends the text
+        {"\x01\x02" "a\x01\x03\x01\x04" "c", {1, 3}},       // an empty field in the middle is skipped
+        {"\x01\x02" "a\x01\x02", {}},                       // an empty last field removes the earlier one
+        {"\x01\x80" "p\x01\xFF" "q", {127, 638}},
+    };
+    for (const Case& c : cases) {
+        ContCampo rec;
+        rec.SetField(60, "old");
+        CStringA text;
+        text.AssignChars(c.bytes.data(), static_cast<u32>(c.bytes.size()));
+        rec.FromTaggedText(text);
+        EXPECT_EQ(Tags(rec), c.tags) << c.bytes;
+    }
+    ContCampo rec;
+    rec.FromTaggedText("\x01\x02" "\xE9\x80");
+    CStringW w;
+    rec.GetFieldW(1, w);
+    EXPECT_EQ(Units(w), (std::vector<u16>{0x00E9, 0x20AC}));
+}
+
+TEST(ContCampo, DamagedLengthsAreCutAtTheRecordsEnd) {
+    // Tag 5 claims 100 units but the record ends after two.
+    ContCampo rec = FromUnits({5, 100, 0, 'a', 'b'});
+    EXPECT_EQ(Field(rec, 5), "ab");
+    EXPECT_EQ(rec.NextField(rec.CStr()), nullptr);
+    // A length in the high half far beyond anything allocated.
+    ContCampo huge = FromUnits({4, 1, 0, 'x', 7, 0xFFFF, 0xFFFF, 'y'});
+    EXPECT_EQ(Tags(huge), (std::vector<int>{4, 7}));
+    EXPECT_EQ(Field(huge, 7), "y");
+    // A header cut short: the field is there but holds nothing.
+    ContCampo cut = FromUnits({3, 1, 0, 'z', 9, 1});
+    EXPECT_EQ(Field(cut, 9), "");
+    EXPECT_EQ(Tags(cut), (std::vector<int>{3, 9}));
+    EXPECT_EQ(cut.MaxTag(), 9);
+    // Setting a field on a damaged record erases the damaged field up to the end only.
+    EXPECT_EQ(rec.SetField(5, "ok"), 0);
+    EXPECT_EQ(Units(rec), (std::vector<u16>{5, 2, 0, 'o', 'k'}));
+}
+
+TEST(ContCampo, WalkingStopsAtATagOfZero) {
+    ContCampo rec = FromUnits({2, 1, 0, 'a', 0, 1, 0, 'b', 3, 1, 0, 'c'});
+    EXPECT_EQ(Tags(rec), (std::vector<int>{2}));
+    EXPECT_EQ(Field(rec, 3), "");
+    EXPECT_EQ(rec.MaxTag(), 2);
+}
+
+TEST(ContCampo, MaxTagHasAnyTagAndNumbers) {
+    ContCampo rec;
+    EXPECT_EQ(rec.MaxTag(), 0);
+    EXPECT_FALSE(rec.HasAnyTag(3, 9, 4));
+    rec.SetField(3, "-12.75");
+    rec.SetField(9, "42");
+    rec.SetField(4, "x");
+    EXPECT_EQ(rec.MaxTag(), 9);
+    EXPECT_FALSE(rec.HasAnyTag(0, 0, 0));
+    EXPECT_TRUE(rec.HasAnyTag(0, 40000, 9));
+    EXPECT_FALSE(rec.HasAnyTag(1, 2, 5));
+    EXPECT_EQ(rec.GetFieldLong(9), 42);
+    EXPECT_EQ(rec.GetFieldInt(3), -12);
+    EXPECT_EQ(rec.GetFieldLongDouble(3), -12.75L);
+    EXPECT_EQ(rec.GetFieldLongDouble(5), 0.0L);
+}
+
+TEST(ContCampo, RetagCanDuplicateATagAndTheFirstOneIsFound) {
+    ContCampo rec;
+    rec.SetField(5, "a");
+    rec.SetField(6, "b");
+    rec.RetagFields(6, 5);
+    EXPECT_EQ(Tags(rec), (std::vector<int>{5, 5}));
+    EXPECT_EQ(Field(rec, 5), "a");
+    EXPECT_TRUE(rec.EraseField(5));
+    EXPECT_EQ(Field(rec, 5), "b");
+}
+
+TEST(ContCampo, NegateCopyAndSharing) {
+    ContCampo rec;
+    rec.SetField(1, "12");
+    rec.SetField(2, "x");
+    ContCampo copy(rec);
+    EXPECT_EQ(copy.CStr(), rec.CStr());  // one buffer until a change
+    copy.NegateField(1);
+    EXPECT_EQ(Field(copy, 1), "-12");
+    EXPECT_EQ(Tags(copy), (std::vector<int>{2, 1}));
+    EXPECT_EQ(Field(rec, 1), "12");
+    EXPECT_EQ(Tags(rec), (std::vector<int>{1, 2}));
+    copy.NegateField(1);
+    EXPECT_EQ(Field(copy, 1), "12");
+    copy.NegateField(7);  // absent: nothing
+    EXPECT_EQ(Tags(copy), (std::vector<int>{2, 1}));
+
+    ContCampo other;
+    other.SetField(2, "y");
+    EXPECT_EQ(copy.CopyField(2, other), 1);
+    EXPECT_EQ(Field(copy, 2), "y");
+    EXPECT_EQ(copy.CopyField(1, other), 1);  // absent in the source: removed here
+    EXPECT_EQ(Tags(copy), (std::vector<int>{2}));
+}
+
+TEST(ContCampo, SettingARecordIntoItselfStoresItsFormerUnits) {
+    ContCampo rec;
+    rec.SetField(1, "ab");
+    ASSERT_EQ(rec.SetFieldW(2, rec), 0);
+    CStringW inner;
+    rec.GetFieldW(2, inner);
+    EXPECT_EQ(Units(inner), (std::vector<u16>{1, 2, 0, 'a', 'b'}));
+}
+
+}  // namespace
