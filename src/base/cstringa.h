@@ -3,6 +3,8 @@
 // text copies it. Nothing here throws: a buffer that cannot grow keeps as much as fits.
 #pragma once
 #include "base/cstringcore.h"
+#include "base/decimalformat.h"
+#include "base/textrange.h"
 
 class CStringWBase;
 
@@ -79,6 +81,73 @@ public:
     // Caption -> identifier: upper case, trimmed, blanks and full stops to underscores, no
     // trailing underscores, no double underscores.
     void MakeIdentifier();
+
+    // --- numbers from text (the internal form: "-", digits, "." and decimals) ---
+    long double ToLongDouble() const;  // 0 for an empty text; "C" conventions always
+    long ToLong() const;
+    int ToInt() const;
+    long double AbsValue() const;
+    i64 ToHundredths() const;  // truncated toward zero
+
+    // --- arithmetic on amounts ---
+    // op 0: copy of operand; 1: plus; 2: minus; 3: empty. A sum of exactly 0 is empty.
+    bool Calculate(const CStringA& operand, int decimals, bool roundHalfUp, int op);
+    void ToggleSign();
+    void MakeNegative();
+    void MakePositive();
+
+    // --- editing (true when something changed, unless said otherwise) ---
+    bool RemoveControlChars();  // 1..31
+    bool RemoveChar(char ch);
+    bool KeepChars(const CStringA& allowed);  // true when something was removed
+    bool DeleteAt(u32 index);
+    bool DeleteRange(TextRange range);  // first up to, not including, last
+    bool DeleteFirst();
+    bool DeleteLeft(u32 n);
+    bool SetCharAt(char ch, u32 index);
+    bool ReplaceChar(char from, char to);
+    bool ReplaceCharOnce(char from, char to);
+    // The first occurrence only (exact): a text's "@1" takes its argument this way.
+    bool Replace(const CStringA& what, const CStringA& with);
+    bool ReplaceRange(const CStringA& with, TextRange range);  // first up to, not including, last
+    bool PadWithChar(char ch, u32 n, bool atEnd);  // false when already n or longer
+    bool PadToLength(u32 n, bool atEnd);
+    bool StripChar(bool atEnd, char ch);
+    bool Trim(char ch);  // the end first, then the front
+    bool StripLeadingChar(char ch);
+    bool SplitAt(CStringA& rest, u32 pos);
+
+    // --- searching ---
+    bool ContainsText(const char* text) const;
+    bool Contains(const CStringA& other) const;
+    bool ContainsChar(char ch) const;
+    bool FindChar(char ch, u32& pos) const;  // from pos on
+    // ignoreCase searches an upper-cased copy, so what is passed in upper case. With
+    // wholeWord the first occurrence decides: touching a letter or digit fails the search.
+    bool Find(const CStringA& what, u32& pos, bool ignoreCase, bool wholeWord) const;
+    TextRange ClampRange(TextRange range) const;
+    bool GetRange(CStringA& out, TextRange range) const;  // first to last inclusive
+    bool GetToken(u32 index, char sep, CStringA& out) const;
+
+    // --- numbers to text, regional form ---
+    void SetInt(int value, bool zeroAsDigit);  // 0 is empty unless zeroAsDigit
+    void SetBool(bool b);                      // "1" or empty
+    void SetCentimetres(int hundredths);       // 250 -> "2.50 cm"
+    // The value in the internal form with the format's decimals and rounding of halves;
+    // exactly 0 is empty unless keepZero.
+    void SetNumber(long double value, DecimalFormat format, bool keepZero);
+    void NumberFromRegional();   // as typed -> internal
+    void DecimalFromRegional();  // regional decimal separator -> "."
+    void DecimalToRegional();    // "." -> regional decimal separator
+    void InsertThousands();      // internal -> display, with thousands separators
+    // The text's number put into a display mask at its "#." or "0." pattern.
+    void ApplyMaskThousands(const CStringA& mask, bool roundHalfUp);
+    void ApplyMask(const CStringA& mask, bool roundHalfUp);
+
+private:
+    template <class Pred> bool RemoveWhere(Pred drop);
+    bool RemoveSpan(u32 first, u32 count);
+    void FormatByMask(const CStringA& mask, bool roundHalfUp, bool thousands);
 };
 
 // Both non-empty: a copy of a with b appended; otherwise the non-empty one, shared.
