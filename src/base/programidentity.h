@@ -8,3 +8,10 @@ inline const char* ProgramVersion() { return "4.00.11"; }
 inline int ProgramVersionNumber() { return 40011; }
 inline const char* ProgramEditionCode() { return "ZR"; }
 inline const char* ProgramSpecialVersion() { return ""; }
+
+class CStringA;
+
+// The query appended to the address of one of the maker's web pages: the program, its
+// version and edition, the current language library's id and the thread locale's
+// language. Values are not URL-encoded.
+CStringA BuildWebQuery();
