@@ -1,7 +1,8 @@
 #include "base/filepath.h"
+#include "base/contcampo.h"
+#include "base/systemhelpers.h"
 #include "platform/fs.h"
 #include "platform/text.h"
-#include "platform/version.h"
 #include <cstdio>
 #include <string_view>
 
@@ -38,9 +39,8 @@ namespace {
 
 // Names go to the OEM page only on systems of neither family the program knows.
 bool UsesOemNames() {
-    pl::OsVersionInfo info;
-    return !pl::GetVersionEx(info) || (info.platformId != pl::VER_PLATFORM_WIN32_WINDOWS &&
-                                        info.platformId != pl::VER_PLATFORM_WIN32_NT);
+    const int id = GetPlatformId();
+    return id != 1 && id != 2;
 }
 
 }  // namespace
@@ -121,6 +121,27 @@ CStringA GetFileDateTime(CStringA path) {
 bool IsFileInUse(CStringA path) {
     if (!path.HasText()) return false;
     return pl::IsLockedAgainstWriting(ToFileSystemPath(ToOemFileName(path)));
+}
+
+bool ListDirectoryFiles(CStringA directory, CStringA pattern, ContCampo& list, bool recursive) {
+    if (!directory.HasText() || directory.CharAt(directory.Length() - 1) != '/')
+        directory += CStringA("/");
+    const std::string dir = ToFileSystemPath(directory);
+    const std::string pat = ToFileSystemPath(pattern);
+    int tag = list.MaxTag() + 1;
+    for (const std::string& name : pl::ListFiles(dir, pat)) {
+        CStringA ansi;
+        if (!FromFileSystemPath(name, ansi)) continue;
+        list.SetField(tag++, directory + ToAnsiFileName(ansi));
+    }
+    if (recursive) {
+        for (const std::string& name : pl::ListDirectories(dir)) {
+            CStringA ansi;
+            if (!FromFileSystemPath(name, ansi)) continue;
+            ListDirectoryFiles(directory + ToAnsiFileName(ansi), pattern, list, true);
+        }
+    }
+    return true;
 }
 
 // The root stands where a drive would: "/...name" for a path that does not fit.

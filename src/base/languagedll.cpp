@@ -1,6 +1,8 @@
 #include "base/languagedll.h"
 #include "base/filepath.h"
 #include "base/loadresstring.h"
+#include "base/programidentity.h"
+#include "base/systemhelpers.h"
 #include "platform/fs.h"
 #include "platform/locale.h"
 #include "platform/res.h"
@@ -9,9 +11,6 @@
 namespace {
 
 LanguageDll* g_languageDll = nullptr;
-
-// The version a library must be made for.
-constexpr const char* kLibraryVersion = "4.00.11";
 
 constexpr u32 kIdVersion = 1235;
 constexpr u32 kIdVersion2 = 1236;
@@ -22,12 +21,6 @@ constexpr u32 kIdName2 = 1265;
 constexpr u32 kIdCodePage = 1266;
 
 long TextToLong(const CStringA& s) { return s.HasText() ? std::atol(s.CStr()) : 0; }
-
-int SystemCodePage() {
-    char buf[16] = {};
-    pl::GetLocaleInfoA(pl::LOCALE_SYSTEM_DEFAULT, pl::LOCALE_IDEFAULTANSICODEPAGE, buf, sizeof buf);
-    return static_cast<int>(std::atol(buf));
-}
 
 CStringA LocaleText(int language, pl::LCTYPE type) {
     char buf[256] = {};
@@ -81,10 +74,10 @@ std::unique_ptr<pl::ResModule> LanguageDll::LoadLanguageModule(const CStringA& p
     if (!FileExists(path)) return nullptr;
     std::unique_ptr<pl::ResModule> module = pl::ResModule::FromFile(ToFileSystemPath(ToOemFileName(path)));
     if (module == nullptr) return nullptr;
-    if (!LoadResStringFrom(module.get(), kIdVersion, 0).EqualsText(kLibraryVersion) &&
-        !LoadResStringFrom(module.get(), kIdVersion2, 0).EqualsText(kLibraryVersion))
+    if (!LoadResStringFrom(module.get(), kIdVersion, 0).EqualsText(ProgramVersion()) &&
+        !LoadResStringFrom(module.get(), kIdVersion2, 0).EqualsText(ProgramVersion()))
         return nullptr;
-    if (TextToLong(LoadResStringFrom(module.get(), kIdCodePage, 0)) != SystemCodePage()) return nullptr;
+    if (TextToLong(LoadResStringFrom(module.get(), kIdCodePage, 0)) != SystemAnsiCodePage()) return nullptr;
     return module;
 }
 
@@ -160,7 +153,7 @@ CStringA LanguageDll::ModuleInfoFrom(int kind, const pl::ResModule* module) cons
         CStringA name = LoadResStringFrom(module, kIdName, 0);
         const CStringA codePage = LoadResStringFrom(module, kIdCodePage, 0);
         if (!LoadResStringFrom(module, kIdCode, 0).EqualsText("enu") &&
-            TextToLong(codePage) != SystemCodePage())
+            TextToLong(codePage) != SystemAnsiCodePage())
             name = name + " [Code Page:" + codePage + "]";
         return name;
     }

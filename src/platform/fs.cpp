@@ -121,7 +121,7 @@ bool MatchFilePattern(const std::string& name, const std::string& pattern) {
 namespace {
 
 template <typename Keep>
-std::vector<std::string> ListEntries(const std::string& dir, Keep keep) {
+std::vector<std::string> ListEntries(const std::string& dir, bool followLinks, Keep keep) {
     std::vector<std::string> names;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return names;
@@ -131,7 +131,8 @@ std::vector<std::string> ListEntries(const std::string& dir, Keep keep) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (::stat((base + name).c_str(), &st) != 0) continue;
+        const std::string path = base + name;
+        if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) continue;
         if (keep(name, st)) names.push_back(name);
     }
     ::closedir(d);
@@ -141,13 +142,14 @@ std::vector<std::string> ListEntries(const std::string& dir, Keep keep) {
 }  // namespace
 
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern) {
-    return ListEntries(dir, [&](const std::string& name, const struct stat& st) {
+    return ListEntries(dir, true, [&](const std::string& name, const struct stat& st) {
         return S_ISREG(st.st_mode) && MatchFilePattern(name, pattern);
     });
 }
 
 std::vector<std::string> ListDirectories(const std::string& dir) {
-    return ListEntries(dir, [](const std::string&, const struct stat& st) {
+    // A linked folder is left out: it could lead back up and never end a recursive walk.
+    return ListEntries(dir, false, [](const std::string&, const struct stat& st) {
         return S_ISDIR(st.st_mode);
     });
 }

@@ -30,7 +30,7 @@ bool FileWriteTime(const std::string& path, FileTime& out);
 
 // Names (not paths) of the entries of a directory, in the order the file system returns
 // them. Files: regular files (symbolic links followed) whose name matches the pattern;
-// directories: every subdirectory except "." and "..". The pattern takes '*' and '?',
+// directories: every subdirectory except ".", ".." and symbolic links. The pattern takes '*' and '?',
 // without regard to case, and "*.*" or a trailing ".*" also match names without an
 // extension, as the program's patterns expect.
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern);

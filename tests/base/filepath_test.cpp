@@ -1,6 +1,8 @@
 #include "base/filepath.h"
+#include "base/contcampo.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 #include <utime.h>
@@ -92,4 +94,36 @@ TEST(FilePath, ReadOnlyFileIsInUse) {
     EXPECT_TRUE(IsFileInUse(A(f)));
     EXPECT_FALSE(IsFileInUse(A(dir.File("none"))));
     EXPECT_FALSE(IsFileInUse(""));
+}
+
+TEST(FilePath, ListingAppendsUnderTheNextTags) {
+    TempDir dir;
+    dir.Write("a.cfg", "");
+    dir.Write("b.txt", "");
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0700), 0);
+    dir.Write("sub/c.cfg", "");
+    dir.Write("\xC3\xA9t\xC3\xA9.cfg", "");      // "été": spelled in the code page
+    dir.Write("\xE2\x82\xAC.cfg", "");              // "€": 0x80 there
+    dir.Write("\xD0\x96.cfg", "");                  // Cyrillic: no ANSI form, left out
+    ContCampo list;
+    list.SetField(7, CStringA("kept"));
+    EXPECT_TRUE(ListDirectoryFiles(A(dir.Path()), "*.cfg", list, false));
+    EXPECT_EQ(list.MaxTag(), 10);
+    std::vector<std::string> names;
+    for (int tag = 8; tag <= 10; ++tag) {
+        CStringA v;
+        list.GetField(tag, v);
+        names.push_back(v.CStr());
+    }
+    std::sort(names.begin(), names.end());
+    const std::string base = dir.Path() + "/";
+    std::vector<std::string> expected = {base + "a.cfg", base + "\x80.cfg", base + "\xE9t\xE9.cfg"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    ContCampo deep;
+    EXPECT_TRUE(ListDirectoryFiles(A(dir.Path() + "/"), "c.cfg", deep, true));
+    EXPECT_EQ(deep.MaxTag(), 1);
+    CStringA found;
+    deep.GetField(1, found);
+    EXPECT_EQ(found, A(base + "sub/c.cfg"));
 }

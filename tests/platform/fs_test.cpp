@@ -132,10 +132,14 @@ TEST(FsPaths, ListingSeparatesFilesAndFolders) {
     dir.Write("a.cfg", "");
     dir.Write("b.txt", "");
     ASSERT_EQ(::mkdir(dir.File("sub.cfg").c_str(), 0700), 0);
-    EXPECT_EQ(ListFiles(dir.Path(), "*.cfg"), std::vector<std::string>{"a.cfg"});
+    ASSERT_EQ(::symlink(".", dir.File("loop").c_str()), 0);  // a recursive walk must not follow it
+    ASSERT_EQ(::symlink("b.txt", dir.File("link.cfg").c_str()), 0);
+    std::vector<std::string> cfg = ListFiles(dir.Path(), "*.cfg");
+    std::sort(cfg.begin(), cfg.end());
+    EXPECT_EQ(cfg, (std::vector<std::string>{"a.cfg", "link.cfg"}));  // a linked file is a file
     std::vector<std::string> all = ListFiles(dir.Path() + "/", "*.*");
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, (std::vector<std::string>{"a.cfg", "b.txt"}));
+    EXPECT_EQ(all, (std::vector<std::string>{"a.cfg", "b.txt", "link.cfg"}));
     EXPECT_EQ(ListDirectories(dir.Path()), std::vector<std::string>{"sub.cfg"});
     EXPECT_TRUE(ListFiles(dir.File("missing"), "*.*").empty());
 }
