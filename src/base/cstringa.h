@@ -144,6 +144,23 @@ public:
     void ApplyMaskThousands(const CStringA& mask, bool roundHalfUp);
     void ApplyMask(const CStringA& mask, bool roundHalfUp);
 
+    // --- dates (yyyymmdd) and times (hhmmss[iii]); cstringa_date.cpp, datetime.h ---
+    bool SetDate(int year, int month, int day);  // assigned only when valid
+    int DateYear() const;   // 0 unless eight characters
+    int DateMonth() const;  // 1..12, else 0
+    int DateDay() const;    // 1..31, else 0
+    bool ToPeriodEnd(int months);
+    // May change the text: a zero value empties it, more than eight digits are cut.
+    bool IsValidDate();
+    bool DateFromInput(const CStringA& pattern);
+    bool DateFromInputDefaults(const CStringA& pattern, int year, int month, int day);
+    bool TimeFromInput();
+    bool FormatDate(const CStringA& pattern);
+    bool FormatDateShort();
+    bool FormatDateLong();
+    bool FormatTimePattern(const CStringA& pattern);
+    bool FormatTime();
+
 private:
     template <class Pred> bool RemoveWhere(Pred drop);
     bool RemoveSpan(u32 first, u32 count);

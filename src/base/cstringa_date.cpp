@@ -1,0 +1,423 @@
+// CStringA: dates and times, reading them as typed and formatting them for display.
+#include "base/cstringa.h"
+
+#include "base/datetime.h"
+#include "base/loadresstring.h"
+#include "base/setupinternazionale.h"
+#include "platform/clock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr u32 kShortMonthIds = 1009;    // + month 1..12
+constexpr u32 kLongMonthIds = 1021;     // + month
+constexpr u32 kShortWeekdayIds = 1039;  // + weekday 1..7, Monday first
+constexpr u32 kLongWeekdayIds = 1046;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view s) {
+    for (char c : s)
+        if (!IsDigitChar(c)) return false;
+    return true;
+}
+
+int DigitsValue(std::string_view s) {
+    int v = 0;
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+}
+
+// A short run of digits or a date part; never more than a few characters.
+struct Part {
+    char text[16] = {};
+    u32 len = 0;
+    void Add(char c) { if (len + 1 < sizeof text) text[len++] = c; }
+    void Clear() { len = 0; text[0] = 0; }
+    std::string_view View() const { return {text, len}; }
+    void SetNumber(int v) { len = static_cast<u32>(std::snprintf(text, sizeof text, "%d", v)); }
+    void PadFront(u32 width) {
+        if (len >= width || width >= sizeof text) return;
+        u32 shift = width - len;
+        for (u32 i = len; i-- > 0;) text[i + shift] = text[i];
+        for (u32 i = 0; i < shift; ++i) text[i] = '0';
+        len = width;
+        text[len] = 0;
+    }
+    void Cut(u32 width) { if (len > width) { len = width; text[len] = 0; } }
+};
+
+CStringA FromView(std::string_view v) {
+    CStringA s;
+    if (!v.empty()) s.AssignChars(v.data(), static_cast<u32>(v.size()));
+    return s;
+}
+
+// Replaces the first occurrence of word in text by value. With removeWhenEmpty false an
+// empty value leaves the word standing.
+void ReplaceFirst(CStringA& text, std::string_view word, const CStringA& value,
+                  bool removeWhenEmpty) {
+    if (!value.HasText() && !removeWhenEmpty) return;
+    std::string_view all = text.View();
+    std::size_t at = all.find(word);
+    if (at == std::string_view::npos) return;
+    CStringA out = FromView(all.substr(0, at));
+    out.Append(value);
+    out.Append(FromView(all.substr(at + word.size())));
+    text = out;
+}
+
+bool Holds(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
+
+// The date's part order and widths from the pattern letters, see DateFromInputDefaults.
+struct Layout {
+    int pos[3] = {0, 0, 0};  // position of day, month, year
+    u32 width[3] = {0, 0, 0};
+};
+enum { kDay = 0, kMonth = 1, kYear = 2 };
+
+Layout LayoutOf(std::string_view letters) {
+    Layout l;
+    if (letters == "ddmmyy" || letters == "ddmmyyyy") {
+        l.pos[kDay] = 0; l.pos[kMonth] = 1; l.pos[kYear] = 2;
+        l.width[0] = 2; l.width[1] = 2; l.width[2] = letters.size() == 6 ? 2 : 4;
+        return l;
+    }
+    int part = -1;
+    char prev = 0;
+    for (char c : letters) {
+        if (c != prev) {
+            if (++part >= 3) break;
+            l.pos[c == 'd' ? kDay : c == 'm' ? kMonth : kYear] = part;
+            prev = c;
+        }
+        ++l.width[part];
+    }
+    for (int which : {kDay, kMonth, kYear})
+        if (l.width[l.pos[which]] < 2) l.width[l.pos[which]] = 2;
+    if (l.pos[kYear] == 2 && l.width[2] < 4) l.width[2] = 4;
+    return l;
+}
+
+// An empty day or month comes from the argument or the clock; then two digits.
+void CompleteDayOrMonth(Part& p, int argument, int current) {
+    if (p.len == 0) p.SetNumber(argument != 0 ? argument : current);
+    p.PadFront(2);
+    p.Cut(2);
+}
+
+void CompleteYear(Part& p, int argument) {
+    const int current = CurrentYear();
+    if (p.len == 0) p.SetNumber(argument != 0 ? argument : current);
+    if (p.len == 1) p.PadFront(2);
+    if (p.len == 2) {
+        Part century;
+        if (current >= 1900 && current <= 2099) {
+            century.SetNumber(DigitsValue(p.View()) < 30 ? 20 : 19);
+        } else {
+            century.SetNumber(current);
+            century.Cut(2);
+        }
+        for (u32 i = 0; i < p.len; ++i) century.Add(p.text[i]);
+        p = century;
+    }
+    p.Cut(4);
+}
+
+CStringA Number(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", v);
+    return CStringA(buf);
+}
+
+}  // namespace
+
+// ---- the clock and the calendar -------------------------------------------------------
+
+int CurrentYear() { return pl::GetLocalTime().year; }
+int CurrentMonth() { return pl::GetLocalTime().month; }
+int CurrentDay() { return pl::GetLocalTime().day; }
+
+CStringA Today() {
+    pl::LocalTime t = pl::GetLocalTime();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", t.year, t.month, t.day);
+    return CStringA(buf);
+}
+
+CStringA CurrentTimeText() {
+    pl::LocalTime t = pl::GetLocalTime();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", t.hour, t.minute, t.second,
+                  t.millisecond / 10 * 10);
+    return CStringA(buf);
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+int WeekdayOf(int year, int month, int day) {
+    // Carry the month into the year, then count days from 1970-01-01, a Thursday.
+    i64 months = static_cast<i64>(year) * 12 + (month - 1);
+    i64 y = months >= 0 ? months / 12 : (months - 11) / 12;
+    int m = static_cast<int>(months - y * 12) + 1;
+    y -= m <= 2;
+    const i64 era = (y >= 0 ? y : y - 399) / 400;
+    const i64 yoe = y - era * 400;
+    const i64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+    i64 days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468 + (day - 1);
+    // The carried date must lie in the calendar's years.
+    if (days < -719162 || days > 2932896) return -1;  // 0001-01-01 .. 9999-12-31
+    i64 wd = ((days % 7) + 7 + 3) % 7;  // 0 Monday
+    return static_cast<int>(wd) + 1;
+}
+
+CStringA GetShortDatePattern(bool numeric) {
+    const SetupInternazionale* setup = GetSetupInternazionale();
+    // A regional pattern that did not fit its field reads as none.
+    if (setup == nullptr || setup->shortDate[0] == 0) return CStringA("ddmmyy");
+    CStringA pattern(setup->shortDate);
+    pattern.MakeLower();
+    if (numeric) {
+        while (Holds(pattern.View(), "mmm")) ReplaceFirst(pattern, "mmm", CStringA("mm"), true);
+        while (Holds(pattern.View(), "ddd")) ReplaceFirst(pattern, "ddd", CStringA("dd"), true);
+    }
+    return pattern;
+}
+
+bool ParseDateInput(const CStringA& input, CStringA& out) {
+    if (!input.HasText()) {
+        out.Clear();
+        return true;
+    }
+    CStringA date(input);
+    date.DateFromInput(CStringA());
+    if (!date.IsValidDate()) return false;
+    out = date;
+    return true;
+}
+
+// ---- CStringA members ----------------------------------------------------------------
+
+bool CStringA::SetDate(int year, int month, int day) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
+    CStringA date(buf);
+    if (!date.IsValidDate()) return false;
+    *this = date;
+    return true;
+}
+
+int CStringA::DateYear() const {
+    if (Length() != 8) return 0;
+    std::string_view y = View().substr(0, 4);
+    return AllDigits(y) ? DigitsValue(y) : 0;
+}
+
+int CStringA::DateMonth() const {
+    if (Length() != 8 || !AllDigits(View().substr(4, 2))) return 0;
+    int m = DigitsValue(View().substr(4, 2));
+    return m >= 1 && m <= 12 ? m : 0;
+}
+
+int CStringA::DateDay() const {
+    if (Length() != 8 || !AllDigits(View().substr(6, 2))) return 0;
+    int d = DigitsValue(View().substr(6, 2));
+    return d >= 1 && d <= 31 ? d : 0;
+}
+
+bool CStringA::ToPeriodEnd(int months) {
+    // A period of no months, or a negative one, has no end to move to.
+    if (months <= 0) return false;
+    int month = DateMonth();
+    if (Length() != 8 || month == 0) {
+        Clear();
+        return false;
+    }
+    int year = DateYear();
+    month = (month + months - 1) / months * months;
+    int day = month <= 12 ? DaysInMonth(year, month) : 31;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
+    AssignText(buf);
+    return true;
+}
+
+bool CStringA::IsValidDate() {
+    if (std::atol(CStr()) == 0) {
+        Clear();
+        return true;
+    }
+    if (!AllDigits(View())) return false;
+    if (Length() > 8) SetLength(8);
+    // Only eight digits make a date: a shorter text (a typed three-digit year) is invalid
+    // and left as it is.
+    if (Length() < 8) return false;
+    int year = DigitsValue(View().substr(0, 4));
+    int month = DigitsValue(View().substr(4, 2));
+    int day = DigitsValue(View().substr(6, 2));
+    if (year < 1 || month < 1 || month > 12) return false;
+    return day >= 1 && day <= DaysInMonth(year, month);
+}
+
+bool CStringA::DateFromInput(const CStringA& pattern) {
+    return DateFromInputDefaults(pattern, 0, 0, 0);
+}
+
+bool CStringA::DateFromInputDefaults(const CStringA& pattern, int year, int month, int day) {
+    CStringA source = pattern.HasText() ? pattern : GetShortDatePattern(true);
+    // Only the letters count; a pattern in the platform's mixed case (M/d/yyyy) reads the same.
+    Part letters;
+    for (char c : source.View()) {
+        char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (l == 'd' || l == 'm' || l == 'y') letters.Add(l);
+    }
+    const Layout layout = LayoutOf(letters.View());
+
+    Part parts[3];
+    u32 current = 0;
+    bool separated = false;
+    for (char c : View()) {
+        if (IsDigitChar(c)) {
+            parts[current].Add(c);
+            continue;
+        }
+        separated = true;
+        if (parts[current].len != 0 && ++current >= 3) break;
+    }
+    if (!separated) {
+        std::string_view digits = View();
+        for (Part& p : parts) p.Clear();
+        u32 at = 0;
+        for (u32 i = 0; i < 3 && at < digits.size(); ++i)
+            for (u32 w = 0; w < layout.width[i] && at < digits.size(); ++w) parts[i].Add(digits[at++]);
+    }
+
+    Part d = parts[layout.pos[kDay]];
+    Part m = parts[layout.pos[kMonth]];
+    Part y = parts[layout.pos[kYear]];
+    CompleteDayOrMonth(d, day, CurrentDay());
+    CompleteDayOrMonth(m, month, CurrentMonth());
+    CompleteYear(y, year);
+
+    Part result = y;
+    for (u32 i = 0; i < m.len; ++i) result.Add(m.text[i]);
+    for (u32 i = 0; i < d.len; ++i) result.Add(d.text[i]);
+    AssignChars(result.text, result.len);
+    return true;
+}
+
+bool CStringA::TimeFromInput() {
+    Part parts[4];
+    u32 current = 0;
+    for (char c : View()) {
+        if (IsDigitChar(c)) {
+            if (current < 3 && parts[current].len == 2) ++current;
+            parts[current].Add(c);
+        } else if (current < 3) {
+            ++current;
+        }
+    }
+    for (u32 i = 0; i < 3; ++i) parts[i].PadFront(2);
+    parts[3].PadFront(3);
+    parts[3].Cut(3);
+    Part result;
+    for (const Part& p : parts)
+        for (u32 i = 0; i < p.len; ++i) result.Add(p.text[i]);
+    if (result.View() == "000000000") {
+        Clear();
+    } else {
+        AssignChars(result.text, result.len);
+    }
+    return true;
+}
+
+bool CStringA::FormatDate(const CStringA& pattern) {
+    if (!HasText()) return true;
+    if (Length() > 8) SetLength(8);
+    if (Length() < 8 || !AllDigits(View())) {
+        Clear();
+        return false;
+    }
+    CStringA text = pattern.HasText() ? pattern : GetShortDatePattern(false);
+    std::string_view t = text.View();
+    std::string_view digits = View();
+    const int year = DigitsValue(digits.substr(0, 4));
+    const int month = DigitsValue(digits.substr(4, 2));
+    const int day = DigitsValue(digits.substr(6, 2));
+
+    std::string_view dayWord, monthWord, yearWord;
+    CStringA dayValue, monthValue, yearValue;
+    if (Holds(t, "dddd") || Holds(t, "ddd")) {
+        dayWord = Holds(t, "dddd") ? "dddd" : "ddd";
+        int wd = WeekdayOf(year, month, day);
+        if (wd > 0)
+            dayValue = LoadResString((dayWord.size() == 4 ? kLongWeekdayIds : kShortWeekdayIds) + wd);
+    } else if (Holds(t, "dd") || Holds(t, "d")) {
+        dayWord = Holds(t, "dd") ? "dd" : "d";
+        if (day != 0) dayValue = dayWord.size() == 2 ? FromView(digits.substr(6, 2)) : Number(day);
+    }
+    if (Holds(t, "mmm")) {
+        monthWord = Holds(t, "mmmm") ? "mmmm" : "mmm";
+        if (month >= 1 && month <= 12)
+            monthValue = LoadResString((monthWord.size() == 4 ? kLongMonthIds : kShortMonthIds) + month);
+    } else if (Holds(t, "m")) {
+        monthWord = Holds(t, "mm") ? "mm" : "m";
+        if (month != 0) monthValue = monthWord.size() == 2 ? FromView(digits.substr(4, 2)) : Number(month);
+    }
+    if (Holds(t, "yyyy")) {
+        yearWord = "yyyy";
+        yearValue = FromView(digits.substr(0, 4));
+    } else if (Holds(t, "yy")) {
+        yearWord = "yy";
+        yearValue = FromView(digits.substr(2, 2));
+    }
+    if (!dayWord.empty()) ReplaceFirst(text, dayWord, dayValue, false);
+    if (!monthWord.empty()) ReplaceFirst(text, monthWord, monthValue, false);
+    if (!yearWord.empty()) ReplaceFirst(text, yearWord, yearValue, false);
+    *this = text;
+    return true;
+}
+
+bool CStringA::FormatDateShort() { return FormatDate(GetShortDatePattern(false)); }
+
+bool CStringA::FormatDateLong() {
+    CStringA pattern = GetShortDatePattern(true);
+    if (!Holds(pattern.View(), "yyyy")) ReplaceFirst(pattern, "yy", CStringA("yyyy"), true);
+    return FormatDate(pattern);
+}
+
+bool CStringA::FormatTimePattern(const CStringA& pattern) {
+    if (!HasText()) return true;
+    CStringA text = pattern.HasText() ? pattern : CStringA("hh:mm");
+    std::string_view all = View();
+    auto group = [&](u32 from, u32 n) {
+        return from < all.size() ? all.substr(from, n) : std::string_view();
+    };
+    const std::string_view groups[4] = {group(0, 2), group(2, 2), group(4, 2), group(6, 3)};
+    const std::string_view longWords[4] = {"hh", "mm", "ss", "iii"};
+    const std::string_view shortWords[4] = {"h", "m", "s", "i"};
+    for (int i = 0; i < 4; ++i) {
+        bool isLong = Holds(text.View(), longWords[i]);
+        std::string_view word = isLong ? longWords[i] : shortWords[i];
+        if (!Holds(text.View(), word)) continue;
+        CStringA value;
+        if (!groups[i].empty()) {
+            value = isLong ? FromView(groups[i])
+                           : (AllDigits(groups[i]) ? Number(DigitsValue(groups[i])) : FromView(groups[i]));
+        }
+        ReplaceFirst(text, word, value, true);
+    }
+    *this = text;
+    return true;
+}
+
+bool CStringA::FormatTime() { return FormatTimePattern(CStringA("hh:mm:ss")); }
