@@ -1,0 +1,98 @@
+#include "accounting/amountarithmetic.h"
+
+#include <cmath>
+
+namespace {
+
+CStringA Printed(long double value, DecimalFormat fmt) {
+    CStringA text;
+    text.SetNumber(value, fmt, false);
+    return text;
+}
+
+}  // namespace
+
+void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fmt) {
+    if (!other.HasText()) return;
+    long double x = amount.ToLongDouble();
+    if (op == 1) x += other.ToLongDouble();
+    else if (op == 2) x -= other.ToLongDouble();
+    amount = Printed(x, fmt);
+    if (x == 0) amount.Clear();
+}
+
+bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt) {
+    out = amount;
+    if (!amount.HasText() || !percent.HasText()) return true;
+    const long double p = percent.ToLongDouble();
+    if (p <= 0) return true;
+    const long double a = amount.ToLongDouble();
+    const long double d = 1 - p * 0.01L;
+    out = Printed(d > 0 ? a / d : a, fmt);
+    return true;
+}
+
+bool SplitIncludedPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& rest,
+                          DecimalFormat fmt) {
+    part.Clear();
+    rest = amount;
+    if (!amount.HasText() || !percent.HasText()) return true;
+    long double c = percent.ToLongDouble() * 0.01L + 1;
+    if (c == 0) return true;
+    c = std::fabs(c);
+    const long double a = amount.ToLongDouble();
+    part = Printed(a - a / c, fmt);
+    rest = Printed(a - part.ToLongDouble(), fmt);
+    return true;
+}
+
+bool AddPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& total,
+                DecimalFormat fmt) {
+    part.Clear();
+    total = amount;
+    if (!amount.HasText() || !percent.HasText()) return true;
+    long double c = percent.ToLongDouble() * 0.01L;
+    if (c == 0) return true;
+    c = std::fabs(c);
+    const long double a = amount.ToLongDouble();
+    part = Printed(a * c, fmt);
+    total = Printed(a + part.ToLongDouble(), fmt);
+    return true;
+}
+
+bool DeductPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt) {
+    out = amount;
+    if (!amount.HasText() || !percent.HasText()) return true;
+    const long double p = percent.ToLongDouble();
+    if (p == 0) return true;
+    const long double c = amount.ToLongDouble() * (100 - std::fabs(p)) * 0.01L;
+    out = c != 0 ? Printed(c, fmt) : CStringA();
+    return true;
+}
+
+bool TakeMinusSign(CStringA& text, char replacement) {
+    if (text.CharAt(0) == '-') {
+        if (replacement != 0) text.SetCharAt(replacement, 0);
+        else text.DeleteFirst();
+        return true;
+    }
+    if (replacement != 0) text.InsertChar(replacement, 0);
+    return false;
+}
+
+CStringA FormatPeriod(CStringA start, CStringA end) {
+    CStringA text;
+    if (start.HasText()) text = start.FormatDateShort();
+    else text = "...";
+    text += '\\';
+    if (end.HasText()) text += end.FormatDateShort();
+    else text += "...";
+    return text;
+}
+
+int GetScrollScale(int n) {
+    const long long magnitude = std::llabs(static_cast<long long>(n));
+    long long p = 1;
+    while (magnitude / (p * 60000) != 0) p *= 10;
+    return static_cast<int>(p);
+}

@@ -1,0 +1,29 @@
+// Arithmetic on amounts held as text in the internal number form (an empty text is 0).
+// Every result is printed with the caller's DecimalFormat, and a result of 0 is the empty
+// text. None of these can fail: inputs that leave nothing to compute leave the outputs as
+// each function says, and no division by zero is ever attempted.
+#pragma once
+#include "base/cstringa.h"
+#include "base/decimalformat.h"
+
+// op 1 adds, 2 subtracts, anything else reprints amount. An empty other leaves amount as is.
+void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fmt);
+// The gross amount of which amount is what is left after percent: amount / (1 - p/100).
+bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt);
+// The share of percent contained in a gross amount, and the rest.
+bool SplitIncludedPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& rest,
+                          DecimalFormat fmt);
+// percent of amount (its sign ignored), and amount plus that part.
+bool AddPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& total,
+                DecimalFormat fmt);
+// amount less |percent| per cent.
+bool DeductPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt);
+// A leading '-' becomes replacement (or goes, for 0) and the answer is true; otherwise
+// replacement, when not 0, is put in front and the answer is false.
+bool TakeMinusSign(CStringA& text, char replacement);
+
+// "start\end" in the short regional date form, "..." for an empty date.
+CStringA FormatPeriod(CStringA start, CStringA end);
+
+// The smallest power of ten p with |n| / (p * 60000) == 0: n / p fits a scroll range.
+int GetScrollScale(int n);

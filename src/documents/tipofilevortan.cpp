@@ -1,0 +1,156 @@
+#include "documents/tipofilevortan.h"
+
+#include "base/filepath.h"
+#include "platform/fs.h"
+
+namespace {
+
+void PutI16(u8* p, i16 v) {
+    const u16 u = static_cast<u16>(v);
+    p[0] = static_cast<u8>(u & 0xFF);
+    p[1] = static_cast<u8>(u >> 8);
+}
+
+void PutI32(u8* p, i32 v) {
+    const u32 u = static_cast<u32>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>((u >> (8 * i)) & 0xFF);
+}
+
+i16 GetI16(const u8* p) { return static_cast<i16>(static_cast<u16>(p[0] | (p[1] << 8))); }
+
+i32 GetI32(const u8* p) {
+    u32 u = 0;
+    for (int i = 3; i >= 0; --i) u = (u << 8) | p[i];
+    return static_cast<i32>(u);
+}
+
+}  // namespace
+
+TipoFileVortan::TipoFileVortan(const CStringA& path) : TipoFile(path) {}
+
+TipoFileVortan::~TipoFileVortan() = default;
+
+void TipoFileVortan::ClearError() {
+    TipoFile::ClearError();
+    m_record.Clear();
+    m_header = VortanHeader{};
+}
+
+bool TipoFileVortan::Open(int mode, const char* text) {
+    m_writeLevel = 0;
+    return TipoFile::Open(mode, text);
+}
+
+long long TipoFileVortan::BytesLeft() const {
+    const long at = Tell();
+    if (at < 0) return -1;
+    const long long size = pl::FileSizeOf(ToFileSystemPath(GetFullPath()));
+    if (size < 0) return -1;
+    return size - at;
+}
+
+bool TipoFileVortan::ReadCurrentHeader() {
+    u8 raw[kHeaderSize];
+    if (!ReadBlock(raw, 1, kHeaderSize)) return false;
+    m_header.tag = GetI16(raw);
+    m_header.level = raw[2];
+    m_header.flag = raw[3];
+    m_header.length = GetI32(raw + 4);
+    m_header.reserved = GetI16(raw + 8);
+    return true;
+}
+
+bool TipoFileVortan::ReadOldHeader() {
+    u8 raw[kOldHeaderSize];
+    if (!ReadBlock(raw, 1, kOldHeaderSize)) return false;
+    m_header.tag = GetI16(raw);
+    m_header.level = raw[2];
+    m_header.flag = 0;
+    m_header.length = GetI16(raw + 4);
+    m_header.reserved = GetI16(raw + 6);
+    return true;
+}
+
+bool TipoFileVortan::ReadRecord() {
+    m_record.Clear();
+    const bool oldLayout = m_version <= kLastOldLayoutVersion;
+    for (;;) {
+        if (!(oldLayout ? ReadOldHeader() : ReadCurrentHeader())) {
+            ClearError();
+            return false;
+        }
+        if (!oldLayout) break;
+        // The switches of the old byte inversion are not records of the document.
+        if (m_header.tag == kTagInversionOn) m_inverted = 1;
+        else if (m_header.tag == kTagInversionOff) m_inverted = 0;
+        else break;
+    }
+    if (m_header.length <= 0) return true;
+
+    // A damaged length must not make us allocate what the file cannot hold.
+    const long long unitSize = oldLayout ? 1 : 2;
+    const long long left = BytesLeft();
+    if (left < 0 || static_cast<long long>(m_header.length) * unitSize > left) {
+        ClearError();
+        return false;
+    }
+    if (oldLayout) {
+        CStringA text;
+        if (!ReadText(text, m_header.length)) {
+            ClearError();
+            return false;
+        }
+        if (m_inverted != 0) text.Complement();
+        m_record.FromTaggedText(text);
+        return true;
+    }
+    if (!ReadWideText(m_record, m_header.length)) {
+        ClearError();
+        return false;
+    }
+    if (m_header.flag == 1) {
+        m_record.Complement();
+        m_header.flag = 0;
+    }
+    return true;
+}
+
+bool TipoFileVortan::BeginBlock(int tag) {
+    VortanHeader h;
+    h.tag = static_cast<i16>(tag);
+    h.level = static_cast<u8>(m_writeLevel);
+    return WriteHeader(h);
+}
+
+bool TipoFileVortan::WriteRecord(const ContCampo& record, int recordNumber) {
+    m_outRecord = record;
+    m_outHeader = VortanHeader{};
+    m_outHeader.tag = static_cast<i16>(recordNumber);
+    m_outHeader.level = static_cast<u8>(m_writeLevel);
+    m_outHeader.length = static_cast<i32>(m_outRecord.Length());
+    if (m_outHeader.length != 0) {
+        m_outHeader.flag = 1;
+        m_outRecord.Complement();
+    }
+    if (!WriteHeader(m_outHeader)) return false;
+    if (m_outHeader.length != 0 && !WriteWideText(m_outRecord)) {
+        ClearError();
+        return false;
+    }
+    return true;
+}
+
+bool TipoFileVortan::WriteHeader(const VortanHeader& header) {
+    if (!IsOpen()) return false;
+    u8 raw[kHeaderSize];
+    PutI16(raw, header.tag);
+    raw[2] = header.level;
+    raw[3] = header.flag;
+    PutI32(raw + 4, header.length);
+    PutI16(raw + 8, header.reserved);
+    if (!WriteBlock(raw, 1, kHeaderSize)) {
+        ClearError();
+        return false;
+    }
+    return true;
+}
