@@ -51,7 +51,7 @@ long long TipoFileVortan::BytesLeft() const {
 
 bool TipoFileVortan::ReadCurrentHeader() {
     u8 raw[kHeaderSize];
-    if (!ReadBlock(raw, 1, kHeaderSize)) return false;
+    if (!ReadBlock(raw, kHeaderSize, 1)) return false;
     m_header.tag = GetI16(raw);
     m_header.level = raw[2];
     m_header.flag = raw[3];
@@ -62,7 +62,7 @@ bool TipoFileVortan::ReadCurrentHeader() {
 
 bool TipoFileVortan::ReadOldHeader() {
     u8 raw[kOldHeaderSize];
-    if (!ReadBlock(raw, 1, kOldHeaderSize)) return false;
+    if (!ReadBlock(raw, kOldHeaderSize, 1)) return false;
     m_header.tag = GetI16(raw);
     m_header.level = raw[2];
     m_header.flag = 0;
@@ -148,7 +148,7 @@ bool TipoFileVortan::WriteHeader(const VortanHeader& header) {
     raw[3] = header.flag;
     PutI32(raw + 4, header.length);
     PutI16(raw + 8, header.reserved);
-    if (!WriteBlock(raw, 1, kHeaderSize)) {
+    if (!WriteBlock(raw, kHeaderSize, 1)) {
         ClearError();
         return false;
     }
