@@ -1,6 +1,7 @@
 #include "accounting/amountarithmetic.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Amount and percentage arithmetic on text amounts, pinned to the printed results.
 #include "accounting/amountarithmetic.h"
 
+#include "support/textprint.h"
+
 #include <gtest/gtest.h>
 
 namespace {

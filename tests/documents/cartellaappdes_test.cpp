@@ -9,6 +9,8 @@
 #include "support/tempdir.h"
 #include "tables/listacontcampo.h"
 
+#include "support/textprint.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

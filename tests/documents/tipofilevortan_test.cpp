@@ -3,6 +3,8 @@
 
 #include "support/tempdir.h"
 
+#include "support/textprint.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -156,9 +158,10 @@ TEST(TipoFileVortan, ALengthBeyondTheEndOfTheFileFailsTheRead) {
 }
 
 TEST(TipoFileVortan, OldLayoutSwitchesTheByteInversionWithTags900And901) {
-    // "\x01\x05" starts field 5; inverted, every byte is complemented.
-    const std::string inverted = Bytes({0xFE, 0xFA, 0xBE, 0xBD});
-    const std::string plain = std::string("\x01\x07" "CD", 4);
+    // Byte 1 starts a field whose tag is the next byte less one; inverted, every byte is
+    // complemented.
+    const std::string inverted = Bytes({0xFE, 0xF9, 0xBE, 0xBD});
+    const std::string plain = std::string("\x01\x08" "CD", 4);
     const std::string file = OldHeader(900, 0, 0) + OldHeader(3, 1, 4) + inverted +
                              OldHeader(901, 0, 0) + OldHeader(4, 2, 4) + plain;
     TempDir dir;
