@@ -81,16 +81,6 @@ bool TakeMinusSign(CStringA& text, char replacement) {
     return false;
 }
 
-CStringA FormatPeriod(CStringA start, CStringA end) {
-    CStringA text;
-    if (start.HasText()) text = start.FormatDateShort();
-    else text = "...";
-    text += '\\';
-    if (end.HasText()) text += end.FormatDateShort();
-    else text += "...";
-    return text;
-}
-
 int GetScrollScale(int n) {
     const long long magnitude = std::llabs(static_cast<long long>(n));
     long long p = 1;

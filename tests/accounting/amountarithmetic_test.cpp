@@ -113,10 +113,6 @@ TEST(AmountArithmetic, TakeMinusSign) {
     }
 }
 
-TEST(AmountArithmetic, EmptyPeriodIsDotsBothSides) {
-    EXPECT_EQ(FormatPeriod("", ""), CStringA("...\\..."));
-}
-
 TEST(AmountArithmetic, ScrollScaleFitsSixtyThousand) {
     EXPECT_EQ(GetScrollScale(0), 1);
     EXPECT_EQ(GetScrollScale(59999), 1);
