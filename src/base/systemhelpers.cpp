@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/locale.h"
+#include "platform/uihost.h"
 #include "platform/version.h"
 
 #include <cstdlib>
@@ -20,6 +21,8 @@ int Random15() {
 }
 
 }  // namespace
+
+void PlayMessageBeep(u32 type) { pl::MessageBeep(type); }
 
 void SeedRandom() { SeedRandomWith(static_cast<u32>(pl::GetTimeSeconds())); }
 

@@ -3,6 +3,9 @@
 #pragma once
 #include "base/cstringa.h"
 
+// The warning sound of the given message-box type.
+void PlayMessageBeep(u32 type);
+
 // Seeds the generator with the clock's seconds.
 void SeedRandom();
 // Seeded anew on every call, so calls within one second give the same number:

@@ -2,11 +2,12 @@
 #include "base/systemhelpers.h"
 
 #include "platform/clock.h"
+#include "platform/headless/scripteduihost.h"
 #include "platform/locale.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,19 @@ TEST(LocaleText, ReadsItemsOfTheUsersLocale) {
 TEST(SystemChecks, ReportTheNtFamilyFromVersionFour) {
     EXPECT_EQ(GetPlatformId(), 2);
     EXPECT_TRUE(IsWindows4OrLater());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayMessageBeep, SoundsThroughTheHost) {
+    pl::ScriptedUiHost host;
+    pl::UiHost* previous = pl::SetUiHost(&host);
+    PlayMessageBeep(pl::MB_OK);
+    PlayMessageBeep(0x30);
+    pl::SetUiHost(previous);
+    EXPECT_EQ(host.Beeps(), (std::vector<u32>{pl::MB_OK, 0x30}));
 }
 
 }  // namespace
