@@ -1,0 +1,171 @@
+#include "tables/tipodefcampo.h"
+
+#include "base/loadresstring.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr u32 kYesTextId = 3350;
+// "12m" is typed for 12000; a runaway entry of m's stops growing after this many.
+constexpr int kMaxThousandsShortcuts = 11;
+
+// The integer that the characters first .. first+count-1 spell, as atoi reads it;
+// characters beyond the end read as nothing, so a missing part is 0.
+int ReadPart(const CStringA& text, u32 first, u32 count) {
+    char part[8] = {};
+    for (u32 i = 0; i < count && i < sizeof(part) - 1; ++i) part[i] = text.CharAt(first + i);
+    return std::atoi(part);
+}
+
+// The number a stored text stands for. A text that does not start with a number reads as 0;
+// so do "inf" and "nan", which would otherwise reach the cell as words.
+long double NumberValue(const CStringA& text) {
+    const long double v = text.ToLongDouble();
+    return std::isfinite(v) ? v : 0.0L;
+}
+
+bool IsValidTime(const CStringA& text) {
+    const int hours = ReadPart(text, 0, 2);
+    const int minutes = ReadPart(text, 2, 2);
+    const int seconds = ReadPart(text, 4, 2);
+    const int millis = ReadPart(text, 6, 3);
+    if (hours < 0 || hours > 24 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 ||
+        millis < 0 || millis > 999)
+        return false;
+    // The end of the day is a time of its own; nothing lies beyond it.
+    return hours < 24 || (minutes == 0 && seconds == 0 && millis == 0);
+}
+
+}  // namespace
+
+TipoDefCampo::TipoDefCampo(u32 type) : m_type(type), m_maxLength(type == TrueFalse ? 5 : 256) {}
+
+bool TipoDefCampo::NormaliseInput(CStringA& text, int) const {
+    // A formula is left for the caller to evaluate.
+    if (!text.HasText() || text.CharAt(0) == '=') return true;
+    switch (m_type) {
+    case Text:
+        text.RemoveControlChars();
+        return true;
+    case Number:
+    case Amount: {
+        const CStringA m("m"), thousand("000");
+        for (int i = 0; i < kMaxThousandsShortcuts && text.Replace(m, thousand); ++i) {}
+        text.NumberFromRegional();
+        return true;
+    }
+    case Date:
+        return text.DateFromInput(CStringA());
+    case Time:
+        return text.TimeFromInput();
+    case TrueFalse:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TipoDefCampo::Validate(CStringA& text) const {
+    if (!text.HasText()) return FieldOk;
+    switch (m_type) {
+    case Text:
+        return ValidateText(text);
+    case Number:
+    case Amount:
+        return ValidateNumber(text);
+    case Date:
+        return text.IsValidDate() ? FieldOk : FieldInvalidDate;
+    case Time:
+        if (text.ToLong() == 0) {
+            text.Clear();
+            return FieldOk;
+        }
+        return IsValidTime(text) ? FieldOk : FieldInvalidTime;
+    case TrueFalse:
+        text.StripChar(true, ' ');
+        text.StripChar(true, '0');
+        if (text.HasText()) text = "1";
+        return FieldOk;
+    default:
+        return FieldUnknownType;
+    }
+}
+
+int TipoDefCampo::ValidateText(CStringA& text) const {
+    if (m_maxLength >= 0 && text.Length() > static_cast<u32>(m_maxLength))
+        text.SetLength(static_cast<u32>(m_maxLength));
+    if (IsAllCaps()) text.MakeUpper();
+    if (m_minValue.HasText() && text < m_minValue) return FieldBelowMinimum;
+    if (m_maxValue.HasText() && text > m_maxValue) return FieldAboveMaximum;
+    return FieldOk;
+}
+
+int TipoDefCampo::ValidateNumber(CStringA& text) const {
+    const long double v = NumberValue(text);
+    if (m_minValue.HasText() && !(v >= NumberValue(m_minValue))) return FieldBelowMinimum;
+    if (m_maxValue.HasText() && v > NumberValue(m_maxValue)) return FieldAboveMaximum;
+    if (v == 0.0L)
+        text.Clear();
+    else
+        text.SetNumber(v, m_format, false);
+    return FieldOk;
+}
+
+bool TipoDefCampo::FormatForDisplay(CStringA& value, int language) const {
+    if (!value.HasText()) return true;
+    switch (m_type) {
+    case Text:
+        return true;
+    case Number:
+    case Amount:
+        value.DecimalToRegional();
+        return true;
+    case Date:
+        return value.FormatDateLong();
+    case Time:
+        return value.FormatTimePattern(CStringA(ReadPart(value, 6, 3) != 0 ? "hh:mm:ss:iii" : "hh:mm:ss"));
+    case TrueFalse:
+        value = LoadResStringLang(kYesTextId, language);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TipoDefCampo::ApplyFormat(CStringA& value, const CStringA& format, int language) const {
+    if (!value.HasText()) return false;
+    switch (m_type) {
+    case Number:
+        value.ApplyMask(format, m_format.roundHalfUp != 0);
+        return true;
+    case Amount:
+        value.ApplyMaskThousands(format, m_format.roundHalfUp != 0);
+        return true;
+    case Date:
+        return value.FormatDate(format);
+    case Time:
+        return value.FormatTimePattern(format);
+    case TrueFalse:
+        value = LoadResStringLang(kYesTextId, language);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int GetFieldErrorMessageId(int code) {
+    switch (code) {
+    case FieldUnknownType: return 3027;
+    case FieldRowNotFound: return 3028;
+    case FieldNotDefined: return 3029;
+    case FieldBelowMinimum: return 3023;
+    case FieldAboveMaximum: return 3022;
+    case FieldInvalidDate: return 3024;
+    case FieldNotANumber: return 3026;
+    case FieldInvalidTime: return 3025;
+    case FieldRecordFull: return 3030;
+    default: return 3010;
+    }
+}

@@ -1,0 +1,74 @@
+// The data definition of one field: what a cell of a column may hold and how it is shown.
+#pragma once
+#include "base/cstringa.h"
+#include "base/decimalformat.h"
+#include "base/types.h"
+
+class TipoDefCampo {
+public:
+    // Data type codes; documents store them, so the values are fixed.
+    static constexpr u32 Text = 0;
+    static constexpr u32 Number = 1;
+    static constexpr u32 Amount = 2;
+    static constexpr u32 Date = 3;
+    static constexpr u32 Time = 4;
+    static constexpr u32 TrueFalse = 5;
+
+    explicit TipoDefCampo(u32 type = Text);
+
+    u32 GetType() const { return m_type; }
+    void SetType(u32 type) { m_type = type; }
+    int GetMaxLength() const { return m_maxLength; }
+    void SetMaxLength(int n) { m_maxLength = n; }
+    int GetMinLength() const { return m_minLength; }
+    void SetMinLength(int n) { m_minLength = n; }
+    void GetDecimalFormat(DecimalFormat& out) const { out = m_format; }
+    void SetDecimalFormat(int decimals, bool roundHalfUp) { m_format = DecimalFormat(decimals, roundHalfUp); }
+    bool IsAllCaps() const { return m_allCaps != 0; }
+    void SetAllCaps(bool on) { m_allCaps = on ? 1 : 0; }
+    const CStringA& GetMinValue() const { return m_minValue; }
+    void SetMinValue(const CStringA& v) { m_minValue = v; }
+    const CStringA& GetMaxValue() const { return m_maxValue; }
+    void SetMaxValue(const CStringA& v) { m_maxValue = v; }
+    // Columns of such fields are right-aligned.
+    bool IsNonText() const { return m_type != Text; }
+
+    // What the user typed, turned into the stored form in place.
+    bool NormaliseInput(CStringA& text, int language) const;
+    // Checks a stored-form text and cleans it in place; 0 when valid, else a result code
+    // for GetFieldErrorMessageId. A refused text may already have been changed.
+    int Validate(CStringA& text) const;
+    // The text shown while a cell is edited or asked for.
+    bool FormatForDisplay(CStringA& value, int language) const;
+    // The text painted, printed or exported under a column's format; false when nothing applied.
+    bool ApplyFormat(CStringA& value, const CStringA& format, int language) const;
+
+private:
+    int ValidateText(CStringA& text) const;
+    int ValidateNumber(CStringA& text) const;
+
+    u32 m_type;
+    i32 m_maxLength;
+    i32 m_minLength = 0;
+    DecimalFormat m_format;
+    u8 m_allCaps = 0;
+    CStringA m_minValue;
+    CStringA m_maxValue;
+};
+
+// Result codes of field validation and cell writes.
+enum : int {
+    FieldOk = 0,
+    FieldUnknownType = 1,
+    FieldRowNotFound = 2,
+    FieldNotDefined = 3,
+    FieldBelowMinimum = 5,
+    FieldAboveMaximum = 6,
+    FieldInvalidDate = 7,
+    FieldNotANumber = 8,
+    FieldInvalidTime = 9,
+    FieldRecordFull = 10,
+};
+
+// String-table id of the message for a result code.
+int GetFieldErrorMessageId(int code);

@@ -1,0 +1,277 @@
+#include "tables/tipodefcampo.h"
+
+#include "base/setupinternazionale.h"
+#include "platform/locale.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kEnglish = 9;
+
+// German-style separators, so that every conversion between typed, stored and shown text
+// is visible; dates typed and shown day first.
+class FieldRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pl::LocaleValues values;
+        values.thousands = ".";
+        values.decimal = ",";
+        values.shortDate = "dd.MM.yyyy";
+        pl::SetUserLocale(values);
+        CreateSetupInternazionale();
+    }
+    void TearDown() override {
+        DestroySetupInternazionale();
+        pl::ResetUserLocale();
+    }
+};
+
+struct Road {
+    const char* typed;
+    const char* stored;  // after NormaliseInput and Validate
+    int code;
+    const char* shown;   // FormatForDisplay of the stored text; unused when code is not 0
+};
+
+std::string Str(const CStringA& s) { return s.CStr() != nullptr ? s.CStr() : ""; }
+
+void Drive(const TipoDefCampo& def, const Road& r) {
+    CStringA text(r.typed);
+    def.NormaliseInput(text, kEnglish);
+    EXPECT_EQ(def.Validate(text), r.code) << "typed " << r.typed;
+    if (r.code != 0) return;
+    EXPECT_EQ(Str(text), r.stored) << "typed " << r.typed;
+    EXPECT_TRUE(def.FormatForDisplay(text, kEnglish)) << "typed " << r.typed;
+    EXPECT_EQ(Str(text), r.shown) << "typed " << r.typed;
+}
+
+TEST_F(FieldRoad, Text) {
+    const Road roads[] = {
+        {"", "", 0, ""},
+        {"a\tb\r\nc", "abc", 0, "abc"},
+        {"=A1", "=A1", 0, "=A1"},  // formulas reach validation unchanged
+        {"Caf\xE9 au lait", "Caf\xE9 au lait", 0, "Caf\xE9 au lait"},
+    };
+    for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Text), r);
+
+    TipoDefCampo caps(TipoDefCampo::Text);
+    caps.SetAllCaps(true);
+    caps.SetMaxLength(4);
+    caps.SetMinValue(CStringA("B"));
+    caps.SetMaxValue(CStringA("M"));
+    const Road limited[] = {
+        {"caf\xE9 au lait", "CAF\xC9", 0, "CAF\xC9"},
+        {"a", "", 5, ""},
+        {"zz", "", 6, ""},
+        {"M", "M", 0, "M"},
+        {"MA", "", 6, ""},
+    };
+    for (const Road& r : limited) Drive(caps, r);
+}
+
+TEST_F(FieldRoad, LongTextIsCutToTheMaximumAndStaysValid) {
+    const TipoDefCampo def(TipoDefCampo::Text);
+    CStringA text(std::string(300, 'x').c_str());
+    EXPECT_EQ(def.Validate(text), 0);
+    EXPECT_EQ(Str(text), std::string(256, 'x'));
+}
+
+TEST_F(FieldRoad, Number) {
+    TipoDefCampo def(TipoDefCampo::Number);
+    def.SetDecimalFormat(2, true);
+    const Road roads[] = {
+        {"1.234,5", "1234.50", 0, "1234,50"},
+        {"-0,125", "-0.13", 0, "-0,13"},
+        {"2m", "2000.00", 0, "2000,00"},
+        {"1mm", "1000000.00", 0, "1000000,00"},
+        {"abc", "", 0, ""},  // not a number: reads as 0, stored empty
+        {"-0", "", 0, ""},
+        {"0,00", "", 0, ""},
+        {"12abc", "12.00", 0, "12,00"},
+        {"inf", "", 0, ""},
+        {"nan", "", 0, ""},
+    };
+    for (const Road& r : roads) Drive(def, r);
+
+    TipoDefCampo even(TipoDefCampo::Number);
+    even.SetDecimalFormat(2, false);
+    Drive(even, {"0,125", "0.12", 0, "0,12"});
+}
+
+TEST_F(FieldRoad, NumberLimits) {
+    TipoDefCampo def(TipoDefCampo::Number);
+    def.SetMinValue(CStringA("10"));
+    def.SetMaxValue(CStringA("20"));
+    const Road roads[] = {
+        {"9,99", "", 5, ""},
+        {"20,0001", "", 6, ""},
+        {"20", "20", 0, "20"},
+        {"10", "10", 0, "10"},
+        {"15,6", "16", 0, "16"},
+        {"", "", 0, ""},
+        {"abc", "", 5, ""},  // reads as 0, below the minimum
+    };
+    for (const Road& r : roads) Drive(def, r);
+}
+
+TEST_F(FieldRoad, Amount) {
+    TipoDefCampo def(TipoDefCampo::Amount);
+    def.SetDecimalFormat(2, false);
+    const Road roads[] = {
+        {"1.234.567,891", "1234567.89", 0, "1234567,89"},
+        {"3m", "3000.00", 0, "3000,00"},
+        {"-2,5", "-2.50", 0, "-2,50"},
+        {"x", "", 0, ""},
+    };
+    for (const Road& r : roads) Drive(def, r);
+}
+
+TEST_F(FieldRoad, ThousandsShortcutStopsAfterElevenReplacements) {
+    const TipoDefCampo def(TipoDefCampo::Number);
+    CStringA text("1mmmmmmmmmmmm");  // twelve m
+    EXPECT_TRUE(def.NormaliseInput(text, kEnglish));
+    EXPECT_EQ(Str(text), "1" + std::string(33, '0') + "m");
+}
+
+TEST_F(FieldRoad, FormulaIsLeftForTheCaller) {
+    for (u32 type : {TipoDefCampo::Number, TipoDefCampo::Date, TipoDefCampo::Time}) {
+        CStringA text("=2m,5");
+        EXPECT_TRUE(TipoDefCampo(type).NormaliseInput(text, kEnglish));
+        EXPECT_EQ(Str(text), "=2m,5") << type;
+    }
+}
+
+TEST_F(FieldRoad, Date) {
+    const Road roads[] = {
+        {"31.12.2005", "20051231", 0, "31.12.2005"},
+        {"29.2.2004", "20040229", 0, "29.02.2004"},
+        {"29.2.2005", "", 7, ""},
+        {"29.2.1900", "", 7, ""},
+        {"29.2.2000", "20000229", 0, "29.02.2000"},
+        {"31.11.2005", "", 7, ""},
+        {"311205", "20051231", 0, "31.12.2005"},
+    };
+    for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Date), r);
+
+    const TipoDefCampo def(TipoDefCampo::Date);
+    CStringA stored("2005-12-31");
+    EXPECT_EQ(def.Validate(stored), 7);
+}
+
+TEST_F(FieldRoad, Time) {
+    const Road roads[] = {
+        {"24:00:00.000", "240000000", 0, "24:00:00"},
+        {"24:00:00.001", "", 9, ""},
+        {"24:01:00.000", "", 9, ""},
+        {"25:00:00.000", "", 9, ""},
+        {"23:59:59.999", "235959999", 0, "23:59:59:999"},
+        {"12:60", "", 9, ""},
+        {"12:30", "123000000", 0, "12:30:00"},
+        {"9:5", "090500000", 0, "09:05:00"},
+        {"0", "", 0, ""},
+        {"00:00:00.000", "", 0, ""},
+    };
+    for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Time), r);
+}
+
+TEST_F(FieldRoad, StoredTimesOfSixAndNineDigits) {
+    const TipoDefCampo def(TipoDefCampo::Time);
+    struct Case { const char* stored; int code; const char* after; };
+    const Case cases[] = {
+        {"240000", 0, "240000"},   // six digits: no milliseconds
+        {"000000000", 0, ""},      // nine zeros are no time
+        {"235960", 9, "235960"},
+        {"-10000", 9, "-10000"},
+    };
+    for (const Case& c : cases) {
+        CStringA text(c.stored);
+        EXPECT_EQ(def.Validate(text), c.code) << c.stored;
+        EXPECT_EQ(Str(text), c.after) << c.stored;
+    }
+}
+
+TEST_F(FieldRoad, TrueFalse) {
+    const Road roads[] = {
+        {"0", "", 0, ""},
+        {"000", "", 0, ""},
+        {"0 ", "", 0, ""},
+        {"10", "1", 0, "Yes"},
+        {"x", "1", 0, "Yes"},
+        {"1", "1", 0, "Yes"},
+        {"", "", 0, ""},
+    };
+    for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::TrueFalse), r);
+    EXPECT_EQ(TipoDefCampo(TipoDefCampo::TrueFalse).GetMaxLength(), 5);
+    EXPECT_EQ(TipoDefCampo(TipoDefCampo::Text).GetMaxLength(), 256);
+}
+
+TEST_F(FieldRoad, UnknownTypeIsRefusedEverywhere) {
+    const TipoDefCampo def(6);
+    CStringA text("x");
+    EXPECT_FALSE(def.NormaliseInput(text, kEnglish));
+    EXPECT_EQ(def.Validate(text), 1);
+    EXPECT_FALSE(def.FormatForDisplay(text, kEnglish));
+    EXPECT_FALSE(def.ApplyFormat(text, CStringA(), kEnglish));
+    EXPECT_EQ(Str(text), "x");
+    CStringA empty;
+    EXPECT_EQ(def.Validate(empty), 0);
+}
+
+TEST_F(FieldRoad, ApplyFormatUnderAColumnFormat) {
+    struct Case { u32 type; const char* value; const char* format; bool applied; const char* shown; };
+    const Case cases[] = {
+        {TipoDefCampo::Text, "abc", "0.00", false, "abc"},
+        {TipoDefCampo::Number, "1234.5", "0.00", true, "1234,50"},
+        {TipoDefCampo::Number, "1234.5", "", true, "1234,5"},
+        {TipoDefCampo::Amount, "1234.5", "#.00", true, "1.234,50"},
+        {TipoDefCampo::Amount, "-1234567", "", true, "-1.234.567"},
+        {TipoDefCampo::Date, "20050101", "dd mmmm yyyy", true, "01 January 2005"},
+        {TipoDefCampo::Date, "20050101", "", true, "01.01.2005"},
+        {TipoDefCampo::Time, "000500", "h:mm", true, "0:05"},
+        {TipoDefCampo::Time, "123015", "", true, "12:30"},
+        {TipoDefCampo::TrueFalse, "1", "", true, "Yes"},
+        {TipoDefCampo::Number, "", "0.00", false, ""},
+        {TipoDefCampo::TrueFalse, "", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        CStringA value(c.value);
+        EXPECT_EQ(TipoDefCampo(c.type).ApplyFormat(value, CStringA(c.format), kEnglish), c.applied)
+            << c.type << " " << c.value;
+        EXPECT_EQ(Str(value), c.shown) << c.type << " " << c.value << " " << c.format;
+    }
+}
+
+TEST_F(FieldRoad, ApplyFormatRoundsWithTheDefinitionsRule) {
+    TipoDefCampo up(TipoDefCampo::Amount);
+    up.SetDecimalFormat(0, true);
+    TipoDefCampo even(TipoDefCampo::Amount);
+    even.SetDecimalFormat(0, false);
+    CStringA a("0.125"), b("0.125");
+    up.ApplyFormat(a, CStringA("#.00"), kEnglish);
+    even.ApplyFormat(b, CStringA("#.00"), kEnglish);
+    EXPECT_EQ(Str(a), "0,13");
+    EXPECT_EQ(Str(b), "0,12");
+}
+
+TEST(GetFieldErrorMessageId, EveryCode) {
+    const int expected[][2] = {{1, 3027}, {2, 3028}, {3, 3029}, {4, 3010}, {5, 3023}, {6, 3022},
+                               {7, 3024}, {8, 3026}, {9, 3025}, {10, 3030}, {11, 3010}, {-1, 3010}};
+    for (const auto& e : expected) EXPECT_EQ(GetFieldErrorMessageId(e[0]), e[1]) << e[0];
+}
+
+TEST(TipoDefCampo, DefaultsAndIsNonText) {
+    const TipoDefCampo def(TipoDefCampo::Amount);
+    DecimalFormat f(7, false);
+    def.GetDecimalFormat(f);
+    EXPECT_EQ(f, DecimalFormat());
+    EXPECT_EQ(def.GetMinLength(), 0);
+    EXPECT_FALSE(def.IsAllCaps());
+    EXPECT_FALSE(def.GetMinValue().HasText());
+    EXPECT_TRUE(def.IsNonText());
+    EXPECT_FALSE(TipoDefCampo(TipoDefCampo::Text).IsNonText());
+}
+
+}  // namespace
