@@ -4,8 +4,6 @@
 #include <new>
 #include <vector>
 
-TipoColonnaCreator::TipoColonnaCreator(ColonnaList& list) : Creator(list) {}
-
 // The list's own walks; lookups are const, the container's iterators are not.
 template <class F>
 void ColonnaList::ForEachColumn(F&& f) const {

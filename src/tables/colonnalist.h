@@ -2,6 +2,8 @@
 // or a plain set of columns for a dialog, a printout or an export.
 #pragma once
 #include "base/container.h"
+#include "base/lock.h"
+#include "base/navigator.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 #include "base/types.h"
@@ -9,26 +11,9 @@
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
 
-#include <cstddef>
-
-class ColonnaList;
-
-// Pins one column of a list while it is used.
-class TipoColonnaLock : public Lock {
-public:
-    explicit TipoColonnaLock(Navigator& nav) : Lock(nav) {}
-    TipoColonna* operator->() const { return static_cast<TipoColonna*>(GetElement()); }
-    operator TipoColonna*() const { return static_cast<TipoColonna*>(GetElement()); }
-};
-
-// Appends a column constructed in place: new (creator) TipoColonna(...).
-class TipoColonnaCreator : public Creator {
-public:
-    explicit TipoColonnaCreator(ColonnaList& list);
-};
-
-inline void* operator new(std::size_t size, TipoColonnaCreator& creator) { return creator.Create(size); }
-inline void operator delete(void*, TipoColonnaCreator&) {}
+// Typed access object and creator of the columns of a list: new (creator) TipoColonna(...).
+using TipoColonnaLock = LockDi<TipoColonna>;
+using TipoColonnaCreator = CreatorDi<TipoColonna>;
 
 // Field numbers: system columns below 512, user columns in 512..8191, temporary ones in
 // 8193..8196; 8192 belongs to nothing.

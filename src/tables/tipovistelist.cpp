@@ -3,8 +3,6 @@
 #include <new>
 #include <vector>
 
-ColonnaListCreator::ColonnaListCreator(TipoVisteList& list) : Creator(list) {}
-
 template <class F>
 void TipoVisteList::ForEachView(F&& f) const {
     Ring ring(const_cast<TipoVisteList&>(*this));

@@ -2,31 +2,16 @@
 // which are also the table's column definitions.
 #pragma once
 #include "base/container.h"
+#include "base/lock.h"
+#include "base/navigator.h"
 #include "base/cstringa.h"
 #include "base/types.h"
 #include "tables/colonnalist.h"
 #include "tables/tipocolonna.h"
 
-#include <cstddef>
-
-class TipoVisteList;
-
-// Pins one view of a list while it is used.
-class ColonnaListLock : public Lock {
-public:
-    explicit ColonnaListLock(Navigator& nav) : Lock(nav) {}
-    ColonnaList* operator->() const { return static_cast<ColonnaList*>(GetElement()); }
-    operator ColonnaList*() const { return static_cast<ColonnaList*>(GetElement()); }
-};
-
-// Appends a view constructed in place: new (creator) ColonnaList(...).
-class ColonnaListCreator : public Creator {
-public:
-    explicit ColonnaListCreator(TipoVisteList& list);
-};
-
-inline void* operator new(std::size_t size, ColonnaListCreator& creator) { return creator.Create(size); }
-inline void operator delete(void*, ColonnaListCreator&) {}
+// Typed access object and creator of the views of a list: new (creator) ColonnaList(...).
+using ColonnaListLock = LockDi<ColonnaList>;
+using ColonnaListCreator = CreatorDi<ColonnaList>;
 
 // Views that the user adds are numbered from here up.
 constexpr int kFirstUserViewId = 1000;

@@ -43,7 +43,12 @@ TEST(ColonnaList, FreeFieldNumberIsTheFirstUserNumberNotInUse) {
 
 TEST(ColonnaList, FreeFieldNumberOfAFullListIsMinusOne) {
     ColonnaList list;
-    for (int f = 512; f <= 8191; ++f) list.InsertColumnAt(Col(f, "x"), -1);
+    {
+        // Appended through a creator: InsertColumnAt's duplicate test would make this quadratic.
+        TipoColonnaCreator creator(list);
+        for (int f = 512; f <= 8191; ++f) new (creator) TipoColonna(Col(f, "x"));
+    }
+    ASSERT_EQ(list.GetColumnCount(), 8191 - 512 + 1);
     EXPECT_EQ(list.GetFreeFieldNumber(), -1);
     list.DeleteColumn(8191);
     EXPECT_EQ(list.GetFreeFieldNumber(), 8191);

@@ -236,8 +236,9 @@ TEST(TipoVisteList, FieldDefinitionsDeleteUpdateAndAddHidden) {
         out.GetColumn(20, c);
         EXPECT_STREQ(c.GetName().CStr(), "RENAMED");
         EXPECT_EQ(c.GetFieldDef().GetType(), TipoDefCampo::Date);
-        EXPECT_STREQ(c.GetHeader().CStr(), "F20");  // the display stays
-        EXPECT_EQ(c.IsVisible(), id == 1) << id;    // added to view 2, hidden
+        // View 1 keeps its display; view 2 lacked the column and takes all of it, hidden.
+        EXPECT_STREQ(c.GetHeader().CStr(), id == 1 ? "F20" : "Renamed") << id;
+        EXPECT_EQ(c.IsVisible(), id == 1) << id;
     }
     EXPECT_EQ(FieldsOf(views.GetActiveColumns()), (std::vector<int>{20}));
 
