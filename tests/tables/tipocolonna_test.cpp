@@ -23,6 +23,22 @@ TEST(TipoColonna, FromTheEnglishDefinitionText) {
     EXPECT_TRUE(c.IsVisible());
 }
 
+TEST(TipoColonna, MissingPartsOfADefinitionTextFallBack) {
+    struct Case { int id; const char* xml; const char* header; const char* description; };
+    const Case cases[] = {
+        {5142, "DATE", "Date", "Date"},                                   // no description
+        {5132, "FOREIGN_CURRENCY", "Foreign Currency", "Foreign Currency"},  // no ';' at all
+    };
+    for (const Case& k : cases) {
+        const TipoColonna c(kEnglish, k.id, 19, TipoDefCampo(TipoDefCampo::Date), 160);
+        EXPECT_STREQ(c.GetName().CStr(), k.xml) << k.id;
+        EXPECT_STREQ(c.GetXmlName().CStr(), k.xml) << k.id;
+        EXPECT_STREQ(c.GetHeader().CStr(), k.header) << k.id;
+        EXPECT_STREQ(c.GetDescription().CStr(), k.description) << k.id;
+        EXPECT_EQ(c.GetAlignment(), TipoColonna::AlignRight) << k.id;
+    }
+}
+
 TEST(TipoColonna, FromAPlainName) {
     const TipoColonna c(CStringA(" Doc. Date "), 600, TipoDefCampo(TipoDefCampo::Date), 250.7);
     EXPECT_STREQ(c.GetName().CStr(), "DOC_DATE");
