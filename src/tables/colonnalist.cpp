@@ -4,10 +4,9 @@
 #include <new>
 #include <vector>
 
-// The list's own walks; lookups are const, the container's iterators are not.
 template <class F>
 void ColonnaList::ForEachColumn(F&& f) const {
-    Ring ring(const_cast<ColonnaList&>(*this));
+    Ring ring(*this);
     int index = 0;
     for (ring.First(); ring.IsValid(); ring.Next(), ++index) {
         TipoColonnaLock col(ring);
@@ -17,7 +16,7 @@ void ColonnaList::ForEachColumn(F&& f) const {
 
 TipoColonna* ColonnaList::ColumnAt(int index) const {
     if (index < 0) return nullptr;
-    Ring ring(const_cast<ColonnaList&>(*this));
+    Ring ring(*this);
     if (!ring.Goto(static_cast<u32>(index))) return nullptr;
     TipoColonnaLock col(ring);
     return col;

@@ -5,7 +5,7 @@
 
 template <class F>
 void TipoVisteList::ForEachView(F&& f) const {
-    Ring ring(const_cast<TipoVisteList&>(*this));
+    Ring ring(*this);
     for (ring.First(); ring.IsValid(); ring.Next()) {
         ColonnaListLock view(ring);
         if (view.IsValid() && !f(*static_cast<ColonnaList*>(view))) return;
@@ -206,7 +206,7 @@ void ApplyDefinition(ColonnaList& list, const TipoColonna& def) {
 void TipoVisteList::ApplyFieldDefinitions(const ColonnaList& defs) {
     // defs may be the active columns themselves; walk a copy.
     const ColonnaList work(defs);
-    Ring ring(const_cast<ColonnaList&>(work));
+    Ring ring(work);
     for (ring.First(); ring.IsValid(); ring.Next()) {
         TipoColonnaLock def(ring);
         if (!def.IsValid()) continue;
@@ -220,7 +220,7 @@ void TipoVisteList::ApplyFieldDefinitions(const ColonnaList& defs) {
 
 void TipoVisteList::MergeViewDisplay(const ColonnaList& view, bool withVisible) {
     const ColonnaList work(view);
-    Ring ring(const_cast<ColonnaList&>(work));
+    Ring ring(work);
     for (ring.First(); ring.IsValid(); ring.Next()) {
         TipoColonnaLock col(ring);
         if (!col.IsValid()) continue;
