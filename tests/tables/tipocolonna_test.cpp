@@ -1,13 +1,54 @@
 #include "tables/tipocolonna.h"
 
+#include "base/languagedll.h"
+#include "base/loadresstring.h"
+#include "platform/fs.h"
+#include "platform/locale.h"
+#include "platform/res.h"
+#include "support/tempdir.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kEnglish = 9;
+constexpr int kItalian = 16;
 constexpr int kGroupText = 5020;  // "GROUP;Group;Group name"
 
-TEST(TipoColonna, FromTheEnglishDefinitionText) {
+// The program's own English string table, as after start-up.
+class ProgramStrings : public ::testing::Test {
+protected:
+    void SetUp() override { SetMainModule(pl::ProgramModule()); }
+    void TearDown() override { SetMainModule(nullptr); }
+};
+
+// Beside it an Italian language library in the program's "langdll/" folder.
+class ItalianLibrary : public ProgramStrings {
+protected:
+    void SetUp() override {
+        ProgramStrings::SetUp();
+        ASSERT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0);
+        dir.Write("langdll/kel4000.ita", ReadFileBytes(std::string(KEL_TEST_RES_DIR) + "/lang_it_tables.res"));
+        pl::SetExecutableDirectory(dir.Path());
+        pl::SetUserLocale(pl::LocaleValues{});
+        dll = std::make_unique<LanguageDll>(pl::ProgramModule());
+        SetTheLanguageDll(dll.get());
+    }
+    void TearDown() override {
+        SetTheLanguageDll(nullptr);
+        dll.reset();
+        pl::ResetUserLocale();
+        pl::SetExecutableDirectory("");
+        ProgramStrings::TearDown();
+    }
+    TempDir dir;
+    std::unique_ptr<LanguageDll> dll;
+};
+
+TEST_F(ProgramStrings, ColumnFromTheEnglishDefinitionText) {
     TipoDefCampo def(TipoDefCampo::Text);
     def.SetAllCaps(true);
     const TipoColonna c(kEnglish, kGroupText, 10, def, 199.9);
@@ -23,7 +64,7 @@ TEST(TipoColonna, FromTheEnglishDefinitionText) {
     EXPECT_TRUE(c.IsVisible());
 }
 
-TEST(TipoColonna, MissingPartsOfADefinitionTextFallBack) {
+TEST_F(ProgramStrings, MissingPartsOfAColumnDefinitionTextFallBack) {
     struct Case { int id; const char* xml; const char* header; const char* description; };
     const Case cases[] = {
         {5142, "DATE", "Date", "Date"},                                   // no description
@@ -37,6 +78,37 @@ TEST(TipoColonna, MissingPartsOfADefinitionTextFallBack) {
         EXPECT_STREQ(c.GetDescription().CStr(), k.description) << k.id;
         EXPECT_EQ(c.GetAlignment(), TipoColonna::AlignRight) << k.id;
     }
+}
+
+TEST_F(ItalianLibrary, ColumnHeaderFollowsTheLanguageWhileTheXmlNameStays) {
+    ASSERT_EQ(dll->SlotsInUse(), 2);
+    const TipoColonna group(kItalian, kGroupText, 10, TipoDefCampo(TipoDefCampo::Text), 125);
+    EXPECT_STREQ(group.GetXmlName().CStr(), "GROUP");
+    EXPECT_STREQ(group.GetName().CStr(), "GRUPPO");
+    EXPECT_STREQ(group.GetHeader().CStr(), "Gruppo");
+    EXPECT_STREQ(group.GetDescription().CStr(), "Nome del gruppo");
+
+    const TipoColonna date(kItalian, 5142, 19, TipoDefCampo(TipoDefCampo::Date), 160);
+    EXPECT_STREQ(date.GetXmlName().CStr(), "DATE");
+    EXPECT_STREQ(date.GetName().CStr(), "DATA_DOC");
+    EXPECT_STREQ(date.GetHeader().CStr(), "Data documento");
+    EXPECT_STREQ(date.GetDescription().CStr(), "Data documento");
+
+    // The same ids in English, with the library loaded.
+    const TipoColonna english(kEnglish, kGroupText, 10, TipoDefCampo(TipoDefCampo::Text), 125);
+    EXPECT_STREQ(english.GetName().CStr(), "GROUP");
+    EXPECT_STREQ(english.GetHeader().CStr(), "Group");
+}
+
+TEST_F(ItalianLibrary, TrueFalseShowsYesInTheChosenLanguage) {
+    const TipoDefCampo def(TipoDefCampo::TrueFalse);
+    CStringA it("1"), en("1"), none;
+    EXPECT_TRUE(def.FormatForDisplay(it, kItalian));
+    EXPECT_STREQ(it.CStr(), "S\xEC");
+    EXPECT_TRUE(def.ApplyFormat(en, CStringA(), kEnglish));
+    EXPECT_STREQ(en.CStr(), "Yes");
+    EXPECT_TRUE(def.FormatForDisplay(none, kItalian));
+    EXPECT_FALSE(none.HasText());
 }
 
 TEST(TipoColonna, FromAPlainName) {

@@ -1,7 +1,9 @@
 #include "tables/tipodefcampo.h"
 
+#include "base/loadresstring.h"
 #include "base/setupinternazionale.h"
 #include "platform/locale.h"
+#include "platform/res.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,7 @@ namespace {
 
 constexpr int kEnglish = 9;
 
-// German-style separators, so that every conversion between typed, stored and shown text
+// German-style separators and the English string table, so that every conversion between typed, stored and shown text
 // is visible; dates typed and shown day first.
 class FieldRoad : public ::testing::Test {
 protected:
@@ -22,8 +24,10 @@ protected:
         values.shortDate = "dd.MM.yyyy";
         pl::SetUserLocale(values);
         CreateSetupInternazionale();
+        SetMainModule(pl::ProgramModule());  // "Yes" and the month names
     }
     void TearDown() override {
+        SetMainModule(nullptr);
         DestroySetupInternazionale();
         pl::ResetUserLocale();
     }
