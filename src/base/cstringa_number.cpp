@@ -4,6 +4,7 @@
 #include "base/charclass.h"
 #include "base/numconv.h"
 #include "base/setupinternazionale.h"
+#include "platform/text.h"
 
 #include <cfloat>
 #include <cstring>
@@ -91,7 +92,7 @@ void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero)
     const u32 n = print.Length();
     if (n >= 2 && print.Text()[n - 2] == '5' && print.Text()[n - 1] == '0') {
         SteerHalf(print.Text(), n, format.RoundsHalfUp());
-        value = ParseLongDouble(print.Text());
+        value = pl::TextToLongDouble(print.Text());
     }
     if (!print.Print(value, decimals)) return;
     AssignChars(print.Text(), print.Length());

@@ -2,7 +2,7 @@
 #include "base/cstringa.h"
 
 #include "base/charclass.h"
-#include "base/numconv.h"
+#include "platform/text.h"
 
 #include <climits>
 #include <cmath>
@@ -10,11 +10,11 @@
 
 // --- numbers from text --------------------------------------------------------------------
 
-long double CStringA::ToLongDouble() const { return HasText() ? ParseLongDouble(CStr()) : 0; }
+long double CStringA::ToLongDouble() const { return HasText() ? pl::TextToLongDouble(CStr()) : 0; }
 
-long CStringA::ToLong() const { return HasText() ? ParseLong(CStr()) : 0; }
+long CStringA::ToLong() const { return HasText() ? pl::TextToLong(CStr()) : 0; }
 
-int CStringA::ToInt() const { return static_cast<int>(ToLong()); }
+int CStringA::ToInt() const { return HasText() ? pl::TextToInt(CStr()) : 0; }
 
 long double CStringA::AbsValue() const { return std::fabs(ToLongDouble()); }
 

@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <locale.h>
 
 namespace {
@@ -28,20 +27,6 @@ private:
 };
 
 }  // namespace
-
-long double ParseLongDouble(const char* text, char** end) {
-    if (text == nullptr) {
-        if (end != nullptr) *end = nullptr;
-        return 0;
-    }
-    if (CLocale() != nullptr) return strtold_l(text, end, CLocale());
-    return std::strtold(text, end);
-}
-
-long ParseLong(const char* text) {
-    // atol has no locale dependence in its digits, only in what the locale calls a blank.
-    return text != nullptr ? std::atol(text) : 0;
-}
 
 int FormatC(char* buf, std::size_t size, const char* format, ...) {
     CLocaleScope scope;
