@@ -81,6 +81,15 @@ bool TakeMinusSign(CStringA& text, char replacement) {
     return false;
 }
 
+CStringA FormatPeriod(CStringA start, CStringA end) {
+    auto shortDate = [](CStringA date) {
+        if (!date.HasText()) return CStringA("...");
+        date.FormatDateShort();
+        return date;
+    };
+    return shortDate(start) + "\\" + shortDate(end);
+}
+
 int GetScrollScale(int n) {
     const long long magnitude = std::llabs(static_cast<long long>(n));
     long long p = 1;

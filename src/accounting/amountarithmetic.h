@@ -22,5 +22,8 @@ bool DeductPercent(CStringA amount, CStringA percent, CStringA& out, DecimalForm
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);
 
+// "start\end" in the short regional date form, "..." for an empty date.
+CStringA FormatPeriod(CStringA start, CStringA end);
+
 // The smallest power of ten p with |n| / (p * 60000) == 0: n / p fits a scroll range.
 int GetScrollScale(int n);

@@ -113,6 +113,16 @@ TEST(AmountArithmetic, TakeMinusSign) {
     }
 }
 
+TEST(AmountArithmetic, FormatPeriodUsesTheShortDateAndDotsForNoDate) {
+    EXPECT_EQ(FormatPeriod("", ""), CStringA("...\\..."));
+    CStringA start = "20260131";
+    start.FormatDateShort();
+    ASSERT_TRUE(start.HasText());
+    EXPECT_NE(start, CStringA("20260131"));
+    EXPECT_EQ(FormatPeriod("20260131", ""), start + "\\...");
+    EXPECT_EQ(FormatPeriod("", "20260131"), CStringA("...\\") + start);
+}
+
 TEST(AmountArithmetic, ScrollScaleFitsSixtyThousand) {
     EXPECT_EQ(GetScrollScale(0), 1);
     EXPECT_EQ(GetScrollScale(59999), 1);
