@@ -4,6 +4,7 @@
 #include <bit>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 TipoFile::TipoFile(const CStringA& path) : m_path(path) {}
@@ -181,6 +182,15 @@ bool TipoFile::WriteWideText(const CStringWBase& text) {
 }
 
 bool TipoFile::WriteNewLine() { return WriteText("\r\n"); }
+
+bool TipoFile::SyncToDisk() {
+    if (m_stream == nullptr) return false;
+    if (std::fflush(m_stream) != 0 || ::fsync(::fileno(m_stream)) != 0) {
+        ClearError();
+        return false;
+    }
+    return true;
+}
 
 bool TipoFile::Seek(long position) {
     return m_stream != nullptr && std::fseek(m_stream, position, SEEK_SET) == 0;

@@ -44,6 +44,10 @@ public:
     bool WriteWideText(const CStringWBase& text);
     bool WriteNewLine();
 
+    // Flushes the stream and has the system write the file to disk, so that a save can
+    // replace the old file only once the new one is safe. False without a stream.
+    bool SyncToDisk();
+
     bool Seek(long position);
     long Tell() const;
 

@@ -2,6 +2,8 @@
 #include "base/cstringw.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,4 +159,50 @@ TEST(TipoFile, LockHandleMarksTheFileInUseUntilTheNextOpen) {
     EXPECT_FALSE(IsFileInUse(path));
     TipoFile missing(A(dir.File("none")));
     EXPECT_FALSE(missing.OpenLockHandle());
+}
+
+// Another instance of the program keeps a document open: its lock handle lives in a
+// child process, and this process must see the file in use until the child lets go.
+TEST(TipoFile, LockHandleOfAnotherProcessMakesTheFileInUse) {
+    TempDir dir;
+    const CStringA path = A(dir.Write("doc.ac2", "data"));
+    int toChild[2], toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TipoFile held(path);
+        const char ok = held.OpenLockHandle() ? 'y' : 'n';
+        (void)!::write(toParent[1], &ok, 1);
+        char go;
+        (void)!::read(toChild[0], &go, 1);
+        held.CloseLockHandle();
+        (void)!::write(toParent[1], &ok, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(toParent[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    EXPECT_TRUE(IsFileInUse(path));
+    EXPECT_FALSE(MakeBackupFile(path));
+    const char go = 'g';
+    ASSERT_EQ(::write(toChild[1], &go, 1), 1);
+    ASSERT_EQ(::read(toParent[0], &ok, 1), 1);
+    EXPECT_FALSE(IsFileInUse(path));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+    EXPECT_TRUE(MakeBackupFile(path));
+    EXPECT_TRUE(FileExists(path + ".bak"));
+}
+
+TEST(TipoFile, SyncNeedsAStream) {
+    TempDir dir;
+    TipoFile f(A(dir.File("s")));
+    EXPECT_FALSE(f.SyncToDisk());
+    ASSERT_TRUE(f.Open(1, nullptr));
+    EXPECT_TRUE(f.WriteText("abc"));
+    EXPECT_TRUE(f.SyncToDisk());
+    EXPECT_EQ(ReadFileBytes(dir.File("s")), "abc");  // on disk before the close
 }
