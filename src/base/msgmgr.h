@@ -1,0 +1,105 @@
+// The message manager: every problem the program reports while it works becomes a line with
+// the table, row and column it concerns, kept newest first, mirrored in the Messages pane,
+// announced by a beep and, unless the user switched it off, by the warning dialog.
+#pragma once
+#include "base/cstringa.h"
+#include "base/posizione.h"
+#include "platform/core.h"
+
+#include <deque>
+
+class KelDataUnit;
+class MsgMgr;
+namespace pl {
+class TWindow;
+}
+
+// The Messages pane as the manager drives it; the shell's pane implements it.
+class MsgPane {
+public:
+    virtual ~MsgPane() = default;
+    virtual void InsertLine(const CStringA& text) = 0;  // as the first line
+    virtual void DeleteLine(int index) = 0;
+    virtual void Clear() = 0;
+    virtual void SetMsgMgr(MsgMgr* manager) = 0;  // nullptr when the manager goes
+};
+
+// How the manager reaches the tables, documents and windows that sit above it. The
+// application installs one; without it messages carry no table name, no table counts as open
+// and no window is found.
+class MsgMgrLinks {
+public:
+    virtual ~MsgMgrLinks() = default;
+    virtual CStringA GetUnitName(const KelDataUnit& unit) const = 0;
+    // The unit still belongs to an open document.
+    virtual bool ContainsDataUnit(const KelDataUnit& unit) const = 0;
+    // The window the warning dialog is shown over; unit may be null.
+    virtual pl::TWindow* FindAlertParent(const KelDataUnit* unit) const = 0;
+    // Brings the user to the table at that row and column.
+    virtual void ShowTableAt(KelDataUnit& unit, Posizione pos) = 0;
+};
+
+struct TipoMessaggio {
+    KelDataUnit* unit = nullptr;  // not owned; may be gone once its document closed
+    Posizione pos;
+    CStringA text;                // the full line, position prefix included
+};
+
+class MsgMgr {
+public:
+    static constexpr int MaxMessages = 30000;
+    static constexpr int WarningDialogId = 4015;
+    static constexpr int WarningTextId = 10;
+    static constexpr int WarningBeepCheckId = 21;
+    static constexpr int DontWarnResult = 10;
+
+    MsgMgr() = default;
+    ~MsgMgr();
+    MsgMgr(const MsgMgr&) = delete;
+    MsgMgr& operator=(const MsgMgr&) = delete;
+
+    void SetWindow(MsgPane* window) { m_window = window; }
+    void ReleaseWindow(MsgPane* window);
+    MsgPane* GetWindow() const { return m_window; }
+    void SetLinks(MsgMgrLinks* links) { m_links = links; }
+    MsgMgrLinks* GetLinks() const { return m_links; }
+
+    bool GetShowDialogs() const { return m_showDialogs; }
+    void SetShowDialogs(bool show) { m_showDialogs = show; }
+    bool GetBeep() const { return m_beep; }
+
+    void ShowMessage(int resId);
+    void ShowMessageAt(KelDataUnit* unit, int resId, Posizione pos);
+    void ShowItemMessageAt(KelDataUnit* unit, const CStringA& item, int resId, Posizione pos);
+    void ShowItemMessage(const CStringA& item, int resId);
+    void ShowItemTextAt(KelDataUnit* unit, const CStringA& item, const CStringA& text,
+                        Posizione pos);
+    void ShowItemText(const CStringA& item, const CStringA& text);
+    void AddMessage(KelDataUnit* unit, const CStringA& text, Posizione pos);
+
+    CStringA FormatPosition(const KelDataUnit* unit, Posizione pos) const;
+    void ShowAlert(const KelDataUnit* unit, const CStringA& text);
+
+    void GoToMessage(int index);
+    void RefreshWindow();
+    void ClearMessages();
+
+    int GetMessageCount() const { return static_cast<int>(m_messages.size()); }
+    const TipoMessaggio* GetMessage(int index) const;  // 0 is the newest; nullptr beyond
+    const CStringA& GetLast() const { return m_last; }
+
+private:
+    static CStringA ItemPrefix(const CStringA& item);
+
+    MsgPane* m_window = nullptr;
+    MsgMgrLinks* m_links = nullptr;
+    std::deque<TipoMessaggio> m_messages;  // front is the newest
+    CStringA m_last;
+    bool m_beep = true;
+    bool m_showDialogs = true;
+};
+
+// The application's manager; null before the application-wide objects exist and after they
+// went, so callers test it.
+MsgMgr* GetMsgMgr();
+MsgMgr* SetMsgMgr(MsgMgr* manager);  // returns the previous one
