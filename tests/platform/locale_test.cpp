@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -48,6 +49,37 @@ TEST(LocaleTable, EachCategoryComesFromItsOwnVariable) {
     EXPECT_EQ(all.thousands, ".");
     EXPECT_EQ(all.decimal, ",");
     EXPECT_EQ(all.currencyDigits, 2);
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+        setenv(name, value, 1);
+    }
+    ~EnvVar() {
+        if (m_had) setenv(m_name, m_old.c_str(), 1);
+        else unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(LocaleInfo, WithoutInjectionTheProcessEnvironmentDecides) {
+    UserLocaleGuard guard;
+    {
+        EnvVar all("LC_ALL", "it_CH.UTF-8");
+        pl::ResetUserLocale();
+        EXPECT_EQ(pl::GetUserDefaultLCID(), 0x0810u);
+        EXPECT_EQ(Info(pl::LOCALE_USER_DEFAULT, pl::LOCALE_STHOUSAND), "'");
+    }
+    EnvVar all("LC_ALL", "de_DE.UTF-8");
+    pl::ResetUserLocale();
+    EXPECT_EQ(Info(pl::LOCALE_USER_DEFAULT, pl::LOCALE_SDECIMAL), ",");
 }
 
 TEST(LocaleInfo, AnswersTheItemsOfTheInjectedUserLocale) {
