@@ -165,3 +165,14 @@ TEST_F(LanguageFolder, FreeModulesKeepsOnlySlotZero) {
     EXPECT_EQ(dll.SlotsInUse(), 1);
     EXPECT_EQ(dll.LanguageAt(1), 0);
 }
+
+TEST_F(LanguageFolder, LanguagesWithoutANameIdAskTheSystem) {
+    LanguageDll dll(pl::ProgramModule());
+    SetTheLanguageDll(&dll);
+    EXPECT_EQ(AbbrevLanguageName(0x0407), "DEU");
+    EXPECT_EQ(AbbrevLanguageName(0x0810), "ITS");
+    // Japanese has no string of its own and the locale table does not know it either.
+    EXPECT_EQ(dll.LanguageName(0x0411, 9), "");
+    // A sublanguage without an id of its own is named by its primary language.
+    EXPECT_EQ(dll.LanguageName(0x0810, 9), "Italian");
+}
