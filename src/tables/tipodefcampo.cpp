@@ -138,10 +138,10 @@ bool TipoDefCampo::ApplyFormat(CStringA& value, const CStringA& format, int lang
     if (!value.HasText()) return false;
     switch (m_type) {
     case Number:
-        value.ApplyMask(format, m_format.roundHalfUp != 0);
+        value.ApplyMask(format, m_format.RoundsHalfUp());
         return true;
     case Amount:
-        value.ApplyMaskThousands(format, m_format.roundHalfUp != 0);
+        value.ApplyMaskThousands(format, m_format.RoundsHalfUp());
         return true;
     case Date:
         return value.FormatDate(format);

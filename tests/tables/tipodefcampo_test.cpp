@@ -33,18 +33,21 @@ protected:
     }
 };
 
+// One cell's road: typed -> NormaliseInput -> Validate (code, stored form) -> FormatForDisplay.
 struct Road {
     const char* typed;
-    const char* stored;  // after NormaliseInput and Validate
+    const char* normalised;
     int code;
-    const char* shown;   // FormatForDisplay of the stored text; unused when code is not 0
+    const char* stored;  // unused when the code is not 0
+    const char* shown;
 };
 
 std::string Str(const CStringA& s) { return s.CStr() != nullptr ? s.CStr() : ""; }
 
 void Drive(const TipoDefCampo& def, const Road& r) {
     CStringA text(r.typed);
-    def.NormaliseInput(text, kEnglish);
+    EXPECT_TRUE(def.NormaliseInput(text, kEnglish)) << "typed " << r.typed;
+    EXPECT_EQ(Str(text), r.normalised) << "typed " << r.typed;
     EXPECT_EQ(def.Validate(text), r.code) << "typed " << r.typed;
     if (r.code != 0) return;
     EXPECT_EQ(Str(text), r.stored) << "typed " << r.typed;
@@ -54,10 +57,10 @@ void Drive(const TipoDefCampo& def, const Road& r) {
 
 TEST_F(FieldRoad, Text) {
     const Road roads[] = {
-        {"", "", 0, ""},
-        {"a\tb\r\nc", "abc", 0, "abc"},
-        {"=A1", "=A1", 0, "=A1"},  // formulas reach validation unchanged
-        {"Caf\xE9 au lait", "Caf\xE9 au lait", 0, "Caf\xE9 au lait"},
+        {"", "", 0, "", ""},
+        {"a\tb\r\nc", "abc", 0, "abc", "abc"},
+        {"=A1", "=A1", 0, "=A1", "=A1"},  // formulas reach validation unchanged
+        {"Caf\xE9 au lait", "Caf\xE9 au lait", 0, "Caf\xE9 au lait", "Caf\xE9 au lait"},
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Text), r);
 
@@ -67,11 +70,11 @@ TEST_F(FieldRoad, Text) {
     caps.SetMinValue(CStringA("B"));
     caps.SetMaxValue(CStringA("M"));
     const Road limited[] = {
-        {"caf\xE9 au lait", "CAF\xC9", 0, "CAF\xC9"},
-        {"a", "", 5, ""},
-        {"zz", "", 6, ""},
-        {"M", "M", 0, "M"},
-        {"MA", "", 6, ""},
+        {"caf\xE9 au lait", "caf\xE9 au lait", 0, "CAF\xC9", "CAF\xC9"},
+        {"a", "a", 5, "", ""},
+        {"zz", "zz", 6, "", ""},
+        {"M", "M", 0, "M", "M"},
+        {"MA", "MA", 6, "", ""},
     };
     for (const Road& r : limited) Drive(caps, r);
 }
@@ -87,22 +90,22 @@ TEST_F(FieldRoad, Number) {
     TipoDefCampo def(TipoDefCampo::Number);
     def.SetDecimalFormat(2, true);
     const Road roads[] = {
-        {"1.234,5", "1234.50", 0, "1234,50"},
-        {"-0,125", "-0.13", 0, "-0,13"},
-        {"2m", "2000.00", 0, "2000,00"},
-        {"1mm", "1000000.00", 0, "1000000,00"},
-        {"abc", "", 0, ""},  // not a number: reads as 0, stored empty
-        {"-0", "", 0, ""},
-        {"0,00", "", 0, ""},
-        {"12abc", "12.00", 0, "12,00"},
-        {"inf", "", 0, ""},
-        {"nan", "", 0, ""},
+        {"1.234,5", "1234.5", 0, "1234.50", "1234,50"},
+        {"-0,125", "-0.125", 0, "-0.13", "-0,13"},
+        {"2m", "2000", 0, "2000.00", "2000,00"},
+        {"1mm", "1000000", 0, "1000000.00", "1000000,00"},
+        {"abc", "abc", 0, "", ""},  // not a number: reads as 0, stored empty
+        {"-0", "-0", 0, "", ""},
+        {"0,00", "0.00", 0, "", ""},
+        {"12abc", "12abc", 0, "12.00", "12,00"},
+        {"inf", "inf", 0, "", ""},
+        {"nan", "nan", 0, "", ""},
     };
     for (const Road& r : roads) Drive(def, r);
 
     TipoDefCampo even(TipoDefCampo::Number);
     even.SetDecimalFormat(2, false);
-    Drive(even, {"0,125", "0.12", 0, "0,12"});
+    Drive(even, {"0,125", "0.125", 0, "0.12", "0,12"});
 }
 
 TEST_F(FieldRoad, NumberLimits) {
@@ -110,13 +113,13 @@ TEST_F(FieldRoad, NumberLimits) {
     def.SetMinValue(CStringA("10"));
     def.SetMaxValue(CStringA("20"));
     const Road roads[] = {
-        {"9,99", "", 5, ""},
-        {"20,0001", "", 6, ""},
-        {"20", "20", 0, "20"},
-        {"10", "10", 0, "10"},
-        {"15,6", "16", 0, "16"},
-        {"", "", 0, ""},
-        {"abc", "", 5, ""},  // reads as 0, below the minimum
+        {"9,99", "9.99", 5, "", ""},
+        {"20,0001", "20.0001", 6, "", ""},
+        {"20", "20", 0, "20", "20"},
+        {"10", "10", 0, "10", "10"},
+        {"15,6", "15.6", 0, "16", "16"},
+        {"", "", 0, "", ""},
+        {"abc", "abc", 5, "", ""},  // reads as 0, below the minimum
     };
     for (const Road& r : roads) Drive(def, r);
 }
@@ -125,10 +128,10 @@ TEST_F(FieldRoad, Amount) {
     TipoDefCampo def(TipoDefCampo::Amount);
     def.SetDecimalFormat(2, false);
     const Road roads[] = {
-        {"1.234.567,891", "1234567.89", 0, "1234567,89"},
-        {"3m", "3000.00", 0, "3000,00"},
-        {"-2,5", "-2.50", 0, "-2,50"},
-        {"x", "", 0, ""},
+        {"1.234.567,891", "1234567.891", 0, "1234567.89", "1234567,89"},
+        {"3m", "3000", 0, "3000.00", "3000,00"},
+        {"-2,5", "-2.5", 0, "-2.50", "-2,50"},
+        {"x", "x", 0, "", ""},
     };
     for (const Road& r : roads) Drive(def, r);
 }
@@ -150,13 +153,13 @@ TEST_F(FieldRoad, FormulaIsLeftForTheCaller) {
 
 TEST_F(FieldRoad, Date) {
     const Road roads[] = {
-        {"31.12.2005", "20051231", 0, "31.12.2005"},
-        {"29.2.2004", "20040229", 0, "29.02.2004"},
-        {"29.2.2005", "", 7, ""},
-        {"29.2.1900", "", 7, ""},
-        {"29.2.2000", "20000229", 0, "29.02.2000"},
-        {"31.11.2005", "", 7, ""},
-        {"311205", "20051231", 0, "31.12.2005"},
+        {"31.12.2005", "20051231", 0, "20051231", "31.12.2005"},
+        {"29.2.2004", "20040229", 0, "20040229", "29.02.2004"},
+        {"29.2.2005", "20050229", 7, "", ""},
+        {"29.2.1900", "19000229", 7, "", ""},
+        {"29.2.2000", "20000229", 0, "20000229", "29.02.2000"},
+        {"31.11.2005", "20051131", 7, "", ""},
+        {"311205", "20051231", 0, "20051231", "31.12.2005"},
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Date), r);
 
@@ -167,16 +170,16 @@ TEST_F(FieldRoad, Date) {
 
 TEST_F(FieldRoad, Time) {
     const Road roads[] = {
-        {"24:00:00.000", "240000000", 0, "24:00:00"},
-        {"24:00:00.001", "", 9, ""},
-        {"24:01:00.000", "", 9, ""},
-        {"25:00:00.000", "", 9, ""},
-        {"23:59:59.999", "235959999", 0, "23:59:59:999"},
-        {"12:60", "", 9, ""},
-        {"12:30", "123000000", 0, "12:30:00"},
-        {"9:5", "090500000", 0, "09:05:00"},
-        {"0", "", 0, ""},
-        {"00:00:00.000", "", 0, ""},
+        {"24:00:00.000", "240000000", 0, "240000000", "24:00:00"},
+        {"24:00:00.001", "240000001", 9, "", ""},
+        {"24:01:00.000", "240100000", 9, "", ""},
+        {"25:00:00.000", "250000000", 9, "", ""},
+        {"23:59:59.999", "235959999", 0, "235959999", "23:59:59:999"},
+        {"12:60", "126000000", 9, "", ""},
+        {"12:30", "123000000", 0, "123000000", "12:30:00"},
+        {"9:5", "090500000", 0, "090500000", "09:05:00"},
+        {"0", "", 0, "", ""},
+        {"00:00:00.000", "", 0, "", ""},
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Time), r);
 }
@@ -199,13 +202,13 @@ TEST_F(FieldRoad, StoredTimesOfSixAndNineDigits) {
 
 TEST_F(FieldRoad, TrueFalse) {
     const Road roads[] = {
-        {"0", "", 0, ""},
-        {"000", "", 0, ""},
-        {"0 ", "", 0, ""},
-        {"10", "1", 0, "Yes"},
-        {"x", "1", 0, "Yes"},
-        {"1", "1", 0, "Yes"},
-        {"", "", 0, ""},
+        {"0", "0", 0, "", ""},
+        {"000", "000", 0, "", ""},
+        {"0 ", "0 ", 0, "", ""},
+        {"10", "10", 0, "1", "Yes"},
+        {"x", "x", 0, "1", "Yes"},
+        {"1", "1", 0, "1", "Yes"},
+        {"", "", 0, "", ""},
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::TrueFalse), r);
     EXPECT_EQ(TipoDefCampo(TipoDefCampo::TrueFalse).GetMaxLength(), 5);
