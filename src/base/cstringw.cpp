@@ -4,20 +4,21 @@
 #include "platform/text.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 // Numbers are ASCII; a unit beyond it ends the number, as it would end wcstold's reading.
-constexpr u32 kNumberTextMax = 128;
-
-void NarrowForNumber(const CStringWBase& w, char (&out)[kNumberTextMax]) {
-    u32 i = 0;
-    for (; i < w.Length() && i + 1 < kNumberTextMax; ++i) {
+// The whole text is taken, however long: a cut would misread a long amount.
+std::string NarrowForNumber(const CStringWBase& w) {
+    std::string out;
+    out.reserve(w.Length());
+    for (u32 i = 0; i < w.Length(); ++i) {
         const WChar u = w.CharAt(i);
         if (u == 0 || u > 0x7F) break;
-        out[i] = static_cast<char>(u);
+        out.push_back(static_cast<char>(u));
     }
-    out[i] = 0;
+    return out;
 }
 
 }  // namespace
@@ -44,23 +45,17 @@ void CStringWBase::SetInt(int value, bool zeroAsDigit) {
 
 long double CStringWBase::ToLongDouble() const {
     if (Capacity() == 0) return 0;
-    char text[kNumberTextMax];
-    NarrowForNumber(*this, text);
-    return pl::TextToLongDouble(text);
+    return pl::TextToLongDouble(NarrowForNumber(*this).c_str());
 }
 
 long CStringWBase::ToLong() const {
     if (Capacity() == 0) return 0;
-    char text[kNumberTextMax];
-    NarrowForNumber(*this, text);
-    return pl::TextToLong(text);
+    return pl::TextToLong(NarrowForNumber(*this).c_str());
 }
 
 int CStringWBase::ToInt() const {
     if (Capacity() == 0) return 0;
-    char text[kNumberTextMax];
-    NarrowForNumber(*this, text);
-    return pl::TextToInt(text);
+    return pl::TextToInt(NarrowForNumber(*this).c_str());
 }
 
 bool CStringWBase::Append(const CStringWBase& other) {

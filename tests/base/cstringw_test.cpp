@@ -82,6 +82,14 @@ TEST_F(CStringWStarted, NumbersReadAsInTheCLocale) {
     EXPECT_EQ(CStringW(u"7\u00E9").ToInt(), 7);
 }
 
+TEST_F(CStringWStarted, LongNumberTextIsReadWhole) {
+    // 130 leading zeros before the value: a reader that cuts the text reads 0.
+    std::u16string text(130, u'0');
+    text += u"123.5";
+    EXPECT_EQ(CStringW(text.c_str()).ToLongDouble(), 123.5L);
+    EXPECT_EQ(CStringW(text.c_str()).ToInt(), 123);
+}
+
 TEST_F(CStringWStarted, ComplementTwiceRestoresZeroUnitsIncluded) {
     const WChar raw[] = {u'a', 0, 0xFFFF, u'z'};
     CStringW s;
