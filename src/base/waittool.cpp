@@ -1,0 +1,71 @@
+#include "base/waittool.h"
+
+#include "base/loadresstring.h"
+
+namespace {
+WaitTool* g_waitTool = nullptr;
+}
+
+WaitTool* GetWaitTool() { return g_waitTool; }
+
+WaitTool* SetWaitTool(WaitTool* tool) {
+    WaitTool* previous = g_waitTool;
+    g_waitTool = tool;
+    return previous;
+}
+
+WaitTool* WaitTool::Get() { return g_waitTool; }
+
+void WaitTool::Begin(int total, int labelId) {
+    if (labelId != 0) m_label = LoadResString(static_cast<u32>(labelId));
+    ++m_nesting;
+    m_total += total;
+}
+
+void WaitTool::End() {
+    if (m_nesting > 0) --m_nesting;
+    if (m_nesting == 0) {
+        m_total = 0;
+        m_position = 0;
+        m_label.Clear();
+        if (m_display != nullptr) m_display->Clear();
+    }
+}
+
+void WaitTool::Stop() {
+    m_nesting = 0;
+    m_total = 0;
+    m_position = 0;
+    m_label.Clear();
+    if (m_display != nullptr) m_display->Clear();
+}
+
+void WaitTool::SetPosition(int position) {
+    m_position = position;
+    Draw();
+}
+
+void WaitTool::Step(int n) {
+    m_position += n;
+    if (m_redrawStep > 0 && m_position % m_redrawStep == 0) Draw();
+}
+
+void WaitTool::Draw() {
+    if (m_display != nullptr) m_display->Draw(m_label, m_position, m_total);
+}
+
+WaitToolAccess::WaitToolAccess(int total, int labelId) {
+    if (WaitTool* tool = GetWaitTool(); tool != nullptr) {
+        tool->Begin(total, labelId);
+        m_open = true;
+    }
+}
+
+WaitToolAccess::~WaitToolAccess() { End(); }
+
+// Ending twice would close the section of an enclosing operation as well.
+void WaitToolAccess::End() {
+    if (!m_open) return;
+    m_open = false;
+    if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->End();
+}

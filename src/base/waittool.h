@@ -1,0 +1,66 @@
+// The one progress indicator of the program and the scoped section through which code uses it.
+#pragma once
+#include "base/cstringa.h"
+
+// Where the indicator is shown. The status bar implements it in the application; the
+// engine only counts, so every subsystem runs without a window.
+class WaitToolDisplay {
+public:
+    virtual ~WaitToolDisplay() = default;
+    // Paint the label and a bar filled position/total.
+    virtual void Draw(const CStringA& label, int position, int total) = 0;
+    // The last section ended: the status bar repaints its own contents.
+    virtual void Clear() = 0;
+};
+
+class WaitTool {
+public:
+    WaitTool() = default;
+    explicit WaitTool(WaitToolDisplay* display) : m_display(display) {}
+
+    static WaitTool* Get();
+
+    // Sections nest: an operation that calls another one that shows progress adds its total.
+    void Begin(int total, int labelId);
+    void End();
+    void Stop();
+    void SetTotal(int total) { m_total = total; }
+    void SetPosition(int position);
+    void Step(int n = 1);
+    void Draw();
+
+    void SetDisplay(WaitToolDisplay* display) { m_display = display; }
+    const CStringA& GetLabel() const { return m_label; }
+    int GetNesting() const { return m_nesting; }
+    int GetTotal() const { return m_total; }
+    int GetPosition() const { return m_position; }
+
+private:
+    CStringA m_label;
+    int m_nesting = 0;
+    int m_total = 0;
+    int m_position = 0;
+    int m_redrawStep = 15;
+    WaitToolDisplay* m_display = nullptr;
+};
+
+// The application-wide indicator; null until the application makes one. The caller owns it
+// and installs it here; the previous one is returned.
+WaitTool* GetWaitTool();
+WaitTool* SetWaitTool(WaitTool* tool);
+
+// One progress section for the life of the object. Without an indicator it does nothing, so
+// the engine's long operations run the same in tests and tools.
+class WaitToolAccess {
+public:
+    explicit WaitToolAccess(int total, int labelId = 0);
+    ~WaitToolAccess();
+    WaitToolAccess(const WaitToolAccess&) = delete;
+    WaitToolAccess& operator=(const WaitToolAccess&) = delete;
+
+    // Ends the section now; the destructor then leaves the indicator alone.
+    void End();
+
+private:
+    bool m_open = false;
+};

@@ -1,0 +1,51 @@
+// A list of field records that owns copies of them.
+#pragma once
+#include "base/containers.h"
+#include "base/contcampo.h"
+#include "base/cstringa.h"
+#include "tables/strurighesort.h"
+
+#include <new>
+
+class ListaContCampo : public ListContainer {
+public:
+    ListaContCampo() = default;
+    ListaContCampo(const ListaContCampo& from);
+    ListaContCampo& operator=(const ListaContCampo& from) {
+        CopyFrom(from);
+        return *this;
+    }
+    ~ListaContCampo();
+
+    void DestroyElement(void* element) override;
+
+    void CopyFrom(const ListaContCampo& from);
+    void Add(const ContCampo& record);
+    bool GetAt(int index, ContCampo& out) const;
+    int FindByField(int tag, const CStringA& text) const;
+    // The smallest text of the field, the empty text when nothing is below "999999999"; a
+    // considered record that lacks the field makes it empty.
+    CStringA MinFieldText(int tag, bool includeEmptyRecords) const;
+    CStringA MaxFieldText(int tag) const;
+
+    void Sort(const StruRigheSort& spec);
+    void SortByTag3(bool ascending);
+
+private:
+    template <class Fn> void ForEachRecord(Fn fn) const;
+};
+
+class ContCampoLock : public Lock {
+public:
+    explicit ContCampoLock(Navigator& at) : Lock(at) {}
+    ContCampo* operator->() const { return static_cast<ContCampo*>(GetElement()); }
+    operator ContCampo*() const { return static_cast<ContCampo*>(GetElement()); }
+};
+
+class ContCampoCreator : public Creator {
+public:
+    explicit ContCampoCreator(ListaContCampo& list) : Creator(list) {}
+};
+
+inline void* operator new(size_t size, ContCampoCreator& creator) { return creator.Create(size); }
+inline void operator delete(void*, ContCampoCreator&) noexcept {}

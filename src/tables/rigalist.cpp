@@ -1,0 +1,278 @@
+#include "tables/rigalist.h"
+
+#include "base/md5hex.h"
+#include "base/waittool.h"
+
+#include <vector>
+
+RigaList::RigaList() = default;
+
+RigaList::RigaList(const RigaList& from)
+    : ListContainer(), m_tag(from.m_tag), m_listId(from.m_listId), m_extra(from.m_extra) {
+    AppendRows(from);
+}
+
+RigaList::~RigaList() { RemoveAll(); }
+
+void RigaList::DestroyElement(void* element) { static_cast<TipoRiga*>(element)->~TipoRiga(); }
+
+// Walks the rows in order while fn answers true. A walk registers an iterator with the list,
+// which changes no row, so the const form shares it.
+template <class Fn> void RigaList::ForEachRow(Fn fn) {
+    Ring ring(*this);
+    for (bool on = ring.First(); on; on = ring.Next()) {
+        TipoRigaLock row(ring);
+        if (row != nullptr && !fn(*static_cast<TipoRiga*>(row))) return;
+    }
+}
+
+template <class Fn> void RigaList::ForEachRow(Fn fn) const {
+    const_cast<RigaList*>(this)->ForEachRow([&](TipoRiga& row) { return fn(static_cast<const TipoRiga&>(row)); });
+}
+
+TipoRiga* RigaList::RowAt(int row) const {
+    if (row < 0 || row >= RowCount()) return nullptr;
+    Ring ring(const_cast<RigaList&>(*this));
+    if (!ring.Goto(static_cast<u32>(row))) return nullptr;
+    TipoRigaLock lock(ring);
+    return lock;
+}
+
+void RigaList::Assign(const RigaList& from) {
+    if (&from == this) return;
+    RemoveAll();
+    m_tag = from.m_tag;
+    m_listId = from.m_listId;
+    m_extra = from.m_extra;
+    AppendRows(from);
+}
+
+void RigaList::AppendRows(const RigaList& from) {
+    // Counted first, so that appending a list to itself copies each row once.
+    const int count = from.RowCount();
+    std::vector<const TipoRiga*> rows;
+    rows.reserve(static_cast<size_t>(count));
+    from.ForEachRow([&](const TipoRiga& row) {
+        rows.push_back(&row);
+        return static_cast<int>(rows.size()) < count;
+    });
+    for (const TipoRiga* row : rows) AddRow(*row);
+}
+
+void RigaList::AddRow(const TipoRiga& row) {
+    TipoRigaCreator creator(*this);
+    new (creator) TipoRiga(row);
+    creator.Commit();
+}
+
+bool RigaList::RemoveRow(int row) {
+    if (row < 0 || row >= RowCount()) return false;
+    Ring ring(*this);
+    if (!ring.Goto(static_cast<u32>(row))) return false;
+    return ring.RemoveCurrent();
+}
+
+bool RigaList::GetCellText(int row, int field, CStringA& out) const {
+    const TipoRiga* r = RowAt(row);
+    if (r == nullptr) {
+        out.Clear();
+        return false;
+    }
+    r->GetFieldText(field, out);
+    return true;
+}
+
+int RigaList::SetCellText(int row, int field, const CStringA& text) {
+    TipoRiga* r = RowAt(row);
+    return r == nullptr ? 2 : r->SetFieldText(field, text);
+}
+
+int RigaList::SetCellEnteredText(int row, int field, const CStringA& text) {
+    TipoRiga* r = RowAt(row);
+    return r == nullptr ? 2 : r->SetEnteredText(field, text);
+}
+
+int RigaList::CalcCell(int row, int field, const CStringA& operand, DecimalFormat format, int op) {
+    TipoRiga* r = RowAt(row);
+    return r == nullptr ? 2 : r->CalcField(field, operand, format, op);
+}
+
+bool RigaList::GetRow(int row, TipoRiga& out) const {
+    const TipoRiga* r = RowAt(row);
+    if (r == nullptr) return false;
+    out = *r;
+    return true;
+}
+
+bool RigaList::SetRow(int row, const TipoRiga& from) {
+    TipoRiga* r = RowAt(row);
+    if (r == nullptr) return false;
+    *r = from;
+    return true;
+}
+
+bool RigaList::SetRowMark(int row, int mark) {
+    TipoRiga* r = RowAt(row);
+    return r != nullptr && r->SetMark(mark);
+}
+
+bool RigaList::IsRowUnprotected(int row) const {
+    const TipoRiga* r = RowAt(row);
+    return r != nullptr && r->GetProtection() == 0;
+}
+
+bool RigaList::FindRow(int field, const CStringA& text, int& index) const {
+    index = -1;
+    int at = 0;
+    CStringA value;
+    ForEachRow([&](const TipoRiga& row) {
+        row.GetFieldText(field, value);
+        if (value == text) {
+            index = at;
+            return false;
+        }
+        ++at;
+        return true;
+    });
+    return index >= 0;
+}
+
+int RigaList::CountMatches(int field, const CStringA& text, int max) const {
+    if (field <= 0) return 0;
+    int count = 0;
+    CStringA value;
+    ForEachRow([&](const TipoRiga& row) {
+        row.GetFieldText(field, value);
+        if (value == text) ++count;
+        return max <= 0 || count < max;
+    });
+    return count;
+}
+
+int RigaList::CountRows(int kind, int field) const {
+    if (kind < 0 || kind > 4) return 0;
+    int count = 0;
+    ForEachRow([&](const TipoRiga& row) {
+        switch (kind) {
+        case 0: count += row.GetStatus() == 2; break;
+        case 1: count += row.GetStatus() == 1; break;
+        case 2: count += row.GetProtection() == 1; break;
+        case 3: count += row.GetProtection() == 2; break;
+        default: count += row.HasAnyField(field, 0, 0); break;
+        }
+        return true;
+    });
+    return count;
+}
+
+bool RigaList::HasAnyField(int a, int b, int c) const {
+    bool found = false;
+    ForEachRow([&](const TipoRiga& row) {
+        found = row.GetFieldStore().HasAnyTag(a, b, c);
+        return !found;
+    });
+    return found;
+}
+
+bool RigaList::RemoveField(int field) {
+    ForEachRow([&](TipoRiga& row) {
+        row.RemoveField(field);
+        return true;
+    });
+    return true;
+}
+
+void RigaList::RenumberField(int from, int to) {
+    ForEachRow([&](TipoRiga& row) {
+        row.RenumberField(from, to);
+        return true;
+    });
+}
+
+bool RigaList::ReplaceFieldValue(int field, const CStringA& oldValue, const CStringA& newValue) {
+    bool changed = false;
+    CStringA value;
+    ForEachRow([&](TipoRiga& row) {
+        row.GetFieldText(field, value);
+        if (value == oldValue && value != newValue) {
+            row.SetFieldText(field, newValue);
+            changed = true;
+        }
+        return true;
+    });
+    return changed;
+}
+
+bool RigaList::ReformatNumberField(int field, DecimalFormat format, bool keepZero) {
+    CStringA value;
+    ForEachRow([&](TipoRiga& row) {
+        row.GetFieldText(field, value);
+        if (value.HasText()) {
+            CStringA number;
+            number.SetNumber(value.ToLongDouble(), format, keepZero);
+            row.SetFieldText(field, number);
+        }
+        return true;
+    });
+    return true;
+}
+
+CStringA RigaList::ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) const {
+    std::vector<int> fields;
+    CStringA text;
+    for (int tag = 1; tag <= static_cast<int>(fieldNumbers.MaxTag()); ++tag) {
+        fieldNumbers.GetField(tag, text);
+        fields.push_back(text.ToInt());
+    }
+    CStringA chain, link, value;
+    ForEachRow([&](const TipoRiga& row) {
+        if (lockedOnly && row.GetProtection() != 2) return true;
+        link.Clear();
+        for (int field : fields) {
+            row.GetFieldText(field, value);
+            link += value;
+        }
+        link += chain;
+        chain = Md5Hex(link, false);
+        return true;
+    });
+    return chain;
+}
+
+void RigaList::Sort(const StruRigheSort& spec) {
+    const int used = SortKeysUsed(spec);
+    const int count = RowCount();
+    TipoRigaSortContainer entries;
+    entries.Reserve(count);
+
+    WaitToolAccess collecting(count, 0);
+    {
+        Ring ring(*this);
+        CStringA text;
+        int position = 0;
+        for (bool on = ring.First(); on; on = ring.Next()) {
+            TipoRigaLock row(ring);
+            TipoRigaSort& entry = entries.Add(static_cast<TipoRiga*>(row), position++);
+            for (int key = 0; key < used; ++key) {
+                if (spec.keyField[key] < 0) continue;
+                row->GetFieldText(spec.keyField[key], text);
+                entry.SetKey(spec, key, text);
+            }
+            if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->Step(1);
+        }
+    }
+    if (spec.range != 0)
+        entries.SortRange(spec.first, spec.last);
+    else
+        entries.SortRange(0, count - 1);
+    if (entries.Count() != count) return;
+
+    // The nodes stay where they are; each takes the row of the entry at its position.
+    WaitToolAccess placing(count, 0);
+    MioRing ring(*this);
+    int at = 0;
+    for (bool on = ring.First(); on && at < count; on = ring.Next(), ++at) {
+        ring.GetNode()->SetElement(entries.At(at).GetElement());
+        if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->Step(1);
+    }
+}

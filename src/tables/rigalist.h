@@ -1,0 +1,119 @@
+// The rows of a table (or its memorized lines, or a document's parameter rows) as a list.
+#pragma once
+#include "base/containers.h"
+#include "base/contcampo.h"
+#include "base/cstringa.h"
+#include "base/decimalformat.h"
+#include "tables/strurighesort.h"
+#include "tables/tiporiga.h"
+
+#include <new>
+
+class RigaList : public ListContainer {
+public:
+    RigaList();
+    RigaList(const RigaList& from);
+    RigaList& operator=(const RigaList& from) {
+        Assign(from);
+        return *this;
+    }
+    ~RigaList();
+
+    void DestroyElement(void* element) override;
+
+    int RowCount() const { return static_cast<int>(Count()); }
+    // Numbers carried with the list: the tag and the list id (1 rows, 2 memorized lines) are
+    // saved with it, extra is not.
+    i32 GetTag() const { return m_tag; }
+    void SetTag(i32 tag) { m_tag = tag; }
+    i32 GetListId() const { return m_listId; }
+    void SetListId(i32 id) { m_listId = id; }
+    i32 GetExtra() const { return m_extra; }
+    void SetExtra(i32 extra) { m_extra = extra; }
+
+    void Assign(const RigaList& from);
+    void AppendRows(const RigaList& from);
+    void AddRow(const TipoRiga& row);  // a copy (context null) at the end
+    bool RemoveRow(int row);           // false when the row does not exist or is pinned
+
+    // Row access by 0-based index. Cell writes give 0, 10 (the record is full) or 2 (no such row).
+    bool GetCellText(int row, int field, CStringA& out) const;
+    int SetCellText(int row, int field, const CStringA& text);
+    int SetCellEnteredText(int row, int field, const CStringA& text);
+    int CalcCell(int row, int field, const CStringA& operand, DecimalFormat format, int op);
+    bool GetRow(int row, TipoRiga& out) const;
+    bool SetRow(int row, const TipoRiga& from);
+    bool SetRowMark(int row, int mark);
+    bool IsRowUnprotected(int row) const;
+
+    // Lookups and column-wide operations, one pass each.
+    bool FindRow(int field, const CStringA& text, int& index) const;
+    int CountMatches(int field, const CStringA& text, int max) const;
+    int CountRows(int kind, int field) const;
+    bool HasAnyField(int a, int b, int c) const;
+    bool RemoveField(int field);
+    void RenumberField(int from, int to);
+    bool ReplaceFieldValue(int field, const CStringA& oldValue, const CStringA& newValue);
+    bool ReformatNumberField(int field, DecimalFormat format, bool keepZero);
+
+    // A check value over the listed fields of every row (only locked rows when asked), each
+    // link the MD5 of the row's values followed by the chain so far.
+    CStringA ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) const;
+
+    void Sort(const StruRigheSort& spec);
+
+    // Parameter rows: keys in fields 10, 11 and 12, the value in field 20.
+    bool GetParameter(CStringA& value, const CStringA& key1, const CStringA& key2,
+                      const CStringA& key3) const;
+    bool GetParameterInt(int& value, const CStringA& key1, const CStringA& key2,
+                         const CStringA& key3) const;
+    bool GetParameterBool(bool& value, const CStringA& key1, const CStringA& key2,
+                          const CStringA& key3) const;
+    bool HasParameter(const CStringA& key1, const CStringA& key2, const CStringA& key3) const;
+    bool SetParameter(const CStringA& value, const CStringA& key1, const CStringA& key2,
+                      const CStringA& key3);
+    bool SetParameterInt(int value, const CStringA& key1, const CStringA& key2,
+                         const CStringA& key3);
+    bool SetParameterBool(bool value, const CStringA& key1, const CStringA& key2,
+                          const CStringA& key3);
+    // Called on the target list: the matching rows of source are written into this one.
+    bool CopyParameters(const RigaList& source, const CStringA& key1, const CStringA& key2,
+                        const CStringA& key3);
+    bool UpdateParameters(const RigaList& from);
+    bool DeleteParameters(const CStringA& key1, const CStringA& key2, const CStringA& key3);
+    bool RekeyParameters(const CStringA& old1, const CStringA& old2, const CStringA& old3,
+                         const CStringA& new1, const CStringA& new2, const CStringA& new3);
+
+    // Field numbers of a parameter row.
+    static constexpr int kKey1Field = 10;
+    static constexpr int kKey2Field = 11;
+    static constexpr int kKey3Field = 12;
+    static constexpr int kValueField = 20;
+
+private:
+    TipoRiga* RowAt(int row) const;
+    TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2,
+                               const CStringA& key3) const;
+    template <class Fn> void ForEachRow(Fn fn);
+    template <class Fn> void ForEachRow(Fn fn) const;
+
+    i32 m_tag = 0;
+    i32 m_listId = 0;
+    i32 m_extra = 0;
+};
+
+// The typed access object and creator of rows.
+class TipoRigaLock : public Lock {
+public:
+    explicit TipoRigaLock(Navigator& at) : Lock(at) {}
+    TipoRiga* operator->() const { return static_cast<TipoRiga*>(GetElement()); }
+    operator TipoRiga*() const { return static_cast<TipoRiga*>(GetElement()); }
+};
+
+class TipoRigaCreator : public Creator {
+public:
+    explicit TipoRigaCreator(RigaList& list) : Creator(list) {}
+};
+
+inline void* operator new(size_t size, TipoRigaCreator& creator) { return creator.Create(size); }
+inline void operator delete(void*, TipoRigaCreator&) noexcept {}

@@ -1,0 +1,217 @@
+#include "tables/rigalist.h"
+
+#include "base/waittool.h"
+#include "tables/righe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+StruRigheSort Keys(std::initializer_list<int> fields) {
+    StruRigheSort spec;
+    int i = 0;
+    for (int f : fields) spec.keyField[i++] = f;
+    return spec;
+}
+
+// Field 1 is the key under test, field 2 tells the rows apart.
+RigaList Tagged(std::initializer_list<std::vector<const char*>> cells) {
+    RigaList rows;
+    FillRows(rows, {1, 2}, cells);
+    return rows;
+}
+
+TEST(RigaListSort, EqualKeysKeepTheirOrderInBothDirections) {
+    for (u8 ascending : {u8(1), u8(0)}) {
+        RigaList rows = Tagged({{"b", "1"}, {"a", "2"}, {"b", "3"}, {"a", "4"}, {"b", "5"}});
+        StruRigheSort spec = Keys({1});
+        spec.ascending[0] = ascending;
+        rows.Sort(spec);
+        const Texts expected = ascending ? Texts{"2", "4", "1", "3", "5"} : Texts{"1", "3", "5", "2", "4"};
+        EXPECT_EQ(Column(rows, 2), expected) << "ascending " << int(ascending);
+    }
+}
+
+TEST(RigaListSort, NumberNaturalAndPlainOrderOfNineAndTen) {
+    struct Caso { i32 kind; u8 natural; Texts expected; };
+    const Caso casi[] = {
+        {1, 1, {"9", "10", "100"}},  // number
+        {0, 1, {"9", "10", "100"}},  // natural text
+        {0, 0, {"10", "100", "9"}},  // plain text
+    };
+    for (const Caso& c : casi) {
+        RigaList rows = Tagged({{"10", ""}, {"9", ""}, {"100", ""}});
+        StruRigheSort spec = Keys({1});
+        spec.keyKind[0] = c.kind;
+        spec.natural[0] = c.natural;
+        rows.Sort(spec);
+        EXPECT_EQ(Column(rows, 1), c.expected) << "kind " << c.kind << " natural " << int(c.natural);
+    }
+}
+
+TEST(RigaListSort, NaturalOrderIgnoresCaseAndPlainOrderDoesNot) {
+    RigaList natural = Tagged({{"b", "1"}, {"A", "2"}, {"a", "3"}, {"B", "4"}});
+    natural.Sort(Keys({1}));
+    EXPECT_EQ(Column(natural, 2), (Texts{"2", "3", "1", "4"}));
+
+    RigaList plain = Tagged({{"b", "1"}, {"A", "2"}, {"a", "3"}, {"B", "4"}});
+    StruRigheSort spec = Keys({1});
+    spec.natural[0] = 0;
+    plain.Sort(spec);
+    // Plain comparison tells a from A, so equal letters no longer fall back on the old order.
+    EXPECT_EQ(Column(plain, 1), (Texts{"a", "A", "b", "B"}));
+}
+
+TEST(RigaListSort, DescendingTextThenSecondKeyAscending) {
+    RigaList rows;
+    FillRows(rows, {1, 2}, {{"A", "2"}, {"B", "9"}, {"A", "1"}, {"B", "3"}});
+    StruRigheSort spec = Keys({1, 2});
+    spec.ascending[0] = 0;
+    spec.keyKind[1] = 1;
+    rows.Sort(spec);
+    EXPECT_EQ(Column(rows, 1), (Texts{"B", "B", "A", "A"}));
+    EXPECT_EQ(Column(rows, 2), (Texts{"3", "9", "1", "2"}));
+}
+
+TEST(RigaListSort, NumberKeysReadAnEmptyValueAsZeroAndNegativesFirst) {
+    RigaList rows = Tagged({{"5", "a"}, {"", "b"}, {"-2.5", "c"}, {"0.1", "d"}});
+    StruRigheSort spec = Keys({1});
+    spec.keyKind[0] = 1;
+    rows.Sort(spec);
+    EXPECT_EQ(Column(rows, 2), (Texts{"c", "b", "d", "a"}));
+    spec.ascending[0] = 0;
+    rows.Sort(spec);
+    EXPECT_EQ(Column(rows, 2), (Texts{"a", "d", "b", "c"}));
+}
+
+TEST(RigaListSort, NoKeyFieldLeavesTheRowsInTheirOrder) {
+    for (i32 field : {0, -1}) {
+        RigaList rows = Tagged({{"c", "1"}, {"a", "2"}, {"b", "3"}});
+        rows.Sort(Keys({field}));
+        EXPECT_EQ(Column(rows, 2), (Texts{"1", "2", "3"})) << field;
+    }
+}
+
+TEST(RigaListSort, ANegativeKeyFieldSkipsItsPosition) {
+    RigaList rows = Tagged({{"b", "2"}, {"a", "2"}, {"c", "1"}});
+    rows.Sort(Keys({-1, 2, 1}));
+    EXPECT_EQ(Column(rows, 1), (Texts{"c", "a", "b"}));
+}
+
+TEST(RigaListSort, RangeSortsOnlyItsRows) {
+    auto make = [] {
+        RigaList rows;
+        FillRows(rows, {1}, {{"j"}, {"i"}, {"h"}, {"g"}, {"f"}, {"e"}, {"d"}, {"c"}, {"b"}, {"a"}});
+        return rows;
+    };
+    struct Caso { i32 first, last; Texts expected; };
+    const Caso casi[] = {
+        {2, 7, {"j", "i", "c", "d", "e", "f", "g", "h", "b", "a"}},
+        {5, 5, {"j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}},
+        {10, 20, {"j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}},
+        {-1, -1, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
+        {7, 99, {"j", "i", "h", "g", "f", "e", "d", "a", "b", "c"}},
+    };
+    for (const Caso& c : casi) {
+        RigaList rows = make();
+        StruRigheSort spec = Keys({1});
+        spec.range = 1;
+        spec.first = c.first;
+        spec.last = c.last;
+        rows.Sort(spec);
+        EXPECT_EQ(Column(rows, 1), c.expected) << c.first << ".." << c.last;
+    }
+}
+
+TEST(RigaListSort, RowsMoveWithAllTheirAttributes) {
+    RigaList rows = Tagged({{"b", "1"}, {"a", "2"}});
+    TipoRiga r;
+    rows.GetRow(0, r);
+    r.SetStyle(0x400);
+    r.SetProtection(2);
+    rows.SetRow(0, r);
+    rows.Sort(Keys({1}));
+    rows.GetRow(1, r);
+    EXPECT_EQ(Cell(rows, 1, 2), "1");
+    EXPECT_EQ(r.GetStyle(), 0x400);
+    EXPECT_EQ(r.GetProtection(), 2);
+}
+
+class RecordingDisplay : public WaitToolDisplay {
+public:
+    void Draw(const CStringA&, int position, int total) override {
+        ++draws;
+        lastPosition = position;
+        lastTotal = total;
+    }
+    void Clear() override { ++clears; }
+    int draws = 0, clears = 0, lastPosition = 0, lastTotal = 0;
+};
+
+TEST(RigaListSort, ReportsOneStepPerRowTwiceAndClosesItsSections) {
+    RecordingDisplay display;
+    WaitTool tool(&display);
+    WaitTool* previous = SetWaitTool(&tool);
+    RigaList rows;
+    for (int i = 0; i < 30; ++i) {
+        TipoRiga r;
+        CStringA n;
+        n.SetInt(30 - i, true);
+        r.SetFieldText(1, n);
+        rows.AddRow(r);
+    }
+    StruRigheSort spec = Keys({1});
+    rows.Sort(spec);
+    SetWaitTool(previous);
+    // 60 steps over a total of 60: drawn at 15, 30, 45 and 60.
+    EXPECT_EQ(display.draws, 4);
+    EXPECT_EQ(display.lastPosition, 60);
+    EXPECT_EQ(display.lastTotal, 60);
+    EXPECT_EQ(tool.GetNesting(), 0);
+    EXPECT_EQ(tool.GetPosition(), 0);
+    EXPECT_EQ(Cell(rows, 0, 1), "1");
+}
+
+TEST(RigaListSort, WorksWithoutAProgressIndicator) {
+    WaitTool* previous = SetWaitTool(nullptr);
+    RigaList rows = Tagged({{"b", "1"}, {"a", "2"}});
+    rows.Sort(Keys({1}));
+    SetWaitTool(previous);
+    EXPECT_EQ(Column(rows, 1), (Texts{"a", "b"}));
+}
+
+TEST(TipoContRigaSort, ComparesByKindAndDirection) {
+    const TipoContRigaSort a(CStringA("a"), true, true), b(CStringA("B"), true, true);
+    EXPECT_TRUE(b.IsGreater(a));
+    EXPECT_FALSE(a.IsGreater(b));
+    const TipoContRigaSort da(CStringA("a"), false, true), db(CStringA("B"), false, true);
+    EXPECT_TRUE(da.IsGreater(db));
+    EXPECT_TRUE(TipoContRigaSort(CStringA("x007"), true, true).IsEqual(TipoContRigaSort(CStringA("X7"), true, true)));
+    EXPECT_FALSE(TipoContRigaSort(CStringA("x007"), true, false).IsEqual(TipoContRigaSort(CStringA("x7"), true, false)));
+    const TipoContRigaSort n9(9.0L, true), n10(10.0L, true), d9(9.0L, false), d10(10.0L, false);
+    EXPECT_TRUE(n10.IsGreater(n9));
+    EXPECT_TRUE(d9.IsGreater(d10));
+    EXPECT_TRUE(n9.IsEqual(TipoContRigaSort(9.0L, true)));
+}
+
+TEST(TipoRigaSort, AnEntryWithAKeyValueComesFirstAndPositionBreaksTies) {
+    StruRigheSort spec;
+    TipoRigaSort withKey(nullptr, 5), without(nullptr, 1);
+    withKey.SetKey(spec, 0, CStringA("z"));
+    EXPECT_TRUE(without.IsGreater(withKey));
+    EXPECT_FALSE(withKey.IsGreater(without));
+    TipoRigaSort early(nullptr, 1), late(nullptr, 2);
+    EXPECT_TRUE(late.IsGreater(early));
+    EXPECT_FALSE(early.IsGreater(late));
+    TipoRigaSort ignored(nullptr, 0);
+    ignored.SetKey(spec, 5, CStringA("a"));
+    ignored.SetKey(spec, -1, CStringA("a"));
+    EXPECT_FALSE(ignored.IsGreater(early));
+}
+
+}  // namespace
