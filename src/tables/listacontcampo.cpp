@@ -1,10 +1,10 @@
 #include "tables/listacontcampo.h"
 
-ListaContCampo::ListaContCampo(const ListaContCampo& from) : ListContainer() { CopyFrom(from); }
+#include <string>
+
+ListaContCampo::ListaContCampo(const ListaContCampo& from) : ListaDi<ContCampo>() { CopyFrom(from); }
 
 ListaContCampo::~ListaContCampo() { RemoveAll(); }
-
-void ListaContCampo::DestroyElement(void* element) { static_cast<ContCampo*>(element)->~ContCampo(); }
 
 // Walks the records in order while fn answers true.
 template <class Fn> void ListaContCampo::ForEachRecord(Fn fn) const {
@@ -81,19 +81,18 @@ CStringA ListaContCampo::MaxFieldText(int tag) const {
 
 void ListaContCampo::Sort(const StruRigheSort& spec) {
     const int count = static_cast<int>(Count());
-    TipoRigaSortContainer entries;
+    TipoRigaSortContainer entries(spec);
     entries.Reserve(count);
     {
         Ring ring(*this);
-        CStringA text;
-        int position = 0;
+        std::string text;
         for (bool on = ring.First(); on; on = ring.Next()) {
             ContCampoLock record(ring);
-            TipoRigaSort& entry = entries.Add(static_cast<ContCampo*>(record), position++);
+            entries.Add(static_cast<ContCampo*>(record));
             for (int key = 0; key < StruRigheSort::kMaxKeys; ++key) {
-                text.Clear();
-                if (spec.keyField[key] > 0) record->GetField(spec.keyField[key], text);
-                entry.SetKey(spec, key, text);
+                text.clear();
+                if (spec.keyField[key] > 0) ReadFieldText(*record, spec.keyField[key], text);
+                entries.SetKey(key, text);
             }
         }
     }

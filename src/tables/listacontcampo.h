@@ -1,13 +1,12 @@
 // A list of field records that owns copies of them.
 #pragma once
-#include "base/containers.h"
+#include "base/lock.h"
+#include "base/navigator.h"
 #include "base/contcampo.h"
 #include "base/cstringa.h"
 #include "tables/strurighesort.h"
 
-#include <new>
-
-class ListaContCampo : public ListContainer {
+class ListaContCampo : public ListaDi<ContCampo> {
 public:
     ListaContCampo() = default;
     ListaContCampo(const ListaContCampo& from);
@@ -16,8 +15,6 @@ public:
         return *this;
     }
     ~ListaContCampo();
-
-    void DestroyElement(void* element) override;
 
     void CopyFrom(const ListaContCampo& from);
     void Add(const ContCampo& record);
@@ -35,17 +32,5 @@ private:
     template <class Fn> void ForEachRecord(Fn fn) const;
 };
 
-class ContCampoLock : public Lock {
-public:
-    explicit ContCampoLock(Navigator& at) : Lock(at) {}
-    ContCampo* operator->() const { return static_cast<ContCampo*>(GetElement()); }
-    operator ContCampo*() const { return static_cast<ContCampo*>(GetElement()); }
-};
-
-class ContCampoCreator : public Creator {
-public:
-    explicit ContCampoCreator(ListaContCampo& list) : Creator(list) {}
-};
-
-inline void* operator new(size_t size, ContCampoCreator& creator) { return creator.Create(size); }
-inline void operator delete(void*, ContCampoCreator&) noexcept {}
+using ContCampoLock = LockDi<ContCampo>;
+using ContCampoCreator = CreatorDi<ContCampo>;

@@ -1,11 +1,9 @@
 #include "tables/listacstring.h"
 
 
-ListaCString::ListaCString(const ListaCString& from) : ListContainer() { Assign(from); }
+ListaCString::ListaCString(const ListaCString& from) : ListaDi<CStringA>() { Assign(from); }
 
 ListaCString::~ListaCString() { RemoveAll(); }
-
-void ListaCString::DestroyElement(void* element) { static_cast<CStringA*>(element)->~CStringA(); }
 
 ListaCString& ListaCString::Assign(const ListaCString& from) {
     if (&from == this) return *this;

@@ -3,32 +3,17 @@
 #include "base/md5hex.h"
 #include "base/waittool.h"
 
+#include <string>
 #include <vector>
 
 RigaList::RigaList() = default;
 
 RigaList::RigaList(const RigaList& from)
-    : ListContainer(), m_tag(from.m_tag), m_listId(from.m_listId), m_extra(from.m_extra) {
+    : ListaDi<TipoRiga>(), m_tag(from.m_tag), m_listId(from.m_listId), m_extra(from.m_extra) {
     AppendRows(from);
 }
 
 RigaList::~RigaList() { RemoveAll(); }
-
-void RigaList::DestroyElement(void* element) { static_cast<TipoRiga*>(element)->~TipoRiga(); }
-
-// Walks the rows in order while fn answers true. A walk registers an iterator with the list,
-// which changes no row, so the const form shares it.
-template <class Fn> void RigaList::ForEachRow(Fn fn) {
-    Ring ring(*this);
-    for (bool on = ring.First(); on; on = ring.Next()) {
-        TipoRigaLock row(ring);
-        if (row != nullptr && !fn(*static_cast<TipoRiga*>(row))) return;
-    }
-}
-
-template <class Fn> void RigaList::ForEachRow(Fn fn) const {
-    const_cast<RigaList*>(this)->ForEachRow([&](TipoRiga& row) { return fn(static_cast<const TipoRiga&>(row)); });
-}
 
 TipoRiga* RigaList::RowAt(int row) const {
     if (row < 0 || row >= RowCount()) return nullptr;
@@ -242,21 +227,27 @@ CStringA RigaList::ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) c
 void RigaList::Sort(const StruRigheSort& spec) {
     const int used = SortKeysUsed(spec);
     const int count = RowCount();
-    TipoRigaSortContainer entries;
+    TipoRigaSortContainer entries(spec);
     entries.Reserve(count);
 
     WaitToolAccess collecting(count, 0);
     {
+        // Nothing is removed while the keys are read, so the rows need no pinning. Rows lie
+        // scattered in memory: fetching those a few places ahead hides most of the wait.
+        std::vector<TipoRiga*> rows;
+        rows.reserve(static_cast<size_t>(count));
         Ring ring(*this);
-        CStringA text;
-        int position = 0;
-        for (bool on = ring.First(); on; on = ring.Next()) {
-            TipoRigaLock row(ring);
-            TipoRigaSort& entry = entries.Add(static_cast<TipoRiga*>(row), position++);
+        for (bool on = ring.First(); on; on = ring.Next()) rows.push_back(static_cast<TipoRiga*>(ring.GetElement()));
+        std::string text;
+        const size_t n = rows.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 16 < n) __builtin_prefetch(rows[i + 16]);
+            if (i + 8 < n) __builtin_prefetch(rows[i + 8]->GetFieldStore().CStr());
+            entries.Add(rows[i]);
             for (int key = 0; key < used; ++key) {
                 if (spec.keyField[key] < 0) continue;
-                row->GetFieldText(spec.keyField[key], text);
-                entry.SetKey(spec, key, text);
+                ReadFieldText(rows[i]->GetFieldStore(), spec.keyField[key], text);
+                entries.SetKey(key, text);
             }
             if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->Step(1);
         }

@@ -1,15 +1,14 @@
 // The rows of a table (or its memorized lines, or a document's parameter rows) as a list.
 #pragma once
-#include "base/containers.h"
+#include "base/lock.h"
+#include "base/navigator.h"
 #include "base/contcampo.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 #include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
 
-#include <new>
-
-class RigaList : public ListContainer {
+class RigaList : public ListaDi<TipoRiga> {
 public:
     RigaList();
     RigaList(const RigaList& from);
@@ -18,8 +17,6 @@ public:
         return *this;
     }
     ~RigaList();
-
-    void DestroyElement(void* element) override;
 
     int RowCount() const { return static_cast<int>(Count()); }
     // Numbers carried with the list: the tag and the list id (1 rows, 2 memorized lines) are
@@ -102,18 +99,19 @@ private:
     i32 m_extra = 0;
 };
 
-// The typed access object and creator of rows.
-class TipoRigaLock : public Lock {
-public:
-    explicit TipoRigaLock(Navigator& at) : Lock(at) {}
-    TipoRiga* operator->() const { return static_cast<TipoRiga*>(GetElement()); }
-    operator TipoRiga*() const { return static_cast<TipoRiga*>(GetElement()); }
-};
+using TipoRigaLock = LockDi<TipoRiga>;
+using TipoRigaCreator = CreatorDi<TipoRiga>;
 
-class TipoRigaCreator : public Creator {
-public:
-    explicit TipoRigaCreator(RigaList& list) : Creator(list) {}
-};
+// Walks the rows in order while fn answers true. A walk registers an iterator with the list,
+// which changes no row, so the const form shares it.
+template <class Fn> inline void RigaList::ForEachRow(Fn fn) {
+    Ring ring(*this);
+    for (bool on = ring.First(); on; on = ring.Next()) {
+        TipoRigaLock row(ring);
+        if (row != nullptr && !fn(*static_cast<TipoRiga*>(row))) return;
+    }
+}
 
-inline void* operator new(size_t size, TipoRigaCreator& creator) { return creator.Create(size); }
-inline void operator delete(void*, TipoRigaCreator&) noexcept {}
+template <class Fn> inline void RigaList::ForEachRow(Fn fn) const {
+    const_cast<RigaList*>(this)->ForEachRow([&](TipoRiga& row) { return fn(static_cast<const TipoRiga&>(row)); });
+}

@@ -1,7 +1,13 @@
 #include "tables/strurighesort.h"
 
+#include "base/contcampo.h"
+#include "platform/text.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
 
 StruRigheSort::StruRigheSort() {
     for (int i = 0; i < kMaxKeys; ++i) {
@@ -18,24 +24,24 @@ int SortKeysUsed(const StruRigheSort& spec) {
     return 1;
 }
 
+// --- TipoContRigaSort ---------------------------------------------------------------------
+
 TipoContRigaSort::TipoContRigaSort(const CStringA& text, bool ascending, bool natural)
     : m_kind(0), m_number(ascending ? 1 : 0), m_text(text), m_natural(natural ? 1 : 0) {}
 
 TipoContRigaSort::TipoContRigaSort(long double number, bool ascending)
     : m_kind(1), m_number(ascending ? number : -number) {}
 
-int TipoContRigaSort::CompareTexts(const TipoContRigaSort& other) const {
-    return m_natural != 0 ? m_text.CompareNatural(other.m_text) : m_text.Compare(other.m_text);
+// A text such as "nan" reads as no number; it sorts first so that the order stays total.
+int TipoContRigaSort::CompareNumbers(long double a, long double b) {
+    const bool nanA = std::isnan(a), nanB = std::isnan(b);
+    if (nanA || nanB) return nanA == nanB ? 0 : (nanA ? -1 : 1);
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 int TipoContRigaSort::Order(const TipoContRigaSort& other) const {
-    if (m_kind != 0) {
-        // A text such as "nan" reads as no number; it sorts first so that the order stays total.
-        const bool nanThis = std::isnan(m_number), nanOther = std::isnan(other.m_number);
-        if (nanThis || nanOther) return nanThis == nanOther ? 0 : (nanThis ? -1 : 1);
-        return m_number < other.m_number ? -1 : (m_number > other.m_number ? 1 : 0);
-    }
-    const int c = CompareTexts(other);
+    if (m_kind != 0) return CompareNumbers(m_number, other.m_number);
+    const int c = m_natural != 0 ? m_text.CompareNatural(other.m_text) : m_text.Compare(other.m_text);
     const int sign = c < 0 ? -1 : (c > 0 ? 1 : 0);
     return m_number != 0 ? sign : -sign;
 }
@@ -44,29 +50,256 @@ bool TipoContRigaSort::IsEqual(const TipoContRigaSort& other) const { return Ord
 
 bool TipoContRigaSort::IsGreater(const TipoContRigaSort& other) const { return Order(other) > 0; }
 
-void TipoRigaSort::SetKey(const StruRigheSort& spec, int key, const CStringA& text) {
-    if (key < 0 || key >= StruRigheSort::kMaxKeys) return;
-    const bool ascending = spec.ascending[key] != 0;
-    if (spec.keyKind[key] != 0)
-        m_keys[key] = std::make_unique<TipoContRigaSort>(text.ToLongDouble(), ascending);
-    else
-        m_keys[key] = std::make_unique<TipoContRigaSort>(text, ascending, spec.natural[key] != 0);
+// --- TipoRigaSortContainer ----------------------------------------------------------------
+
+TipoRigaSortContainer::TipoRigaSortContainer(const StruRigheSort& spec) : m_spec(spec) {}
+
+void TipoRigaSortContainer::Reserve(int count) {
+    m_entries.reserve(static_cast<size_t>(count));
+    for (Chiave& key : m_keys) key.entries.reserve(static_cast<size_t>(count));
 }
 
-bool TipoRigaSort::IsGreater(const TipoRigaSort& other) const {
-    for (int i = 0; i < StruRigheSort::kMaxKeys; ++i) {
-        const TipoContRigaSort* mine = m_keys[i].get();
-        const TipoContRigaSort* theirs = other.m_keys[i].get();
-        if (mine != nullptr && theirs != nullptr) {
-            const int order = mine->Order(*theirs);
-            if (order != 0) return order > 0;
-        } else if (mine != nullptr) {
-            return false;  // an entry with a key value comes before one without
-        } else if (theirs != nullptr) {
-            return true;
+void TipoRigaSortContainer::Add(void* element) {
+    m_entries.emplace_back(element, static_cast<int>(m_entries.size()));
+}
+
+std::string_view TipoRigaSortContainer::Keep(std::string_view text) {
+    constexpr size_t kBlock = 1 << 20;
+    // Blocks never grow, so the views into them stay valid.
+    if (m_testi.empty() || m_testi.back().capacity() - m_testi.back().size() < text.size()) {
+        m_testi.emplace_back();
+        m_testi.back().reserve(std::max(kBlock, text.size()));
+    }
+    std::vector<char>& block = m_testi.back();
+    const size_t at = block.size();
+    block.insert(block.end(), text.begin(), text.end());
+    return {block.data() + at, text.size()};
+}
+
+namespace {
+
+// Values of the internal number form with at most 19 digits are read exactly: the digits
+// make an exact integer, and one division by an exact power of ten rounds once, as strtold
+// does. Anything else goes to the general reader.
+long double ReadOther(std::string_view text) { return pl::TextToLongDouble(std::string(text).c_str()); }
+
+long double ReadNumber(std::string_view text) {
+    static const long double kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                         1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                         1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) i = 1;
+    u64 mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 19) return ReadOther(text);
+            mantissa = mantissa * 10 + static_cast<u64>(c - '0');
+            if (point) ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return ReadOther(text);
         }
     }
-    return m_position > other.m_position;
+    if (digits == 0) return ReadOther(text);
+    const long double value = static_cast<long double>(mantissa) / kPow10[decimals];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+void ReadFieldText(const ContCampo& record, int tag, std::string& out) {
+    out.clear();
+    if (!ContCampo::IsTag(tag)) return;
+    // The record's layout: tag, length in two units (low half first), the value's units; a
+    // zero tag or the end of the record ends it. A damaged length gives the value only up to
+    // the end of the record.
+    const WChar* units = record.CStr();
+    const size_t length = record.Length();
+    size_t at = 0;
+    while (at + 3 <= length && units[at] != 0) {
+        const size_t n = static_cast<u32>(units[at + 1]) | (static_cast<u32>(units[at + 2]) << 16);
+        const size_t value = at + 3;
+        if (units[at] == static_cast<WChar>(tag)) {
+            const size_t count = std::min(n, length - value);
+            // Cell values are mostly plain ASCII, which maps to itself.
+            out.resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                const WChar c = units[value + i];
+                if (c >= 0x80) {
+                    out.clear();
+                    pl::WideToAnsi(std::u16string_view(units + value, count), out);
+                    return;
+                }
+                out[i] = static_cast<char>(c);
+            }
+            return;
+        }
+        if (n >= length - value) return;
+        at = value + n;
+    }
+}
+
+void TipoRigaSortContainer::SetKey(int key, std::string_view text) {
+    if (key < 0 || key >= StruRigheSort::kMaxKeys || m_entries.empty()) return;
+    Chiave& k = m_keys[static_cast<size_t>(key)];
+    const u32 entry = static_cast<u32>(m_entries.size() - 1);
+    if (!k.entries.empty() && k.entries.back() == entry) return;
+    k.entries.push_back(entry);
+    if (m_spec.keyKind[key] != 0) {
+        k.numbers.push_back(ReadNumber(text));
+        return;
+    }
+    k.texts.push_back(DistinctId(k, text));
+}
+
+u32 TipoRigaSortContainer::DistinctId(Chiave& k, std::string_view text) {
+    u64 hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : text) hash = (hash ^ static_cast<u8>(c)) * 1099511628211ull;
+    if (k.slots.size() < 2 * (k.distinct.size() + 1)) {
+        k.slots.assign(std::max<size_t>(64, k.slots.size() * 2), 0);
+        const size_t mask = k.slots.size() - 1;
+        for (size_t d = 0; d < k.distinct.size(); ++d) {
+            size_t i = k.hashes[d] & mask;
+            while (k.slots[i] != 0) i = (i + 1) & mask;
+            k.slots[i] = static_cast<u32>(d + 1);
+        }
+    }
+    const size_t mask = k.slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const u32 slot = k.slots[i];
+        if (slot == 0) {
+            k.distinct.push_back(Keep(text));
+            k.hashes.push_back(hash);
+            k.slots[i] = static_cast<u32>(k.distinct.size());
+            return static_cast<u32>(k.distinct.size() - 1);
+        }
+        if (k.hashes[slot - 1] == hash && k.distinct[slot - 1] == text) return slot - 1;
+    }
+}
+
+namespace {
+
+// An extended-precision value as two integers that order as the values do, so that a million
+// of them sort by integer comparisons: sign and exponent, then the 64-bit mantissa; negative
+// values have both inverted. Zero is made positive first, since -0 equals 0.
+struct ChiaveNumero {
+    u64 mantissa;
+    u32 entry;
+    u16 exponent;
+};
+
+ChiaveNumero NumberKey(long double value, u32 entry) {
+    if (value == 0) value = 0;
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &value, sizeof value);
+    u64 mantissa;
+    u16 exponent;
+    std::memcpy(&mantissa, bytes, 8);
+    std::memcpy(&exponent, bytes + 8, 2);
+    if ((exponent & 0x8000u) != 0) return {~mantissa, entry, static_cast<u16>(~exponent)};
+    return {mantissa, entry, static_cast<u16>(exponent | 0x8000u)};
+}
+
+// Least significant digit first, 16 bits at a time; a digit that is the same in every key
+// needs no pass.
+void SortNumberKeys(std::vector<ChiaveNumero>& keys) {
+    constexpr int kPasses = 5;
+    auto digit = [](const ChiaveNumero& k, int pass) -> u32 {
+        return pass < 4 ? static_cast<u32>((k.mantissa >> (16 * pass)) & 0xFFFFu) : k.exponent;
+    };
+    std::vector<u32> counts(static_cast<size_t>(kPasses) * 65536, 0);
+    for (const ChiaveNumero& k : keys)
+        for (int pass = 0; pass < kPasses; ++pass) ++counts[static_cast<size_t>(pass) * 65536 + digit(k, pass)];
+    std::vector<ChiaveNumero> other(keys.size());
+    for (int pass = 0; pass < kPasses; ++pass) {
+        u32* count = counts.data() + static_cast<size_t>(pass) * 65536;
+        if (!keys.empty() && count[digit(keys[0], pass)] == keys.size()) continue;
+        u32 start = 0;
+        for (size_t d = 0; d < 65536; ++d) {
+            const u32 c = count[d];
+            count[d] = start;
+            start += c;
+        }
+        for (const ChiaveNumero& k : keys) other[count[digit(k, pass)]++] = k;
+        keys.swap(other);
+    }
+}
+
+}  // namespace
+
+u32 TipoRigaSortContainer::RankNumbers(int key) {
+    static_assert(std::numeric_limits<long double>::digits == 64, "the x87 extended format");
+    Chiave& k = m_keys[static_cast<size_t>(key)];
+    const bool ascending = m_spec.ascending[key] != 0;
+    std::vector<ChiaveNumero> values;
+    values.reserve(k.numbers.size());
+    u32 rank = 0;
+    bool anyNan = false;
+    for (size_t i = 0; i < k.numbers.size(); ++i) {
+        const long double v = ascending ? k.numbers[i] : -k.numbers[i];
+        if (std::isnan(v)) {
+            // Values that are no number come first, all in one place.
+            m_entries[k.entries[i]].SetRank(key, 0);
+            anyNan = true;
+        } else {
+            values.push_back(NumberKey(v, k.entries[i]));
+        }
+    }
+    SortNumberKeys(values);
+    if (anyNan) rank = 1;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0 && (values[i].exponent != values[i - 1].exponent || values[i].mantissa != values[i - 1].mantissa))
+            ++rank;
+        m_entries[values[i].entry].SetRank(key, rank);
+    }
+    return values.empty() ? (anyNan ? 1 : 0) : rank + 1;
+}
+
+u32 TipoRigaSortContainer::RankTexts(int key) {
+    Chiave& k = m_keys[static_cast<size_t>(key)];
+    const bool ascending = m_spec.ascending[key] != 0, natural = m_spec.natural[key] != 0;
+    // Each distinct text is compared as a key value once; rows then carry its place.
+    std::vector<TipoContRigaSort> values;
+    values.reserve(k.distinct.size());
+    CStringA text;
+    for (std::string_view bytes : k.distinct) {
+        text.AssignChars(bytes.data(), static_cast<u32>(bytes.size()));
+        values.emplace_back(text, ascending, natural);
+    }
+    std::vector<u32> order(values.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](u32 a, u32 b) { return values[a].Order(values[b]) < 0; });
+    std::vector<u32> rankOf(values.size());
+    u32 rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && !values[order[i - 1]].IsEqual(values[order[i]])) ++rank;
+        rankOf[order[i]] = rank;
+    }
+    for (size_t i = 0; i < k.entries.size(); ++i) m_entries[k.entries[i]].SetRank(key, rankOf[k.texts[i]]);
+    return values.empty() ? 0 : rank + 1;
+}
+
+// One stable counting pass by the places of one key; entries without a value go last.
+void TipoRigaSortContainer::SortByKey(int key, u32 places, int first, int last) {
+    std::vector<u32> start(static_cast<size_t>(places) + 2, 0);
+    auto slot = [&](const TipoRigaSort& e) {
+        const u32 r = e.GetRank(key);
+        return r == TipoRigaSort::kNoKey ? places : r;
+    };
+    for (int i = first; i <= last; ++i) ++start[slot(m_entries[static_cast<size_t>(i)]) + 1];
+    for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
+    std::vector<TipoRigaSort> sorted(static_cast<size_t>(last - first + 1), TipoRigaSort(nullptr, 0));
+    for (int i = first; i <= last; ++i) {
+        const TipoRigaSort& e = m_entries[static_cast<size_t>(i)];
+        sorted[start[slot(e)]++] = e;
+    }
+    std::copy(sorted.begin(), sorted.end(), m_entries.begin() + first);
 }
 
 bool TipoRigaSortContainer::SortRange(int first, int last) {
@@ -74,9 +307,15 @@ bool TipoRigaSortContainer::SortRange(int first, int last) {
     if (first < 0) first = 0;
     if (last < 0 || last >= count) last = count - 1;
     if (first >= count || first >= last) return true;
-    // The order is total (the old position decides ties), so this is the one order the
-    // exchange passes would reach; merge sort keeps it at n log n for a million rows.
-    std::stable_sort(m_entries.begin() + first, m_entries.begin() + last + 1,
-                     [](const TipoRigaSort& a, const TipoRigaSort& b) { return b.IsGreater(a); });
+    std::array<u32, StruRigheSort::kMaxKeys> places{};
+    for (int key = 0; key < StruRigheSort::kMaxKeys; ++key) {
+        if (m_keys[static_cast<size_t>(key)].entries.empty()) continue;
+        places[static_cast<size_t>(key)] = m_spec.keyKind[key] != 0 ? RankNumbers(key) : RankTexts(key);
+    }
+    // The entries stand in their old order; stable passes from the last key to the first
+    // leave them ordered by the keys in turn and, on equal keys, by that old order.
+    for (int key = StruRigheSort::kMaxKeys - 1; key >= 0; --key)
+        if (!m_keys[static_cast<size_t>(key)].entries.empty())
+            SortByKey(key, places[static_cast<size_t>(key)], first, last);
     return true;
 }

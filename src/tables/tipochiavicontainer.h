@@ -1,10 +1,10 @@
 // The hash index from key text to row index that a table keeps over its key column.
 #pragma once
-#include "base/containers.h"
+#include "base/hashtable.h"
+#include "base/lock.h"
+#include "base/navigator.h"
 #include "base/cstringa.h"
 #include "base/types.h"
-
-#include <new>
 
 class RigaList;
 
@@ -23,8 +23,6 @@ public:
     TipoChiaviContainer(const TipoChiaviContainer&) = delete;
     TipoChiaviContainer& operator=(const TipoChiaviContainer&) = delete;
 
-    void DestroyElement(void* element) override;
-
     // False, and nothing added, when the key already has an entry.
     bool AddKey(const CStringA& key, int row);
     void MarkAllStale();
@@ -36,22 +34,14 @@ public:
     // keys that survive keep their objects, the others go.
     void Rebuild(const RigaList& rows, int keyField);
 
+protected:
+    void DestroyElement(void* element) override;
+
+public:
     static const void* GetEntryKey(const void* element);
     static int CompareKeys(const void* a, const void* b);
     static u32 HashKey(const void* key);
 };
 
-class TipoChiaveLock : public Lock {
-public:
-    explicit TipoChiaveLock(Navigator& at) : Lock(at) {}
-    TipoChiave* operator->() const { return static_cast<TipoChiave*>(GetElement()); }
-    operator TipoChiave*() const { return static_cast<TipoChiave*>(GetElement()); }
-};
-
-class TipoChiaveCreator : public Creator {
-public:
-    explicit TipoChiaveCreator(TipoChiaviContainer& index) : Creator(index) {}
-};
-
-inline void* operator new(size_t size, TipoChiaveCreator& creator) { return creator.Create(size); }
-inline void operator delete(void*, TipoChiaveCreator&) noexcept {}
+using TipoChiaveLock = LockDi<TipoChiave>;
+using TipoChiaveCreator = CreatorDi<TipoChiave>;

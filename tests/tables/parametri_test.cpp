@@ -63,7 +63,7 @@ TEST(Parametri, ANewRowHoldsTheValueFirstThenTheKeys) {
     rows.GetRow(0, row);
     const ContCampo& values = row.GetFieldStore();
     std::vector<int> tags;
-    for (const u16* f = values.NextField(nullptr); f != nullptr; f = values.NextField(f)) tags.push_back(*f);
+    for (const WChar* f = values.NextField(nullptr); f != nullptr; f = values.NextField(f)) tags.push_back(*f);
     EXPECT_EQ(tags, (std::vector<int>{20, 10, 12}));
 }
 

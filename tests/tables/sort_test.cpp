@@ -3,6 +3,8 @@
 #include "base/waittool.h"
 #include "tables/righe.h"
 
+#include "base/cstringw.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +89,55 @@ TEST(RigaListSort, NumberKeysReadAnEmptyValueAsZeroAndNegativesFirst) {
     spec.ascending[0] = 0;
     rows.Sort(spec);
     EXPECT_EQ(Column(rows, 2), (Texts{"a", "d", "b", "c"}));
+}
+
+TEST(RigaListSort, NumberKeysReadTextsAsTheNumberReaderDoes) {
+    RigaList rows = Tagged({{"10", "a"}, {"1e3", "b"}, {"abc", "c"}, {"0.10", "d"}, {"nan", "e"},
+                            {"-0", "f"}, {"0.1", "g"}, {"12345678901234567890", "h"}, {" 5", "i"},
+                            {"", "j"}, {"-1e-3", "k"}, {"1.0000000000000000001", "l"}, {"1", "m"}});
+    StruRigheSort spec = Keys({1});
+    spec.keyKind[0] = 1;
+    rows.Sort(spec);
+    EXPECT_EQ(Column(rows, 2), (Texts{"e", "k", "c", "f", "j", "d", "g", "m", "l", "i", "a", "b", "h"}));
+    // Descending: what is no number still comes first, equal values keep their order.
+    spec.ascending[0] = 0;
+    rows.Sort(spec);
+    EXPECT_EQ(Column(rows, 2), (Texts{"e", "h", "b", "a", "i", "l", "m", "d", "g", "c", "f", "j", "k"}));
+}
+
+TEST(RigaListSort, ManyDistinctTextsWithRepeats) {
+    RigaList rows;
+    for (int i = 599; i >= 0; --i) {
+        TipoRiga r;
+        r.SetFieldText(1, CStringA(("item" + std::to_string(i % 300)).c_str()));
+        r.SetFieldText(2, CStringA(std::to_string(i).c_str()));
+        rows.AddRow(r);
+    }
+    rows.Sort(Keys({1}));
+    for (int i = 0; i < 600; i += 2) {
+        // item k holds the rows k + 300 and k, in that order.
+        ASSERT_EQ(Cell(rows, i, 1), "item" + std::to_string(i / 2));
+        EXPECT_EQ(Cell(rows, i, 2), std::to_string(i / 2 + 300));
+        EXPECT_EQ(Cell(rows, i + 1, 2), std::to_string(i / 2));
+    }
+}
+
+TEST(ReadFieldText, GivesWhatGetFieldGives) {
+    const std::u16string values[] = {u"plain", u"caf\u00e9", u"\u20ac 5", u"\u4e2d?", std::u16string(u"a\u0000b", 3), u"x"};
+    ContCampo record;
+    int tag = 1;
+    for (const std::u16string& v : values) {
+        CStringW w;
+        w.AssignChars(v.data(), static_cast<u32>(v.size()));
+        record.SetFieldW(tag++, w);
+    }
+    std::string fast;
+    for (int t = 0; t <= tag; ++t) {
+        CStringA slow;
+        record.GetField(t, slow);
+        ReadFieldText(record, t, fast);
+        EXPECT_EQ(fast, std::string(slow.View())) << "tag " << t;
+    }
 }
 
 TEST(RigaListSort, NoKeyFieldLeavesTheRowsInTheirOrder) {
@@ -199,19 +250,32 @@ TEST(TipoContRigaSort, ComparesByKindAndDirection) {
     EXPECT_TRUE(n9.IsEqual(TipoContRigaSort(9.0L, true)));
 }
 
-TEST(TipoRigaSort, AnEntryWithAKeyValueComesFirstAndPositionBreaksTies) {
-    StruRigheSort spec;
-    TipoRigaSort withKey(nullptr, 5), without(nullptr, 1);
-    withKey.SetKey(spec, 0, CStringA("z"));
-    EXPECT_TRUE(without.IsGreater(withKey));
-    EXPECT_FALSE(withKey.IsGreater(without));
+TEST(TipoRigaSortContainer, AnEntryWithAKeyValueComesFirstAndPositionBreaksTies) {
+    int a = 0, b = 0, c = 0, d = 0;
+    TipoRigaSortContainer entries{StruRigheSort()};
+    entries.Add(&a);  // no key value
+    entries.Add(&b);
+    entries.SetKey(0, CStringA("z"));
+    entries.SetKey(0, CStringA("a"));  // one value per entry: the first stays
+    entries.Add(&c);
+    entries.SetKey(0, CStringA("Z"));
+    entries.SetKey(5, CStringA("a"));
+    entries.SetKey(-1, CStringA("a"));
+    entries.Add(&d);
+    entries.SetKey(0, CStringA("y"));
+    entries.SortRange(-1, -1);
+    std::vector<void*> order;
+    for (int i = 0; i < entries.Count(); ++i) order.push_back(entries.At(i).GetElement());
+    EXPECT_EQ(order, (std::vector<void*>{&d, &b, &c, &a}));
+}
+
+TEST(TipoRigaSort, LaterPositionIsGreaterWhenRanksAreEqual) {
     TipoRigaSort early(nullptr, 1), late(nullptr, 2);
     EXPECT_TRUE(late.IsGreater(early));
     EXPECT_FALSE(early.IsGreater(late));
-    TipoRigaSort ignored(nullptr, 0);
-    ignored.SetKey(spec, 5, CStringA("a"));
-    ignored.SetKey(spec, -1, CStringA("a"));
-    EXPECT_FALSE(ignored.IsGreater(early));
+    early.SetRank(1, 4);
+    late.SetRank(1, 3);
+    EXPECT_TRUE(early.IsGreater(late));
 }
 
 }  // namespace
