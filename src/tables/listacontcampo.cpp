@@ -8,7 +8,7 @@ ListaContCampo::~ListaContCampo() { RemoveAll(); }
 
 // Walks the records in order while fn answers true.
 template <class Fn> void ListaContCampo::ForEachRecord(Fn fn) const {
-    Ring ring(const_cast<ListaContCampo&>(*this));
+    Ring ring(*this);
     for (bool on = ring.First(); on; on = ring.Next()) {
         ContCampoLock record(ring);
         if (record != nullptr && !fn(static_cast<const ContCampo&>(*record))) return;
@@ -33,7 +33,7 @@ void ListaContCampo::Add(const ContCampo& record) {
 bool ListaContCampo::GetAt(int index, ContCampo& out) const {
     out.Clear();
     if (index < 0 || index >= static_cast<int>(Count())) return false;
-    Ring ring(const_cast<ListaContCampo&>(*this));
+    Ring ring(*this);
     if (!ring.Goto(static_cast<u32>(index))) return false;
     ContCampoLock record(ring);
     if (record == nullptr) return false;

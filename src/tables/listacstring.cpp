@@ -8,7 +8,7 @@ ListaCString::~ListaCString() { RemoveAll(); }
 ListaCString& ListaCString::Assign(const ListaCString& from) {
     if (&from == this) return *this;
     RemoveAll();
-    Ring ring(const_cast<ListaCString&>(from));
+    Ring ring(from);
     for (bool on = ring.First(); on; on = ring.Next()) {
         CStringLock text(ring);
         if (text != nullptr) Add(*text);

@@ -15,12 +15,16 @@ RigaList::RigaList(const RigaList& from)
 
 RigaList::~RigaList() { RemoveAll(); }
 
-TipoRiga* RigaList::RowAt(int row) const {
+TipoRiga* RigaList::RowAt(int row) {
     if (row < 0 || row >= RowCount()) return nullptr;
-    Ring ring(const_cast<RigaList&>(*this));
-    if (!ring.Goto(static_cast<u32>(row))) return nullptr;
-    TipoRigaLock lock(ring);
-    return lock;
+    Ring ring(*this);
+    return ring.Goto(static_cast<u32>(row)) ? static_cast<TipoRiga*>(ring.GetElement()) : nullptr;
+}
+
+const TipoRiga* RigaList::RowAt(int row) const {
+    if (row < 0 || row >= RowCount()) return nullptr;
+    Ring ring(*this);
+    return ring.Goto(static_cast<u32>(row)) ? static_cast<const TipoRiga*>(ring.GetElement()) : nullptr;
 }
 
 void RigaList::Assign(const RigaList& from) {

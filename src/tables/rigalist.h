@@ -88,9 +88,11 @@ public:
     static constexpr int kValueField = 20;
 
 private:
-    TipoRiga* RowAt(int row) const;
-    TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2,
-                               const CStringA& key3) const;
+    TipoRiga* RowAt(int row);
+    const TipoRiga* RowAt(int row) const;
+    TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2, const CStringA& key3);
+    const TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2,
+                                     const CStringA& key3) const;
     template <class Fn> void ForEachRow(Fn fn);
     template <class Fn> void ForEachRow(Fn fn) const;
 
@@ -102,8 +104,7 @@ private:
 using TipoRigaLock = LockDi<TipoRiga>;
 using TipoRigaCreator = CreatorDi<TipoRiga>;
 
-// Walks the rows in order while fn answers true. A walk registers an iterator with the list,
-// which changes no row, so the const form shares it.
+// Walks the rows in order while fn answers true.
 template <class Fn> inline void RigaList::ForEachRow(Fn fn) {
     Ring ring(*this);
     for (bool on = ring.First(); on; on = ring.Next()) {
@@ -113,5 +114,9 @@ template <class Fn> inline void RigaList::ForEachRow(Fn fn) {
 }
 
 template <class Fn> inline void RigaList::ForEachRow(Fn fn) const {
-    const_cast<RigaList*>(this)->ForEachRow([&](TipoRiga& row) { return fn(static_cast<const TipoRiga&>(row)); });
+    Ring ring(*this);
+    for (bool on = ring.First(); on; on = ring.Next()) {
+        TipoRigaLock row(ring);
+        if (row != nullptr && !fn(static_cast<const TipoRiga&>(*row))) return;
+    }
 }

@@ -34,9 +34,19 @@ bool MatchesGivenKeys(const TipoRiga& row, const CStringA& key1, const CStringA&
 }  // namespace
 
 TipoRiga* RigaList::FindParameterRow(const CStringA& key1, const CStringA& key2,
-                                     const CStringA& key3) const {
+                                     const CStringA& key3) {
     TipoRiga* found = nullptr;
-    const_cast<RigaList*>(this)->ForEachRow([&](TipoRiga& row) {
+    ForEachRow([&](TipoRiga& row) {
+        if (HasExactKeys(row, key1, key2, key3)) found = &row;
+        return found == nullptr;
+    });
+    return found;
+}
+
+const TipoRiga* RigaList::FindParameterRow(const CStringA& key1, const CStringA& key2,
+                                           const CStringA& key3) const {
+    const TipoRiga* found = nullptr;
+    ForEachRow([&](const TipoRiga& row) {
         if (HasExactKeys(row, key1, key2, key3)) found = &row;
         return found == nullptr;
     });

@@ -63,7 +63,7 @@ void TipoChiaviContainer::RemoveStale() {
 }
 
 bool TipoChiaviContainer::FindRow(const CStringA& key, int& row) const {
-    Table table(const_cast<TipoChiaviContainer&>(*this));
+    Table table(*this);
     if (!table.Find(&key)) return false;
     TipoChiaveLock entry(table);
     if (entry == nullptr) return false;
@@ -74,11 +74,11 @@ bool TipoChiaviContainer::FindRow(const CStringA& key, int& row) const {
 void TipoChiaviContainer::Rebuild(const RigaList& rows, int keyField) {
     MarkAllStale();
     CStringA key;
-    Ring ring(const_cast<RigaList&>(rows));
+    Ring ring(rows);
     int index = 0;
     for (bool on = ring.First(); on; on = ring.Next(), ++index) {
         {
-            TipoRigaLock row(ring);
+            const TipoRiga* row = static_cast<const TipoRiga*>(ring.GetElement());
             if (row == nullptr) continue;
             row->GetFieldText(keyField, key);
         }

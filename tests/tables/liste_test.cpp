@@ -12,7 +12,7 @@ using Texts = std::vector<std::string>;
 
 Texts Contents(const ListaCString& list) {
     Texts out;
-    Ring ring(const_cast<ListaCString&>(list));
+    Ring ring(list);
     for (bool on = ring.First(); on; on = ring.Next()) {
         CStringLock text(ring);
         out.push_back(text->HasText() ? text->CStr() : "");
