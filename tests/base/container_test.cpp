@@ -524,3 +524,36 @@ TEST(Ring, OnAConstListWalksAndPinsButNeverRemoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HashTable, WalksBackwardThroughChainsAndBuckets) {
+    TabellaChiavi t(3);
+    t.Add("c", 1);  // bucket 0
+    t.Add("a", 2);  // bucket 1
+    t.Add("d", 3);  // bucket 1
+    t.Add("a", 4);  // bucket 1
+    KeyNode* node = static_cast<KeyNode*>(t.GetLast());
+    std::vector<int> rows;
+    for (; node; node = node->PrevInOrder()) rows.push_back(static_cast<Chiave*>(node->GetElement())->riga);
+    EXPECT_EQ(rows, (std::vector<int>{4, 3, 2, 1}));
+    KeyNode* lastA = static_cast<KeyNode*>(t.GetLast());
+    KeyNode* firstA = lastA->PrevEqual("a");
+    ASSERT_NE(firstA, nullptr);
+    EXPECT_EQ(static_cast<Chiave*>(firstA->GetElement())->riga, 2);
+    EXPECT_EQ(firstA->PrevEqual("a"), nullptr);
+    EXPECT_EQ(firstA->NextEqual("a"), lastA);
+}
+
+TEST(Navigator, OutlivingItsContainerIsHarmless) {
+    auto list = std::make_unique<ListaVoci>();
+    Filled(*list, 3);
+    Ring r(*list);
+    r.Goto(1);
+    list.reset();
+    EXPECT_FALSE(r.IsValid());
+    EXPECT_FALSE(r.Next());
+    EXPECT_FALSE(r.RemoveCurrent());
+}
+
+}  // namespace
