@@ -176,3 +176,15 @@ TEST_F(LanguageFolder, LanguagesWithoutANameIdAskTheSystem) {
     // A sublanguage without an id of its own is named by its primary language.
     EXPECT_EQ(dll.LanguageName(0x0810, 9), "Italian");
 }
+
+TEST_F(LanguageFolder, DefaultFollowsTheUserLocaleThenEnglish) {
+    Add("lang_it", "kel4000.ita");
+    Add("lang_de", "kel4000.deu");
+    LanguageDll dll(pl::ProgramModule());
+    pl::SetUserLocale(pl::LocaleForPosixName("de_CH"));
+    EXPECT_EQ(dll.DefaultLcid(), 7);
+    pl::SetUserLocale(pl::LocaleForPosixName("fr_FR"));  // no French library
+    EXPECT_EQ(dll.DefaultLcid(), 9);
+    ASSERT_TRUE(pl::SetThreadLocale(0x0410));  // the thread's locale comes first
+    EXPECT_EQ(dll.DefaultLcid(), 16);
+}
