@@ -1,0 +1,297 @@
+#include "tables/kdtabdati.h"
+
+#include "base/msgmgr.h"
+#include "tables/colonnalist.h"
+#include "tables/kelaction.h"
+#include "tables/keldataview.h"
+#include "tables/osservatab.h"
+#include "tables/rigalist.h"
+#include "tables/strurigheestrai.h"
+#include "tables/strurighesort.h"
+#include "tables/tipochiavicontainer.h"
+#include "tables/tipodefcampo.h"
+#include "tables/tiporiga.h"
+
+namespace {
+constexpr int RowsListId = 1;
+constexpr int MemorizedListId = 2;
+constexpr int FirstViewId = 1;
+}  // namespace
+
+KDTabDati::KDTabDati(OsservaTab* document, int id)
+    : KelDataUnit(document, id),
+      m_rows(std::make_unique<RigaList>()),
+      m_memorized(std::make_unique<RigaList>()) {
+    m_rows->SetListId(RowsListId);
+    m_memorized->SetListId(MemorizedListId);
+    ColonnaList first;
+    first.SetViewId(FirstViewId);
+    m_views.StoreView(first);
+}
+
+KDTabDati::KDTabDati(const KDTabDati& other)
+    : KelDataUnit(other),
+      m_views(other.m_views),
+      m_rows(std::make_unique<RigaList>(*other.m_rows)),
+      m_memorized(std::make_unique<RigaList>(*other.m_memorized)),
+      m_keyField(other.m_keyField),
+      m_keyDirty(other.m_keyDirty) {}
+
+KDTabDati::~KDTabDati() {
+    // Views read the table while they close, so they go before anything of it.
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->DeleteViewsOfDataUnit(this);
+}
+
+bool KDTabDati::Assign(const KelDataUnit& other) {
+    KelDataUnit::Assign(other);
+    const auto* table = dynamic_cast<const KDTabDati*>(&other);
+    if (table == nullptr || table == this) return true;
+    m_views = table->m_views;
+    m_rows->Assign(*table->m_rows);
+    m_memorized->Assign(*table->m_memorized);
+    m_keyDirty = table->m_keyDirty;
+    SetProtected(table->IsProtected());
+    m_keyField = table->m_keyField;
+    m_keyIndex.reset();
+    return true;
+}
+
+void KDTabDati::SetModified(bool modified) {
+    if (!m_modified && modified && GetDocumentLinks() != nullptr) GetDocumentLinks()->StampTime();
+    m_modified = modified;
+    if (modified) m_keyDirty = true;
+}
+
+int KDTabDati::RowCount() const { return m_rows->RowCount(); }
+
+bool KDTabDati::GetRow(int row, TipoRiga& out) const { return m_rows->GetRow(row, out); }
+bool KDTabDati::SetRow(int row, const TipoRiga& from) { return m_rows->SetRow(row, from); }
+
+void KDTabDati::SetMemorizedLines(const RigaList& rows) {
+    m_memorized->Assign(rows);
+    m_modified = true;
+}
+
+bool KDTabDati::GetFieldDef(int field, TipoDefCampo& out) const {
+    return GetColumnList().GetFieldDef(field, out);
+}
+
+bool KDTabDati::GetCellText(int row, int field, CStringA& out) const {
+    return m_rows->GetCellText(row, field, out);
+}
+
+bool KDTabDati::GetCellTextByKey(int keyField, const CStringA& key, int field, CStringA& out) {
+    out.Clear();
+    int row = -1;
+    if (!FindRowByKey(keyField, key, row)) return false;
+    return GetCellText(row, field, out);
+}
+
+void KDTabDati::Notify(int code, int first, int second) {
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(this, code, first, second);
+}
+
+void KDTabDati::ReportField(const CStringA& text, int code, int row, int field) {
+    if (MsgMgr* msg = GetMsgMgr())
+        msg->ShowItemMessageAt(this, text, GetFieldErrorMessageId(code), Posizione(row, field));
+}
+
+// The write's own form of SetModified: only a write of the key column spoils the index.
+void KDTabDati::MarkCellWritten(int field) {
+    if (!m_modified && GetDocumentLinks() != nullptr) GetDocumentLinks()->StampTime();
+    m_modified = true;
+    if (m_keyField != 0 && field == m_keyField) m_keyDirty = true;
+}
+
+// The kind refused after the value was written: the value stays, and the table still counts
+// as changed and the views still hear of it, so neither the screen nor the save prompt misses it.
+void KDTabDati::AfterKindRefused(int row, int field, int result) {
+    if (result != FieldOk) return;
+    m_rows->SetCellEnteredText(row, field, CStringA());
+    MarkCellWritten(field);
+    Notify(HintCellChanged, row, field);
+}
+
+bool KDTabDati::SetCellText(int row, int field, CStringA& text) {
+    TipoDefCampo def;
+    if (!GetFieldDef(field, def)) {
+        ReportField(text, FieldNotDefined, row, field);
+        return false;
+    }
+    if (int code = def.Validate(text); code != FieldOk) {
+        ReportField(text, code, row, field);
+        return false;
+    }
+    KelAction* kind = GetAction();
+    if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
+    if (kind != nullptr && !kind->RowChanging(GetId(), row, field)) return false;
+    const int result = m_rows->SetCellText(row, field, text);
+    if (kind != nullptr && !kind->RowChanged(GetId(), row, field)) {
+        AfterKindRefused(row, field, result);
+        if (result == FieldRecordFull) ReportField(text, result, row, field);
+        return false;
+    }
+    m_rows->SetCellEnteredText(row, field, CStringA());
+    if (result != FieldOk) {
+        // A missing row is the caller's slip; a full record loses the user's value.
+        if (result == FieldRecordFull) ReportField(text, result, row, field);
+        return false;
+    }
+    MarkCellWritten(field);
+    Notify(HintCellChanged, row, field);
+    return true;
+}
+
+bool KDTabDati::CalcCell(int row, int field, const CStringA& operand, DecimalFormat format,
+                         int op) {
+    KelAction* kind = GetAction();
+    if (kind != nullptr && !kind->RowChanging(GetId(), row, field)) return false;
+    const int result = m_rows->CalcCell(row, field, operand, format, op);
+    if (kind != nullptr && !kind->RowChanged(GetId(), row, field)) {
+        if (result == FieldOk) {
+            MarkCellWritten(field);
+            Notify(HintCellChanged, row, field);
+        }
+        return false;
+    }
+    if (result != FieldOk) return false;
+    MarkCellWritten(field);
+    Notify(HintCellChanged, row, field);
+    return true;
+}
+
+bool KDTabDati::SetRowFieldChecked(TipoRiga& row, int field, CStringA& text) {
+    KelAction* kind = GetAction();
+    if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
+    TipoDefCampo def;
+    int code = FieldNotDefined;
+    if (GetFieldDef(field, def)) {
+        code = def.Validate(text);
+        if (code == FieldOk) code = row.SetFieldText(field, text);
+    }
+    if (code == FieldOk) return true;
+    ReportField(text, code, -1, field);
+    return false;
+}
+
+bool KDTabDati::ReformatNumberField(int field, DecimalFormat format, bool keepZero) {
+    m_rows->ReformatNumberField(field, format, keepZero);
+    m_memorized->ReformatNumberField(field, format, keepZero);
+    return true;
+}
+
+void KDTabDati::InsertRowAt(int row, const TipoRiga& from) {
+    if (row < 0 || row >= RowCount()) {
+        m_rows->AddRow(from);
+        return;
+    }
+    TipoRigaCreator creator(*m_rows);
+    new (creator) TipoRiga(from);
+    creator.InsertAt(static_cast<u32>(row));
+}
+
+bool KDTabDati::AddEmptyRow() {
+    m_rows->AddRow(TipoRiga());
+    Notify(HintRowsInserted, RowCount() - 1, 1);
+    SetModified(true);
+    return true;
+}
+
+bool KDTabDati::InsertEmptyRows(int row, int count) {
+    const TipoRiga empty;
+    for (int i = 0; i < count; ++i) InsertRowAt(row, empty);
+    Notify(HintRowsInserted, row, count > 0 ? count : 0);
+    SetModified(true);
+    return true;
+}
+
+bool KDTabDati::InsertRow(int row, const TipoRiga& from) {
+    InsertRowAt(row, from);
+    Notify(HintRowsInserted, row, 1);
+    SetModified(true);
+    return true;
+}
+
+bool KDTabDati::HasProtectedRows(int from, int to) const {
+    if (from < 0) from = 0;
+    if (to >= RowCount()) to = RowCount() - 1;
+    for (int i = from; i <= to; ++i)
+        if (!m_rows->IsRowUnprotected(i)) return true;
+    return false;
+}
+
+bool KDTabDati::SetRowMark(int row, int mark) {
+    if (!m_rows->SetRowMark(row, mark)) return false;
+    Notify(HintRowsChanged, row, 0);
+    return true;
+}
+
+void KDTabDati::ExtractRows(const StruRigheEstrai& condition) {
+    CStringA value;
+    for (int i = RowCount() - 1; i >= 0; --i) {
+        m_rows->GetCellText(i, condition.field, value);
+        if (!condition.Matches(value)) m_rows->RemoveRow(i);
+    }
+    Notify(HintTableChanged, 0, 0);
+    SetModified(true);
+}
+
+void KDTabDati::SortRows(StruRigheSort& spec) {
+    TipoDefCampo def;
+    for (int k = 0; k < StruRigheSort::kMaxKeys; ++k)
+        if (spec.keyField[k] > 0 && GetFieldDef(spec.keyField[k], def))
+            spec.keyKind[k] = static_cast<i32>(def.GetType());
+    m_rows->Sort(spec);
+    Notify(HintTableChanged, 0, 0);
+    SetModified(true);
+}
+
+bool KDTabDati::FindRowByKey(int field, const CStringA& key, int& row) {
+    if (!key.HasText()) return false;
+    row = -1;
+    if (field != m_keyField || m_keyIndex == nullptr) return m_rows->FindRow(field, key, row);
+    if (m_keyDirty) UpdateKeyIndex(false);
+    if (m_keyIndex->FindRow(key, row)) return true;
+    row = -1;
+    return false;
+}
+
+bool KDTabDati::UpdateKeyIndex(bool force) {
+    if (!force && m_keyIndex != nullptr && !m_keyDirty) return true;
+    m_keyDirty = false;
+    if (m_keyField == 0) return true;
+    if (m_keyIndex == nullptr) m_keyIndex = std::make_unique<TipoChiaviContainer>();
+    return BuildKeyIndex(m_keyIndex.get(), m_keyField);
+}
+
+bool KDTabDati::BuildKeyIndex(TipoChiaviContainer* index, int keyField) const {
+    if (index == nullptr) return false;
+    if (keyField == 0) {
+        index->MarkAllStale();
+        index->RemoveStale();
+        return false;
+    }
+    index->Rebuild(*m_rows, keyField);
+    return true;
+}
+
+void KDTabDati::SetPageTexts(const CStringA& text5, const CStringA& text6) {
+    Ring ring(m_views);
+    for (ring.First(); ring.IsValid(); ring.Next()) {
+        ColonnaListLock view(ring);
+        if (!view.IsValid()) continue;
+        view->GetPageSetup().text5 = text5;
+        view->GetPageSetup().text6 = text6;
+    }
+}
+
+void KDTabDati::ApplyFieldDefinitions(const ColonnaList& defs) {
+    for (int i = 0;; ++i) {
+        TipoColonna column;
+        if (!defs.GetColumnAt(i, column)) break;
+        if (!column.IsMarkedDeleted()) continue;
+        m_rows->RemoveField(column.GetFieldNumber());
+        m_memorized->RemoveField(column.GetFieldNumber());
+    }
+    m_views.ApplyFieldDefinitions(defs);
+}

@@ -1,0 +1,88 @@
+// The table of a document: views with their columns, data rows, memorized lines and an
+// optional key index. Every change of a cell goes through here, so the document kind, the
+// modified state and the views see it.
+#pragma once
+#include "base/cstringa.h"
+#include "base/decimalformat.h"
+#include "tables/keldataunit.h"
+#include "tables/tipovistelist.h"
+
+#include <memory>
+
+class ColonnaList;
+class RigaList;
+struct StruRigheEstrai;
+class TipoChiaviContainer;
+class TipoDefCampo;
+class TipoRiga;
+struct StruRigheSort;
+
+class KDTabDati : public KelDataUnit {
+public:
+    KDTabDati(OsservaTab* document, int id);
+    KDTabDati(const KDTabDati& other);  // without key index
+    ~KDTabDati() override;
+
+    bool Assign(const KelDataUnit& other) override;
+    void SetModified(bool modified) override;
+
+    const TipoVisteList& GetViews() const { return m_views; }
+    TipoVisteList& GetViews() { return m_views; }
+    void SetViews(const TipoVisteList& views) { m_views = views; }
+    const ColonnaList& GetColumnList() const { return m_views.GetActiveColumns(); }
+    ColonnaList& GetColumnList() { return m_views.GetActiveColumns(); }
+    const RigaList& GetRows() const { return *m_rows; }
+    RigaList& GetRows() { return *m_rows; }
+    const RigaList& GetSecondRows() const { return *m_memorized; }
+    RigaList& GetSecondRows() { return *m_memorized; }
+    int RowCount() const;
+    int GetKeyColumn() const { return m_keyField; }
+    void SetKeyColumn(int field) { m_keyField = field; }  // the index is neither marked nor rebuilt
+
+    // A full copy of a row in and out; neither marks the table nor tells the views.
+    bool GetRow(int row, TipoRiga& out) const;
+    bool SetRow(int row, const TipoRiga& from);
+    void SetMemorizedLines(const RigaList& rows);
+    bool GetFieldDef(int field, TipoDefCampo& out) const;
+
+    bool GetCellText(int row, int field, CStringA& out) const;
+    bool GetCellTextByKey(int keyField, const CStringA& key, int field, CStringA& out);
+    // The validated cell write; text is changed in place by validation and by the kind.
+    bool SetCellText(int row, int field, CStringA& text);
+    // op 0 set, 1 add, 2 subtract, 3 remove; no validation.
+    bool CalcCell(int row, int field, const CStringA& operand, DecimalFormat format, int op);
+    // The validated write into a row object outside the table; the table does not change.
+    bool SetRowFieldChecked(TipoRiga& row, int field, CStringA& text);
+    bool ReformatNumberField(int field, DecimalFormat format, bool keepZero);
+
+    bool AddEmptyRow();
+    bool InsertEmptyRows(int row, int count);
+    bool InsertRow(int row, const TipoRiga& from);
+    bool HasProtectedRows(int from, int to) const;
+    bool SetRowMark(int row, int mark);
+    void ExtractRows(const StruRigheEstrai& condition);
+    void SortRows(StruRigheSort& spec);
+
+    bool FindRowByKey(int field, const CStringA& key, int& row);
+    bool UpdateKeyIndex(bool force);
+    bool BuildKeyIndex(TipoChiaviContainer* index, int keyField) const;
+    bool IsKeyIndexDirty() const { return m_keyDirty; }
+    const TipoChiaviContainer* GetKeyIndex() const { return m_keyIndex.get(); }
+
+    void SetPageTexts(const CStringA& text5, const CStringA& text6);
+    void ApplyFieldDefinitions(const ColonnaList& defs);
+
+private:
+    void InsertRowAt(int row, const TipoRiga& from);
+    void MarkCellWritten(int field);
+    void AfterKindRefused(int row, int field, int result);
+    void Notify(int code, int first, int second);
+    void ReportField(const CStringA& text, int code, int row, int field);
+
+    TipoVisteList m_views;
+    std::unique_ptr<RigaList> m_rows;
+    std::unique_ptr<RigaList> m_memorized;
+    int m_keyField = 0;
+    bool m_keyDirty = false;
+    std::unique_ptr<TipoChiaviContainer> m_keyIndex;
+};

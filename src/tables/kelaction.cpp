@@ -1,0 +1,44 @@
+#include "tables/kelaction.h"
+
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+
+bool KelAction::ArchiveAsHtml() { return false; }
+bool KelAction::CreateTables() { return false; }
+bool KelAction::RowChanged(int, int, int) { return true; }
+bool KelAction::RowChanging(int, int, int) { return true; }
+void KelAction::NotifyRowChanging(int tableId, int row) { RowChanging(tableId, row, -1); }
+void KelAction::NotifyRowChanged(int tableId, int row) { RowChanged(tableId, row, -1); }
+bool KelAction::AdjustCellInput(int, int, CStringA&) { return true; }
+bool KelAction::ExecuteDdeCommand(ParamDDE*) { return false; }
+void KelAction::AddStatistics(KDTabDati*, int) {}
+// The information pane belongs to the shell; until a kind shows row information there is
+// nothing to clear.
+void KelAction::ShowRowInfo(int, int, int) {}
+void KelAction::SmartFill(int, int, int, CStringA) {}
+bool KelAction::ExecuteCellCommand(int, int, int, CStringA) { return false; }
+// The header-lines dialog of a document without accounting comes with the shell's dialogs.
+bool KelAction::EditBasicData(pl::TWindow*) { return false; }
+int KelAction::GetMenuId(int) { return 0; }
+int KelAction::GetMenuTitleId(int) { return 0; }
+bool KelAction::MergeRow(KDTabDati*, TipoRiga*) { return true; }
+bool KelAction::MergeDocument(KelCartella*, bool) { return true; }
+void KelAction::OpenCellDetail(KelDataWindow*, int, int, int) {}
+void KelAction::CellEdited(KelDataWindow*, int, int, int) {}
+bool KelAction::GetRowCaption(int, int, CStringA&) { return false; }
+void KelAction::RecheckAll() {}
+void KelAction::ReadBasicData() {}
+void KelAction::WriteBasicData() {}
+bool KelAction::AttachTables() { return false; }
+
+// The kinds' answers are not asked: a replaced row is always taken. The undo step of the
+// replacement is recorded by the document's history, which wraps this.
+bool KelAction::ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow) {
+    if (table == nullptr) return false;
+    NotifyRowChanging(table->GetId(), row);
+    if (!table->SetRow(row, newRow)) return false;
+    table->SetModified(true);
+    NotifyRowChanged(table->GetId(), row);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintRowsChanged, row, 1);
+    return true;
+}

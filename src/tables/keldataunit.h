@@ -1,0 +1,82 @@
+// What the document, the file format and the views know of a table without its contents:
+// owner, id, names, flags, the ids that tie derived tables to their sources, and own rows.
+#pragma once
+#include "base/cstringa.h"
+#include "base/types.h"
+
+#include <memory>
+
+class KelAction;
+class KelCartella;
+class OsservaTab;
+class ParamDDE;
+class RigaList;
+
+class KelDataUnit {
+public:
+    KelDataUnit(OsservaTab* document, int id);
+    // Names start empty: a copy is renamed by whoever made it.
+    KelDataUnit(const KelDataUnit& other);
+    KelDataUnit& operator=(const KelDataUnit&) = delete;
+    virtual ~KelDataUnit();  // its views go first
+
+    virtual bool Assign(const KelDataUnit& other);
+    virtual int DdeRequest(ParamDDE& request);
+    virtual bool IsModified() const { return m_modified; }
+    virtual bool MergeFrom(const KelDataUnit& other, int flag);
+    virtual void SetModified(bool modified) { m_modified = modified; }
+
+    int GetId() const { return m_id; }
+    KelCartella* GetDocument() const;
+    OsservaTab* GetDocumentLinks() const { return m_document; }
+    KelAction* GetAction() const;  // null without a document
+
+    const CStringA& GetName() const { return m_name; }
+    const CStringA& GetXmlName() const { return m_xmlName; }
+    void SetName(const CStringA& name);  // also the XML name while that is empty
+    void SetXmlName(const CStringA& name);
+    void SetNamesFromResource(int stringId);
+    CStringA DefaultXmlName() const;
+
+    bool IsPersistent() const { return m_persistent; }
+    void SetPersistent(bool b) { m_persistent = b; }
+    bool IsSecondSave() const { return m_secondSave; }
+    void SetSecondSave(bool b) { m_secondSave = b; }
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool b) { m_visible = b; }
+    bool IsProtected() const { return m_protected; }
+    void SetProtected(bool b) { m_protected = b; }
+    bool GetNotifyViews() const { return m_notifyViews; }
+    void SetNotifyViews(bool b) { m_notifyViews = b; }
+
+    int GetFieldDefinitionSourceId() const { return m_defSourceId; }
+    void SetFieldDefinitionSourceId(int id) { m_defSourceId = id; }
+    int GetReportBaseId() const { return m_reportBaseId; }
+    void SetReportBaseId(int id) { m_reportBaseId = id; }
+    int GetSourceTableId() const { return m_sourceTableId; }
+    void SetSourceTableId(int id) { m_sourceTableId = id; }
+    int GetOrder() const { return m_order; }
+    void SetOrder(int order) { m_order = order; }
+
+    RigaList& GetOwnRows() { return *m_ownRows; }
+    const RigaList& GetOwnRows() const { return *m_ownRows; }
+
+protected:
+    bool m_modified = false;
+
+private:
+    OsservaTab* m_document;
+    int m_id;
+    CStringA m_name;
+    CStringA m_xmlName;
+    bool m_persistent = false;
+    bool m_secondSave = false;
+    bool m_notifyViews = true;
+    bool m_visible = false;
+    bool m_protected = false;
+    int m_defSourceId = 0;
+    int m_reportBaseId = 0;
+    int m_sourceTableId = 0;
+    int m_order = 0;
+    std::unique_ptr<RigaList> m_ownRows;
+};

@@ -1,0 +1,57 @@
+// The data windows of the documents and the program's list of them. A data window shows the
+// tables of one document; the view subsystem implements it.
+#pragma once
+#include <vector>
+
+class KDTView;
+class KelCartella;
+class KelDataUnit;
+class KelDataView;
+namespace pl {
+class TWindow;
+}
+
+class KelDataWindow {
+public:
+    virtual ~KelDataWindow() = default;
+    virtual KelCartella* GetDocument() const = 0;
+    virtual void ForgetDocument() = 0;
+    virtual pl::TWindow* GetWindow() = 0;  // the frame that parents dialogs
+    // Shows the table with that id at the view, row and column (-1 keeps each); null when the
+    // document has no such table.
+    virtual KDTView* ShowTable(int tableId, int viewId, int row, int column) = 0;
+    virtual KelDataView* GetCurrentView() const = 0;
+    virtual KelDataUnit* GetCurrentDataUnit() const = 0;
+    virtual void UpdateCaption() = 0;
+    virtual void RefreshCurrentView() = 0;
+    // Closes the window; the manager has already taken it off its list.
+    virtual void Destroy() = 0;
+};
+
+class KelWinMgr {
+public:
+    static constexpr int RefreshCaptionOnly = 100;
+
+    KelWinMgr() = default;
+    ~KelWinMgr();
+    KelWinMgr(const KelWinMgr&) = delete;
+    KelWinMgr& operator=(const KelWinMgr&) = delete;
+
+    void AddWindow(KelDataWindow* window);
+    void RemoveWindow(KelDataWindow* window);  // without closing it
+    bool Contains(const KelDataWindow* window) const;
+    int CountWindows() const { return static_cast<int>(m_windows.size()); }
+
+    // Among the windows of the unit's document, the first that already shows the unit, else
+    // the first of that document; null for a null unit or a document without window.
+    KelDataWindow* FindWindowForDataUnit(KelDataUnit* unit) const;
+    // With a null document: every window without one.
+    void CloseDocumentWindows(KelCartella* document);
+    void RefreshDocumentWindows(KelCartella* document, int code, int first, int second);
+
+private:
+    std::vector<KelDataWindow*> m_windows;
+};
+
+KelWinMgr* GetWinMgr();
+KelWinMgr* SetWinMgr(KelWinMgr* manager);  // returns the previous one

@@ -1,0 +1,343 @@
+#include "tables/kdtabdati.h"
+
+#include "support/engineglobals.h"
+#include "support/recordingkind.h"
+#include "support/recordingview.h"
+#include "support/scriptedui.h"
+#include "support/tablemsglinks.h"
+#include "support/testdocument.h"
+#include "tables/colonnalist.h"
+#include "tables/rigalist.h"
+#include "tables/strurigheestrai.h"
+#include "tables/strurighesort.h"
+#include "tables/tipochiavicontainer.h"
+#include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int KeyField = 10, NumberField = 11, TextField = 12, UndefinedField = 40;
+
+// A table "Accounts" (id 100) with a text key column, a number column without limits and a
+// text column, and a recording kind, view and document around it.
+class TableTest : public ::testing::Test {
+protected:
+    TableTest() : links(g.msg), doc(&kind), table(&doc, 100), view(new RecordingView(&table, nullptr)) {
+        g.msg.SetShowDialogs(false);
+        table.SetName("Accounts");
+        ColonnaList columns;
+        columns.SetViewId(1);
+        columns.InsertColumnAt(TipoColonna("Account", KeyField, TipoDefCampo(TipoDefCampo::Text), 10), -1);
+        columns.InsertColumnAt(TipoColonna("Balance", NumberField, TipoDefCampo(TipoDefCampo::Number), 10), -1);
+        columns.InsertColumnAt(TipoColonna("Description", TextField, TipoDefCampo(TipoDefCampo::Text), 10), -1);
+        table.GetViews().StoreView(columns);
+        table.SetKeyColumn(KeyField);
+    }
+
+    void AddRows(std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            TipoRiga row;
+            row.SetFieldText(KeyField, key);
+            table.GetRows().AddRow(row);
+        }
+    }
+    std::string Cell(int row, int field) const {
+        CStringA out;
+        table.GetCellText(row, field, out);
+        return out.CStr();
+    }
+    std::string Entered(int row, int field) const {
+        TipoRiga r;
+        table.GetRow(row, r);
+        CStringA out;
+        r.GetEnteredText(field, out);
+        return out.CStr();
+    }
+    bool Write(int row, int field, const char* text) {
+        CStringA t(text);
+        return table.SetCellText(row, field, t);
+    }
+
+    ScriptedUi ui;
+    EngineGlobals g;
+    TableMsgLinks links;
+    RecordingKind kind;
+    TestDocument doc;
+    KDTabDati table;
+    RecordingView* view;  // deleted with the table
+};
+
+TEST_F(TableTest, NewTableHasOneViewAndEmptyRowLists) {
+    KDTabDati fresh(nullptr, 103);
+    EXPECT_EQ(fresh.GetViews().GetViewCount(), 1);
+    EXPECT_EQ(fresh.GetViews().GetViewIdAt(0), 1);
+    EXPECT_EQ(fresh.GetViews().GetCurrentViewId(), 0);
+    EXPECT_EQ(fresh.RowCount(), 0);
+    EXPECT_EQ(fresh.GetRows().GetListId(), 1);
+    EXPECT_EQ(fresh.GetSecondRows().GetListId(), 2);
+    EXPECT_EQ(fresh.GetKeyColumn(), 0);
+}
+
+TEST_F(TableTest, CellWriteRunsTheKindsHooksAroundTheWriteThenMarksAndTells) {
+    AddRows({"1000", "1010"});
+    TipoRiga typed;
+    table.GetRow(1, typed);
+    typed.SetEnteredText(TextField, "bank as typed");
+    table.SetRow(1, typed);
+    kind.adjust = [](CStringA& text) { text = text + CStringA(" (adjusted)"); };
+    kind.onChanging = [&] {
+        EXPECT_EQ(Cell(1, TextField), "");  // not yet written
+    };
+    kind.onChanged = [&] {
+        EXPECT_EQ(Cell(1, TextField), "Bank (adjusted)");  // written before the after-hook
+        EXPECT_FALSE(table.IsModified());
+        EXPECT_TRUE(view->hints.empty());
+    };
+    CStringA text("Bank");
+    EXPECT_TRUE(table.SetCellText(1, TextField, text));
+    EXPECT_STREQ(text.CStr(), "Bank (adjusted)");  // the caller sees the final text
+    EXPECT_EQ(kind.Hooks(), (std::vector<std::string>{"adjust", "changing", "changed"}));
+    for (const auto& c : kind.calls) EXPECT_EQ(c.tableId, 100);
+    EXPECT_EQ(kind.calls[1].row, 1);
+    EXPECT_EQ(kind.calls[1].field, TextField);
+    EXPECT_EQ(Entered(1, TextField), "");
+    EXPECT_TRUE(table.IsModified());
+    EXPECT_EQ(doc.stamps, 1);
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 1, TextField}}));
+
+    EXPECT_TRUE(Write(0, TextField, "Cash"));
+    EXPECT_EQ(doc.stamps, 1);  // only the first change is stamped
+    EXPECT_EQ(view->hints.back(), (Hint{HintCellChanged, 0, TextField}));
+    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+}
+
+TEST_F(TableTest, ValidationRunsBeforeTheKindSeesTheText) {
+    AddRows({"1000"});
+    TipoRiga r;
+    table.GetRow(0, r);
+    r.SetFieldText(NumberField, "5");
+    r.SetEnteredText(NumberField, "abc");
+    table.SetRow(0, r);
+    // Text in a Number column without limits stores nothing.
+    EXPECT_TRUE(Write(0, NumberField, "abc"));
+    ASSERT_EQ(kind.calls.size(), 3u);
+    EXPECT_EQ(kind.calls[0].text, "");
+    EXPECT_EQ(Cell(0, NumberField), "");
+    EXPECT_EQ(Entered(0, NumberField), "");
+    EXPECT_TRUE(table.IsModified());
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 0, NumberField}}));
+    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+}
+
+TEST_F(TableTest, AFieldWithoutDefinitionIsReportedWithTextAndPosition) {
+    AddRows({"1000", "1010"});
+    EXPECT_FALSE(Write(1, UndefinedField, "x1"));
+    ASSERT_EQ(g.msg.GetMessageCount(), 1);
+    EXPECT_STREQ(g.msg.GetLast().CStr(),
+                 "[Accounts : Row 2,Column 41] \"x1\" Data field not found: probably relates to a "
+                 "previously filed version");
+    EXPECT_EQ(g.msg.GetMessage(0)->unit, &table);
+    EXPECT_TRUE(kind.calls.empty());
+    EXPECT_FALSE(table.IsModified());
+    EXPECT_TRUE(view->hints.empty());
+}
+
+TEST_F(TableTest, TheKindCanRefuseBeforeTheWriteSilently) {
+    AddRows({"1000"});
+    kind.acceptAdjust = false;
+    EXPECT_FALSE(Write(0, TextField, "a"));
+    EXPECT_EQ(kind.Hooks(), (std::vector<std::string>{"adjust"}));
+    kind.acceptAdjust = true;
+    kind.acceptChanging = false;
+    EXPECT_FALSE(Write(0, TextField, "b"));
+    EXPECT_EQ(kind.Hooks(), (std::vector<std::string>{"adjust", "adjust", "changing"}));
+    EXPECT_EQ(Cell(0, TextField), "");
+    EXPECT_FALSE(table.IsModified());
+    EXPECT_TRUE(view->hints.empty());
+    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+}
+
+TEST_F(TableTest, ARefusalAfterTheWriteKeepsTheValueAndStillMarksAndTells) {
+    AddRows({"1000"});
+    kind.acceptChanged = false;
+    EXPECT_FALSE(Write(0, TextField, "kept"));
+    EXPECT_EQ(Cell(0, TextField), "kept");
+    EXPECT_TRUE(table.IsModified());
+    EXPECT_EQ(doc.stamps, 1);
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 0, TextField}}));
+}
+
+TEST_F(TableTest, AMissingRowFailsWithoutMessageOrMark) {
+    AddRows({"1000"});
+    EXPECT_FALSE(Write(5, TextField, "x"));
+    EXPECT_FALSE(table.IsModified());
+    EXPECT_TRUE(view->hints.empty());
+    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+}
+
+TEST_F(TableTest, NotificationsSwitchedOffReachNoView) {
+    AddRows({"1000"});
+    table.SetNotifyViews(false);
+    EXPECT_TRUE(Write(0, TextField, "quiet"));
+    EXPECT_TRUE(view->hints.empty());
+    EXPECT_TRUE(table.IsModified());
+}
+
+TEST_F(TableTest, RowObjectWriteValidatesAndReportsAtTheColumnOnly) {
+    TipoRiga row;
+    CStringA text("Cash");
+    EXPECT_TRUE(table.SetRowFieldChecked(row, TextField, text));
+    CStringA out;
+    row.GetFieldText(TextField, out);
+    EXPECT_STREQ(out.CStr(), "Cash");
+    EXPECT_EQ(kind.Hooks(), (std::vector<std::string>{"adjust"}));
+
+    CStringA bad("y");
+    EXPECT_FALSE(table.SetRowFieldChecked(row, UndefinedField, bad));
+    EXPECT_STREQ(g.msg.GetLast().CStr(),
+                 "[Accounts : Column 41] \"y\" Data field not found: probably relates to a "
+                 "previously filed version");
+    EXPECT_EQ(table.RowCount(), 0);
+    EXPECT_FALSE(table.IsModified());
+    EXPECT_TRUE(view->hints.empty());
+}
+
+TEST_F(TableTest, WritingTheKeyFieldSpoilsTheIndexAndTheNextLookupRebuildsIt) {
+    AddRows({"A", "B", "A"});
+    ASSERT_TRUE(table.UpdateKeyIndex(true));
+    int row = 99;
+    ASSERT_TRUE(table.FindRowByKey(KeyField, "A", row));
+    EXPECT_EQ(row, 0);  // the first row wins, without a message
+    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+
+    EXPECT_TRUE(Write(1, TextField, "not the key"));
+    EXPECT_FALSE(table.IsKeyIndexDirty());
+    EXPECT_TRUE(Write(1, KeyField, "C"));
+    EXPECT_TRUE(table.IsKeyIndexDirty());
+    ASSERT_TRUE(table.FindRowByKey(KeyField, "C", row));
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(table.IsKeyIndexDirty());
+    EXPECT_FALSE(table.FindRowByKey(KeyField, "B", row));
+    EXPECT_EQ(row, -1);
+
+    row = 42;
+    EXPECT_FALSE(table.FindRowByKey(KeyField, "", row));
+    EXPECT_EQ(row, 42);
+    // Another field is searched row by row.
+    EXPECT_TRUE(Write(2, TextField, "third"));
+    ASSERT_TRUE(table.FindRowByKey(TextField, "third", row));
+    EXPECT_EQ(row, 2);
+    CStringA out("stale");
+    EXPECT_TRUE(table.GetCellTextByKey(KeyField, "C", TextField, out));
+    EXPECT_STREQ(out.CStr(), "not the key");
+    EXPECT_FALSE(table.GetCellTextByKey(KeyField, "Z", TextField, out));
+    EXPECT_STREQ(out.CStr(), "");
+}
+
+TEST_F(TableTest, RowChangesSendTheirHints) {
+    AddRows({"1", "2", "3", "4"});
+    EXPECT_TRUE(table.AddEmptyRow());
+    EXPECT_TRUE(table.InsertEmptyRows(2, 3));
+    EXPECT_TRUE(table.InsertEmptyRows(1, 0));
+    TipoRiga r;
+    r.SetFieldText(KeyField, "new");
+    EXPECT_TRUE(table.InsertRow(0, r));
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintRowsInserted, 4, 1},
+                                              {HintRowsInserted, 2, 3},
+                                              {HintRowsInserted, 1, 0},
+                                              {HintRowsInserted, 0, 1}}));
+    ASSERT_EQ(table.RowCount(), 9);
+    EXPECT_EQ(Cell(0, KeyField), "new");
+    EXPECT_EQ(Cell(1, KeyField), "1");
+    EXPECT_EQ(Cell(2, KeyField), "2");
+    EXPECT_EQ(Cell(3, KeyField), "");
+    EXPECT_EQ(Cell(6, KeyField), "3");
+    EXPECT_TRUE(table.IsModified());
+    EXPECT_TRUE(table.IsKeyIndexDirty());
+}
+
+TEST_F(TableTest, MarksAndProtection) {
+    AddRows({"1", "2", "3"});
+    view->hints.clear();
+    EXPECT_TRUE(table.SetRowMark(1, 2));
+    EXPECT_FALSE(table.SetRowMark(1, 2));
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintRowsChanged, 1, 0}}));
+    EXPECT_FALSE(table.IsModified());
+
+    TipoRiga r;
+    table.GetRow(2, r);
+    r.SetProtection(2);
+    table.SetRow(2, r);
+    EXPECT_FALSE(table.HasProtectedRows(0, 1));
+    EXPECT_TRUE(table.HasProtectedRows(1, 2));
+    EXPECT_TRUE(table.HasProtectedRows(2, 50));
+    EXPECT_FALSE(table.HasProtectedRows(3, 50));
+}
+
+TEST_F(TableTest, ExtractionThatNoRowMeetsEmptiesTheTable) {
+    AddRows({"1", "2", "3"});
+    StruRigheEstrai none;
+    none.field = KeyField;
+    none.op = StruRigheEstrai::Uguale;
+    none.text = "9";
+    table.ExtractRows(none);
+    EXPECT_EQ(table.RowCount(), 0);
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintTableChanged, 0, 0}}));
+    EXPECT_TRUE(table.IsModified());
+    EXPECT_TRUE(kind.calls.empty());
+}
+
+TEST_F(TableTest, SortTakesTheKeyTypeFromTheColumn) {
+    AddRows({"a", "b", "c"});
+    const char* balances[] = {"10", "9", "100"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Write(i, NumberField, balances[i]));
+    view->hints.clear();
+    StruRigheSort spec;
+    spec.keyField[0] = NumberField;
+    spec.keyKind[0] = 0;  // the column says Number
+    table.SortRows(spec);
+    EXPECT_EQ(Cell(0, KeyField), "b");
+    EXPECT_EQ(Cell(1, KeyField), "a");
+    EXPECT_EQ(Cell(2, KeyField), "c");
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintTableChanged, 0, 0}}));
+}
+
+TEST_F(TableTest, CopyAndAssignTakeContentButNoIndex) {
+    AddRows({"A", "B"});
+    table.SetProtected(true);
+    table.UpdateKeyIndex(true);
+    KDTabDati copy(table);
+    EXPECT_EQ(copy.RowCount(), 2);
+    EXPECT_EQ(copy.GetKeyColumn(), KeyField);
+    EXPECT_TRUE(copy.IsProtected());
+    EXPECT_EQ(copy.GetKeyIndex(), nullptr);
+    TipoDefCampo def;
+    EXPECT_TRUE(copy.GetFieldDef(NumberField, def));
+
+    KDTabDati other(nullptr, 7);
+    other.UpdateKeyIndex(true);
+    EXPECT_TRUE(other.Assign(table));
+    EXPECT_EQ(other.RowCount(), 2);
+    EXPECT_EQ(other.GetId(), 7);
+    int row = -1;
+    EXPECT_TRUE(other.FindRowByKey(KeyField, "B", row));
+    EXPECT_EQ(row, 1);
+}
+
+TEST_F(TableTest, ModifiedMarksStampOnlyOnTheFirstChange) {
+    table.SetModified(true);
+    table.SetModified(true);
+    EXPECT_EQ(doc.stamps, 1);
+    table.SetModified(false);
+    EXPECT_FALSE(table.IsModified());
+    RigaList memo;
+    table.SetMemorizedLines(memo);
+    EXPECT_TRUE(table.IsModified());
+    EXPECT_EQ(doc.stamps, 1);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "tables/keldataview.h"
+
+#include "support/engineglobals.h"
+#include "support/recordingview.h"
+#include "support/testdocument.h"
+#include "tables/kelwinmgr.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Documents are only compared by address here.
+alignas(8) char g_doc;
+KelCartella* const DocA = reinterpret_cast<KelCartella*>(&g_doc);
+
+class ViewsTest : public ::testing::Test {
+protected:
+    EngineGlobals g;
+    KelDataUnit accounts{nullptr, 100};
+    KelDataUnit transactions{nullptr, 103};
+};
+
+TEST_F(ViewsTest, NotifyReachesEveryViewOfTheTableAndNoOther) {
+    RecordingWindow w1(DocA), w2(DocA);
+    auto* a1 = new RecordingView(&accounts, &w1);
+    auto* a2 = new RecordingView(&accounts, &w2);
+    auto* t1 = new RecordingView(&transactions, &w1);
+    g.views.NotifyViews(&accounts, HintRowsChanged, 3, 2);
+    EXPECT_EQ(a1->hints, (std::vector<Hint>{{HintRowsChanged, 3, 2}}));
+    EXPECT_EQ(a2->hints, (std::vector<Hint>{{HintRowsChanged, 3, 2}}));
+    EXPECT_TRUE(t1->hints.empty());
+
+    accounts.SetNotifyViews(false);
+    g.views.NotifyViews(&accounts, HintTableChanged, 0, 0);
+    g.views.NotifyViews(nullptr, HintTableChanged, 0, 0);
+    EXPECT_EQ(a1->hints.size(), 1u);
+    accounts.SetNotifyViews(true);
+    g.views.NotifyViews(&accounts, HintTableChanged, 0, 0);
+    EXPECT_EQ(a1->hints.back(), (Hint{HintTableChanged, 0, 0}));
+
+    EXPECT_EQ(g.views.FindView(&accounts, &w2), a2);
+    EXPECT_EQ(g.views.FindView(&transactions, &w2), nullptr);
+    delete a1;  // a view closed by its window leaves the manager
+    EXPECT_EQ(g.views.CountViews(), 2);
+    EXPECT_EQ(g.views.FindView(&accounts, &w1), nullptr);
+}
+
+TEST_F(ViewsTest, DestroyingATableShownInTwoWindowsDeletesBothViewsFirst) {
+    RecordingWindow w1(DocA), w2(DocA);
+    int deleted = 0;
+    auto table = std::make_unique<KelDataUnit>(nullptr, 110);
+    new RecordingView(table.get(), &w1, &deleted);
+    new RecordingView(table.get(), &w2, &deleted);
+    auto* other = new RecordingView(&accounts, &w1, &deleted);
+    table.reset();
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(g.views.CountViews(), 1);
+    EXPECT_TRUE(g.views.ContainsView(other));
+}
+
+TEST_F(ViewsTest, WindowForATablePrefersOneThatShowsIt) {
+    TestDocument docA, docB;
+    KelCartella* const DocA = docA.GetCartella();
+    KelCartella* const DocB = docB.GetCartella();
+    KelDataUnit inA(&docA, 100), inB(&docB, 100);
+
+    RecordingWindow b1(DocB), a1(DocA), a2(DocA);
+    g.windows.AddWindow(&b1);
+    g.windows.AddWindow(&a1);
+    g.windows.AddWindow(&a2);
+    EXPECT_EQ(g.windows.FindWindowForDataUnit(&inA), &a1);
+    new RecordingView(&inA, &a2);
+    EXPECT_EQ(g.windows.FindWindowForDataUnit(&inA), &a2);
+    EXPECT_EQ(g.windows.FindWindowForDataUnit(&inB), &b1);
+    EXPECT_EQ(g.windows.FindWindowForDataUnit(nullptr), nullptr);
+    EXPECT_EQ(g.windows.FindWindowForDataUnit(&accounts), nullptr);  // no document
+
+    g.windows.RefreshDocumentWindows(DocA, KelWinMgr::RefreshCaptionOnly, 0, 0);
+    g.windows.RefreshDocumentWindows(DocA, 104, 0, 0);
+    EXPECT_EQ(a1.captions, 2);
+    EXPECT_EQ(a1.refreshes, 1);
+    EXPECT_EQ(b1.captions, 0);
+
+    g.windows.CloseDocumentWindows(DocA);
+    EXPECT_TRUE(a1.destroyed && a2.destroyed);
+    EXPECT_EQ(a1.GetDocument(), nullptr);
+    EXPECT_FALSE(b1.destroyed);
+    EXPECT_FALSE(g.windows.Contains(&a1));
+    EXPECT_TRUE(g.windows.Contains(&b1));
+    g.views.DeleteViewsOfDataUnit(&inA);
+}
+
+}  // namespace
