@@ -109,6 +109,7 @@ TEST_F(TableTest, CellWriteRunsTheKindsHooksAroundTheWriteThenMarksAndTells) {
     EXPECT_EQ(doc.stamps, 1);
     EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 1, TextField}}));
 
+    kind.onChanging = kind.onChanged = nullptr;
     EXPECT_TRUE(Write(0, TextField, "Cash"));
     EXPECT_EQ(doc.stamps, 1);  // only the first change is stamped
     EXPECT_EQ(view->hints.back(), (Hint{HintCellChanged, 0, TextField}));
