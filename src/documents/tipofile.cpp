@@ -155,7 +155,9 @@ bool TipoFile::ReadWideText(CStringWBase& out, int n) {
 
 bool TipoFile::WriteBlock(const void* buffer, int size, int count) {
     if (m_stream == nullptr || buffer == nullptr || size <= 0 || count <= 0) return false;
-    if (std::fwrite(buffer, static_cast<std::size_t>(size), static_cast<std::size_t>(count), m_stream) == 0) {
+    // A short write is a failure too: a save must never take a cut file for a whole one.
+    if (std::fwrite(buffer, static_cast<std::size_t>(size), static_cast<std::size_t>(count), m_stream) !=
+        static_cast<std::size_t>(count)) {
         ClearError();
         return false;
     }

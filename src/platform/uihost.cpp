@@ -32,6 +32,12 @@ int RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
     return g_uiHost != nullptr ? g_uiHost->RunDialog(parent, templateId, controls) : IDCANCEL;
 }
 
+int UiHost::ChooseFile(TWindow*, FileDialogData&) { return IDCANCEL; }
+
+int ChooseFile(TWindow* parent, FileDialogData& data) {
+    return g_uiHost != nullptr ? g_uiHost->ChooseFile(parent, data) : IDCANCEL;
+}
+
 void MessageBeep(u32 type) {
     if (g_uiHost != nullptr) g_uiHost->MessageBeep(type);
 }

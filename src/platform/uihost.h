@@ -38,6 +38,23 @@ private:
     std::map<int, int> m_checks;
 };
 
+// Flags of the open and save dialogs keep their values.
+enum : u32 {
+    OFN_OVERWRITEPROMPT = 0x00000002,
+    OFN_HIDEREADONLY = 0x00000004,
+    OFN_FILEMUSTEXIST = 0x00001000,
+};
+
+// What an open or save dialog starts from, and on IDOK the file chosen.
+struct FileDialogData {
+    bool save = false;
+    u32 flags = 0;
+    CStringA fileName;    // preset; the full path chosen after IDOK
+    CStringA initialDir;  // where it starts when no file name is preset
+    CStringA filter;      // "description|patterns|description|patterns|"
+    CStringA defaultExt;  // without the dot
+};
+
 class UiHost {
 public:
     virtual ~UiHost() = default;
@@ -46,6 +63,8 @@ public:
     // Runs the dialog of that template modally; the answer is the code it ended with.
     virtual int RunDialog(TWindow* parent, int templateId, ControlValues& controls) = 0;
     virtual void MessageBeep(u32 type) = 0;
+    // An open or save dialog; IDOK or IDCANCEL. A host without one cancels.
+    virtual int ChooseFile(TWindow* parent, FileDialogData& data);
 };
 
 // Without an installed host nothing is shown: questions are cancelled, beeps are silent.
@@ -55,5 +74,6 @@ UiHost* GetUiHost();
 int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption, unsigned style);
 int RunDialog(TWindow* parent, int templateId, ControlValues& controls);
 void MessageBeep(u32 type);
+int ChooseFile(TWindow* parent, FileDialogData& data);
 
 }  // namespace pl

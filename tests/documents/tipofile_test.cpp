@@ -1,5 +1,6 @@
 #include "documents/tipofile.h"
 #include "base/cstringw.h"
+#include "support/filesizelimit.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -205,4 +206,16 @@ TEST(TipoFile, SyncNeedsAStream) {
     EXPECT_TRUE(f.WriteText("abc"));
     EXPECT_TRUE(f.SyncToDisk());
     EXPECT_EQ(ReadFileBytes(dir.File("s")), "abc");  // on disk before the close
+}
+
+TEST(TipoFile, AWriteCutShortIsAFailure) {
+    TempDir dir;
+    TipoFile f(A(dir.File("f")));
+    ASSERT_TRUE(f.Open(4, nullptr));
+    const std::string big(20000, 'x');  // larger than the stream's buffer, so it reaches the file
+    {
+        FileSizeLimit full(100);
+        EXPECT_FALSE(f.WriteBlock(big.data(), 1, static_cast<int>(big.size())));
+    }
+    f.Close();
 }

@@ -41,3 +41,36 @@ TEST(UiHost, WithoutAHostQuestionsAreCancelled) {
 }
 
 }  // namespace
+
+TEST(ScriptedUiHost, FileDialogsTakeTheScriptedFileOnlyOnOk) {
+    pl::ScriptedUiHost host;
+    host.AnswerFileDialog(pl::IDOK, "/data/books.ac2");
+    host.AnswerFileDialog(pl::IDCANCEL, "/ignored.ac2");
+    pl::FileDialogData save;
+    save.save = true;
+    save.flags = pl::OFN_OVERWRITEPROMPT | pl::OFN_HIDEREADONLY;
+    save.fileName = "/data/old.ac2";
+    EXPECT_EQ(pl::ChooseFile(nullptr, save), pl::IDCANCEL);  // no host installed yet
+    pl::UiHost* previous = pl::SetUiHost(&host);
+    EXPECT_EQ(pl::ChooseFile(nullptr, save), pl::IDOK);
+    EXPECT_STREQ(save.fileName.CStr(), "/data/books.ac2");
+    pl::FileDialogData open;
+    open.fileName = "/kept.ac2";
+    EXPECT_EQ(pl::ChooseFile(nullptr, open), pl::IDCANCEL);
+    EXPECT_STREQ(open.fileName.CStr(), "/kept.ac2");
+    pl::SetUiHost(previous);
+    ASSERT_EQ(host.FileDialogs().size(), 2u);
+    EXPECT_STREQ(host.FileDialogs()[0].fileName.CStr(), "/data/old.ac2");  // as it was asked
+    EXPECT_TRUE(host.FileDialogs()[0].save);
+    EXPECT_EQ(host.FileDialogs()[0].flags, pl::OFN_OVERWRITEPROMPT | pl::OFN_HIDEREADONLY);
+}
+
+TEST(ScriptedUiHost, AFileDialogOutOfScriptIsCancelledAndRecorded) {
+    pl::ScriptedUiHost host;
+    host.AnswerMessageBox(pl::IDYES);
+    pl::FileDialogData data;
+    EXPECT_EQ(host.ChooseFile(nullptr, data), pl::IDCANCEL);
+    ASSERT_EQ(host.Unexpected().size(), 1u);
+    EXPECT_STREQ(host.Unexpected()[0].CStr(), "open dialog");
+    EXPECT_EQ(host.PendingAnswers(), 1);
+}

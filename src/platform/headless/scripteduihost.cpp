@@ -4,10 +4,26 @@
 
 namespace pl {
 
-void ScriptedUiHost::AnswerMessageBox(int answer) { m_answers.push_back({0, answer, {}}); }
+void ScriptedUiHost::AnswerMessageBox(int answer) { m_answers.push_back({0, answer, {}, {}}); }
 
 void ScriptedUiHost::AnswerDialog(int templateId, int result, ControlScript script) {
-    m_answers.push_back({templateId, result, std::move(script)});
+    m_answers.push_back({templateId, result, std::move(script), {}});
+}
+
+void ScriptedUiHost::AnswerFileDialog(int result, const CStringA& fileName) {
+    m_answers.push_back({kFileDialog, result, {}, fileName});
+}
+
+int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
+    m_fileDialogs.push_back(data);
+    if (m_answers.empty() || m_answers.front().templateId != kFileDialog) {
+        m_unexpected.push_back(CStringA(data.save ? "save dialog" : "open dialog"));
+        return IDCANCEL;
+    }
+    Answer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    if (answer.result == IDOK) data.fileName = answer.fileName;
+    return answer.result;
 }
 
 int ScriptedUiHost::MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,

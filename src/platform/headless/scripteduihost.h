@@ -26,27 +26,36 @@ public:
     void AnswerMessageBox(int answer);
     // The script sets the controls as the user would before the dialog ends with result.
     void AnswerDialog(int templateId, int result, ControlScript script = {});
+    // An open or save dialog that ends with result and, on IDOK, the file chosen.
+    void AnswerFileDialog(int result, const CStringA& fileName = CStringA());
 
     int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,
                    unsigned style) override;
     int RunDialog(TWindow* parent, int templateId, ControlValues& controls) override;
     void MessageBeep(u32 type) override { m_beeps.push_back(type); }
+    int ChooseFile(TWindow* parent, FileDialogData& data) override;
 
     const std::vector<Shown>& MessageBoxes() const { return m_boxes; }
     const std::vector<Shown>& Dialogs() const { return m_dialogs; }
+    // Each file dialog as it was asked for.
+    const std::vector<FileDialogData>& FileDialogs() const { return m_fileDialogs; }
     const std::vector<u32>& Beeps() const { return m_beeps; }
     const std::vector<CStringA>& Unexpected() const { return m_unexpected; }
     int PendingAnswers() const { return static_cast<int>(m_answers.size()); }
 
 private:
+    static constexpr int kFileDialog = -1;
+
     struct Answer {
-        int templateId;  // 0: a message box
+        int templateId;  // 0: a message box; kFileDialog: an open or save dialog
         int result;
         ControlScript script;
+        CStringA fileName;
     };
     std::deque<Answer> m_answers;
     std::vector<Shown> m_boxes;
     std::vector<Shown> m_dialogs;
+    std::vector<FileDialogData> m_fileDialogs;
     std::vector<u32> m_beeps;
     std::vector<CStringA> m_unexpected;
 };
