@@ -1,6 +1,7 @@
 #include "base/cstart.h"
 #include "base/contcampo.h"
 #include "base/cstringref.h"
+#include "base/fontlist.h"
 #include "base/languagedll.h"
 #include "base/loadresstring.h"
 #include "base/setupinternazionale.h"
@@ -8,12 +9,10 @@
 namespace {
 
 bool g_startedOnce = false;
-ContCampo* g_fontList = nullptr;
 
 }  // namespace
 
 bool LibraryStartedOnce() { return g_startedOnce; }
-ContCampo* FontListRecord() { return g_fontList; }
 
 CStart::CStart(const pl::ResModule* mainModule) {
     if (g_startedOnce) return;
@@ -22,7 +21,7 @@ CStart::CStart(const pl::ResModule* mainModule) {
     SetMainModule(mainModule);
     CreateStringPool();
     CreateSharedEmptyBuffers();
-    g_fontList = new ContCampo();
+    CreateFontListRecord();
     CreateSetupInternazionale();
     SetTheLanguageDll(new LanguageDll(mainModule));
 }
@@ -35,8 +34,7 @@ CStart::~CStart() {
     DestroySetupInternazionale();
     delete TheLanguageDll();
     SetTheLanguageDll(nullptr);
-    delete g_fontList;
-    g_fontList = nullptr;
+    DestroyFontListRecord();
     // A shared empty buffer still held by a string (a static one, say) stays alive for it.
     ReleaseSharedEmptyBuffers();
     SetMainModule(nullptr);

@@ -2,7 +2,6 @@
 // CStart before anything else and destroys it after everything else.
 #pragma once
 
-class ContCampo;
 namespace pl { class ResModule; }
 
 class CStart {
@@ -22,6 +21,3 @@ private:
 
 // Set once the first CStart has run.
 bool LibraryStartedOnce();
-
-// The list of installed fonts, one field per font; null before start-up and after it.
-ContCampo* FontListRecord();

@@ -1,5 +1,6 @@
 // Start-up is once per process, so every scenario runs in a child process of its own.
 #include "base/cstart.h"
+#include "base/fontlist.h"
 #include "base/contcampo.h"
 #include "base/cstringa.h"
 #include "base/cstringref.h"
@@ -24,7 +25,7 @@ namespace {
 
 bool NoGlobals() {
     return StringPool() == nullptr && SharedEmptyBufferA() == nullptr &&
-           SharedEmptyBufferW() == nullptr && FontListRecord() == nullptr &&
+           SharedEmptyBufferW() == nullptr && GetFontListRecord() == nullptr &&
            GetSetupInternazionale() == nullptr && TheLanguageDll() == nullptr &&
            MainModule() == nullptr;
 }
@@ -44,7 +45,7 @@ void RunsOnce() {
         CStart first(pl::ProgramModule());
         REQUIRE(first.Started());
         REQUIRE(StringPool() != nullptr && SharedEmptyBufferA() != nullptr);
-        REQUIRE(FontListRecord() != nullptr && GetSetupInternazionale() != nullptr);
+        REQUIRE(GetFontListRecord() != nullptr && GetSetupInternazionale() != nullptr);
         REQUIRE(TheLanguageDll() != nullptr && MainModule() == pl::ProgramModule());
         REQUIRE(TheLanguageDll()->ModuleFor(0) == pl::ProgramModule());
         REQUIRE(LoadResString(3059) == "File not found: Cannot load");
