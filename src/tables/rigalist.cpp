@@ -245,8 +245,8 @@ void RigaList::Sort(const StruRigheSort& spec) {
         std::string text;
         const size_t n = rows.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + 16 < n) __builtin_prefetch(rows[i + 16]);
-            if (i + 8 < n) __builtin_prefetch(rows[i + 8]->GetFieldStore().CStr());
+            if (i + 32 < n) __builtin_prefetch(rows[i + 32]);
+            if (i + 16 < n) __builtin_prefetch(rows[i + 16]->GetFieldStore().CStr());
             entries.Add(rows[i]);
             for (int key = 0; key < used; ++key) {
                 if (spec.keyField[key] < 0) continue;

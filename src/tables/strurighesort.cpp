@@ -286,7 +286,8 @@ u32 TipoRigaSortContainer::RankTexts(int key) {
 }
 
 // One stable counting pass by the places of one key; entries without a value go last.
-void TipoRigaSortContainer::SortByKey(int key, u32 places, int first, int last) {
+void TipoRigaSortContainer::SortByKey(int key, u32 places, int first, int last,
+                                      std::vector<TipoRigaSort>& sorted) {
     std::vector<u32> start(static_cast<size_t>(places) + 2, 0);
     auto slot = [&](const TipoRigaSort& e) {
         const u32 r = e.GetRank(key);
@@ -294,7 +295,7 @@ void TipoRigaSortContainer::SortByKey(int key, u32 places, int first, int last) 
     };
     for (int i = first; i <= last; ++i) ++start[slot(m_entries[static_cast<size_t>(i)]) + 1];
     for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
-    std::vector<TipoRigaSort> sorted(static_cast<size_t>(last - first + 1), TipoRigaSort(nullptr, 0));
+    sorted.assign(static_cast<size_t>(last - first + 1), TipoRigaSort(nullptr, 0));
     for (int i = first; i <= last; ++i) {
         const TipoRigaSort& e = m_entries[static_cast<size_t>(i)];
         sorted[start[slot(e)]++] = e;
@@ -314,8 +315,9 @@ bool TipoRigaSortContainer::SortRange(int first, int last) {
     }
     // The entries stand in their old order; stable passes from the last key to the first
     // leave them ordered by the keys in turn and, on equal keys, by that old order.
+    std::vector<TipoRigaSort> work;
     for (int key = StruRigheSort::kMaxKeys - 1; key >= 0; --key)
         if (!m_keys[static_cast<size_t>(key)].entries.empty())
-            SortByKey(key, places[static_cast<size_t>(key)], first, last);
+            SortByKey(key, places[static_cast<size_t>(key)], first, last, work);
     return true;
 }

@@ -113,7 +113,7 @@ private:
     // Each key value's place among the values of its key; the number of places.
     u32 RankNumbers(int key);
     u32 RankTexts(int key);
-    void SortByKey(int key, u32 places, int first, int last);
+    void SortByKey(int key, u32 places, int first, int last, std::vector<TipoRigaSort>& sorted);
 
     StruRigheSort m_spec;
     std::vector<TipoRigaSort> m_entries;
