@@ -1,6 +1,7 @@
 #include "base/msgmgr.h"
 
 #include "base/loadresstring.h"
+#include "base/systemhelpers.h"
 #include "platform/uihost.h"
 
 #include <cstdio>
@@ -94,7 +95,7 @@ CStringA MsgMgr::FormatPosition(const KelDataUnit* unit, Posizione pos) const {
 
 void MsgMgr::ShowAlert(const KelDataUnit* unit, const CStringA& text) {
     pl::TWindow* parent = m_links != nullptr ? m_links->FindAlertParent(unit) : nullptr;
-    if (m_beep) pl::MessageBeep(pl::MB_OK);
+    if (m_beep) PlayMessageBeep(pl::MB_OK);
     if (!m_showDialogs) return;
     pl::ControlValues controls;
     controls.SetText(WarningTextId, text);
@@ -116,7 +117,7 @@ void MsgMgr::GoToMessage(int index) {
     const TipoMessaggio* message = GetMessage(index);
     if (message == nullptr || message->unit == nullptr || m_links == nullptr ||
         !m_links->ContainsDataUnit(*message->unit)) {
-        pl::MessageBeep(pl::MB_OK);
+        PlayMessageBeep(pl::MB_OK);
         return;
     }
     if (message->pos.GetRow() >= 0) m_links->ShowTableAt(*message->unit, message->pos);

@@ -31,8 +31,8 @@ void KelAction::ReadBasicData() {}
 void KelAction::WriteBasicData() {}
 bool KelAction::AttachTables() { return false; }
 
-// The kinds' answers are not asked: a replaced row is always taken. The undo step of the
-// replacement is recorded by the document's history, which wraps this.
+// The kinds' answers are not asked: a replaced row is always taken. No undo step is kept
+// here; the shared kind operations record one once the document has its history.
 bool KelAction::ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow) {
     if (table == nullptr) return false;
     NotifyRowChanging(table->GetId(), row);

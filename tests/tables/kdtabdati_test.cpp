@@ -329,6 +329,82 @@ TEST_F(TableTest, CopyAndAssignTakeContentButNoIndex) {
     EXPECT_EQ(row, 1);
 }
 
+TEST_F(TableTest, CalculationRunsTheHooksWithoutValidation) {
+    AddRows({"1000"});
+    DecimalFormat twoDecimals(2, true);
+    EXPECT_TRUE(table.CalcCell(0, NumberField, "5", twoDecimals, 1));
+    EXPECT_TRUE(table.CalcCell(0, NumberField, "2.5", twoDecimals, 2));
+    EXPECT_EQ(Cell(0, NumberField), "2.50");
+    EXPECT_EQ(kind.Hooks(), (std::vector<std::string>{"changing", "changed", "changing", "changed"}));
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 0, NumberField},
+                                              {HintCellChanged, 0, NumberField}}));
+    kind.acceptChanging = false;
+    EXPECT_FALSE(table.CalcCell(0, NumberField, "1", twoDecimals, 1));
+    EXPECT_EQ(Cell(0, NumberField), "2.50");
+    // No definition is asked for: a calculation may reach a field no column shows.
+    kind.acceptChanging = true;
+    EXPECT_TRUE(table.CalcCell(0, UndefinedField, "3", twoDecimals, 0));
+    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+}
+
+TEST_F(TableTest, ViewsGoWhileTheTableIsStillWhole) {
+    struct ReadingView : RecordingView {
+        ReadingView(KDTabDati* t, int* rowsSeen) : RecordingView(t, nullptr), table(t), seen(rowsSeen) {}
+        ~ReadingView() override { *seen = table->RowCount(); }
+        KDTabDati* table;
+        int* seen;
+    };
+    int first = -1, second = -1;
+    {
+        KDTabDati shown(&doc, 110);
+        shown.AddEmptyRow();
+        shown.AddEmptyRow();
+        new ReadingView(&shown, &first);
+        new ReadingView(&shown, &second);
+    }
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(g.views.CountViews(), 1);  // the fixture's view of its own table
+}
+
+TEST_F(TableTest, DeletedColumnsLeaveEveryRowAndMemorizedLine) {
+    AddRows({"1000"});
+    ASSERT_TRUE(Write(0, TextField, "gone"));
+    RigaList memo;
+    TipoRiga line;
+    line.SetFieldText(TextField, "gone too");
+    line.SetFieldText(KeyField, "stays");
+    memo.AddRow(line);
+    table.SetMemorizedLines(memo);
+    ColonnaList defs;
+    TipoColonna deleted("Description", TextField, TipoDefCampo(TipoDefCampo::Text), 10);
+    deleted.SetDeleted(true);
+    defs.InsertColumnAt(deleted, -1);
+    table.ApplyFieldDefinitions(defs);
+    EXPECT_EQ(Cell(0, TextField), "");
+    EXPECT_EQ(Cell(0, KeyField), "1000");
+    CStringA out;
+    table.GetSecondRows().GetCellText(0, TextField, out);
+    EXPECT_STREQ(out.CStr(), "");
+    table.GetSecondRows().GetCellText(0, KeyField, out);
+    EXPECT_STREQ(out.CStr(), "stays");
+    TipoDefCampo def;
+    EXPECT_FALSE(table.GetFieldDef(TextField, def));
+}
+
+TEST_F(TableTest, PageTextsGoToEveryStoredView) {
+    ColonnaList second;
+    second.SetViewId(2);
+    table.GetViews().StoreView(second);
+    table.SetPageTexts("Year 2026", "Draft");
+    for (int id : {1, 2}) {
+        ColonnaList view;
+        table.GetViews().GetView(view, id);
+        EXPECT_STREQ(view.GetPageSetup().text5.CStr(), "Year 2026") << id;
+        EXPECT_STREQ(view.GetPageSetup().text6.CStr(), "Draft") << id;
+    }
+}
+
 TEST_F(TableTest, ModifiedMarksStampOnlyOnTheFirstChange) {
     table.SetModified(true);
     table.SetModified(true);
