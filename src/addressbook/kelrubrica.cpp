@@ -1,0 +1,9 @@
+#include "addressbook/kelrubrica.h"
+
+#include "accounting/kindfactory.h"
+
+std::unique_ptr<KelAction> NewKelRubricaKind(KelCartella* document, int variant) {
+    auto kind = std::make_unique<KelRubrica>(document);
+    kind->SetVariant(variant);
+    return kind;
+}

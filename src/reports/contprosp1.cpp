@@ -1,0 +1,7 @@
+#include "reports/contprosp1.h"
+
+#include "accounting/kindfactory.h"
+
+std::unique_ptr<KelAction> NewContProsp1Kind(KelCartella* document) {
+    return std::make_unique<ContProsp1>(document);
+}

@@ -1,0 +1,22 @@
+// The VAT declaration kind. Its tables and commands come with this subsystem's own work;
+// until then it answers as the neutral kind.
+#pragma once
+#include "accounting/datibaseconta.h"
+#include "tables/kelaction.h"
+
+class KDTabDati;
+
+class DichiarazioneIva : public KelAction {
+public:
+    explicit DichiarazioneIva(KelCartella* document);
+
+    DatiBaseConta& GetDatiBase() { return m_datiBase; }
+    const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
+
+private:
+    DatiBaseConta m_datiBase;
+    // Set when the kind attaches its tables.
+    KDTabDati* m_registrazioni = nullptr; // 103
+    KDTabDati* m_codiciIva = nullptr;     // 110
+    KDTabDati* m_riassuntoIva = nullptr;  // 111
+};
