@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,4 +173,59 @@ TEST(ResModule, StringBlockShorterThanItsCountsFindsNothing) {
     EXPECT_EQ(Str(*m, 0), u"<missing>");
     EXPECT_EQ(Str(*m, 15), u"<missing>");
     EXPECT_EQ(Str(*m, 16), u"sixteen");  // other blocks are unaffected
+}
+
+// Random damage to a valid file, aimed half the time at the entry headers: whatever is
+// accepted must keep every entry and every string inside the bytes it was read from.
+TEST(ResModule, RandomDamageIsRejectedOrStaysInBounds) {
+    const std::vector<u8> good = ReadAll(ResPath("sample.res"));
+    ASSERT_GT(good.size(), 64u);
+    std::vector<std::size_t> headers;
+    for (std::size_t pos = 0; pos + 8 <= good.size();) {
+        headers.push_back(pos);
+        const std::size_t data = good[pos] | good[pos + 1] << 8 | good[pos + 2] << 16 | good[pos + 3] << 24;
+        const std::size_t header = good[pos + 4] | good[pos + 5] << 8 | good[pos + 6] << 16 | good[pos + 7] << 24;
+        if (header < 32) break;
+        pos = (pos + header + data + 3) & ~static_cast<std::size_t>(3);
+    }
+    ASSERT_GT(headers.size(), 5u);
+
+    std::mt19937 rng(20261214u);
+    const u32 specials[] = {0, 1, 2, 3, 31, 32, 33, 0xFFFF, 0x10000, 0x7FFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFF0u};
+    int accepted = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<u8> bad = good;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int k = 0; k < edits; ++k) {
+            std::size_t at;
+            if (rng() % 2 == 0) {
+                at = headers[rng() % headers.size()] + rng() % 40;
+            } else {
+                at = rng() % bad.size();
+            }
+            if (at + 4 > bad.size()) continue;
+            if (rng() % 2 == 0)
+                PutU32(bad, at, specials[rng() % std::size(specials)]);
+            else
+                bad[at] = static_cast<u8>(rng());
+        }
+        if (rng() % 8 == 0) bad.resize(rng() % bad.size());
+        std::unique_ptr<ResModule> m = ResModule::FromBytes(bad);
+        if (m == nullptr) continue;
+        ++accepted;
+        for (const ResEntry& e : m->Entries()) {
+            ASSERT_LE(e.offset, bad.size()) << "round " << round;
+            ASSERT_LE(e.size, bad.size() - e.offset) << "round " << round;
+            EXPECT_EQ(m->Data(e).size(), e.size);
+        }
+        std::u16string s;
+        for (u32 id : {0u, 15u, 16u, 17u, 1301u, 0xFFFFu})
+            if (m->FindString(id, 0, s)) {
+                const ResEntry* block = m->Find(RT_STRING, static_cast<u16>(id / 16 + 1));
+                ASSERT_NE(block, nullptr);
+                EXPECT_LE(2 * s.size(), block->size);
+            }
+        for (u16 type : {RT_MENU, RT_DIALOG, RT_BITMAP, RT_VERSION}) m->FindData(type, 1);
+    }
+    EXPECT_GT(accepted, 0);  // damage inside the data leaves a well-framed file
 }
