@@ -265,16 +265,21 @@ int ColonnaList::GetFreeFieldNumber() const {
 }
 
 int ColonnaList::GetTotalWidth() const {
-    int total = 0;
+    i64 total = 0;
     ForEachColumn([&](TipoColonna& c, int) {
         total += c.GetDefinedWidth();
         return true;
     });
-    return total;
+    // Widths come from files: the sum is taken wide and kept in the int range.
+    return TruncatedWidth(static_cast<long double>(total));
 }
 
 void ColonnaList::ComputeWidthPercents() {
-    const i64 total = GetTotalWidth();
+    i64 total = 0;
+    ForEachColumn([&](TipoColonna& c, int) {
+        total += c.GetDefinedWidth();
+        return true;
+    });
     ForEachColumn([&](TipoColonna& c, int) {
         // Integer division, so the shares may add up to less than 100.
         c.SetWidthPercent(total > 0 ? static_cast<double>(i64{c.GetDefinedWidth()} * 100 / total) : 0.0);
@@ -284,7 +289,7 @@ void ColonnaList::ComputeWidthPercents() {
 
 void ColonnaList::ScaleWidths(long double factor) {
     ForEachColumn([&](TipoColonna& c, int) {
-        c.SetWidth(static_cast<int>(c.GetDefinedWidth() * factor));
+        c.SetWidth(TruncatedWidth(c.GetDefinedWidth() * factor));
         return true;
     });
 }

@@ -22,16 +22,15 @@ CStringA DefinitionPart(const CStringA& text, u32 index) {
     return part;
 }
 
-// Widths come from code and from files; a value outside the int range must not reach the cast.
-int TruncatedWidth(double width) {
+}  // namespace
+
+int TruncatedWidth(long double width) {
     constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
     if (std::isnan(width)) return 0;
     if (width >= kMax) return kMax;
     if (width <= kMin) return kMin;
     return static_cast<int>(width);
 }
-
-}  // namespace
 
 TipoColonna::TipoColonna(int language, int stringId, int field, const TipoDefCampo& def, double width) {
     InitWithDefinition(field, def, width);

@@ -88,3 +88,7 @@ private:
     i32 m_style = 0;
     double m_widthPercent = 0;
 };
+
+// A width given as a number, truncated toward zero and kept in the int range (NaN gives 0):
+// widths come from code and from files.
+int TruncatedWidth(long double width);

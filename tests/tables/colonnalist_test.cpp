@@ -123,6 +123,31 @@ TEST(ColonnaList, ScaleWidthsTruncatesTowardZero) {
     EXPECT_EQ(c.GetWidth(), 1);
 }
 
+// Widths come from document files; values at the ends of the int range must neither wrap
+// the sum nor overflow the scaled width.
+TEST(ColonnaList, WidthsAtTheEndsOfTheRangeStayInRange) {
+    constexpr int kMax = 2147483647;
+    ColonnaList list;
+    list.InsertColumnAt(Col(1, "a", kMax), -1);
+    list.InsertColumnAt(Col(2, "b", kMax), -1);
+    EXPECT_EQ(list.GetTotalWidth(), kMax);
+    list.ComputeWidthPercents();
+    TipoColonna c;
+    ASSERT_TRUE(list.GetColumnAt(1, c));
+    EXPECT_EQ(c.GetWidthPercent(), 50);
+    list.ScaleWidths(2.0L);
+    ASSERT_TRUE(list.GetColumnAt(0, c));
+    EXPECT_EQ(c.GetWidth(), kMax);
+
+    ColonnaList negative;
+    negative.InsertColumnAt(Col(1, "a", -kMax), -1);
+    negative.InsertColumnAt(Col(2, "b", -kMax), -1);
+    EXPECT_EQ(negative.GetTotalWidth(), -kMax - 1);
+    negative.ScaleWidths(2.0L);
+    ASSERT_TRUE(negative.GetColumnAt(0, c));
+    EXPECT_EQ(c.GetWidth(), -kMax - 1);
+}
+
 TEST(ColonnaList, SortByFieldNumberIsNaturalAndDescending) {
     ColonnaList from = ListOf({600, 10, 512});
     from.SetViewId(7);
