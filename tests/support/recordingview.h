@@ -41,7 +41,7 @@ public:
     explicit RecordingWindow(KelCartella* document) : m_document(document) {}
     KelCartella* GetDocument() const override { return m_document; }
     void ForgetDocument() override { m_document = nullptr; }
-    pl::TWindow* GetWindow() override { return nullptr; }
+    pl::TWindow* GetWindow() override { return reinterpret_cast<pl::TWindow*>(&m_frame); }
     KDTView* ShowTable(int tableId, int viewId, int row, int column) override {
         shown.push_back({tableId, viewId, row, column});
         return nullptr;
@@ -62,4 +62,5 @@ public:
 
 private:
     KelCartella* m_document;
+    alignas(8) char m_frame = 0;  // stands for the window's frame, by address only
 };

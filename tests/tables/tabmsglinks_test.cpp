@@ -1,0 +1,56 @@
+#include "tables/tabmsglinks.h"
+
+#include "support/engineglobals.h"
+#include "support/recordingview.h"
+#include "support/scriptedui.h"
+#include "support/tablemsglinks.h"
+#include "support/testdocument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TabMsgLinksTest : public ::testing::Test {
+protected:
+    TabMsgLinksTest() : links(g.msg) {
+        links.client = reinterpret_cast<pl::TWindow*>(&clientFrame);
+        table.SetName("Transactions");
+    }
+    ScriptedUi ui;
+    EngineGlobals g;
+    TableMsgLinks links;
+    TestDocument doc;
+    KelDataUnit table{&doc, 103};
+    alignas(8) char clientFrame = 0;
+};
+
+TEST_F(TabMsgLinksTest, WarningGoesOverTheMainWindowElseAWindowOfTheDocumentElseTheClient) {
+    RecordingWindow main(doc.GetCartella()), other(doc.GetCartella());
+    EXPECT_EQ(links.FindAlertParent(&table), links.client);
+    EXPECT_EQ(links.FindAlertParent(nullptr), links.client);
+    g.windows.AddWindow(&other);
+    EXPECT_EQ(links.FindAlertParent(&table), other.GetWindow());
+    doc.mainWindow = &main;
+    EXPECT_EQ(links.FindAlertParent(&table), main.GetWindow());
+
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    g.msg.ShowMessageAt(&table, 3021, Posizione(0, 0));
+    ASSERT_EQ(ui.host.Dialogs().size(), 1u);
+    EXPECT_EQ(ui.host.Dialogs()[0].parent, main.GetWindow());
+}
+
+TEST_F(TabMsgLinksTest, GoingToAMessageShowsTheCellInTheWindowOfTheTable) {
+    g.msg.SetShowDialogs(false);
+    RecordingWindow window(doc.GetCartella());
+    g.windows.AddWindow(&window);
+    links.open.insert(&table);
+    g.msg.ShowMessageAt(&table, 3021, Posizione(4, 12));
+    g.msg.GoToMessage(0);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0].tableId, 103);
+    EXPECT_EQ(window.shown[0].viewId, -1);
+    EXPECT_EQ(window.shown[0].row, 4);
+    EXPECT_EQ(window.shown[0].column, 12);
+}
+
+}  // namespace
