@@ -1,20 +1,28 @@
 #include "base/waittool.h"
 
+#include "base/loadresstring.h"
+#include "platform/res.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
 
 class RecordingDisplay : public WaitToolDisplay {
 public:
-    void Draw(const CStringA&, int position, int total) override { drawn.push_back({position, total}); }
+    void Draw(const CStringA& text, int position, int total) override {
+        drawn.push_back({position, total});
+        label = text.HasText() ? text.CStr() : "";
+    }
     void Clear() override { ++clears; }
     struct Frame {
         int position, total;
         bool operator==(const Frame&) const = default;
     };
     std::vector<Frame> drawn;
+    std::string label;
     int clears = 0;
 };
 
@@ -66,6 +74,20 @@ TEST_F(WaitToolTest, EndingASectionEarlyEndsItOnce) {
     }
     // The inner destructor must not close the outer section.
     EXPECT_EQ(tool.GetNesting(), 1);
+}
+
+TEST_F(WaitToolTest, TheLabelIsTheStringTableTextAndGoesWithTheLastSection) {
+    SetMainModule(pl::ProgramModule());
+    {
+        WaitToolAccess section(15, 3145);
+        tool.Step(15);
+        EXPECT_EQ(display.label, "Please wait");
+        WaitToolAccess inner(15);  // no label: the running one stays
+        tool.SetPosition(3);
+        EXPECT_EQ(display.label, "Please wait");
+    }
+    EXPECT_FALSE(tool.GetLabel().HasText());
+    SetMainModule(nullptr);
 }
 
 TEST_F(WaitToolTest, StopClosesEverySection) {

@@ -75,17 +75,17 @@ TEST(TipoChiaviContainer, RebuildKeepsTheEntryObjectsOfSurvivingKeys) {
     FillRows(rows, {1}, {{"K"}, {"L"}});
     TipoChiaviContainer index;
     index.Rebuild(rows, 1);
+    const CStringA key("L");
     const TipoChiave* before = nullptr;
     {
         Table table(index);
-        ASSERT_TRUE(table.Find(&static_cast<const CStringA&>(CStringA("L"))));
+        ASSERT_TRUE(table.Find(&key));
         TipoChiaveLock entry(table);
         before = entry;
     }
     rows.RemoveRow(0);
     index.Rebuild(rows, 1);
     Table table(index);
-    const CStringA key("L");
     ASSERT_TRUE(table.Find(&key));
     TipoChiaveLock entry(table);
     EXPECT_EQ(static_cast<TipoChiave*>(entry), before);
@@ -105,7 +105,8 @@ TEST(TipoChiaviContainer, RemoveStaleEmptiesAnAllStaleIndexAndLeavesAFreshOne) {
 }
 
 TEST(TipoChiaviContainer, HashOfTheEmptyKeyIsZero) {
-    EXPECT_EQ(TipoChiaviContainer::HashKey(&static_cast<const CStringA&>(CStringA())), 0u);
+    const CStringA empty;
+    EXPECT_EQ(TipoChiaviContainer::HashKey(&empty), 0u);
     const CStringA ab("ab");
     EXPECT_EQ(TipoChiaviContainer::HashKey(&ab), static_cast<u32>(('a' * 2) ^ 'b'));
 }
