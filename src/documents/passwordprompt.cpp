@@ -1,0 +1,58 @@
+#include "documents/passwordprompt.h"
+
+#include "base/loadresstring.h"
+#include "base/msgmgr.h"
+#include "documents/passworddigest.h"
+#include "platform/uihost.h"
+
+bool InputPassword(pl::TWindow* parent, int promptStringId, CStringA& out) {
+    pl::ControlValues controls;
+    controls.SetText(kPasswordPromptId, LoadResString(static_cast<u32>(promptStringId)));
+    controls.SetText(kPasswordEditId, CStringA());
+    if (pl::RunDialog(parent, kPasswordDialogId, controls) != pl::IDOK) return false;
+    out = controls.GetText(kPasswordEditId);
+    return true;
+}
+
+bool CheckStoredPassword(pl::TWindow* parent, CStringA& stored) {
+    if (!stored.HasText()) return true;
+    for (int attempt = 0; attempt < kPasswordAttempts; ++attempt) {
+        CStringA entry;
+        if (!InputPassword(parent, 3110, entry)) break;
+        entry.MakeUpper();
+        if (PasswordMatches(stored, entry)) {
+            if (!IsPasswordDigest(stored)) stored = MakePasswordDigest(entry);
+            return true;
+        }
+        ShowMessageDialog(3064);
+    }
+    ShowMessageDialog(3065);
+    return false;
+}
+
+bool ChangeStoredPassword(pl::TWindow* parent, CStringA& stored) {
+    CStringA first, second;
+    if (!InputPassword(parent, 3111, first)) return false;
+    if (!InputPassword(parent, 3112, second)) return false;
+    if (first.NotEquals(second)) {
+        ShowMessageDialog(3064);
+        return false;
+    }
+    first.MakeUpper();
+    stored = first.HasText() ? MakePasswordDigest(first) : CStringA();
+    return true;
+}
+
+void ShowMessageDialog(int stringId) {
+    if (MsgMgr* manager = GetMsgMgr(); manager != nullptr) {
+        manager->SetShowDialogs(true);
+        manager->ShowMessage(stringId);
+    }
+}
+
+void ShowItemMessageDialog(const CStringA& item, int stringId) {
+    if (MsgMgr* manager = GetMsgMgr(); manager != nullptr) {
+        manager->SetShowDialogs(true);
+        manager->ShowItemMessage(item, stringId);
+    }
+}

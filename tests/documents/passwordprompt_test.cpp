@@ -1,0 +1,149 @@
+#include "documents/passwordprompt.h"
+
+#include "base/msgmgr.h"
+#include "documents/passworddigest.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
+
+class PasswordPrompt : public ::testing::Test {
+protected:
+    PasswordPrompt() : m_previous(SetMsgMgr(&messages)) {}
+    ~PasswordPrompt() override { SetMsgMgr(m_previous); }
+
+    void Enter(const char* text) {
+        ui.host.AnswerDialog(kPasswordDialogId, pl::IDOK, [text](pl::ControlValues& c) {
+            c.SetText(kPasswordEditId, text);
+        });
+    }
+    void Cancel() { ui.host.AnswerDialog(kPasswordDialogId, pl::IDCANCEL); }
+    void ExpectMessage() { ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK); }
+
+    // The messages shown, oldest first.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> out;
+        for (int i = messages.GetMessageCount() - 1; i >= 0; --i) out.push_back(S(messages.GetMessage(i)->text));
+        return out;
+    }
+    std::vector<std::string> Prompts() const {
+        std::vector<std::string> out;
+        for (const auto& d : ui.host.Dialogs())
+            if (d.templateId == kPasswordDialogId) out.push_back(S(d.controls.GetText(kPasswordPromptId)));
+        return out;
+    }
+
+    ProgramStrings strings;
+    ScriptedUi ui;
+    MsgMgr messages;
+
+private:
+    MsgMgr* m_previous;
+};
+
+}  // namespace
+
+TEST_F(PasswordPrompt, NoPasswordAsksNothing) {
+    CStringA stored;
+    EXPECT_TRUE(CheckStoredPassword(nullptr, stored));
+    EXPECT_TRUE(ui.host.Dialogs().empty());
+}
+
+TEST_F(PasswordPrompt, ADigestOpensWithTheEntryInAnyCaseAndStaysAsItIs) {
+    const CStringA digest = MakePasswordDigest("SECRET");
+    CStringA stored = digest;
+    Enter("sEcReT");
+    EXPECT_TRUE(CheckStoredPassword(nullptr, stored));
+    EXPECT_EQ(S(stored), S(digest));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Enter password"});
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(PasswordPrompt, APlainPasswordOpensInAnyCaseAndIsReplacedByItsDigest) {
+    CStringA stored = "SECRET";
+    Enter("secret");
+    EXPECT_TRUE(CheckStoredPassword(nullptr, stored));
+    EXPECT_TRUE(IsPasswordDigest(stored));
+    EXPECT_TRUE(PasswordMatches(stored, "SECRET"));
+}
+
+TEST_F(PasswordPrompt, ThreeWrongEntriesThenTheRightOneOpen) {
+    CStringA stored = MakePasswordDigest("SECRET");
+    for (const char* wrong : {"secret ", "secre", ""}) {
+        Enter(wrong);
+        ExpectMessage();
+    }
+    Enter("Secret");
+    EXPECT_TRUE(CheckStoredPassword(nullptr, stored));
+    EXPECT_EQ(Shown(), std::vector<std::string>(3, "Invalid password"));
+}
+
+TEST_F(PasswordPrompt, TheFourthWrongEntryEndsWith3065) {
+    CStringA stored = "SECRET";
+    for (int i = 0; i < 4; ++i) {
+        Enter("wrong");
+        ExpectMessage();
+    }
+    ExpectMessage();
+    EXPECT_FALSE(CheckStoredPassword(nullptr, stored));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           "Invalid password", "Invalid password", "Invalid password", "Invalid password",
+                           "Number of possible attempts to introduce password has been reached"}));
+    EXPECT_EQ(S(stored), "SECRET");  // a failed check changes nothing
+}
+
+TEST_F(PasswordPrompt, CancelAtTheFirstPromptEndsWith3065AtOnce) {
+    CStringA stored = "SECRET";
+    Cancel();
+    ExpectMessage();
+    EXPECT_FALSE(CheckStoredPassword(nullptr, stored));
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Number of possible attempts to introduce password has been reached"});
+}
+
+TEST_F(PasswordPrompt, ANewPasswordIsStoredAsADigestWithAFreshSaltEachTime) {
+    CStringA first, second;
+    Enter("abc");
+    Enter("abc");
+    ASSERT_TRUE(ChangeStoredPassword(nullptr, first));
+    Enter("abc");
+    Enter("abc");
+    ASSERT_TRUE(ChangeStoredPassword(nullptr, second));
+    EXPECT_TRUE(IsPasswordDigest(first));
+    EXPECT_NE(S(first), S(second));
+    EXPECT_TRUE(PasswordMatches(first, "ABC"));
+    EXPECT_TRUE(PasswordMatches(second, "ABC"));
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{"Enter new password", "Re-enter new password",
+                                                    "Enter new password", "Re-enter new password"}));
+}
+
+TEST_F(PasswordPrompt, EntriesThatDifferOrACancelChangeNothing) {
+    CStringA stored = "OLD";
+    Enter("abc");
+    Enter("ABC");  // the two entries are compared as typed
+    ExpectMessage();
+    EXPECT_FALSE(ChangeStoredPassword(nullptr, stored));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Invalid password"});
+    Cancel();
+    EXPECT_FALSE(ChangeStoredPassword(nullptr, stored));
+    Enter("abc");
+    Cancel();
+    EXPECT_FALSE(ChangeStoredPassword(nullptr, stored));
+    EXPECT_EQ(S(stored), "OLD");
+}
+
+TEST_F(PasswordPrompt, TwoEmptyEntriesRemoveThePassword) {
+    CStringA stored = MakePasswordDigest("X");
+    Enter("");
+    Enter("");
+    EXPECT_TRUE(ChangeStoredPassword(nullptr, stored));
+    EXPECT_FALSE(stored.HasText());
+    EXPECT_TRUE(CheckStoredPassword(nullptr, stored));  // and nothing is asked any more
+}
