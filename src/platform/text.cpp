@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -439,7 +440,15 @@ locale_t CLocale() {
 
 long double TextToLongDouble(const char* text) {
     if (text == nullptr) return 0;
-    return strtold_l(text, nullptr, CLocale());
+    // strtold also reads hexadecimal, "inf" and "nan", and gives infinity when the exponent
+    // is too large: a word such as "Info" in a cell would sum to infinity. None of it is
+    // an amount, so it reads as no number.
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0;
+    const long double v = strtold_l(text, nullptr, CLocale());
+    return std::isfinite(v) ? v : 0;
 }
 
 long TextToLong(const char* text) {

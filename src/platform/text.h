@@ -62,6 +62,8 @@ std::size_t Utf8ToAnsi(std::string_view utf8, std::string& out);
 // strtold, atol and atoi as in the "C" locale whatever locale the process runs in, so a
 // decimal point is always ".". Leading blanks are skipped; reading stops at the first
 // character that does not fit; no number gives 0. Out of range longs and ints are clamped.
+// Only finite decimal numbers count: "inf", "nan", hexadecimal and a value beyond the
+// range read as 0.
 long double TextToLongDouble(const char* text);
 long TextToLong(const char* text);
 int TextToInt(const char* text);

@@ -145,6 +145,7 @@ TEST(Calculate, SumsAmountsAndEmptiesAZeroResult) {
         {"0.1", "0.025", 2, false, 1, "0.12"}, {"0.1", "0.025", 2, true, 1, "0.13"},
         {"7", "1.5000", 2, true, 0, "1.5000"}, {"7", "1", 2, true, 3, ""},
         {"7", "1", 2, true, 5, "7"},
+        {"Info", "5", 2, true, 1, "5.00"},     {"12", "nan", 2, true, 2, "12.00"},
     };
     for (const Case& c : cases) {
         CStringA s(c.text);

@@ -243,4 +243,16 @@ TEST(NumberText, ReadsWithAPointWhateverTheLocale) {
     EXPECT_EQ(pl::TextToLong("x1"), 0);
 }
 
+// Amounts are decimal: a word that the C library would take for infinity, "not a number" or
+// a hexadecimal value reads as no number at all.
+TEST(NumberText, OnlyDecimalTextIsANumber) {
+    struct Case { const char* text; long double value; };
+    const Case cases[] = {
+        {"inf", 0},   {"Info", 0},  {"-INFINITY", 0}, {"nan", 0},     {" -NaN(1)", 0},
+        {"0x1A", 0},  {"-0X10", 0}, {"+.5", 0.5L},    {"-.25x", -0.25L}, {"1e3", 1000},
+        {"\t7", 7},   {".", 0},     {"-", 0},        {"1e5000", 0},  {"-1e5000", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pl::TextToLongDouble(c.text), c.value) << c.text;
+}
+
 }  // namespace

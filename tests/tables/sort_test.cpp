@@ -98,11 +98,12 @@ TEST(RigaListSort, NumberKeysReadTextsAsTheNumberReaderDoes) {
     StruRigheSort spec = Keys({1});
     spec.keyKind[0] = 1;
     rows.Sort(spec);
-    EXPECT_EQ(Column(rows, 2), (Texts{"e", "k", "c", "f", "j", "d", "g", "m", "l", "i", "a", "b", "h"}));
-    // Descending: what is no number still comes first, equal values keep their order.
+    // "nan" is no number: 0, like "abc", "-0" and the empty text.
+    EXPECT_EQ(Column(rows, 2), (Texts{"k", "c", "e", "f", "j", "d", "g", "m", "l", "i", "a", "b", "h"}));
+    // Descending: equal values keep their order.
     spec.ascending[0] = 0;
     rows.Sort(spec);
-    EXPECT_EQ(Column(rows, 2), (Texts{"e", "h", "b", "a", "i", "l", "m", "d", "g", "c", "f", "j", "k"}));
+    EXPECT_EQ(Column(rows, 2), (Texts{"h", "b", "a", "i", "l", "m", "d", "g", "c", "e", "f", "j", "k"}));
 }
 
 TEST(RigaListSort, ManyDistinctTextsWithRepeats) {
