@@ -1,0 +1,418 @@
+#include "documents/kelcartella.h"
+
+#include "base/filepath.h"
+#include "base/loadresstring.h"
+#include "base/waittool.h"
+#include "documents/cartellahost.h"
+#include "platform/core.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelaction.h"
+#include "tables/keldataunit.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+#include "tables/tipovistelist.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kIdReadOnly = 3157;
+constexpr int kIdSelectionsTitle = 3152;
+constexpr int kIdMemorizedTitle = 3155;
+constexpr int kIdAskMatchingValue = 3154;
+constexpr int kHelpAskMatchingValue = 2406;
+constexpr int kOrderSelections = 998;
+constexpr int kOrderMemorized = 999;
+constexpr int kOrderCeiling = 9999;
+constexpr unsigned kCaptionPathLength = 90;
+constexpr int kRefreshViewAndCaption = 104;
+constexpr int kRefreshCaption = 100;
+constexpr int kMsPerMinute = 60000;
+
+int g_lastUntitled = 0;
+CartellaHost* g_cartellaHost = nullptr;
+
+void StepProgress() {
+    if (WaitTool* w = GetWaitTool()) w->Step(1);
+}
+
+CStringA Upper(CStringA text) {
+    text.MakeUpper();
+    return text;
+}
+
+CStringA Titled(const CStringA& title, const CStringA& of) {
+    return title + "(" + of + ")";
+}
+
+}  // namespace
+
+int TakeUntitledNumber() { return ++g_lastUntitled; }
+void ResetUntitledNumbers() { g_lastUntitled = 0; }
+
+CartellaHost* SetCartellaHost(CartellaHost* host) {
+    CartellaHost* previous = g_cartellaHost;
+    g_cartellaHost = host;
+    return previous;
+}
+
+CartellaHost* GetCartellaHost() { return g_cartellaHost; }
+
+KelCartella::KelCartella() : m_file("") { Stamp(); }
+
+KelCartella::~KelCartella() {
+    if (KelWinMgr* windows = GetWinMgr()) windows->CloseDocumentWindows(this);
+    DeleteAllDataUnits();
+    m_kind.reset();
+}
+
+void KelCartella::SetAction(std::unique_ptr<KelAction> kind) { m_kind = std::move(kind); }
+
+CStringA KelCartella::LoadString(int id) const {
+    return LoadResStringLang(static_cast<u32>(id), m_datiBase.LangID_current);
+}
+
+KelDataWindow* KelCartella::GetMainWindow() const {
+    KelWinMgr* windows = GetWinMgr();
+    if (m_mainWindow != nullptr && (windows == nullptr || !windows->Contains(m_mainWindow)))
+        m_mainWindow = nullptr;
+    return m_mainWindow;
+}
+
+// --- data units ---
+
+template <class Fn>
+void KelCartella::ForEachUnit(Fn fn) const {
+    // Over a snapshot: what fn calls may add or remove units.
+    std::vector<KelDataUnit*> units;
+    units.reserve(m_units.size());
+    for (const auto& u : m_units) units.push_back(u.get());
+    for (KelDataUnit* u : units)
+        if (HasDataUnit(u)) fn(*u);
+}
+
+bool KelCartella::AddDataUnit(KelDataUnit* unit) {
+    if (unit == nullptr) return false;
+    m_units.insert(m_units.begin(), std::unique_ptr<KelDataUnit>(unit));
+    return true;
+}
+
+KelDataUnit* KelCartella::GetDataUnitAt(int index) const {
+    if (index < 0 || index >= CountDataUnits()) return nullptr;
+    return m_units[static_cast<std::size_t>(index)].get();
+}
+
+KelDataUnit* KelCartella::FindDataUnit(int id) const {
+    for (const auto& u : m_units)
+        if (u->GetId() == id) return u.get();
+    return nullptr;
+}
+
+KDTabDati* KelCartella::FindTable(int id) const {
+    return dynamic_cast<KDTabDati*>(FindDataUnit(id));
+}
+
+KelDataUnit* KelCartella::FindDataUnitByName(CStringA name) const {
+    name.MakeUpper();
+    for (const auto& u : m_units)
+        if (Upper(u->GetName()) == name) return u.get();
+    return nullptr;
+}
+
+bool KelCartella::HasDataUnit(const KelDataUnit* unit) const {
+    for (const auto& u : m_units)
+        if (u.get() == unit) return true;
+    return false;
+}
+
+void KelCartella::DeleteDataUnits(int id) {
+    for (auto it = m_units.begin(); it != m_units.end();) {
+        if ((*it)->GetId() != id) {
+            ++it;
+            continue;
+        }
+        if (it->get() == m_basicTable) m_basicTable = nullptr;
+        // Off the list before it dies: its destructor may reach the document.
+        std::unique_ptr<KelDataUnit> gone = std::move(*it);
+        it = m_units.erase(it);
+        gone.reset();
+    }
+}
+
+void KelCartella::DeleteAllDataUnits() {
+    m_basicTable = nullptr;
+    while (!m_units.empty()) {
+        std::unique_ptr<KelDataUnit> gone = std::move(m_units.front());
+        m_units.erase(m_units.begin());
+        gone.reset();
+    }
+}
+
+KelDataUnit* KelCartella::NextDataUnit(const KelDataUnit* current) const {
+    const int from = current != nullptr ? current->GetOrder() : 0;
+    KelDataUnit* best = nullptr;
+    for (const auto& u : m_units) {
+        const int order = u->GetOrder();
+        if (order > from && (best == nullptr || order < best->GetOrder())) best = u.get();
+    }
+    return best;
+}
+
+KelDataUnit* KelCartella::PreviousDataUnit(const KelDataUnit* current) const {
+    const int from = current != nullptr ? current->GetOrder() : kOrderCeiling;
+    KelDataUnit* best = nullptr;
+    for (const auto& u : m_units) {
+        const int order = u->GetOrder();
+        if (order < from && (best == nullptr || order > best->GetOrder())) best = u.get();
+    }
+    return best;
+}
+
+int KelCartella::CountVisibleUnits() const {
+    int n = 0;
+    for (const auto& u : m_units)
+        if (u->IsVisible()) ++n;
+    return n;
+}
+
+void KelCartella::RefreshAllViews() {
+    KelDataViewMgr* views = GetDataViewMgr();
+    if (views == nullptr) return;
+    ForEachUnit([views](KelDataUnit& u) { views->NotifyViews(&u, HintTableChanged, 0, 0); });
+}
+
+void KelCartella::PropagateFieldDefinitions(int sourceTableId, const ColonnaList& definitions) {
+    KelDataViewMgr* views = GetDataViewMgr();
+    ForEachUnit([&](KelDataUnit& u) {
+        auto* table = dynamic_cast<KDTabDati*>(&u);
+        if (table == nullptr || table->GetFieldDefinitionSourceId() != sourceTableId) return;
+        table->GetViews().ApplyFieldDefinitions(definitions);
+        if (views != nullptr) views->NotifyViews(table, HintLayoutRestored, 0, 0);
+    });
+}
+
+KelDataUnit* KelCartella::FindDataUnitForDde(CStringA name) const {
+    name.MakeUpper();
+    if (KelDataUnit* u = FindDataUnitByName(name)) return u;
+    if (name.HasText()) {
+        for (const auto& u : m_units)
+            if (u->GetId() != kIdBasicTable && Upper(u->GetXmlName()).Contains(name))
+                return u.get();
+    }
+    return FindDataUnit(std::atoi(name.CStr()));
+}
+
+// --- state ---
+
+int KelCartella::Stamp() {
+    m_minuteStamp = static_cast<i32>(pl::GetTickCount() / kMsPerMinute);
+    return m_minuteStamp;
+}
+
+void KelCartella::SetModified(bool modified) {
+    if (m_modified == 0 && modified) Stamp();
+    m_modified = modified ? 1 : 0;
+    if (!modified)
+        for (const auto& u : m_units) u->SetModified(false);
+}
+
+bool KelCartella::IsModified() const {
+    if (m_modified != 0) return true;
+    // A derived table (Selections, statistics) is no part of the file.
+    for (const auto& u : m_units)
+        if (u->IsModified() && (u->IsPersistent() || u->IsSecondSave())) return true;
+    return false;
+}
+
+void KelCartella::RefreshWindows(int code) {
+    if (KelWinMgr* windows = GetWinMgr()) windows->RefreshDocumentWindows(this, code, 0, 0);
+}
+
+void KelCartella::MakeUntitled() {
+    m_file.CloseLockHandle();
+    m_readOnly = 0;
+    m_converted = 0;
+    m_file.SetPath("");
+    m_datiBase.untitledNumber = TakeUntitledNumber();
+    RefreshWindows(kRefreshCaption);
+}
+
+void KelCartella::GetCaption(CStringA& out) const {
+    CartellaAppDes type = m_datiBase.appDes;
+    type.LoadNames(m_datiBase.LangID_current);
+    CStringA path;
+    GetPath(path);
+    out = path.HasText() ? ShortenPathForDisplay(path, kCaptionPathLength) : type.kindName;
+    if (m_datiBase.untitledNumber > 0) {
+        CStringA n;
+        n.SetInt(m_datiBase.untitledNumber, true);
+        out += " - ";
+        out += n;
+    }
+    if (m_readOnly != 0) out += LoadResString(kIdReadOnly);
+}
+
+// --- windows ---
+
+KelDataView* KelCartella::GetMainView() const {
+    KelDataWindow* w = GetMainWindow();
+    return w != nullptr ? w->GetCurrentView() : nullptr;
+}
+
+KelDataUnit* KelCartella::GetMainDataUnit() const {
+    KelDataView* v = GetMainView();
+    return v != nullptr ? v->GetDataUnit() : nullptr;
+}
+
+pl::TWindow* KelCartella::GetParentWindow() const {
+    if (KelDataWindow* w = GetMainWindow()) return w->GetWindow();
+    CartellaHost* host = GetCartellaHost();
+    return host != nullptr ? host->GetClientWindow() : nullptr;
+}
+
+KDTView* KelCartella::ShowTable(int tableId, int viewId, int row, int column) {
+    KelDataWindow* w = GetMainWindow();
+    return w != nullptr ? w->ShowTable(tableId, viewId, row, column) : nullptr;
+}
+
+// --- derived tables ---
+
+KDTabDati* KelCartella::CreateDerivedTable(int id, int sourceId) {
+    KDTabDati* source = FindTable(sourceId);
+    if (source == nullptr) return nullptr;
+    KDTabDati* table = FindTable(id);
+    if (table != nullptr) {
+        table->GetRows().RemoveAll();
+    } else {
+        table = new KDTabDati(this, id);
+        AddDataUnit(table);
+    }
+    table->SetSourceTableId(0);
+    table->SetReportBaseId(0);
+    if (id == kIdSelections) {
+        table->SetOrder(kOrderSelections);
+        table->SetNamesFromResource(kIdSelectionsTitle);
+    } else if (id == kIdMemorizedLines) {
+        table->SetOrder(kOrderMemorized);
+        table->SetNamesFromResource(kIdMemorizedTitle);
+    } else {
+        table->SetName("");
+        table->SetXmlName("");
+    }
+    table->SetViews(source->GetViews());
+    return table;
+}
+
+KDTabDati* KelCartella::CreateMemorizedLines(int tableId) {
+    KDTabDati* source = FindTable(tableId);
+    if (source == nullptr || tableId == kIdMemorizedLines || source->GetSourceTableId() != 0 ||
+        source->GetReportBaseId() != 0)
+        return nullptr;
+    CommitMemorizedLines();
+    KDTabDati* table = CreateDerivedTable(kIdMemorizedLines, tableId);
+    if (table == nullptr) return nullptr;
+    table->SetSourceTableId(tableId);
+    table->GetRows().Assign(source->GetSecondRows());
+    if (table->GetRows().RowCount() == 0) table->AddEmptyRow();
+    table->SetName(Titled(LoadResString(kIdMemorizedTitle), source->GetName()));
+    table->SetProtected(false);
+    table->SetVisible(true);
+    RefreshWindows(kRefreshViewAndCaption);
+    return table;
+}
+
+void KelCartella::CommitMemorizedLines() {
+    KDTabDati* lines = FindTable(kIdMemorizedLines);
+    if (lines == nullptr || !lines->IsModified()) return;
+    if (KDTabDati* owner = FindTable(lines->GetSourceTableId()))
+        owner->SetMemorizedLines(lines->GetRows());
+    lines->SetModified(false);
+}
+
+KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CStringA value) {
+    KDTabDati* source = FindTable(tableId);
+    if (source == nullptr) return nullptr;
+    bool matchAll = false;
+    if (!value.HasText()) {
+        CartellaHost* host = GetCartellaHost();
+        if (host == nullptr ||
+            !host->AskInputValue(GetParentWindow(), LoadResString(kIdAskMatchingValue),
+                                 kHelpAskMatchingValue, value))
+            return nullptr;
+        // Only a typed "*" means every row; a caller's "*" is a value like any other.
+        matchAll = value == "*";
+    }
+    KDTabDati* selections = FindTable(kIdSelections);
+    CStringA from;
+    if (selections != nullptr && tableId == kIdSelections) {
+        from = selections->GetName();
+        if (!matchAll) {
+            RigaList& rows = selections->GetRows();
+            WaitToolAccess progress(rows.RowCount(), 0);
+            for (int r = rows.RowCount() - 1; r >= 0; --r) {
+                CStringA text;
+                rows.GetCellText(r, fieldNumber, text);
+                if (!(text == value)) rows.RemoveRow(r);
+                StepProgress();
+            }
+        }
+    } else {
+        selections = CreateDerivedTable(kIdSelections, tableId);
+        if (selections == nullptr) return nullptr;
+        selections->SetReportBaseId(tableId);
+        from = source->GetName();
+        const RigaList& rows = source->GetRows();
+        RigaList& into = selections->GetRows();
+        WaitToolAccess progress(rows.RowCount(), 0);
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            TipoRiga row;
+            rows.GetRow(r, row);
+            CStringA text;
+            row.GetFieldText(fieldNumber, text);
+            if (matchAll || text == value) {
+                row.SetProtection(1);
+                row.SetOriginalRow(r);
+                into.AddRow(row);
+            }
+            StepProgress();
+        }
+    }
+    selections->SetName(Titled(LoadString(kIdSelectionsTitle), from));
+    selections->SetProtected(false);
+    selections->SetVisible(true);
+    RefreshWindows(kRefreshViewAndCaption);
+    return selections;
+}
+
+bool KelCartella::AssignTablesFrom(KelCartella* source) {
+    if (source == nullptr) return false;
+    source->CommitMemorizedLines();
+    WaitToolAccess progress(CountDataUnits(), 0);
+    ForEachUnit([&](KelDataUnit& u) {
+        if (KelDataUnit* theirs = source->FindDataUnit(u.GetId())) u.Assign(*theirs);
+        StepProgress();
+    });
+    return true;
+}
+
+KelCartella* KelCartella::CreateCopy() {
+    CartellaHost* host = GetCartellaHost();
+    if (host == nullptr) return nullptr;
+    KelCartella* copy = host->CreateDocument(m_datiBase.appDes);
+    if (copy == nullptr) return nullptr;
+    WriteBasicData();
+    copy->CreateBasicTable();
+    if (m_basicTable != nullptr && copy->m_basicTable != nullptr)
+        copy->m_basicTable->GetRows().Assign(m_basicTable->GetRows());
+    copy->ReadBasicData();
+    copy->WriteCreationData();
+    host->AddDocument(copy);
+    copy->AssignTablesFrom(this);
+    if (copy->m_basicTable != nullptr)
+        copy->m_basicTable->GetRows().DeleteParameters("MAINWINDOW", "PLACEMENT", "");
+    host->NewDocumentWindow(copy);
+    return copy;
+}

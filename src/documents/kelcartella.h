@@ -1,0 +1,143 @@
+// One open document: its tables (data units), its kind, its basic data, the file it came
+// from and the state the commands and the document manager read. Only the document manager
+// makes and deletes documents.
+#pragma once
+#include "base/cstringa.h"
+#include "base/types.h"
+#include "documents/datibasecartella.h"
+#include "documents/tipofilevortan.h"
+#include "tables/osservatab.h"
+
+#include <memory>
+#include <vector>
+
+class ColonnaList;
+class KDTabDati;
+class KDTView;
+class KelAction;
+class KelDataUnit;
+class KelDataView;
+class KelDataWindow;
+class StoriaUndo;
+namespace pl {
+class TWindow;
+}
+
+// Table ids with a role in every document.
+inline constexpr int kIdBasicTable = 50;
+inline constexpr int kIdSelections = 1000;
+inline constexpr int kIdMemorizedLines = 1001;
+
+class KelCartella : public OsservaTab {
+public:
+    KelCartella();
+    ~KelCartella() override;
+    KelCartella(const KelCartella&) = delete;
+    KelCartella& operator=(const KelCartella&) = delete;
+
+    // --- as the tables see their document ---
+    KelCartella* GetCartella() override { return this; }
+    void StampTime() override { Stamp(); }
+    KelAction* GetAction() const override { return m_kind.get(); }
+    CStringA LoadString(int id) const override;  // in the document's language
+    KelDataWindow* GetMainWindow() const override;
+
+    // --- the kind (owned) ---
+    void SetAction(std::unique_ptr<KelAction> kind);
+
+    // --- data units: owned, newest first ---
+    bool AddDataUnit(KelDataUnit* unit);  // takes ownership; false for null
+    KelDataUnit* FindDataUnit(int id) const;
+    KDTabDati* FindTable(int id) const;
+    KelDataUnit* FindDataUnitByName(CStringA name) const;
+    bool HasDataUnit(const KelDataUnit* unit) const;
+    void DeleteDataUnits(int id);
+    void DeleteAllDataUnits();
+    int CountDataUnits() const { return static_cast<int>(m_units.size()); }
+    KelDataUnit* GetDataUnitAt(int index) const;  // 0: the unit added last
+    // Tab order; among equal values the unit added last wins.
+    KelDataUnit* NextDataUnit(const KelDataUnit* current) const;
+    KelDataUnit* PreviousDataUnit(const KelDataUnit* current) const;
+    int CountVisibleUnits() const;
+    void RefreshAllViews();
+    void PropagateFieldDefinitions(int sourceTableId, const ColonnaList& definitions);
+    // The unit a DDE request's table parameter names: display name, XML name containing
+    // it (the Basic table excepted), then id.
+    KelDataUnit* FindDataUnitForDde(CStringA name) const;
+
+    // --- state ---
+    void SetModified(bool modified);
+    bool IsModified() const;
+    // Minutes since the system started, the clock of the autosave.
+    int Stamp();
+    int GetTimeStamp() const { return m_minuteStamp; }
+    void MakeUntitled();
+    void GetPath(CStringA& out) const { m_file.GetPath(out); }
+    bool SetPath(const CStringA& path) { return m_file.SetPath(path); }
+    void GetCaption(CStringA& out) const;
+    bool IsReadOnly() const { return m_readOnly != 0; }
+    void SetReadOnly(bool b) { m_readOnly = b ? 1 : 0; }
+    bool IsConverted() const { return m_converted != 0; }
+    void SetConverted(bool b) { m_converted = b ? 1 : 0; }
+    bool HasOldKindCode() const { return m_oldKindCode != 0; }
+    void SetOldKindCode(bool b) { m_oldKindCode = b ? 1 : 0; }
+    // The history lives with the undo machinery; until it is made the document has none.
+    StoriaUndo* GetUndoHistory() const { return m_undo; }
+    int GetHelpContextId() const { return m_helpContextId; }
+    void SetHelpContextId(int id) { m_helpContextId = id; }
+    int GetFirstTableId() const { return m_firstTableId; }
+    void SetFirstTableId(int id) { m_firstTableId = id; }
+    DatiBaseCartella& GetBasicData() { return m_datiBase; }
+    const DatiBaseCartella& GetBasicData() const { return m_datiBase; }
+    TipoFileVortan& GetFile() { return m_file; }
+
+    // --- windows ---
+    void SetMainWindow(KelDataWindow* window) { m_mainWindow = window; }
+    KelDataView* GetMainView() const;
+    KelDataUnit* GetMainDataUnit() const;
+    pl::TWindow* GetParentWindow() const;
+    KDTView* ShowTable(int tableId, int viewId, int row, int column);
+
+    // --- derived tables and copies ---
+    KDTabDati* CreateDerivedTable(int id, int sourceId);
+    KDTabDati* CreateMemorizedLines(int tableId);
+    void CommitMemorizedLines();
+    KDTabDati* SelectMatchingRows(int tableId, int fieldNumber, CStringA value);
+    bool AssignTablesFrom(KelCartella* source);
+    KelCartella* CreateCopy();
+
+    // --- Basic table and document keys ---
+    KDTabDati* GetBasicTable() const { return m_basicTable; }
+    void CreateBasicTable();
+    void MakeBasicColumns(ColonnaList& out, int lang) const;
+    bool GetBasicValue(CStringA& out, CStringA key1, CStringA key2, CStringA key3) const;
+    void SetBasicValue(CStringA value, CStringA key1, CStringA key2, CStringA key3);
+    void ReadBasicData();
+    void WriteBasicData();
+    bool WriteCreationData();
+    void WriteWindowPlacement();
+    bool AfterLoad();
+
+private:
+    template <class Fn> void ForEachUnit(Fn fn) const;
+    void RefreshWindows(int code);
+
+    std::vector<std::unique_ptr<KelDataUnit>> m_units;  // newest first
+    u8 m_readOnly = 0;
+    i32 m_minuteStamp = 0;
+    u8 m_modified = 0;
+    i32 m_helpContextId = 0;
+    TipoFileVortan m_file;
+    StoriaUndo* m_undo = nullptr;
+    mutable KelDataWindow* m_mainWindow = nullptr;  // not owned; dropped once gone
+    u8 m_converted = 0;
+    DatiBaseCartella m_datiBase;
+    i32 m_firstTableId = 0;
+    KDTabDati* m_basicTable = nullptr;  // owned through m_units
+    u8 m_oldKindCode = 0;
+    std::unique_ptr<KelAction> m_kind;
+};
+
+// The numbers of untitled documents: one counter for the whole program, from 1.
+int TakeUntitledNumber();
+void ResetUntitledNumbers();  // for tests: the next number is 1 again

@@ -1,0 +1,143 @@
+// The smart-fill lists shown while a key cell is typed.
+#include "accounting/smartfill.h"
+
+#include "base/contcampo.h"
+#include "base/impostazionibase.h"
+#include "support/textprint.h"
+#include "tables/kdtabdati.h"
+#include "tables/listacontcampo.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the pane was asked to show.
+class PaneRecorder : public SmartFillPane {
+public:
+    int cleared = 0;
+    int proposed = 0;
+    std::vector<std::pair<std::string, std::string>> items;  // insert, shown
+
+    void SetMode(int) override {}
+    void Clear() override {
+        ++cleared;
+        items.clear();
+    }
+    void SetListItems(const ListaContCampo& list) override {
+        items.clear();
+        for (int i = 0; i < static_cast<int>(list.Count()); ++i) {
+            ContCampo r;
+            list.GetAt(i, r);
+            AddListItem(r);
+        }
+    }
+    void AddListItem(const ContCampo& item) override {
+        CStringA insert, shown;
+        item.GetField(kTagItemInsert, insert);
+        item.GetField(kTagItemShown, shown);
+        if (shown.HasText()) items.emplace_back(insert.CStr(), shown.CStr());
+    }
+    void FillListBox() override {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    }
+    void ProposeFirstItem() override { ++proposed; }
+
+    std::vector<std::string> Inserts() const {
+        std::vector<std::string> out;
+        for (const auto& i : items) out.push_back(i.first);
+        return out;
+    }
+};
+
+class SmartFill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        m_saved = SetSmartFillPane(&pane);
+    }
+    void TearDown() override {
+        SetSmartFillPane(m_saved);
+        ResetSettings();
+    }
+
+    void Add(RigaList& rows, const char* key, const char* desc) {
+        TipoRiga row;
+        row.SetFieldText(1, key);
+        row.SetFieldText(2, desc);
+        rows.AddRow(row);
+    }
+
+    PaneRecorder pane;
+
+private:
+    SmartFillPane* m_saved = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SmartFill, PrefixMatchesComeBeforeTextMatches) {
+    RigaList rows;
+    Add(rows, "1000", "Cash");
+    Add(rows, "1010", "Post office");
+    Add(rows, "2000", "Suppliers 10");
+    Add(rows, "1000", "Cash again");  // the same insert text is listed once
+    ShowSmartFillList(&rows, "10", 1, 2, "", "", "");
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"1000", "1010"}));
+    EXPECT_EQ(pane.items[0].second, "1000       Cash");
+    EXPECT_EQ(pane.proposed, 1);
+
+    ShowSmartFillList(&rows, "office", 1, 2, "", "", "");
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"1010"}));
+
+    ShowSmartFillList(&rows, "", 1, 1, "", "", "");  // everything, key alone shown
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"1000", "1010", "2000"}));
+    EXPECT_EQ(pane.items[2].second, "2000");
+}
+
+TEST_F(SmartFill, PrefixCharactersExclusionsAndInsertPrefix) {
+    RigaList rows;
+    Add(rows, "-A1", "minus");
+    Add(rows, ";G1", "group one");
+    Add(rows, ";G2", "group two");
+    Add(rows, "3000", "plain");
+    ShowSmartFillList(&rows, ";g", 1, 2, "-", ";", "");
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"G1", "G2"}));
+    ShowSmartFillList(&rows, "", 1, 2, "-", "", "=");
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"=3000", "=;G1", "=;G2"}));
+}
+
+TEST_F(SmartFill, ALargeTableLeavesThePaneAlone) {
+    RigaList rows;
+    Add(rows, "1", "a");
+    Add(rows, "2", "b");
+    GetSettings()->LimitSmartFill = 3;
+    ShowSmartFillList(&rows, "", 1, 2, "", "", "");
+    EXPECT_EQ(pane.cleared, 1);
+    GetSettings()->LimitSmartFill = 2;
+    ShowSmartFillList(&rows, "", 1, 2, "", "", "");
+    EXPECT_EQ(pane.cleared, 1);
+    EXPECT_EQ(pane.proposed, 1);
+    GetSettings()->LimitSmartFill = 0;  // no limit
+    ShowSmartFillList(&rows, "", 1, 2, "", "", "");
+    EXPECT_EQ(pane.cleared, 2);
+}
+
+TEST_F(SmartFill, MemorizedLinesAreOfferedUpperCased) {
+    KDTabDati table(nullptr, 103);
+    RigaList lines;
+    Add(lines, "abc", "rent");
+    Add(lines, "abd", "power");
+    Add(lines, "xyz", "other");
+    Add(lines, "abc", "twice");
+    table.SetMemorizedLines(lines);
+    ShowKeyPrefixMatches(&table, "ab", 1, 2);
+    ASSERT_EQ(pane.items.size(), 3u);
+    EXPECT_EQ(pane.items[0].first, "ABC");
+    EXPECT_EQ(pane.items[0].second, "ABC       rent");
+}
