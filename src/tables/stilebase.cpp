@@ -1,5 +1,6 @@
 #include "tables/stilebase.h"
 
+#include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "tables/stileriga.h"
 
@@ -82,26 +83,25 @@ Installed FirstInstalled() {
 }  // namespace
 
 StileBase::StileBase(pl::TDC& device, bool printing, int zoom)
-    : m_printing(printing),
-      m_zoom(zoom),
-      m_interfaceChoice(LoadResString(3334)),
-      m_tableChoice(LoadResString(3333)) {
+    : m_printing(printing), m_zoom(zoom) {
     CreateResources(device);
 }
 
-void StileBase::SetFontChoices(const CStringA& interfaceFont, const CStringA& tableFont) {
-    m_interfaceChoice = interfaceFont;
-    m_tableChoice = tableFont;
-}
-
-// The face stored is the font list's own spelling, with its pitch, family and character set.
+// The settings' interface font, else their table font, else the first installed font. The
+// face stored is the font list's own spelling, with its pitch, family and character set.
 void StileBase::ChooseFontName() {
-    Installed chosen = FindInstalled(m_interfaceChoice);
-    if (!chosen.found) chosen = FindInstalled(m_tableChoice);
+    const ImpostazioniBase* settings = GetSettings();
+    const CStringA interfaceFont = settings->InterfaceFontName.HasText()
+                                       ? settings->InterfaceFontName
+                                       : LoadResString(3334);
+    const CStringA tableFont =
+        settings->FontName.HasText() ? settings->FontName : LoadResString(3333);
+    Installed chosen = FindInstalled(interfaceFont);
+    if (!chosen.found) chosen = FindInstalled(tableFont);
     if (!chosen.found) chosen = FirstInstalled();
     if (!chosen.found) {
         // No font at all: the font mapper substitutes whatever face is asked for.
-        m_fontName = m_tableChoice;
+        m_fontName = tableFont;
         m_pitchAndFamily = pl::DEFAULT_PITCH;
         m_charSet = pl::DEFAULT_CHARSET;
         return;

@@ -23,10 +23,6 @@ public:
     StileBase(const StileBase&) = delete;
     StileBase& operator=(const StileBase&) = delete;
 
-    // The faces the program settings prefer, the interface font first. Until the settings
-    // give theirs, the program's defaults (strings 3334 and 3333) stand.
-    void SetFontChoices(const CStringA& interfaceFont, const CStringA& tableFont);
-
     void CreateResources(pl::TDC& device);
     void FreeResources();
     void Recreate(pl::TDC& device);
@@ -50,8 +46,6 @@ private:
 
     bool m_printing;
     int m_zoom;
-    CStringA m_interfaceChoice;
-    CStringA m_tableChoice;
     CStringA m_fontName;
     pl::u8 m_pitchAndFamily = pl::DEFAULT_PITCH;
     pl::u8 m_charSet = pl::ANSI_CHARSET;

@@ -1,5 +1,6 @@
 #include "tables/stilebase.h"
 
+#include "base/impostazionibase.h"
 #include "platform/headless/headlessdc.h"
 #include "support/programstrings.h"
 
@@ -84,6 +85,9 @@ TEST(StileBase, BaseFontsAtTheZoomOnTheDevice) {
 
 TEST(StileBase, FaceIsTheInterfaceFontElseTheTableFontElseTheFirstInstalled) {
     ProgramStrings strings;
+    struct FreshSettingsAfter {
+        ~FreshSettingsAfter() { ResetSettings(); }
+    } fresh;
     pl::HeadlessDC screen(96);
     {
         // The fixed headless list has Arial but no MS Sans Serif.
@@ -96,12 +100,16 @@ TEST(StileBase, FaceIsTheInterfaceFontElseTheTableFontElseTheFirstInstalled) {
                        Font("MS Sans Serif", pl::VARIABLE_PITCH | pl::FF_SWISS, 0)});
     StileBase s(screen, false, 100);
     EXPECT_STREQ(s.GetFontName().CStr(), "MS Sans Serif");
-    s.SetFontChoices("Tahoma", "courier new");
+    ImpostazioniBase settings;
+    settings.InterfaceFontName = "Tahoma";
+    settings.FontName = "courier new";
+    SetSettings(settings);
     s.Recreate(screen);
     EXPECT_STREQ(s.GetFontName().CStr(), "Courier New");  // the list's own spelling
     EXPECT_EQ(s.GetFont(StileBase::Font9).GetObject().lfPitchAndFamily,
               pl::FIXED_PITCH | pl::FF_MODERN);
-    s.SetFontChoices("Tahoma", "Verdana");
+    settings.FontName = "Verdana";
+    SetSettings(settings);
     s.Recreate(screen);
     EXPECT_STREQ(s.GetFontName().CStr(), "Courier New");  // the first installed
 }
