@@ -74,3 +74,11 @@ TEST(ScriptedUiHost, AFileDialogOutOfScriptIsCancelledAndRecorded) {
     EXPECT_STREQ(host.Unexpected()[0].CStr(), "open dialog");
     EXPECT_EQ(host.PendingAnswers(), 1);
 }
+
+TEST(ScriptedUiHost, CodeRunsWhileAQuestionIsOpen) {
+    pl::ScriptedUiHost host;
+    int calls = 0;
+    host.AnswerMessageBox(pl::IDNO, [&] { ++calls; });
+    EXPECT_EQ(host.MessageBox(nullptr, "?", "", pl::MB_YESNO), pl::IDNO);
+    EXPECT_EQ(calls, 1);
+}

@@ -4,14 +4,16 @@
 
 namespace pl {
 
-void ScriptedUiHost::AnswerMessageBox(int answer) { m_answers.push_back({0, answer, {}, {}}); }
+void ScriptedUiHost::AnswerMessageBox(int answer, std::function<void()> whileOpen) {
+    m_answers.push_back({0, answer, {}, {}, std::move(whileOpen)});
+}
 
 void ScriptedUiHost::AnswerDialog(int templateId, int result, ControlScript script) {
-    m_answers.push_back({templateId, result, std::move(script), {}});
+    m_answers.push_back({templateId, result, std::move(script), {}, {}});
 }
 
 void ScriptedUiHost::AnswerFileDialog(int result, const CStringA& fileName) {
-    m_answers.push_back({kFileDialog, result, {}, fileName});
+    m_answers.push_back({kFileDialog, result, {}, fileName, {}});
 }
 
 int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
@@ -33,9 +35,10 @@ int ScriptedUiHost::MessageBox(TWindow* parent, const CStringA& text, const CStr
         m_unexpected.push_back(CStringA("message box: ") + text);
         return IDCANCEL;
     }
-    int result = m_answers.front().result;
+    Answer answer = std::move(m_answers.front());
     m_answers.pop_front();
-    return result;
+    if (answer.whileOpen) answer.whileOpen();
+    return answer.result;
 }
 
 int ScriptedUiHost::RunDialog(TWindow* parent, int templateId, ControlValues& controls) {

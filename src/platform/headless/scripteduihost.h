@@ -23,7 +23,9 @@ public:
         ControlValues controls;  // as the dialog received them
     };
 
-    void AnswerMessageBox(int answer);
+    // while runs as the question is open, before it is answered (for code that must not be
+    // entered again meanwhile).
+    void AnswerMessageBox(int answer, std::function<void()> whileOpen = {});
     // The script sets the controls as the user would before the dialog ends with result.
     void AnswerDialog(int templateId, int result, ControlScript script = {});
     // An open or save dialog that ends with result and, on IDOK, the file chosen.
@@ -51,6 +53,7 @@ private:
         int result;
         ControlScript script;
         CStringA fileName;
+        std::function<void()> whileOpen;
     };
     std::deque<Answer> m_answers;
     std::vector<Shown> m_boxes;
