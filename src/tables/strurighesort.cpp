@@ -54,9 +54,20 @@ bool TipoContRigaSort::IsGreater(const TipoContRigaSort& other) const { return O
 
 TipoRigaSortContainer::TipoRigaSortContainer(const StruRigheSort& spec) : m_spec(spec) {}
 
+// Room for every key value the specification asks for, so that no list grows by copying.
 void TipoRigaSortContainer::Reserve(int count) {
-    m_entries.reserve(static_cast<size_t>(count));
-    for (Chiave& key : m_keys) key.entries.reserve(static_cast<size_t>(count));
+    const size_t n = static_cast<size_t>(count);
+    m_entries.reserve(n);
+    const int used = SortKeysUsed(m_spec);
+    for (int key = 0; key < used; ++key) {
+        if (m_spec.keyField[key] < 0) continue;
+        Chiave& k = m_keys[static_cast<size_t>(key)];
+        k.entries.reserve(n);
+        if (m_spec.keyKind[key] != 0)
+            k.numbers.reserve(n);
+        else
+            k.texts.reserve(n);
+    }
 }
 
 void TipoRigaSortContainer::Add(void* element) {
