@@ -161,7 +161,7 @@ bool CStringA::ReplaceRange(const CStringA& with, TextRange range) {
 
 bool CStringA::PadWithChar(char ch, u32 n, bool atEnd) {
     const u32 len = Length();
-    if (len >= n) return false;
+    if (len >= n || n == ~0u) return false;
     if (!MakeWritable(n + 1)) return false;
     char* d = Data();
     if (atEnd) {

@@ -163,6 +163,15 @@ TEST(TextEditing, PaddingStrippingAndTrimming) {
     EXPECT_EQ(Str(all), "");
 }
 
+// A width computed as -1 wraps to the largest u32; it must not wrap the room asked for.
+TEST(TextEditing, PaddingToAWidthThatCannotBeHadChangesNothing) {
+    CStringA p("7");
+    EXPECT_FALSE(p.PadWithChar('0', static_cast<u32>(-1), false));
+    EXPECT_FALSE(p.PadToLength(static_cast<u32>(-1), true));
+    EXPECT_FALSE(p.PadToLength(static_cast<u32>(-2), true));
+    EXPECT_EQ(Str(p), "7");
+}
+
 TEST(TextEditing, SplitAt) {
     CStringA s("abcdef"), rest("old");
     EXPECT_TRUE(s.SplitAt(rest, 2));
