@@ -5,7 +5,12 @@
 #include "base/msgmgr.h"
 #include "platform/res.h"
 #include "support/textprint.h"
+#include "base/contcampo.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/listacontcampo.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
@@ -156,4 +161,26 @@ TEST_F(Totali, ColumnDifference) {
     ComputeColumnDifference(&table, kAmount, kSumIn, 40, DecimalFormat(2, true));
     EXPECT_EQ(Cell(0, 40), CStringA("7.00"));
     EXPECT_FALSE(Cell(1, 40).HasText());
+}
+
+TEST_F(Totali, ColumnChoicesAreSortedByName) {
+    ColonnaList& cols = table.GetColumnList();
+    cols.InsertColumnAt(TipoColonna("Date", 19, TipoDefCampo(), 100), -1);
+    cols.InsertColumnAt(TipoColonna("Amount", 20, TipoDefCampo(), 100), -1);
+    ListaContCampo out;
+    out.Add(ContCampo());
+    ListTableColumns(&table, &out, true);
+    ASSERT_EQ(out.Count(), 3u);
+    ContCampo first, second, third;
+    out.GetAt(0, first);
+    out.GetAt(1, second);
+    out.GetAt(2, third);
+    EXPECT_FALSE(first.HasText());
+    EXPECT_EQ(second.GetFieldInt(1), 20);
+    CStringA name;
+    second.GetField(2, name);
+    EXPECT_EQ(name, CStringA("AMOUNT"));
+    EXPECT_EQ(third.GetFieldInt(1), 19);
+    ListTableColumns(&table, &out, false);
+    EXPECT_EQ(out.Count(), 2u);
 }

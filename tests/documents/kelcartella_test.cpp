@@ -8,6 +8,10 @@
 #include "support/textprint.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataunit.h"
+#include "tables/keldataview.h"
+#include "tables/colonnalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
@@ -349,4 +353,56 @@ TEST_F(Documento, ACopyHoldsTheTablesAndBasicDataButNotTheWindowPlace) {
     EXPECT_FALSE(copy->GetBasicValue(theirs, "MAINWINDOW", "PLACEMENT", "IsMaximized"));
     EXPECT_FALSE(copy->GetBasicValue(theirs, "MAINWINDOW", "PLACEMENT", "PosLeft"));
     EXPECT_TRUE(doc.GetBasicValue(mine, "MAINWINDOW", "PLACEMENT", "PosLeft"));
+}
+
+namespace {
+
+// Records the change codes a table's view receives.
+class VistaRegistrata : public KelDataView {
+public:
+    VistaRegistrata(KelDataUnit* unit, KelDataViewMgr& mgr) : m_unit(unit) { mgr.AddView(this); }
+    KelDataUnit* GetDataUnit() const override { return m_unit; }
+    KelDataWindow* GetDataWindow() const override { return nullptr; }
+    void DataChanged(int code, int, int) override { codes.push_back(code); }
+    bool CalculateRowHeights(int) override { return true; }
+    std::vector<int> codes;
+
+private:
+    KelDataUnit* m_unit;
+};
+
+}  // namespace
+
+TEST_F(Documento, FieldDefinitionsReachTheTablesThatFollowTheirSource) {
+    KelDataViewMgr views;
+    KelDataViewMgr* saved = SetDataViewMgr(&views);
+    {
+        KelCartella doc;
+        KDTabDati* trans = AddTable(doc, 103, "Transactions", 20);
+        KDTabDati* card = AddTable(doc, 120, "Card", 30);
+        KDTabDati* accounts = AddTable(doc, 100, "Accounts", 10);
+        card->SetFieldDefinitionSourceId(103);
+        for (KDTabDati* t : {trans, card, accounts})
+            t->GetColumnList().InsertColumnAt(TipoColonna("Amount", 20, TipoDefCampo(), 200), -1);
+        VistaRegistrata onCard(card, views), onAccounts(accounts, views);
+
+        ColonnaList defs;
+        TipoColonna amount("Amount", 20, TipoDefCampo(TipoDefCampo::Amount), 200);
+        defs.InsertColumnAt(amount, -1);
+        doc.PropagateFieldDefinitions(103, defs);
+        TipoDefCampo def;
+        ASSERT_TRUE(card->GetColumnList().GetFieldDef(20, def));
+        EXPECT_EQ(def.GetType(), TipoDefCampo::Amount);
+        ASSERT_TRUE(accounts->GetColumnList().GetFieldDef(20, def));
+        EXPECT_EQ(def.GetType(), TipoDefCampo::Text);
+        EXPECT_EQ(onCard.codes, (std::vector<int>{HintLayoutRestored}));
+        EXPECT_TRUE(onAccounts.codes.empty());
+
+        doc.RefreshAllViews();
+        EXPECT_EQ(onCard.codes.back(), HintTableChanged);
+        EXPECT_EQ(onAccounts.codes, (std::vector<int>{HintTableChanged}));
+        views.RemoveView(&onCard);
+        views.RemoveView(&onAccounts);
+    }
+    SetDataViewMgr(saved);
 }
