@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -28,7 +29,7 @@ public:
     void Clear() override { lines.clear(); }
     void SetMsgMgr(MsgMgr* m) override { manager = m; }
 
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;  // newest first: inserting at the front must stay cheap
     MsgMgr* manager = reinterpret_cast<MsgMgr*>(1);
 };
 
@@ -196,7 +197,7 @@ TEST_F(MsgMgrTest, RefreshKeepsOnlyMessagesOfOpenTablesInOrder) {
     ASSERT_EQ(mgr.GetMessageCount(), 2);
     EXPECT_STREQ(mgr.GetMessage(0)->text.CStr(), "[Accounts : Row 3] c");
     EXPECT_STREQ(mgr.GetMessage(1)->text.CStr(), "[Accounts : Row 1] a");
-    EXPECT_EQ(pane.lines, (std::vector<std::string>{"[Accounts : Row 3] c", "[Accounts : Row 1] a"}));
+    EXPECT_EQ(pane.lines, (std::deque<std::string>{"[Accounts : Row 3] c", "[Accounts : Row 1] a"}));
 }
 
 TEST_F(MsgMgrTest, WithoutAPaneClearAndRefreshLeaveTheListAlone) {
