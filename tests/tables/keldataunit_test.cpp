@@ -2,6 +2,8 @@
 
 #include "support/engineglobals.h"
 #include "support/testdocument.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,28 @@ TEST(KelDataUnit, CopyTakesFlagsAndIdsButNotNames) {
     EXPECT_EQ(copy.GetOrder(), 5);
     EXPECT_FALSE(copy.GetName().HasText());
     EXPECT_FALSE(copy.GetXmlName().HasText());
+}
+
+TEST(KelDataUnit, OwnRowsAreCopiedDeepAndAssignTouchesNothingElse) {
+    KelDataUnit unit(nullptr, 50);
+    TipoRiga row;
+    row.SetFieldText(20, "value");
+    unit.GetOwnRows().AddRow(row);
+    KelDataUnit copy(unit);
+    copy.GetOwnRows().SetCellText(0, 20, "changed");
+    CStringA out;
+    unit.GetOwnRows().GetCellText(0, 20, out);
+    EXPECT_STREQ(out.CStr(), "value");
+
+    KelDataUnit target(nullptr, 51);
+    target.SetName("Target");
+    EXPECT_TRUE(target.Assign(copy));
+    EXPECT_EQ(target.GetOwnRows().RowCount(), 1);
+    target.GetOwnRows().GetCellText(0, 20, out);
+    EXPECT_STREQ(out.CStr(), "changed");
+    EXPECT_EQ(target.GetId(), 51);
+    EXPECT_STREQ(target.GetName().CStr(), "Target");
+    EXPECT_FALSE(target.MergeFrom(unit, 0));
 }
 
 }  // namespace
