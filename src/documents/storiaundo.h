@@ -1,0 +1,91 @@
+// A document's undo history: steps to undo and steps taken back, newest first. A step is a
+// chain of operations; the history owns every step on its lists. It watches the tables and
+// views its steps point to, so a step never reaches one that is gone: a destroyed view is
+// forgotten (its cursor is then not restored) and the steps that concern a destroyed table
+// are dropped.
+#pragma once
+#include "base/cdlinked_list.h"
+#include "base/types.h"
+#include "tables/keldatawatch.h"
+
+#include <memory>
+
+class KelDataUnit;
+class OperazioneUndo;
+class RigaList;
+
+// String ids of the step names the program gives.
+enum : int {
+    kUndoReplace = 3220,
+    kUndoSortRows = 3221,
+    kUndoRestoreSort = 3222,
+    kUndoExtractRows = 3224,
+    kUndoInsertRows = 3225,
+    kUndoRemoveRows = 3226,
+    kUndoCopyRows = 3227,
+    kUndoPasteRows = 3228,
+    kUndoDuplicate = 3229,
+    kUndoImport = 3231,
+    kUndoProtectRows = 3232,
+    kUndoUnprotectRows = 3233,
+    kUndoRowStyle = 3234,
+    kUndoPaste = 3235,
+    kUndoCut = 3236,
+    kUndoEdit = 3237,
+    kUndoPageBreak = 3239,
+    kUndoEditView = 3240,
+    kUndoCopyToMemorized = 3241,
+    kUndoEditBasicData = 3242,
+};
+
+class StoriaUndo : public KelDataWatcher {
+public:
+    static constexpr int kDefaultLevels = 10;
+    static constexpr int kMaxLevels = 30;
+
+    explicit StoriaUndo(int maxLevels = kDefaultLevels);
+    ~StoriaUndo() override;
+    StoriaUndo(const StoriaUndo&) = delete;
+    StoriaUndo& operator=(const StoriaUndo&) = delete;
+
+    // Takes the step; false (and the step deleted) when undo is off or the step is null.
+    bool Push(OperazioneUndo* step);
+    OperazioneUndo* GetUndoOp();
+    OperazioneUndo* GetRedoOp();
+    bool CanUndo(KelDataUnit* table);
+    bool CanRedo(KelDataUnit* table);
+    bool MoveUndoToRedo();
+    bool MoveRedoToUndo();
+    // The grid view's Undo and Redo: execute the head step (or the inverses of the redo
+    // head) and move it over; false when nothing could be done for the table.
+    bool Undo(KelDataUnit* table);
+    bool Redo(KelDataUnit* table);
+
+    void DropOldest(CDLinked_List& list);
+    void ClearRedo();
+    void Clear();
+    void SetMaxLevels(int n);
+    int GetMaxLevels() const { return m_maxLevels; }
+    bool IsEnabled() const { return m_maxLevels != 0; }
+    int CountUndo() const { return static_cast<int>(m_undo.Count()); }
+    int CountRedo() const { return static_cast<int>(m_redo.Count()); }
+
+    // Rows held by the grid's row copy commands and the table they came from.
+    void SetCurrentUnit(KelDataUnit* table);
+    KelDataUnit* GetCurrentUnit() const { return m_copiedFrom; }
+    RigaList& GetCopiedRows() { return *m_copiedRows; }
+
+    void DataUnitGone(const KelDataUnit* unit) override;
+    void DataViewGone(const KelDataView* view) override;
+
+private:
+    static void DeleteAll(CDLinked_List& list);
+    static void DropSteps(CDLinked_List& list, const KelDataUnit* unit);
+    static bool CanRun(OperazioneUndo* head, KelDataUnit* table);
+
+    CDLinked_List m_undo;  // OperazioneUndo*, owned
+    CDLinked_List m_redo;  // OperazioneUndo*, owned
+    i32 m_maxLevels;
+    std::unique_ptr<RigaList> m_copiedRows;
+    KelDataUnit* m_copiedFrom = nullptr;
+};
