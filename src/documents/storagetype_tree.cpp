@@ -154,7 +154,7 @@ bool StorageType::WriteRowBlock(const TipoRiga& row) {
                                     {8, static_cast<int>(row.GetKind())}});
     if (!WriteValue(numbers, 1)) return false;
     if (!WriteValue(row.GetFieldStore(), 2)) return false;
-    if (!row.GetEnteredTexts().IsEmpty() && !WriteValue(row.GetEnteredTexts(), 3)) return false;
+    if (row.GetEnteredTexts().HasText() && !WriteValue(row.GetEnteredTexts(), 3)) return false;
     m_stream->LeaveLevel();
     return true;
 }
@@ -314,7 +314,12 @@ bool StorageType::ReadDocumentBlock() {
             if (!ReadTableBlock(*table)) return false;
             KDTabDati* added = table.release();
             m_document->AddDataUnit(added);
-            if (added->GetId() == kIdBasicTable) m_document->SetBasicTable(added);
+            if (added->GetId() == kIdBasicTable) {
+                // The Basic table never has a tab, whatever the visible-follows-persistent
+                // rule of the data unit gives it.
+                added->SetVisible(false);
+                m_document->SetBasicTable(added);
+            }
         } else if (!Next()) {
             return false;
         }

@@ -1,0 +1,434 @@
+#include "documents/storagetype.h"
+
+#include "base/msgmgr.h"
+#include "documents/fileheader.h"
+#include "documents/kelcartella.h"
+#include "documents/tipofilevortan.h"
+#include "support/engineglobals.h"
+#include "support/sampledocument.h"
+#include "support/tempdir.h"
+#include "tables/kdtabdati.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Units(const CStringWBase& record) {
+    std::ostringstream out;
+    for (char16_t u : record.View()) out << std::hex << static_cast<unsigned>(u) << ' ';
+    return out.str();
+}
+
+std::string S(const CStringA& text) { return text.CStr(); }
+
+void DescribeRows(std::ostringstream& out, const RigaList& rows) {
+    out << " list tag=" << rows.GetTag() << " id=" << rows.GetListId() << " n=" << rows.RowCount() << '\n';
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        TipoRiga r;
+        rows.GetRow(i, r);
+        out << "  row lines=" << r.GetStoredLines() << " x2=" << r.GetExtra2() << " prot=" << r.GetProtection()
+            << " pb=" << r.HasPageBreak() << " style=" << r.GetStyle() << " x=" << r.GetExtra()
+            << " mark=" << r.GetStatus() << " flags=" << r.GetKind() << " values=" << Units(r.GetFieldStore())
+            << " typed=" << Units(r.GetEnteredTexts()) << '\n';
+    }
+}
+
+void DescribeView(std::ostringstream& out, const ColonnaList& v) {
+    out << " view " << S(v.GetName()) << " id=" << v.GetViewId() << " visible=" << v.IsVisible() << '\n';
+    const DefStruTabStampa& p = v.GetPageSetup();
+    out << "  page " << p.value1 << ' ' << p.value2 << ' ' << p.value3 << ' ' << int(p.landscape) << ' '
+        << p.value4 << ' ' << p.zoom << ' ' << p.marginLeft << ' ' << p.marginRight << ' ' << p.marginTop
+        << ' ' << p.marginBottom << ' ' << int(p.includeFileHeader) << int(p.includeTableHeader)
+        << int(p.includeAutotext) << int(p.includeColumnHeaders) << int(p.includePageNumbers)
+        << int(p.includePrintTime) << int(p.includePrintDate) << int(p.includeRowNumbers) << int(p.includeGrid)
+        << ' ' << S(p.header1) << '|' << S(p.header2) << '|' << S(p.text3) << '|' << S(p.text4) << '|'
+        << S(p.text5) << '|' << S(p.text6) << '\n';
+    for (int i = 0; i < v.GetColumnCount(); ++i) {
+        TipoColonna c;
+        v.GetColumnAt(i, c);
+        const TipoDefCampo& d = c.GetFieldDef();
+        DecimalFormat f;
+        d.GetDecimalFormat(f);
+        out << "  col " << S(c.GetName()) << '|' << S(c.GetHeader()) << '|' << S(c.GetDescription()) << '|'
+            << S(c.GetFormat()) << '|' << c.GetAlignment() << c.IsSystem() << c.IsAlwaysProtected() << '|'
+            << c.GetWidth() << '|' << c.GetDefinedWidth() << '|' << c.GetFieldNumber() << '|' << c.IsProtected()
+            << c.IsVisible() << c.IsMultiLine() << '|' << c.GetStyle() << '|' << S(c.GetHeader2()) << '|'
+            << S(c.GetXmlName()) << " def " << S(d.GetMinValue()) << '|' << S(d.GetMaxValue()) << '|'
+            << d.GetType() << '|' << d.GetMaxLength() << '|' << d.GetMinLength() << '|' << f.decimals << '|'
+            << d.IsAllCaps() << '\n';
+    }
+}
+
+// Every property the file stores, tables in the order of their ids.
+std::string Describe(const KelCartella& doc) {
+    std::ostringstream out;
+    const DatiBaseCartella& b = doc.GetBasicData();
+    out << "first=" << doc.GetFirstTableId() << " h1=" << S(b.Intestazione1) << " h2=" << S(b.Intestazione2)
+        << " dec=" << b.DecimaliImporto.decimals << " pw=" << S(b.PW) << " style=" << b.StileDefault << '\n';
+    for (const ContCampo& item : b.extraHeader) out << " extra " << Units(item) << '\n';
+    std::map<int, const KDTabDati*> tables;
+    for (int i = 0; i < doc.CountDataUnits(); ++i)
+        if (auto* t = dynamic_cast<const KDTabDati*>(doc.GetDataUnitAt(i)))
+            if (t->IsPersistent() || t->IsSecondSave()) tables[t->GetId()] = t;
+    for (const auto& [id, t] : tables) {
+        out << "table " << id << ' ' << S(t->GetName()) << '|' << S(t->GetXmlName()) << " p=" << t->IsPersistent()
+            << " ss=" << t->IsSecondSave() << " ids=" << t->GetFieldDefinitionSourceId()
+            << ',' << t->GetReportBaseId() << ',' << t->GetSourceTableId() << ',' << t->GetOrder()
+            << " key=" << t->GetKeyColumn() << " prot=" << t->IsProtected() << '\n';
+        DescribeRows(out, t->GetOwnRows());
+        if (t->IsPersistent()) {
+            DescribeRows(out, t->GetRows());
+            DescribeRows(out, t->GetSecondRows());
+        }
+        const TipoVisteList& views = t->GetViews();
+        out << " views current=" << views.GetCurrentViewId() << " lines=" << views.GetHeaderLines() << '\n';
+        for (int i = 0; i < views.GetViewCount(); ++i) {
+            ColonnaList v;
+            views.GetView(v, views.GetViewIdAt(i));
+            DescribeView(out, v);
+        }
+    }
+    return out.str();
+}
+
+class StorageTypeTest : public ::testing::Test {
+protected:
+    std::string Save(KelCartella& doc, const std::string& name) {
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(SaveDocumentFile(doc, path.c_str()));
+        return ReadFileBytes(path);
+    }
+    bool Load(KelCartella& doc, const std::string& bytes) {
+        // A new name each time: rewriting a file in place can wait for the disk.
+        last = dir.Write("in" + std::to_string(++files) + ".ac2", bytes);
+        before = globals.msg.GetMessageCount();
+        return LoadDocumentFile(doc, last.c_str());
+    }
+    // Messages of the last load, newest first.
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < globals.msg.GetMessageCount() - before; ++i)
+            out.push_back(S(globals.msg.GetMessage(i)->text));
+        return out;
+    }
+    bool OnlyInvalidFormat() const {
+        const std::vector<std::string> got = Messages();
+        return got.size() == 1 && got[0].find("Invalid file format") != std::string::npos &&
+               got[0].find(last) != std::string::npos;
+    }
+
+    EngineGlobals globals;
+    TempDir dir;
+    std::string last;
+    int before = 0;
+    int files = 0;
+};
+
+// A header with its checksum made right after the change.
+std::string WithVersion(std::string bytes, i32 major, i32 minor) {
+    FileHeader h;
+    u8 raw[FileHeader::kSize];
+    std::memcpy(raw, bytes.data(), FileHeader::kSize);
+    h.Decode(raw);
+    h.major = major;
+    h.minor = minor;
+    h.checksum = h.Checksum();
+    h.Encode(raw);
+    std::memcpy(bytes.data(), raw, FileHeader::kSize);
+    return bytes;
+}
+
+TEST_F(StorageTypeTest, RoundTripKeepsEveryStoredProperty) {
+    KelCartella original;
+    sample::Fill(original);
+    const std::string first = Save(original, "a.ac2");
+
+    KelCartella loaded;
+    ASSERT_TRUE(Load(loaded, first));
+    EXPECT_EQ(Describe(loaded), Describe(original));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_NE(loaded.GetBasicTable(), nullptr);
+    EXPECT_EQ(loaded.GetBasicTable()->GetId(), kIdBasicTable);
+    EXPECT_EQ(loaded.FindTable(1000), nullptr);  // not saved
+    EXPECT_EQ(loaded.FindTable(111)->RowCount(), 0);
+    // The key index is rebuilt after loading.
+    int row = -1;
+    EXPECT_TRUE(loaded.FindTable(100)->FindRowByKey(512, "Text 2 \xE9\xE8", row));
+    EXPECT_EQ(row, 2);
+}
+
+TEST_F(StorageTypeTest, ResavingWritesTheLoadedTablesInReverseAndTwiceTheSameBytes) {
+    KelCartella original;
+    sample::Fill(original);
+    const std::string first = Save(original, "a.ac2");
+
+    KelCartella once;
+    ASSERT_TRUE(Load(once, first));
+    const std::string second = Save(once, "b.ac2");
+    KelCartella twice;
+    ASSERT_TRUE(Load(twice, second));
+    const std::string third = Save(twice, "c.ac2");
+    EXPECT_TRUE(third == first) << "a load lists the tables in reverse; two loads restore the order";
+
+    // One load: the same bytes as the original document with its table list reversed.
+    KelCartella reversed;
+    reversed.GetBasicData() = original.GetBasicData();
+    reversed.SetFirstTableId(original.GetFirstTableId());
+    for (int i = 0; i < original.CountDataUnits(); ++i) {
+        auto* t = dynamic_cast<KDTabDati*>(original.GetDataUnitAt(i));
+        auto* copy = new KDTabDati(*t);
+        copy->SetName(t->GetName());
+        copy->SetXmlName(t->GetXmlName());
+        reversed.AddDataUnit(copy);  // at the head: the list ends up reversed
+    }
+    EXPECT_TRUE(Save(reversed, "d.ac2") == second);
+}
+
+TEST_F(StorageTypeTest, HeaderBytesAndFirstRecord) {
+    KelCartella doc;
+    sample::Fill(doc);
+    const std::string bytes = Save(doc, "a.ac2");
+    ASSERT_GT(bytes.size(), 110u);
+    EXPECT_EQ(bytes.substr(12, 4), std::string("\x90\x01\x00\x00", 4));
+    EXPECT_EQ(bytes.substr(0, 12), std::string("\x82\x00\x00\x00\x64\x00\x00\x00\x64\x00\x00\x00", 12));
+    EXPECT_EQ(bytes.substr(80, 20), std::string(20, '\0'));
+    EXPECT_EQ(bytes.substr(100, 10), std::string("\x4E\x04\x00\x00\x00\x00\x00\x00\x00\x00", 10));
+    // The last record: the end block at level 1.
+    EXPECT_EQ(bytes.substr(bytes.size() - 10), std::string("\x0F\x27\x01\x00\x00\x00\x00\x00\x00\x00", 10));
+}
+
+TEST(FileHeader, ChecksumOfTheCashBookExample) {
+    FileHeader h;
+    h.Init();
+    h.group = 130;
+    h.number = 100;
+    h.typeVersion = 100;
+    h.platformId = 2;
+    h.codePage = 1252;
+    EXPECT_EQ(h.Checksum(), 2001);
+    h.reserved[5] = 0xFF;  // reserved bytes count signed
+    EXPECT_EQ(h.Checksum(), 2000);
+    h.reserved2 = -3000;
+    EXPECT_EQ(h.Checksum(), -1000);
+}
+
+TEST_F(StorageTypeTest, AnyChangedHeaderByteFailsWithInvalidFormat) {
+    KelCartella doc;
+    sample::Fill(doc);
+    const std::string good = Save(doc, "a.ac2");
+    // Summed ints, the reserved area, the reserved ints and the checksum itself.
+    for (int at = 0; at < FileHeader::kSize; ++at) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        KelCartella target;
+        EXPECT_FALSE(Load(target, bad)) << "byte " << at;
+        EXPECT_TRUE(OnlyInvalidFormat()) << "byte " << at;
+    }
+}
+
+TEST_F(StorageTypeTest, TruncatedFilesFailWithInvalidFormat) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    sample::AddTable(doc, 100, 2, 3);
+    const std::string good = Save(doc, "a.ac2");
+    // Every length through the header and the first records, then a spread over the rest.
+    for (size_t n = 0; n < good.size(); n += (n < 160 || n + 40 > good.size()) ? 1 : 7) {
+        KelCartella target;
+        EXPECT_FALSE(Load(target, good.substr(0, n))) << n << " bytes";
+        EXPECT_TRUE(OnlyInvalidFormat()) << n << " bytes " << (Messages().empty() ? std::string("none") : Messages()[0])  << Messages().size() << "/" << Messages().back();
+    }
+}
+
+TEST_F(StorageTypeTest, AFileWithoutTheEndBlockFails) {
+    KelCartella doc;
+    sample::Fill(doc);
+    const std::string good = Save(doc, "a.ac2");
+    KelCartella target;
+    EXPECT_FALSE(Load(target, good.substr(0, good.size() - 10)));
+    EXPECT_TRUE(OnlyInvalidFormat());
+}
+
+TEST_F(StorageTypeTest, ALengthBeyondTheFileFailsWithoutReadingIt) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    sample::AddTable(doc, 100, 1, 2);
+    std::string bytes = Save(doc, "a.ac2");
+    // The document's first record (record 1 at level 1) claims two thousand million units.
+    ASSERT_EQ(bytes.substr(110, 4), std::string("\x01\x00\x01\x00", 4));
+    bytes.replace(114, 4, std::string("\x00\x00\x00\x77", 4));
+    KelCartella target;
+    EXPECT_FALSE(Load(target, bytes));
+    EXPECT_TRUE(OnlyInvalidFormat());
+}
+
+TEST_F(StorageTypeTest, TheFormatVersionChoosesTheReader) {
+    KelCartella doc;
+    sample::Fill(doc);
+    const std::string good = Save(doc, "a.ac2");
+    struct Case {
+        i32 major, minor;
+        bool loads;
+        const char* message;
+    };
+    const Case cases[] = {
+        {400, 0, true, nullptr},
+        {400, 3, true, "More recent version on file (400.3). Could be some incompatible data."},
+        {401, 0, false, "Newer file version (401.0). It is not possible to read the data."},
+        {350, 0, false, "Invalid file format"},
+        {300, 1, false, "Invalid file format"},
+        // Files of the previous format: no reader for them yet.
+        {300, 0, false, "Invalid file format"},
+        {0, 0, false, "Invalid file format"},
+    };
+    for (const Case& c : cases) {
+        KelCartella target;
+        EXPECT_EQ(Load(target, WithVersion(good, c.major, c.minor)), c.loads) << c.major << "." << c.minor;
+        const std::vector<std::string> got = Messages();
+        if (c.message == nullptr) {
+            EXPECT_TRUE(got.empty()) << c.major << "." << c.minor;
+            continue;
+        }
+        ASSERT_EQ(got.size(), 1u) << c.major << "." << c.minor;
+        EXPECT_NE(got[0].find(c.message), std::string::npos) << got[0];
+        EXPECT_NE(got[0].find(last), std::string::npos) << got[0];
+    }
+}
+
+// Record-by-record view of a file: (tag, level, payload length).
+struct Rec {
+    int tag, level, length;
+    bool operator==(const Rec&) const = default;
+};
+
+std::vector<Rec> Records(const std::string& path) {
+    std::vector<Rec> out;
+    TipoFileVortan f(path.c_str());
+    if (!f.Open(0, nullptr) || !f.Seek(100)) return out;
+    while (f.ReadRecord()) out.push_back({f.GetTag(), f.GetLevel(), static_cast<int>(f.GetRecord().Length())});
+    f.Close();
+    return out;
+}
+
+TEST_F(StorageTypeTest, TheTreeOfAMinimalDocument) {
+    KelCartella doc;
+    auto* table = new KDTabDati(&doc, 7);
+    table->SetPersistent(true);
+    TipoVisteList views;
+    ColonnaList view;
+    view.SetViewId(1);
+    view.InsertColumnAt(sample::Column("A", 512, TipoDefCampo::Text), -1);
+    views.StoreView(view);
+    table->SetViews(views);
+    doc.AddDataUnit(table);
+    ASSERT_TRUE(SaveDocumentFile(doc, dir.File("m.ac2").c_str()));
+    const std::vector<Rec> got = Records(dir.File("m.ac2"));
+    std::vector<std::pair<int, int>> shape;
+    for (const Rec& r : got) shape.push_back({r.tag, r.level});
+    const std::vector<std::pair<int, int>> expected = {
+        {1102, 0}, {1, 1}, {1103, 1}, {1, 2}, {10, 2}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2},
+        {16, 2}, {17, 2}, {18, 2}, {19, 2}, {1115, 1}, {1, 2}, {1111, 1}, {1110, 2}, {1, 3}, {1102, 3},
+        {1, 4}, {1, 2}, {1102, 2}, {1, 3}, {1102, 2}, {1, 3}, {1106, 2}, {1, 3}, {1104, 3}, {1, 4},
+        {1111, 4}, {1, 5}, {2, 5}, {3, 5}, {10, 5}, {11, 5}, {12, 5}, {1105, 4}, {1, 5}, {1110, 5},
+        {1, 6}, {9999, 1}};
+    EXPECT_EQ(shape, expected);
+    // The empty application record and the own rows' list record without an id are bare headers.
+    EXPECT_EQ(got[15].length, 0);
+    EXPECT_EQ(got[20].length, 0);
+}
+
+// A file built from the saved one with records put in or changed, for the reader's rules.
+class TreeEdit {
+public:
+    explicit TreeEdit(const std::string& bytes) : m_head(bytes.substr(0, 100)), m_body(bytes.substr(100)) {}
+    // The offset (into the body) of the n-th record with the tag at the level.
+    size_t Find(int tag, int level, int n = 0) const {
+        size_t at = 0;
+        while (at + 10 <= m_body.size()) {
+            const int t = static_cast<i16>(static_cast<u8>(m_body[at]) | (static_cast<u8>(m_body[at + 1]) << 8));
+            const int l = static_cast<u8>(m_body[at + 2]);
+            i32 len = 0;
+            std::memcpy(&len, m_body.data() + at + 4, 4);
+            if (t == tag && l == level && n-- == 0) return at;
+            at += 10 + 2 * static_cast<size_t>(len);
+        }
+        return std::string::npos;
+    }
+    void InsertAt(size_t at, const std::string& bytes) { m_body.insert(at, bytes); }
+    void SetByte(size_t at, char b) { m_body[at] = b; }
+    std::string Bytes() const { return m_head + m_body; }
+
+private:
+    std::string m_head, m_body;
+};
+
+std::string Record(int tag, int level, const ContCampo& payload) {
+    std::string out(10, '\0');
+    out[0] = static_cast<char>(tag & 0xFF);
+    out[1] = static_cast<char>((tag >> 8) & 0xFF);
+    out[2] = static_cast<char>(level);
+    const i32 len = static_cast<i32>(payload.Length());
+    std::memcpy(out.data() + 4, &len, 4);
+    for (char16_t u : payload.View()) {  // stored as it is, flag 0
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+TEST_F(StorageTypeTest, UnknownRecordsAreSkippedAndForeignListsDropped) {
+    KelCartella doc;
+    sample::Fill(doc);
+    TreeEdit edit(Save(doc, "a.ac2"));
+    ContCampo twenty;
+    twenty.SetField(10, "not the header");
+    // A record 20 in the basic data, before record 1's successors.
+    edit.InsertAt(edit.Find(10, 2), Record(20, 2, twenty));
+    // A row list with id 7 at the start of the first table: read and dropped.
+    const size_t table = edit.Find(1111, 1);
+    ContCampo list;
+    list.SetFieldInt(3, 7);
+    ContCampo values;
+    values.SetField(512, "stray");
+    edit.InsertAt(table + 10, Record(1102, 2, ContCampo()) + Record(1, 3, list) + Record(1103, 3, ContCampo()) +
+                                  Record(1, 4, ContCampo()) + Record(2, 4, values));
+    KelCartella target;
+    ASSERT_TRUE(Load(target, edit.Bytes()));
+    EXPECT_EQ(Describe(target), Describe(doc));
+}
+
+TEST_F(StorageTypeTest, ASavedPersistentTableLoadsVisible) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    KDTabDati* t = sample::AddTable(doc, 100, 1, 2);
+    t->SetVisible(false);
+    KelCartella target;
+    ASSERT_TRUE(Load(target, Save(doc, "a.ac2")));
+    EXPECT_TRUE(target.FindTable(100)->IsVisible());
+    EXPECT_FALSE(target.GetBasicTable()->IsVisible());
+}
+
+TEST_F(StorageTypeTest, AFileWithoutDocumentBlockLoadsNothing) {
+    KelCartella doc;
+    sample::Fill(doc);
+    std::string bytes = Save(doc, "a.ac2");
+    bytes[100] = 0x01;  // the first record is no longer the document's begin record
+    KelCartella target;
+    EXPECT_TRUE(Load(target, bytes));
+    EXPECT_EQ(target.CountDataUnits(), 0);
+    EXPECT_EQ(target.GetBasicTable(), nullptr);
+}
+
+TEST_F(StorageTypeTest, SavingIntoAMissingFolderFails) {
+    KelCartella doc;
+    sample::Fill(doc);
+    EXPECT_FALSE(SaveDocumentFile(doc, dir.File("no/such/folder/a.ac2").c_str()));
+}
+
+}  // namespace
