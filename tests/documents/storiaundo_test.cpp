@@ -1,0 +1,366 @@
+#include "documents/storiaundo.h"
+
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "support/engineglobals.h"
+#include "support/recordingview.h"
+#include "support/sampledocument.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelaction.h"
+#include "tables/kelcursorview.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A grid: a view with a cursor cell that records where the history sends it.
+class GridView : public RecordingView, public KelCursorView {
+public:
+    explicit GridView(KelDataUnit* unit) : RecordingView(unit, nullptr) {}
+    Posizione GetCursorCell() const override { return cursor; }
+    bool GoToCell(int row, int column) override {
+        cursor.Set(row, column);
+        moves.push_back(cursor);
+        return true;
+    }
+    Posizione cursor{0, 512};
+    std::vector<Posizione> moves;
+};
+
+class NotifyKind : public KelAction {
+public:
+    explicit NotifyKind(KelCartella* doc) : KelAction(doc) {}
+    void NotifyRowChanging(int tableId, int row) override { calls.push_back("-" + Id(tableId, row)); }
+    void NotifyRowChanged(int tableId, int row) override { calls.push_back("+" + Id(tableId, row)); }
+    static std::string Id(int t, int r) { return std::to_string(t) + ":" + std::to_string(r); }
+    std::vector<std::string> calls;
+};
+
+std::vector<std::string> Column(const RigaList& rows, int field = 512) {
+    std::vector<std::string> out;
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        CStringA v;
+        rows.GetCellText(i, field, v);
+        out.push_back(v.CStr());
+    }
+    return out;
+}
+
+std::vector<std::string> Texts(std::initializer_list<int> rows) {
+    std::vector<std::string> out;
+    for (int i : rows) out.push_back("Text " + std::to_string(i) + " \xE9\xE8");
+    return out;
+}
+
+class UndoTest : public ::testing::Test {
+protected:
+    UndoTest() {
+        doc.CreateBasicTable();
+        table = sample::AddTable(doc, 103, 8, 2);
+        table->SetModified(false);
+        grid = std::make_unique<GridView>(table);
+    }
+    std::vector<std::string> Rows() const { return Column(table->GetRows()); }
+    Hint LastHint() const { return grid->hints.empty() ? Hint{0, 0, 0} : grid->hints.back(); }
+
+    EngineGlobals globals;
+    KelCartella doc;
+    KDTabDati* table = nullptr;
+    std::unique_ptr<GridView> grid;
+    StoriaUndo history{10};
+};
+
+TEST_F(UndoTest, CellEditGoesBackAndForthWithFlagAndCursor) {
+    grid->cursor.Set(1, 512);
+    auto* step = new OperazioneUndo(OperazioneUndo::PutRowsBack, grid.get(), -1, 0);
+    TipoRiga before;
+    table->GetRow(1, before);
+    step->SaveRow(before, 1);
+    step->SetName(kUndoEdit);
+    ASSERT_TRUE(history.Push(step));
+    CStringA text("changed");
+    ASSERT_TRUE(table->SetCellText(1, 512, text));
+    grid->cursor.Set(6, 513);
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(table->IsModified());
+    EXPECT_EQ(grid->cursor, Posizione(1, 512));
+    EXPECT_EQ(LastHint(), (Hint{HintTableChanged, 0, 0}));
+    EXPECT_EQ(history.CountUndo(), 0);
+    ASSERT_EQ(history.CountRedo(), 1);
+    EXPECT_EQ(history.GetRedoOp()->GetName(), kUndoEdit);
+
+    grid->cursor.Set(3, 512);
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows()[1], "CHANGED");  // the column takes capitals
+    EXPECT_TRUE(table->IsModified());
+    EXPECT_EQ(grid->cursor, Posizione(6, 513));
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows()[1], Texts({1})[0]);
+    EXPECT_FALSE(table->IsModified());
+    EXPECT_EQ(grid->cursor, Posizione(1, 512));
+}
+
+TEST_F(UndoTest, InsertedRowsAreRemovedAndPutBackInTheirOrder) {
+    history.Push(new OperazioneUndo(OperazioneUndo::RemoveRows, grid.get(), 4, 2));
+    for (int i = 0; i < 3; ++i) table->InsertRow(4 + i, sample::Row(100 + i, 1));
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(LastHint(), (Hint{HintRowsRemoved, 4, 2}));
+    EXPECT_FALSE(table->IsModified());
+
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 100, 101, 102, 4, 5, 6, 7}));
+    EXPECT_TRUE(table->IsModified());
+    EXPECT_EQ(LastHint(), (Hint{HintTableChanged, 0, 0}));
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows().size(), 8u);
+}
+
+TEST_F(UndoTest, RemovedRowsComeBackAndGoAgain) {
+    auto* step = new OperazioneUndo(OperazioneUndo::InsertSavedRows, grid.get(), 2, 0);
+    for (int i = 2; i <= 3; ++i) {
+        TipoRiga row;
+        table->GetRow(i, row);
+        step->SaveRow(row, i);
+    }
+    history.Push(step);
+    table->GetRows().RemoveRow(2);
+    table->GetRows().RemoveRow(2);
+    table->SetModified(true);
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(table->IsModified());
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 4, 5, 6, 7}));
+    EXPECT_EQ(LastHint(), (Hint{HintRowsRemoved, 2, 1}));
+    EXPECT_TRUE(table->IsModified());
+}
+
+TEST_F(UndoTest, AReplacedRowListIsRestoredWholeAndTheKeyIndexFollows) {
+    table->SetKeyColumn(512);
+    auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRows, grid.get(), -1, 0);
+    step->GetSavedRows().Assign(table->GetRows());
+    step->SetName(kUndoSortRows);
+    history.Push(step);
+    RigaList reversed;
+    for (int i = 7; i >= 0; --i) reversed.AddRow(sample::Row(i, 2));
+    table->GetRows().Assign(reversed);
+    table->SetModified(true);
+    int row = -1;
+    ASSERT_TRUE(table->FindRowByKey(512, Texts({0})[0].c_str(), row));
+    EXPECT_EQ(row, 7);
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(table->IsModified());
+    ASSERT_TRUE(table->FindRowByKey(512, Texts({0})[0].c_str(), row));
+    EXPECT_EQ(row, 0);
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows(), Texts({7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+TEST_F(UndoTest, UndoingAnExtractionTellsTheKindOfEveryRow) {
+    auto kind = std::make_unique<NotifyKind>(&doc);
+    NotifyKind* calls = kind.get();
+    doc.SetAction(std::move(kind));
+    auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRowsTold, grid.get(), -1, 0);
+    step->GetSavedRows().Assign(table->GetRows());
+    history.Push(step);
+    while (table->RowCount() > 2) table->GetRows().RemoveRow(2);
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+    const std::vector<std::string> expected = {"-103:0", "-103:1", "+103:0", "+103:1", "+103:2", "+103:3",
+                                               "+103:4", "+103:5", "+103:6", "+103:7"};
+    EXPECT_EQ(calls->calls, expected);
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1}));
+}
+
+TEST_F(UndoTest, MemorizedLinesComeBackInTheTableAndInTheLinesShown) {
+    RigaList before;
+    before.AddRow(sample::Row(70, 1));
+    table->SetMemorizedLines(before);
+    table->SetModified(false);
+    auto* step = new OperazioneUndo(OperazioneUndo::ReplaceMemorized, grid.get(), -1, 0);
+    step->GetSavedRows().Assign(table->GetSecondRows());
+    step->SetName(kUndoCopyToMemorized);
+    history.Push(step);
+    RigaList after;
+    after.AddRow(sample::Row(80, 1));
+    after.AddRow(sample::Row(81, 1));
+    table->SetMemorizedLines(after);
+    KDTabDati* shown = doc.CreateMemorizedLines(103);
+    ASSERT_NE(shown, nullptr);
+    RecordingView linesView(shown, nullptr);
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Column(table->GetSecondRows()), Texts({70}));
+    EXPECT_EQ(Column(shown->GetRows()), Texts({70}));
+    EXPECT_FALSE(shown->IsModified());
+    EXPECT_FALSE(table->IsModified());
+    ASSERT_FALSE(linesView.hints.empty());
+    EXPECT_EQ(linesView.hints.back(), (Hint{HintTableChanged, 0, 0}));
+
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Column(table->GetSecondRows()), Texts({80, 81}));
+    EXPECT_EQ(Column(shown->GetRows()), Texts({80, 81}));
+}
+
+TEST_F(UndoTest, ViewsAndDocumentSettingsAreRestored) {
+    doc.SetBasicValue("before", "K1", "K2", "K3");
+    auto* step = new OperazioneUndo(OperazioneUndo::StateOnly, static_cast<KelDataUnit*>(table), -1, 0);
+    step->SetSavedViews(table->GetViews());
+    RigaList parameters;
+    parameters.CopyParameters(doc.GetBasicTable()->GetRows(), "K1", "K2", "K3");
+    step->SetSavedParameters(parameters);
+    step->SetName(kUndoEditView);
+    history.Push(step);
+    table->GetViews().DeleteView(1000);
+    table->GetViews().SetHeaderLines(1);
+    doc.SetBasicValue("after", "K1", "K2", "K3");
+    CStringA value;
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(table->GetViews().GetViewCount(), 2);
+    EXPECT_EQ(table->GetViews().GetHeaderLines(), 2);
+    ASSERT_TRUE(doc.GetBasicValue(value, "K1", "K2", "K3"));
+    EXPECT_STREQ(value.CStr(), "before");
+    EXPECT_EQ(LastHint(), (Hint{HintLayoutRestored, 0, 0}));
+
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(table->GetViews().GetViewCount(), 1);
+    EXPECT_EQ(table->GetViews().GetHeaderLines(), 1);
+    ASSERT_TRUE(doc.GetBasicValue(value, "K1", "K2", "K3"));
+    EXPECT_STREQ(value.CStr(), "after");
+}
+
+TEST_F(UndoTest, AStepOfTheDocumentRunsFromAnyTableOfIt) {
+    KDTabDati* other = sample::AddTable(doc, 100, 1, 1);
+    auto* step = new OperazioneUndo(OperazioneUndo::StateOnly, static_cast<KelDataUnit*>(table), -1, 0);
+    history.Push(step);
+    EXPECT_TRUE(history.CanUndo(table));
+    EXPECT_FALSE(history.CanUndo(other));
+    EXPECT_FALSE(history.CanUndo(nullptr));
+    step->SetDocument(&doc);
+    EXPECT_TRUE(history.CanUndo(other));
+    // A chain reaches every table in it.
+    step->SetDocument(nullptr);
+    step->SetNext(new OperazioneUndo(OperazioneUndo::StateOnly, static_cast<KelDataUnit*>(other), -1, 0));
+    EXPECT_TRUE(history.CanUndo(other));
+}
+
+// Steps of the document with names 1, 2, ... that change nothing.
+OperazioneUndo* NamedStep(KDTabDati* table, int name) {
+    auto* step = new OperazioneUndo(OperazioneUndo::StateOnly, static_cast<KelDataUnit*>(table), -1, 0);
+    step->SetName(name);
+    return step;
+}
+
+std::vector<int> UndoNames(StoriaUndo& h) {
+    std::vector<int> names;
+    while (h.GetUndoOp() != nullptr) {
+        names.push_back(h.GetUndoOp()->GetName());
+        h.MoveUndoToRedo();  // not executed: no inverse, so the step goes
+    }
+    return names;
+}
+
+TEST_F(UndoTest, LevelsDropTheOldestStep) {
+    StoriaUndo three(3);
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(three.Push(NamedStep(table, i)));
+    EXPECT_EQ(UndoNames(three), (std::vector<int>{4, 3, 2}));
+
+    StoriaUndo off(0);
+    EXPECT_FALSE(off.IsEnabled());
+    EXPECT_FALSE(off.Push(NamedStep(table, 1)));
+    EXPECT_EQ(off.CountUndo(), 0);
+    EXPECT_FALSE(off.Push(nullptr));
+
+    StoriaUndo five(10);
+    for (int i = 1; i <= 5; ++i) five.Push(NamedStep(table, i));
+    five.SetMaxLevels(31);
+    five.SetMaxLevels(-1);
+    EXPECT_EQ(five.GetMaxLevels(), 10);
+    five.SetMaxLevels(2);
+    EXPECT_EQ(UndoNames(five), (std::vector<int>{5, 4}));
+    five.Push(NamedStep(table, 6));
+    five.SetMaxLevels(0);
+    EXPECT_EQ(five.CountUndo(), 0);
+    EXPECT_FALSE(five.IsEnabled());
+}
+
+TEST_F(UndoTest, RedoingPastTheLevelsKeepsEveryStepUntilTheNextPush) {
+    for (int i = 1; i <= 5; ++i) history.Push(NamedStep(table, i));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.Undo(table));
+    history.SetMaxLevels(2);
+    EXPECT_EQ(history.CountUndo(), 2);
+    EXPECT_EQ(history.CountRedo(), 3);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(history.CountUndo(), 5);
+    history.Push(NamedStep(table, 6));
+    EXPECT_EQ(history.CountRedo(), 0);
+    EXPECT_EQ(UndoNames(history), (std::vector<int>{6, 5}));
+}
+
+TEST_F(UndoTest, PushingAfterAnUndoEmptiesTheRedoList) {
+    history.Push(NamedStep(table, 1));
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(history.CountRedo(), 1);
+    history.Push(NamedStep(table, 2));
+    EXPECT_EQ(history.CountRedo(), 0);
+    EXPECT_FALSE(history.Redo(table));
+}
+
+TEST_F(UndoTest, ADestroyedViewIsForgottenAndItsCursorNotRestored) {
+    auto* step = new OperazioneUndo(OperazioneUndo::PutRowsBack, grid.get(), -1, 0);
+    TipoRiga row;
+    table->GetRow(0, row);
+    step->SaveRow(row, 0);
+    history.Push(step);
+    CStringA text("new");
+    table->SetCellText(0, 512, text);
+    grid.reset();
+    EXPECT_EQ(history.GetUndoOp()->GetView(), nullptr);
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows()[0], Texts({0})[0]);
+    ASSERT_NE(history.GetRedoOp()->GetInverse(), nullptr);
+    EXPECT_EQ(history.GetRedoOp()->GetInverse()->GetView(), nullptr);
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows()[0], "NEW");
+}
+
+TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
+    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+    history.Push(NamedStep(table, 1));
+    history.Push(NamedStep(other, 2));
+    OperazioneUndo* both = NamedStep(table, 3);
+    both->SetNext(NamedStep(other, 4));
+    history.Push(both);
+    history.Push(NamedStep(table, 5));
+    ASSERT_TRUE(history.Undo(table));  // step 5 now waits for a redo, with its inverse
+    history.SetCurrentUnit(other);
+    doc.DeleteDataUnits(100);
+    EXPECT_EQ(history.GetCurrentUnit(), nullptr);
+    EXPECT_EQ(history.CountRedo(), 1);
+    EXPECT_EQ(UndoNames(history), (std::vector<int>{1}));
+
+    ASSERT_TRUE(history.Redo(table));
+    (void)grid.release();  // the table deletes its views
+    doc.DeleteDataUnits(103);
+    EXPECT_EQ(history.CountUndo(), 0);
+    EXPECT_EQ(history.CountRedo(), 0);
+}
+
+}  // namespace
