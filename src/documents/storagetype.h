@@ -103,6 +103,7 @@ private:
     bool EnterBlock(int& childLevel);
     bool Next();
     bool WriteValue(const ContCampo& record, int number);
+    bool ReadRowList(RigaList* into, KDTabDati* table);
     void StepProgress();
     void MoveProgress();
 

@@ -373,10 +373,7 @@ bool StorageType::ReadTableBlock(KDTabDati& table) {
             table.SetProtected(r.GetFieldInt(2) != 0);
             if (!Next()) return false;
         } else if (tag == kTagRowList) {
-            RigaList rows;
-            if (!ReadRowListBlock(rows)) return false;
-            if (rows.GetListId() == kListIdRows) table.GetRows().Assign(rows);
-            else if (rows.GetListId() == kListIdMemorized) table.GetSecondRows().Assign(rows);
+            if (!ReadRowList(nullptr, &table)) return false;
         } else if (tag == kTagViewList) {
             table.GetViews().RemoveAll();
             if (!ReadViewListBlock(table.GetViews())) return false;
@@ -425,9 +422,16 @@ bool StorageType::ReadDataUnitBlock(KDTabDati& table) {
     return true;
 }
 
-bool StorageType::ReadRowListBlock(RigaList& rows) {
+bool StorageType::ReadRowListBlock(RigaList& rows) { return ReadRowList(&rows, nullptr); }
+
+// A table's list goes where its id says: 1 the rows, 2 the memorized lines, any other id
+// nowhere. The id comes with the list's first record, so the rows are read straight into
+// their place; a list that names its id only after some rows has those moved over.
+bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
     if (m_stream->GetTag() != kTagRowList) return true;
     MoveProgress();
+    RigaList scratch;
+    RigaList* rows = into != nullptr ? into : &scratch;
     int level = 0;
     if (!EnterBlock(level)) return false;
     while (m_stream->GetLevel() >= level) {
@@ -436,12 +440,24 @@ bool StorageType::ReadRowListBlock(RigaList& rows) {
             if (!Next()) return false;
         } else if (tag == 1) {
             const ContCampo& r = m_stream->GetRecord();
-            rows.SetTag(r.GetFieldInt(2));
-            rows.SetListId(r.GetFieldInt(3));
+            const int listId = r.GetFieldInt(3);
+            if (table != nullptr) {
+                RigaList* place = listId == kListIdRows         ? &table->GetRows()
+                                  : listId == kListIdMemorized ? &table->GetSecondRows()
+                                                               : &scratch;
+                if (place != rows) {
+                    place->RemoveAll();
+                    place->AppendRows(*rows);
+                    rows->RemoveAll();
+                    rows = place;
+                }
+            }
+            rows->SetTag(r.GetFieldInt(2));
+            rows->SetListId(listId);
             if (!Next()) return false;
         } else if (tag == kTagRow) {
-            if (rows.RowCount() % kRowsPerProgressMove == 0) MoveProgress();
-            TipoRigaCreator creator(rows);
+            if (rows->RowCount() % kRowsPerProgressMove == 0) MoveProgress();
+            TipoRigaCreator creator(*rows);
             auto* row = new (creator) TipoRiga();
             if (row == nullptr || !ReadRowBlock(*row)) return false;
             creator.Commit();
