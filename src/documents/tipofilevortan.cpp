@@ -38,13 +38,17 @@ void TipoFileVortan::ClearError() {
 
 bool TipoFileVortan::Open(int mode, const char* text) {
     m_writeLevel = 0;
-    return TipoFile::Open(mode, text);
+    const bool ok = TipoFile::Open(mode, text);
+    // A file opened only for reading keeps its size while we read it; asking the file
+    // system for every record would cost more than reading the record.
+    m_readSize = ok && mode == 0 ? pl::FileSizeOf(ToFileSystemPath(GetFullPath())) : -1;
+    return ok;
 }
 
 long long TipoFileVortan::BytesLeft() const {
     const long at = Tell();
     if (at < 0) return -1;
-    const long long size = pl::FileSizeOf(ToFileSystemPath(GetFullPath()));
+    const long long size = m_readSize >= 0 ? m_readSize : pl::FileSizeOf(ToFileSystemPath(GetFullPath()));
     if (size < 0) return -1;
     return size - at;
 }

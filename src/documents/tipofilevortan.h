@@ -62,4 +62,5 @@ private:
     i32 m_writeLevel = 0;
     i32 m_version = kCurrentVersion;
     u8 m_inverted = 0;
+    long long m_readSize = -1;  // the size of a file opened for reading only
 };

@@ -2,6 +2,7 @@
 
 #include "base/loadresstring.h"
 #include "tables/keldataview.h"
+#include "tables/keldatawatch.h"
 #include "tables/osservatab.h"
 #include "tables/rigalist.h"
 
@@ -30,6 +31,7 @@ KelDataUnit::KelDataUnit(const KelDataUnit& other)
       m_ownRows(std::make_unique<RigaList>(*other.m_ownRows)) {}
 
 KelDataUnit::~KelDataUnit() {
+    AnnounceDataUnitGone(this);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->DeleteViewsOfDataUnit(this);
 }
 

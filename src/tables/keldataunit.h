@@ -27,6 +27,7 @@ public:
     virtual void SetModified(bool modified) { m_modified = modified; }
 
     int GetId() const { return m_id; }
+    void SetId(int id) { m_id = id; }  // the file reader's tables are made before their id is read
     KelCartella* GetDocument() const;
     OsservaTab* GetDocumentLinks() const { return m_document; }
     KelAction* GetAction() const;  // null without a document

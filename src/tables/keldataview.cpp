@@ -1,5 +1,6 @@
 #include "tables/keldataview.h"
 
+#include "tables/keldatawatch.h"
 #include "tables/keldataunit.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ KelDataViewMgr* SetDataViewMgr(KelDataViewMgr* manager) {
 }
 
 KelDataView::~KelDataView() {
+    AnnounceDataViewGone(this);
     if (g_viewMgr != nullptr) g_viewMgr->RemoveView(this);
 }
 
