@@ -1,9 +1,11 @@
 #include "documents/kelcartella.h"
 
 #include "base/filepath.h"
+#include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "base/waittool.h"
 #include "documents/cartellahost.h"
+#include "documents/storiaundo.h"
 #include "platform/core.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -61,10 +63,15 @@ CartellaHost* SetCartellaHost(CartellaHost* host) {
 
 CartellaHost* GetCartellaHost() { return g_cartellaHost; }
 
-KelCartella::KelCartella() : m_file("") { Stamp(); }
+KelCartella::KelCartella() : m_file("") {
+    const ImpostazioniBase* settings = GetSettings();
+    m_undo = std::make_unique<StoriaUndo>(settings != nullptr ? settings->MaxUndo : StoriaUndo::kDefaultLevels);
+    Stamp();
+}
 
 KelCartella::~KelCartella() {
     if (KelWinMgr* windows = GetWinMgr()) windows->CloseDocumentWindows(this);
+    m_undo->Clear();
     DeleteAllDataUnits();
     m_kind.reset();
 }

@@ -82,7 +82,7 @@ public:
     bool HasOldKindCode() const { return m_oldKindCode != 0; }
     void SetOldKindCode(bool b) { m_oldKindCode = b ? 1 : 0; }
     // The history lives with the undo machinery; until it is made the document has none.
-    StoriaUndo* GetUndoHistory() const { return m_undo; }
+    StoriaUndo* GetUndoHistory() const { return m_undo.get(); }
     int GetHelpContextId() const { return m_helpContextId; }
     void SetHelpContextId(int id) { m_helpContextId = id; }
     int GetFirstTableId() const { return m_firstTableId; }
@@ -108,6 +108,7 @@ public:
 
     // --- Basic table and document keys ---
     KDTabDati* GetBasicTable() const { return m_basicTable; }
+    void SetBasicTable(KDTabDati* table) { m_basicTable = table; }  // a loaded table 50
     void CreateBasicTable();
     void MakeBasicColumns(ColonnaList& out, int lang) const;
     bool GetBasicValue(CStringA& out, CStringA key1, CStringA key2, CStringA key3) const;
@@ -128,7 +129,7 @@ private:
     u8 m_modified = 0;
     i32 m_helpContextId = 0;
     TipoFileVortan m_file;
-    StoriaUndo* m_undo = nullptr;
+    std::unique_ptr<StoriaUndo> m_undo;
     mutable KelDataWindow* m_mainWindow = nullptr;  // not owned; dropped once gone
     u8 m_converted = 0;
     DatiBaseCartella m_datiBase;

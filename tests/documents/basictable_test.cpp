@@ -1,5 +1,6 @@
 // The Basic table and the keys the document keeps in it.
 #include "documents/kelcartella.h"
+#include "documents/storiaundo.h"
 
 #include "base/loadresstring.h"
 #include "base/impostazionibase.h"
@@ -146,7 +147,8 @@ TEST_F(TabellaBase, KeyWritesLeaveTheDocumentUnmodified) {
     doc.SetBasicValue("x", "A", "B", "C");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.GetBasicTable()->IsModified());
-    EXPECT_EQ(doc.GetUndoHistory(), nullptr);
+    ASSERT_NE(doc.GetUndoHistory(), nullptr);
+    EXPECT_EQ(doc.GetUndoHistory()->CountUndo(), 0);
 }
 
 TEST_F(TabellaBase, NewKeysAreAppendedInWritingOrder) {
