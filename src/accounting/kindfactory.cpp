@@ -1,5 +1,6 @@
 #include "accounting/kindfactory.h"
 
+#include "documents/kelcartella.h"
 #include "tables/kelaction.h"
 #include "tables/listacontcampo.h"
 
@@ -52,6 +53,20 @@ KindCreato CreateKindForType(KelCartella* document, CartellaAppDes& fileType) {
         made.helpContextId = 0;
     }
     return made;
+}
+
+KelAction* CreateDocumentKind(KelCartella* document, CartellaAppDes& fileType) {
+    if (document == nullptr) return nullptr;
+    KindCreato made = CreateKindForType(document, fileType);
+    if (made.oldKind) document->SetOldKindCode(true);
+    fileType.LoadNames(document->GetBasicData().LangID_current);
+    document->GetBasicData().appDes = fileType;
+    if (!made.kind) return nullptr;
+    document->SetFirstTableId(made.firstTableId);
+    document->SetHelpContextId(made.helpContextId);
+    KelAction* kind = made.kind.get();
+    document->SetAction(std::move(made.kind));
+    return kind;
 }
 
 void ListNewFileTypes(ListaContCampo* list) {

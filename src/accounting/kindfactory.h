@@ -23,6 +23,12 @@ struct KindCreato {
 // whole (version 100, no names), then creates the kind. fileType is left mapped.
 KindCreato CreateKindForType(KelCartella* document, CartellaAppDes& fileType);
 
+// The kind of a document being made: maps old codes as above, loads the type's names in the
+// document's language and copies the type into its basic data (also for a type that is
+// refused), sets the old-kind flag, and gives the kind its first table and help context.
+// The document owns the kind; null for a type without a kind.
+KelAction* CreateDocumentKind(KelCartella* document, CartellaAppDes& fileType);
+
 // The groups offered by the new-file dialog, in order; the development group is not.
 void ListNewFileTypes(ListaContCampo* list);
 

@@ -9,6 +9,8 @@ class StoricoCambi : public KelAction {
 public:
     explicit StoricoCambi(KelCartella* document) : KelAction(document) {}
 
+    bool AttachTables() override;
+
 private:
     KDTabDati* m_cambi = nullptr;  // 105, set when the kind attaches its tables
 };

@@ -11,6 +11,8 @@ class KelRubrica : public KelAction {
 public:
     explicit KelRubrica(KelCartella* document) : KelAction(document) {}
 
+    bool AttachTables() override;
+
     int GetVariant() const { return m_variant; }
     void SetVariant(int variant) { m_variant = variant; }
 

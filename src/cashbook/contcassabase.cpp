@@ -1,5 +1,6 @@
 #include "cashbook/contcassabase.h"
 
+#include "accounting/kindbasicdata.h"
 #include "accounting/kindfactory.h"
 #include "base/impostazionibase.h"
 
@@ -24,3 +25,19 @@ std::unique_ptr<KelAction> NewContCassaKind(KelCartella* document, int number) {
         default: return nullptr;
     }
 }
+
+// The tables the kind works on are found when they exist; which ones a document must hold
+// is the kind's own work, so none is required yet.
+bool ContCassaBase::AttachTables() {
+    KelCartella* doc = GetCartella();
+    m_conti = FindKindTable(doc, 100);
+    m_registrazioni = FindKindTable(doc, 103);
+    m_codiciIva = FindKindTable(doc, 110);
+    m_riassuntoIva = FindKindTable(doc, 111);
+    m_schedaConto = FindKindTable(doc, 120);
+    return true;
+}
+
+void ContCassaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
+
+void ContCassaBase::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }

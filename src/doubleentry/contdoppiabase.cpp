@@ -1,5 +1,6 @@
 #include "doubleentry/contdoppiabase.h"
 
+#include "accounting/kindbasicdata.h"
 #include "accounting/kindfactory.h"
 #include "base/impostazionibase.h"
 
@@ -25,3 +26,21 @@ std::unique_ptr<KelAction> NewContDoppiaKind(KelCartella* document, int number) 
         default: return nullptr;
     }
 }
+
+// The tables the kind works on are found when they exist; which ones a document must hold
+// is the kind's own work, so none is required yet.
+bool ContDoppiaBase::AttachTables() {
+    KelCartella* doc = GetCartella();
+    m_conti = FindKindTable(doc, 100);
+    m_registrazioni = FindKindTable(doc, 103);
+    m_cambi = FindKindTable(doc, 105);
+    m_codiciIva = FindKindTable(doc, 110);
+    m_riassuntoIva = FindKindTable(doc, 111);
+    m_schedaConto = FindKindTable(doc, 120);
+    m_totali = FindKindTable(doc, 150);
+    return true;
+}
+
+void ContDoppiaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
+
+void ContDoppiaBase::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }

@@ -14,6 +14,10 @@ public:
     DatiBaseConta& GetDatiBase() { return m_datiBase; }
     const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
 
+    bool AttachTables() override;
+    void ReadBasicData() override;
+    void WriteBasicData() override;
+
 protected:
     void SetFlags(u8 iva, u8 divise, u8 fisso);
 

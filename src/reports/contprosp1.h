@@ -9,6 +9,8 @@ class ContProsp1 : public KelAction {
 public:
     explicit ContProsp1(KelCartella* document) : KelAction(document) {}
 
+    bool AttachTables() override;
+
 private:
     KDTabDati* m_tabella = nullptr;  // 100, set when the kind attaches its tables
 };

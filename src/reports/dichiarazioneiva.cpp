@@ -1,5 +1,6 @@
 #include "reports/dichiarazioneiva.h"
 
+#include "accounting/kindbasicdata.h"
 #include "accounting/kindfactory.h"
 
 DichiarazioneIva::DichiarazioneIva(KelCartella* document) : KelAction(document) {
@@ -9,3 +10,15 @@ DichiarazioneIva::DichiarazioneIva(KelCartella* document) : KelAction(document) 
 std::unique_ptr<KelAction> NewDichiarazioneIvaKind(KelCartella* document) {
     return std::make_unique<DichiarazioneIva>(document);
 }
+
+bool DichiarazioneIva::AttachTables() {
+    KelCartella* doc = GetCartella();
+    m_registrazioni = FindKindTable(doc, 103);
+    m_codiciIva = FindKindTable(doc, 110);
+    m_riassuntoIva = FindKindTable(doc, 111);
+    return true;
+}
+
+void DichiarazioneIva::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
+
+void DichiarazioneIva::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }

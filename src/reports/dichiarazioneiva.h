@@ -13,6 +13,10 @@ public:
     DatiBaseConta& GetDatiBase() { return m_datiBase; }
     const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
 
+    bool AttachTables() override;
+    void ReadBasicData() override;
+    void WriteBasicData() override;
+
 private:
     DatiBaseConta m_datiBase;
     // Set when the kind attaches its tables.

@@ -7,6 +7,8 @@
 #include "doubleentry/contdoppiabase.h"
 #include "reports/contprosp1.h"
 #include "reports/dichiarazioneiva.h"
+#include "documents/kelcartella.h"
+#include "support/programstrings.h"
 #include "tables/listacontcampo.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@
 
 namespace {
 
-const DatiBaseConta* BaseDataOf(KelAction* kind) {
+DatiBaseConta* BaseDataOf(KelAction* kind) {
     if (auto* k = dynamic_cast<ContDoppiaBase*>(kind)) return &k->GetDatiBase();
     if (auto* k = dynamic_cast<ContCassaBase*>(kind)) return &k->GetDatiBase();
     if (auto* k = dynamic_cast<DichiarazioneIva*>(kind)) return &k->GetDatiBase();
@@ -72,10 +74,13 @@ TEST(KindFactory, EachFileTypeGetsItsKindWithFirstTableHelpAndBaseData) {
             EXPECT_EQ(data->conIva, c.iva);
             EXPECT_EQ(data->conDivise, c.divise);
             EXPECT_EQ(data->cambioFisso, c.fisso);
-            if (c.code != 3) EXPECT_EQ(data->formatoDivise.decimals, 4);
+            if (c.code != 3) {
+                EXPECT_EQ(data->formatoDivise.decimals, 4);
+            }
         }
-        if (auto* rubrica = dynamic_cast<KelRubrica*>(made.kind.get()))
+        if (auto* rubrica = dynamic_cast<KelRubrica*>(made.kind.get())) {
             EXPECT_EQ(rubrica->GetVariant(), (c.number - 100) / 10);
+        }
     }
     ResetSettings();
 }
@@ -127,5 +132,56 @@ TEST(KindFactory, NewFilesOfferFourGroupsInOrder) {
         ContCampo entry;
         ASSERT_TRUE(list.GetAt(i, entry));
         EXPECT_EQ(entry.GetFieldInt(kTagListGroup), groups[i]);
+    }
+}
+
+TEST(CreateDocumentKind, AnOldCodeGivesTheCurrentKindNamedInTheDocumentsLanguage) {
+    ProgramStrings strings;
+    KelCartella doc;
+    CartellaAppDes type(110, 110, 100);
+    KelAction* kind = CreateDocumentKind(&doc, type);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(doc.GetAction(), kind);  // the document owns it
+    EXPECT_NE(dynamic_cast<ContDoppiaIva*>(kind), nullptr);
+    EXPECT_TRUE(doc.HasOldKindCode());
+    const CartellaAppDes& stored = doc.GetBasicData().appDes;
+    EXPECT_EQ(stored, CartellaAppDes(100, 110, 100));
+    EXPECT_EQ(stored.version, 100);
+    EXPECT_TRUE(stored.kindName.HasText());
+    EXPECT_TRUE(stored.groupName.HasText());
+    EXPECT_EQ(doc.GetFirstTableId(), 103);
+    EXPECT_EQ(doc.GetHelpContextId(), 1102);
+}
+
+TEST(CreateDocumentKind, ARefusedTypeIsStillWrittenIntoTheDocument) {
+    KelCartella doc;
+    CartellaAppDes type(410, 100, 100);
+    EXPECT_EQ(CreateDocumentKind(&doc, type), nullptr);
+    EXPECT_EQ(doc.GetAction(), nullptr);
+    EXPECT_EQ(doc.GetBasicData().appDes, CartellaAppDes(410, 100, 100));
+    EXPECT_FALSE(doc.HasOldKindCode());
+    EXPECT_EQ(doc.GetFirstTableId(), 0);
+    EXPECT_EQ(doc.GetHelpContextId(), 0);
+}
+
+TEST(CreateDocumentKind, AccountingKindsKeepTheirBaseDataInTheBasicTable) {
+    for (int group : {100, 130, 135}) {
+        SCOPED_TRACE(group);
+        KelCartella doc;
+        doc.CreateBasicTable();
+        CartellaAppDes type(group, 100, 100);
+        KelAction* kind = CreateDocumentKind(&doc, type);
+        ASSERT_NE(kind, nullptr);
+        DatiBaseConta* data = BaseDataOf(kind);
+        ASSERT_NE(data, nullptr);
+        data->DataInizio = "20260101";
+        data->DivisaBase = "CHF";
+        kind->WriteBasicData();
+        data->DataInizio = "";
+        data->DivisaBase = "";
+        kind->ReadBasicData();
+        EXPECT_STREQ(data->DataInizio.CStr(), "20260101");
+        EXPECT_STREQ(data->DivisaBase.CStr(), "CHF");
+        EXPECT_TRUE(doc.AfterLoad());  // the neutral kinds accept the tables they find
     }
 }
