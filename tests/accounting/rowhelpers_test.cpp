@@ -146,6 +146,9 @@ TEST_F(Totali, RowsOutsideADateRangeGo) {
     EXPECT_EQ(Cell(0, kGroup), CStringA("a"));
     EXPECT_EQ(Cell(1, kGroup), CStringA("d"));
     EXPECT_EQ(GetColumnMinimum(&table, kSumIn), CStringA("20260105"));
+    table.GetRows().AddRow(TipoRiga());  // a row without any value is not looked at
+    EXPECT_EQ(GetColumnMinimum(&table, kSumIn), CStringA("20260105"));
+    table.GetRows().RemoveRow(2);
     DeleteRowsOutsideRange(&table.GetRows(), "", "20260201", kSumIn);
     ASSERT_EQ(table.GetRows().RowCount(), 1);
     EXPECT_EQ(Cell(0, kGroup), CStringA("a"));

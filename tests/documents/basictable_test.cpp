@@ -80,6 +80,9 @@ TEST_F(TabellaBase, TheBasicTableIsMadeOnceWithItsKeyColumns) {
     EXPECT_EQ(basic->GetOrder(), 100);
     doc.CreateBasicTable();
     EXPECT_EQ(doc.CountDataUnits(), 1);
+    // Its current view is the key view.
+    EXPECT_EQ(basic->GetColumnList().GetColumnCount(), 6);
+    EXPECT_EQ(basic->GetViews().GetViewCount(), 1);
 
     ColonnaList cols;
     doc.MakeBasicColumns(cols, 0);
