@@ -302,6 +302,36 @@ void PutUtf16(std::u16string& out, char32_t c) {
     }
 }
 
+// Decodes with next and writes one byte a character, kUnmappedAnsi for one the page lacks or
+// a malformed one; at most room bytes. The answer counts the replaced characters.
+template <class View, class Next>
+std::size_t ToAnsi(View in, Next next, char* out, std::size_t room, std::size_t& written) {
+    written = 0;
+    std::size_t missing = 0;
+    for (std::size_t i = 0; i < in.size() && written < room;) {
+        bool ok = true;
+        const char32_t c = next(in, i, ok);
+        u8 b;
+        if (ok && WideCharToAnsi(c, b)) {
+            out[written++] = static_cast<char>(b);
+        } else {
+            out[written++] = kUnmappedAnsi;
+            ++missing;
+        }
+    }
+    return missing;
+}
+
+// Every character takes at least one unit of the input, so the input's size is room enough.
+template <class View, class Next>
+std::size_t ToAnsi(View in, Next next, std::string& out) {
+    out.assign(in.size(), '\0');
+    std::size_t written = 0;
+    const std::size_t missing = ToAnsi(in, next, out.data(), out.size(), written);
+    out.resize(written);
+    return missing;
+}
+
 }  // namespace
 
 char16_t AnsiCharToWide(u8 b) { return AnsiToUnicode(b); }
@@ -354,38 +384,11 @@ std::u16string AnsiToWide(std::string_view ansi) {
 }
 
 std::size_t WideToAnsi(std::u16string_view wide, std::string& out) {
-    out.clear();
-    out.reserve(wide.size());
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < wide.size();) {
-        bool ok = true;
-        const char32_t c = NextUtf16(wide, i, ok);
-        u8 b;
-        if (ok && WideCharToAnsi(c, b)) {
-            out += static_cast<char>(b);
-        } else {
-            out += kUnmappedAnsi;
-            ++missing;
-        }
-    }
-    return missing;
+    return ToAnsi(wide, NextUtf16, out);
 }
 
 std::size_t WideToAnsi(std::u16string_view wide, char* out, std::size_t room, std::size_t& written) {
-    written = 0;
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < wide.size() && written < room;) {
-        bool ok = true;
-        const char32_t c = NextUtf16(wide, i, ok);
-        u8 b;
-        if (ok && WideCharToAnsi(c, b)) {
-            out[written++] = static_cast<char>(b);
-        } else {
-            out[written++] = kUnmappedAnsi;
-            ++missing;
-        }
-    }
-    return missing;
+    return ToAnsi(wide, NextUtf16, out, room, written);
 }
 
 std::u16string Utf8ToWide(std::string_view utf8, bool* exact) {
@@ -414,21 +417,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
 }
 
 std::size_t Utf8ToAnsi(std::string_view utf8, std::string& out) {
-    out.clear();
-    out.reserve(utf8.size());
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        bool ok = true;
-        const char32_t c = NextUtf8(utf8, i, ok);
-        u8 b;
-        if (ok && WideCharToAnsi(c, b)) {
-            out += static_cast<char>(b);
-        } else {
-            out += kUnmappedAnsi;
-            ++missing;
-        }
-    }
-    return missing;
+    return ToAnsi(utf8, NextUtf8, out);
 }
 
 namespace {
