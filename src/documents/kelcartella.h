@@ -81,7 +81,7 @@ public:
     void SetConverted(bool b) { m_converted = b ? 1 : 0; }
     bool HasOldKindCode() const { return m_oldKindCode != 0; }
     void SetOldKindCode(bool b) { m_oldKindCode = b ? 1 : 0; }
-    // The history lives with the undo machinery; until it is made the document has none.
+    // Never null: made with the MaxUndo setting when the document is made.
     StoriaUndo* GetUndoHistory() const { return m_undo.get(); }
     int GetHelpContextId() const { return m_helpContextId; }
     void SetHelpContextId(int id) { m_helpContextId = id; }
