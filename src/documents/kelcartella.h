@@ -119,6 +119,18 @@ public:
     void WriteWindowPlacement();
     bool AfterLoad();
 
+    // --- commands: saving, the password ---
+    void Save();
+    void SaveAs();
+    bool ChooseFileAndSave();  // false when cancelled or failed
+    // Writes the document to path through a temporary file that replaces the old one only
+    // once it is complete; path then becomes the document's file.
+    bool SaveToFile(CStringA path);
+    void PrepareSave();
+    bool QuerySave();  // true: the document may be closed
+    void ChangePassword();
+    bool CheckPassword();
+
 private:
     template <class Fn> void ForEachUnit(Fn fn) const;
     void RefreshWindows(int code);

@@ -1,0 +1,139 @@
+// The document's commands of saving, the password and its language.
+#include "documents/kelcartella.h"
+
+#include "base/canonicalpath.h"
+#include "base/filepath.h"
+#include "base/impostazionibase.h"
+#include "base/loadresstring.h"
+#include "documents/kelcartmgr.h"
+#include "documents/passwordprompt.h"
+#include "documents/salvasicuro.h"
+#include "documents/storagetype.h"
+#include "documents/tipofilevortan.h"
+#include "platform/uihost.h"
+#include "tables/kelwinmgr.h"
+
+namespace {
+
+int Ask(pl::TWindow* parent, const CStringA& text, unsigned buttons) {
+    return pl::MessageBox(parent, text, LoadResString(3151), buttons | pl::MB_ICONQUESTION);
+}
+
+CStringA ReplaceQuestion(const CStringA& path) {
+    CStringA text = LoadResString(3115);
+    text += '\n';
+    text += path;
+    return text;
+}
+
+}  // namespace
+
+void KelCartella::Save() {
+    CStringA path;
+    GetPath(path);
+    if (path.HasText() && IsConverted() &&
+        Ask(GetParentWindow(), ReplaceQuestion(path), pl::MB_YESNO) != pl::IDYES)
+        return;
+    if (!IsReadOnly() && path.HasText()) SaveToFile(path);
+    else ChooseFileAndSave();
+}
+
+void KelCartella::SaveAs() { ChooseFileAndSave(); }
+
+void KelCartella::PrepareSave() {
+    CommitMemorizedLines();
+    WriteWindowPlacement();
+    WriteBasicData();
+}
+
+bool KelCartella::ChooseFileAndSave() {
+    ImpostazioniBase* settings = GetSettings();
+    CStringA current;
+    GetPath(current);
+    for (;;) {
+        pl::FileDialogData data;
+        data.save = true;
+        data.flags = pl::OFN_OVERWRITEPROMPT | pl::OFN_HIDEREADONLY;
+        data.defaultExt = LoadResString(3323);
+        data.filter = LoadResString(3321);
+        if (current.HasText()) data.fileName = current;
+        else data.initialDir = settings->DocumentFolder;
+        if (pl::ChooseFile(GetParentWindow(), data) != pl::IDOK || !data.fileName.HasText()) return false;
+        settings->DocumentFolder = GetPathDirectory(data.fileName);
+        KelCartMgr* manager = GetCartMgr();
+        KelCartella* other = manager != nullptr ? manager->FindByPath(data.fileName, false) : nullptr;
+        if (other != nullptr && other != this) {
+            ShowItemMessageDialog(data.fileName, 3054);
+            continue;
+        }
+        return SaveToFile(data.fileName);
+    }
+}
+
+bool KelCartella::SaveToFile(CStringA path) {
+    Stamp();
+    PrepareSave();
+    path = GetCanonicalPath(path);
+    CStringA oldPath;
+    GetPath(oldPath);
+    m_file.CloseLockHandle();
+    // The new content goes to a temporary file beside the target; only a complete, synced
+    // file replaces the old one, so a failure at any step leaves the old file as it was.
+    SalvaSicuro save(path);
+    bool started = save.Begin();
+    bool ok = false;
+    if (started) {
+        TipoFileVortan out(save.GetTempPath());
+        started = out.Open(4, nullptr);
+        if (started) {
+            StorageType storage(&out, this);
+            ok = storage.Save() && out.SyncToDisk();
+            ok = out.Close() && ok;
+            ok = ok && save.Commit(GetSettings()->CreateBackup);
+        }
+    }
+    if (!ok) {
+        if (started) ShowItemMessageDialog(path, 3061);
+        else ShowMessageDialog(3061);
+        if (!IsReadOnly()) m_file.OpenLockHandle();
+        return false;
+    }
+    if (oldPath.HasText() && !SameDocumentPath(oldPath, path)) {
+        GetSettings()->RemoveRecentFile(path);
+        GetSettings()->AddRecentFile(oldPath);
+    }
+    SetPath(path);
+    SetModified(false);
+    SetReadOnly(false);
+    SetConverted(false);
+    m_file.OpenLockHandle();
+    RefreshWindows(KelWinMgr::RefreshCaptionOnly);
+    return true;
+}
+
+bool KelCartella::QuerySave() {
+    if (!IsModified()) return true;
+    CStringA caption;
+    GetCaption(caption);
+    const int answer = Ask(GetParentWindow(), LoadResString(3108) + caption, pl::MB_YESNOCANCEL);
+    if (answer == pl::IDNO) return true;
+    if (answer != pl::IDYES) return false;
+    CStringA path;
+    GetPath(path);
+    if (path.HasText() && IsConverted()) {
+        if (Ask(GetParentWindow(), ReplaceQuestion(path), pl::MB_YESNO) != pl::IDYES)
+            return ChooseFileAndSave();
+    }
+    if (IsReadOnly() || !path.HasText()) return ChooseFileAndSave();
+    return SaveToFile(path);
+}
+
+void KelCartella::ChangePassword() {
+    if (!CheckPassword()) return;
+    if (ChangeStoredPassword(GetParentWindow(), GetBasicData().PW)) SetModified(true);
+}
+
+bool KelCartella::CheckPassword() {
+    // Replacing a plain value by its digest is no change of the document's content.
+    return CheckStoredPassword(GetParentWindow(), GetBasicData().PW);
+}

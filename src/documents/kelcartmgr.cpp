@@ -1,0 +1,243 @@
+#include "documents/kelcartmgr.h"
+
+#include "base/canonicalpath.h"
+#include "base/filepath.h"
+#include "base/impostazionibase.h"
+#include "base/loadresstring.h"
+#include "base/msgmgr.h"
+#include "documents/fileheader.h"
+#include "documents/kelcartella.h"
+#include "documents/passwordprompt.h"
+#include "documents/storagetype.h"
+#include "documents/tipofilevortan.h"
+#include "platform/uihost.h"
+#include "tables/kelaction.h"
+
+#include <algorithm>
+
+namespace {
+
+KelCartMgr* g_cartMgr = nullptr;
+
+CStringA PathOf(const KelCartella& doc) {
+    CStringA path;
+    doc.GetPath(path);
+    return path;
+}
+
+CStringA Upper(CStringA s) {
+    s.MakeUpper();
+    return s;
+}
+
+bool Contains(const CStringA& text, const CStringA& part) {
+    return std::string_view(text.CStr(), text.Length()).find(std::string_view(part.CStr(), part.Length())) !=
+           std::string_view::npos;
+}
+
+}  // namespace
+
+KelCartMgr* GetCartMgr() { return g_cartMgr; }
+
+KelCartMgr* SetCartMgr(KelCartMgr* manager) {
+    KelCartMgr* previous = g_cartMgr;
+    g_cartMgr = manager;
+    return previous;
+}
+
+KelCartMgr::KelCartMgr() = default;
+
+KelCartMgr::~KelCartMgr() { DeleteAll(); }
+
+bool KelCartMgr::Add(std::unique_ptr<KelCartella> doc) {
+    if (!doc) return false;
+    m_cartelle.insert(m_cartelle.begin(), std::move(doc));
+    return true;
+}
+
+KelCartella* KelCartMgr::GetAt(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return m_cartelle[static_cast<size_t>(index)].get();
+}
+
+KelCartella* KelCartMgr::FindByPath(CStringA path, bool alsoPartial) const {
+    if (!path.HasText()) return nullptr;
+    const CStringA key = GetCanonicalPath(path);
+    for (const auto& doc : m_cartelle) {
+        const CStringA mine = PathOf(*doc);
+        if (mine.HasText() && SameDocumentPath(mine, key)) return doc.get();
+    }
+    if (!alsoPartial) return nullptr;
+    const CStringA part = Upper(path);
+    for (const auto& doc : m_cartelle) {
+        const CStringA mine = PathOf(*doc);
+        if (mine.HasText() && Contains(Upper(GetCanonicalPath(mine)), part)) return doc.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<KelCartella> KelCartMgr::CreateDocument(const CartellaAppDes& des) {
+    auto doc = std::make_unique<KelCartella>();
+    CartellaAppDes type = des;
+    if (CreateDocumentKind(doc.get(), type) == nullptr) {
+        ShowMessageDialog(3057);
+        return nullptr;
+    }
+    return doc;
+}
+
+KelCartella* KelCartMgr::NewDocument(const CartellaAppDes& des) {
+    std::unique_ptr<KelCartella> doc = CreateDocument(des);
+    if (!doc) return nullptr;
+    doc->WriteCreationData();
+    doc->SetModified(false);
+    KelCartella* added = doc.get();
+    Add(std::move(doc));
+    return added;
+}
+
+KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnlyIfInUse) {
+    if (alreadyOpen != nullptr) *alreadyOpen = false;
+    if (!path.HasText()) return nullptr;
+    path = GetCanonicalPath(path);
+    if (KelCartella* open = FindByPath(path, false); open != nullptr) {
+        if (alreadyOpen != nullptr) *alreadyOpen = true;
+        return open;
+    }
+    TipoFileVortan file(path);
+    if (!file.Open(0, nullptr)) {
+        ShowItemMessageDialog(path, 3059);
+        return nullptr;
+    }
+    FileHeader header;
+    header.Init();
+    if (!ReadFileHeader(file, header) || !file.Seek(0)) {
+        // Files of the oldest format carry no such header; their reader is not built yet.
+        file.Close();
+        ShowItemMessageDialog(path, 3060);
+        return nullptr;
+    }
+    std::unique_ptr<KelCartella> doc = CreateDocument(header.GetAppDes());
+    if (!doc) return nullptr;
+    StorageType storage(&file, doc.get());
+    if (!storage.Load()) return nullptr;  // the loader reported why
+    file.Close();
+    if (!doc->AfterLoad()) {
+        ShowItemMessageDialog(path, 3060);
+        return nullptr;
+    }
+    doc->ReadBasicData();
+    if (!doc->CheckPassword()) return nullptr;
+    doc->SetPath(path);
+    if (readOnlyIfInUse && IsFileInUse(path)) {
+        ShowItemMessageDialog(path, 3157);
+        doc->SetReadOnly(true);
+    } else {
+        doc->GetFile().OpenLockHandle();
+    }
+    if (!doc->IsConverted()) doc->SetModified(false);
+    KelCartella* added = doc.get();
+    Add(std::move(doc));
+    GetSettings()->RemoveRecentFile(path);
+    return added;
+}
+
+KelCartella* KelCartMgr::ChooseAndOpen(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse) {
+    if (alreadyOpen != nullptr) *alreadyOpen = false;
+    ImpostazioniBase* settings = GetSettings();
+    pl::FileDialogData data;
+    data.save = false;
+    data.flags = pl::OFN_FILEMUSTEXIST | pl::OFN_HIDEREADONLY;
+    data.defaultExt = LoadResString(3323);
+    data.filter = LoadResString(3321);
+    const bool fromFolder = !proposedFile.HasText();
+    if (fromFolder) data.initialDir = settings->DocumentFolder;
+    else data.fileName = proposedFile;
+    if (pl::ChooseFile(nullptr, data) != pl::IDOK || !data.fileName.HasText()) return nullptr;
+    if (fromFolder) settings->DocumentFolder = GetPathDirectory(data.fileName);
+    return OpenFile(data.fileName, alreadyOpen, readOnlyIfInUse);
+}
+
+KelCartella* KelCartMgr::ChooseAndOpenFile(bool* alreadyOpen, bool readOnlyIfInUse) {
+    return ChooseAndOpen(CStringA(), alreadyOpen, readOnlyIfInUse);
+}
+
+KelCartella* KelCartMgr::ChooseAndOpenFileFrom(CStringA proposedFile, bool* alreadyOpen,
+                                               bool readOnlyIfInUse) {
+    return ChooseAndOpen(proposedFile, alreadyOpen, readOnlyIfInUse);
+}
+
+std::unique_ptr<KelCartella> KelCartMgr::TakeOff(KelCartella* doc) {
+    auto it = std::find_if(m_cartelle.begin(), m_cartelle.end(),
+                           [doc](const std::unique_ptr<KelCartella>& d) { return d.get() == doc; });
+    if (it == m_cartelle.end()) return nullptr;
+    std::unique_ptr<KelCartella> taken = std::move(*it);
+    m_cartelle.erase(it);
+    return taken;
+}
+
+bool KelCartMgr::Close(KelCartella* doc) {
+    std::unique_ptr<KelCartella> taken = TakeOff(doc);
+    if (!taken) return false;
+    GetSettings()->AddRecentFile(PathOf(*taken));
+    taken.reset();
+    if (MsgMgr* messages = GetMsgMgr(); messages != nullptr) messages->RefreshWindow();
+    return true;
+}
+
+bool KelCartMgr::QuerySaveAll() {
+    // The questions run code that may walk the list; walk a copy.
+    std::vector<KelCartella*> docs;
+    for (const auto& d : m_cartelle) docs.push_back(d.get());
+    for (KelCartella* doc : docs)
+        if (!doc->QuerySave()) return false;
+    return true;
+}
+
+void KelCartMgr::CloseAll() {
+    if (!QuerySaveAll()) return;
+    DeleteAll();
+}
+
+void KelCartMgr::DeleteAll() {
+    while (!m_cartelle.empty()) {
+        std::unique_ptr<KelCartella> doc = std::move(m_cartelle.front());
+        m_cartelle.erase(m_cartelle.begin());
+        GetSettings()->AddRecentFile(PathOf(*doc));
+    }
+}
+
+bool KelCartMgr::ContainsDataUnit(const KelDataUnit* unit) const {
+    for (const auto& doc : m_cartelle)
+        if (doc->HasDataUnit(const_cast<KelDataUnit*>(unit))) return true;
+    return false;
+}
+
+void KelCartMgr::RefreshAllViews() {
+    for (const auto& doc : m_cartelle) doc->RefreshAllViews();
+}
+
+bool KelCartMgr::AutoSave() {
+    if (m_autoSaving) return false;
+    m_autoSaving = true;
+    const ImpostazioniBase& settings = *GetSettings();
+    if (settings.SaveAutomatically) {
+        const int now = static_cast<int>(pl::GetTickCount() / 60000u);
+        std::vector<KelCartella*> docs;
+        for (const auto& d : m_cartelle) docs.push_back(d.get());
+        for (KelCartella* doc : docs) {
+            if (now < doc->GetTimeStamp() + settings.SaveInterval) continue;
+            if (doc->IsModified()) {
+                CStringA text = LoadResString(3108);
+                text += '\n';
+                text += PathOf(*doc);
+                if (pl::MessageBox(nullptr, text, LoadResString(3151), pl::MB_YESNO | pl::MB_ICONQUESTION) ==
+                    pl::IDYES)
+                    doc->Save();
+            }
+            doc->Stamp();
+        }
+    }
+    m_autoSaving = false;
+    return false;
+}

@@ -1,0 +1,66 @@
+// The document manager: owns every open document, opens files (finding a document that is
+// already open by its canonical path), creates new documents from a file type or an example,
+// closes them, keeps the recent-file list to files that are not open, and runs the autosave
+// pass of the 60-second timer.
+#pragma once
+#include "base/cstringa.h"
+
+#include <memory>
+#include <vector>
+
+class CartellaAppDes;
+class ImpostazioniBase;
+class KelAction;
+class KelCartella;
+class KelDataUnit;
+
+// Made by the kind factory of the accounting layer above; the document owns the kind.
+KelAction* CreateDocumentKind(KelCartella* document, CartellaAppDes& fileType);
+
+class KelCartMgr {
+public:
+    static constexpr unsigned kAutoSaveTimerMs = 60000;
+
+    KelCartMgr();
+    ~KelCartMgr();  // deletes the remaining documents without questions
+    KelCartMgr(const KelCartMgr&) = delete;
+    KelCartMgr& operator=(const KelCartMgr&) = delete;
+
+    bool Add(std::unique_ptr<KelCartella> doc);  // at the head of the list
+    int Count() const { return static_cast<int>(m_cartelle.size()); }
+    KelCartella* GetAt(int index) const;  // 0 is the most recently added
+
+    // By canonical path, exactly; with alsoPartial, then the first document whose canonical
+    // path contains path (as given, not made absolute) without regard to case. An empty path
+    // finds nothing.
+    KelCartella* FindByPath(CStringA path, bool alsoPartial) const;
+
+    std::unique_ptr<KelCartella> CreateDocument(const CartellaAppDes& des);
+    KelCartella* NewDocument(const CartellaAppDes& des);
+    KelCartella* OpenFile(CStringA path, bool* alreadyOpen, bool readOnlyIfInUse);
+    KelCartella* ChooseAndOpenFile(bool* alreadyOpen, bool readOnlyIfInUse);
+    KelCartella* ChooseAndOpenFileFrom(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
+
+    bool Close(KelCartella* doc);
+    bool CloseUnlessKept(KelCartella* doc, bool keep) { return keep ? true : Close(doc); }
+    bool QuerySaveAll();
+    void CloseAll();
+    void DeleteAll();
+
+    bool ContainsDataUnit(const KelDataUnit* unit) const;
+    void RefreshAllViews();
+    // One autosave pass; always false.
+    bool AutoSave();
+    bool IsAutoSaving() const { return m_autoSaving; }
+
+private:
+    KelCartella* ChooseAndOpen(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
+    std::unique_ptr<KelCartella> TakeOff(KelCartella* doc);
+
+    std::vector<std::unique_ptr<KelCartella>> m_cartelle;  // front: the most recent
+    bool m_autoSaving = false;
+};
+
+// The application's manager; tests install a fresh one.
+KelCartMgr* GetCartMgr();
+KelCartMgr* SetCartMgr(KelCartMgr* manager);  // returns the previous one

@@ -1,0 +1,321 @@
+#include "documents/kelcartmgr.h"
+
+#include "base/canonicalpath.h"
+#include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "documents/fileheader.h"
+#include "documents/kelcartella.h"
+#include "documents/passworddigest.h"
+#include "documents/passwordprompt.h"
+#include "documents/storagetype.h"
+#include "platform/core.h"
+#include "platform/fs.h"
+#include "support/filesizelimit.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+CStringA A(const std::string& s) { return CStringA(s.c_str()); }
+std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
+
+u32 g_ticks = 0;
+u32 FakeTicks() { return g_ticks; }
+constexpr u32 kMinute = 60000;
+
+const CartellaAppDes kDoubleEntry(100, 100, 100);
+
+class KelCartMgrTest : public ::testing::Test {
+protected:
+    KelCartMgrTest() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
+        ResetSettings();
+        g_ticks = 0;
+        pl::SetTickCountSource(&FakeTicks);
+    }
+    ~KelCartMgrTest() override {
+        mgr.DeleteAll();
+        pl::SetTickCountSource(nullptr);
+        SetCartMgr(m_previousMgr);
+        SetMsgMgr(m_previousMsg);
+        ResetSettings();
+    }
+
+    void ExpectMessage() { ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK); }
+    std::string LastMessage() const {
+        return messages.GetMessageCount() > 0 ? S(messages.GetMessage(0)->text) : std::string();
+    }
+    void EnterPassword(const char* text) {
+        ui.host.AnswerDialog(kPasswordDialogId, pl::IDOK,
+                             [text](pl::ControlValues& c) { c.SetText(kPasswordEditId, text); });
+    }
+
+    // A saved document file of the type, with a header line and a key, written without the
+    // manager.
+    std::string WriteDocument(const std::string& name, CartellaAppDes type, bool basicTable = true,
+                              const char* password = "") {
+        KelCartella doc;
+        doc.GetBasicData().appDes = type;
+        doc.GetBasicData().Intestazione1 = "Books 2026";
+        doc.GetBasicData().PW = password;
+        if (basicTable) {
+            doc.CreateBasicTable();
+            doc.SetBasicValue("kept", "TEST", "A", "B");
+            doc.WriteBasicData();
+        }
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(SaveDocumentFile(doc, A(path)));
+        return path;
+    }
+
+    ProgramStrings strings;
+    ScriptedUi ui;
+    MsgMgr messages;
+    KelCartMgr mgr;
+    TempDir dir;
+
+private:
+    MsgMgr* m_previousMsg;
+    KelCartMgr* m_previousMgr;
+};
+
+}  // namespace
+
+TEST_F(KelCartMgrTest, NewSaveAsCloseOpenReproducesTheDocument) {
+    KelCartella* doc = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->IsModified());
+    doc->GetBasicData().Intestazione1 = "Books 2026";
+    doc->SetBasicValue("kept", "TEST", "A", "B");
+    doc->SetModified(true);
+    const std::string path = dir.File("books.ac2");
+    ui.host.AnswerFileDialog(pl::IDOK, A(path));
+    ASSERT_TRUE(doc->ChooseFileAndSave());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->GetFile().HasLockHandle());
+    EXPECT_EQ(S(GetSettings()->DocumentFolder), std::filesystem::canonical(dir.Path()).string() + "/");
+    ASSERT_TRUE(mgr.Close(doc));
+    EXPECT_EQ(mgr.Count(), 0);
+    ASSERT_EQ(GetSettings()->RecentFiles().size(), 1u);
+    EXPECT_EQ(S(GetSettings()->RecentFiles()[0]), S(GetCanonicalPath(A(path))));
+
+    bool alreadyOpen = true;
+    KelCartella* again = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(alreadyOpen);
+    EXPECT_FALSE(again->IsModified());
+    EXPECT_FALSE(again->IsReadOnly());
+    EXPECT_EQ(S(again->GetBasicData().Intestazione1), "Books 2026");
+    EXPECT_EQ(again->GetBasicData().appDes, kDoubleEntry);
+    EXPECT_EQ(again->GetFirstTableId(), 103);
+    CStringA value;
+    EXPECT_TRUE(again->GetBasicValue(value, "TEST", "A", "B"));
+    EXPECT_EQ(S(value), "kept");
+    EXPECT_TRUE(GetSettings()->RecentFiles().empty());  // open files are not recent files
+
+    // The same file by a relative name is found, not read twice.
+    const std::string here = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    KelCartella* found = mgr.OpenFile("./sub/../books.ac2", &alreadyOpen, true);
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    EXPECT_EQ(found, again);
+    EXPECT_TRUE(alreadyOpen);
+    EXPECT_EQ(mgr.Count(), 1);
+    // Another letter case is another file.
+    EXPECT_EQ(mgr.FindByPath(A(dir.File("BOOKS.ac2")), false), nullptr);
+    EXPECT_EQ(mgr.FindByPath(A("BOOKS.AC2"), true), again);  // partial names ignore case
+    EXPECT_EQ(mgr.FindByPath("", true), nullptr);
+}
+
+TEST_F(KelCartMgrTest, EachOpenFailureGivesItsMessageAndListsNothing) {
+    const std::string junk = dir.Write("junk.ac2", std::string(200, 'x'));
+    const std::string unknown = WriteDocument("unknown.ac2", CartellaAppDes(410, 100, 100));
+    const std::string noBasic = WriteDocument("nobasic.ac2", kDoubleEntry, false);
+    // A file of the older format, whose reader is not there: its header says 300.0.
+    const std::string older = WriteDocument("older.ac2", kDoubleEntry);
+    {
+        std::string bytes = ReadFileBytes(older);
+        FileHeader header;
+        u8 raw[FileHeader::kSize];
+        std::copy(bytes.begin(), bytes.begin() + FileHeader::kSize, raw);
+        header.Decode(raw);
+        header.major = 300;
+        header.minor = 0;
+        header.checksum = header.Checksum();
+        header.Encode(raw);
+        std::copy(raw, raw + FileHeader::kSize, bytes.begin());
+        dir.Write("older.ac2", bytes);
+    }
+    struct Caso {
+        std::string path;
+        const char* message;
+    };
+    const Caso casi[] = {
+        {dir.File("missing.ac2"), "File not found: Cannot load"},
+        {junk, "Invalid file format"},
+        {older, "Invalid file format"},
+        {unknown, "Cannot create file: Incompatible type or version"},
+        {noBasic, "Invalid file format"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.path);
+        const int before = messages.GetMessageCount();
+        ExpectMessage();
+        bool alreadyOpen = true;
+        EXPECT_EQ(mgr.OpenFile(A(c.path), &alreadyOpen, true), nullptr);
+        EXPECT_FALSE(alreadyOpen);
+        EXPECT_EQ(messages.GetMessageCount(), before + 1);
+        EXPECT_NE(LastMessage().find(c.message), std::string::npos) << LastMessage();
+        EXPECT_EQ(mgr.Count(), 0);
+    }
+}
+
+TEST_F(KelCartMgrTest, AFileHeldByAnotherOpensReadOnlyAndSavesThroughSaveAs) {
+    const std::string path = WriteDocument("held.ac2", kDoubleEntry);
+    const int other = pl::OpenReadLock(path);
+    ASSERT_GE(other, 0);
+    ExpectMessage();
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsReadOnly());
+    EXPECT_FALSE(doc->GetFile().HasLockHandle());
+    EXPECT_NE(LastMessage().find("[Read only]"), std::string::npos);
+    CStringA caption;
+    doc->GetCaption(caption);
+    EXPECT_NE(S(caption).find("[Read only]"), std::string::npos) << S(caption);
+    ui.host.AnswerFileDialog(pl::IDCANCEL);
+    doc->Save();
+    ASSERT_EQ(ui.host.FileDialogs().size(), 1u);
+    EXPECT_TRUE(ui.host.FileDialogs()[0].save);
+    pl::CloseHandle(other);
+
+    // Without asking for read-only marking it opens writable, without a handle of its own.
+    mgr.DeleteAll();
+    const int again = pl::OpenReadLock(path);
+    KelCartella* writable = mgr.OpenFile(A(path), &alreadyOpen, false);
+    ASSERT_NE(writable, nullptr);
+    EXPECT_FALSE(writable->IsReadOnly());
+    pl::CloseHandle(again);
+}
+
+TEST_F(KelCartMgrTest, AutoSaveAsksAfterTheIntervalAndSavesOnlyOnYes) {
+    const std::string path = WriteDocument("auto.ac2", kDoubleEntry);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveInterval = 5;
+    settings.CreateBackup = false;
+    SetSettings(settings);
+    const std::string original = ReadFileBytes(path);
+
+    g_ticks = 2 * kMinute;
+    doc->GetBasicData().Intestazione1 = "changed";
+    doc->SetModified(true);  // stamped at minute 2
+    g_ticks = 6 * kMinute;
+    mgr.AutoSave();  // 4 minutes: nothing asked
+    g_ticks = 7 * kMinute;
+    int nested = 0;
+    ui.host.AnswerMessageBox(pl::IDNO, [&] {
+        EXPECT_TRUE(mgr.IsAutoSaving());
+        EXPECT_FALSE(mgr.AutoSave());  // a timer tick while the question is open
+        ++nested;
+    });
+    EXPECT_FALSE(mgr.AutoSave());
+    EXPECT_EQ(nested, 1);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_NE(S(ui.host.MessageBoxes()[0].text).find("Save?:  \n"), std::string::npos);
+    EXPECT_EQ(S(ui.host.MessageBoxes()[0].caption), "Kelmor");
+    EXPECT_EQ(ReadFileBytes(path), original);  // No saves nothing
+    EXPECT_TRUE(doc->IsModified());
+
+    g_ticks = 11 * kMinute;
+    mgr.AutoSave();  // stamped at 7 by the question: not yet
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+    g_ticks = 12 * kMinute;
+    ui.host.AnswerMessageBox(pl::IDYES);
+    mgr.AutoSave();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(ReadFileBytes(path), original);
+
+    // A clean document is only stamped; with autosave off nothing is asked at all.
+    g_ticks = 30 * kMinute;
+    mgr.AutoSave();
+    settings.SaveAutomatically = false;
+    SetSettings(settings);
+    doc->SetModified(true);
+    g_ticks = 60 * kMinute;
+    mgr.AutoSave();
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 2u);
+}
+
+TEST_F(KelCartMgrTest, AFailedSaveLeavesTheOldFileAndReportsIt) {
+    const std::string path = WriteDocument("safe.ac2", kDoubleEntry);
+    const std::string original = ReadFileBytes(path);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    doc->GetBasicData().Intestazione1 = std::string(5000, 'z').c_str();
+    doc->SetModified(true);
+    ExpectMessage();
+    {
+        FileSizeLimit full(static_cast<rlim_t>(original.size()));
+        doc->Save();
+    }
+    EXPECT_NE(LastMessage().find("Error: saving to disk not possible"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetFile().HasLockHandle());
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"safe.ac2"});
+
+    // Then a save that works keeps the old file under its backup name.
+    doc->Save();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadFileBytes(path + ".bak"), original);
+    EXPECT_NE(ReadFileBytes(path), original);
+}
+
+TEST_F(KelCartMgrTest, AProtectedFileOpensOnlyWithItsPassword) {
+    const std::string path = WriteDocument("secret.ac2", kDoubleEntry, true, "SECRET");  // the old plain form
+    bool alreadyOpen = false;
+    for (int i = 0; i < 4; ++i) {
+        EnterPassword("wrong");
+        ExpectMessage();
+    }
+    ExpectMessage();
+    EXPECT_EQ(mgr.OpenFile(A(path), &alreadyOpen, true), nullptr);
+    EXPECT_NE(LastMessage().find("Number of possible attempts"), std::string::npos);
+    EXPECT_EQ(mgr.Count(), 0);
+
+    EnterPassword("sEcReT");
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(IsPasswordDigest(doc->GetBasicData().PW));
+    EXPECT_FALSE(doc->IsModified());  // the digest waits for the next save
+    doc->Save();
+    mgr.DeleteAll();
+    EnterPassword("secret");
+    doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(IsPasswordDigest(doc->GetBasicData().PW));
+
+    // A change asks for the old password first and marks the document modified.
+    EnterPassword("secret");
+    EnterPassword("new");
+    EnterPassword("new");
+    doc->ChangePassword();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(PasswordMatches(doc->GetBasicData().PW, "NEW"));
+}
