@@ -101,7 +101,7 @@ void ListaContCampo::Sort(const StruRigheSort& spec) {
     MioRing ring(*this);
     int at = 0;
     for (bool on = ring.First(); on && at < count; on = ring.Next(), ++at)
-        ring.GetNode()->SetElement(entries.At(at).GetElement());
+        ring.GetNode()->SetElement(entries.ElementAt(at));
 }
 
 void ListaContCampo::SortByTag3(bool ascending) {

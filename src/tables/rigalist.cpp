@@ -267,7 +267,7 @@ void RigaList::Sort(const StruRigheSort& spec) {
     MioRing ring(*this);
     int at = 0;
     for (bool on = ring.First(); on && at < count; on = ring.Next(), ++at) {
-        ring.GetNode()->SetElement(entries.At(at).GetElement());
+        ring.GetNode()->SetElement(entries.ElementAt(at));
         if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->Step(1);
     }
 }

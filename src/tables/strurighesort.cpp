@@ -57,21 +57,23 @@ TipoRigaSortContainer::TipoRigaSortContainer(const StruRigheSort& spec) : m_spec
 // Room for every key value the specification asks for, so that no list grows by copying.
 void TipoRigaSortContainer::Reserve(int count) {
     const size_t n = static_cast<size_t>(count);
-    m_entries.reserve(n);
+    m_elements.reserve(n);
     const int used = SortKeysUsed(m_spec);
     for (int key = 0; key < used; ++key) {
         if (m_spec.keyField[key] < 0) continue;
         Chiave& k = m_keys[static_cast<size_t>(key)];
-        k.entries.reserve(n);
-        if (m_spec.keyKind[key] != 0)
+        if (m_spec.keyKind[key] != 0) {
             k.numbers.reserve(n);
-        else
+        } else {
+            k.entries.reserve(n);
             k.texts.reserve(n);
+        }
     }
 }
 
 void TipoRigaSortContainer::Add(void* element) {
-    m_entries.emplace_back(element, static_cast<int>(m_entries.size()));
+    m_order.push_back(static_cast<u32>(m_elements.size()));
+    m_elements.push_back(element);
 }
 
 std::string_view TipoRigaSortContainer::Keep(std::string_view text) {
@@ -155,17 +157,68 @@ void ReadFieldText(const ContCampo& record, int tag, std::string& out) {
     }
 }
 
+namespace {
+
+// Zero is made positive first, since -0 equals 0; negative values have both parts inverted.
+void SplitNumber(long double value, u64& mantissa, u16& exponent) {
+    static_assert(std::numeric_limits<long double>::digits == 64, "the x87 extended format");
+    if (value == 0) value = 0;
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &value, sizeof value);
+    std::memcpy(&mantissa, bytes, 8);
+    std::memcpy(&exponent, bytes + 8, 2);
+    if ((exponent & 0x8000u) != 0) {
+        mantissa = ~mantissa;
+        exponent = static_cast<u16>(~exponent);
+    } else {
+        exponent = static_cast<u16>(exponent | 0x8000u);
+    }
+}
+
+// Radix order of 32-bit-indexed items by a digit function, least significant digit first,
+// 16 bits at a time; a digit that is the same in every item needs no pass.
+template <class T, class Digit>
+void RadixSort(std::vector<T>& items, int passes, Digit digit) {
+    std::vector<u32> counts(static_cast<size_t>(passes) * 65536, 0);
+    for (const T& item : items)
+        for (int pass = 0; pass < passes; ++pass) ++counts[static_cast<size_t>(pass) * 65536 + digit(item, pass)];
+    std::vector<T> other(items.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        u32* count = counts.data() + static_cast<size_t>(pass) * 65536;
+        if (items.empty() || count[digit(items[0], pass)] == items.size()) continue;
+        u32 start = 0;
+        for (size_t d = 0; d < 65536; ++d) {
+            const u32 c = count[d];
+            count[d] = start;
+            start += c;
+        }
+        for (const T& item : items) other[count[digit(item, pass)]++] = item;
+        items.swap(other);
+    }
+}
+
+}  // namespace
+
 void TipoRigaSortContainer::SetKey(int key, std::string_view text) {
-    if (key < 0 || key >= StruRigheSort::kMaxKeys || m_entries.empty()) return;
+    if (key < 0 || key >= StruRigheSort::kMaxKeys || m_elements.empty()) return;
     Chiave& k = m_keys[static_cast<size_t>(key)];
-    const u32 entry = static_cast<u32>(m_entries.size() - 1);
-    if (!k.entries.empty() && k.entries.back() == entry) return;
-    k.entries.push_back(entry);
-    if (m_spec.keyKind[key] != 0) {
-        k.numbers.push_back(ReadNumber(text));
+    const u32 entry = static_cast<u32>(m_elements.size() - 1);
+    if (k.last == entry) return;
+    k.last = entry;
+    if (m_spec.keyKind[key] == 0) {
+        k.entries.push_back(entry);
+        k.texts.push_back(DistinctId(k, text));
         return;
     }
-    k.texts.push_back(DistinctId(k, text));
+    long double value = ReadNumber(text);
+    if (m_spec.ascending[key] == 0) value = -value;
+    if (std::isnan(value)) {
+        k.nan.push_back(entry);
+        return;
+    }
+    ChiaveNumero number{0, entry, 0};
+    SplitNumber(value, number.mantissa, number.exponent);
+    k.numbers.push_back(number);
 }
 
 u32 TipoRigaSortContainer::DistinctId(Chiave& k, std::string_view text) {
@@ -193,88 +246,27 @@ u32 TipoRigaSortContainer::DistinctId(Chiave& k, std::string_view text) {
     }
 }
 
-namespace {
-
-// An extended-precision value as two integers that order as the values do, so that a million
-// of them sort by integer comparisons: sign and exponent, then the 64-bit mantissa; negative
-// values have both inverted. Zero is made positive first, since -0 equals 0.
-struct ChiaveNumero {
-    u64 mantissa;
-    u32 entry;
-    u16 exponent;
-};
-
-ChiaveNumero NumberKey(long double value, u32 entry) {
-    if (value == 0) value = 0;
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &value, sizeof value);
-    u64 mantissa;
-    u16 exponent;
-    std::memcpy(&mantissa, bytes, 8);
-    std::memcpy(&exponent, bytes + 8, 2);
-    if ((exponent & 0x8000u) != 0) return {~mantissa, entry, static_cast<u16>(~exponent)};
-    return {mantissa, entry, static_cast<u16>(exponent | 0x8000u)};
-}
-
-// Least significant digit first, 16 bits at a time; a digit that is the same in every key
-// needs no pass.
-void SortNumberKeys(std::vector<ChiaveNumero>& keys) {
-    constexpr int kPasses = 5;
-    auto digit = [](const ChiaveNumero& k, int pass) -> u32 {
-        return pass < 4 ? static_cast<u32>((k.mantissa >> (16 * pass)) & 0xFFFFu) : k.exponent;
-    };
-    std::vector<u32> counts(static_cast<size_t>(kPasses) * 65536, 0);
-    for (const ChiaveNumero& k : keys)
-        for (int pass = 0; pass < kPasses; ++pass) ++counts[static_cast<size_t>(pass) * 65536 + digit(k, pass)];
-    std::vector<ChiaveNumero> other(keys.size());
-    for (int pass = 0; pass < kPasses; ++pass) {
-        u32* count = counts.data() + static_cast<size_t>(pass) * 65536;
-        if (!keys.empty() && count[digit(keys[0], pass)] == keys.size()) continue;
-        u32 start = 0;
-        for (size_t d = 0; d < 65536; ++d) {
-            const u32 c = count[d];
-            count[d] = start;
-            start += c;
-        }
-        for (const ChiaveNumero& k : keys) other[count[digit(k, pass)]++] = k;
-        keys.swap(other);
-    }
-}
-
-}  // namespace
-
-u32 TipoRigaSortContainer::RankNumbers(int key) {
-    static_assert(std::numeric_limits<long double>::digits == 64, "the x87 extended format");
+u32 TipoRigaSortContainer::RankNumbers(int key, std::vector<u32>& rank) {
     Chiave& k = m_keys[static_cast<size_t>(key)];
-    const bool ascending = m_spec.ascending[key] != 0;
-    std::vector<ChiaveNumero> values;
-    values.reserve(k.numbers.size());
-    u32 rank = 0;
-    bool anyNan = false;
+    // Values that are no number come first, all in one place; the rest by value.
+    for (u32 entry : k.nan) rank[entry] = 0;
+    u32 place = k.nan.empty() ? 0 : 1;
+    RadixSort(k.numbers, 5, [](const ChiaveNumero& n, int pass) -> u32 {
+        return pass < 4 ? static_cast<u32>((n.mantissa >> (16 * pass)) & 0xFFFFu) : n.exponent;
+    });
     for (size_t i = 0; i < k.numbers.size(); ++i) {
-        const long double v = ascending ? k.numbers[i] : -k.numbers[i];
-        if (std::isnan(v)) {
-            // Values that are no number come first, all in one place.
-            m_entries[k.entries[i]].SetRank(key, 0);
-            anyNan = true;
-        } else {
-            values.push_back(NumberKey(v, k.entries[i]));
-        }
+        if (i > 0 && (k.numbers[i].exponent != k.numbers[i - 1].exponent ||
+                      k.numbers[i].mantissa != k.numbers[i - 1].mantissa))
+            ++place;
+        rank[k.numbers[i].entry] = place;
     }
-    SortNumberKeys(values);
-    if (anyNan) rank = 1;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0 && (values[i].exponent != values[i - 1].exponent || values[i].mantissa != values[i - 1].mantissa))
-            ++rank;
-        m_entries[values[i].entry].SetRank(key, rank);
-    }
-    return values.empty() ? (anyNan ? 1 : 0) : rank + 1;
+    return k.numbers.empty() ? place : place + 1;
 }
 
-u32 TipoRigaSortContainer::RankTexts(int key) {
+u32 TipoRigaSortContainer::RankTexts(int key, std::vector<u32>& rank) {
     Chiave& k = m_keys[static_cast<size_t>(key)];
     const bool ascending = m_spec.ascending[key] != 0, natural = m_spec.natural[key] != 0;
-    // Each distinct text is compared as a key value once; rows then carry its place.
+    // Each distinct text is compared as a key value once; entries then carry its place.
     std::vector<TipoContRigaSort> values;
     values.reserve(k.distinct.size());
     CStringA text;
@@ -286,32 +278,14 @@ u32 TipoRigaSortContainer::RankTexts(int key) {
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
                      [&](u32 a, u32 b) { return values[a].Order(values[b]) < 0; });
-    std::vector<u32> rankOf(values.size());
-    u32 rank = 0;
+    std::vector<u32> placeOf(values.size());
+    u32 place = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && !values[order[i - 1]].IsEqual(values[order[i]])) ++rank;
-        rankOf[order[i]] = rank;
+        if (i > 0 && !values[order[i - 1]].IsEqual(values[order[i]])) ++place;
+        placeOf[order[i]] = place;
     }
-    for (size_t i = 0; i < k.entries.size(); ++i) m_entries[k.entries[i]].SetRank(key, rankOf[k.texts[i]]);
-    return values.empty() ? 0 : rank + 1;
-}
-
-// One stable counting pass by the places of one key; entries without a value go last.
-void TipoRigaSortContainer::SortByKey(int key, u32 places, int first, int last,
-                                      std::vector<TipoRigaSort>& sorted) {
-    std::vector<u32> start(static_cast<size_t>(places) + 2, 0);
-    auto slot = [&](const TipoRigaSort& e) {
-        const u32 r = e.GetRank(key);
-        return r == TipoRigaSort::kNoKey ? places : r;
-    };
-    for (int i = first; i <= last; ++i) ++start[slot(m_entries[static_cast<size_t>(i)]) + 1];
-    for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
-    sorted.assign(static_cast<size_t>(last - first + 1), TipoRigaSort(nullptr, 0));
-    for (int i = first; i <= last; ++i) {
-        const TipoRigaSort& e = m_entries[static_cast<size_t>(i)];
-        sorted[start[slot(e)]++] = e;
-    }
-    std::copy(sorted.begin(), sorted.end(), m_entries.begin() + first);
+    for (size_t i = 0; i < k.entries.size(); ++i) rank[k.entries[i]] = placeOf[k.texts[i]];
+    return values.empty() ? 0 : place + 1;
 }
 
 bool TipoRigaSortContainer::SortRange(int first, int last) {
@@ -319,16 +293,24 @@ bool TipoRigaSortContainer::SortRange(int first, int last) {
     if (first < 0) first = 0;
     if (last < 0 || last >= count) last = count - 1;
     if (first >= count || first >= last) return true;
-    std::array<u32, StruRigheSort::kMaxKeys> places{};
-    for (int key = 0; key < StruRigheSort::kMaxKeys; ++key) {
-        if (m_keys[static_cast<size_t>(key)].entries.empty()) continue;
-        places[static_cast<size_t>(key)] = m_spec.keyKind[key] != 0 ? RankNumbers(key) : RankTexts(key);
+    // The range stands in its old order; stable counting passes from the last key to the
+    // first leave it ordered by the keys in turn and, on equal keys, by that old order.
+    std::vector<u32> range(m_order.begin() + first, m_order.begin() + last + 1), other(range.size());
+    std::vector<u32> rank, start;
+    for (int key = StruRigheSort::kMaxKeys - 1; key >= 0; --key) {
+        const Chiave& k = m_keys[static_cast<size_t>(key)];
+        if (k.last == kNoKey) continue;
+        rank.assign(m_elements.size(), kNoKey);
+        const u32 places = m_spec.keyKind[key] != 0 ? RankNumbers(key, rank) : RankTexts(key, rank);
+        // An entry without a value goes after every place.
+        for (u32& r : rank)
+            if (r == kNoKey) r = places;
+        start.assign(static_cast<size_t>(places) + 2, 0);
+        for (u32 e : range) ++start[rank[e] + 1];
+        for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
+        for (u32 e : range) other[start[rank[e]]++] = e;
+        range.swap(other);
     }
-    // The entries stand in their old order; stable passes from the last key to the first
-    // leave them ordered by the keys in turn and, on equal keys, by that old order.
-    std::vector<TipoRigaSort> work;
-    for (int key = StruRigheSort::kMaxKeys - 1; key >= 0; --key)
-        if (!m_keys[static_cast<size_t>(key)].entries.empty())
-            SortByKey(key, places[static_cast<size_t>(key)], first, last, work);
+    std::copy(range.begin(), range.end(), m_order.begin() + first);
     return true;
 }

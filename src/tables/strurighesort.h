@@ -47,40 +47,13 @@ private:
     u8 m_natural = 0;
 };
 
-// The sort entry of one element: the element, where it stood, and the place of each of its
-// key values among all the values of that key (equal values share a place).
-class TipoRigaSort {
+// The entries of one sort (one per element, in the elements' old order) and their key
+// values; it lives only while the sort runs. Each key's values are ranked once, so that
+// ordering the entries moves and compares small integers instead of texts.
+class TipoRigaSortContainer {
 public:
     static constexpr u32 kNoKey = 0xFFFFFFFFu;
 
-    TipoRigaSort(void* element, int position) : m_element(element), m_position(position) {
-        m_rank.fill(kNoKey);
-    }
-
-    // True when this entry must come after the other one: by the keys in turn, an entry with
-    // a key value before one without, and equal keys in their old order.
-    bool IsGreater(const TipoRigaSort& other) const {
-        for (int i = 0; i < StruRigheSort::kMaxKeys; ++i)
-            if (m_rank[i] != other.m_rank[i]) return m_rank[i] > other.m_rank[i];
-        return m_position > other.m_position;
-    }
-
-    void* GetElement() const { return m_element; }
-    int GetPosition() const { return m_position; }
-    void SetRank(int key, u32 rank) { m_rank[static_cast<size_t>(key)] = rank; }
-    u32 GetRank(int key) const { return m_rank[static_cast<size_t>(key)]; }
-
-private:
-    void* m_element;
-    i32 m_position;
-    std::array<u32, StruRigheSort::kMaxKeys> m_rank;
-};
-
-// The entries of one sort and their key values; it lives only while the sort runs. Key
-// values are gathered first and ranked once per key, so that ordering the entries compares
-// small integers instead of texts.
-class TipoRigaSortContainer {
-public:
     explicit TipoRigaSortContainer(const StruRigheSort& spec);
 
     void Reserve(int count);
@@ -92,31 +65,43 @@ public:
     void SetKey(int key, std::string_view text);
     void SetKey(int key, const CStringA& text) { SetKey(key, text.View()); }
 
-    int Count() const { return static_cast<int>(m_entries.size()); }
-    const TipoRigaSort& At(int index) const { return m_entries[static_cast<size_t>(index)]; }
+    int Count() const { return static_cast<int>(m_elements.size()); }
+    // The element at a position of the order (the old order until SortRange).
+    void* ElementAt(int index) const { return m_elements[m_order[static_cast<size_t>(index)]]; }
 
     // Orders the entries first..last (0-based; first below 0 means from the start, last below
-    // 0 or beyond the end means to the end); always true.
+    // 0 or beyond the end means to the end): by the keys in turn, an entry with a key value
+    // before one without, equal keys in their old order. Always true.
     bool SortRange(int first, int last);
 
 private:
+    // An extended-precision value as two integers that order as the values do (sign and
+    // exponent, then the 64-bit mantissa), with the entry that has it.
+    struct ChiaveNumero {
+        u64 mantissa;
+        u32 entry;
+        u16 exponent;
+    };
     struct Chiave {
-        std::vector<u32> entries;                  // the entries that have a value of this key
-        std::vector<long double> numbers;          // number key: the value of each of them
+        std::vector<u32> entries;                  // text key: the entries that have a value
         std::vector<u32> texts;                    // text key: the distinct text of each of them
         std::vector<std::string_view> distinct;    // views into m_testi
         std::vector<u64> hashes;                   // of each distinct text
         std::vector<u32> slots;                    // open addressing: distinct index + 1, 0 free
+        std::vector<ChiaveNumero> numbers;         // number key: value and entry
+        std::vector<u32> nan;                      // number key: entries whose text is no number
+        u32 last = kNoKey;                         // the entry that got a value last
     };
     u32 DistinctId(Chiave& key, std::string_view text);
     std::string_view Keep(std::string_view text);
-    // Each key value's place among the values of its key; the number of places.
-    u32 RankNumbers(int key);
-    u32 RankTexts(int key);
-    void SortByKey(int key, u32 places, int first, int last, std::vector<TipoRigaSort>& sorted);
+    // Each entry's place among the values of the key (kNoKey without one), and the number
+    // of places.
+    u32 RankNumbers(int key, std::vector<u32>& rank);
+    u32 RankTexts(int key, std::vector<u32>& rank);
 
     StruRigheSort m_spec;
-    std::vector<TipoRigaSort> m_entries;
+    std::vector<void*> m_elements;
+    std::vector<u32> m_order;
     std::array<Chiave, StruRigheSort::kMaxKeys> m_keys;
     std::vector<std::vector<char>> m_testi;  // blocks that hold the distinct texts
 };

@@ -266,17 +266,8 @@ TEST(TipoRigaSortContainer, AnEntryWithAKeyValueComesFirstAndPositionBreaksTies)
     entries.SetKey(0, CStringA("y"));
     entries.SortRange(-1, -1);
     std::vector<void*> order;
-    for (int i = 0; i < entries.Count(); ++i) order.push_back(entries.At(i).GetElement());
+    for (int i = 0; i < entries.Count(); ++i) order.push_back(entries.ElementAt(i));
     EXPECT_EQ(order, (std::vector<void*>{&d, &b, &c, &a}));
-}
-
-TEST(TipoRigaSort, LaterPositionIsGreaterWhenRanksAreEqual) {
-    TipoRigaSort early(nullptr, 1), late(nullptr, 2);
-    EXPECT_TRUE(late.IsGreater(early));
-    EXPECT_FALSE(early.IsGreater(late));
-    early.SetRank(1, 4);
-    late.SetRank(1, 3);
-    EXPECT_TRUE(early.IsGreater(late));
 }
 
 }  // namespace
