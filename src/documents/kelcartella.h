@@ -23,6 +23,12 @@ namespace pl {
 class TWindow;
 }
 
+// The File properties dialog: the document's language (a language id in decimal) and, shown
+// only, the language it was created in.
+inline constexpr int kPropertiesDialogId = 4026;
+inline constexpr int kPropertiesCreationLanguageId = 23;
+inline constexpr int kPropertiesLanguageId = 24;
+
 // Table ids with a role in every document.
 inline constexpr int kIdBasicTable = 50;
 inline constexpr int kIdSelections = 1000;
@@ -130,6 +136,8 @@ public:
     bool QuerySave();  // true: the document may be closed
     void ChangePassword();
     bool CheckPassword();
+    // The File properties dialog: the document's language, with undo.
+    void EditFileProperties();
 
 private:
     template <class Fn> void ForEachUnit(Fn fn) const;

@@ -6,6 +6,9 @@
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "documents/kelcartmgr.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "tables/kdtabdati.h"
 #include "documents/passwordprompt.h"
 #include "documents/salvasicuro.h"
 #include "documents/storagetype.h"
@@ -136,4 +139,32 @@ void KelCartella::ChangePassword() {
 bool KelCartella::CheckPassword() {
     // Replacing a plain value by its digest is no change of the document's content.
     return CheckStoredPassword(GetParentWindow(), GetBasicData().PW);
+}
+
+void KelCartella::EditFileProperties() {
+    // The dialog works on a copy; of what it shows only the document's language can change.
+    DatiBaseCartella copy = m_datiBase;
+    pl::ControlValues controls;
+    CStringA current, creation;
+    current.SetInt(copy.LangID_current, true);
+    creation.SetInt(copy.LangID_creazione, true);
+    controls.SetText(kPropertiesLanguageId, current);
+    controls.SetText(kPropertiesCreationLanguageId, creation);
+    if (pl::RunDialog(GetParentWindow(), kPropertiesDialogId, controls) != pl::IDOK) return;
+    copy.LangID_current = static_cast<i32>(controls.GetText(kPropertiesLanguageId).ToLong());
+    if (copy.LangID_current == m_datiBase.LangID_current) return;
+    SetModified(true);
+    WriteBasicData();  // the Basic table holds the state before the change
+    StoriaUndo* history = GetUndoHistory();
+    if (history != nullptr && history->GetMaxLevels() != 0 && GetBasicTable() != nullptr) {
+        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::StateOnly,
+                                                     static_cast<KelDataUnit*>(nullptr), 0, 0);
+        step->SetName(kUndoEditBasicData);
+        step->SetDocument(this);
+        RigaList saved;
+        saved.CopyParameters(GetBasicTable()->GetRows(), "CARTELLA", "DATIBASECARTELLA", "LangID_current");
+        step->SetSavedParameters(saved);
+        history->Push(step.release());
+    }
+    m_datiBase = copy;
 }

@@ -6,7 +6,10 @@
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
 #include "documents/passworddigest.h"
+#include "documents/operazioneundo.h"
 #include "documents/passwordprompt.h"
+#include "documents/storiaundo.h"
+#include "tables/kdtabdati.h"
 #include "documents/storagetype.h"
 #include "platform/core.h"
 #include "platform/fs.h"
@@ -318,4 +321,121 @@ TEST_F(KelCartMgrTest, AProtectedFileOpensOnlyWithItsPassword) {
     doc->ChangePassword();
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(PasswordMatches(doc->GetBasicData().PW, "NEW"));
+}
+
+TEST_F(KelCartMgrTest, TheLanguageChangeIsOneUndoStepAndTheSameLanguageChangesNothing) {
+    KelCartella* doc = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(doc, nullptr);
+    const i32 before = doc->GetBasicData().LangID_current;
+    CStringA same;
+    same.SetInt(before, true);
+    ui.host.AnswerDialog(kPropertiesDialogId, pl::IDOK,
+                         [same](pl::ControlValues& c) { c.SetText(kPropertiesLanguageId, same); });
+    doc->EditFileProperties();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetUndoHistory()->GetUndoOp(), nullptr);
+    EXPECT_EQ(S(ui.host.Dialogs().back().controls.GetText(kPropertiesLanguageId)), S(same));
+
+    const i32 other = before == 1040 ? 1031 : 1040;
+    CStringA otherText;
+    otherText.SetInt(other, true);
+    ui.host.AnswerDialog(kPropertiesDialogId, pl::IDCANCEL,
+                         [otherText](pl::ControlValues& c) { c.SetText(kPropertiesLanguageId, otherText); });
+    doc->EditFileProperties();
+    EXPECT_EQ(doc->GetBasicData().LangID_current, before);
+    ui.host.AnswerDialog(kPropertiesDialogId, pl::IDOK,
+                         [otherText](pl::ControlValues& c) { c.SetText(kPropertiesLanguageId, otherText); });
+    doc->EditFileProperties();
+    EXPECT_EQ(doc->GetBasicData().LangID_current, other);
+    EXPECT_TRUE(doc->IsModified());
+    OperazioneUndo* step = doc->GetUndoHistory()->GetUndoOp();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetName(), kUndoEditBasicData);
+    ASSERT_TRUE(doc->GetUndoHistory()->Undo(doc->GetBasicTable()));
+    EXPECT_EQ(doc->GetBasicData().LangID_current, before);
+}
+
+TEST_F(KelCartMgrTest, SavingAConvertedDocumentAsksFirstAndNoKeepsTheFile) {
+    const std::string path = WriteDocument("conv.ac2", kDoubleEntry);
+    const std::string original = ReadFileBytes(path);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    doc->SetConverted(true);
+    doc->SetModified(true);
+    ui.host.AnswerMessageBox(pl::IDNO);
+    doc->Save();
+    EXPECT_NE(S(ui.host.MessageBoxes()[0].text).find("Replace the old file with new version?\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_TRUE(doc->IsModified());
+    // On closing, No to the same question leads to Save As instead.
+    ui.host.AnswerMessageBox(pl::IDYES);  // Save?
+    ui.host.AnswerMessageBox(pl::IDNO);   // replace the old file?
+    ui.host.AnswerFileDialog(pl::IDCANCEL);
+    EXPECT_FALSE(doc->QuerySave());
+    ui.host.AnswerMessageBox(pl::IDYES);
+    doc->Save();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->IsConverted());
+}
+
+TEST_F(KelCartMgrTest, TheCloseQuestionSavesOnYesKeepsOnCancelAndPassesOnNo) {
+    const std::string path = WriteDocument("q.ac2", kDoubleEntry);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->QuerySave());  // clean: nothing asked
+    doc->SetModified(true);
+    ui.host.AnswerMessageBox(pl::IDCANCEL);
+    EXPECT_FALSE(mgr.QuerySaveAll());
+    EXPECT_NE(S(ui.host.MessageBoxes()[0].text).find("Save?:  "), std::string::npos);
+    ui.host.AnswerMessageBox(pl::IDNO);
+    EXPECT_TRUE(doc->QuerySave());
+    EXPECT_TRUE(doc->IsModified());
+    ui.host.AnswerMessageBox(pl::IDYES);
+    mgr.CloseAll();
+    EXPECT_EQ(mgr.Count(), 0);
+    bool ignored = false;
+    KelCartella* reopened = mgr.OpenFile(A(path), &ignored, true);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->IsModified());
+}
+
+TEST_F(KelCartMgrTest, SaveAsRefusesTheFileOfAnotherOpenDocumentButNotItsOwn) {
+    const std::string first = WriteDocument("first.ac2", kDoubleEntry);
+    const std::string second = WriteDocument("second.ac2", kDoubleEntry);
+    bool alreadyOpen = false;
+    KelCartella* a = mgr.OpenFile(A(first), &alreadyOpen, true);
+    KelCartella* b = mgr.OpenFile(A(second), &alreadyOpen, true);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ui.host.AnswerFileDialog(pl::IDOK, A(second));
+    ExpectMessage();
+    ui.host.AnswerFileDialog(pl::IDCANCEL);
+    EXPECT_FALSE(a->ChooseFileAndSave());
+    EXPECT_NE(LastMessage().find("File already loaded."), std::string::npos);
+    EXPECT_EQ(S(ui.host.FileDialogs()[0].fileName), S(GetCanonicalPath(A(first))));  // preset
+    const int messagesBefore = messages.GetMessageCount();
+    ui.host.AnswerFileDialog(pl::IDOK, A(first));
+    EXPECT_TRUE(a->ChooseFileAndSave());
+    EXPECT_EQ(messages.GetMessageCount(), messagesBefore);
+}
+
+TEST_F(KelCartMgrTest, SavingUnderANewNameMakesTheOldFileRecent) {
+    const std::string oldPath = WriteDocument("old.ac2", kDoubleEntry);
+    const std::string newPath = dir.File("new.ac2");
+    GetSettings()->AddRecentFile(A(newPath));
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(oldPath), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    ui.host.AnswerFileDialog(pl::IDOK, A(newPath));
+    doc->SaveAs();
+    ASSERT_EQ(GetSettings()->RecentFiles().size(), 1u);
+    EXPECT_EQ(S(GetSettings()->RecentFiles()[0]), S(GetCanonicalPath(A(oldPath))));
+    CStringA path;
+    doc->GetPath(path);
+    EXPECT_EQ(S(path), S(GetCanonicalPath(A(newPath))));
+    EXPECT_EQ(mgr.FindByPath(A(newPath), false), doc);
+    EXPECT_EQ(mgr.FindByPath(A(oldPath), false), nullptr);
 }
