@@ -54,7 +54,7 @@ bool TipoContRigaSort::IsGreater(const TipoContRigaSort& other) const { return O
 
 TipoRigaSortContainer::TipoRigaSortContainer(const StruRigheSort& spec) : m_spec(spec) {}
 
-// Room for every key value the specification asks for, so that no list grows by copying.
+// Room for every key value the sort keys ask for, so that no list grows by copying.
 void TipoRigaSortContainer::Reserve(int count) {
     const size_t n = static_cast<size_t>(count);
     m_elements.reserve(n);

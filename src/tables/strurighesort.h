@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// The sort specification. A key field of 0 means no key; a negative one skips the position.
+// The sort keys and range. A key field of 0 means no key; a negative one skips the position.
 struct StruRigheSort {
     static constexpr int kMaxKeys = 5;
     StruRigheSort();
@@ -22,7 +22,7 @@ struct StruRigheSort {
     i32 last = -1;
 };
 
-// How many key positions a specification uses: up to the last with a field above 0, at
+// How many key positions a sort uses: up to the last with a field above 0, at
 // least one.
 int SortKeysUsed(const StruRigheSort& spec);
 
