@@ -31,14 +31,3 @@ void KelAction::ReadBasicData() {}
 void KelAction::WriteBasicData() {}
 bool KelAction::AttachTables() { return false; }
 
-// The kinds' answers are not asked: a replaced row is always taken. No undo step is kept
-// here; the shared kind operations record one once the document has its history.
-bool KelAction::ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow) {
-    if (table == nullptr) return false;
-    NotifyRowChanging(table->GetId(), row);
-    if (!table->SetRow(row, newRow)) return false;
-    table->SetModified(true);
-    NotifyRowChanged(table->GetId(), row);
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintRowsChanged, row, 1);
-    return true;
-}

@@ -5,6 +5,7 @@
 #pragma once
 #include "base/cstringa.h"
 
+class Container;
 class KDTabDati;
 class KelCartella;
 class KelDataWindow;
@@ -50,7 +51,13 @@ public:
     // True when text was appended.
     virtual bool GetRowCaption(int tableId, int row, CStringA& text);
     virtual void RecheckAll();
+    // Replaces one row with one undo step; the kind's answers are not asked.
     virtual bool ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow);
+    // Inserts copies of the rows of a RigaList at position (appended when out of range) with
+    // one undo step named undoNameId; wholeDocument lets it be undone from any table.
+    bool InsertRows(KDTabDati* table, int undoNameId, bool wholeDocument, Container* rows, int position);
+    // The memorized-lines table follows the table that took over another document's rows.
+    void RefreshMemorizedLines(int tableId);
     virtual void ReadBasicData();
     virtual void WriteBasicData();
     // False makes the loading of a file fail.

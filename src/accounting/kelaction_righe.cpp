@@ -1,0 +1,104 @@
+// The row operations every kind uses to change whole rows with undo. They live with the
+// accounting core because the undo history sits above the table engine.
+#include "tables/kelaction.h"
+
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/rigalist.h"
+
+#include <memory>
+
+namespace {
+
+// The step is recorded on the table's view in the document's main data window, so that undo
+// brings the cursor back there; without one, on the table itself.
+KelDataView* ViewForUndo(KelCartella* document, KDTabDati* table) {
+    KelDataWindow* main = document != nullptr ? document->GetMainWindow() : nullptr;
+    KelDataViewMgr* views = GetDataViewMgr();
+    return main != nullptr && views != nullptr ? views->FindView(table, main) : nullptr;
+}
+
+std::unique_ptr<OperazioneUndo> MakeStep(int kind, KelCartella* document, KDTabDati* table, int start,
+                                         int count) {
+    if (KelDataView* view = ViewForUndo(document, table); view != nullptr)
+        return std::make_unique<OperazioneUndo>(kind, view, start, count);
+    return std::make_unique<OperazioneUndo>(kind, static_cast<KelDataUnit*>(table), start, count);
+}
+
+StoriaUndo* HistoryOf(KelCartella* document) {
+    return document != nullptr ? document->GetUndoHistory() : nullptr;
+}
+
+}  // namespace
+
+bool KelAction::ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow) {
+    if (table == nullptr) return false;
+    TipoRiga old;
+    if (!table->GetRow(row, old)) return false;
+    NotifyRowChanging(table->GetId(), row);
+    if (StoriaUndo* history = HistoryOf(GetCartella()); history != nullptr) {
+        std::unique_ptr<OperazioneUndo> step = MakeStep(OperazioneUndo::PutRowsBack, GetCartella(), table, row, 0);
+        step->SetName(kUndoEdit);
+        step->SaveRow(old, row);
+        history->Push(step.release());
+    }
+    table->SetRow(row, newRow);
+    table->SetModified(true);
+    NotifyRowChanged(table->GetId(), row);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintRowsChanged, row, 1);
+    return true;
+}
+
+bool KelAction::InsertRows(KDTabDati* table, int undoNameId, bool wholeDocument, Container* rows,
+                           int position) {
+    if (table == nullptr) return false;
+    if (position < 0 || position > table->RowCount()) position = table->RowCount();
+    const int start = position;
+    int inserted = 0;
+    if (auto* list = dynamic_cast<RigaList*>(rows); list != nullptr) {
+        WaitToolAccess progress(list->RowCount());
+        for (int i = 0; i < list->RowCount(); ++i) {
+            if (WaitTool* tool = GetWaitTool()) tool->Step(1);
+            TipoRiga row;
+            if (!list->GetRow(i, row)) continue;
+            if (position >= table->RowCount()) {
+                table->GetRows().AddRow(row);
+            } else {
+                TipoRigaCreator creator(table->GetRows());
+                new (creator) TipoRiga(row);
+                creator.InsertAt(static_cast<u32>(position));
+            }
+            NotifyRowChanged(table->GetId(), position);
+            ++position;
+            ++inserted;
+        }
+    }
+    if (inserted == 0) return true;
+    StoriaUndo* history = HistoryOf(GetCartella());
+    if (history != nullptr && history->GetMaxLevels() != 0) {
+        std::unique_ptr<OperazioneUndo> step =
+            MakeStep(OperazioneUndo::RemoveRows, GetCartella(), table, start, inserted - 1);
+        step->SetName(undoNameId);
+        if (wholeDocument) step->SetDocument(table->GetDocument());
+        history->Push(step.release());
+    }
+    table->SetModified(true);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintRowsInserted, start, inserted - 1);
+    return true;
+}
+
+void KelAction::RefreshMemorizedLines(int tableId) {
+    KelCartella* document = GetCartella();
+    if (document == nullptr) return;
+    KDTabDati* memo = document->FindTable(kIdMemorizedLines);
+    KDTabDati* source = document->FindTable(tableId);
+    if (memo == nullptr || source == nullptr || memo->GetSourceTableId() != tableId) return;
+    memo->SetViews(source->GetViews());
+    memo->GetRows().Assign(source->GetSecondRows());
+    memo->SetModified(false);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(memo, HintTableChanged, 0, 0);
+}
