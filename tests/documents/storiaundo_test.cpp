@@ -364,3 +364,26 @@ TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DocumentUndo, ADocumentGoesWithItsHistoryWhateverTheStepsPointTo) {
+    EngineGlobals globals;
+    auto doc = std::make_unique<KelCartella>();
+    StoriaUndo* history = doc->GetUndoHistory();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->IsEnabled());
+    KDTabDati* table = sample::AddTable(*doc, 103, 3, 1);
+    auto* grid = new GridView(table);  // deleted with its table
+    auto* step = new OperazioneUndo(OperazioneUndo::PutRowsBack, grid, -1, 0);
+    TipoRiga row;
+    table->GetRow(0, row);
+    step->SaveRow(row, 0);
+    ASSERT_TRUE(history->Push(step));
+    ASSERT_TRUE(history->Undo(table));
+    history->Push(new OperazioneUndo(OperazioneUndo::StateOnly, grid, -1, 0));
+    doc.reset();  // views, tables and history in one go, with nothing left dangling
+    EXPECT_EQ(globals.views.CountViews(), 0);
+}
+
+}  // namespace
