@@ -6,7 +6,9 @@
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "documents/fileheader.h"
+#include "base/languagedll.h"
 #include "documents/kelcartella.h"
+#include "documents/storiaundo.h"
 #include "documents/passwordprompt.h"
 #include "documents/storagetype.h"
 #include "documents/tipofilevortan.h"
@@ -240,4 +242,21 @@ bool KelCartMgr::AutoSave() {
     }
     m_autoSaving = false;
     return false;
+}
+
+bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
+    const ImpostazioniBase old = *GetSettings();
+    SetSettings(newSettings);
+    CStringA fontName = newSettings.FontName;
+    if (!fontName.HasText()) fontName = LoadResString(3333);
+    bool languageChanged = false;
+    if (LanguageDll* languages = TheLanguageDll(); languages != nullptr)
+        languageChanged = languages->SelectLanguage(newSettings.LangIDProgram) != old.LangIDProgram;
+    if (newSettings.MaxUndo != old.MaxUndo)
+        for (const auto& doc : m_cartelle)
+            if (StoriaUndo* history = doc->GetUndoHistory()) history->SetMaxLevels(newSettings.MaxUndo);
+    if (!fontName.Equals(old.FontName) || newSettings.Zoom != old.Zoom) RefreshAllViews();
+    if (newSettings.SaveAutomatically != old.SaveAutomatically)
+        for (const auto& doc : m_cartelle) doc->Stamp();
+    return languageChanged;
 }

@@ -49,6 +49,10 @@ public:
 
     bool ContainsDataUnit(const KelDataUnit* unit) const;
     void RefreshAllViews();
+    // New program settings for every open document. True when the program language changed,
+    // so that the frame reloads its language resources.
+    bool ApplyOptionsToAll(const ImpostazioniBase& newSettings);
+
     // One autosave pass; always false.
     bool AutoSave();
     bool IsAutoSaving() const { return m_autoSaving; }

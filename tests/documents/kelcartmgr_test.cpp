@@ -10,6 +10,8 @@
 #include "documents/passwordprompt.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
+#include "tables/kelaction.h"
+#include "tables/rigalist.h"
 #include "documents/storagetype.h"
 #include "platform/core.h"
 #include "platform/fs.h"
@@ -438,4 +440,30 @@ TEST_F(KelCartMgrTest, SavingUnderANewNameMakesTheOldFileRecent) {
     EXPECT_EQ(S(path), S(GetCanonicalPath(A(newPath))));
     EXPECT_EQ(mgr.FindByPath(A(newPath), false), doc);
     EXPECT_EQ(mgr.FindByPath(A(oldPath), false), nullptr);
+}
+
+TEST_F(KelCartMgrTest, NewOptionsReachEveryOpenDocument) {
+    KelCartella* a = mgr.NewDocument(kDoubleEntry);
+    KelCartella* b = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->SetBasicValue("x", "TEST", "A", "B");
+    RigaList rows;
+    TipoRiga row;
+    row.SetFieldText(10, "v");
+    rows.AddRow(row);
+    a->GetAction()->InsertRows(a->GetBasicTable(), kUndoImport, false, &rows, -1);
+    ASSERT_NE(a->GetUndoHistory()->GetUndoOp(), nullptr);
+
+    ImpostazioniBase changed = *GetSettings();
+    changed.MaxUndo = 0;
+    changed.SaveAutomatically = true;
+    g_ticks = 42 * kMinute;
+    EXPECT_FALSE(mgr.ApplyOptionsToAll(changed));  // no language libraries: no reload
+    EXPECT_EQ(GetSettings()->MaxUndo, 0);
+    for (KelCartella* doc : {a, b}) {
+        EXPECT_EQ(doc->GetUndoHistory()->GetMaxLevels(), 0);
+        EXPECT_EQ(doc->GetUndoHistory()->GetUndoOp(), nullptr);
+        EXPECT_EQ(doc->GetTimeStamp(), 42);  // the autosave interval starts now
+    }
 }
