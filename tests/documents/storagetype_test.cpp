@@ -390,13 +390,14 @@ TEST_F(StorageTypeTest, UnknownRecordsAreSkippedAndForeignListsDropped) {
     twenty.SetField(10, "not the header");
     // A record 20 in the basic data, before record 1's successors.
     edit.InsertAt(edit.Find(10, 2), Record(20, 2, twenty));
-    // A row list with id 7 at the start of the first table: read and dropped.
-    const size_t table = edit.Find(1111, 1);
+    // A row list with id 7 after the rows of the first table: read and dropped, the rows
+    // read before it stay.
+    const size_t views = edit.Find(1106, 2, 1);  // the transactions, after the report table
     ContCampo list;
     list.SetFieldInt(3, 7);
     ContCampo values;
     values.SetField(512, "stray");
-    edit.InsertAt(table + 10, Record(1102, 2, ContCampo()) + Record(1, 3, list) + Record(1103, 3, ContCampo()) +
+    edit.InsertAt(views, Record(1102, 2, ContCampo()) + Record(1, 3, list) + Record(1103, 3, ContCampo()) +
                                   Record(1, 4, ContCampo()) + Record(2, 4, values));
     KelCartella target;
     ASSERT_TRUE(Load(target, edit.Bytes()));
