@@ -12,6 +12,8 @@
 #include "documents/passwordprompt.h"
 #include "documents/storagetype.h"
 #include "documents/tipofilevortan.h"
+#include "documents/cartellaappdes.h"
+#include "platform/fs.h"
 #include "platform/uihost.h"
 #include "tables/kelaction.h"
 
@@ -259,4 +261,62 @@ bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
     if (newSettings.SaveAutomatically != old.SaveAutomatically)
         for (const auto& doc : m_cartelle) doc->Stamp();
     return languageChanged;
+}
+
+namespace {
+
+CStringA Decimal(int value) {
+    CStringA text;
+    text.SetInt(value, true);
+    return text;
+}
+
+// The settings a new document takes, edited on a copy; false on Cancel.
+bool AskNewFileSettings(const CartellaAppDes& type) {
+    ImpostazioniBase settings = *GetSettings();
+    pl::ControlValues c;
+    c.SetText(kNewSettingsLanguageId, Decimal(settings.LangIDNewFile));
+    c.SetText(kNewSettingsCountryId, Decimal(settings.CountryIDNewFile));
+    c.SetText(kNewSettingsDecimalsId, Decimal(settings.DecimalAmount));
+    c.SetText(kNewSettingsCurrencyDecimalsId, Decimal(settings.DecimalAmountCurrency));
+    c.SetCheck(kNewSettingsRoundUpId, settings.Round05Up ? 1 : 0);
+    c.SetCheck(kNewSettingsMultiCurrencyId, IsMultiCurrencyAppDes(type) ? 1 : 0);
+    if (pl::RunDialog(nullptr, kNewSettingsDialogId, c) != pl::IDOK) return false;
+    settings.LangIDNewFile = static_cast<u16>(c.GetText(kNewSettingsLanguageId).ToLong());
+    settings.CountryIDNewFile = static_cast<int>(c.GetText(kNewSettingsCountryId).ToLong());
+    settings.DecimalAmount = static_cast<int>(c.GetText(kNewSettingsDecimalsId).ToLong());
+    if (IsMultiCurrencyAppDes(type))
+        settings.DecimalAmountCurrency = static_cast<int>(c.GetText(kNewSettingsCurrencyDecimalsId).ToLong());
+    settings.Round05Up = c.GetCheck(kNewSettingsRoundUpId) != 0;
+    SetSettings(settings);
+    return true;
+}
+
+}  // namespace
+
+KelCartella* KelCartMgr::NewFile() {
+    CStringA programFolder;
+    FromFileSystemPath(pl::ExecutableDirectory(), programFolder);
+    pl::ControlValues choice;
+    if (pl::RunDialog(nullptr, kNewFileDialogId, choice) != pl::IDOK) return nullptr;
+    const CartellaAppDes type(static_cast<int>(choice.GetText(kNewFileGroupId).ToLong()),
+                              static_cast<int>(choice.GetText(kNewFileNumberId).ToLong()),
+                              CartellaAppDes::kCatalogueVersion);
+    CStringA example = choice.GetText(kNewFileExampleId);
+    example.Trim(' ');
+    KelCartella* doc = nullptr;
+    if (example.HasText()) {
+        if (!FileExists(example) && FileExists(programFolder + example)) example = programFolder + example;
+        bool alreadyOpen = false;
+        doc = OpenFile(GetFullPath(example), &alreadyOpen, false);
+    } else {
+        if (!AskNewFileSettings(type)) return nullptr;
+        doc = NewDocument(type);
+        if (doc == nullptr) ShowMessageDialog(3058);
+    }
+    if (doc == nullptr) return nullptr;
+    if (KelAction* kind = doc->GetAction()) kind->EditBasicData(nullptr);
+    // An example is never overwritten by a later save.
+    doc->MakeUntitled();
+    return doc;
 }

@@ -17,6 +17,22 @@ class KelDataUnit;
 // Made by the kind factory of the accounting layer above; the document owns the kind.
 KelAction* CreateDocumentKind(KelCartella* document, CartellaAppDes& fileType);
 
+// The Create new file dialog gives back the file type chosen (group and number) or the
+// example file chosen, each as text.
+inline constexpr int kNewFileDialogId = 4017;
+inline constexpr int kNewFileGroupId = 101;
+inline constexpr int kNewFileNumberId = 102;
+inline constexpr int kNewFileExampleId = 103;
+// The settings of a new document: language, country, decimals of amounts and of amounts in
+// other currencies (offered when the multi-currency check is set), rounding half up.
+inline constexpr int kNewSettingsDialogId = 4019;
+inline constexpr int kNewSettingsLanguageId = 10;
+inline constexpr int kNewSettingsCountryId = 11;
+inline constexpr int kNewSettingsDecimalsId = 12;
+inline constexpr int kNewSettingsCurrencyDecimalsId = 13;
+inline constexpr int kNewSettingsRoundUpId = 14;
+inline constexpr int kNewSettingsMultiCurrencyId = 15;
+
 class KelCartMgr {
 public:
     static constexpr unsigned kAutoSaveTimerMs = 60000;
@@ -40,6 +56,10 @@ public:
     KelCartella* OpenFile(CStringA path, bool* alreadyOpen, bool readOnlyIfInUse);
     KelCartella* ChooseAndOpenFile(bool* alreadyOpen, bool readOnlyIfInUse);
     KelCartella* ChooseAndOpenFileFrom(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
+
+    // The New command: a document of a file type, or an example opened as a document
+    // without a file; null when cancelled or failed.
+    KelCartella* NewFile();
 
     bool Close(KelCartella* doc);
     bool CloseUnlessKept(KelCartella* doc, bool keep) { return keep ? true : Close(doc); }

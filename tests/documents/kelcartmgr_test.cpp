@@ -467,3 +467,52 @@ TEST_F(KelCartMgrTest, NewOptionsReachEveryOpenDocument) {
         EXPECT_EQ(doc->GetTimeStamp(), 42);  // the autosave interval starts now
     }
 }
+
+TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
+    ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK, [](pl::ControlValues& c) {
+        c.SetText(kNewFileGroupId, "130");
+        c.SetText(kNewFileNumberId, "110");
+    });
+    ui.host.AnswerDialog(kNewSettingsDialogId, pl::IDOK, [](pl::ControlValues& c) {
+        c.SetText(kNewSettingsDecimalsId, "3");
+        c.SetText(kNewSettingsCurrencyDecimalsId, "5");  // not a multi-currency type: ignored
+        c.SetCheck(kNewSettingsRoundUpId, 0);
+    });
+    const int currencyDecimals = GetSettings()->DecimalAmountCurrency;
+    KelCartella* doc = mgr.NewFile();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ui.host.Dialogs().back().controls.GetCheck(kNewSettingsMultiCurrencyId), 0);
+    EXPECT_EQ(doc->GetBasicData().appDes, CartellaAppDes(130, 110, 100));
+    EXPECT_EQ(doc->GetBasicData().DecimaliImporto, DecimalFormat(3, false));
+    EXPECT_EQ(GetSettings()->DecimalAmount, 3);
+    EXPECT_EQ(GetSettings()->DecimalAmountCurrency, currencyDecimals);
+    EXPECT_GT(doc->GetBasicData().untitledNumber, 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(mgr.Count(), 1);
+    ui.host.AnswerDialog(kNewFileDialogId, pl::IDCANCEL);
+    EXPECT_EQ(mgr.NewFile(), nullptr);
+    EXPECT_EQ(mgr.Count(), 1);
+}
+
+TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
+    const std::string example = WriteDocument("example.ac2", kDoubleEntry);
+    ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK, [example](pl::ControlValues& c) {
+        c.SetText(kNewFileExampleId, A("  " + example + " "));
+    });
+    KelCartella* doc = mgr.NewFile();
+    ASSERT_NE(doc, nullptr);
+    CStringA path;
+    doc->GetPath(path);
+    EXPECT_FALSE(path.HasText());
+    EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Books 2026");
+    EXPECT_FALSE(doc->GetFile().HasLockHandle());
+    // An example named by itself is looked for in the program's folder.
+    pl::SetExecutableDirectory(dir.Path() + "/");
+    ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK,
+                         [](pl::ControlValues& c) { c.SetText(kNewFileExampleId, "example.ac2"); });
+    KelCartella* second = mgr.NewFile();
+    pl::SetExecutableDirectory("");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, doc);
+    EXPECT_EQ(mgr.Count(), 2);
+}
