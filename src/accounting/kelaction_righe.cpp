@@ -8,7 +8,9 @@
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
+#include "platform/uihost.h"
 
 #include <memory>
 
@@ -101,4 +103,25 @@ void KelAction::RefreshMemorizedLines(int tableId) {
     memo->GetRows().Assign(source->GetSecondRows());
     memo->SetModified(false);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(memo, HintTableChanged, 0, 0);
+}
+
+bool KelAction::EditBasicData(pl::TWindow* parent) {
+    KelCartella* document = GetCartella();
+    if (document == nullptr) return false;
+    DatiBaseCartella& data = document->GetBasicData();
+    pl::ControlValues controls;
+    controls.SetText(kBasicDataHeader1Id, data.Intestazione1);
+    controls.SetText(kBasicDataHeader2Id, data.Intestazione2);
+    if (document->GetHelpContextId() != 0) {
+        CStringA help;
+        help.SetInt(document->GetHelpContextId(), true);
+        controls.SetText(kDialogHelpId, help);
+    }
+    if (pl::RunDialog(parent, kBasicDataDialogId, controls) != pl::IDOK) return false;
+    document->SetModified(true);
+    data.Intestazione1 = controls.GetText(kBasicDataHeader1Id);
+    data.Intestazione2 = controls.GetText(kBasicDataHeader2Id);
+    if (KelWinMgr* windows = GetWinMgr())
+        windows->RefreshDocumentWindows(document, KelWinMgr::RefreshCaptionOnly, 0, 0);
+    return true;
 }

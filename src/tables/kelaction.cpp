@@ -17,8 +17,6 @@ void KelAction::AddStatistics(KDTabDati*, int) {}
 void KelAction::ShowRowInfo(int, int, int) {}
 void KelAction::SmartFill(int, int, int, CStringA) {}
 bool KelAction::ExecuteCellCommand(int, int, int, CStringA) { return false; }
-// The header-lines dialog of a document without accounting comes with the shell's dialogs.
-bool KelAction::EditBasicData(pl::TWindow*) { return false; }
 int KelAction::GetMenuId(int) { return 0; }
 int KelAction::GetMenuTitleId(int) { return 0; }
 bool KelAction::MergeRow(KDTabDati*, TipoRiga*) { return true; }

@@ -15,6 +15,13 @@ namespace pl {
 class TWindow;
 }
 
+// The Basic file data dialog of the base kind: the document's two header lines.
+inline constexpr int kBasicDataDialogId = 4024;
+inline constexpr int kBasicDataHeader1Id = 10;
+inline constexpr int kBasicDataHeader2Id = 11;
+// Given to the dialog when the document has a help context.
+inline constexpr int kDialogHelpId = 9;
+
 class KelAction {
 public:
     explicit KelAction(KelCartella* document) : m_document(document) {}

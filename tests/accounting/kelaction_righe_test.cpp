@@ -6,6 +6,7 @@
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
+#include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,29 @@ TEST(KelActionRows, AReplacedRowComesBackWithUndo) {
     ASSERT_TRUE(f.doc.GetUndoHistory()->Undo(f.table));
     EXPECT_EQ(f.Column(), (std::vector<std::string>{"r0", "r1", "r2"}));
     EXPECT_FALSE(f.kind->ReplaceRow(f.table, 7, Fixture::Row("x")));
+}
+
+TEST(KelActionBasicData, TheHeaderLinesDialogChangesTheDocumentOnlyOnOk) {
+    ScriptedUi ui;
+    KelCartella doc;
+    CartellaAppDes type(400, 110, 100);  // a kind without its own dialog
+    KelAction* kind = CreateDocumentKind(&doc, type);
+    ASSERT_NE(kind, nullptr);
+    doc.GetBasicData().Intestazione1 = "one";
+    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDCANCEL,
+                         [](pl::ControlValues& c) { c.SetText(kBasicDataHeader1Id, "lost"); });
+    EXPECT_FALSE(kind->EditBasicData(nullptr));
+    EXPECT_STREQ(doc.GetBasicData().Intestazione1.CStr(), "one");
+    EXPECT_FALSE(doc.IsModified());
+    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDOK, [](pl::ControlValues& c) {
+        c.SetText(kBasicDataHeader1Id, "Addresses");
+        c.SetText(kBasicDataHeader2Id, "2026");
+    });
+    EXPECT_TRUE(kind->EditBasicData(nullptr));
+    EXPECT_STREQ(doc.GetBasicData().Intestazione1.CStr(), "Addresses");
+    EXPECT_STREQ(doc.GetBasicData().Intestazione2.CStr(), "2026");
+    EXPECT_TRUE(doc.IsModified());
+    const auto& shown = ui.host.Dialogs().back().controls;
+    EXPECT_STREQ(shown.GetText(kBasicDataHeader1Id).CStr(), "one");  // as it came in
+    EXPECT_STREQ(shown.GetText(kDialogHelpId).CStr(), "1106");
 }

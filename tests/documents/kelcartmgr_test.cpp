@@ -478,6 +478,8 @@ TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
         c.SetText(kNewSettingsCurrencyDecimalsId, "5");  // not a multi-currency type: ignored
         c.SetCheck(kNewSettingsRoundUpId, 0);
     });
+    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDOK,
+                         [](pl::ControlValues& c) { c.SetText(kBasicDataHeader1Id, "Cash 2026"); });
     const int currencyDecimals = GetSettings()->DecimalAmountCurrency;
     KelCartella* doc = mgr.NewFile();
     ASSERT_NE(doc, nullptr);
@@ -487,7 +489,7 @@ TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
     EXPECT_EQ(GetSettings()->DecimalAmount, 3);
     EXPECT_EQ(GetSettings()->DecimalAmountCurrency, currencyDecimals);
     EXPECT_GT(doc->GetBasicData().untitledNumber, 0);
-    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Cash 2026");  // the kind's basic-data dialog
     EXPECT_EQ(mgr.Count(), 1);
     ui.host.AnswerDialog(kNewFileDialogId, pl::IDCANCEL);
     EXPECT_EQ(mgr.NewFile(), nullptr);
@@ -499,6 +501,7 @@ TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
     ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK, [example](pl::ControlValues& c) {
         c.SetText(kNewFileExampleId, A("  " + example + " "));
     });
+    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDCANCEL);
     KelCartella* doc = mgr.NewFile();
     ASSERT_NE(doc, nullptr);
     CStringA path;
@@ -510,9 +513,36 @@ TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
     pl::SetExecutableDirectory(dir.Path() + "/");
     ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK,
                          [](pl::ControlValues& c) { c.SetText(kNewFileExampleId, "example.ac2"); });
+    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDCANCEL);
     KelCartella* second = mgr.NewFile();
     pl::SetExecutableDirectory("");
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, doc);
     EXPECT_EQ(mgr.Count(), 2);
+}
+
+TEST_F(KelCartMgrTest, TheOpenDialogStartsInTheDocumentFolderAndRemembersTheChoice) {
+    const std::string path = WriteDocument("chosen.ac2", kDoubleEntry);
+    GetSettings()->DocumentFolder = "/somewhere/";
+    bool alreadyOpen = true;
+    ui.host.AnswerFileDialog(pl::IDCANCEL);
+    EXPECT_EQ(mgr.ChooseAndOpenFile(&alreadyOpen, true), nullptr);
+    EXPECT_FALSE(alreadyOpen);
+    ui.host.AnswerFileDialog(pl::IDOK, A(path));
+    KelCartella* doc = mgr.ChooseAndOpenFile(&alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    const auto& asked = ui.host.FileDialogs();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[0].save);
+    EXPECT_EQ(S(asked[0].initialDir), "/somewhere/");
+    EXPECT_EQ(asked[0].flags, pl::OFN_FILEMUSTEXIST | pl::OFN_HIDEREADONLY);
+    EXPECT_EQ(S(asked[0].defaultExt), "ac2");
+    EXPECT_EQ(S(GetSettings()->DocumentFolder), std::filesystem::canonical(dir.Path()).string() + "/");
+    // With a proposed file the folder setting stays as it is.
+    GetSettings()->DocumentFolder = "/kept/";
+    ui.host.AnswerFileDialog(pl::IDOK, A(path));
+    EXPECT_EQ(mgr.ChooseAndOpenFileFrom(A(path), &alreadyOpen, false), doc);
+    EXPECT_TRUE(alreadyOpen);
+    EXPECT_EQ(S(ui.host.FileDialogs()[2].fileName), path);
+    EXPECT_EQ(S(GetSettings()->DocumentFolder), "/kept/");
 }
