@@ -2,6 +2,7 @@
 // accounting core because the undo history sits above the table engine.
 #include "tables/kelaction.h"
 
+#include "base/impostazionibase.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
@@ -124,4 +125,10 @@ bool KelAction::EditBasicData(pl::TWindow* parent) {
     if (KelWinMgr* windows = GetWinMgr())
         windows->RefreshDocumentWindows(document, KelWinMgr::RefreshCaptionOnly, 0, 0);
     return true;
+}
+
+DecimalFormat KelAction::GetAmountFormat() const {
+    if (m_document != nullptr) return m_document->GetBasicData().DecimaliImporto;
+    const ImpostazioniBase* settings = GetSettings();
+    return DecimalFormat(settings->DecimalAmount, settings->Round05Up);
 }

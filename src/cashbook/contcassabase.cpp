@@ -8,6 +8,7 @@ ContCassaBase::ContCassaBase(KelCartella* document) : KelAction(document) {
     m_datiBase.codiceTipo = 2;
     m_datiBase.DeveRicalcolareTotali = 0;
     m_datiBase.formatoDivise.decimals = GetSettings()->DecimalAmountCurrency;
+    m_datiBase.formatoDivisa2 = GetAmountFormat();
 }
 
 void ContCassaBase::SetFlags(u8 iva, u8 divise, u8 fisso) {

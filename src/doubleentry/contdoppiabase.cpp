@@ -7,6 +7,7 @@
 ContDoppiaBase::ContDoppiaBase(KelCartella* document) : KelAction(document) {
     m_datiBase.codiceTipo = 1;
     m_datiBase.formatoDivise.decimals = GetSettings()->DecimalAmountCurrency;
+    m_datiBase.formatoDivisa2 = GetAmountFormat();
 }
 
 void ContDoppiaBase::SetFlags(u8 iva, u8 divise, u8 fisso) {

@@ -4,6 +4,7 @@
 // fields are ints; a field of -1 means the whole row.
 #pragma once
 #include "base/cstringa.h"
+#include "base/decimalformat.h"
 
 class Container;
 class KDTabDati;
@@ -30,6 +31,9 @@ public:
     KelAction& operator=(const KelAction&) = delete;
 
     KelCartella* GetCartella() const { return m_document; }
+    // The document's amount format (its decimals and rounding); the program setting's
+    // format without a document.
+    DecimalFormat GetAmountFormat() const;
 
     virtual bool ArchiveAsHtml();
     virtual bool CreateTables();

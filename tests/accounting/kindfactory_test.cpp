@@ -169,11 +169,16 @@ TEST(CreateDocumentKind, AccountingKindsKeepTheirBaseDataInTheBasicTable) {
         SCOPED_TRACE(group);
         KelCartella doc;
         doc.CreateBasicTable();
+        doc.GetBasicData().DecimaliImporto = DecimalFormat(3, false);
         CartellaAppDes type(group, 100, 100);
         KelAction* kind = CreateDocumentKind(&doc, type);
         ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->GetAmountFormat(), DecimalFormat(3, false));
         DatiBaseConta* data = BaseDataOf(kind);
         ASSERT_NE(data, nullptr);
+        if (group != 135) {
+            EXPECT_EQ(data->formatoDivisa2, DecimalFormat(3, false));  // the document's format
+        }
         data->DataInizio = "20260101";
         data->DivisaBase = "CHF";
         kind->WriteBasicData();
