@@ -132,3 +132,15 @@ DecimalFormat KelAction::GetAmountFormat() const {
     const ImpostazioniBase* settings = GetSettings();
     return DecimalFormat(settings->DecimalAmount, settings->Round05Up);
 }
+
+// The rows whose field holds the same value, in the Selections table shown in the window.
+// Grid views come with the view subsystem, so the window keeps its own choice of view.
+void KelAction::OpenCellDetail(KelDataWindow* window, int tableId, int row, int field) {
+    KelCartella* document = GetCartella();
+    KDTabDati* table = document != nullptr ? document->FindTable(tableId) : nullptr;
+    if (table == nullptr || field <= 0) return;
+    CStringA text;
+    table->GetCellText(row, field, text);
+    KDTabDati* selection = document->SelectMatchingRows(tableId, field, text);
+    if (selection != nullptr && window != nullptr) window->ShowTable(selection->GetId(), -1, -1, -1);
+}

@@ -21,7 +21,6 @@ int KelAction::GetMenuId(int) { return 0; }
 int KelAction::GetMenuTitleId(int) { return 0; }
 bool KelAction::MergeRow(KDTabDati*, TipoRiga*) { return true; }
 bool KelAction::MergeDocument(KelCartella*, bool) { return true; }
-void KelAction::OpenCellDetail(KelDataWindow*, int, int, int) {}
 void KelAction::CellEdited(KelDataWindow*, int, int, int) {}
 bool KelAction::GetRowCaption(int, int, CStringA&) { return false; }
 void KelAction::RecheckAll() {}

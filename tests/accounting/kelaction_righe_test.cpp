@@ -5,6 +5,7 @@
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "support/scriptedui.h"
 
@@ -131,4 +132,44 @@ TEST(KelActionBasicData, TheHeaderLinesDialogChangesTheDocumentOnlyOnOk) {
     const auto& shown = ui.host.Dialogs().back().controls;
     EXPECT_STREQ(shown.GetText(kBasicDataHeader1Id).CStr(), "one");  // as it came in
     EXPECT_STREQ(shown.GetText(kDialogHelpId).CStr(), "1106");
+}
+
+namespace {
+
+class ShowingWindow : public KelDataWindow {
+public:
+    explicit ShowingWindow(KelCartella* doc) : m_doc(doc) {}
+    KelCartella* GetDocument() const override { return m_doc; }
+    void ForgetDocument() override { m_doc = nullptr; }
+    pl::TWindow* GetWindow() override { return nullptr; }
+    KDTView* ShowTable(int tableId, int viewId, int row, int column) override {
+        shown.push_back({tableId, viewId, row, column});
+        return nullptr;
+    }
+    KelDataView* GetCurrentView() const override { return nullptr; }
+    KelDataUnit* GetCurrentDataUnit() const override { return nullptr; }
+    void UpdateCaption() override {}
+    void RefreshCurrentView() override {}
+    void Destroy() override {}
+    std::vector<std::vector<int>> shown;
+
+private:
+    KelCartella* m_doc;
+};
+
+}  // namespace
+
+TEST(KelActionCellDetail, ADoubleClickShowsTheRowsWithTheSameValue) {
+    Fixture f(0);
+    for (const char* t : {"a", "b", "a"}) f.table->GetRows().AddRow(Fixture::Row(t));
+    ShowingWindow window(&f.doc);
+    f.kind->OpenCellDetail(&window, 103, 2, 10);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0], (std::vector<int>{kIdSelections, -1, -1, -1}));
+    KDTabDati* selection = f.doc.FindTable(kIdSelections);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->RowCount(), 2);
+    f.kind->OpenCellDetail(&window, 103, 0, 0);   // no field: nothing
+    f.kind->OpenCellDetail(&window, 999, 0, 10);  // no table: nothing
+    EXPECT_EQ(window.shown.size(), 1u);
 }
