@@ -546,3 +546,34 @@ TEST_F(KelCartMgrTest, TheOpenDialogStartsInTheDocumentFolderAndRemembersTheChoi
     EXPECT_EQ(S(ui.host.FileDialogs()[2].fileName), path);
     EXPECT_EQ(S(GetSettings()->DocumentFolder), "/kept/");
 }
+
+TEST_F(KelCartMgrTest, ClosingTakesTheDocumentAndItsTablesOffTheList) {
+    KelCartella* doc = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(doc, nullptr);
+    KDTabDati* basic = doc->GetBasicTable();
+    ASSERT_NE(basic, nullptr);
+    EXPECT_TRUE(mgr.ContainsDataUnit(basic));
+    EXPECT_TRUE(mgr.CloseUnlessKept(doc, true));
+    EXPECT_EQ(mgr.Count(), 1);
+    EXPECT_TRUE(mgr.CloseUnlessKept(doc, false));
+    EXPECT_EQ(mgr.Count(), 0);
+    EXPECT_FALSE(mgr.Close(doc));  // no longer listed
+    EXPECT_TRUE(GetSettings()->RecentFiles().empty());  // a document without a file leaves no entry
+}
+
+TEST_F(KelCartMgrTest, WithANoughtIntervalEveryTickAsksForEveryModifiedDocument) {
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveInterval = 0;
+    SetSettings(settings);
+    KelCartella* a = mgr.NewDocument(kDoubleEntry);
+    KelCartella* b = mgr.NewDocument(kDoubleEntry);
+    a->SetModified(true);
+    b->SetModified(true);
+    for (int tick = 0; tick < 2; ++tick) {
+        ui.host.AnswerMessageBox(pl::IDNO);
+        ui.host.AnswerMessageBox(pl::IDNO);
+        mgr.AutoSave();
+    }
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 4u);
+}
