@@ -83,7 +83,9 @@ bool KelCartella::SaveToFile(CStringA path) {
     // The new content goes to a temporary file beside the target; only a complete, synced
     // file replaces the old one, so a failure at any step leaves the old file as it was.
     SalvaSicuro save(path);
-    bool started = save.Begin();
+    // A rename would replace a file that another instance holds open or that is read-only;
+    // writing over it is refused as the file itself would refuse it.
+    bool started = !IsFileInUse(path) && save.Begin();
     bool ok = false;
     if (started) {
         TipoFileVortan out(save.GetTempPath());

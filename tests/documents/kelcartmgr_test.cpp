@@ -201,6 +201,16 @@ TEST_F(KelCartMgrTest, AFileHeldByAnotherOpensReadOnlyAndSavesThroughSaveAs) {
     doc->Save();
     ASSERT_EQ(ui.host.FileDialogs().size(), 1u);
     EXPECT_TRUE(ui.host.FileDialogs()[0].save);
+    // Saving over the file the other holds is refused, whether backups are kept or not.
+    const std::string before = ReadFileBytes(path);
+    for (bool backup : {true, false}) {
+        GetSettings()->CreateBackup = backup;
+        ExpectMessage();
+        EXPECT_FALSE(doc->SaveToFile(A(path)));
+        EXPECT_NE(LastMessage().find("Error: saving to disk not possible"), std::string::npos);
+        EXPECT_EQ(ReadFileBytes(path), before);
+        EXPECT_TRUE(doc->IsReadOnly());
+    }
     pl::CloseHandle(other);
 
     // Without asking for read-only marking it opens writable, without a handle of its own.
