@@ -213,7 +213,7 @@ void KelCartMgr::DeleteAll() {
 
 bool KelCartMgr::ContainsDataUnit(const KelDataUnit* unit) const {
     for (const auto& doc : m_cartelle)
-        if (doc->HasDataUnit(const_cast<KelDataUnit*>(unit))) return true;
+        if (doc->HasDataUnit(unit)) return true;
     return false;
 }
 
