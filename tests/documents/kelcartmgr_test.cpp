@@ -3,6 +3,7 @@
 #include "base/canonicalpath.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
+#include "documents/cartmgrmsglinks.h"
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
 #include "documents/passworddigest.h"
@@ -586,4 +587,28 @@ TEST_F(KelCartMgrTest, WithANoughtIntervalEveryTickAsksForEveryModifiedDocument)
         mgr.AutoSave();
     }
     EXPECT_EQ(ui.host.MessageBoxes().size(), 4u);
+}
+
+TEST_F(KelCartMgrTest, MessagesAboutTablesOfAClosedDocumentLeaveThePane) {
+    struct Pane : MsgPane {
+        void InsertLine(const CStringA& text) override { lines.insert(lines.begin(), S(text)); }
+        void DeleteLine(int index) override { lines.erase(lines.begin() + index); }
+        void Clear() override { lines.clear(); }
+        void SetMsgMgr(MsgMgr*) override {}
+        std::vector<std::string> lines;
+    } pane;
+    CartMgrMsgLinks links;
+    messages.SetLinks(&links);
+    messages.SetWindow(&pane);
+    messages.SetShowDialogs(false);
+    KelCartella* kept = mgr.NewDocument(kDoubleEntry);
+    KelCartella* closed = mgr.NewDocument(kDoubleEntry);
+    messages.AddMessage(kept->GetBasicTable(), "about the kept one", Posizione());
+    messages.AddMessage(closed->GetBasicTable(), "about the closed one", Posizione());
+    ASSERT_EQ(pane.lines.size(), 2u);
+    mgr.Close(closed);
+    ASSERT_EQ(pane.lines.size(), 1u);
+    EXPECT_NE(pane.lines[0].find("about the kept one"), std::string::npos);
+    messages.SetWindow(nullptr);
+    messages.SetLinks(nullptr);
 }
