@@ -34,6 +34,18 @@ CStringA Upper(CStringA s) {
     return s;
 }
 
+bool IsListed(const std::vector<std::unique_ptr<KelCartella>>& list, const KelCartella* doc) {
+    return std::any_of(list.begin(), list.end(),
+                       [doc](const std::unique_ptr<KelCartella>& d) { return d.get() == doc; });
+}
+
+// Minutes of the tick count, which wraps after about 49.7 days; a stamp taken before the wrap
+// would otherwise lie in the future for as long again and the autosave would stop asking.
+int MinutesSince(int stamp, int now) {
+    constexpr int kMinutesPerWrap = static_cast<int>(0xFFFFFFFFull / 60000u) + 1;
+    return now >= stamp ? now - stamp : now + kMinutesPerWrap - stamp;
+}
+
 bool Contains(const CStringA& text, const CStringA& part) {
     return std::string_view(text.CStr(), text.Length()).find(std::string_view(part.CStr(), part.Length())) !=
            std::string_view::npos;
@@ -194,7 +206,7 @@ bool KelCartMgr::QuerySaveAll() {
     std::vector<KelCartella*> docs;
     for (const auto& d : m_cartelle) docs.push_back(d.get());
     for (KelCartella* doc : docs)
-        if (!doc->QuerySave()) return false;
+        if (IsListed(m_cartelle, doc) && !doc->QuerySave()) return false;
     return true;
 }
 
@@ -230,7 +242,9 @@ bool KelCartMgr::AutoSave() {
         std::vector<KelCartella*> docs;
         for (const auto& d : m_cartelle) docs.push_back(d.get());
         for (KelCartella* doc : docs) {
-            if (now < doc->GetTimeStamp() + settings.SaveInterval) continue;
+            // An earlier question runs other code, which may have closed this one.
+            if (!IsListed(m_cartelle, doc)) continue;
+            if (MinutesSince(doc->GetTimeStamp(), now) < settings.SaveInterval) continue;
             if (doc->IsModified()) {
                 CStringA text = LoadResString(3108);
                 text += '\n';

@@ -612,3 +612,45 @@ TEST_F(KelCartMgrTest, MessagesAboutTablesOfAClosedDocumentLeaveThePane) {
     messages.SetWindow(nullptr);
     messages.SetLinks(nullptr);
 }
+
+TEST_F(KelCartMgrTest, ADocumentClosedWhileTheAutoSaveQuestionIsOpenIsNotAskedAbout) {
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveInterval = 0;
+    SetSettings(settings);
+    KelCartella* older = mgr.NewDocument(kDoubleEntry);
+    KelCartella* newer = mgr.NewDocument(kDoubleEntry);
+    older->SetModified(true);
+    newer->SetModified(true);
+    ui.host.AnswerMessageBox(pl::IDNO, [&] { mgr.Close(older); });
+    mgr.AutoSave();
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(mgr.Count(), 1);
+}
+
+TEST_F(KelCartMgrTest, AutoSaveStillAsksAfterTheTickCountWrapsAround) {
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveInterval = 5;
+    SetSettings(settings);
+    KelCartella* doc = mgr.NewDocument(kDoubleEntry);
+    g_ticks = 0xFFFFFFFFu - 2 * kMinute;
+    doc->SetModified(true);
+    g_ticks = kMinute;  // about three minutes later
+    mgr.AutoSave();
+    EXPECT_TRUE(ui.host.MessageBoxes().empty());
+    g_ticks = 4 * kMinute;
+    ui.host.AnswerMessageBox(pl::IDNO);
+    mgr.AutoSave();
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+}
+
+TEST_F(KelCartMgrTest, ADocumentClosedWhileTheCloseQuestionIsOpenIsNotAskedAbout) {
+    KelCartella* older = mgr.NewDocument(kDoubleEntry);
+    KelCartella* newer = mgr.NewDocument(kDoubleEntry);
+    older->SetModified(true);
+    newer->SetModified(true);
+    ui.host.AnswerMessageBox(pl::IDNO, [&] { mgr.Close(older); });
+    EXPECT_TRUE(mgr.QuerySaveAll());
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+}
