@@ -169,12 +169,14 @@ bool MakeBackupFile(CStringA path) {
         cut.SetLength(250);
         backup = cut + "~.bak";
     }
-    if (!DeleteFileIfExists(backup)) return false;
+    // Unlinking works here on a file that another document holds open; that file is not
+    // ours to throw away.
+    if (IsFileInUse(backup) || !DeleteFileIfExists(backup)) return false;
     if (RenameFile(path, backup)) return true;
     if (path.Length() <= 13) {
         CStringA second = path;
         if (!ChangeFileExtension(second, "bak")) return false;
-        if (!DeleteFileIfExists(second)) return false;
+        if (IsFileInUse(second) || !DeleteFileIfExists(second)) return false;
         return RenameFile(path, second);
     }
     return false;

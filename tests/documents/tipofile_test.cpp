@@ -162,6 +162,20 @@ TEST(TipoFile, LockHandleMarksTheFileInUseUntilTheNextOpen) {
     EXPECT_FALSE(missing.OpenLockHandle());
 }
 
+TEST(TipoFile, ABackupNameHeldOpenIsNotDeletedToMakeTheBackup) {
+    TempDir dir;
+    const CStringA path = A(dir.Write("doc.ac2", "new"));
+    const CStringA backup = A(dir.Write("doc.ac2.bak", "another open document"));
+    TipoFile held(backup);
+    ASSERT_TRUE(held.OpenLockHandle());
+    EXPECT_FALSE(MakeBackupFile(path));
+    EXPECT_EQ(ReadFileBytes(std::string(backup.CStr())), "another open document");
+    EXPECT_EQ(ReadFileBytes(std::string(path.CStr())), "new");
+    held.CloseLockHandle();
+    EXPECT_TRUE(MakeBackupFile(path));
+    EXPECT_EQ(ReadFileBytes(std::string(backup.CStr())), "new");
+}
+
 // Another instance of the program keeps a document open: its lock handle lives in a
 // child process, and this process must see the file in use until the child lets go.
 TEST(TipoFile, LockHandleOfAnotherProcessMakesTheFileInUse) {
