@@ -236,24 +236,24 @@ void KelCartMgr::RefreshAllViews() {
 bool KelCartMgr::AutoSave() {
     if (m_autoSaving) return false;
     m_autoSaving = true;
-    const ImpostazioniBase& settings = *GetSettings();
-    if (settings.SaveAutomatically) {
+    // Read afresh for each document: the code a question runs may replace the settings.
+    if (GetSettings()->SaveAutomatically) {
         const int now = static_cast<int>(pl::GetTickCount() / 60000u);
         std::vector<KelCartella*> docs;
         for (const auto& d : m_cartelle) docs.push_back(d.get());
         for (KelCartella* doc : docs) {
             // An earlier question runs other code, which may have closed this one.
             if (!IsListed(m_cartelle, doc)) continue;
-            if (MinutesSince(doc->GetTimeStamp(), now) < settings.SaveInterval) continue;
+            if (MinutesSince(doc->GetTimeStamp(), now) < GetSettings()->SaveInterval) continue;
             if (doc->IsModified()) {
                 CStringA text = LoadResString(3108);
                 text += '\n';
                 text += PathOf(*doc);
-                if (pl::MessageBox(nullptr, text, LoadResString(3151), pl::MB_YESNO | pl::MB_ICONQUESTION) ==
-                    pl::IDYES)
-                    doc->Save();
+                const int answer =
+                    pl::MessageBox(nullptr, text, LoadResString(3151), pl::MB_YESNO | pl::MB_ICONQUESTION);
+                if (answer == pl::IDYES && IsListed(m_cartelle, doc)) doc->Save();
             }
-            doc->Stamp();
+            if (IsListed(m_cartelle, doc)) doc->Stamp();
         }
     }
     m_autoSaving = false;

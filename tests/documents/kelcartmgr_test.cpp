@@ -654,3 +654,24 @@ TEST_F(KelCartMgrTest, ADocumentClosedWhileTheCloseQuestionIsOpenIsNotAskedAbout
     EXPECT_TRUE(mgr.QuerySaveAll());
     EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
 }
+
+TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhileTheQuestionIsOpen) {
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveInterval = 0;
+    SetSettings(settings);
+    KelCartella* older = mgr.NewDocument(kDoubleEntry);
+    KelCartella* newer = mgr.NewDocument(kDoubleEntry);
+    older->SetModified(true);
+    newer->SetModified(true);
+    ImpostazioniBase later = settings;
+    later.SaveInterval = 1000;
+    ui.host.AnswerMessageBox(pl::IDYES, [&] {
+        mgr.Close(newer);
+        SetSettings(later);
+    });
+    mgr.AutoSave();
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);  // the new interval holds for the rest of the pass
+    EXPECT_EQ(mgr.Count(), 1);
+    EXPECT_TRUE(older->IsModified());
+}
