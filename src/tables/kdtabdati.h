@@ -37,7 +37,11 @@ public:
     RigaList& GetSecondRows() { return *m_memorized; }
     int RowCount() const;
     int GetKeyColumn() const { return m_keyField; }
-    void SetKeyColumn(int field) { m_keyField = field; }  // the index is neither marked nor rebuilt
+    // An index built over another column is marked for rebuilding; otherwise it is left alone.
+    void SetKeyColumn(int field) {
+        if (field != m_keyField) m_keyDirty = true;
+        m_keyField = field;
+    }
 
     // A full copy of a row in and out; neither marks the table nor tells the views.
     bool GetRow(int row, TipoRiga& out) const;

@@ -207,6 +207,24 @@ TEST_F(TableTest, RowObjectWriteValidatesAndReportsAtTheColumnOnly) {
     EXPECT_TRUE(view->hints.empty());
 }
 
+// An index built over the old key column must not answer for the new one.
+TEST_F(TableTest, ChangingTheKeyColumnRebuildsTheIndexBeforeTheNextLookup) {
+    AddRows({"A", "B"});
+    ASSERT_TRUE(Write(0, TextField, "B"));
+    ASSERT_TRUE(Write(1, TextField, "X"));
+    ASSERT_TRUE(table.UpdateKeyIndex(true));
+    table.SetKeyColumn(TextField);
+    int row = 99;
+    ASSERT_TRUE(table.FindRowByKey(TextField, "B", row));
+    EXPECT_EQ(row, 0);
+    ASSERT_TRUE(table.FindRowByKey(TextField, "X", row));
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(table.FindRowByKey(TextField, "A", row));
+    // Setting the same column again keeps the index as it is.
+    table.SetKeyColumn(TextField);
+    EXPECT_FALSE(table.IsKeyIndexDirty());
+}
+
 TEST_F(TableTest, WritingTheKeyFieldSpoilsTheIndexAndTheNextLookupRebuildsIt) {
     AddRows({"A", "B", "A"});
     ASSERT_TRUE(table.UpdateKeyIndex(true));
