@@ -292,6 +292,8 @@ void KDTabDati::ApplyFieldDefinitions(const ColonnaList& defs) {
         if (!column.IsMarkedDeleted()) continue;
         m_rows->RemoveField(column.GetFieldNumber());
         m_memorized->RemoveField(column.GetFieldNumber());
+        // The key values went with the field: the index must not find them any more.
+        if (m_keyField != 0 && column.GetFieldNumber() == m_keyField) m_keyDirty = true;
     }
     m_views.ApplyFieldDefinitions(defs);
 }

@@ -410,6 +410,19 @@ TEST_F(TableTest, DeletedColumnsLeaveEveryRowAndMemorizedLine) {
     EXPECT_FALSE(table.GetFieldDef(TextField, def));
 }
 
+TEST_F(TableTest, DeletingTheKeyColumnLeavesNoKeyToFind) {
+    AddRows({"A", "B"});
+    ASSERT_TRUE(table.UpdateKeyIndex(true));
+    ColonnaList defs;
+    TipoColonna deleted("Account", KeyField, TipoDefCampo(TipoDefCampo::Text), 10);
+    deleted.SetDeleted(true);
+    defs.InsertColumnAt(deleted, -1);
+    table.ApplyFieldDefinitions(defs);
+    int row = 99;
+    EXPECT_FALSE(table.FindRowByKey(KeyField, "A", row));
+    EXPECT_EQ(row, -1);
+}
+
 TEST_F(TableTest, PageTextsGoToEveryStoredView) {
     ColonnaList second;
     second.SetViewId(2);
