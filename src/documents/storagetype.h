@@ -102,6 +102,13 @@ private:
     // child receives the level of the block's content.
     bool EnterBlock(int& childLevel);
     bool Next();
+    // Runs the block protocol over the block at the current record (none there: true, nothing
+    // read). onChild(tag, record) sees each record at the block's content level and answers
+    // what to do next; deeper records nobody claimed are skipped.
+    enum class BlockStep { ReadOn, Stay, Fail, Done };
+    template <class OnChild>
+    bool WalkBlock(int blockTag, OnChild&& onChild);
+    static BlockStep After(bool subBlockRead) { return subBlockRead ? BlockStep::Stay : BlockStep::Fail; }
     bool WriteValue(const ContCampo& record, int number);
     bool ReadRowList(RigaList* into, KDTabDati* table);
     void StepProgress();

@@ -290,28 +290,42 @@ bool StorageType::ReadDocumentTree() {
     return ReadDocumentBlock();
 }
 
-bool StorageType::ReadDocumentBlock() {
-    if (m_stream->GetTag() != kTagDocument) return true;
+template <class OnChild>
+bool StorageType::WalkBlock(int blockTag, OnChild&& onChild) {
+    if (m_stream->GetTag() != blockTag) return true;
     int level = 0;
     if (!EnterBlock(level)) return false;
     while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() != level) {
+        BlockStep step = BlockStep::ReadOn;
+        if (m_stream->GetLevel() == level) step = onChild(m_stream->GetTag(), m_stream->GetRecord());
+        switch (step) {
+        case BlockStep::ReadOn:
             if (!Next()) return false;
-            continue;
+            break;
+        case BlockStep::Stay:  // a sub-block reader left the record after its block current
+            break;
+        case BlockStep::Fail:
+            return false;
+        case BlockStep::Done:
+            return true;
         }
-        if (tag == kTagEndOfDocument) return true;
+    }
+    return true;
+}
+
+bool StorageType::ReadDocumentBlock() {
+    return WalkBlock(kTagDocument, [this](int tag, const ContCampo& r) {
+        if (tag == kTagEndOfDocument) return BlockStep::Done;
         if (tag == 1) {
-            m_document->SetFirstTableId(m_stream->GetRecord().GetFieldInt(1));
-            if (!Next()) return false;
+            m_document->SetFirstTableId(r.GetFieldInt(1));
         } else if (tag == kTagBasicData) {
-            if (!ReadBasicDataBlock(m_document->GetBasicData())) return false;
+            return After(ReadBasicDataBlock(m_document->GetBasicData()));
         } else if (tag == kTagApplicationData) {
-            if (!SkipApplicationData()) return false;
+            return After(SkipApplicationData());
         } else if (tag == kTagTable) {
             auto table = std::make_unique<KDTabDati>(m_document, 0);
             // A table that fails is dropped here; those read before it go with the document.
-            if (!ReadTableBlock(*table)) return false;
+            if (!ReadTableBlock(*table)) return BlockStep::Fail;
             KDTabDati* added = table.release();
             m_document->AddDataUnit(added);
             if (added->GetId() == kIdBasicTable) {
@@ -320,69 +334,48 @@ bool StorageType::ReadDocumentBlock() {
                 added->SetVisible(false);
                 m_document->SetBasicTable(added);
             }
-        } else if (!Next()) {
-            return false;
+            return BlockStep::Stay;
         }
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadBasicDataBlock(DatiBaseCartella& data) {
-    if (m_stream->GetTag() != kTagBasicData) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() == level) {
-            const ContCampo& r = m_stream->GetRecord();
-            if (tag == 1) {
-                r.GetField(10, data.Intestazione1);
-                r.GetField(11, data.Intestazione2);
-                data.DecimaliImporto.decimals = r.GetFieldInt(20);
-                r.GetField(21, data.PW);
-                data.StileDefault = r.GetFieldInt(25);
-            } else if (tag >= 10 && tag < 10 + DatiBaseCartella::kExtraHeaderItems) {
-                data.extraHeader[tag - 10] = r;
-            }
+    return WalkBlock(kTagBasicData, [&data](int tag, const ContCampo& r) {
+        if (tag == 1) {
+            r.GetField(10, data.Intestazione1);
+            r.GetField(11, data.Intestazione2);
+            data.DecimaliImporto.decimals = r.GetFieldInt(20);
+            r.GetField(21, data.PW);
+            data.StileDefault = r.GetFieldInt(25);
+        } else if (tag >= 10 && tag < 10 + DatiBaseCartella::kExtraHeaderItems) {
+            data.extraHeader[tag - 10] = r;
         }
-        if (!Next()) return false;
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::SkipApplicationData() {
-    if (m_stream->GetTag() != kTagApplicationData) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level)
-        if (!Next()) return false;
-    return true;
+    return WalkBlock(kTagApplicationData, [](int, const ContCampo&) { return BlockStep::ReadOn; });
 }
 
 bool StorageType::ReadTableBlock(KDTabDati& table) {
     if (m_stream->GetTag() != kTagTable) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() != level) {
-            if (!Next()) return false;
-        } else if (tag == 1) {
-            const ContCampo& r = m_stream->GetRecord();
+    const bool read = WalkBlock(kTagTable, [this, &table](int tag, const ContCampo& r) {
+        if (tag == 1) {
             table.SetKeyColumn(r.GetFieldInt(1));
             table.SetProtected(r.GetFieldInt(2) != 0);
-            if (!Next()) return false;
         } else if (tag == kTagRowList) {
-            if (!ReadRowList(nullptr, &table)) return false;
+            return After(ReadRowList(nullptr, &table));
         } else if (tag == kTagViewList) {
             table.GetViews().RemoveAll();
-            if (!ReadViewListBlock(table.GetViews())) return false;
+            return After(ReadViewListBlock(table.GetViews()));
         } else if (tag == kTagDataUnit) {
-            if (!ReadDataUnitBlock(table)) return false;
-        } else if (!Next()) {
-            return false;
+            return After(ReadDataUnitBlock(table));
         }
-    }
+        return BlockStep::ReadOn;
+    });
+    if (!read) return false;
     table.UpdateKeyIndex(true);
     return true;
 }
@@ -390,14 +383,8 @@ bool StorageType::ReadTableBlock(KDTabDati& table) {
 bool StorageType::ReadDataUnitBlock(KDTabDati& table) {
     if (m_stream->GetTag() != kTagDataUnit) return true;
     MoveProgress();
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() != level) {
-            if (!Next()) return false;
-        } else if (tag == 1) {
-            const ContCampo& r = m_stream->GetRecord();
+    return WalkBlock(kTagDataUnit, [this, &table](int tag, const ContCampo& r) {
+        if (tag == 1) {
             CStringA text;
             table.SetId(r.GetFieldInt(1));
             r.GetField(2, text);
@@ -412,14 +399,11 @@ bool StorageType::ReadDataUnitBlock(KDTabDati& table) {
             table.SetReportBaseId(r.GetFieldInt(22));
             table.SetSourceTableId(r.GetFieldInt(23));
             table.SetOrder(r.GetFieldInt(24));
-            if (!Next()) return false;
         } else if (tag == kTagRowList) {
-            if (!ReadRowListBlock(table.GetOwnRows())) return false;
-        } else if (!Next()) {
-            return false;
+            return After(ReadRowListBlock(table.GetOwnRows()));
         }
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadRowListBlock(RigaList& rows) { return ReadRowList(&rows, nullptr); }
@@ -432,14 +416,8 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
     MoveProgress();
     RigaList scratch;
     RigaList* rows = into != nullptr ? into : &scratch;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() != level) {
-            if (!Next()) return false;
-        } else if (tag == 1) {
-            const ContCampo& r = m_stream->GetRecord();
+    return WalkBlock(kTagRowList, [&](int tag, const ContCampo& r) {
+        if (tag == 1) {
             const int listId = r.GetFieldInt(3);
             if (table != nullptr) {
                 RigaList* place = listId == kListIdRows         ? &table->GetRows()
@@ -454,113 +432,79 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
             }
             rows->SetTag(r.GetFieldInt(2));
             rows->SetListId(listId);
-            if (!Next()) return false;
         } else if (tag == kTagRow) {
             if (rows->RowCount() % kRowsPerProgressMove == 0) MoveProgress();
             TipoRigaCreator creator(*rows);
             auto* row = new (creator) TipoRiga();
-            if (row == nullptr || !ReadRowBlock(*row)) return false;
+            if (row == nullptr || !ReadRowBlock(*row)) return BlockStep::Fail;
             creator.Commit();
-        } else if (!Next()) {
-            return false;
+            return BlockStep::Stay;
         }
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadRowBlock(TipoRiga& row) {
-    if (m_stream->GetTag() != kTagRow) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() == level) {
-            const ContCampo& r = m_stream->GetRecord();
-            if (tag == 1) {
-                row.SetLines(r.GetFieldInt(1));
-                row.SetExtra2(r.GetFieldInt(2));
-                row.SetProtection(r.GetFieldInt(3));
-                row.SetPageBreak(r.GetFieldInt(4) != 0);
-                row.SetStyle(r.GetFieldInt(5));
-                row.SetExtra(r.GetFieldInt(6));
-                row.SetMark(r.GetFieldInt(7));
-                row.SetKind(static_cast<u32>(r.GetFieldInt(8)));
-            } else if (tag == 2) {
-                row.GetFieldStore() = r;
-            } else if (tag == 3) {
-                row.GetEnteredTexts() = r;
-            }
+    return WalkBlock(kTagRow, [&row](int tag, const ContCampo& r) {
+        if (tag == 1) {
+            row.SetLines(r.GetFieldInt(1));
+            row.SetExtra2(r.GetFieldInt(2));
+            row.SetProtection(r.GetFieldInt(3));
+            row.SetPageBreak(r.GetFieldInt(4) != 0);
+            row.SetStyle(r.GetFieldInt(5));
+            row.SetExtra(r.GetFieldInt(6));
+            row.SetMark(r.GetFieldInt(7));
+            row.SetKind(static_cast<u32>(r.GetFieldInt(8)));
+        } else if (tag == 2) {
+            row.GetFieldStore() = r;
+        } else if (tag == 3) {
+            row.GetEnteredTexts() = r;
         }
-        if (!Next()) return false;
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadViewListBlock(TipoVisteList& views) {
     if (m_stream->GetTag() != kTagViewList) return true;
     views.RemoveAll();
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() != level) {
-            if (!Next()) return false;
-        } else if (tag == 1) {
-            const ContCampo& r = m_stream->GetRecord();
+    return WalkBlock(kTagViewList, [this, &views](int tag, const ContCampo& r) {
+        if (tag == 1) {
             views.SetCurrentViewId(r.GetFieldInt(1));
             views.SetHeaderLines(r.GetFieldInt(2));
-            if (!Next()) return false;
         } else if (tag == kTagView) {
             ColonnaList view;
-            if (!ReadViewBlock(view)) return false;
+            if (!ReadViewBlock(view)) return BlockStep::Fail;
             views.StoreView(view);
-        } else if (!Next()) {
-            return false;
+            return BlockStep::Stay;
         }
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadViewBlock(ColonnaList& view) {
-    if (m_stream->GetTag() != kTagView) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() != level) {
-            if (!Next()) return false;
-        } else if (tag == 1) {
-            const ContCampo& r = m_stream->GetRecord();
+    return WalkBlock(kTagView, [this, &view](int tag, const ContCampo& r) {
+        if (tag == 1) {
             CStringA name;
             r.GetField(1, name);
             view.SetName(name, false);
             view.SetViewId(r.GetFieldInt(2));
             view.SetVisible(r.GetFieldInt(3) == 0);
-            if (!Next()) return false;
         } else if (tag == kTagColumn) {
             TipoColonnaCreator creator(view);
             auto* column = new (creator) TipoColonna();
-            if (column == nullptr || !ReadColumnBlock(*column)) return false;
+            if (column == nullptr || !ReadColumnBlock(*column)) return BlockStep::Fail;
             creator.Commit();
+            return BlockStep::Stay;
         } else if (tag == kTagPageSetup) {
-            if (!ReadPrintSettingsBlock(view.GetPageSetup())) return false;
-        } else if (!Next()) {
-            return false;
+            return After(ReadPrintSettingsBlock(view.GetPageSetup()));
         }
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadColumnBlock(TipoColonna& c) {
-    if (m_stream->GetTag() != kTagColumn) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        const int tag = m_stream->GetTag();
-        if (m_stream->GetLevel() != level) {
-            if (!Next()) return false;
-        } else if (tag == 1) {
-            const ContCampo& r = m_stream->GetRecord();
+    return WalkBlock(kTagColumn, [this, &c](int tag, const ContCampo& r) {
+        if (tag == 1) {
             CStringA text;
             r.GetField(1, text);
             c.SetName(text, false);
@@ -585,90 +529,75 @@ bool StorageType::ReadColumnBlock(TipoColonna& c) {
             c.SetHeader2(text);
             r.GetField(16, text);
             c.SetXmlName(text);
-            if (!Next()) return false;
         } else if (tag == kTagFieldDef) {
             TipoDefCampo def = c.GetFieldDef();
-            if (!ReadFieldDefBlock(def)) return false;
+            if (!ReadFieldDefBlock(def)) return BlockStep::Fail;
             c.SetFieldDef(def);
-        } else if (!Next()) {
-            return false;
+            return BlockStep::Stay;
         }
-    }
-    return true;
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadFieldDefBlock(TipoDefCampo& def) {
-    if (m_stream->GetTag() != kTagFieldDef) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        if (m_stream->GetLevel() == level && m_stream->GetTag() == 1) {
-            const ContCampo& r = m_stream->GetRecord();
-            CStringA text;
-            r.GetField(1, text);
-            def.SetMinValue(text);
-            r.GetField(2, text);
-            def.SetMaxValue(text);
-            def.SetType(static_cast<u32>(r.GetFieldInt(3)));
-            def.SetMaxLength(r.GetFieldInt(4));
-            def.SetMinLength(r.GetFieldInt(5));
-            // The rounding rule is not stored: the definition keeps its own.
-            DecimalFormat format;
-            def.GetDecimalFormat(format);
-            def.SetDecimalFormat(r.GetFieldInt(6), format.RoundsHalfUp());
-            def.SetAllCaps(r.GetFieldInt(7) != 0);
-        }
-        if (!Next()) return false;
-    }
-    return true;
+    return WalkBlock(kTagFieldDef, [&def](int tag, const ContCampo& r) {
+        if (tag != 1) return BlockStep::ReadOn;
+        CStringA text;
+        r.GetField(1, text);
+        def.SetMinValue(text);
+        r.GetField(2, text);
+        def.SetMaxValue(text);
+        def.SetType(static_cast<u32>(r.GetFieldInt(3)));
+        def.SetMaxLength(r.GetFieldInt(4));
+        def.SetMinLength(r.GetFieldInt(5));
+        // The rounding rule is not stored: the definition keeps its own.
+        DecimalFormat format;
+        def.GetDecimalFormat(format);
+        def.SetDecimalFormat(r.GetFieldInt(6), format.RoundsHalfUp());
+        def.SetAllCaps(r.GetFieldInt(7) != 0);
+        return BlockStep::ReadOn;
+    });
 }
 
 bool StorageType::ReadPrintSettingsBlock(DefStruTabStampa& s) {
-    if (m_stream->GetTag() != kTagPageSetup) return true;
-    int level = 0;
-    if (!EnterBlock(level)) return false;
-    while (m_stream->GetLevel() >= level) {
-        if (m_stream->GetLevel() == level) {
-            const ContCampo& r = m_stream->GetRecord();
-            switch (m_stream->GetTag()) {
-            case 1:
-                s.value1 = r.GetFieldInt(1);
-                s.value2 = r.GetFieldInt(2);
-                s.value3 = r.GetFieldInt(3);
-                s.landscape = static_cast<u8>(r.GetFieldInt(4) != 0);
-                s.value4 = r.GetFieldInt(5);
-                s.zoom = r.GetFieldInt(6);
-                break;
-            case 2:
-                s.marginLeft = r.GetFieldInt(1);
-                s.marginRight = r.GetFieldInt(2);
-                s.marginTop = r.GetFieldInt(3);
-                s.marginBottom = r.GetFieldInt(4);
-                break;
-            case 3: {
-                u8* flags[] = {&s.includeFileHeader, &s.includeTableHeader, &s.includeAutotext,
-                               &s.includeColumnHeaders, &s.includePageNumbers, &s.includePrintTime,
-                               &s.includePrintDate, &s.includeRowNumbers, &s.includeGrid};
-                for (int i = 0; i < 9; ++i) *flags[i] = static_cast<u8>(r.GetFieldInt(i + 1) != 0);
-                break;
-            }
-            case 10:
-                r.GetField(1, s.header1);
-                r.GetField(2, s.header2);
-                break;
-            case 11:
-                r.GetField(1, s.text3);
-                r.GetField(2, s.text4);
-                break;
-            case 12:
-                r.GetField(1, s.text5);
-                r.GetField(2, s.text6);
-                break;
-            default:
-                break;
-            }
+    return WalkBlock(kTagPageSetup, [&s](int tag, const ContCampo& r) {
+        switch (tag) {
+        case 1:
+            s.value1 = r.GetFieldInt(1);
+            s.value2 = r.GetFieldInt(2);
+            s.value3 = r.GetFieldInt(3);
+            s.landscape = static_cast<u8>(r.GetFieldInt(4) != 0);
+            s.value4 = r.GetFieldInt(5);
+            s.zoom = r.GetFieldInt(6);
+            break;
+        case 2:
+            s.marginLeft = r.GetFieldInt(1);
+            s.marginRight = r.GetFieldInt(2);
+            s.marginTop = r.GetFieldInt(3);
+            s.marginBottom = r.GetFieldInt(4);
+            break;
+        case 3: {
+            u8* flags[] = {&s.includeFileHeader, &s.includeTableHeader, &s.includeAutotext,
+                           &s.includeColumnHeaders, &s.includePageNumbers, &s.includePrintTime,
+                           &s.includePrintDate, &s.includeRowNumbers, &s.includeGrid};
+            for (int i = 0; i < 9; ++i) *flags[i] = static_cast<u8>(r.GetFieldInt(i + 1) != 0);
+            break;
         }
-        if (!Next()) return false;
-    }
-    return true;
+        case 10:
+            r.GetField(1, s.header1);
+            r.GetField(2, s.header2);
+            break;
+        case 11:
+            r.GetField(1, s.text3);
+            r.GetField(2, s.text4);
+            break;
+        case 12:
+            r.GetField(1, s.text5);
+            r.GetField(2, s.text6);
+            break;
+        default:
+            break;
+        }
+        return BlockStep::ReadOn;
+    });
 }
