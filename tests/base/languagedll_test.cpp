@@ -3,6 +3,7 @@
 #include "platform/fs.h"
 #include "platform/locale.h"
 #include "platform/res.h"
+#include "support/languagefolder.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -12,35 +13,17 @@
 
 namespace {
 
-std::string TestRes(const char* name) { return std::string(KEL_TEST_RES_DIR) + "/" + name + ".res"; }
-
 // A program folder of its own with a "langdll/" beside it; strings load through the
 // language manager under test.
-class LanguageFolder : public ::testing::Test {
+class LanguageFolder : public LanguageFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0);
-        pl::SetExecutableDirectory(dir.Path());
-        pl::SetUserLocale(pl::LocaleValues{});  // English (United States)
-        SetMainModule(pl::ProgramModule());
-    }
-    void TearDown() override {
-        SetTheLanguageDll(nullptr);
-        SetMainModule(nullptr);
-        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
-        pl::ResetUserLocale();
-        pl::SetExecutableDirectory("");
-    }
-    void Add(const char* res, const std::string& fileName) {
-        dir.Write("langdll/" + fileName, ReadFileBytes(TestRes(res)));
-    }
+    void Add(const char* res, const std::string& fileName) { AddLibrary(res, fileName); }
     std::vector<int> Languages(const LanguageDll& dll) const {
         std::vector<int> ids;
         for (int slot = 1; slot < dll.SlotsInUse(); ++slot) ids.push_back(dll.LanguageAt(slot));
         std::sort(ids.begin(), ids.end());
         return ids;
     }
-    TempDir dir;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/fs.h"
 #include "platform/locale.h"
 #include "platform/res.h"
-#include "support/tempdir.h"
+#include "support/languagefolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +15,12 @@
 namespace {
 
 // A program folder whose "langdll/" holds an English (United States) library, id 1033.
-class WebQuery : public ::testing::Test {
+class WebQuery : public LanguageFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0);
-        dir.Write("langdll/kel4000.enu",
-                  ReadFileBytes(std::string(KEL_TEST_RES_DIR) + "/lang_enus.res"));
-        pl::SetExecutableDirectory(dir.Path());
-        pl::SetUserLocale(pl::LocaleValues{});  // English (United States)
-        SetMainModule(pl::ProgramModule());
+        LanguageFolderTest::SetUp();
+        AddLibrary("lang_enus", "kel4000.enu");
     }
-    void TearDown() override {
-        SetTheLanguageDll(nullptr);
-        SetMainModule(nullptr);
-        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
-        pl::ResetUserLocale();
-        pl::SetExecutableDirectory("");
-    }
-    TempDir dir;
 };
 
 TEST_F(WebQuery, NamesTheProgramVersionAndLanguagesInOrder) {

@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "platform/locale.h"
 #include "platform/res.h"
+#include "support/languagefolder.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -26,25 +27,18 @@ protected:
 };
 
 // Beside it an Italian language library in the program's "langdll/" folder.
-class ItalianLibrary : public ProgramStrings {
+class ItalianLibrary : public LanguageFolderTest {
 protected:
     void SetUp() override {
-        ProgramStrings::SetUp();
-        ASSERT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0);
-        dir.Write("langdll/kel4000.ita", ReadFileBytes(std::string(KEL_TEST_RES_DIR) + "/lang_it_tables.res"));
-        pl::SetExecutableDirectory(dir.Path());
-        pl::SetUserLocale(pl::LocaleValues{});
+        LanguageFolderTest::SetUp();
+        AddLibrary("lang_it_tables", "kel4000.ita");
         dll = std::make_unique<LanguageDll>(pl::ProgramModule());
         SetTheLanguageDll(dll.get());
     }
     void TearDown() override {
-        SetTheLanguageDll(nullptr);
+        LanguageFolderTest::TearDown();
         dll.reset();
-        pl::ResetUserLocale();
-        pl::SetExecutableDirectory("");
-        ProgramStrings::TearDown();
     }
-    TempDir dir;
     std::unique_ptr<LanguageDll> dll;
 };
 
