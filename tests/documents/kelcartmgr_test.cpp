@@ -55,6 +55,14 @@ protected:
         ResetSettings();
     }
 
+    // Autosave on, asking after the given number of minutes.
+    static void UseAutoSave(int intervalMinutes) {
+        ImpostazioniBase settings;
+        settings.SaveAutomatically = true;
+        settings.SaveInterval = intervalMinutes;
+        SetSettings(settings);
+    }
+
     void ExpectMessage() { ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK); }
     std::string LastMessage() const {
         return messages.GetMessageCount() > 0 ? S(messages.GetMessage(0)->text) : std::string();
@@ -573,10 +581,7 @@ TEST_F(KelCartMgrTest, ClosingTakesTheDocumentAndItsTablesOffTheList) {
 }
 
 TEST_F(KelCartMgrTest, WithANoughtIntervalEveryTickAsksForEveryModifiedDocument) {
-    ImpostazioniBase settings;
-    settings.SaveAutomatically = true;
-    settings.SaveInterval = 0;
-    SetSettings(settings);
+    UseAutoSave(0);
     KelCartella* a = mgr.NewDocument(kDoubleEntry);
     KelCartella* b = mgr.NewDocument(kDoubleEntry);
     a->SetModified(true);
@@ -614,10 +619,7 @@ TEST_F(KelCartMgrTest, MessagesAboutTablesOfAClosedDocumentLeaveThePane) {
 }
 
 TEST_F(KelCartMgrTest, ADocumentClosedWhileTheAutoSaveQuestionIsOpenIsNotAskedAbout) {
-    ImpostazioniBase settings;
-    settings.SaveAutomatically = true;
-    settings.SaveInterval = 0;
-    SetSettings(settings);
+    UseAutoSave(0);
     KelCartella* older = mgr.NewDocument(kDoubleEntry);
     KelCartella* newer = mgr.NewDocument(kDoubleEntry);
     older->SetModified(true);
@@ -629,10 +631,7 @@ TEST_F(KelCartMgrTest, ADocumentClosedWhileTheAutoSaveQuestionIsOpenIsNotAskedAb
 }
 
 TEST_F(KelCartMgrTest, AutoSaveStillAsksAfterTheTickCountWrapsAround) {
-    ImpostazioniBase settings;
-    settings.SaveAutomatically = true;
-    settings.SaveInterval = 5;
-    SetSettings(settings);
+    UseAutoSave(5);
     KelCartella* doc = mgr.NewDocument(kDoubleEntry);
     g_ticks = 0xFFFFFFFFu - 2 * kMinute;
     doc->SetModified(true);
@@ -656,10 +655,8 @@ TEST_F(KelCartMgrTest, ADocumentClosedWhileTheCloseQuestionIsOpenIsNotAskedAbout
 }
 
 TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhileTheQuestionIsOpen) {
-    ImpostazioniBase settings;
-    settings.SaveAutomatically = true;
-    settings.SaveInterval = 0;
-    SetSettings(settings);
+    UseAutoSave(0);
+    const ImpostazioniBase settings = *GetSettings();
     KelCartella* older = mgr.NewDocument(kDoubleEntry);
     KelCartella* newer = mgr.NewDocument(kDoubleEntry);
     older->SetModified(true);
