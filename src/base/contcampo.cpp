@@ -188,7 +188,7 @@ int ContCampo::CalcField(int tag, const CStringWBase& operand, DecimalFormat for
         CStringA current;
         GetField(tag, current);
         const long double a = current.ToLongDouble();
-        const long double b = CStringA(operand).ToLongDouble();  // any length, read whole
+        const long double b = operand.ToLongDouble();
         const long double result = op == 1 ? a + b : a - b;
         if (result == 0) return RemoveField(tag);
         CStringA text;

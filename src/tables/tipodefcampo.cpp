@@ -2,7 +2,6 @@
 
 #include "base/loadresstring.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -19,12 +18,9 @@ int ReadPart(const CStringA& text, u32 first, u32 count) {
     return std::atoi(part);
 }
 
-// The number a stored text stands for. A text that does not start with a number reads as 0;
-// so do "inf" and "nan", which would otherwise reach the cell as words.
-long double NumberValue(const CStringA& text) {
-    const long double v = text.ToLongDouble();
-    return std::isfinite(v) ? v : 0.0L;
-}
+// The number a stored text stands for. A text that does not start with a number reads as 0,
+// and so do "inf" and "nan": the number reader gives only finite values.
+long double NumberValue(const CStringA& text) { return text.ToLongDouble(); }
 
 bool IsValidTime(const CStringA& text) {
     const int hours = ReadPart(text, 0, 2);
