@@ -1,12 +1,29 @@
 #include "base/impostazionibase.h"
 
 #include "base/canonicalpath.h"
+#include "base/contcampo.h"
+#include "base/fontlist.h"
+#include "base/loadresstring.h"
+#include "base/programidentity.h"
 #include "base/setupinternazionale.h"
+#include "platform/reg.h"
+#include "platform/res.h"
+#include "platform/text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <variant>
 
 namespace {
+
+constexpr u32 kKeyPathString = 3330;
+constexpr u32 kTableFontString = 3333;
+constexpr u32 kInterfaceFontString = 3334;
+constexpr const char* kGeneral = "General";
+constexpr const char* kRecentList = "Recent File List";
+// Longer stored texts do not fit the buffer they are read into and count as unreadable.
+constexpr std::size_t kMaxStoredText = 2047;
 
 int RegionalCurrencyDigits() {
     const SetupInternazionale* regional = GetSetupInternazionale();
@@ -22,10 +39,96 @@ std::unique_ptr<ImpostazioniBase>& Settings() {
     return settings;
 }
 
+// The stored numbers and switches, in the order they are read and written. One table drives
+// both directions, so the two can never disagree.
+using NumberMember = std::variant<int ImpostazioniBase::*, u16 ImpostazioniBase::*, bool ImpostazioniBase::*>;
+struct StoredNumber {
+    const char* name;
+    NumberMember member;
+};
+const StoredNumber kStoredNumbers[] = {
+    {"DecimalAmount", &ImpostazioniBase::DecimalAmount},
+    {"DecimalAmountCurrency", &ImpostazioniBase::DecimalAmountCurrency},
+    {"Round05Up", &ImpostazioniBase::Round05Up},
+    {"LangIDProgram", &ImpostazioniBase::LangIDProgram},
+    {"LangIDNewFile", &ImpostazioniBase::LangIDNewFile},
+    {"CountryIDNewFile", &ImpostazioniBase::CountryIDNewFile},
+    {"MaxUndo", &ImpostazioniBase::MaxUndo},
+    {"CreateBackup", &ImpostazioniBase::CreateBackup},
+    {"SaveAutomatically", &ImpostazioniBase::SaveAutomatically},
+    {"SaveInterval", &ImpostazioniBase::SaveInterval},
+    {"Zoom", &ImpostazioniBase::Zoom},
+    {"LinesInfoWin", &ImpostazioniBase::LinesInfoWin},
+    {"SumSelection", &ImpostazioniBase::SumSelection},
+    {"LimitSmartFill", &ImpostazioniBase::LimitSmartFill},
+    {"PrintAllBW", &ImpostazioniBase::PrintAllBW},
+    {"RecentUsedFileList", &ImpostazioniBase::RecentUsedFileList},
+};
+
+// The texts stored only when they differ from their defaults.
+struct StoredText {
+    const char* name;
+    CStringA ImpostazioniBase::*member;
+};
+const StoredText kStoredTexts[] = {
+    {"FontName", &ImpostazioniBase::FontName},
+    {"LastDirectory", &ImpostazioniBase::LastDirectory},
+    {"CountryExamples", &ImpostazioniBase::CountryExamples},
+    {"WebServer", &ImpostazioniBase::WebServer},
+};
+
+u32 NumberOf(const ImpostazioniBase& s, const NumberMember& m) {
+    return std::visit([&](auto member) { return static_cast<u32>(s.*member); }, m);
+}
+
+void SetNumberOf(ImpostazioniBase& s, const NumberMember& m, u32 value) {
+    std::visit(
+        [&](auto member) {
+            using Field = std::remove_reference_t<decltype(s.*member)>;
+            if constexpr (std::is_same_v<Field, bool>) s.*member = value != 0;
+            else if constexpr (std::is_same_v<Field, u16>) s.*member = static_cast<u16>(value);
+            else s.*member = static_cast<int>(static_cast<i32>(value));
+        },
+        m);
+}
+
+// A stored text in the program's code page; false when it cannot be read: missing, of another
+// type, too long, or holding a character the code page has no byte for.
+bool ReadText(const pl::SettingsStore& store, const std::string& key, const char* name, CStringA& out) {
+    std::string utf8;
+    if (!store.GetText(key, name, utf8) || utf8.size() > kMaxStoredText) return false;
+    std::string ansi;
+    if (pl::Utf8ToAnsi(utf8, ansi) != 0) return false;
+    out = CStringA(ansi.c_str());
+    return true;
+}
+
+void WriteText(pl::SettingsStore& store, const std::string& key, const char* name, const CStringA& text) {
+    store.SetText(key, name, pl::AnsiToUtf8(text.View()));
+}
+
+CStringA Number(int value) {
+    CStringA text;
+    text.SetInt(value, false);
+    return text;
+}
+
 }  // namespace
 
 ImpostazioniBase::ImpostazioniBase()
-    : DecimalAmount(RegionalCurrencyDigits()), DecimalAmountCurrency(RegionalCurrencyDigits()) {}
+    : DecimalAmount(RegionalCurrencyDigits()), DecimalAmountCurrency(RegionalCurrencyDigits()) {
+    FontName = LoadResString(kTableFontString);
+    InterfaceFontName = LoadResString(kInterfaceFontString);
+    ContCampo installed;
+    if (FontName.HasText() && ListInstalledFonts(installed, FontName) == 0) {
+        // The table font is missing: the GUI font stands in. This platform offers no stock GUI
+        // font to ask, so the query keeps the values it starts from.
+        InterfaceFontHeight = 9;
+        InterfaceFontPitchAndFamily = 0;
+        InterfaceFontCharSet = 0;
+        FontName = InterfaceFontName;
+    }
+}
 
 void ImpostazioniBase::AddRecentFile(CStringA path) {
     if (!path.HasText()) return;
@@ -41,6 +144,110 @@ void ImpostazioniBase::RemoveRecentFile(CStringA path) {
     m_recentFiles.erase(std::remove_if(m_recentFiles.begin(), m_recentFiles.end(),
                                        [&](const CStringA& e) { return SamePath(e, canonical); }),
                         m_recentFiles.end());
+}
+
+CStringA ImpostazioniBase::GetRecentFile(int n) const {
+    if (n < 1 || n > static_cast<int>(m_recentFiles.size())) return {};
+    return m_recentFiles[static_cast<std::size_t>(n - 1)];
+}
+
+std::string ImpostazioniBase::StoreKeyPath() const {
+    const CStringA path = KeyPath.HasText() ? KeyPath : LoadResStringFrom(pl::ProgramModule(), kKeyPathString, 0);
+    return pl::AnsiToUtf8(path.View());
+}
+
+void ImpostazioniBase::LoadFrom(const pl::SettingsStore& store) {
+    const std::string general = StoreKeyPath() + kGeneral;
+    for (const StoredText& t : kStoredTexts) ReadText(store, general, t.name, this->*t.member);
+    u32 version = 0;
+    ProgramVersionStarted = store.GetNumber(general, "ProgramVersionStarted", version) ? static_cast<int>(version) : 0;
+    for (const StoredNumber& n : kStoredNumbers) {
+        u32 value = 0;
+        if (store.GetNumber(general, n.name, value)) SetNumberOf(*this, n.member, value);
+    }
+    ReadText(store, general, "DirAtStart", DirAtStart);
+    DocumentFolder = DirAtStart;
+    u32 caret = 0;
+    if (store.GetNumber(general, "CaretAlwaysOn", caret)) CaretAlwaysOn = caret != 0;
+    CStringA placement;
+    if (ReadText(store, general, "MainWindow", placement)) ParseMainWindow(placement, MainWindowMaximized, MainWindowRect);
+
+    // Stored oldest first, so adding them in turn leaves the highest number the newest.
+    const std::string recent = StoreKeyPath() + kRecentList;
+    for (int i = 1; i <= kMaxRecentFiles; ++i) {
+        CStringA path;
+        if (ReadText(store, recent, ("File" + std::to_string(i)).c_str(), path)) AddRecentFile(path);
+    }
+}
+
+void ImpostazioniBase::SaveTo(pl::SettingsStore& store) const {
+    const ImpostazioniBase defaults;
+    const std::string general = StoreKeyPath() + kGeneral;
+    const std::string recent = StoreKeyPath() + kRecentList;
+    store.DeleteKey(general);
+    store.DeleteKey(recent);
+    store.CreateKey(general);
+    store.SetNumber(general, "ProgramVersionStarted", static_cast<u32>(ProgramVersionNumber()));
+    for (const StoredText& t : kStoredTexts) {
+        const CStringA& value = this->*t.member;
+        if (value.HasText() && !value.Equals(defaults.*t.member)) WriteText(store, general, t.name, value);
+    }
+    for (const StoredNumber& n : kStoredNumbers)
+        if (NumberOf(*this, n.member) != NumberOf(defaults, n.member))
+            store.SetNumber(general, n.name, NumberOf(*this, n.member));
+    if (DirAtStart.HasText()) WriteText(store, general, "DirAtStart", DirAtStart);
+    if (CaretAlwaysOn != defaults.CaretAlwaysOn) store.SetNumber(general, "CaretAlwaysOn", CaretAlwaysOn ? 1 : 0);
+    WriteText(store, general, "MainWindow", FormatMainWindow(MainWindowMaximized, MainWindowRect));
+
+    if (!RecentUsedFileList) return;
+    store.CreateKey(recent);
+    int position = 0;
+    for (auto it = m_recentFiles.rbegin(); it != m_recentFiles.rend(); ++it) {
+        ++position;
+        if (it->HasText()) WriteText(store, recent, ("File" + std::to_string(position)).c_str(), *it);
+    }
+}
+
+void ImpostazioniBase::Load() {
+    pl::SettingsStore store(pl::SettingsStore::DefaultPath());
+    store.Load();
+    LoadFrom(store);
+}
+
+bool ImpostazioniBase::Save() const {
+    pl::SettingsStore store(pl::SettingsStore::DefaultPath());
+    std::string error = "cannot read " + store.Path();
+    // Keys of other programs or later versions share the file; they survive the rewrite, so
+    // a file that cannot be read is not overwritten.
+    if (store.Load()) {
+        SaveTo(store);
+        if (store.Save(&error)) return true;
+    }
+    // Nothing else would ever tell the user that every change of this run is lost.
+    std::fprintf(stderr, "kelmor: settings not saved: %s\n", error.c_str());
+    return false;
+}
+
+CStringA FormatMainWindow(bool maximized, const pl::TRect& rect) {
+    CStringA text = maximized ? CStringA("1") : CStringA();
+    for (int v : {rect.left, rect.top, rect.right, rect.bottom}) {
+        text += ',';
+        text += Number(v);
+    }
+    return text;
+}
+
+void ParseMainWindow(const CStringA& text, bool& maximized, pl::TRect& rect) {
+    int parts[5] = {};
+    std::size_t part = 0, start = 0;
+    const std::string s(text.View());
+    for (std::size_t i = 0; i <= s.size() && part < 5; ++i) {
+        if (i < s.size() && s[i] != ',') continue;
+        parts[part++] = pl::TextToInt(s.substr(start, i - start).c_str());
+        start = i + 1;
+    }
+    maximized = parts[0] != 0;
+    rect = pl::TRect(parts[1], parts[2], parts[3], parts[4]);
 }
 
 ImpostazioniBase* GetSettings() {

@@ -1,49 +1,89 @@
-// The program settings: one record for the whole program, reached through GetSettings. The
-// shell reads it from and writes it to the settings store; the engine reads the fields it
-// needs and keeps the recent-file list. Tests replace it with a fresh record.
+// The program settings: one record for the whole program, reached through GetSettings. It is
+// read from the user's settings store once at start-up and written once at exit; the engine
+// reads the fields it needs and keeps the recent-file list. Tests replace it with a fresh
+// record.
 #pragma once
 #include "base/cstringa.h"
 #include "base/types.h"
+#include "platform/core.h"
 
+#include <string>
 #include <vector>
+
+namespace pl { class SettingsStore; }
 
 class ImpostazioniBase {
 public:
     static constexpr int kMaxRecentFiles = 10;
 
-    ImpostazioniBase();  // the defaults, some taken from the regional settings
+    ImpostazioniBase();  // the defaults, some taken from the regional settings and the fonts
     ImpostazioniBase(const ImpostazioniBase&) = default;
     ImpostazioniBase& operator=(const ImpostazioniBase&) = default;
 
-    int DecimalAmount;          // the regional currency digits; 2 without regional settings
-    int DecimalAmountCurrency;  // the same default
-    bool Round05Up = true;
-    u16 LangIDProgram = 0;      // 0: the default language
-    u16 LangIDNewFile = 0;      // 0: none
+    CStringA KeyPath;                // empty: the program's own key path (string 3330)
+    int ProgramVersionStarted = 0;   // the version that last ran; 0 on a first run
+    int DecimalAmount;               // the regional currency digits; 2 without regional settings
+    int DecimalAmountCurrency;       // the same default
+    u16 LangIDNewFile = 0;           // 0: the program language
+    u16 LangIDProgram = 0;           // 0: chosen from the locales
     int CountryIDNewFile = 0;
-    CStringA CountryExamples;
-    int MaxUndo = 10;           // undo levels a new document's history starts with
+    bool Round05Up = true;           // false: half to even
+    int MaxUndo = 10;                // undo levels a new document's history starts with
     bool CreateBackup = true;
     bool SaveAutomatically = false;
-    int SaveInterval = 10;      // minutes
-    int Zoom = 100;             // percent
-    CStringA FontName;          // the table font; empty until the shell fills it
-    CStringA InterfaceFontName;
-    int LimitSmartFill = 4000;
-    CStringA DocumentFolder;
+    int SaveInterval = 0;            // minutes
+    bool SaveWithoutAsking = false;  // autosave without the question; never stored
+    int Zoom = 100;                  // percent
+    int LinesInfoWin = 6;
+    bool SumSelection = true;
+    int LimitSmartFill = 4000;       // 0: no limit
+    bool PrintAllBW = false;
+    bool RecentUsedFileList = true;
+    CStringA DirAtStart;
+    CStringA DocumentFolder;         // where the file dialogs start; DirAtStart after loading
+    bool CaretAlwaysOn = false;
+    CStringA FontName;               // the table font
+    CStringA InterfaceFontName;      // the GUI font, never stored
+    int InterfaceFontHeight = 9;
+    int InterfaceFontPitchAndFamily = 0;
+    int InterfaceFontCharSet = 0;
+    CStringA LastDirectory;
+    CStringA CountryExamples;
+    CStringA WebServer;              // where the maker's pages are asked for; empty: nowhere
+    bool MainWindowMaximized = false;
+    pl::TRect MainWindowRect;
 
     // Most recent first. A document's identity is its canonical path, so the list compares
     // paths in that form and exactly.
     const std::vector<CStringA>& RecentFiles() const { return m_recentFiles; }
     void AddRecentFile(CStringA path);     // an empty path is ignored
     void RemoveRecentFile(CStringA path);
+    CStringA GetRecentFile(int n) const;   // 1 the newest; empty when there are fewer than n
     bool SmartFillAllowed(int rowCount) const {
         return LimitSmartFill == 0 || rowCount < LimitSmartFill;
     }
 
+    // The settings store of the user ("General" and "Recent File List" under the key path).
+    // Load keeps a field whose stored value is missing or unreadable, except the version,
+    // which then becomes 0. Save rewrites those two keys whole, keeps every other key, and
+    // stores only what differs from the defaults, beside the version and the main window;
+    // a failed write leaves the old file and is told on stderr.
+    void Load();
+    bool Save() const;
+    void LoadFrom(const pl::SettingsStore& store);
+    void SaveTo(pl::SettingsStore& store) const;
+
+    // The key path actually used, as the store spells it.
+    std::string StoreKeyPath() const;
+
 private:
     std::vector<CStringA> m_recentFiles;
 };
+
+// "1,10,20,810,620": the maximized flag, then left, top, right and bottom; 0 is written as
+// nothing, so a window at 0, 0 to 800, 600 not maximized gives ",,,800,600".
+CStringA FormatMainWindow(bool maximized, const pl::TRect& rect);
+void ParseMainWindow(const CStringA& text, bool& maximized, pl::TRect& rect);
 
 // Never null: a default record exists from the first call on.
 ImpostazioniBase* GetSettings();

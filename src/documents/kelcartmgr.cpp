@@ -245,7 +245,9 @@ bool KelCartMgr::AutoSave() {
             // An earlier question runs other code, which may have closed this one.
             if (!IsListed(m_cartelle, doc)) continue;
             if (MinutesSince(doc->GetTimeStamp(), now) < GetSettings()->SaveInterval) continue;
-            if (doc->IsModified()) {
+            if (doc->IsModified() && GetSettings()->SaveWithoutAsking) {
+                doc->Save();
+            } else if (doc->IsModified()) {
                 CStringA text = LoadResString(3108);
                 text += '\n';
                 text += PathOf(*doc);

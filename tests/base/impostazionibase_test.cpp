@@ -1,6 +1,10 @@
 #include "base/impostazionibase.h"
 
 #include "base/canonicalpath.h"
+#include "platform/reg.h"
+#include "support/configfolder.h"
+#include "support/filesizelimit.h"
+#include "support/programstrings.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -71,4 +75,180 @@ TEST(ImpostazioniBase, TheSharedRecordIsReplacedByACopyAndResetToDefaults) {
     EXPECT_TRUE(GetSettings()->CreateBackup);
     EXPECT_TRUE(GetSettings()->SmartFillAllowed(3999));
     EXPECT_FALSE(GetSettings()->SmartFillAllowed(4000));
+}
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+const std::string kRecent = "Software\\Dravel\\Kelmor\\4.0\\Recent File List";
+
+std::vector<std::string> ValueNames(const pl::SettingsStore& store, const std::string& key) {
+    std::vector<std::string> names;
+    if (const pl::RegKey* k = store.FindKey(key))
+        for (const pl::RegValue& v : k->values) names.push_back(v.name);
+    return names;
+}
+
+}  // namespace
+
+TEST(ImpostazioniBase, MainWindowTextReadsAndWritesBothWays) {
+    struct Caso { const char* text; bool maximized; pl::TRect rect; };
+    const Caso casi[] = {
+        {",,,800,600", false, {0, 0, 800, 600}},
+        {"1,10,20,810,620", true, {10, 20, 810, 620}},
+        {"1,-5,,-1,7", true, {-5, 0, -1, 7}},
+    };
+    for (const Caso& c : casi) {
+        bool maximized = !c.maximized;
+        pl::TRect rect(1, 2, 3, 4);
+        ParseMainWindow(c.text, maximized, rect);
+        EXPECT_EQ(maximized, c.maximized) << c.text;
+        EXPECT_EQ(rect, c.rect) << c.text;
+        EXPECT_EQ(S(FormatMainWindow(c.maximized, c.rect)), c.text);
+    }
+    bool maximized = true;
+    pl::TRect rect(1, 2, 3, 4);
+    ParseMainWindow("", maximized, rect);  // empty parts are 0
+    EXPECT_FALSE(maximized);
+    EXPECT_EQ(rect, pl::TRect());
+}
+
+TEST(ImpostazioniBase, AFirstRunStoresOnlyTheVersionAndTheMainWindow) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    ImpostazioniBase s;
+    s.Load();
+    EXPECT_EQ(s.ProgramVersionStarted, 0);
+    EXPECT_EQ(s.SaveInterval, 0);
+    EXPECT_EQ(S(s.FontName), "Arial");
+    ASSERT_TRUE(s.Save());
+    const pl::SettingsStore stored = config.Read();
+    EXPECT_EQ(ValueNames(stored, kGeneral), (std::vector<std::string>{"ProgramVersionStarted", "MainWindow"}));
+    u32 version = 0;
+    std::string placement;
+    EXPECT_TRUE(stored.GetNumber(kGeneral, "ProgramVersionStarted", version));
+    EXPECT_EQ(version, 40011u);
+    EXPECT_TRUE(stored.GetText(kGeneral, "MainWindow", placement));
+    EXPECT_EQ(placement, ",,,,");
+    EXPECT_TRUE(ValueNames(stored, kRecent).empty());
+}
+
+TEST(ImpostazioniBase, ChangedValuesRoundTripAndDefaultsStayAbsent) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    ImpostazioniBase s;
+    s.MaxUndo = 25;
+    s.SaveAutomatically = true;
+    s.SaveInterval = 7;
+    s.LimitSmartFill = -3;
+    s.LangIDProgram = 0x0410;
+    s.CaretAlwaysOn = true;
+    s.DirAtStart = "/home/u/\xE9t\xE9";  // Windows-1252 e acute
+    s.LastDirectory = "/tmp";
+    s.FontName = "Arial";  // the default: not stored
+    s.MainWindowMaximized = true;
+    s.MainWindowRect = pl::TRect(10, 20, 810, 620);
+    ASSERT_TRUE(s.Save());
+    const pl::SettingsStore stored = config.Read();
+    EXPECT_EQ(ValueNames(stored, kGeneral),
+              (std::vector<std::string>{"ProgramVersionStarted", "LastDirectory", "LangIDProgram", "MaxUndo",
+                                        "SaveAutomatically", "SaveInterval", "LimitSmartFill", "DirAtStart",
+                                        "CaretAlwaysOn", "MainWindow"}));
+    std::string dir;
+    EXPECT_TRUE(stored.GetText(kGeneral, "DirAtStart", dir));
+    EXPECT_EQ(dir, "/home/u/\xC3\xA9t\xC3\xA9");  // UTF-8 in the file
+
+    ImpostazioniBase back;
+    back.Load();
+    EXPECT_EQ(back.ProgramVersionStarted, 40011);
+    EXPECT_EQ(back.MaxUndo, 25);
+    EXPECT_TRUE(back.SaveAutomatically);
+    EXPECT_EQ(back.SaveInterval, 7);
+    EXPECT_EQ(back.LimitSmartFill, -3);
+    EXPECT_EQ(back.LangIDProgram, 0x0410);
+    EXPECT_TRUE(back.CaretAlwaysOn);
+    EXPECT_EQ(S(back.DirAtStart), "/home/u/\xE9t\xE9");
+    EXPECT_EQ(S(back.DocumentFolder), "/home/u/\xE9t\xE9");  // the file dialogs start there
+    EXPECT_EQ(S(back.LastDirectory), "/tmp");
+    EXPECT_TRUE(back.MainWindowMaximized);
+    EXPECT_EQ(back.MainWindowRect, pl::TRect(10, 20, 810, 620));
+    EXPECT_TRUE(back.CreateBackup);  // absent: the default
+}
+
+TEST(ImpostazioniBase, UnreadableValuesKeepTheFieldButTheVersionBecomesZero) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    pl::SettingsStore store(config.SettingsFile());
+    store.SetText(kGeneral, "MaxUndo", "12");                  // a text where a number belongs
+    store.SetText(kGeneral, "LastDirectory", "/x/\xE2\x82\xAC");  // the euro sign has a byte
+    store.SetText(kGeneral, "CountryExamples", "\xE4\xB8\xAD");  // a character the code page lacks
+    store.SetText(kGeneral, "DirAtStart", std::string(3000, 'd'));  // longer than a read takes
+    store.SetNumber(kGeneral, "Round05Up", 2);                  // any non-zero switch is on
+    ASSERT_TRUE(store.Save());
+    ImpostazioniBase s;
+    s.ProgramVersionStarted = 4000;
+    s.MaxUndo = 4;
+    s.CountryExamples = "CH";
+    s.Round05Up = false;
+    s.DirAtStart = "/keep";
+    s.Load();
+    EXPECT_EQ(s.ProgramVersionStarted, 0);
+    EXPECT_EQ(s.MaxUndo, 4);
+    EXPECT_EQ(S(s.LastDirectory), "/x/\x80");
+    EXPECT_EQ(S(s.CountryExamples), "CH");
+    EXPECT_EQ(S(s.DirAtStart), "/keep");
+    EXPECT_TRUE(s.Round05Up);
+}
+
+TEST(ImpostazioniBase, RecentFilesAreStoredOldestFirstAndOnlyWhenTheListIsKept) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    TempDir dir;
+    const std::string real = std::filesystem::canonical(dir.Path()).string();
+    ImpostazioniBase s;
+    for (int i = 0; i < 11; ++i) s.AddRecentFile(A(dir.File("f" + std::to_string(i))));
+    EXPECT_EQ(S(s.GetRecentFile(1)), real + "/f10");
+    EXPECT_EQ(S(s.GetRecentFile(10)), real + "/f1");  // the eleventh dropped f0
+    EXPECT_FALSE(s.GetRecentFile(11).HasText());
+    EXPECT_FALSE(s.GetRecentFile(0).HasText());
+    ASSERT_TRUE(s.Save());
+    std::string first;
+    EXPECT_TRUE(config.Read().GetText(kRecent, "File1", first));
+    EXPECT_EQ(first, real + "/f1");
+    ImpostazioniBase back;
+    back.Load();
+    EXPECT_EQ(List(back), List(s));
+
+    back.RecentUsedFileList = false;
+    ASSERT_TRUE(back.Save());
+    EXPECT_EQ(config.Read().FindKey(kRecent), nullptr);
+    ImpostazioniBase none;
+    none.Load();
+    EXPECT_TRUE(none.RecentFiles().empty());
+}
+
+TEST(ImpostazioniBase, OtherKeysSurviveASaveAndAFailedWriteKeepsTheOldFile) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    pl::SettingsStore store(config.SettingsFile());
+    store.SetText("Software\\Dravel\\Kelmor\\4.0\\Printer", "Device", "PDF");
+    store.SetNumber(kGeneral, "Obsolete", 1);
+    ASSERT_TRUE(store.Save());
+    ImpostazioniBase s;
+    ASSERT_TRUE(s.Save());
+    std::string device;
+    EXPECT_TRUE(config.Read().GetText("Software\\Dravel\\Kelmor\\4.0\\Printer", "Device", device));
+    EXPECT_EQ(device, "PDF");
+    u32 n = 0;
+    EXPECT_FALSE(config.Read().GetNumber(kGeneral, "Obsolete", n));  // General is rewritten whole
+
+    const std::string before = ReadFileBytes(config.SettingsFile());
+    s.LastDirectory = CStringA(std::string(8000, 'x').c_str());
+    testing::internal::CaptureStderr();
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
+        EXPECT_FALSE(s.Save());
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("settings not saved"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(config.SettingsFile()), before);
 }

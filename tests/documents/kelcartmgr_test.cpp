@@ -231,6 +231,25 @@ TEST_F(KelCartMgrTest, AFileHeldByAnotherOpensReadOnlyAndSavesThroughSaveAs) {
     pl::CloseHandle(again);
 }
 
+TEST_F(KelCartMgrTest, AutoSaveWithoutAskingSavesAtOnce) {
+    const std::string path = WriteDocument("quiet.ac2", kDoubleEntry);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveWithoutAsking = true;
+    settings.CreateBackup = false;
+    SetSettings(settings);
+    const std::string original = ReadFileBytes(path);
+    doc->GetBasicData().Intestazione1 = "changed";
+    doc->SetModified(true);
+    mgr.AutoSave();  // an unscripted question would fail here
+    EXPECT_TRUE(ui.host.MessageBoxes().empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(ReadFileBytes(path), original);
+}
+
 TEST_F(KelCartMgrTest, AutoSaveAsksAfterTheIntervalAndSavesOnlyOnYes) {
     const std::string path = WriteDocument("auto.ac2", kDoubleEntry);
     bool alreadyOpen = false;
