@@ -18,6 +18,7 @@ class KelAction;
 class KelDataUnit;
 class KelDataView;
 class KelDataWindow;
+class ParamDDE;
 class StoriaUndo;
 namespace pl {
 class TWindow;
@@ -47,6 +48,7 @@ public:
     KelAction* GetAction() const override { return m_kind.get(); }
     CStringA LoadString(int id) const override;  // in the document's language
     KelDataWindow* GetMainWindow() const override;
+    int GetLanguageId() const override { return m_datiBase.LangID_current; }
 
     // --- the kind (owned) ---
     void SetAction(std::unique_ptr<KelAction> kind);
@@ -124,6 +126,26 @@ public:
     bool WriteCreationData();
     void WriteWindowPlacement();
     bool AfterLoad();
+
+    // --- statistics, comparison, merging (table 1000 holds either report) ---
+    KDTabDati* CreateStatisticsTable();
+    KDTabDati* BuildStatistics(int option);  // the kind gets option; the menu passes -1
+    void AddStatisticsRow(int textId, const CStringA& value, int style);  // textId 0: no text
+    void AddStatisticsYesNo(int textId, const CStringA& flag, int style);
+    void AppendStatisticsLine(const CStringA& text, const CStringA& value, int style);
+    KDTabDati* CreateDifferencesTable();
+    KDTabDati* BuildDifferences();
+    bool IsCompatible(const KelCartella* other) const;
+    // A null other asks for the file; a given one is closed afterwards like a chosen one.
+    bool MergeFile(KelCartella* other, bool addUnmatched);
+    KelCartella* ChooseMergeFile(bool* alreadyOpen);
+    bool CopyTablesFrom(KelCartella* source, bool addUnmatched);
+
+    // --- requests of other programs ---
+    // DOC_STATISTICS here, everything else to the kind; the request's done mark tells the
+    // server whether anyone knew the command.
+    bool ExecuteDdeCommand(ParamDDE* request);
+    int DdeRequest(ParamDDE* request);
 
     // --- commands: saving, the password ---
     void Save();

@@ -12,7 +12,9 @@
 class ColonnaList;
 class RigaList;
 struct StruRigheEstrai;
+class ParamDDE;
 class TipoChiaviContainer;
+class TipoColonna;
 class TipoDefCampo;
 class TipoRiga;
 struct StruRigheSort;
@@ -73,10 +75,26 @@ public:
     bool IsKeyIndexDirty() const { return m_keyDirty; }
     const TipoChiaviContainer* GetKeyIndex() const { return m_keyIndex.get(); }
 
+    // Requests of other programs: GETCELL, GETLINE and TABLEINFO; 1 answered, 0 not.
+    int DdeRequest(ParamDDE& request) override;
+    bool DdeFindRow(ParamDDE& request);
+    int DdeGetCell(ParamDDE& request);
+    int DdeGetLine(ParamDDE& request);
+    int DdeTableInfo(ParamDDE& request);
+
+    // Takes over the same table of another document; nonzero addUnmatched also adds the
+    // other's system columns that have no counterpart here.
+    bool MergeFrom(const KelDataUnit& other, int addUnmatched) override;
+    // other is a working copy: its data is renumbered to this table's columns.
+    void MergeColumnsFrom(KDTabDati& other, bool addUnmatched);
+    bool AppendRowsFrom(const KDTabDati& other);
+
     void SetPageTexts(const CStringA& text5, const CStringA& text6);
     void ApplyFieldDefinitions(const ColonnaList& defs);
 
 private:
+    bool DdeFindColumn(const ParamDDE& request, CStringA name, int& field) const;
+    CStringA DdeCellText(const ParamDDE& request, const TipoColonna& column) const;
     void InsertRowAt(int row, const TipoRiga& from);
     void MarkCellWritten(int field);
     void AfterKindRefused(int row, int field, int result);

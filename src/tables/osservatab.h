@@ -16,4 +16,6 @@ public:
     virtual KelAction* GetAction() const = 0;
     virtual CStringA LoadString(int id) const = 0;  // in the document's language
     virtual KelDataWindow* GetMainWindow() const = 0;
+    // The language cell values are shown in; 0 lets the program's language decide.
+    virtual int GetLanguageId() const { return 0; }
 };
