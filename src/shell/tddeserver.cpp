@@ -1,0 +1,209 @@
+#include "shell/tddeserver.h"
+
+#include "base/paramdde.h"
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "platform/text.h"
+#include "platform/uihost.h"
+
+#include <string>
+
+namespace {
+
+TDDEServer* g_server = nullptr;
+
+constexpr unsigned kTaskModal = 0x2000;
+
+bool SameName(const CStringA& a, const char* b) {
+    CStringA x(a), y(b);
+    x.MakeUpper();
+    y.MakeUpper();
+    return x == y;
+}
+
+// The 8-bit form of an outside text; false when it has no exact one or is too long.
+bool FromOutside(const std::string& utf8, CStringA& out) {
+    std::string ansi;
+    if (pl::Utf8ToAnsi(utf8, ansi) != 0 || ansi.size() >= TDDEServer::kMaxText) return false;
+    out.AssignChars(ansi.data(), static_cast<u32>(ansi.size()));
+    return true;
+}
+
+std::string ToOutside(const CStringA& text) {
+    return pl::AnsiToUtf8(std::string_view(text.CStr(), text.Length()));
+}
+
+pl::DdeAnswer Flags(u32 value) {
+    pl::DdeAnswer a;
+    a.value = value;
+    return a;
+}
+
+}  // namespace
+
+TDDEServer* GetDdeServer() { return g_server; }
+
+// --- the server -------------------------------------------------------------------------------
+
+TDDEServer::TDDEServer(DdeServerHost* host) : m_host(host) {
+    if (g_server == nullptr) g_server = this;
+}
+
+TDDEServer::~TDDEServer() {
+    if (g_server == this) g_server = nullptr;
+}
+
+bool TDDEServer::IsAdviseTopic(const CStringA& topic) const {
+    return SameName(topic, kTopicData) || SameName(topic, kTopicConnect);
+}
+
+bool TDDEServer::IsServerTopic(const CStringA& topic) const {
+    return IsAdviseTopic(topic) || SameName(topic, kTopicSystem);
+}
+
+bool TDDEServer::AcceptConnect(const CStringA& topic, const CStringA& service) const {
+    return IsServerTopic(topic) && SameName(service, kService);
+}
+
+void TDDEServer::OpenDocument(const CStringA& path) {
+    if (m_host != nullptr) {
+        m_host->OpenDocument(path);
+        return;
+    }
+    bool alreadyOpen = false;
+    if (KelCartMgr* manager = GetCartMgr()) manager->OpenFile(path, &alreadyOpen, true);
+}
+
+// An empty name stands for the first document without a file; a name never matches one.
+KelCartella* TDDEServer::FindDocument(const CStringA& name) const {
+    KelCartMgr* manager = GetCartMgr();
+    if (manager == nullptr) return nullptr;
+    if (name.HasText()) return manager->FindByPath(name, true);
+    for (int i = 0; i < manager->Count(); ++i) {  // in the manager's own order
+        KelCartella* doc = manager->GetAt(i);
+        CStringA path;
+        doc->GetPath(path);
+        if (!path.HasText()) return doc;
+    }
+    return nullptr;
+}
+
+u32 TDDEServer::OnExecute(const CStringA& topic, const CStringA& text) {
+    if (SameName(topic, kTopicSystem)) {
+        OpenDocument(text);  // whatever the outcome: the open operation tells the user
+        return pl::DDE_FACK;
+    }
+    if (!SameName(topic, kTopicConnect) || !text.HasText()) return 0;
+    CStringA command(text);
+    const u32 n = command.Length();
+    if (n >= 2 && command.CStr()[0] == '[' && command.CStr()[n - 1] == ']') {
+        CStringA inner;
+        inner.AssignChars(command.CStr() + 1, n - 2);
+        command = inner;
+    }
+    return ExecuteCommand(command);
+}
+
+u32 TDDEServer::ExecuteCommand(const CStringA& text) {
+    ParamDDE request(text);
+    const CStringA command = request.GetCommand();
+    if (command == "DOC_OPEN") {
+        request.SetDone(true);
+        OpenDocument(request.GetParam(1));
+    } else if (KelCartella* doc = FindDocument(request.GetParam(1)); doc == nullptr) {
+        request.SetError(ParamDDE::kErrFileNotFound, CStringA());
+    } else if (command == "DOC_SAVE") {
+        request.SetDone(true);
+        doc->Save();
+    } else if (command == "DOC_CLOSE") {
+        request.SetDone(true);
+        if (KelCartMgr* manager = GetCartMgr()) manager->Close(doc);
+    } else {
+        doc->ExecuteDdeCommand(&request);
+    }
+    if (!request.IsDone()) request.SetError(ParamDDE::kErrNotDone, CStringA());
+    SetLastError(request);
+    return request.IsDone() ? u32{pl::DDE_FACK} : 0u;
+}
+
+std::optional<CStringA> TDDEServer::OnRequest(u32 format, const CStringA& topic, const CStringA& item) {
+    if (format != pl::CF_TEXT) return std::nullopt;
+    if (SameName(topic, kTopicData)) return RequestData(CStringA("GETCELL;") + item);
+    if (SameName(topic, kTopicConnect)) return RequestData(item);
+    return std::nullopt;
+}
+
+CStringA TDDEServer::RequestData(const CStringA& text) {
+    ParamDDE request(text);
+    if (request.GetCommand() == "LASTERROR") {
+        CStringA code;
+        code.SetInt(m_lastCode, false);
+        return code + "\t" + m_lastError + "\t" + m_lastRequest + "\t";
+    }
+    if (KelCartella* doc = FindDocument(request.GetParam(1)))
+        doc->DdeRequest(&request);
+    else
+        request.SetError(ParamDDE::kErrFileNotFound, CStringA());
+    CStringA reply = request.reply;
+    if (!reply.HasText() && request.ErrorText().HasText()) reply = request.ErrorText();
+    if (!request.IsDone()) request.SetError(ParamDDE::kErrNotDone, CStringA());
+    SetLastError(request);
+    return reply;
+}
+
+void TDDEServer::SetLastError(const ParamDDE& request) {
+    m_lastRequest = request.RawText();
+    m_lastError = request.ErrorText();
+    m_lastCode = request.ErrorCode();
+}
+
+// --- the instance ------------------------------------------------------------------------------
+
+TDDEInstance::TDDEInstance(DdeServerHost* host) : m_host(host) {}
+
+TDDEInstance::~TDDEInstance() = default;
+
+pl::DdeServerSocket::State TDDEInstance::Start() {
+    if (m_socket == nullptr) m_socket = std::make_unique<pl::DdeServerSocket>(&TDDEInstance::CallBack);
+    const pl::DdeServerSocket::State state = m_socket->Start(TDDEServer::kService);
+    if (state == pl::DdeServerSocket::State::Failed) {
+        // These two texts belong to the service layer, not to any language.
+        pl::MessageBox(nullptr, "Initialization failed.", "DDEML Server", kTaskModal | pl::MB_ICONHAND);
+        if (m_host != nullptr) m_host->Quit();
+    }
+    return state;
+}
+
+pl::DdeAnswer TDDEInstance::CallBack(const pl::DdeTransaction& t) {
+    TDDEServer* server = g_server;
+    if (server == nullptr || (t.format != 0 && t.format != pl::CF_TEXT)) return Flags(0);
+    CStringA service, topic, item;
+    if (!FromOutside(t.service, service) || !FromOutside(t.topic, topic) || !FromOutside(t.item, item))
+        return Flags(0);
+    switch (t.type) {
+    case pl::XTYP_CONNECT:
+        return Flags(server->AcceptConnect(topic, service) ? 1 : 0);
+    case pl::XTYP_ADVSTART:
+        return Flags(server->IsAdviseTopic(topic) ? 1 : 0);
+    case pl::XTYP_EXECUTE: {
+        // The command text ends at its first zero byte, as a text buffer would.
+        CStringA text;
+        if (!FromOutside(t.data.substr(0, t.data.find('\0')), text)) return Flags(0);
+        return Flags(server->OnExecute(topic, text));
+    }
+    case pl::XTYP_REQUEST:
+    case pl::XTYP_ADVREQ: {
+        const std::optional<CStringA> reply = server->OnRequest(t.format, topic, item);
+        pl::DdeAnswer a;
+        if (!reply) return a;
+        a.hasData = true;
+        a.item = TDDEServer::kItemReply;
+        a.data = ToOutside(*reply);
+        a.data.push_back('\0');
+        if (a.data.size() == 1) a.data.push_back('\0');  // an empty reply is two zero bytes
+        return a;
+    }
+    default:  // pokes are refused; wild connects offer no list; the rest are notifications
+        return Flags(0);
+    }
+}

@@ -1,0 +1,329 @@
+// The command service end to end: the keldde client as its own process against the server
+// running in this test's loop, over a socket in a private temporary runtime folder.
+#include "shell/tddeserver.h"
+
+#include "base/msgmgr.h"
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+CStringA A(const std::string& s) { return CStringA(s.c_str()); }
+
+constexpr int kPollMs = 20;
+constexpr int kMaxRounds = 1500;  // 30 seconds at most for one client
+
+class ScopedRuntimeDir {
+public:
+    explicit ScopedRuntimeDir(const std::string& dir) {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        m_had = old != nullptr;
+        if (m_had) m_old = old;
+        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    ~ScopedRuntimeDir() {
+        if (m_had)
+            ::setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+// One keldde run: started at once, finished by the loop that serves it.
+struct Client {
+    pid_t pid = -1;
+    int out = -1;
+    std::string output;
+    int exitCode = -1;
+
+    explicit Client(const std::vector<std::string>& args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> all{KELDDE_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid, KELDDE_PATH, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out = fds[0];
+        ::fcntl(out, F_SETFL, O_NONBLOCK);
+    }
+    ~Client() {
+        if (pid > 0 && exitCode < 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) ::close(out);
+    }
+    void Drain() {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(out, buf, sizeof buf)) > 0) output.append(buf, static_cast<std::size_t>(n));
+    }
+    bool Finished() {
+        Drain();
+        if (exitCode >= 0) return true;
+        int status = 0;
+        if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid) return false;
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        Drain();
+        return true;
+    }
+};
+
+// Serves until the client is done; false when it never finished.
+bool Serve(TDDEInstance* instance, Client& c) {
+    for (int i = 0; i < kMaxRounds; ++i) {
+        if (c.Finished()) return true;
+        if (instance != nullptr)
+            instance->Poll(kPollMs);
+        else {
+            pollfd p{c.out, POLLIN, 0};  // nothing to serve: wait for the client's output or end
+            ::poll(&p, 1, kPollMs);
+        }
+    }
+    return c.Finished();
+}
+
+class TestHost : public DdeServerHost {
+public:
+    void OpenDocument(const CStringA& path) override {
+        bool already = false;
+        GetCartMgr()->OpenFile(path, &already, true);
+    }
+    void Quit() override { ++quits; }
+    int quits = 0;
+};
+
+class DdeSocketTest : public ::testing::Test {
+protected:
+    DdeSocketTest()
+        : runtime(dir.Path()), m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {}
+    ~DdeSocketTest() override {
+        mgr.DeleteAll();
+        SetCartMgr(m_previousMgr);
+        SetMsgMgr(m_previousMsg);
+    }
+    std::string WriteBooks() {
+        KelCartella doc;
+        doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+        doc.CreateBasicTable();
+        auto* table = new KDTabDati(&doc, 200);
+        table->SetPersistent(true);
+        table->SetName("Data");
+        ColonnaList columns;
+        columns.SetViewId(1);
+        columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 10), -1);
+        table->GetViews().StoreView(columns);
+        TipoRiga row;
+        row.SetFieldText(10, "caf\xE9");
+        table->GetRows().AddRow(row);
+        doc.AddDataUnit(table);
+        doc.WriteBasicData();
+        const std::string path = files.File("books.ac2");
+        EXPECT_TRUE(SaveDocumentFile(doc, A(path)));
+        return path;
+    }
+    // Runs one keldde call against the instance; its exit code and output.
+    std::pair<int, std::string> Run(TDDEInstance* instance, const std::vector<std::string>& args) {
+        Client c(args);
+        EXPECT_TRUE(Serve(instance, c)) << args.back();
+        return {c.exitCode, c.output};
+    }
+
+    TempDir dir;    // the runtime folder
+    TempDir files;  // documents
+    ScopedRuntimeDir runtime;
+    ProgramStrings strings;
+    ScriptedUi ui;
+    MsgMgr messages;
+    KelCartMgr mgr;
+    TestHost host;
+    TDDEServer server{&host};
+
+private:
+    MsgMgr* m_previousMsg;
+    KelCartMgr* m_previousMgr;
+};
+
+using Result = std::pair<int, std::string>;
+
+}  // namespace
+
+TEST_F(DdeSocketTest, OpensReadsSavesAndClosesADocument) {
+    const std::string books = WriteBooks();
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    struct stat st{};
+    ASSERT_EQ(::stat((dir.Path() + "/kelmor").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + books}), Result(0, ""));
+    ASSERT_EQ(mgr.Count(), 1);
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;books;Data;1;VALUE"}), Result(0, "caf\xC3\xA9"));
+    EXPECT_EQ(Run(&instance, {"--raw", "-t", "DATA", "request", "books;Data;1;VALUE"}),
+              Result(0, std::string("caf\xC3\xA9\0", 6)));
+    mgr.GetAt(0)->SetModified(true);
+    EXPECT_EQ(Run(&instance, {"execute", "[DOC_SAVE;books]"}), Result(0, ""));
+    EXPECT_FALSE(mgr.GetAt(0)->IsModified());
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;books"}), Result(0, ""));
+    EXPECT_EQ(mgr.Count(), 0);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;books"}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "8\t008: DDE ERROR:\tDOC_CLOSE;books\t"));
+    EXPECT_EQ(Run(&instance, {"poke", "x", "y"}).first, 1);
+    EXPECT_EQ(Run(&instance, {"-t", "SYSTEM", "request", "LASTERROR"}).first, 1);
+    EXPECT_EQ(Run(&instance, {"-s", "OTHER", "request", "LASTERROR"}).first, 2);  // no such socket
+    EXPECT_EQ(Run(&instance, {"-t", "NOPE", "request", "LASTERROR"}).first, 2);   // topic refused
+    EXPECT_EQ(Run(&instance, {"request"}).first, 3);
+}
+
+TEST_F(DdeSocketTest, TextsOf512BytesAreRefusedNotCut) {
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR;" + std::string(501, 'x')}).first, 0);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR;" + std::string(502, 'x')}).first, 1);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_SAVE;" + std::string(503, 'x')}).first, 1);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t\t"));  // unrecorded
+}
+
+TEST_F(DdeSocketTest, NoServerMeansExitCode2) {
+    EXPECT_EQ(Run(nullptr, {"request", "LASTERROR"}).first, 2);
+}
+
+TEST_F(DdeSocketTest, AnotherUsersConnectionIsRefused) {
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const pl::PeerUidReader previous = pl::SetPeerUidReader([](int, uid_t& uid) {
+        uid = ::geteuid() + 1;
+        return true;
+    });
+    const Result refused = Run(&instance, {"request", "LASTERROR"});
+    pl::SetPeerUidReader(previous);
+    EXPECT_EQ(refused.first, 2);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).first, 0);
+}
+
+TEST_F(DdeSocketTest, ASecondInstanceLeavesTheFirstReachable) {
+    TDDEInstance first(&host);
+    ASSERT_EQ(first.Start(), pl::DdeServerSocket::State::Serving);
+    {
+        TDDEInstance second(&host);
+        EXPECT_EQ(second.Start(), pl::DdeServerSocket::State::OtherInstance);
+        EXPECT_EQ(Run(&first, {"request", "LASTERROR"}).first, 0);
+    }
+    EXPECT_EQ(Run(&first, {"request", "LASTERROR"}).first, 0);
+}
+
+TEST_F(DdeSocketTest, ARestartTakesOverTheSocketOfAKilledInstance) {
+    int ready[2], hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pl::DdeServerSocket socket([](const pl::DdeTransaction&) { return pl::DdeAnswer{}; });
+        const char ok = socket.Start("KELWIN") == pl::DdeServerSocket::State::Serving ? 1 : 0;
+        if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
+        char c;
+        while (::read(hold[0], &c, 1) < 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(hold[0]);
+    ::close(hold[1]);
+    EXPECT_EQ(Run(nullptr, {"request", "LASTERROR"}).first, 2);  // the dead one's socket answers nobody
+
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t\t"));
+}
+
+TEST_F(DdeSocketTest, ARequestDuringACommandsMessageWaitsForIt) {
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const std::string missing = files.File("missing.ac2");
+    std::unique_ptr<Client> second;
+    bool waited = false;
+    // The open fails and tells the user; while that message is up, another client asks.
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK, [&](pl::ControlValues&) {
+        second = std::make_unique<Client>(std::vector<std::string>{"request", "LASTERROR"});
+        for (int i = 0; i < kMaxRounds && instance.GetSocket()->PendingCount() < 1; ++i) instance.Poll(kPollMs);
+        waited = instance.GetSocket()->PendingCount() == 1 && !second->Finished();
+    });
+    Client first({"execute", "DOC_OPEN;" + missing});
+    ASSERT_TRUE(Serve(&instance, first));
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_TRUE(waited);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(Serve(&instance, *second));
+    EXPECT_EQ(second->exitCode, 0);
+    EXPECT_EQ(second->output, "\t\tDOC_OPEN;" + missing + "\t");
+}
+
+TEST_F(DdeSocketTest, NoFolderForTheSocketEndsTheProgram) {
+    const std::string file = files.Write("not-a-folder", "x");
+    ScopedRuntimeDir broken(file);
+    ui.host.AnswerMessageBox(pl::IDOK);
+    TDDEInstance instance(&host);
+    EXPECT_EQ(instance.Start(), pl::DdeServerSocket::State::Failed);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(std::string(ui.host.MessageBoxes()[0].text.CStr()), "Initialization failed.");
+    EXPECT_EQ(std::string(ui.host.MessageBoxes()[0].caption.CStr()), "DDEML Server");
+    EXPECT_EQ(host.quits, 1);
+}
+
+TEST_F(DdeSocketTest, TheFolderMustBeOursAndPrivate) {
+    const std::string folder = dir.Path() + "/kelmor";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(pl::DdeServiceDirectory(), folder);
+    struct stat st{};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);  // narrowed
+
+    TempDir other;
+    ASSERT_EQ(::symlink(folder.c_str(), (other.Path() + "/kelmor").c_str()), 0);
+    ScopedRuntimeDir linked(other.Path());
+    EXPECT_EQ(pl::DdeServiceDirectory(), "");  // a link is not a folder of ours
+}
