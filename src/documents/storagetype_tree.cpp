@@ -13,21 +13,327 @@
 #include "tables/tipovistelist.h"
 
 #include <memory>
+#include <span>
 
 namespace {
 
 // Rows between two moves of the progress bar while loading.
 constexpr int kRowsPerProgressMove = 15;
 
-ContCampo Ints(std::initializer_list<std::pair<int, int>> fields) {
+bool IsSavedTable(const KDTabDati& table) { return table.IsPersistent() || table.IsSecondSave(); }
+
+// --- the stored records, one table each ---
+//
+// A record of the tree is a list of fields, each with its tag, its type and how it is taken
+// from and put back into the object. The writer and the reader walk the same list, so they
+// can never disagree on a tag or a type. Integers and texts are stored only when not 0 or
+// empty, flags as 1 or absent; an absent field reads as 0, empty or false. A field without
+// a setter is written but not read back.
+
+enum class Tipo { Testo, Intero, Flag };
+
+template <class T>
+struct Campo {
+    int tag = 0;
+    Tipo tipo = Tipo::Intero;
+    CStringA (*testo)(const T&) = nullptr;
+    void (*setTesto)(T&, const CStringA&) = nullptr;
+    int (*intero)(const T&) = nullptr;
+    void (*setIntero)(T&, int) = nullptr;
+    bool (*flag)(const T&) = nullptr;
+    void (*setFlag)(T&, bool) = nullptr;
+};
+
+template <class T>
+constexpr Campo<T> Testo(int tag, CStringA (*get)(const T&), void (*set)(T&, const CStringA&)) {
+    Campo<T> c;
+    c.tag = tag;
+    c.tipo = Tipo::Testo;
+    c.testo = get;
+    c.setTesto = set;
+    return c;
+}
+
+template <class T>
+constexpr Campo<T> Intero(int tag, int (*get)(const T&), void (*set)(T&, int)) {
+    Campo<T> c;
+    c.tag = tag;
+    c.tipo = Tipo::Intero;
+    c.intero = get;
+    c.setIntero = set;
+    return c;
+}
+
+template <class T>
+constexpr Campo<T> Flag(int tag, bool (*get)(const T&), void (*set)(T&, bool)) {
+    Campo<T> c;
+    c.tag = tag;
+    c.tipo = Tipo::Flag;
+    c.flag = get;
+    c.setFlag = set;
+    return c;
+}
+
+template <class T>
+using Campi = std::span<const Campo<T>>;
+
+// Fields are written in the table's order, which is the order of their bytes in the file.
+template <class T>
+ContCampo RecordOf(const T& object, Campi<T> campi) {
     ContCampo record;
-    for (const auto& [tag, value] : fields) record.SetFieldInt(tag, value);
+    for (const Campo<T>& c : campi) {
+        switch (c.tipo) {
+        case Tipo::Testo: record.SetField(c.tag, c.testo(object)); break;
+        case Tipo::Intero: record.SetFieldInt(c.tag, c.intero(object)); break;
+        case Tipo::Flag: record.SetFieldInt(c.tag, c.flag(object) ? 1 : 0); break;
+        }
+    }
     return record;
 }
 
-int Flag(bool b) { return b ? 1 : 0; }
+template <class T>
+void AssignFrom(T& object, const ContCampo& record, Campi<T> campi) {
+    for (const Campo<T>& c : campi) {
+        switch (c.tipo) {
+        case Tipo::Testo:
+            if (c.setTesto != nullptr) {
+                CStringA text;
+                record.GetField(c.tag, text);
+                c.setTesto(object, text);
+            }
+            break;
+        case Tipo::Intero:
+            if (c.setIntero != nullptr) c.setIntero(object, record.GetFieldInt(c.tag));
+            break;
+        case Tipo::Flag:
+            if (c.setFlag != nullptr) c.setFlag(object, record.GetFieldInt(c.tag) != 0);
+            break;
+        }
+    }
+}
 
-bool IsSavedTable(const KDTabDati& table) { return table.IsPersistent() || table.IsSecondSave(); }
+// A block whose content is several numbered records of one object (the page setup).
+template <class T>
+struct Registro {
+    int number;
+    Campi<T> campi;
+};
+
+using Doc = KelCartella;
+const Campo<Doc> kDocumento[] = {
+    Intero<Doc>(1, [](const Doc& d) { return d.GetFirstTableId(); },
+                [](Doc& d, int v) { d.SetFirstTableId(v); }),
+};
+
+using Dbc = DatiBaseCartella;
+const Campo<Dbc> kDatiBase[] = {
+    Testo<Dbc>(10, [](const Dbc& d) { return d.Intestazione1; },
+               [](Dbc& d, const CStringA& v) { d.Intestazione1 = v; }),
+    Testo<Dbc>(11, [](const Dbc& d) { return d.Intestazione2; },
+               [](Dbc& d, const CStringA& v) { d.Intestazione2 = v; }),
+    Intero<Dbc>(20, [](const Dbc& d) { return d.DecimaliImporto.decimals; },
+                [](Dbc& d, int v) { d.DecimaliImporto.decimals = v; }),
+    Testo<Dbc>(21, [](const Dbc& d) { return d.PW; }, [](Dbc& d, const CStringA& v) { d.PW = v; }),
+    Intero<Dbc>(25, [](const Dbc& d) { return d.StileDefault; },
+                [](Dbc& d, int v) { d.StileDefault = v; }),
+};
+
+using Tab = KDTabDati;
+const Campo<Tab> kTabella[] = {
+    Intero<Tab>(1, [](const Tab& t) { return t.GetKeyColumn(); },
+                [](Tab& t, int v) { t.SetKeyColumn(v); }),
+    Flag<Tab>(2, [](const Tab& t) { return t.IsProtected(); },
+              [](Tab& t, bool on) { t.SetProtected(on); }),
+};
+
+// What the file says about visibility is not read: saved tables are shown (see the reader).
+const Campo<Tab> kDataUnit[] = {
+    Intero<Tab>(1, [](const Tab& t) { return t.GetId(); }, [](Tab& t, int v) { t.SetId(v); }),
+    Testo<Tab>(2, [](const Tab& t) { return t.GetName(); },
+               [](Tab& t, const CStringA& v) { t.SetName(v); }),
+    Testo<Tab>(3, [](const Tab& t) { return t.GetXmlName(); },
+               [](Tab& t, const CStringA& v) { t.SetXmlName(v); }),
+    Flag<Tab>(10, [](const Tab& t) { return t.IsPersistent(); },
+              [](Tab& t, bool on) { t.SetPersistent(on); }),
+    Flag<Tab>(11, [](const Tab& t) { return t.IsSecondSave(); },
+              [](Tab& t, bool on) { t.SetSecondSave(on); }),
+    Flag<Tab>(12, [](const Tab& t) { return t.IsVisible(); }, nullptr),
+    Intero<Tab>(21, [](const Tab& t) { return t.GetFieldDefinitionSourceId(); },
+                [](Tab& t, int v) { t.SetFieldDefinitionSourceId(v); }),
+    Intero<Tab>(22, [](const Tab& t) { return t.GetReportBaseId(); },
+                [](Tab& t, int v) { t.SetReportBaseId(v); }),
+    Intero<Tab>(23, [](const Tab& t) { return t.GetSourceTableId(); },
+                [](Tab& t, int v) { t.SetSourceTableId(v); }),
+    Intero<Tab>(24, [](const Tab& t) { return t.GetOrder(); }, [](Tab& t, int v) { t.SetOrder(v); }),
+};
+
+// The number of rows is written for other readers; this one counts the rows it reads.
+const Campo<RigaList> kListaRighe[] = {
+    Intero<RigaList>(1, [](const RigaList& l) { return l.RowCount(); }, nullptr),
+    Intero<RigaList>(2, [](const RigaList& l) { return l.GetTag(); },
+                     [](RigaList& l, int v) { l.SetTag(v); }),
+    Intero<RigaList>(3, [](const RigaList& l) { return l.GetListId(); },
+                     [](RigaList& l, int v) { l.SetListId(v); }),
+};
+
+using Riga = TipoRiga;
+const Campo<Riga> kRiga[] = {
+    Intero<Riga>(1, [](const Riga& r) { return r.GetStoredLines(); },
+                 [](Riga& r, int v) { r.SetLines(v); }),
+    Intero<Riga>(2, [](const Riga& r) { return r.GetExtra2(); },
+                 [](Riga& r, int v) { r.SetExtra2(v); }),
+    Intero<Riga>(3, [](const Riga& r) { return r.GetProtection(); },
+                 [](Riga& r, int v) { r.SetProtection(v); }),
+    Flag<Riga>(4, [](const Riga& r) { return r.HasPageBreak(); },
+               [](Riga& r, bool on) { r.SetPageBreak(on); }),
+    Intero<Riga>(5, [](const Riga& r) { return r.GetStyle(); }, [](Riga& r, int v) { r.SetStyle(v); }),
+    Intero<Riga>(6, [](const Riga& r) { return r.GetExtra(); },
+                 [](Riga& r, int v) { r.SetExtra(v); }),
+    Intero<Riga>(7, [](const Riga& r) { return r.GetStatus(); }, [](Riga& r, int v) { r.SetMark(v); }),
+    Intero<Riga>(8, [](const Riga& r) { return static_cast<int>(r.GetKind()); },
+                 [](Riga& r, int v) { r.SetKind(static_cast<u32>(v)); }),
+};
+
+const Campo<TipoVisteList> kListaViste[] = {
+    Intero<TipoVisteList>(1, [](const TipoVisteList& v) { return v.GetCurrentViewId(); },
+                          [](TipoVisteList& v, int id) { v.SetCurrentViewId(id); }),
+    Intero<TipoVisteList>(2, [](const TipoVisteList& v) { return v.GetHeaderLines(); },
+                          [](TipoVisteList& v, int n) { v.SetHeaderLines(n); }),
+};
+
+using Vista = ColonnaList;
+const Campo<Vista> kVista[] = {
+    Testo<Vista>(1, [](const Vista& v) { return v.GetName(); },
+                 [](Vista& v, const CStringA& name) { v.SetName(name, false); }),
+    Intero<Vista>(2, [](const Vista& v) { return v.GetViewId(); },
+                  [](Vista& v, int id) { v.SetViewId(id); }),
+    // Stored as "hidden", so a visible view leaves the field out.
+    Flag<Vista>(3, [](const Vista& v) { return !v.IsVisible(); },
+                [](Vista& v, bool hidden) { v.SetVisible(!hidden); }),
+};
+
+using Stampa = DefStruTabStampa;
+// The fourth value is stored before the zoom.
+const Campo<Stampa> kStampaValori[] = {
+    Intero<Stampa>(1, [](const Stampa& s) { return s.value1; }, [](Stampa& s, int v) { s.value1 = v; }),
+    Intero<Stampa>(2, [](const Stampa& s) { return s.value2; }, [](Stampa& s, int v) { s.value2 = v; }),
+    Intero<Stampa>(3, [](const Stampa& s) { return s.value3; }, [](Stampa& s, int v) { s.value3 = v; }),
+    Flag<Stampa>(4, [](const Stampa& s) { return s.landscape != 0; },
+                 [](Stampa& s, bool on) { s.landscape = on ? 1 : 0; }),
+    Intero<Stampa>(5, [](const Stampa& s) { return s.value4; }, [](Stampa& s, int v) { s.value4 = v; }),
+    Intero<Stampa>(6, [](const Stampa& s) { return s.zoom; }, [](Stampa& s, int v) { s.zoom = v; }),
+};
+const Campo<Stampa> kStampaMargini[] = {
+    Intero<Stampa>(1, [](const Stampa& s) { return s.marginLeft; },
+                   [](Stampa& s, int v) { s.marginLeft = v; }),
+    Intero<Stampa>(2, [](const Stampa& s) { return s.marginRight; },
+                   [](Stampa& s, int v) { s.marginRight = v; }),
+    Intero<Stampa>(3, [](const Stampa& s) { return s.marginTop; },
+                   [](Stampa& s, int v) { s.marginTop = v; }),
+    Intero<Stampa>(4, [](const Stampa& s) { return s.marginBottom; },
+                   [](Stampa& s, int v) { s.marginBottom = v; }),
+};
+const Campo<Stampa> kStampaInclude[] = {
+    Flag<Stampa>(1, [](const Stampa& s) { return s.includeFileHeader != 0; },
+                 [](Stampa& s, bool on) { s.includeFileHeader = on ? 1 : 0; }),
+    Flag<Stampa>(2, [](const Stampa& s) { return s.includeTableHeader != 0; },
+                 [](Stampa& s, bool on) { s.includeTableHeader = on ? 1 : 0; }),
+    Flag<Stampa>(3, [](const Stampa& s) { return s.includeAutotext != 0; },
+                 [](Stampa& s, bool on) { s.includeAutotext = on ? 1 : 0; }),
+    Flag<Stampa>(4, [](const Stampa& s) { return s.includeColumnHeaders != 0; },
+                 [](Stampa& s, bool on) { s.includeColumnHeaders = on ? 1 : 0; }),
+    Flag<Stampa>(5, [](const Stampa& s) { return s.includePageNumbers != 0; },
+                 [](Stampa& s, bool on) { s.includePageNumbers = on ? 1 : 0; }),
+    Flag<Stampa>(6, [](const Stampa& s) { return s.includePrintTime != 0; },
+                 [](Stampa& s, bool on) { s.includePrintTime = on ? 1 : 0; }),
+    Flag<Stampa>(7, [](const Stampa& s) { return s.includePrintDate != 0; },
+                 [](Stampa& s, bool on) { s.includePrintDate = on ? 1 : 0; }),
+    Flag<Stampa>(8, [](const Stampa& s) { return s.includeRowNumbers != 0; },
+                 [](Stampa& s, bool on) { s.includeRowNumbers = on ? 1 : 0; }),
+    Flag<Stampa>(9, [](const Stampa& s) { return s.includeGrid != 0; },
+                 [](Stampa& s, bool on) { s.includeGrid = on ? 1 : 0; }),
+};
+const Campo<Stampa> kStampaIntestazioni[] = {
+    Testo<Stampa>(1, [](const Stampa& s) { return s.header1; },
+                  [](Stampa& s, const CStringA& v) { s.header1 = v; }),
+    Testo<Stampa>(2, [](const Stampa& s) { return s.header2; },
+                  [](Stampa& s, const CStringA& v) { s.header2 = v; }),
+};
+const Campo<Stampa> kStampaTesti34[] = {
+    Testo<Stampa>(1, [](const Stampa& s) { return s.text3; },
+                  [](Stampa& s, const CStringA& v) { s.text3 = v; }),
+    Testo<Stampa>(2, [](const Stampa& s) { return s.text4; },
+                  [](Stampa& s, const CStringA& v) { s.text4 = v; }),
+};
+const Campo<Stampa> kStampaTesti56[] = {
+    Testo<Stampa>(1, [](const Stampa& s) { return s.text5; },
+                  [](Stampa& s, const CStringA& v) { s.text5 = v; }),
+    Testo<Stampa>(2, [](const Stampa& s) { return s.text6; },
+                  [](Stampa& s, const CStringA& v) { s.text6 = v; }),
+};
+const Registro<Stampa> kStampa[] = {
+    {1, kStampaValori},        {2, kStampaMargini},  {3, kStampaInclude},
+    {10, kStampaIntestazioni}, {11, kStampaTesti34}, {12, kStampaTesti56},
+};
+
+using Col = TipoColonna;
+const Campo<Col> kColonna[] = {
+    Testo<Col>(1, [](const Col& c) { return c.GetName(); },
+               [](Col& c, const CStringA& v) { c.SetName(v, false); }),
+    Testo<Col>(2, [](const Col& c) { return c.GetHeader(); },
+               [](Col& c, const CStringA& v) { c.SetHeader(v); }),
+    Testo<Col>(3, [](const Col& c) { return c.GetDescription(); },
+               [](Col& c, const CStringA& v) { c.SetDescription(v); }),
+    Testo<Col>(4, [](const Col& c) { return c.GetFormat(); },
+               [](Col& c, const CStringA& v) { c.SetFormat(v); }),
+    Intero<Col>(5, [](const Col& c) { return c.GetAlignment(); },
+                [](Col& c, int v) { c.SetAlignment(v); }),
+    Flag<Col>(6, [](const Col& c) { return c.IsSystem(); }, [](Col& c, bool on) { c.SetSystem(on); }),
+    Flag<Col>(7, [](const Col& c) { return c.IsAlwaysProtected(); },
+              [](Col& c, bool on) { c.SetAlwaysProtected(on); }),
+    Intero<Col>(8, [](const Col& c) { return c.GetWidth(); }, [](Col& c, int v) { c.SetWidth(v); }),
+    Intero<Col>(9, [](const Col& c) { return c.GetDefinedWidth(); },
+                [](Col& c, int v) { c.SetDefinedWidth(v); }),
+    Intero<Col>(10, [](const Col& c) { return c.GetFieldNumber(); },
+                [](Col& c, int v) { c.SetFieldNumber(v); }),
+    Flag<Col>(11, [](const Col& c) { return c.IsProtected(); },
+              [](Col& c, bool on) { c.SetProtected(on); }),
+    Flag<Col>(12, [](const Col& c) { return c.IsVisible(); }, [](Col& c, bool on) { c.SetVisible(on); }),
+    Flag<Col>(13, [](const Col& c) { return c.IsMultiLine(); },
+              [](Col& c, bool on) { c.SetMultiLine(on); }),
+    Intero<Col>(14, [](const Col& c) { return c.GetStyle(); }, [](Col& c, int v) { c.SetStyle(v); }),
+    Testo<Col>(15, [](const Col& c) { return c.GetHeader2(); },
+               [](Col& c, const CStringA& v) { c.SetHeader2(v); }),
+    Testo<Col>(16, [](const Col& c) { return c.GetXmlName(); },
+               [](Col& c, const CStringA& v) { c.SetXmlName(v); }),
+};
+
+using Def = TipoDefCampo;
+// The rounding rule is not stored: a loaded definition keeps its own.
+const Campo<Def> kDefCampo[] = {
+    Testo<Def>(1, [](const Def& d) { return d.GetMinValue(); },
+               [](Def& d, const CStringA& v) { d.SetMinValue(v); }),
+    Testo<Def>(2, [](const Def& d) { return d.GetMaxValue(); },
+               [](Def& d, const CStringA& v) { d.SetMaxValue(v); }),
+    Intero<Def>(3, [](const Def& d) { return static_cast<int>(d.GetType()); },
+                [](Def& d, int v) { d.SetType(static_cast<u32>(v)); }),
+    Intero<Def>(4, [](const Def& d) { return d.GetMaxLength(); },
+                [](Def& d, int v) { d.SetMaxLength(v); }),
+    Intero<Def>(5, [](const Def& d) { return d.GetMinLength(); },
+                [](Def& d, int v) { d.SetMinLength(v); }),
+    Intero<Def>(6,
+                [](const Def& d) {
+                    DecimalFormat format;
+                    d.GetDecimalFormat(format);
+                    return format.decimals;
+                },
+                [](Def& d, int v) {
+                    DecimalFormat format;
+                    d.GetDecimalFormat(format);
+                    d.SetDecimalFormat(v, format.RoundsHalfUp());
+                }),
+    Flag<Def>(7, [](const Def& d) { return d.IsAllCaps(); }, [](Def& d, bool on) { d.SetAllCaps(on); }),
+};
 
 }  // namespace
 
@@ -53,7 +359,7 @@ bool StorageType::WriteDocumentTree() {
 
     if (!m_stream->BeginBlock(kTagDocument)) return false;
     m_stream->EnterLevel();
-    if (!WriteValue(Ints({{1, m_document->GetFirstTableId()}}), 1)) return false;
+    if (!WriteValue(RecordOf<Doc>(*m_document, kDocumento), 1)) return false;
     if (!WriteBasicDataBlock(m_document->GetBasicData())) return false;
     if (!WriteApplicationData()) return false;
     for (int i = 0; i < m_document->CountDataUnits(); ++i) {
@@ -68,13 +374,7 @@ bool StorageType::WriteDocumentTree() {
 bool StorageType::WriteBasicDataBlock(const DatiBaseCartella& data) {
     if (!m_stream->BeginBlock(kTagBasicData)) return false;
     m_stream->EnterLevel();
-    ContCampo record;
-    record.SetField(10, data.Intestazione1);
-    record.SetField(11, data.Intestazione2);
-    record.SetFieldInt(20, data.DecimaliImporto.decimals);
-    record.SetField(21, data.PW);
-    record.SetFieldInt(25, data.StileDefault);
-    if (!WriteValue(record, 1)) return false;
+    if (!WriteValue(RecordOf<Dbc>(data, kDatiBase), 1)) return false;
     for (int i = 0; i < DatiBaseCartella::kExtraHeaderItems; ++i)
         if (!WriteValue(data.extraHeader[i], 10 + i)) return false;
     m_stream->LeaveLevel();
@@ -93,7 +393,7 @@ bool StorageType::WriteTableBlock(KDTabDati& table) {
     if (!m_stream->BeginBlock(kTagTable)) return false;
     m_stream->EnterLevel();
     if (!WriteDataUnitBlock(table)) return false;
-    if (!WriteValue(Ints({{1, table.GetKeyColumn()}, {2, Flag(table.IsProtected())}}), 1)) return false;
+    if (!WriteValue(RecordOf<Tab>(table, kTabella), 1)) return false;
     if (table.IsPersistent()) {
         table.GetSecondRows().SetListId(kListIdMemorized);
         if (!WriteRowListBlock(table.GetSecondRows())) return false;
@@ -108,18 +408,7 @@ bool StorageType::WriteTableBlock(KDTabDati& table) {
 bool StorageType::WriteDataUnitBlock(KDTabDati& table) {
     if (!m_stream->BeginBlock(kTagDataUnit)) return false;
     m_stream->EnterLevel();
-    ContCampo record;
-    record.SetFieldInt(1, table.GetId());
-    record.SetField(2, table.GetName());
-    record.SetField(3, table.GetXmlName());
-    record.SetFieldInt(10, Flag(table.IsPersistent()));
-    record.SetFieldInt(11, Flag(table.IsSecondSave()));
-    record.SetFieldInt(12, Flag(table.IsVisible()));
-    record.SetFieldInt(21, table.GetFieldDefinitionSourceId());
-    record.SetFieldInt(22, table.GetReportBaseId());
-    record.SetFieldInt(23, table.GetSourceTableId());
-    record.SetFieldInt(24, table.GetOrder());
-    if (!WriteValue(record, 1)) return false;
+    if (!WriteValue(RecordOf<Tab>(table, kDataUnit), 1)) return false;
     if (!WriteRowListBlock(table.GetOwnRows())) return false;
     m_stream->LeaveLevel();
     return true;
@@ -128,8 +417,7 @@ bool StorageType::WriteDataUnitBlock(KDTabDati& table) {
 bool StorageType::WriteRowListBlock(const RigaList& rows) {
     if (!m_stream->BeginBlock(kTagRowList)) return false;
     m_stream->EnterLevel();
-    if (!WriteValue(Ints({{1, rows.RowCount()}, {2, rows.GetTag()}, {3, rows.GetListId()}}), 1))
-        return false;
+    if (!WriteValue(RecordOf<RigaList>(rows, kListaRighe), 1)) return false;
     Ring ring(rows);
     for (bool on = ring.First(); on; on = ring.Next()) {
         LockDi<const TipoRiga> row(ring);
@@ -144,15 +432,7 @@ bool StorageType::WriteRowListBlock(const RigaList& rows) {
 bool StorageType::WriteRowBlock(const TipoRiga& row) {
     if (!m_stream->BeginBlock(kTagRow)) return false;
     m_stream->EnterLevel();
-    const ContCampo numbers = Ints({{1, row.GetStoredLines()},
-                                    {2, row.GetExtra2()},
-                                    {3, row.GetProtection()},
-                                    {4, Flag(row.HasPageBreak())},
-                                    {5, row.GetStyle()},
-                                    {6, row.GetExtra()},
-                                    {7, row.GetStatus()},
-                                    {8, static_cast<int>(row.GetKind())}});
-    if (!WriteValue(numbers, 1)) return false;
+    if (!WriteValue(RecordOf<Riga>(row, kRiga), 1)) return false;
     if (!WriteValue(row.GetFieldStore(), 2)) return false;
     if (row.GetEnteredTexts().HasText() && !WriteValue(row.GetEnteredTexts(), 3)) return false;
     m_stream->LeaveLevel();
@@ -162,7 +442,7 @@ bool StorageType::WriteRowBlock(const TipoRiga& row) {
 bool StorageType::WriteViewListBlock(const TipoVisteList& views) {
     if (!m_stream->BeginBlock(kTagViewList)) return false;
     m_stream->EnterLevel();
-    if (!WriteValue(Ints({{1, views.GetCurrentViewId()}, {2, views.GetHeaderLines()}}), 1)) return false;
+    if (!WriteValue(RecordOf<TipoVisteList>(views, kListaViste), 1)) return false;
     Ring ring(views);
     for (bool on = ring.First(); on; on = ring.Next()) {
         LockDi<const ColonnaList> view(ring);
@@ -175,11 +455,7 @@ bool StorageType::WriteViewListBlock(const TipoVisteList& views) {
 bool StorageType::WriteViewBlock(const ColonnaList& view) {
     if (!m_stream->BeginBlock(kTagView)) return false;
     m_stream->EnterLevel();
-    ContCampo record;
-    record.SetField(1, view.GetName());
-    record.SetFieldInt(2, view.GetViewId());
-    record.SetFieldInt(3, Flag(!view.IsVisible()));
-    if (!WriteValue(record, 1)) return false;
+    if (!WriteValue(RecordOf<Vista>(view, kVista), 1)) return false;
     if (!WritePrintSettingsBlock(view.GetPageSetup())) return false;
     Ring ring(view);
     for (bool on = ring.First(); on; on = ring.Next()) {
@@ -193,26 +469,8 @@ bool StorageType::WriteViewBlock(const ColonnaList& view) {
 bool StorageType::WritePrintSettingsBlock(const DefStruTabStampa& s) {
     if (!m_stream->BeginBlock(kTagPageSetup)) return false;
     m_stream->EnterLevel();
-    // The fourth value is stored before the zoom.
-    const ContCampo values = Ints({{1, s.value1}, {2, s.value2}, {3, s.value3},
-                                   {4, s.landscape}, {5, s.value4}, {6, s.zoom}});
-    const ContCampo margins = Ints({{1, s.marginLeft}, {2, s.marginRight}, {3, s.marginTop},
-                                    {4, s.marginBottom}});
-    const ContCampo include = Ints({{1, s.includeFileHeader}, {2, s.includeTableHeader},
-                                    {3, s.includeAutotext}, {4, s.includeColumnHeaders},
-                                    {5, s.includePageNumbers}, {6, s.includePrintTime},
-                                    {7, s.includePrintDate}, {8, s.includeRowNumbers},
-                                    {9, s.includeGrid}});
-    ContCampo headers, texts34, texts56;
-    headers.SetField(1, s.header1);
-    headers.SetField(2, s.header2);
-    texts34.SetField(1, s.text3);
-    texts34.SetField(2, s.text4);
-    texts56.SetField(1, s.text5);
-    texts56.SetField(2, s.text6);
-    if (!WriteValue(values, 1) || !WriteValue(margins, 2) || !WriteValue(include, 3) ||
-        !WriteValue(headers, 10) || !WriteValue(texts34, 11) || !WriteValue(texts56, 12))
-        return false;
+    for (const Registro<Stampa>& r : kStampa)
+        if (!WriteValue(RecordOf<Stampa>(s, r.campi), r.number)) return false;
     m_stream->LeaveLevel();
     return true;
 }
@@ -220,24 +478,7 @@ bool StorageType::WritePrintSettingsBlock(const DefStruTabStampa& s) {
 bool StorageType::WriteColumnBlock(const TipoColonna& c) {
     if (!m_stream->BeginBlock(kTagColumn)) return false;
     m_stream->EnterLevel();
-    ContCampo record;
-    record.SetField(1, c.GetName());
-    record.SetField(2, c.GetHeader());
-    record.SetField(3, c.GetDescription());
-    record.SetField(4, c.GetFormat());
-    record.SetFieldInt(5, c.GetAlignment());
-    record.SetFieldInt(6, Flag(c.IsSystem()));
-    record.SetFieldInt(7, Flag(c.IsAlwaysProtected()));
-    record.SetFieldInt(8, c.GetWidth());
-    record.SetFieldInt(9, c.GetDefinedWidth());
-    record.SetFieldInt(10, c.GetFieldNumber());
-    record.SetFieldInt(11, Flag(c.IsProtected()));
-    record.SetFieldInt(12, Flag(c.IsVisible()));
-    record.SetFieldInt(13, Flag(c.IsMultiLine()));
-    record.SetFieldInt(14, c.GetStyle());
-    record.SetField(15, c.GetHeader2());
-    record.SetField(16, c.GetXmlName());
-    if (!WriteValue(record, 1)) return false;
+    if (!WriteValue(RecordOf<Col>(c, kColonna), 1)) return false;
     if (!WriteFieldDefBlock(c.GetFieldDef())) return false;
     m_stream->LeaveLevel();
     return true;
@@ -246,17 +487,7 @@ bool StorageType::WriteColumnBlock(const TipoColonna& c) {
 bool StorageType::WriteFieldDefBlock(const TipoDefCampo& def) {
     if (!m_stream->BeginBlock(kTagFieldDef)) return false;
     m_stream->EnterLevel();
-    DecimalFormat format;
-    def.GetDecimalFormat(format);
-    ContCampo record;
-    record.SetField(1, def.GetMinValue());
-    record.SetField(2, def.GetMaxValue());
-    record.SetFieldInt(3, static_cast<int>(def.GetType()));
-    record.SetFieldInt(4, def.GetMaxLength());
-    record.SetFieldInt(5, def.GetMinLength());
-    record.SetFieldInt(6, format.decimals);
-    record.SetFieldInt(7, Flag(def.IsAllCaps()));
-    if (!WriteValue(record, 1)) return false;
+    if (!WriteValue(RecordOf<Def>(def, kDefCampo), 1)) return false;
     m_stream->LeaveLevel();
     return true;
 }
@@ -317,7 +548,7 @@ bool StorageType::ReadDocumentBlock() {
     return WalkBlock(kTagDocument, [this](int tag, const ContCampo& r) {
         if (tag == kTagEndOfDocument) return BlockStep::Done;
         if (tag == 1) {
-            m_document->SetFirstTableId(r.GetFieldInt(1));
+            AssignFrom<Doc>(*m_document, r, kDocumento);
         } else if (tag == kTagBasicData) {
             return After(ReadBasicDataBlock(m_document->GetBasicData()));
         } else if (tag == kTagApplicationData) {
@@ -343,11 +574,7 @@ bool StorageType::ReadDocumentBlock() {
 bool StorageType::ReadBasicDataBlock(DatiBaseCartella& data) {
     return WalkBlock(kTagBasicData, [&data](int tag, const ContCampo& r) {
         if (tag == 1) {
-            r.GetField(10, data.Intestazione1);
-            r.GetField(11, data.Intestazione2);
-            data.DecimaliImporto.decimals = r.GetFieldInt(20);
-            r.GetField(21, data.PW);
-            data.StileDefault = r.GetFieldInt(25);
+            AssignFrom<Dbc>(data, r, kDatiBase);
         } else if (tag >= 10 && tag < 10 + DatiBaseCartella::kExtraHeaderItems) {
             data.extraHeader[tag - 10] = r;
         }
@@ -363,8 +590,7 @@ bool StorageType::ReadTableBlock(KDTabDati& table) {
     if (m_stream->GetTag() != kTagTable) return true;
     const bool read = WalkBlock(kTagTable, [this, &table](int tag, const ContCampo& r) {
         if (tag == 1) {
-            table.SetKeyColumn(r.GetFieldInt(1));
-            table.SetProtected(r.GetFieldInt(2) != 0);
+            AssignFrom<Tab>(table, r, kTabella);
         } else if (tag == kTagRowList) {
             return After(ReadRowList(nullptr, &table));
         } else if (tag == kTagViewList) {
@@ -385,20 +611,9 @@ bool StorageType::ReadDataUnitBlock(KDTabDati& table) {
     MoveProgress();
     return WalkBlock(kTagDataUnit, [this, &table](int tag, const ContCampo& r) {
         if (tag == 1) {
-            CStringA text;
-            table.SetId(r.GetFieldInt(1));
-            r.GetField(2, text);
-            table.SetName(text);
-            r.GetField(3, text);
-            table.SetXmlName(text);
-            table.SetPersistent(r.GetFieldInt(10) != 0);
-            table.SetSecondSave(r.GetFieldInt(11) != 0);
+            AssignFrom<Tab>(table, r, kDataUnit);
             // What the file says about visibility is not used: saved tables are shown.
             table.SetVisible(table.IsPersistent());
-            table.SetFieldDefinitionSourceId(r.GetFieldInt(21));
-            table.SetReportBaseId(r.GetFieldInt(22));
-            table.SetSourceTableId(r.GetFieldInt(23));
-            table.SetOrder(r.GetFieldInt(24));
         } else if (tag == kTagRowList) {
             return After(ReadRowListBlock(table.GetOwnRows()));
         }
@@ -430,8 +645,7 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
                     rows = place;
                 }
             }
-            rows->SetTag(r.GetFieldInt(2));
-            rows->SetListId(listId);
+            AssignFrom<RigaList>(*rows, r, kListaRighe);
         } else if (tag == kTagRow) {
             if (rows->RowCount() % kRowsPerProgressMove == 0) MoveProgress();
             TipoRigaCreator creator(*rows);
@@ -447,14 +661,7 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
 bool StorageType::ReadRowBlock(TipoRiga& row) {
     return WalkBlock(kTagRow, [&row](int tag, const ContCampo& r) {
         if (tag == 1) {
-            row.SetLines(r.GetFieldInt(1));
-            row.SetExtra2(r.GetFieldInt(2));
-            row.SetProtection(r.GetFieldInt(3));
-            row.SetPageBreak(r.GetFieldInt(4) != 0);
-            row.SetStyle(r.GetFieldInt(5));
-            row.SetExtra(r.GetFieldInt(6));
-            row.SetMark(r.GetFieldInt(7));
-            row.SetKind(static_cast<u32>(r.GetFieldInt(8)));
+            AssignFrom<Riga>(row, r, kRiga);
         } else if (tag == 2) {
             row.GetFieldStore() = r;
         } else if (tag == 3) {
@@ -469,8 +676,7 @@ bool StorageType::ReadViewListBlock(TipoVisteList& views) {
     views.RemoveAll();
     return WalkBlock(kTagViewList, [this, &views](int tag, const ContCampo& r) {
         if (tag == 1) {
-            views.SetCurrentViewId(r.GetFieldInt(1));
-            views.SetHeaderLines(r.GetFieldInt(2));
+            AssignFrom<TipoVisteList>(views, r, kListaViste);
         } else if (tag == kTagView) {
             ColonnaList view;
             if (!ReadViewBlock(view)) return BlockStep::Fail;
@@ -484,11 +690,7 @@ bool StorageType::ReadViewListBlock(TipoVisteList& views) {
 bool StorageType::ReadViewBlock(ColonnaList& view) {
     return WalkBlock(kTagView, [this, &view](int tag, const ContCampo& r) {
         if (tag == 1) {
-            CStringA name;
-            r.GetField(1, name);
-            view.SetName(name, false);
-            view.SetViewId(r.GetFieldInt(2));
-            view.SetVisible(r.GetFieldInt(3) == 0);
+            AssignFrom<Vista>(view, r, kVista);
         } else if (tag == kTagColumn) {
             TipoColonnaCreator creator(view);
             auto* column = new (creator) TipoColonna();
@@ -505,30 +707,7 @@ bool StorageType::ReadViewBlock(ColonnaList& view) {
 bool StorageType::ReadColumnBlock(TipoColonna& c) {
     return WalkBlock(kTagColumn, [this, &c](int tag, const ContCampo& r) {
         if (tag == 1) {
-            CStringA text;
-            r.GetField(1, text);
-            c.SetName(text, false);
-            r.GetField(2, text);
-            c.SetHeader(text);
-            r.GetField(3, text);
-            c.SetDescription(text);
-            r.GetField(4, text);
-            c.SetFormat(text);
-            c.SetAlignment(r.GetFieldInt(5));
-            c.SetSystem(r.GetFieldInt(6) != 0);
-            c.SetAlwaysProtected(false);
-            c.SetProtected(r.GetFieldInt(11) != 0);
-            c.SetAlwaysProtected(r.GetFieldInt(7) != 0);
-            c.SetWidth(r.GetFieldInt(8));
-            c.SetDefinedWidth(r.GetFieldInt(9));
-            c.SetFieldNumber(r.GetFieldInt(10));
-            c.SetVisible(r.GetFieldInt(12) != 0);
-            c.SetMultiLine(r.GetFieldInt(13) != 0);
-            c.SetStyle(r.GetFieldInt(14));
-            r.GetField(15, text);
-            c.SetHeader2(text);
-            r.GetField(16, text);
-            c.SetXmlName(text);
+            AssignFrom<Col>(c, r, kColonna);
         } else if (tag == kTagFieldDef) {
             TipoDefCampo def = c.GetFieldDef();
             if (!ReadFieldDefBlock(def)) return BlockStep::Fail;
@@ -541,63 +720,15 @@ bool StorageType::ReadColumnBlock(TipoColonna& c) {
 
 bool StorageType::ReadFieldDefBlock(TipoDefCampo& def) {
     return WalkBlock(kTagFieldDef, [&def](int tag, const ContCampo& r) {
-        if (tag != 1) return BlockStep::ReadOn;
-        CStringA text;
-        r.GetField(1, text);
-        def.SetMinValue(text);
-        r.GetField(2, text);
-        def.SetMaxValue(text);
-        def.SetType(static_cast<u32>(r.GetFieldInt(3)));
-        def.SetMaxLength(r.GetFieldInt(4));
-        def.SetMinLength(r.GetFieldInt(5));
-        // The rounding rule is not stored: the definition keeps its own.
-        DecimalFormat format;
-        def.GetDecimalFormat(format);
-        def.SetDecimalFormat(r.GetFieldInt(6), format.RoundsHalfUp());
-        def.SetAllCaps(r.GetFieldInt(7) != 0);
+        if (tag == 1) AssignFrom<Def>(def, r, kDefCampo);
         return BlockStep::ReadOn;
     });
 }
 
 bool StorageType::ReadPrintSettingsBlock(DefStruTabStampa& s) {
     return WalkBlock(kTagPageSetup, [&s](int tag, const ContCampo& r) {
-        switch (tag) {
-        case 1:
-            s.value1 = r.GetFieldInt(1);
-            s.value2 = r.GetFieldInt(2);
-            s.value3 = r.GetFieldInt(3);
-            s.landscape = static_cast<u8>(r.GetFieldInt(4) != 0);
-            s.value4 = r.GetFieldInt(5);
-            s.zoom = r.GetFieldInt(6);
-            break;
-        case 2:
-            s.marginLeft = r.GetFieldInt(1);
-            s.marginRight = r.GetFieldInt(2);
-            s.marginTop = r.GetFieldInt(3);
-            s.marginBottom = r.GetFieldInt(4);
-            break;
-        case 3: {
-            u8* flags[] = {&s.includeFileHeader, &s.includeTableHeader, &s.includeAutotext,
-                           &s.includeColumnHeaders, &s.includePageNumbers, &s.includePrintTime,
-                           &s.includePrintDate, &s.includeRowNumbers, &s.includeGrid};
-            for (int i = 0; i < 9; ++i) *flags[i] = static_cast<u8>(r.GetFieldInt(i + 1) != 0);
-            break;
-        }
-        case 10:
-            r.GetField(1, s.header1);
-            r.GetField(2, s.header2);
-            break;
-        case 11:
-            r.GetField(1, s.text3);
-            r.GetField(2, s.text4);
-            break;
-        case 12:
-            r.GetField(1, s.text5);
-            r.GetField(2, s.text6);
-            break;
-        default:
-            break;
-        }
+        for (const Registro<Stampa>& record : kStampa)
+            if (record.number == tag) AssignFrom<Stampa>(s, r, record.campi);
         return BlockStep::ReadOn;
     });
 }
