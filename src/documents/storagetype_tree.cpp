@@ -277,6 +277,8 @@ const Registro<Stampa> kStampa[] = {
 };
 
 using Col = TipoColonna;
+// Each flag is read back as stored: the rules between protected and always protected are
+// for the user's changes, not for a load.
 const Campo<Col> kColonna[] = {
     Testo<Col>(1, [](const Col& c) { return c.GetName(); },
                [](Col& c, const CStringA& v) { c.SetName(v, false); }),
@@ -290,14 +292,14 @@ const Campo<Col> kColonna[] = {
                 [](Col& c, int v) { c.SetAlignment(v); }),
     Flag<Col>(6, [](const Col& c) { return c.IsSystem(); }, [](Col& c, bool on) { c.SetSystem(on); }),
     Flag<Col>(7, [](const Col& c) { return c.IsAlwaysProtected(); },
-              [](Col& c, bool on) { c.SetAlwaysProtected(on); }),
+              [](Col& c, bool on) { c.SetAlwaysProtectedAsStored(on); }),
     Intero<Col>(8, [](const Col& c) { return c.GetWidth(); }, [](Col& c, int v) { c.SetWidth(v); }),
     Intero<Col>(9, [](const Col& c) { return c.GetDefinedWidth(); },
                 [](Col& c, int v) { c.SetDefinedWidth(v); }),
     Intero<Col>(10, [](const Col& c) { return c.GetFieldNumber(); },
                 [](Col& c, int v) { c.SetFieldNumber(v); }),
     Flag<Col>(11, [](const Col& c) { return c.IsProtected(); },
-              [](Col& c, bool on) { c.SetProtected(on); }),
+              [](Col& c, bool on) { c.SetProtectedAsStored(on); }),
     Flag<Col>(12, [](const Col& c) { return c.IsVisible(); }, [](Col& c, bool on) { c.SetVisible(on); }),
     Flag<Col>(13, [](const Col& c) { return c.IsMultiLine(); },
               [](Col& c, bool on) { c.SetMultiLine(on); }),

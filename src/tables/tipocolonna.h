@@ -39,6 +39,10 @@ public:
     // Clearing is ignored while the column is always protected.
     void SetProtected(bool on);
     void SetAlwaysProtected(bool on);
+    // As a file holds them: a view may have cleared protected on an always-protected column
+    // (CopyDisplay), so a load sets each flag on its own, without the rules above.
+    void SetProtectedAsStored(bool on) { m_protected = on ? 1 : 0; }
+    void SetAlwaysProtectedAsStored(bool on) { m_alwaysProtected = on ? 1 : 0; }
 
     // Takes the display attributes of from; names, definition, field number and the other flags stay.
     void CopyDisplay(const TipoColonna& from, bool withVisible);

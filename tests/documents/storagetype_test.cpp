@@ -415,6 +415,45 @@ TEST_F(StorageTypeTest, ASavedPersistentTableLoadsVisible) {
     EXPECT_FALSE(target.GetBasicTable()->IsVisible());
 }
 
+TEST_F(StorageTypeTest, ColumnProtectionFlagsLoadAsStored) {
+    // Always protected, yet a view took the display of an unprotected column.
+    TipoColonna unprotected = sample::Column("A", 512, TipoDefCampo::Text);
+    unprotected.SetAlwaysProtected(true);
+    TipoColonna plain = sample::Column("PLAIN", 513, TipoDefCampo::Text);
+    plain.SetProtected(false);
+    unprotected.CopyDisplay(plain, false);
+    ASSERT_FALSE(unprotected.IsProtected());
+    TipoColonna locked = sample::Column("B", 514, TipoDefCampo::Text);
+    locked.SetAlwaysProtected(true);
+    TipoColonna onlyProtected = sample::Column("C", 515, TipoDefCampo::Text);
+    onlyProtected.SetProtected(true);
+
+    KelCartella doc;
+    doc.CreateBasicTable();
+    auto* table = new KDTabDati(&doc, 100);
+    table->SetPersistent(true);
+    ColonnaList view;
+    view.SetViewId(1);
+    for (const TipoColonna& c : {unprotected, locked, onlyProtected, plain}) view.InsertColumnAt(c, -1);
+    TipoVisteList views;
+    views.StoreView(view);
+    table->SetViews(views);
+    doc.AddDataUnit(table);
+
+    KelCartella loaded;
+    ASSERT_TRUE(Load(loaded, Save(doc, "a.ac2")));
+    ColonnaList back;
+    loaded.FindTable(100)->GetViews().GetView(back, 1);
+    ASSERT_EQ(back.GetColumnCount(), 4);
+    const std::pair<bool, bool> expected[] = {{false, true}, {true, true}, {true, false}, {false, false}};
+    for (int i = 0; i < 4; ++i) {
+        TipoColonna c;
+        back.GetColumnAt(i, c);
+        EXPECT_EQ(std::make_pair(c.IsProtected(), c.IsAlwaysProtected()), expected[i]) << S(c.GetName());
+    }
+    EXPECT_EQ(Describe(loaded), Describe(doc));
+}
+
 TEST_F(StorageTypeTest, AFileWithoutDocumentBlockLoadsNothing) {
     KelCartella doc;
     sample::Fill(doc);
