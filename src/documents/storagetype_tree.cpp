@@ -547,8 +547,15 @@ bool StorageType::WalkBlock(int blockTag, OnChild&& onChild) {
 }
 
 bool StorageType::ReadDocumentBlock() {
-    return WalkBlock(kTagDocument, [this](int tag, const ContCampo& r) {
-        if (tag == kTagEndOfDocument) return BlockStep::Done;
+    if (m_stream->GetTag() != kTagDocument) return true;
+    // Only the end block closes the document: a damaged level that ends the block early
+    // would otherwise open the document without the tables after it.
+    bool ended = false;
+    const bool read = WalkBlock(kTagDocument, [this, &ended](int tag, const ContCampo& r) {
+        if (tag == kTagEndOfDocument) {
+            ended = true;
+            return BlockStep::Done;
+        }
         if (tag == 1) {
             AssignFrom<Doc>(*m_document, r, kDocumento);
         } else if (tag == kTagBasicData) {
@@ -571,6 +578,7 @@ bool StorageType::ReadDocumentBlock() {
         }
         return BlockStep::ReadOn;
     });
+    return read && ended;
 }
 
 bool StorageType::ReadBasicDataBlock(DatiBaseCartella& data) {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,8 +150,42 @@ TEST_F(KelCartMgrTest, NewSaveAsCloseOpenReproducesTheDocument) {
     EXPECT_EQ(mgr.FindByPath("", true), nullptr);
 }
 
+namespace {
+
+// The offset of the n-th record of the tree (after the 100-byte header) with the tag and level.
+size_t RecordAt(const std::string& bytes, int tag, int level, int n) {
+    size_t at = 100;
+    while (at + 10 <= bytes.size()) {
+        const int t = static_cast<u8>(bytes[at]) | (static_cast<u8>(bytes[at + 1]) << 8);
+        i32 length = 0;
+        std::memcpy(&length, bytes.data() + at + 4, 4);
+        if (t == tag && static_cast<u8>(bytes[at + 2]) == level && n-- == 0) return at;
+        at += 10 + 2 * static_cast<size_t>(length);
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 TEST_F(KelCartMgrTest, EachOpenFailureGivesItsMessageAndListsNothing) {
     const std::string junk = dir.Write("junk.ac2", std::string(200, 'x'));
+    // One level byte changed: the document block would end before the table that follows
+    // the Basic table.
+    const std::string damaged = dir.File("damaged.ac2");
+    {
+        KelCartella doc;
+        doc.GetBasicData().appDes = kDoubleEntry;
+        auto* table = new KDTabDati(&doc, 100);
+        table->SetPersistent(true);
+        doc.AddDataUnit(table);
+        doc.CreateBasicTable();  // at the head of the list, so written first
+        ASSERT_TRUE(SaveDocumentFile(doc, A(damaged)));
+        std::string bytes = ReadFileBytes(damaged);
+        const size_t second = RecordAt(bytes, kTagTable, 1, 1);
+        ASSERT_NE(second, std::string::npos);
+        bytes[second + 2] = 0;
+        dir.Write("damaged.ac2", bytes);
+    }
     const std::string unknown = WriteDocument("unknown.ac2", CartellaAppDes(410, 100, 100));
     const std::string noBasic = WriteDocument("nobasic.ac2", kDoubleEntry, false);
     // A file of the older format, whose reader is not there: its header says 300.0.
@@ -178,6 +213,7 @@ TEST_F(KelCartMgrTest, EachOpenFailureGivesItsMessageAndListsNothing) {
         {older, "Invalid file format"},
         {unknown, "Cannot create file: Incompatible type or version"},
         {noBasic, "Invalid file format"},
+        {damaged, "Invalid file format"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.path);
