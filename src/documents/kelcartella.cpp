@@ -222,8 +222,10 @@ int KelCartella::Stamp() {
 void KelCartella::SetModified(bool modified) {
     if (m_modified == 0 && modified) Stamp();
     m_modified = modified ? 1 : 0;
-    if (!modified)
-        for (const auto& u : m_units) u->SetModified(false);
+    if (modified) return;
+    for (const auto& u : m_units) u->SetModified(false);
+    // Saved or loaded as it stands: undo and redo measure the modified mark from here.
+    if (m_undo != nullptr) m_undo->MarkSavePoint();
 }
 
 bool KelCartella::IsModified() const {

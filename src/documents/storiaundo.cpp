@@ -1,12 +1,35 @@
 #include "documents/storiaundo.h"
 
+#include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
+#include "tables/kdtabdati.h"
 #include "tables/keldataunit.h"
 #include "tables/rigalist.h"
 
 namespace {
 
 OperazioneUndo* StepOf(void* data) { return static_cast<OperazioneUndo*>(data); }
+
+KelCartella* DocumentOf(const OperazioneUndo* step) {
+    for (const OperazioneUndo* op = step; op != nullptr; op = op->GetNext()) {
+        if (op->GetUnit() != nullptr && op->GetUnit()->GetDocument() != nullptr)
+            return op->GetUnit()->GetDocument();
+        if (op->GetDocument() != nullptr) return op->GetDocument();
+    }
+    return nullptr;
+}
+
+// The tables a step changes; an operation of the document changes its settings, which live
+// in the Basic table.
+std::vector<KDTabDati*> TablesOf(const OperazioneUndo* step, KelCartella* document) {
+    std::vector<KDTabDati*> tables;
+    for (const OperazioneUndo* op = step; op != nullptr; op = op->GetNext()) {
+        KDTabDati* table = op->GetUnit();
+        if (table == nullptr && document != nullptr) table = document->GetBasicTable();
+        if (table != nullptr) tables.push_back(table);
+    }
+    return tables;
+}
 
 }  // namespace
 
@@ -21,19 +44,49 @@ StoriaUndo::~StoriaUndo() {
     Clear();
 }
 
+void StoriaUndo::DeleteStep(OperazioneUndo* step) {
+    if (m_savePointKnown && step != nullptr && step == m_savedHead) {
+        m_savePointKnown = false;
+        m_savedHead = nullptr;
+    }
+    delete step;
+}
+
 void StoriaUndo::DeleteAll(CDLinked_List& list) {
     list.First();
     while (list.Count() > 0) {
-        delete StepOf(list.GetFirst());
+        DeleteStep(StepOf(list.GetFirst()));
         list.First();
         list.RemoveCurrent();
     }
 }
 
+void StoriaUndo::MarkSavePoint() {
+    m_savedHead = GetUndoOp();
+    m_savePointKnown = true;
+}
+
+bool StoriaUndo::IsAtSavePoint() { return m_savePointKnown && GetUndoOp() == m_savedHead; }
+
+void StoriaUndo::SettleModified(KelCartella* document, const std::vector<KDTabDati*>& touched) {
+    if (!IsAtSavePoint()) {
+        for (KDTabDati* table : touched) table->SetModified(true);
+        return;
+    }
+    // The document's own mark stays: it stands for changes no step records (the password,
+    // the header texts), which an undo does not take back.
+    if (document != nullptr) {
+        for (int i = 0; i < document->CountDataUnits(); ++i)
+            document->GetDataUnitAt(i)->SetModified(false);
+        return;
+    }
+    for (KDTabDati* table : touched) table->SetModified(false);
+}
+
 bool StoriaUndo::Push(OperazioneUndo* step) {
     if (step == nullptr) return false;
     if (m_maxLevels == 0) {
-        delete step;
+        DeleteStep(step);
         return false;
     }
     while (m_undo.Count() > 0 && static_cast<int>(m_undo.Count()) >= m_maxLevels) DropOldest(m_undo);
@@ -62,7 +115,7 @@ bool StoriaUndo::MoveUndoToRedo() {
     m_undo.First();
     m_undo.RemoveCurrent();
     if (head->GetInverse() == nullptr) {
-        delete head;
+        DeleteStep(head);
         return false;
     }
     m_redo.AddHead(head);
@@ -75,7 +128,10 @@ bool StoriaUndo::MoveRedoToUndo() {
     m_redo.First();
     m_redo.RemoveCurrent();
     if (m_maxLevels <= 0 || head->GetInverse() == nullptr) {
-        delete head;
+        // What the step redid is on no list now: no undo leads back to the saved state.
+        m_savePointKnown = false;
+        m_savedHead = nullptr;
+        DeleteStep(head);
         return false;
     }
     m_undo.AddHead(head);
@@ -84,22 +140,37 @@ bool StoriaUndo::MoveRedoToUndo() {
 
 bool StoriaUndo::Undo(KelDataUnit* table) {
     if (!CanUndo(table)) return false;
-    for (OperazioneUndo* op = GetUndoOp(); op != nullptr; op = op->GetNext()) op->Execute();
+    OperazioneUndo* head = GetUndoOp();
+    for (OperazioneUndo* op = head; op != nullptr; op = op->GetNext()) op->Execute();
+    KelCartella* document = DocumentOf(head);
+    const std::vector<KDTabDati*> touched = TablesOf(head, document);
     MoveUndoToRedo();
+    SettleModified(document, touched);
     return true;
 }
 
 bool StoriaUndo::Redo(KelDataUnit* table) {
     if (!CanRedo(table)) return false;
-    for (OperazioneUndo* op = GetRedoOp(); op != nullptr; op = op->GetNext())
+    OperazioneUndo* head = GetRedoOp();
+    for (OperazioneUndo* op = head; op != nullptr; op = op->GetNext())
         if (OperazioneUndo* inverse = op->GetInverse()) inverse->Execute();
+    KelCartella* document = DocumentOf(head);
+    const std::vector<KDTabDati*> touched = TablesOf(head, document);
     MoveRedoToUndo();
+    SettleModified(document, touched);
     return true;
 }
 
 void StoriaUndo::DropOldest(CDLinked_List& list) {
     if (list.Last() == nullptr) return;
-    delete StepOf(list.GetLast());
+    OperazioneUndo* oldest = StepOf(list.GetLast());
+    if (&list == &m_undo && m_savePointKnown) {
+        // Saved after the oldest step: that state is now the bottom of the list. Saved
+        // before it: no undo reaches that state any more.
+        if (oldest == m_savedHead) m_savedHead = nullptr;
+        else if (m_savedHead == nullptr) m_savePointKnown = false;
+    }
+    DeleteStep(oldest);
     list.Last();
     list.RemoveCurrent();
 }
@@ -108,12 +179,21 @@ void StoriaUndo::ClearRedo() { DeleteAll(m_redo); }
 
 void StoriaUndo::Clear() {
     SetCurrentUnit(nullptr);
+    const bool atSavePoint = IsAtSavePoint();
     DeleteAll(m_undo);
     DeleteAll(m_redo);
+    // The empty list stands where the document stands now.
+    m_savedHead = nullptr;
+    m_savePointKnown = atSavePoint;
 }
 
 void StoriaUndo::SetMaxLevels(int n) {
     if (n < 0 || n > kMaxLevels) return;
+    // While undo was off, changes were made without steps: none of them can be undone.
+    if (m_maxLevels == 0 && n > 0) {
+        m_savePointKnown = false;
+        m_savedHead = nullptr;
+    }
     m_maxLevels = n;
     if (n == 0) {
         Clear();
@@ -136,7 +216,7 @@ void StoriaUndo::DropSteps(CDLinked_List& list, const KelDataUnit* unit) {
         for (CDLink* link = list.First(); link != nullptr; link = list.Next()) {
             OperazioneUndo* step = StepOf(link->GetData());
             if (!step->ChainRefersTo(unit)) continue;
-            delete step;
+            DeleteStep(step);
             list.RemoveCurrent();
             dropped = true;
             break;

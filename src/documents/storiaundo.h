@@ -9,7 +9,10 @@
 #include "tables/keldatawatch.h"
 
 #include <memory>
+#include <vector>
 
+class KDTabDati;
+class KelCartella;
 class KelDataUnit;
 class OperazioneUndo;
 class RigaList;
@@ -78,14 +81,29 @@ public:
     void DataUnitGone(const KelDataUnit* unit) override;
     void DataViewGone(const KelDataView* view) override;
 
+    // The document was saved or loaded as it stands now. After an undo or a redo the
+    // document is modified unless it stands at this point again.
+    void MarkSavePoint();
+    bool IsAtSavePoint();
+
 private:
-    static void DeleteAll(CDLinked_List& list);
-    static void DropSteps(CDLinked_List& list, const KelDataUnit* unit);
+    void DeleteAll(CDLinked_List& list);
+    void DropSteps(CDLinked_List& list, const KelDataUnit* unit);
     static bool CanRun(OperazioneUndo* head, KelDataUnit* table);
+    // Every step the history deletes goes through here, so the save point never names a
+    // step that is gone.
+    void DeleteStep(OperazioneUndo* step);
+    // The modified marks after the step moved: at the save point every table of the
+    // document is clean again; elsewhere the tables the step touched are modified.
+    void SettleModified(KelCartella* document, const std::vector<KDTabDati*>& touched);
 
     CDLinked_List m_undo;  // OperazioneUndo*, owned
     CDLinked_List m_redo;  // OperazioneUndo*, owned
     i32 m_maxLevels;
     std::unique_ptr<RigaList> m_copiedRows;
     KelDataUnit* m_copiedFrom = nullptr;
+    // The head of the undo list when the document was last saved (null: the list was empty).
+    // Unknown once that state can no longer be reached by undo and redo.
+    const OperazioneUndo* m_savedHead = nullptr;
+    bool m_savePointKnown = true;
 };

@@ -5,6 +5,8 @@
 #include "support/engineglobals.h"
 #include "support/recordingview.h"
 #include "support/sampledocument.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelaction.h"
 #include "tables/kelcursorview.h"
@@ -258,6 +260,94 @@ TEST_F(UndoTest, AStepOfTheDocumentRunsFromAnyTableOfIt) {
     step->SetDocument(nullptr);
     step->SetNext(new OperazioneUndo(OperazioneUndo::StateOnly, static_cast<KelDataUnit*>(other), -1, 0));
     EXPECT_TRUE(history.CanUndo(other));
+}
+
+// A cell edit recorded in the document's own history, as the grid records it.
+void EditCell(KelCartella& doc, KDTabDati* table, int row, const char* text) {
+    auto* step = new OperazioneUndo(OperazioneUndo::PutRowsBack, static_cast<KelDataUnit*>(table), -1, 0);
+    TipoRiga before;
+    table->GetRow(row, before);
+    step->SaveRow(before, row);
+    step->SetName(kUndoEdit);
+    ASSERT_TRUE(doc.GetUndoHistory()->Push(step));
+    CStringA value(text);
+    ASSERT_TRUE(table->SetCellText(row, 512, value));
+}
+
+TEST_F(UndoTest, OnlyTheSavedStateReadsAsNotModified) {
+    ScriptedUi ui;
+    TempDir dir;
+    StoriaUndo& own = *doc.GetUndoHistory();
+    doc.SetModified(false);  // as a load leaves it
+    EditCell(doc, table, 1, "first");
+    ASSERT_TRUE(doc.SaveToFile(dir.File("saved.ac2").c_str()));
+    EXPECT_FALSE(doc.IsModified());
+
+    // Below the save point: modified, and closing asks.
+    ASSERT_TRUE(own.Undo(table));
+    EXPECT_TRUE(doc.IsModified());
+    ui.host.AnswerMessageBox(pl::IDCANCEL);
+    EXPECT_FALSE(doc.QuerySave());
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+
+    // Back at it: not modified, nothing asked.
+    ASSERT_TRUE(own.Redo(table));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.QuerySave());
+
+    EditCell(doc, table, 2, "second");
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(own.Undo(table));
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_TRUE(own.Undo(table));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+}
+
+TEST_F(UndoTest, RedoingAStepOfTwoOperationsLeavesTheDocumentModified) {
+    StoriaUndo& own = *doc.GetUndoHistory();
+    doc.SetModified(false);
+    // Setting up a table's fields: its rows and its views in one step.
+    auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRows, grid.get(), -1, 0);
+    step->GetSavedRows().Assign(table->GetRows());
+    auto* views = new OperazioneUndo(OperazioneUndo::StateOnly, grid.get(), -1, 0);
+    views->SetSavedViews(table->GetViews());
+    step->SetNext(views);
+    step->SetName(kUndoEditView);
+    ASSERT_TRUE(own.Push(step));
+    table->GetRows().RemoveRow(0);
+    table->GetViews().DeleteView(1000);
+    table->SetModified(true);
+
+    ASSERT_TRUE(own.Undo(table));
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_TRUE(own.Redo(table));
+    EXPECT_EQ(Rows().size(), 7u);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(UndoTest, AStateNoUndoCanReachNeverReadsAsSaved) {
+    StoriaUndo& own = *doc.GetUndoHistory();
+    own.SetMaxLevels(2);
+    doc.SetModified(false);
+    EditCell(doc, table, 1, "a");
+    EditCell(doc, table, 2, "b");
+    EditCell(doc, table, 3, "c");  // the first edit leaves the list, and the saved state with it
+    ASSERT_TRUE(own.Undo(table));
+    ASSERT_TRUE(own.Undo(table));
+    EXPECT_FALSE(own.Undo(table));
+    EXPECT_TRUE(doc.IsModified());
+
+    // Saved after a step that then leaves the list: the state after it is the list's bottom.
+    ASSERT_TRUE(own.Redo(table));
+    doc.SetModified(false);
+    ASSERT_TRUE(own.Redo(table));
+    EditCell(doc, table, 4, "d");
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(own.Undo(table));
+    ASSERT_TRUE(own.Undo(table));
+    EXPECT_FALSE(own.Undo(table));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 // Steps of the document with names 1, 2, ... that change nothing.
