@@ -166,14 +166,15 @@ int DaysInMonth(int year, int month) {
 
 int WeekdayOf(int year, int month, int day) {
     // Carry the month into the year, then count days from 1970-01-01, a Thursday.
-    i64 months = static_cast<i64>(year) * 12 + (month - 1);
+    i64 months = static_cast<i64>(year) * 12 + (static_cast<i64>(month) - 1);
     i64 y = months >= 0 ? months / 12 : (months - 11) / 12;
     int m = static_cast<int>(months - y * 12) + 1;
     y -= m <= 2;
     const i64 era = (y >= 0 ? y : y - 399) / 400;
     const i64 yoe = y - era * 400;
     const i64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
-    i64 days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468 + (day - 1);
+    i64 days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+    days += static_cast<i64>(day) - 1;
     // The carried date must lie in the calendar's years.
     if (days < -719162 || days > 2932896) return -1;  // 0001-01-01 .. 9999-12-31
     i64 wd = ((days % 7) + 7 + 3) % 7;  // 0 Monday
@@ -208,6 +209,9 @@ bool ParseDateInput(const CStringA& input, CStringA& out) {
 // ---- CStringA members ----------------------------------------------------------------
 
 bool CStringA::SetDate(int year, int month, int day) {
+    // Only parts that fit their digits: cutting a longer text to eight digits would make
+    // another date of it (day 310 would give the 31st, year 10000 the year 1000).
+    if (year < 1 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) return false;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
     CStringA date(buf);
@@ -242,9 +246,12 @@ bool CStringA::ToPeriodEnd(int months) {
         Clear();
         return false;
     }
-    int year = DateYear();
-    month = (month + months - 1) / months * months;
-    int day = month <= 12 ? DaysInMonth(year, month) : 31;
+    const int year = DateYear();
+    const i64 end = (static_cast<i64>(month) + months - 1) / months * months;
+    // A month past two digits has no place in a date.
+    if (end > 99) return false;
+    month = static_cast<int>(end);
+    const int day = month <= 12 ? DaysInMonth(year, month) : 31;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
     AssignText(buf);

@@ -205,6 +205,9 @@ TEST(DatiBaseConta, AdvanceYearMovesThePeriodAndTheYearInTheHeaderLines) {
         {"20040229", "20041231", "Accounting 2004", "", "20040229", "20051231", "Accounting 2005", ""},
         {"", "", "Accounting 2004", "2004", "", "", "Accounting 2004", "2004"},
         {"20030701", "20040630", "2003/2004", "", "20040701", "20050630", "2003/2005", ""},
+        // No year after 9999: nothing moves.
+        {"99990101", "99991231", "Accounting 9999", "9999", "99990101", "99991231",
+         "Accounting 9999", "9999"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.inizio) + "-" + c.fine);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -153,6 +154,28 @@ TEST(SetDate, AssignsOnlyValidDates) {
     EXPECT_EQ(badMonth.DateDay(), 31);
 }
 
+TEST(SetDate, RefusesPartsThatDoNotFitTheirDigits) {
+    struct Case { int year, month, day; const char* after; };
+    const Case cases[] = {
+        {2005, 12, 310, "x"},    // not the 31st
+        {10000, 12, 31, "x"},    // not the year 1000
+        {0, 12, 31, "x"},
+        {-1, 12, 31, "x"},
+        {2005, 123, 1, "x"},
+        {2005, -1, 10, "x"},
+        {2005, 12, -3, "x"},
+        {INT_MAX, INT_MAX, INT_MAX, "x"},
+        {9999, 12, 31, "99991231"},
+        {1, 1, 1, "00010101"},
+    };
+    for (const Case& c : cases) {
+        CStringA s("x");
+        EXPECT_EQ(s.SetDate(c.year, c.month, c.day), std::string(c.after) != "x")
+            << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_STREQ(s.CStr(), c.after) << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
 TEST(ToPeriodEnd, MovesToTheLastDayOfThePeriod) {
     struct Case { const char* text; int months; bool ok; const char* after; };
     const Case cases[] = {
@@ -165,6 +188,11 @@ TEST(ToPeriodEnd, MovesToTheLastDayOfThePeriod) {
         {"20050215", 0, false, "20050215"},
         {"2005", 3, false, ""},
         {"20051301", 3, false, ""},
+        {"20051201", 99, true, "20059931"},
+        // A month past two digits: refused, the text stays.
+        {"20051101", 100, false, "20051101"},
+        {"20051101", INT_MAX, false, "20051101"},
+        {"20051101", INT_MIN, false, "20051101"},
     };
     for (const Case& c : cases) {
         CStringA s(c.text);
@@ -183,6 +211,17 @@ TEST(WeekdayOf, CountsFromMondayAndCarriesOutOfRangeParts) {
     EXPECT_EQ(WeekdayOf(9999, 12, 31), 5);
     EXPECT_EQ(WeekdayOf(0, 12, 31), -1);
     EXPECT_EQ(WeekdayOf(9999, 12, 32), -1);
+}
+
+TEST(WeekdayOf, ExtremePartsLieOutsideTheCalendar) {
+    struct Case { int year, month, day; };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN}, {2005, INT_MIN, 1},
+        {2005, INT_MAX, 1},          {2005, 1, INT_MIN},          {2005, 1, INT_MAX},
+        {INT_MAX, 1, 1},             {INT_MIN, 12, 31},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WeekdayOf(c.year, c.month, c.day), -1) << c.year << "-" << c.month << "-" << c.day;
 }
 
 TEST(TimeFromInput, FillsHoursMinutesSecondsAndMilliseconds) {
