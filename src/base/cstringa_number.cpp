@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 // The rounding of halves below is tuned to the x87 80-bit format that g++ uses for long
 // double on x86-64; a different format would round some amounts differently.
@@ -46,17 +48,45 @@ private:
 };
 
 // The printed text ends in "...d50": the value lies on a half of the last kept decimal.
-// Moves the 5 so that the final printing rounds the way the caller asked.
-void SteerHalf(char* text, u32 n, bool roundHalfUp) {
-    char& five = text[n - 2];
-    if (roundHalfUp) {
-        five = '6';
-        return;
+// The rounding is carried on the printed digits themselves: read back into a long double,
+// a changed digit is lost once the magnitude leaves no room for it.
+std::string RoundHalf(const char* text, u32 n, bool roundHalfUp) {
+    std::string kept(text, n - 2);
+    if (!kept.empty() && kept.back() == '.') kept.pop_back();
+    const char last = kept.empty() ? '0' : kept.back();
+    const bool up = roundHalfUp || (IsDigit(last) && (last - '0') % 2 != 0);
+    if (!up) return kept;
+    for (std::size_t i = kept.size(); i-- > 0;) {
+        char& c = kept[i];
+        if (c == '.') continue;
+        if (!IsDigit(c)) break;
+        if (c != '9') {
+            ++c;
+            return kept;
+        }
+        c = '0';
     }
-    i64 j = static_cast<i64>(n) - 3;
-    if (j >= 0 && text[j] == '.') --j;
-    const bool even = j >= 0 && IsDigit(text[j]) && (text[j] - '0') % 2 == 0;
-    five = even ? '4' : '6';
+    kept.insert(kept.empty() || kept[0] != '-' ? 0 : 1, 1, '1');
+    return kept;
+}
+
+bool IsBlankOtherThanSpace(char c) { return c != ' ' && pl::IsCharSpace(static_cast<u8>(c)); }
+
+void RemoveBlanksBetweenDigits(CStringA& text) {
+    const std::string_view in = text.View();
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const bool between = i > 0 && i + 1 < in.size() && IsDigit(in[i - 1]) && IsDigit(in[i + 1]);
+        if (in[i] != ' ' || !between) out += in[i];
+    }
+    if (out.size() != in.size()) text.AssignChars(out.data(), static_cast<u32>(out.size()));
+}
+
+bool IsZeroText(std::string_view text) {
+    for (char c : text)
+        if (IsDigit(c) && c != '0') return false;
+    return true;
 }
 
 }  // namespace
@@ -90,18 +120,30 @@ void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero)
     // Two extra places show whether the value sits on a half of the last kept decimal.
     if (!print.Print(value, decimals + 2)) return;
     const u32 n = print.Length();
+    std::string rounded;
     if (n >= 2 && print.Text()[n - 2] == '5' && print.Text()[n - 1] == '0') {
-        SteerHalf(print.Text(), n, format.RoundsHalfUp());
-        value = pl::TextToLongDouble(print.Text());
+        rounded = RoundHalf(print.Text(), n, format.RoundsHalfUp());
+    } else {
+        if (!print.Print(value, decimals)) return;
+        rounded.assign(print.Text(), print.Length());
     }
-    if (!print.Print(value, decimals)) return;
-    AssignChars(print.Text(), print.Length());
+    // A value that rounds to zero is written as the zero, without a sign.
+    if (IsZeroText(rounded)) {
+        if (!keepZero) return;
+        if (rounded[0] == '-') rounded.erase(0, 1);
+    }
+    AssignChars(rounded.data(), static_cast<u32>(rounded.size()));
 }
 
 void CStringA::NumberFromRegional() {
     const char thousands = RegionalThousandsSeparator();
     const char decimal = RegionalDecimalSeparator();
-    if (thousands != decimal) RemoveChar(thousands);
+    if (thousands != decimal) {
+        RemoveChar(thousands);
+        // A no-break space is not on the keyboard: the plain blank typed in its place,
+        // between digits, separates thousands as well.
+        if (IsBlankOtherThanSpace(thousands) && decimal != ' ') RemoveBlanksBetweenDigits(*this);
+    }
     if (decimal != '.') ReplaceChar(decimal, '.');
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 // --- numbers from text --------------------------------------------------------------------
 
@@ -18,7 +19,43 @@ int CStringA::ToInt() const { return HasText() ? pl::TextToInt(CStr()) : 0; }
 
 long double CStringA::AbsValue() const { return std::fabs(ToLongDouble()); }
 
+namespace {
+
+// The hundredths of a number written in decimal ([blanks][sign]digits[.digits]), cut after
+// the second decimal and kept in the i64 range; false for any other form (an exponent).
+bool CutHundredths(std::string_view text, i64& out) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr u64 kFull = u64{1} << 63;  // |INT64_MIN|; every larger magnitude stops here
+    u64 magnitude = 0;
+    auto push = [&magnitude](int digit) {
+        magnitude = magnitude > kFull / 10 ? kFull : magnitude * 10 + static_cast<u64>(digit);
+        if (magnitude > kFull) magnitude = kFull;
+    };
+    bool digits = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i, digits = true) push(text[i] - '0');
+    int decimals = 0;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && IsDigit(text[i]); ++i, digits = true)
+            if (decimals < 2) {
+                push(text[i] - '0');
+                ++decimals;
+            }
+    }
+    if (!digits || (i < text.size() && (text[i] == 'e' || text[i] == 'E'))) return false;
+    for (; decimals < 2; ++decimals) push(0);
+    if (negative) out = magnitude >= kFull ? INT64_MIN : -static_cast<i64>(magnitude);
+    else out = magnitude >= kFull ? INT64_MAX : static_cast<i64>(magnitude);
+    return true;
+}
+
+}  // namespace
+
 i64 CStringA::ToHundredths() const {
+    // The decimal digits are cut as written: 0.53 times 100 in binary lies just below 53.
+    if (i64 cut = 0; CutHundredths(View(), cut)) return cut;
     const long double v = ToLongDouble() * 100;
     // Out of range the conversion would be undefined; such a measure is nonsense anyway.
     if (std::isnan(v)) return 0;

@@ -49,7 +49,7 @@ TEST(SetNumber, RoundsHalvesAsAskedAndEverythingElseToNearest) {
         {0.125L, 2, false, "0.12"}, {0.125L, 2, true, "0.13"},   {0.135L, 2, false, "0.14"},
         {-2.5L, 0, true, "-3"},     {2.5L, 0, false, "2"},       {3.5L, 0, false, "4"},
         {-2.5L, 0, false, "-2"},    {-3.5L, 0, false, "-4"},     {2.5L, 0, true, "3"},
-        {1234.5L, 2, true, "1234.50"}, {0.5L, 0, false, "0"},    {1.5L, 0, false, "2"},
+        {1234.5L, 2, true, "1234.50"}, {0.5L, 0, false, ""},     {1.5L, 0, false, "2"},
         {9.995L, 2, true, "10.00"}, {12.345L, 2, false, "12.34"}, {12.355L, 2, false, "12.36"},
         {0.1251L, 2, false, "0.13"},  // not a half: ordinary rounding
         {0.126L, 2, true, "0.13"},  {0.124L, 2, true, "0.12"},   {7.0L, 3, true, "7.000"},
@@ -74,8 +74,39 @@ TEST(SetNumber, ZeroIsEmptyUnlessKept) {
     EXPECT_EQ(Number(0, 2, false), "");
     EXPECT_EQ(Number(0, 2, true, true), "0.00");
     EXPECT_EQ(Number(0, 0, true, true), "0");
-    // Only exactly 0 is left out: a tiny value still prints.
-    EXPECT_EQ(Number(0.001L, 2, true), "0.00");
+}
+
+TEST(SetNumber, AValueThatRoundsToZeroIsWrittenAsTheZero) {
+    struct Case { long double v; int dec; bool up; bool keepZero; const char* text; };
+    const Case cases[] = {
+        {0.001L, 2, true, true, "0.00"},   {0.001L, 2, true, false, ""},
+        {-0.001L, 2, true, true, "0.00"},  {-0.001L, 2, true, false, ""},
+        {-0.004L, 2, false, true, "0.00"}, {-0.4L, 0, true, true, "0"},
+        {-0.5L, 0, false, true, "0"},      // a half to the even zero
+        {0.5L, 0, false, true, "0"},       {0.5L, 0, false, false, ""},
+        {-0.005L, 2, true, true, "-0.01"}, {-0.5L, 0, true, false, "-1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Number(c.v, c.dec, c.up, c.keepZero), c.text)
+            << static_cast<double>(c.v) << " dec " << c.dec << (c.keepZero ? " kept" : "");
+}
+
+TEST(SetNumber, HalvesAreRoundedOnThePrintedDigitsAtAnyMagnitude) {
+    struct Case { long double v; int dec; bool up; const char* text; };
+    const Case cases[] = {
+        {144115188075855872.125L, 2, true, "144115188075855872.13"},   // 2^57 + 1/8
+        {144115188075855872.125L, 2, false, "144115188075855872.12"},
+        {4611686018427387904.5L, 0, true, "4611686018427387905"},      // 2^62 + 1/2
+        {4611686018427387904.5L, 0, false, "4611686018427387904"},
+        {4611686018427387905.5L, 0, false, "4611686018427387906"},
+        {-4611686018427387904.5L, 0, true, "-4611686018427387905"},
+        {1.005, 2, true, "1.01"},          {2.675, 2, true, "2.68"},
+        {999.995L, 2, true, "1000.00"},    {-999.5L, 0, true, "-1000"},
+        {9.5L, 0, true, "10"},             {0.5L, 0, true, "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Number(c.v, c.dec, c.up), c.text)
+            << static_cast<double>(c.v) << " dec " << c.dec << (c.up ? " up" : " even");
 }
 
 TEST(SetNumber, DecimalsAreClampedAtBothEnds) {
@@ -134,6 +165,22 @@ TEST(NumberText, ReadingTheInternalForm) {
     EXPECT_EQ(CStringA("12.349").ToHundredths(), 1234);
     EXPECT_EQ(CStringA("-12.349").ToHundredths(), -1234);
     EXPECT_EQ(CStringA("1e300").ToHundredths(), INT64_MAX);  // no undefined conversion
+}
+
+TEST(NumberText, HundredthsCutTheDecimalValueAsWritten) {
+    struct Case { const char* text; i64 hundredths; };
+    const Case cases[] = {
+        {"0.53", 53},      {"-299.86", -29986},  {"1.5", 150},      {"12.349", 1234},
+        {"0.29", 29},      {"1.15", 115},        {"-0.07", -7},     {"  4.1", 410},
+        {".5", 50},        {"7.", 700},          {"7abc", 700},     {"", 0},
+        {"abc", 0},        {"-0.009", 0},        {"+2.01", 201},    {"0x10", 0},
+        {"92233720368547758.07", INT64_MAX},     {"92233720368547758.08", INT64_MAX},
+        {"-92233720368547758.08", INT64_MIN},    {"-92233720368547758.07", -INT64_MAX},
+        {"-99999999999999999999999", INT64_MIN},
+        {"1e300", INT64_MAX},                    {"-1e300", INT64_MIN},
+        {"2.5e1", 2500},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CStringA(c.text).ToHundredths(), c.hundredths) << c.text;
 }
 
 TEST(Calculate, SumsAmountsAndEmptiesAZeroResult) {
@@ -231,6 +278,12 @@ TEST(RegionalConversions, BothWaysForSwissAndGermanSettings) {
         {".", ",", "1.234,5", "1234.5", "1234,5"},
         {".", ",", "-1.000.000,75", "-1000000.75", "-1000000,75"},
         {",", ",", "12,5", "12.5", "12,5"},  // equal separators: nothing is removed
+        // A no-break space groups the digits: a plain blank typed between digits does too.
+        {"\xA0", ",", "1 234,5", "1234.5", "1234,5"},
+        {"\xA0", ",", "-1 234 567,25", "-1234567.25", "-1234567,25"},
+        {"\xA0", ",", "1\xA0" "234,5", "1234.5", "1234,5"},
+        {"\xA0", ",", "12 ,5", "12 .5", "12 ,5"},  // not between digits: kept
+        {".", ",", "1 234,5", "1 234.5", "1 234,5"},  // other settings: blanks stay
     };
     for (const Case& c : cases) {
         Regional regional(c.thousands, c.decimal);
