@@ -77,7 +77,13 @@ KelCartella* KelCartMgr::GetAt(int index) const {
 }
 
 KelCartella* KelCartMgr::FindByPath(CStringA path, bool alsoPartial) const {
-    if (!path.HasText()) return nullptr;
+    if (!path.HasText()) {
+        // A command-server request without a name means the first document without a file.
+        if (!alsoPartial) return nullptr;
+        for (const auto& doc : m_cartelle)
+            if (!PathOf(*doc).HasText()) return doc.get();
+        return nullptr;
+    }
     const CStringA key = GetCanonicalPath(path);
     for (const auto& doc : m_cartelle) {
         const CStringA mine = PathOf(*doc);

@@ -47,8 +47,9 @@ bool SalvaSicuro::Begin() {
     const std::string target = FsPath(m_path);
     std::string::size_type slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = dir + "." + name + ".XXXXXX";
+    // A short name of fixed length: one built from the document's name would not fit beside
+    // a name near the file system's limit.
+    std::string pattern = dir + ".kelsave.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     int fd = ::mkstemp(buffer.data());

@@ -727,3 +727,42 @@ TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhil
     EXPECT_EQ(mgr.Count(), 1);
     EXPECT_TRUE(older->IsModified());
 }
+
+TEST_F(KelCartMgrTest, AnEmptyNameFindsTheFirstDocumentWithoutAFile) {
+    bool alreadyOpen = false;
+    KelCartella* named = mgr.OpenFile(A(WriteDocument("named.ac2", kDoubleEntry)), &alreadyOpen, true);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(mgr.FindByPath("", true), nullptr);  // never a named document
+    KelCartella* older = mgr.NewDocument(kDoubleEntry);
+    KelCartella* newer = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+    EXPECT_EQ(mgr.FindByPath("", true), newer);  // the list holds the newest first
+    EXPECT_EQ(mgr.FindByPath("", false), nullptr);
+    ASSERT_TRUE(mgr.Close(newer));
+    EXPECT_EQ(mgr.FindByPath("", true), older);
+}
+
+TEST_F(KelCartMgrTest, ADocumentWithTheLongestFileNameSavesInPlace) {
+    const std::string name = std::string(251, 'n') + ".ac2";  // 255 bytes, the file system's limit
+    const std::string path = WriteDocument(name, kDoubleEntry);
+    const std::string original = ReadFileBytes(path);
+    ASSERT_FALSE(original.empty());
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    doc->GetBasicData().Intestazione1 = "Books 2027";
+    doc->SetModified(true);
+    doc->Save();
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(mgr.Close(doc));
+    KelCartella* again = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(S(again->GetBasicData().Intestazione1), "Books 2027");
+    // Beside it only the backup of the old file: no temporary file is left.
+    std::vector<std::string> others;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string() != name) others.push_back(e.path().string());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(others[0]), original);
+}
