@@ -9,6 +9,8 @@
 #include "base/programidentity.h"
 #include "platform/locale.h"
 #include "platform/text.h"
+#include "tables/buildlanguagelist.h"
+#include "tables/listacontcampo.h"
 
 #include <algorithm>
 
@@ -107,4 +109,42 @@ std::vector<CStringA> HelpFileCandidates(const CStringA& programPath, const CStr
     for (const CStringA& code : codes) add(code.HasText() ? dir + "doc/" + code + "/" + name : dir + "doc/" + name);
     add(dir + name);
     return paths;
+}
+
+namespace {
+
+int CurrentLanguage(const LanguageDll& languages) { return languages.LanguageAt(languages.CurrentSlot()); }
+
+}  // namespace
+
+bool PrepareLanguageQuestion(const ImpostazioniBase& settings, const LanguageDll& languages,
+                             LanguageQuestion& out) {
+    if (settings.ProgramVersionStarted >= kFirstVersionNotAsking) return false;
+    const int current = CurrentLanguage(languages);
+    const pl::LCID locales[] = {pl::GetThreadLocale(), pl::GetSystemDefaultLCID(), pl::GetUserDefaultLCID()};
+    if (std::all_of(std::begin(locales), std::end(locales),
+                    [&](pl::LCID l) { return static_cast<int>(pl::PrimaryLangId(l)) == current; }))
+        return false;
+    const int automatic = languages.DefaultLcid();
+    ListaContCampo list;
+    BuildLanguageList(list, automatic, true);
+    list.SortByTag3(true);
+    out.choices.clear();
+    ContCampo record;
+    for (int i = 0; list.GetAt(i, record); ++i) {
+        CStringA key, shown;
+        record.GetField(1, key);
+        record.GetField(2, shown);
+        out.choices.push_back({static_cast<int>(key.ToLong()), shown});
+    }
+    out.preselected = CStringA();
+    if (automatic != current) out.preselected.SetInt(current, true);
+    return true;
+}
+
+bool ApplyLanguageAnswer(int answer, ImpostazioniBase& settings, LanguageDll& languages) {
+    if (answer == CurrentLanguage(languages)) return false;
+    settings.LangIDProgram = static_cast<u16>(answer);
+    languages.SelectLanguage(answer);
+    return true;
 }

@@ -40,3 +40,24 @@ CStringA WebPageAddress(const CStringA& server, const CStringA& command);
 // "doc/" with the current language's folder code, the locales' language codes, "enu", every
 // language module's code, then the program folder itself. programPath is the executable.
 std::vector<CStringA> HelpFileCandidates(const CStringA& programPath, const CStringA& name);
+
+class LanguageDll;
+
+// The first-run language question: the choices of the program options (the automatic choice
+// first), and the key of the line chosen beforehand (empty: none).
+struct LanguageQuestion {
+    std::vector<MenuEntry> choices;  // id: the language id (0 automatic), text: the line shown
+    CStringA preselected;
+};
+inline constexpr int kLanguageDialogId = 4022;
+inline constexpr int kLanguagePromptString = 3147;
+inline constexpr int kLanguageHelpId = 2218;
+inline constexpr int kFirstVersionNotAsking = 4001;
+
+// False when nothing is to be asked: a version from 4001 on ran before, or the language in use
+// is the thread's, the system's and the user's language alike.
+bool PrepareLanguageQuestion(const ImpostazioniBase& settings, const LanguageDll& languages,
+                             LanguageQuestion& out);
+// Applies the answer (0 for none): true when it differs from the language in use, which is
+// then stored in the settings and selected.
+bool ApplyLanguageAnswer(int answer, ImpostazioniBase& settings, LanguageDll& languages);

@@ -101,3 +101,48 @@ TEST_F(HelpCandidates, CurrentLanguageFolderThenLocalesThenEnglishThenModulesThe
     EXPECT_LT(english, german);  // "enu" before the modules' own codes
     EXPECT_LT(german, static_cast<long>(paths.size()) - 1);
 }
+
+class LanguageQuestionTest : public LanguageFolderTest {
+protected:
+    void UseLocale(pl::LCID lcid) {
+        pl::LocaleValues values;
+        values.lcid = lcid;
+        pl::SetUserLocale(values);
+        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
+    }
+};
+
+TEST_F(LanguageQuestionTest, AskedOnlyOnAFirstRunWhoseLocaleDiffersFromTheLanguageInUse) {
+    AddLibrary("lang_it", "kel4000.ita");
+    LanguageDll dll(pl::ProgramModule());
+    SetTheLanguageDll(&dll);
+    ImpostazioniBase s;
+    LanguageQuestion q;
+    UseLocale(0x0409);  // English everywhere, English in use
+    EXPECT_FALSE(PrepareLanguageQuestion(s, dll, q));
+
+    UseLocale(0x0410);
+    s.ProgramVersionStarted = 4001;
+    EXPECT_FALSE(PrepareLanguageQuestion(s, dll, q));
+    s.ProgramVersionStarted = 4000;
+    ASSERT_TRUE(PrepareLanguageQuestion(s, dll, q));
+    ASSERT_EQ(q.choices.size(), 3u);
+    EXPECT_EQ(q.choices[0].id, 0);
+    EXPECT_EQ(S(q.choices[0].text), "Default language (Italian)");
+    EXPECT_EQ(S(q.choices[1].text), "English");
+    EXPECT_EQ(S(q.choices[2].text), "Italiano");
+    EXPECT_EQ(q.choices[2].id, 16);
+    EXPECT_EQ(S(q.preselected), "9");  // the automatic choice would be another language
+
+    EXPECT_FALSE(ApplyLanguageAnswer(9, s, dll));  // keeping the language in use changes nothing
+    EXPECT_EQ(s.LangIDProgram, 0);
+    s.LangIDProgram = 9;
+    EXPECT_TRUE(ApplyLanguageAnswer(0, s, dll));  // no choice counts as the automatic one
+    EXPECT_EQ(s.LangIDProgram, 0);
+    EXPECT_EQ(dll.LanguageAt(dll.CurrentSlot()), 16);
+
+    dll.SelectLanguage(9);
+    UseLocale(0x0407);  // no German library: the automatic choice is English, the one in use
+    ASSERT_TRUE(PrepareLanguageQuestion(s, dll, q));
+    EXPECT_FALSE(q.preselected.HasText());
+}
