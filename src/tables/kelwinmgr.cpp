@@ -25,6 +25,21 @@ void KelWinMgr::AddWindow(KelDataWindow* window) {
     if (window != nullptr && !Contains(window)) m_windows.push_back(window);
 }
 
+// The list keeps the oldest first; the user steps through the windows newest first.
+KelDataWindow* KelWinMgr::NextWindow(const pl::TWindow* top) const {
+    if (m_windows.empty()) return nullptr;
+    for (std::size_t i = 0; i < m_windows.size(); ++i)
+        if (top != nullptr && m_windows[i]->GetWindow() == top && i > 0) return m_windows[i - 1];
+    return m_windows.back();
+}
+
+KelDataWindow* KelWinMgr::PreviousWindow(const pl::TWindow* top) const {
+    if (m_windows.empty()) return nullptr;
+    for (std::size_t i = 0; i + 1 < m_windows.size(); ++i)
+        if (top != nullptr && m_windows[i]->GetWindow() == top) return m_windows[i + 1];
+    return m_windows.front();
+}
+
 void KelWinMgr::RemoveWindow(KelDataWindow* window) { std::erase(m_windows, window); }
 
 bool KelWinMgr::Contains(const KelDataWindow* window) const {

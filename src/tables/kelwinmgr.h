@@ -45,6 +45,11 @@ public:
     // Among the windows of the unit's document, the first that already shows the unit, else
     // the first of that document; null for a null unit or a document without window.
     KelDataWindow* FindWindowForDataUnit(KelDataUnit* unit) const;
+    // The window after or before the one whose frame is top (the MDI child in front), in the
+    // order newest to oldest, wrapping; when top is no data window's frame (the Messages pane,
+    // none), the newest or the oldest. Null without windows.
+    KelDataWindow* NextWindow(const pl::TWindow* top) const;
+    KelDataWindow* PreviousWindow(const pl::TWindow* top) const;
     // With a null document: every window without one.
     void CloseDocumentWindows(KelCartella* document);
     void RefreshDocumentWindows(KelCartella* document, int code, int first, int second);
