@@ -145,3 +145,17 @@ std::unique_ptr<pl::TFont> StileBase::CreateFont(int points, int weight, bool it
                                        0, 0, 0, weight, m_pitchAndFamily, italic ? 1 : 0, 0, 0,
                                        m_charSet);
 }
+
+namespace {
+
+StileBase* g_stileBase = nullptr;
+
+}  // namespace
+
+StileBase* GetStileBase() { return g_stileBase; }
+
+StileBase* SetStileBase(StileBase* resources) {
+    StileBase* previous = g_stileBase;
+    g_stileBase = resources;
+    return previous;
+}

@@ -57,3 +57,8 @@ private:
     std::array<std::optional<pl::TCursor>, CursorCount> m_cursors;
     std::array<std::unique_ptr<pl::TFont>, FontCount> m_fonts;
 };
+
+// The screen's drawing resources for the whole program; null before start-up and after
+// shutdown. The shell creates and installs them.
+StileBase* GetStileBase();
+StileBase* SetStileBase(StileBase* resources);  // returns the previous one

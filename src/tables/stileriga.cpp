@@ -1,5 +1,7 @@
 #include "tables/stileriga.h"
 
+#include "base/impostazionibase.h"
+
 #include <algorithm>
 
 namespace {
@@ -119,4 +121,26 @@ bool StiliList::RemoveStyle(int style) {
 bool StiliList::Clear() {
     m_styles.clear();
     return true;
+}
+
+namespace {
+
+StiliList* g_rowStyles = nullptr;
+
+}  // namespace
+
+StiliList* GetRowStyles() { return g_rowStyles; }
+
+StiliList* SetRowStyles(StiliList* styles) {
+    StiliList* previous = g_rowStyles;
+    g_rowStyles = styles;
+    return previous;
+}
+
+StileRiga* GetRowStyle(int style) {
+    if (g_rowStyles == nullptr) return nullptr;
+    if (StileRiga* found = g_rowStyles->FindStyle(style)) return found;
+    const ImpostazioniBase* settings = GetSettings();
+    std::unique_ptr<pl::TDC> screen = pl::CreateScreenDC();
+    return &g_rowStyles->CreateStyle(*screen, style, settings->FontName, settings->Zoom);
 }

@@ -57,3 +57,11 @@ public:
 private:
     std::vector<std::unique_ptr<StileRiga>> m_styles;
 };
+
+// The row styles of the whole program; null before start-up and after shutdown. The shell
+// creates and installs them.
+StiliList* GetRowStyles();
+StiliList* SetRowStyles(StiliList* styles);  // returns the previous one
+// The row style with that number, made on the screen with the settings' font and zoom when
+// it does not exist yet; null without the program's row styles.
+StileRiga* GetRowStyle(int style);

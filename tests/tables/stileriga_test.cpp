@@ -113,3 +113,17 @@ TEST(StiliList, CreatingAStyleAgainReplacesItNewestFirst) {
 }
 
 }  // namespace
+
+TEST(GetRowStyle, MadeOnceOnTheScreenWhenTheProgramHasItsRowStyles) {
+    EXPECT_EQ(GetRowStyle(100), nullptr);  // none installed
+    StiliList styles;
+    StiliList* previous = SetRowStyles(&styles);
+    StileRiga* made = GetRowStyle(120 | 0x400);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetStyleNumber(), 120 | 0x400);
+    EXPECT_EQ(GetRowStyle(120 | 0x400), made);  // found, not made again
+    EXPECT_EQ(styles.Count(), 1);
+    EXPECT_NE(GetRowStyle(100), made);
+    EXPECT_EQ(styles.Count(), 2);
+    SetRowStyles(previous);
+}
