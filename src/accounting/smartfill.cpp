@@ -1,5 +1,6 @@
 #include "accounting/smartfill.h"
 
+#include "accounting/datibaseconta.h"
 #include "base/contcampo.h"
 #include "base/impostazionibase.h"
 #include "documents/kelcartella.h"
@@ -117,4 +118,83 @@ void ShowKeyPrefixMatches(KDTabDati* table, CStringA typed, int keyField, int de
     }
     pane->FillListBox();
     pane->ProposeFirstItem();
+}
+
+namespace {
+
+constexpr int kFieldAccountKey = 11;
+constexpr int kFieldAccountText = 12;
+constexpr int kFieldRateCurrency = 10;
+constexpr int kFieldRateText = 11;
+
+ContCampo CurrencyItem(const CStringA& code) {
+    ContCampo item;
+    item.SetField(kTagItemInsert, code);
+    item.SetField(kTagItemShown, code);
+    return item;
+}
+
+bool TooManyRows(const KDTabDati* table) {
+    return table == nullptr || !GetSettings()->SmartFillAllowed(table->RowCount());
+}
+
+}  // namespace
+
+void SmartFillDocumentCurrencies(CStringA typed, const DatiBaseConta& base) {
+    SmartFillPane* pane = GetSmartFillPane();
+    if (pane == nullptr) return;
+    pane->SetMode(0);
+    pane->Clear();
+    typed.MakeUpper();
+    ListaContCampo items;
+    CStringA proposed;
+    if (!typed.HasText()) {
+        items.Add(CurrencyItem(base.DivisaBase));
+        items.Add(CurrencyItem(base.Divisa2));
+        proposed = base.DivisaBase;
+    } else if (base.DivisaBase.StartsWith(typed)) {
+        items.Add(CurrencyItem(base.DivisaBase));
+        proposed = base.DivisaBase;
+    } else if (base.Divisa2.StartsWith(typed)) {
+        items.Add(CurrencyItem(base.Divisa2));
+        proposed = base.Divisa2;
+    }
+    pane->SetListItems(items);
+    pane->FillListBox();
+    if (proposed.HasText()) pane->ProposeText(proposed);
+}
+
+void SmartFillAccounts(CStringA typed, int prefixChar, KDTabDati* accounts) {
+    if (TooManyRows(accounts)) return;
+    CStringA excludedFirst, prefixChars, insertPrefix;
+    if (prefixChar == '.' || prefixChar == ',' || prefixChar == ';') {
+        if (typed.HasText() && typed.CharAt(0) == '-') {
+            typed.DeleteFirst();
+            insertPrefix = "-";
+        }
+        prefixChars += static_cast<char>(prefixChar);
+        typed.Insert(prefixChars, 0);
+    } else {
+        // Cost-centre rows are not offered in account cells.
+        excludedFirst = ".,;";
+    }
+    ShowSmartFillList(&accounts->GetRows(), typed, kFieldAccountKey, kFieldAccountText,
+                      excludedFirst, prefixChars, insertPrefix);
+}
+
+void SmartFillRateCurrencies(CStringA typed, const DatiBaseConta& base, KDTabDati* rates) {
+    SmartFillPane* pane = GetSmartFillPane();
+    if (pane == nullptr) return;
+    pane->Clear();
+    if (TooManyRows(rates)) return;
+    pane->SetMode(0);
+    RigaList rows(rates->GetRows());
+    int found = -1;
+    if (!rows.FindRow(kFieldRateCurrency, base.DivisaBase, found)) {
+        TipoRiga basic;
+        basic.SetFieldText(kFieldRateCurrency, base.DivisaBase);
+        rows.AddRow(basic);
+    }
+    ShowSmartFillList(&rows, typed, kFieldRateCurrency, kFieldRateText, CStringA(), CStringA(),
+                      CStringA());
 }

@@ -3,6 +3,7 @@
 #include "base/cstringa.h"
 
 class ContCampo;
+class DatiBaseConta;
 class KDTabDati;
 class ListaContCampo;
 class RigaList;
@@ -19,6 +20,8 @@ public:
     virtual void FillListBox() = 0;  // sorted by field 5
     // The text-entry bar proposes the insert text of the first item the pane lists.
     virtual void ProposeFirstItem() = 0;
+    // The text-entry bar proposes this text as the completion.
+    virtual void ProposeText(const CStringA& text) = 0;
 };
 
 SmartFillPane* SetSmartFillPane(SmartFillPane* pane);  // returns the previous one
@@ -30,3 +33,10 @@ inline constexpr int kTagItemShown = 5;
 void ShowSmartFillList(const RigaList* rows, CStringA typed, int keyField, int descField,
                        CStringA excludedFirst, CStringA prefixChars, CStringA insertPrefix);
 void ShowKeyPrefixMatches(KDTabDati* table, CStringA typed, int keyField, int descField);
+
+// The document's two currencies that start with what was typed.
+void SmartFillDocumentCurrencies(CStringA typed, const DatiBaseConta& base);
+// prefixChar: '.', ',' or ';' for the three cost-centre cells, 0 for account cells.
+void SmartFillAccounts(CStringA typed, int prefixChar, KDTabDati* accounts);
+// The currencies of the rate table, the basic currency always among them.
+void SmartFillRateCurrencies(CStringA typed, const DatiBaseConta& base, KDTabDati* rates);

@@ -1,6 +1,8 @@
 // The smart-fill lists shown while a key cell is typed.
 #include "accounting/smartfill.h"
 
+#include "accounting/datibaseconta.h"
+
 #include "base/contcampo.h"
 #include "base/impostazionibase.h"
 #include "support/textprint.h"
@@ -21,6 +23,7 @@ class PaneRecorder : public SmartFillPane {
 public:
     int cleared = 0;
     int proposed = 0;
+    std::string proposedText;
     std::vector<std::pair<std::string, std::string>> items;  // insert, shown
 
     void SetMode(int) override {}
@@ -47,6 +50,7 @@ public:
                          [](const auto& a, const auto& b) { return a.second < b.second; });
     }
     void ProposeFirstItem() override { ++proposed; }
+    void ProposeText(const CStringA& text) override { proposedText = text.CStr(); }
 
     std::vector<std::string> Inserts() const {
         std::vector<std::string> out;
@@ -140,4 +144,69 @@ TEST_F(SmartFill, MemorizedLinesAreOfferedUpperCased) {
     ASSERT_EQ(pane.items.size(), 3u);
     EXPECT_EQ(pane.items[0].first, "ABC");
     EXPECT_EQ(pane.items[0].second, "ABC       rent");
+}
+
+TEST_F(SmartFill, DocumentCurrenciesThatStartWithWhatWasTyped) {
+    DatiBaseConta base;
+    base.DivisaBase = "EUR";
+    base.Divisa2 = "CHF";
+    struct Caso {
+        const char* typed;
+        std::vector<std::string> listed;
+        const char* proposed;
+    };
+    const Caso casi[] = {
+        {"", {"CHF", "EUR"}, "EUR"},
+        {"e", {"EUR"}, "EUR"},
+        {"CH", {"CHF"}, "CHF"},
+        {"USD", {}, ""},
+    };
+    for (const Caso& c : casi) {
+        pane.proposedText.clear();
+        SmartFillDocumentCurrencies(c.typed, base);
+        EXPECT_EQ(pane.Inserts(), c.listed) << c.typed;
+        EXPECT_EQ(pane.proposedText, c.proposed) << c.typed;
+    }
+}
+
+TEST_F(SmartFill, AccountCellsLeaveCostCentresOutAndCostCentreCellsOfferOnlyTheirs) {
+    KDTabDati accounts(nullptr, 100);
+    for (const char* key : {"1000", ".P1", ",P2", ";P3", ".P4"}) {
+        TipoRiga row;
+        row.SetFieldText(11, key);
+        row.SetFieldText(12, "text");
+        accounts.GetRows().AddRow(row);
+    }
+    SmartFillAccounts("", 0, &accounts);
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"1000"}));
+    SmartFillAccounts("p", '.', &accounts);
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"P1", "P4"}));
+    SmartFillAccounts("-p", '.', &accounts);  // a credit to a cost centre keeps its minus
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"-P1", "-P4"}));
+    SmartFillAccounts("", ';', &accounts);
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"P3"}));
+    const int cleared = pane.cleared;
+    SmartFillAccounts("", 0, nullptr);
+    EXPECT_EQ(pane.cleared, cleared);
+}
+
+TEST_F(SmartFill, RateCurrenciesAlwaysOfferTheBasicCurrency) {
+    DatiBaseConta base;
+    base.DivisaBase = "CHF";
+    KDTabDati rates(nullptr, 105);
+    for (const char* currency : {"USD", "EUR"}) {
+        TipoRiga row;
+        row.SetFieldText(10, currency);
+        rates.GetRows().AddRow(row);
+    }
+    SmartFillRateCurrencies("", base, &rates);
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"CHF", "EUR", "USD"}));
+    EXPECT_EQ(rates.RowCount(), 2);  // the table itself is not touched
+    base.DivisaBase = "EUR";
+    SmartFillRateCurrencies("", base, &rates);
+    EXPECT_EQ(pane.Inserts(), (std::vector<std::string>{"EUR", "USD"}));
+    const int cleared = pane.cleared;
+    SmartFillRateCurrencies("", base, nullptr);  // cleared, nothing listed
+    EXPECT_EQ(pane.cleared, cleared + 1);
+    EXPECT_TRUE(pane.items.empty());
 }

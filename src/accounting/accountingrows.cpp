@@ -1,0 +1,67 @@
+#include "accounting/accountingrows.h"
+
+#include "accounting/accountingcolumns.h"
+#include "accounting/tableids.h"
+#include "base/msgmgr.h"
+#include "base/posizione.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+namespace {
+
+constexpr int kMsgVatCodeDiffers = 5157;
+constexpr int kFieldAccountGroup = 10;
+constexpr int kFieldAccountKey = 11;
+
+CStringA FieldOf(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+bool HasKey(KDTabDati& table, int field, const CStringA& key) {
+    int found = -1;
+    return key.HasText() && table.FindRowByKey(field, key, found);
+}
+
+bool MergeAccountRow(KDTabDati& table, const TipoRiga& row) {
+    return !HasKey(table, kFieldAccountKey, FieldOf(row, kFieldAccountKey)) &&
+           !HasKey(table, kFieldAccountGroup, FieldOf(row, kFieldAccountGroup));
+}
+
+bool MergeVatCode(KDTabDati& table, const TipoRiga& row) {
+    const CStringA code = FieldOf(row, kFieldVatCodeCode);
+    int found = -1;
+    if (!code.HasText() || !table.FindRowByKey(kFieldVatCodeCode, code, found)) return true;
+    TipoRiga existing;
+    table.GetRow(found, existing);
+    bool same = true;
+    for (int field : {kFieldVatCodePercent, kFieldVatCodeAccount, kFieldVatCodeDue})
+        same = same && FieldOf(row, field).Equals(FieldOf(existing, field));
+    if (same) return false;
+    if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
+        messages->ShowItemMessageAt(&table, code, kMsgVatCodeDiffers, Posizione(table.RowCount(), -1));
+    return true;
+}
+
+}  // namespace
+
+void ClearVatColumns(RigaList& rows) {
+    for (int field = kFieldVatTaxable; field <= kFieldVatRateEff; ++field) rows.RemoveField(field);
+}
+
+void FillValueDateFromDocDate(TipoRiga& row) {
+    const CStringA docDate = FieldOf(row, kFieldDateDoc);
+    if (docDate.HasText() && !FieldOf(row, kFieldDateValue).HasText())
+        row.SetFieldText(kFieldDateValue, docDate);
+}
+
+bool MergeVatCodeRow(KDTabDati& table, TipoRiga& row) {
+    switch (table.GetId()) {
+    case kIdAccounts:
+    case kIdOldAccounts: return MergeAccountRow(table, row);
+    case kIdVatCodes: return MergeVatCode(table, row);
+    default: return true;
+    }
+}
