@@ -3,6 +3,7 @@
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 
+bool KelAction::Find(KindCommand&) { return false; }
 bool KelAction::ArchiveAsHtml() { return false; }
 bool KelAction::CreateTables() { return false; }
 bool KelAction::RowChanged(int, int, int) { return true; }
@@ -28,3 +29,10 @@ void KelAction::ReadBasicData() {}
 void KelAction::WriteBasicData() {}
 bool KelAction::AttachTables() { return false; }
 
+
+bool RunKindCommand(KelAction& kind, int commandId) {
+    KindCommand command{commandId, {}};
+    if (!kind.Find(command) || !command.handler) return false;
+    command.handler();
+    return true;
+}

@@ -6,6 +6,8 @@
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 
+#include <functional>
+
 class Container;
 class KDTabDati;
 class KelCartella;
@@ -23,6 +25,13 @@ inline constexpr int kBasicDataHeader2Id = 11;
 // Given to the dialog when the document has a help context.
 inline constexpr int kDialogHelpId = 9;
 
+// A menu command as the window routing hands it to a kind: its id, and the handler the kind's
+// response table gives for it once the kind found it there.
+struct KindCommand {
+    int id = 0;
+    std::function<void()> handler;
+};
+
 class KelAction {
 public:
     explicit KelAction(KelCartella* document) : m_document(document) {}
@@ -35,6 +44,8 @@ public:
     // format without a document.
     DecimalFormat GetAmountFormat() const;
 
+    // Searches the kind's response table; fills the command's handler when it is there.
+    virtual bool Find(KindCommand& command);
     virtual bool ArchiveAsHtml();
     virtual bool CreateTables();
     // After a validated cell write, and after a row was replaced or inserted.
@@ -77,3 +88,6 @@ public:
 private:
     KelCartella* m_document;  // owns the kind
 };
+
+// Finds the command in the kind's response table and runs it; false when the kind has none.
+bool RunKindCommand(KelAction& kind, int commandId);
