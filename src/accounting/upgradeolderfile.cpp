@@ -191,3 +191,9 @@ void UpgradeLockColumns(KelCartella& doc) {
     for (int id : {kIdAccountCard, kIdVatReport})
         if (KDTabDati* table = doc.FindTable(id); table != nullptr) AddLockColumnsTo(*table, lock);
 }
+
+void UpgradeOnAttach(KelCartella* doc) {
+    if (doc == nullptr) return;
+    UpgradeOlderFile(*doc);
+    UpgradeLockColumns(*doc);
+}

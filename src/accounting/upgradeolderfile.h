@@ -14,3 +14,6 @@ void AddMissingXmlNames(KelCartella& doc);
 // Adds the lock columns to the transactions, the account card and the VAT report of a
 // document made before they existed; does not mark the document modified.
 void UpgradeLockColumns(KelCartella& doc);
+// What the cash book, double entry and the VAT declaration run once they attached the tables
+// of a loaded file: UpgradeOlderFile, then UpgradeLockColumns.
+void UpgradeOnAttach(KelCartella* doc);

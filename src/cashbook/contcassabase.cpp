@@ -1,6 +1,7 @@
 #include "cashbook/contcassabase.h"
 
 #include "accounting/kindbasicdata.h"
+#include "accounting/upgradeolderfile.h"
 #include "accounting/kindfactory.h"
 #include "base/impostazionibase.h"
 
@@ -36,6 +37,7 @@ bool ContCassaBase::AttachTables() {
     m_codiciIva = FindKindTable(doc, 110);
     m_riassuntoIva = FindKindTable(doc, 111);
     m_schedaConto = FindKindTable(doc, 120);
+    UpgradeOnAttach(doc);
     return true;
 }
 

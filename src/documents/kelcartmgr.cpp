@@ -144,6 +144,8 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     StorageType storage(&file, doc.get());
     if (!storage.Load()) return nullptr;  // the loader reported why
     file.Close();
+    // Loaded as it stands; the kind may then mark it, when it upgrades an older layout.
+    if (!doc->IsConverted()) doc->SetModified(false);
     if (!doc->AfterLoad()) {
         ShowItemMessageDialog(path, 3060);
         return nullptr;
@@ -157,7 +159,6 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     } else {
         doc->GetFile().OpenLockHandle();
     }
-    if (!doc->IsConverted()) doc->SetModified(false);
     KelCartella* added = doc.get();
     Add(std::move(doc));
     GetSettings()->RemoveRecentFile(path);

@@ -1,6 +1,7 @@
 #include "doubleentry/contdoppiabase.h"
 
 #include "accounting/kindbasicdata.h"
+#include "accounting/upgradeolderfile.h"
 #include "accounting/kindfactory.h"
 #include "base/impostazionibase.h"
 
@@ -39,6 +40,7 @@ bool ContDoppiaBase::AttachTables() {
     m_riassuntoIva = FindKindTable(doc, 111);
     m_schedaConto = FindKindTable(doc, 120);
     m_totali = FindKindTable(doc, 150);
+    UpgradeOnAttach(doc);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/dichiarazioneiva.h"
 
 #include "accounting/kindbasicdata.h"
+#include "accounting/upgradeolderfile.h"
 #include "accounting/kindfactory.h"
 
 DichiarazioneIva::DichiarazioneIva(KelCartella* document) : KelAction(document) {
@@ -16,6 +17,7 @@ bool DichiarazioneIva::AttachTables() {
     m_registrazioni = FindKindTable(doc, 103);
     m_codiciIva = FindKindTable(doc, 110);
     m_riassuntoIva = FindKindTable(doc, 111);
+    UpgradeOnAttach(doc);
     return true;
 }
 
