@@ -1,6 +1,7 @@
 #include "cashbook/contcassabase.h"
 
 #include "accounting/kindbasicdata.h"
+#include "accounting/accountingrows.h"
 #include "accounting/upgradeolderfile.h"
 #include "accounting/kindfactory.h"
 #include "base/impostazionibase.h"
@@ -44,3 +45,7 @@ bool ContCassaBase::AttachTables() {
 void ContCassaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
 
 void ContCassaBase::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }
+
+bool ContCassaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
+    return table == nullptr || row == nullptr || MergeVatCodeRow(*table, *row);
+}

@@ -1,6 +1,7 @@
 #include "doubleentry/contdoppiabase.h"
 
 #include "accounting/kindbasicdata.h"
+#include "accounting/accountingrows.h"
 #include "accounting/upgradeolderfile.h"
 #include "accounting/kindfactory.h"
 #include "base/impostazionibase.h"
@@ -47,3 +48,7 @@ bool ContDoppiaBase::AttachTables() {
 void ContDoppiaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
 
 void ContDoppiaBase::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }
+
+bool ContDoppiaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
+    return table == nullptr || row == nullptr || MergeVatCodeRow(*table, *row);
+}

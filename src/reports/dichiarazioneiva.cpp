@@ -1,6 +1,7 @@
 #include "reports/dichiarazioneiva.h"
 
 #include "accounting/kindbasicdata.h"
+#include "accounting/accountingrows.h"
 #include "accounting/upgradeolderfile.h"
 #include "accounting/kindfactory.h"
 
@@ -24,3 +25,7 @@ bool DichiarazioneIva::AttachTables() {
 void DichiarazioneIva::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
 
 void DichiarazioneIva::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }
+
+bool DichiarazioneIva::MergeRow(KDTabDati* table, TipoRiga* row) {
+    return table == nullptr || row == nullptr || MergeVatCodeRow(*table, *row);
+}

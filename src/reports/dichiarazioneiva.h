@@ -14,6 +14,8 @@ public:
     const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
 
     bool AttachTables() override;
+    // Accounts and VAT codes already there are not merged twice.
+    bool MergeRow(KDTabDati* table, TipoRiga* row) override;
     void ReadBasicData() override;
     void WriteBasicData() override;
 

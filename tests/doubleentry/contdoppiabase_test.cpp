@@ -12,7 +12,9 @@
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
+#include "tables/rigalist.h"
 #include "tables/tipodefcampo.h"
+#include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +78,25 @@ TEST(ContDoppiaBase, AnOlderFileIsUpgradedWhenOpenedAndStaysMarkedModified) {
     mgr.DeleteAll();
     SetCartMgr(previousMgr);
     SetMsgMgr(previousMsg);
+}
+
+TEST(ContDoppiaBase, MergingLeavesOutVatCodesAndAccountsAlreadyThere) {
+    ResetSettings();
+    ContDoppiaIva kind(nullptr);
+    KelCartella doc;
+    KDTabDati codes(&doc, 110);
+    TipoRiga code;
+    code.SetFieldText(11, "V8");
+    code.SetFieldText(16, "8.00");
+    codes.GetRows().AddRow(code);
+    TipoRiga same(code), other;
+    other.SetFieldText(11, "V2");
+    EXPECT_FALSE(kind.MergeRow(&codes, &same));
+    EXPECT_TRUE(kind.MergeRow(&codes, &other));
+    KDTabDati accounts(&doc, 100);
+    TipoRiga account;
+    account.SetFieldText(11, "1000");
+    accounts.GetRows().AddRow(account);
+    EXPECT_FALSE(kind.MergeRow(&accounts, &account));
+    EXPECT_TRUE(kind.MergeRow(nullptr, &account));
 }
