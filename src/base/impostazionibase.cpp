@@ -255,8 +255,9 @@ ImpostazioniBase* GetSettings() {
     return Settings().get();
 }
 
-void SetSettings(const ImpostazioniBase& settings) {
+ImpostazioniBase* SetSettings(const ImpostazioniBase& settings) {
     Settings() = std::make_unique<ImpostazioniBase>(settings);
+    return Settings().get();
 }
 
 void ResetSettings() { Settings().reset(); }

@@ -87,6 +87,7 @@ void ParseMainWindow(const CStringA& text, bool& maximized, pl::TRect& rect);
 
 // Never null: a default record exists from the first call on.
 ImpostazioniBase* GetSettings();
-void SetSettings(const ImpostazioniBase& settings);  // replaces the record by a copy
+// Replaces the record by a copy and answers the new record: a pointer taken before is gone.
+ImpostazioniBase* SetSettings(const ImpostazioniBase& settings);
 // Back to a fresh default record (for tests and for start-up).
 void ResetSettings();

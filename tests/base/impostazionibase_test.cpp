@@ -65,7 +65,9 @@ TEST(ImpostazioniBase, TheSharedRecordIsReplacedByACopyAndResetToDefaults) {
     ImpostazioniBase changed;
     changed.MaxUndo = 3;
     changed.SaveAutomatically = true;
-    SetSettings(changed);
+    const ImpostazioniBase* after = SetSettings(changed);
+    EXPECT_EQ(after, GetSettings());
+    EXPECT_NE(after, &changed);
     changed.MaxUndo = 7;
     EXPECT_EQ(GetSettings()->MaxUndo, 3);
     EXPECT_TRUE(GetSettings()->SaveAutomatically);
