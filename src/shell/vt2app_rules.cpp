@@ -7,6 +7,8 @@
 #include "base/languagedll.h"
 #include "base/loadresstring.h"
 #include "base/programidentity.h"
+#include "base/setupinternazionale.h"
+#include "documents/kelcartmgr.h"
 #include "platform/locale.h"
 #include "platform/text.h"
 #include "tables/buildlanguagelist.h"
@@ -147,4 +149,21 @@ bool ApplyLanguageAnswer(int answer, ImpostazioniBase& settings, LanguageDll& la
     settings.LangIDProgram = static_cast<u16>(answer);
     languages.SelectLanguage(answer);
     return true;
+}
+
+bool FindHelpFile(const CStringA& programPath, CStringA& name) {
+    for (const CStringA& path : HelpFileCandidates(programPath, name))
+        if (FileExists(path)) {
+            name = path;
+            return true;
+        }
+    return false;
+}
+
+void RegionalSettingsChanged() {
+    SetupInternazionale* regional = GetSetupInternazionale();
+    if (regional == nullptr) return;
+    regional->Load();
+    pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
+    if (KelCartMgr* documents = GetCartMgr()) documents->RefreshAllViews();
 }

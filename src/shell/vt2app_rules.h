@@ -61,3 +61,10 @@ bool PrepareLanguageQuestion(const ImpostazioniBase& settings, const LanguageDll
 // Applies the answer (0 for none): true when it differs from the language in use, which is
 // then stored in the settings and selected.
 bool ApplyLanguageAnswer(int answer, ImpostazioniBase& settings, LanguageDll& languages);
+
+// The first candidate that exists replaces name; false, and name unchanged, when none does.
+bool FindHelpFile(const CStringA& programPath, CStringA& name);
+
+// The user changed the regional settings: they are read again, the thread takes the user's
+// locale and every open view is drawn anew. Nothing before the regional settings exist.
+void RegionalSettingsChanged();

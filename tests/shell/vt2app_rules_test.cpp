@@ -146,3 +146,19 @@ TEST_F(LanguageQuestionTest, AskedOnlyOnAFirstRunWhoseLocaleDiffersFromTheLangua
     ASSERT_TRUE(PrepareLanguageQuestion(s, dll, q));
     EXPECT_FALSE(q.preselected.HasText());
 }
+
+TEST_F(HelpCandidates, TheFirstExistingPlaceWinsElseTheNameStays) {
+    const std::string prog = dir.File("kelmor");
+    CStringA name("Kelmor40.hlp");
+    EXPECT_FALSE(FindHelpFile(prog.c_str(), name));
+    EXPECT_EQ(S(name), "Kelmor40.hlp");
+    dir.Write("Kelmor40.hlp", "x");  // the program folder itself comes last
+    EXPECT_TRUE(FindHelpFile(prog.c_str(), name));
+    EXPECT_EQ(S(name), dir.File("Kelmor40.hlp"));
+    ASSERT_EQ(::mkdir(dir.File("doc").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dir.File("doc/enu").c_str(), 0700), 0);
+    dir.Write("doc/enu/Kelmor40.hlp", "x");
+    name = "Kelmor40.hlp";
+    EXPECT_TRUE(FindHelpFile(prog.c_str(), name));
+    EXPECT_EQ(S(name), dir.File("doc/enu/Kelmor40.hlp"));
+}
