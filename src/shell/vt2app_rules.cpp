@@ -167,3 +167,16 @@ void RegionalSettingsChanged() {
     pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
     if (KelCartMgr* documents = GetCartMgr()) documents->RefreshAllViews();
 }
+
+std::string MissingDisplayReason(const char* qpaPlatform, const char* x11Display, const char* waylandDisplay) {
+    auto set = [](const char* v) { return v != nullptr && v[0] != '\0'; };
+    const std::string platform = set(qpaPlatform) ? qpaPlatform : "";
+    const bool wantsX11 = platform.empty() || platform.starts_with("xcb");
+    const bool wantsWayland = platform.empty() || platform.starts_with("wayland");
+    if (!wantsX11 && !wantsWayland) return {};
+    if ((wantsX11 && set(x11Display)) || (wantsWayland && set(waylandDisplay))) return {};
+    if (platform.empty())
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set. Start Kelmor from a desktop session.";
+    return "no display for the platform " + platform + ": " + (wantsX11 ? "DISPLAY" : "WAYLAND_DISPLAY") +
+           " is not set.";
+}

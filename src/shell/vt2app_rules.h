@@ -68,3 +68,8 @@ bool FindHelpFile(const CStringA& programPath, CStringA& name);
 // The user changed the regional settings: they are read again, the thread takes the user's
 // locale and every open view is drawn anew. Nothing before the regional settings exist.
 void RegionalSettingsChanged();
+
+// Why the program cannot open its window here, or empty when it can: a desktop session names
+// its display in DISPLAY or WAYLAND_DISPLAY; QT_QPA_PLATFORM may choose a platform that needs
+// none (offscreen, vnc, ...).
+std::string MissingDisplayReason(const char* qpaPlatform, const char* x11Display, const char* waylandDisplay);

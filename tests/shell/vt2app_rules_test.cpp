@@ -162,3 +162,22 @@ TEST_F(HelpCandidates, TheFirstExistingPlaceWinsElseTheNameStays) {
     EXPECT_TRUE(FindHelpFile(prog.c_str(), name));
     EXPECT_EQ(S(name), dir.File("doc/enu/Kelmor40.hlp"));
 }
+
+TEST(MissingDisplayReason, ADesktopSessionOrAPlatformWithoutDisplayIsNeeded) {
+    struct Caso { const char* qpa; const char* x11; const char* wayland; bool fine; };
+    const Caso casi[] = {
+        {nullptr, ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true},
+        {nullptr, nullptr, nullptr, false},
+        {"", "", "", false},
+        {"offscreen", nullptr, nullptr, true},
+        {"xcb", nullptr, "wayland-0", false},
+        {"xcb", ":1", nullptr, true},
+        {"wayland", ":0", nullptr, false},
+    };
+    for (const Caso& c : casi) {
+        const std::string reason = MissingDisplayReason(c.qpa, c.x11, c.wayland);
+        EXPECT_EQ(reason.empty(), c.fine) << (c.qpa ? c.qpa : "-") << " " << (c.x11 ? c.x11 : "-");
+        if (!c.fine) EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+    }
+}
