@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace pl {
 
@@ -149,7 +150,11 @@ struct TTextMetric {
     u8 tmItalic = 0;
 };
 
-// A device context: the screen, a window, a memory image or a printer page.
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };  // background modes of text
+enum : u32 { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004 };
+
+// A device context: the screen, a window, a memory image or a printer page. Coordinates are
+// device pixels from the top left of the window's client area or the page.
 class TDC {
 public:
     virtual ~TDC() = default;
@@ -159,6 +164,32 @@ public:
     virtual void RestoreFont() = 0;  // back to the font before the last selection
     virtual bool GetTextMetrics(TTextMetric& out) const = 0;
     virtual TSize GetTextExtent(const char* text, int length) const = 0;
+    TSize GetTextExtent(std::string_view text) const {
+        return GetTextExtent(text.data(), static_cast<int>(text.size()));
+    }
+
+    // Drawing state: the pen and brush stay selected until replaced.
+    virtual void SelectObject(const TPen& pen) = 0;
+    virtual void SelectObject(const TBrush& brush) = 0;
+    virtual void SetTextColor(TColor c) = 0;
+    virtual void SetBkColor(TColor c) = 0;
+    virtual void SetBkMode(int mode) = 0;  // TRANSPARENT or OPAQUE
+    // Drawing outside it is left out; null: the whole surface.
+    virtual void SelectClipRect(const TRect* r) = 0;
+    virtual TRect GetClipBox() const = 0;
+
+    virtual void FillRect(const TRect& r, const TBrush& brush) = 0;
+    // Every pixel's colour inverted: doing it twice gives back the picture.
+    virtual void InvertRect(const TRect& r) = 0;
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void LineTo(int x, int y) = 0;  // the end point itself is not drawn
+    virtual void Rectangle(const TRect& r) = 0;  // the pen's frame, the brush inside
+    // The text's top left at (x, y), in the text colour; the background as the mode says.
+    virtual void TextOut(int x, int y, std::string_view text) = 0;
+    // As TextOut; ETO_OPAQUE fills the rectangle with the background colour first and
+    // ETO_CLIPPED keeps the text inside it.
+    virtual void ExtTextOut(int x, int y, u32 options, const TRect* r, std::string_view text) = 0;
+    virtual TColor GetPixel(int x, int y) const = 0;  // black outside the surface
 };
 
 // Where device contexts of the screen come from; the host installs one.

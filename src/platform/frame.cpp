@@ -1,0 +1,343 @@
+#include "platform/frame.h"
+
+#include "platform/winhost.h"
+
+#include <algorithm>
+
+namespace pl {
+
+namespace {
+
+// How far each cascaded child stands from the one below it: a caption's height.
+constexpr int kCascadeStep = 24;
+constexpr int kMinChildSize = 100;
+
+void MakeChildStyle(TWindow& w) {
+    if (w.Attr.Style & WS_CHILD) return;
+    w.Attr.Style = WS_CHILD | WS_VISIBLE | (w.Attr.Style & (WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN));
+    w.Attr.X = w.Attr.Y = w.Attr.W = w.Attr.H = 0;
+}
+
+}  // namespace
+
+// --- TFrameWindow --------------------------------------------------------------------------
+
+TFrameWindow::TFrameWindow(TWindow* parent, std::string_view title, TWindow* clientWnd)
+    : TWindow(parent, title), m_client(clientWnd) {
+    if (clientWnd != nullptr) {
+        MakeChildStyle(*clientWnd);
+        clientWnd->SetParent(this);
+    }
+}
+
+bool TFrameWindow::SetMenu(std::unique_ptr<TMenu> menu) {
+    m_menu = std::move(menu);
+    DrawMenuBar();
+    return true;
+}
+
+bool TFrameWindow::AssignMenu(int id, const ResModule* module) {
+    auto menu = TMenu::Load(id, module);
+    if (!menu) return false;
+    return SetMenu(std::move(menu));
+}
+
+void TFrameWindow::DrawMenuBar() {
+    if (GetPeer() != nullptr) GetPeer()->SetMenuBar(m_menu.get());
+}
+
+void TFrameWindow::SetupWindow() {
+    TWindow::SetupWindow();
+    LayoutClient();
+    DrawMenuBar();
+}
+
+void TFrameWindow::LayoutClient() {
+    if (m_client != nullptr && m_client->IsWindow()) m_client->MoveWindow(GetClientRect());
+}
+
+void TFrameWindow::EvSize(u32 sizeType, TSize size) {
+    TWindow::EvSize(sizeType, size);
+    if (sizeType != SIZE_MINIMIZED) LayoutClient();
+}
+
+void TFrameWindow::EvSetFocus(TWindow* lost) {
+    TWindow::EvSetFocus(lost);
+    if (m_client != nullptr && m_client->IsWindow()) m_client->SetFocus();
+}
+
+TWindow* TFrameWindow::CommandTarget() {
+    TWindow* focus = GetFocus();
+    auto* mdi = dynamic_cast<TMDIClient*>(m_client);
+    if (focus != nullptr && focus->IsChildOf(this) && focus != this && focus != m_client)
+        return focus;
+    if (mdi != nullptr && mdi->GetActiveMDIChild() != nullptr) {
+        TMDIChild* child = mdi->GetActiveMDIChild();
+        TWindow* inner = child->GetClientWindow();
+        return (inner != nullptr && inner->IsWindow()) ? inner : child;
+    }
+    return (m_client != nullptr && m_client->IsWindow()) ? m_client : this;
+}
+
+bool TFrameWindow::DispatchCommand(int id) { return CommandTarget()->RouteCommand(id); }
+
+void TFrameWindow::QueryCommand(TCommandEnabler& ce) { CommandTarget()->RouteCommandEnable(ce); }
+
+void TFrameWindow::RunMenuEnablers(TMenu& popup) {
+    TWindow* start = CommandTarget();
+    for (int pos = 0; pos < popup.GetMenuItemCount(); ++pos) {
+        const TMenuItem& item = popup.Item(pos);
+        if (item.IsSeparator() || item.IsPopup() || item.id == 0) continue;
+        const int id = item.id;
+        TMenuItemEnabler ce(popup, id, pos);
+        start->RouteCommandEnable(ce);
+        // The enabler may have put items in front of its own: find it again.
+        int now = pos;
+        while (now < popup.GetMenuItemCount() &&
+               (popup.Item(now).IsPopup() || popup.Item(now).id != id))
+            ++now;
+        if (now == popup.GetMenuItemCount()) continue;
+        TMenuItem& it = popup.Item(now);
+        it.flags &= ~static_cast<u32>(MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        if (!ce.IsEnabled()) it.flags |= MF_GRAYED;
+        if (ce.GetCheck() == TCommandEnabler::Checked) it.flags |= MF_CHECKED;
+        if (ce.HasText()) it.text = ce.GetText();
+        pos = now;
+    }
+}
+
+// --- TMDIClient ----------------------------------------------------------------------------
+
+TMDIClient::TMDIClient() : TWindow(nullptr) {
+    Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    Attr.X = Attr.Y = Attr.W = Attr.H = 0;
+}
+
+std::vector<TMDIChild*> TMDIClient::Children() const { return m_zorder; }
+
+bool TMDIClient::Find(TEventInfo& ev) {
+    static const auto table = TResponseTable<TMDIClient>()
+                                  .Command(CM_CASCADECHILDREN, &TMDIClient::CmCascadeChildren)
+                                  .Command(CM_TILECHILDREN, &TMDIClient::CmTileChildren)
+                                  .Command(CM_TILECHILDRENHORIZ, &TMDIClient::CmTileChildrenHoriz)
+                                  .Command(CM_ARRANGEICONS, &TMDIClient::CmArrangeIcons)
+                                  .Command(CM_CLOSECHILDREN, &TMDIClient::CmCloseChildren)
+                                  .EnablerRange(CM_CASCADECHILDREN, CM_CLOSECHILDREN,
+                                                &TMDIClient::CeChildren);
+    return table.Dispatch(*this, ev) || TWindow::Find(ev);
+}
+
+void TMDIClient::CeChildren(TCommandEnabler& ce) {
+    bool any = false;
+    for (TMDIChild* c : m_zorder) any = any || c->IsShown();
+    ce.Enable(any);
+}
+
+void TMDIClient::EvSetFocus(TWindow* lost) {
+    TWindow::EvSetFocus(lost);
+    if (m_active != nullptr && m_active->IsWindow()) m_active->SetFocus();
+}
+
+void TMDIClient::ChildCreated(TMDIChild& child) {
+    if (std::find(m_zorder.begin(), m_zorder.end(), &child) == m_zorder.end())
+        m_zorder.insert(m_zorder.begin(), &child);
+}
+
+void TMDIClient::ActivateChild(TMDIChild* child) {
+    if (child == m_active) return;
+    TMDIChild* old = m_active;
+    m_active = child;
+    if (child != nullptr) {
+        m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), child), m_zorder.end());
+        m_zorder.insert(m_zorder.begin(), child);
+    }
+    const auto p1 = reinterpret_cast<TParam1>(old);
+    const auto p2 = reinterpret_cast<TParam2>(child);
+    if (old != nullptr) old->SendMessage(WM_MDIACTIVATE, p1, p2);
+    if (child != nullptr && m_active == child) {
+        child->SendMessage(WM_MDIACTIVATE, p1, p2);
+        if (GetPeer() != nullptr) GetPeer()->ActivateChild(child);
+        TWindow* focus = GetFocus();
+        if (focus == nullptr || !focus->IsChildOf(child)) child->SetFocus();
+    }
+}
+
+void TMDIClient::ChildShown(TMDIChild& child, bool shown) {
+    ChildCreated(child);
+    if (shown) {
+        ActivateChild(&child);
+        return;
+    }
+    if (m_active != &child) return;
+    TMDIChild* next = nullptr;
+    for (TMDIChild* c : m_zorder)
+        if (c != &child && c->IsShown()) {
+            next = c;
+            break;
+        }
+    if (next != nullptr) {
+        ActivateChild(next);
+    } else {
+        m_active = nullptr;
+        child.SendMessage(WM_MDIACTIVATE, reinterpret_cast<TParam1>(&child), 0);
+    }
+}
+
+void TMDIClient::ChildGone(TMDIChild& child) {
+    const bool wasActive = m_active == &child;
+    m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), &child), m_zorder.end());
+    if (!wasActive) return;
+    TMDIChild* next = nullptr;
+    for (TMDIChild* c : m_zorder)
+        if (c->IsShown()) {
+            next = c;
+            break;
+        }
+    // The child that goes hears that it lost, then the next one that it won.
+    m_active = nullptr;
+    child.SendMessage(WM_MDIACTIVATE, reinterpret_cast<TParam1>(&child),
+                      reinterpret_cast<TParam2>(next));
+    if (next != nullptr) {
+        m_active = next;
+        next->SendMessage(WM_MDIACTIVATE, reinterpret_cast<TParam1>(&child),
+                          reinterpret_cast<TParam2>(next));
+        if (GetPeer() != nullptr) GetPeer()->ActivateChild(next);
+        next->SetFocus();
+    }
+}
+
+void TMDIClient::CascadeChildren() {
+    if (GetPeer() != nullptr && GetPeer()->ArrangeChildren(0)) return;
+    std::vector<TMDIChild*> shown;
+    for (auto it = m_zorder.rbegin(); it != m_zorder.rend(); ++it)
+        if ((*it)->IsShown() && !(*it)->IsIconic()) shown.push_back(*it);
+    if (shown.empty()) return;
+    const TRect area = GetClientRect();
+    const int n = static_cast<int>(shown.size());
+    const int w = std::max(kMinChildSize, area.Width() - kCascadeStep * (n - 1));
+    const int h = std::max(kMinChildSize, area.Height() - kCascadeStep * (n - 1));
+    for (int i = 0; i < n; ++i) {
+        if (shown[static_cast<std::size_t>(i)]->IsZoomed()) shown[static_cast<std::size_t>(i)]->Show(SW_RESTORE);
+        shown[static_cast<std::size_t>(i)]->MoveWindow(TRect(TPoint(i * kCascadeStep, i * kCascadeStep), TSize(w, h)));
+    }
+}
+
+void TMDIClient::TileChildren(int how) {
+    if (GetPeer() != nullptr && GetPeer()->ArrangeChildren(how == MDITILE_HORIZONTAL ? 2 : 1)) return;
+    std::vector<TMDIChild*> shown;
+    for (TMDIChild* c : m_zorder)
+        if (c->IsShown() && !c->IsIconic()) shown.push_back(c);
+    if (shown.empty()) return;
+    const TRect area = GetClientRect();
+    const int n = static_cast<int>(shown.size());
+    for (int i = 0; i < n; ++i) {
+        TMDIChild* c = shown[static_cast<std::size_t>(i)];
+        if (c->IsZoomed()) c->Show(SW_RESTORE);
+        // Horizontal tiling stacks wide windows one above the other.
+        if (how == MDITILE_HORIZONTAL)
+            c->MoveWindow(TRect(0, area.Height() * i / n, area.Width(), area.Height() * (i + 1) / n));
+        else
+            c->MoveWindow(TRect(area.Width() * i / n, 0, area.Width() * (i + 1) / n, area.Height()));
+    }
+}
+
+void TMDIClient::ArrangeIcons() {
+    if (GetPeer() != nullptr && GetPeer()->ArrangeChildren(3)) return;
+    const TRect area = GetClientRect();
+    int x = 0;
+    for (TMDIChild* c : m_zorder) {
+        if (!c->IsShown() || !c->IsIconic()) continue;
+        c->MoveWindow(TRect(TPoint(x, area.bottom - kCascadeStep), TSize(160, kCascadeStep)));
+        x += 160;
+    }
+}
+
+bool TMDIClient::CloseChildren() {
+    const std::vector<TMDIChild*> children = m_zorder;
+    for (TMDIChild* c : children)
+        if (!c->CanClose()) return false;
+    for (TMDIChild* c : children) {
+        c->Destroy();
+        Condemn(c);
+    }
+    return true;
+}
+
+// --- TMDIChild -----------------------------------------------------------------------------
+
+TMDIChild::TMDIChild(TMDIClient& parent, std::string_view title, TWindow* clientWnd)
+    : TFrameWindow(&parent, title, clientWnd) {
+    Attr.Style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS;
+    Attr.X = Attr.Y = Attr.W = Attr.H = CW_USEDEFAULT;
+}
+
+TMDIChild::~TMDIChild() { Destroy(); }
+
+TMDIClient* TMDIChild::GetMDIClient() const { return dynamic_cast<TMDIClient*>(GetParent()); }
+
+bool TMDIChild::Create() {
+    TMDIClient* client = GetMDIClient();
+    if (client == nullptr || !client->IsWindow()) return false;
+    // A child without a size takes the cascade's next place.
+    if (Attr.W == CW_USEDEFAULT || Attr.X == CW_USEDEFAULT) {
+        const TRect area = client->GetClientRect();
+        const int n = static_cast<int>(client->m_zorder.size()) % 8;
+        Attr.X = n * kCascadeStep;
+        Attr.Y = n * kCascadeStep;
+        Attr.W = std::max(kMinChildSize, area.Width() * 3 / 4);
+        Attr.H = std::max(kMinChildSize, area.Height() * 3 / 4);
+    }
+    client->ChildCreated(*this);
+    return TFrameWindow::Create();
+}
+
+void TMDIChild::Show(int cmd) {
+    const bool wasShown = IsShown();
+    TFrameWindow::Show(cmd);
+    TMDIClient* client = GetMDIClient();
+    if (client == nullptr || !IsWindow()) return;
+    const bool shown = cmd != SW_HIDE;
+    const bool activate = shown && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA &&
+                          cmd != SW_SHOWMINNOACTIVE;
+    if (activate || (wasShown && !shown)) client->ChildShown(*this, shown);
+}
+
+void TMDIChild::BringWindowToTop() {
+    TFrameWindow::BringWindowToTop();
+    if (TMDIClient* client = GetMDIClient(); client != nullptr && IsWindow() && IsShown())
+        client->ActivateChild(this);
+}
+
+void TMDIChild::CloseWindow(int) {
+    if (!CanClose()) return;
+    Destroy();
+    Condemn(this);
+}
+
+void TMDIChild::CleanupWindow() {
+    TFrameWindow::CleanupWindow();
+    if (TMDIClient* client = GetMDIClient()) client->ChildGone(*this);
+}
+
+void TMDIChild::EvSetFocus(TWindow* lost) {
+    if (TMDIClient* client = GetMDIClient(); client != nullptr && client->GetActiveMDIChild() != this)
+        client->ActivateChild(this);
+    TFrameWindow::EvSetFocus(lost);
+}
+
+// --- TMDIFrame -----------------------------------------------------------------------------
+
+TMDIFrame::TMDIFrame(std::string_view title, int menuId, TMDIClient& client)
+    : TFrameWindow(nullptr, title, &client), m_menuId(menuId), m_mdiClient(&client) {}
+
+void TMDIFrame::SetupWindow() {
+    TFrameWindow::SetupWindow();
+    if (m_menuId != 0) AssignMenu(m_menuId);
+}
+
+TFrameWindow* GetMainFrame() {
+    TApplication* app = TApplication::Current();
+    return app != nullptr ? dynamic_cast<TFrameWindow*>(app->GetMainWindow()) : nullptr;
+}
+
+}  // namespace pl

@@ -1,0 +1,154 @@
+// Frames and the multiple-document model: a frame with a menu bar and a client window, the
+// MDI client that holds document child frames, and those children. Commands of the menu bar
+// and of accelerators start at the focus window (or the active child's client window) and
+// climb to the frame and the application object.
+#pragma once
+#include "platform/menu.h"
+#include "platform/window.h"
+
+#include <memory>
+#include <vector>
+
+namespace pl {
+
+class TMDIClient;
+class TMDIChild;
+
+// The framework's MDI commands keep their numbers; menus quote them.
+enum : int {
+    CM_CASCADECHILDREN = 24361,
+    CM_TILECHILDREN = 24362,
+    CM_TILECHILDRENHORIZ = 24363,
+    CM_ARRANGEICONS = 24364,
+    CM_CLOSECHILDREN = 24365,
+};
+enum : int { MDITILE_VERTICAL = 0, MDITILE_HORIZONTAL = 1 };
+
+// The enabler of a menu item: it knows the popup and the item's place, so that an enabler
+// may rebuild items around its own.
+class TMenuItemEnabler : public TCommandEnabler {
+public:
+    TMenuItemEnabler(TMenu& menu, int id, int position)
+        : TCommandEnabler(id), m_menu(menu), m_position(position) {}
+    TMenu& GetMenu() const { return m_menu; }
+    int GetPosition() const { return m_position; }
+
+private:
+    TMenu& m_menu;
+    int m_position;
+};
+
+class TFrameWindow : public TWindow {
+public:
+    // The client window, when given, becomes a child of the frame that fills its client area.
+    TFrameWindow(TWindow* parent, std::string_view title, TWindow* clientWnd = nullptr);
+    WindowKind GetKind() const override { return WindowKind::Frame; }
+
+    TWindow* GetClientWindow() const { return m_client; }
+
+    // The menu bar. Setting one replaces (and deletes) the one before; null removes it.
+    bool SetMenu(std::unique_ptr<TMenu> menu);
+    // From the current language module (or the one given); false, keeping the old bar, when
+    // it has no such menu.
+    bool AssignMenu(int id, const ResModule* module = nullptr);
+    TMenu* GetMenu() const { return m_menu.get(); }
+    // Shows the bar again after the program changed its items.
+    void DrawMenuBar();
+
+    // Where a command of this frame's menu or accelerators starts its way up.
+    TWindow* CommandTarget();
+    // A menu or tool-bar command, routed from CommandTarget. False when nobody answered.
+    bool DispatchCommand(int id);
+    // As a popup of the bar opens: every item's enabler runs and the item takes its state,
+    // check mark and text. Enablers may change the popup (they may add items before their own).
+    void RunMenuEnablers(TMenu& popup);
+    // The state a single command would show (enabled, check) without a menu.
+    void QueryCommand(TCommandEnabler& ce);
+
+protected:
+    void SetupWindow() override;
+    void EvSize(u32 sizeType, TSize size) override;
+    void EvSetFocus(TWindow* lost) override;
+
+    // Lays out the client window in the area the frame leaves it.
+    virtual void LayoutClient();
+
+private:
+    TWindow* m_client;
+    std::unique_ptr<TMenu> m_menu;
+};
+
+class TMDIClient : public TWindow {
+public:
+    TMDIClient();
+    WindowKind GetKind() const override { return WindowKind::MdiClient; }
+
+    TMDIChild* GetActiveMDIChild() const { return m_active; }
+    // The children in z-order, the top one first (hidden ones included).
+    std::vector<TMDIChild*> Children() const;
+
+    // Activation goes through here; the two children get WM_MDIACTIVATE.
+    void ActivateChild(TMDIChild* child);
+    void CascadeChildren();
+    void TileChildren(int how = MDITILE_VERTICAL);
+    void ArrangeIcons();
+    // Asks every child; closes them all when all agree.
+    bool CloseChildren();
+
+    bool Find(TEventInfo& ev) override;
+
+protected:
+    void CmCascadeChildren() { CascadeChildren(); }
+    void CmTileChildren() { TileChildren(MDITILE_VERTICAL); }
+    void CmTileChildrenHoriz() { TileChildren(MDITILE_HORIZONTAL); }
+    void CmArrangeIcons() { ArrangeIcons(); }
+    void CmCloseChildren() { CloseChildren(); }
+    void CeChildren(TCommandEnabler& ce);
+
+private:
+    friend class TMDIChild;
+    void ChildCreated(TMDIChild& child);
+    void ChildGone(TMDIChild& child);
+    void ChildShown(TMDIChild& child, bool shown);
+    void EvSetFocus(TWindow* lost) override;
+
+    TMDIChild* m_active = nullptr;
+    std::vector<TMDIChild*> m_zorder;  // top first
+};
+
+class TMDIChild : public TFrameWindow {
+public:
+    TMDIChild(TMDIClient& parent, std::string_view title, TWindow* clientWnd = nullptr);
+    ~TMDIChild() override;
+    WindowKind GetKind() const override { return WindowKind::MdiChild; }
+
+    TMDIClient* GetMDIClient() const;
+    bool Create() override;
+    // Closing asks CanClose, takes the window down and deletes the object afterwards.
+    void CloseWindow(int retVal = 0) override;
+    void Show(int cmd) override;
+    void BringWindowToTop() override;
+
+protected:
+    void CleanupWindow() override;
+    void EvSetFocus(TWindow* lost) override;
+};
+
+class TMDIFrame : public TFrameWindow {
+public:
+    // The menu is loaded from the current module as the frame is made; 0 for none.
+    TMDIFrame(std::string_view title, int menuId, TMDIClient& client);
+    TMDIClient* GetClientWindow() const { return m_mdiClient; }
+
+protected:
+    void SetupWindow() override;
+
+private:
+    int m_menuId;
+    TMDIClient* m_mdiClient;
+};
+
+// The main window as a frame, or null.
+TFrameWindow* GetMainFrame();
+
+}  // namespace pl

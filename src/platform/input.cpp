@@ -1,0 +1,168 @@
+#include "platform/input.h"
+
+#include "platform/accel.h"
+#include "platform/frame.h"
+#include "platform/vkeys.h"
+
+#include <algorithm>
+
+namespace pl {
+
+namespace {
+
+std::vector<TWindow*> g_modal;
+
+u32 MouseKeys(u32 modKeys) {
+    u32 mk = modKeys;
+    if (GetKeyState(VK_SHIFT) < 0) mk |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) mk |= MK_CONTROL;
+    return mk;
+}
+
+// Runs the command unless its menu item, asked through its enabler, is disabled; the key
+// is taken either way.
+void AcceleratorCommand(TWindow& start, int id) {
+    TFrameWindow* frame = GetMainFrame();
+    if (frame != nullptr && frame->GetMenu() != nullptr && frame->GetMenu()->FindCommand(id)) {
+        TCommandEnabler ce(id);
+        start.RouteCommandEnable(ce);
+        if (!ce.IsEnabled()) return;
+    }
+    start.RouteCommand(id);
+    DeleteCondemnedWindows();
+}
+
+// The window a command from that window's table starts at: the focus when it lies inside.
+TWindow& StartFor(TWindow& owner) {
+    TWindow* focus = TWindow::GetFocus();
+    return (focus != nullptr && focus->IsChildOf(&owner)) ? *focus : owner;
+}
+
+
+std::vector<TWindow*> AcceleratorOwners() {
+    std::vector<TWindow*> owners;
+    if (TWindow* modal = GetModalWindow()) {
+        owners.push_back(modal);
+        return owners;
+    }
+    TFrameWindow* frame = GetMainFrame();
+    if (frame == nullptr) return owners;
+    if (auto* mdi = dynamic_cast<TMDIClient*>(frame->GetClientWindow()))
+        if (TMDIChild* child = mdi->GetActiveMDIChild()) {
+            if (TWindow* inner = child->GetClientWindow()) owners.push_back(inner);
+            owners.push_back(child);
+        }
+    owners.push_back(frame);
+    return owners;
+}
+
+TWindow* KeyTarget() {
+    if (TWindow* focus = TWindow::GetFocus()) return focus;
+    if (TWindow* modal = GetModalWindow()) return modal;
+    return GetMainFrame();
+}
+
+}  // namespace
+
+bool TranslateAccelerator(u32 vk, KeyMods mods) {
+    SetKeyDown(vk, true);
+    SetKeyDown(VK_SHIFT, mods.shift);
+    SetKeyDown(VK_CONTROL, mods.ctrl);
+    SetKeyDown(VK_MENU, mods.alt);
+    for (TWindow* owner : AcceleratorOwners()) {
+        const TAccelTable* table = owner->GetAcceleratorTable();
+        if (table == nullptr) continue;
+        const int cmd = table->TranslateKey(vk, mods.shift, mods.ctrl, mods.alt);
+        if (cmd < 0) continue;
+        AcceleratorCommand(StartFor(*owner), cmd);
+        return true;
+    }
+    return false;
+}
+
+bool DeliverKeyDown(u32 vk, KeyMods mods) {
+    if (TranslateAccelerator(vk, mods)) return true;
+    if (TWindow* target = KeyTarget()) {
+        target->SendMessage(mods.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1);
+        DeleteCondemnedWindows();
+    }
+    return false;
+}
+
+void DeliverKeyUp(u32 vk, KeyMods mods) {
+    SetKeyDown(vk, false);
+    if (TWindow* target = KeyTarget()) target->SendMessage(mods.alt ? WM_SYSKEYUP : WM_KEYUP, vk, 1);
+    SetKeyDown(VK_SHIFT, false);
+    SetKeyDown(VK_CONTROL, false);
+    SetKeyDown(VK_MENU, false);
+}
+
+void DeliverChar(u8 ch, KeyMods mods) {
+    for (TWindow* owner : AcceleratorOwners()) {
+        const TAccelTable* table = owner->GetAcceleratorTable();
+        if (table == nullptr) continue;
+        const int cmd = table->TranslateChar(ch, mods.alt);
+        if (cmd < 0) continue;
+        AcceleratorCommand(StartFor(*owner), cmd);
+        return;
+    }
+    if (TWindow* target = KeyTarget()) {
+        target->SendMessage(mods.alt ? WM_SYSCHAR : WM_CHAR, ch, 1);
+        DeleteCondemnedWindows();
+    }
+}
+
+TPoint ClientToScreen(const TWindow& w, TPoint p) {
+    for (const TWindow* x = &w; x != nullptr; x = x->GetParent()) {
+        if (x->Attr.X != CW_USEDEFAULT) p = p.OffsetBy(x->Attr.X, x->Attr.Y);
+    }
+    return p;
+}
+
+TPoint ScreenToClient(const TWindow& w, TPoint p) {
+    const TPoint origin = ClientToScreen(w, TPoint());
+    return {p.x - origin.x, p.y - origin.y};
+}
+
+void DeliverMouse(TWindow& target, u32 msg, TPoint client, u32 modKeys) {
+    TWindow* to = &target;
+    TPoint at = client;
+    if (TWindow* capture = TWindow::GetCapture(); capture != nullptr && capture != &target) {
+        at = ScreenToClient(*capture, ClientToScreen(target, client));
+        to = capture;
+    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
+        msg == WM_LBUTTONDBLCLK) {
+        for (TWindow* w = to; w != nullptr; w = w->GetParent()) {
+            if (w->GetKind() != WindowKind::MdiChild) continue;
+            if (auto* client = dynamic_cast<TMDIClient*>(w->GetParent()))
+                if (client->GetActiveMDIChild() != w) client->ActivateChild(static_cast<TMDIChild*>(w));
+            break;
+        }
+    }
+    to->SendMessage(msg, MouseKeys(modKeys), MAKELPARAM(at.x, at.y));
+    DeleteCondemnedWindows();
+}
+
+void DeliverWheel(int delta, TPoint screen, u32 modKeys) {
+    if (TWindow* target = KeyTarget()) {
+        target->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(modKeys), static_cast<u32>(delta)),
+                            MAKELPARAM(screen.x, screen.y));
+        DeleteCondemnedWindows();
+    }
+}
+
+void DeliverDropFiles(TWindow& target, const std::vector<std::string>& utf8Paths) {
+    target.SendMessage(WM_DROPFILES, reinterpret_cast<TParam1>(&utf8Paths));
+    DeleteCondemnedWindows();
+}
+
+void PushModal(TWindow& w) { g_modal.push_back(&w); }
+
+void PopModal(TWindow& w) {
+    g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), &w), g_modal.end());
+}
+
+TWindow* GetModalWindow() { return g_modal.empty() ? nullptr : g_modal.back(); }
+
+}  // namespace pl

@@ -1,0 +1,86 @@
+// What a host offers the window model: one peer per window that shows it, timers, the
+// program's loop and modal runs. Headless (tests) and Qt (the program) implement it; the
+// model calls only this.
+#pragma once
+#include "platform/core.h"
+#include "platform/gdi.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pl {
+
+class TWindow;
+class TMenu;
+
+// The host's side of one window. Coordinates are those of the model (parent's client area).
+class WindowPeer {
+public:
+    virtual ~WindowPeer() = default;
+    virtual void SetCaption(std::string_view text) = 0;
+    virtual void Show(int cmd) = 0;
+    virtual void SetBounds(const TRect& r) = 0;
+    virtual void Enable(bool) {}
+    virtual void Invalidate(const TRect& r, bool erase) = 0;
+    virtual void Update() {}  // paint what is invalid now
+    virtual void SetFocus() {}
+    virtual void BringToTop() {}
+    // A DC on the window's retained image; what it draws reaches the screen when it goes.
+    virtual std::unique_ptr<TDC> CreateDC() = 0;
+    // Frames: the menu bar to show (null: none); called again after the model changed it.
+    virtual void SetMenuBar(TMenu*) {}
+    // MDI clients: cascade (0), tile vertically (1), horizontally (2), arrange icons (3).
+    // False leaves the arranging to the model.
+    virtual bool ArrangeChildren(int) { return false; }
+    // MDI clients: a child to activate (the host reports back through the model).
+    virtual void ActivateChild(TWindow*) {}
+};
+
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // Null is allowed: the window then lives in the model only.
+    virtual std::unique_ptr<WindowPeer> CreatePeer(TWindow& window) = 0;
+    virtual void SetTimer(TWindow& window, u32 id, u32 ms) = 0;
+    virtual void KillTimer(TWindow& window, u32 id) = 0;
+    // Delivers a posted message after the current one.
+    virtual void Post(TWindow& window, u32 msg, std::uintptr_t p1, std::intptr_t p2) = 0;
+    // The program's loop; returns the code Quit gave.
+    virtual int RunLoop() = 0;
+    virtual void Quit(int code) = 0;
+    // A window is about to go: forget its timers, posted messages and peer references.
+    virtual void WindowGone(TWindow& window) = 0;
+    // Runs a modal loop for the window until EndModal; the code given there.
+    virtual int RunModal(TWindow& window) = 0;
+    virtual void EndModal(TWindow& window, int code) = 0;
+    virtual TSize ScreenSize() const { return {1024, 768}; }
+};
+
+WindowHost* SetWindowHost(WindowHost* host);  // returns the previous one
+WindowHost* GetWindowHost();
+
+}  // namespace pl
+
+namespace pl {
+
+// System metrics the program asks for; the host's screen answers the screen sizes.
+enum : int {
+    SM_CXSCREEN = 0,
+    SM_CYSCREEN = 1,
+    SM_CXVSCROLL = 2,
+    SM_CYHSCROLL = 3,
+    SM_CYCAPTION = 4,
+    SM_CXBORDER = 5,
+    SM_CYBORDER = 6,
+    SM_CXHSCROLL = 21,
+    SM_CYVSCROLL = 20,
+    SM_CYMENU = 15,
+    SM_CXDOUBLECLK = 36,
+    SM_CYDOUBLECLK = 37,
+    SM_CXVIRTUALSCREEN = 78,
+    SM_CYVIRTUALSCREEN = 79,
+};
+int GetSystemMetrics(int index);
+
+}  // namespace pl
