@@ -1,0 +1,148 @@
+#include "platform/qt/qthost.h"
+
+#include "platform/qt/qtdc.h"
+#include "platform/qt/qttext.h"
+#include "platform/qt/qtwinhost.h"
+#include "platform/uihost.h"
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdlib>
+
+namespace pl {
+
+namespace {
+
+QMessageBox::Icon IconFor(unsigned style) {
+    switch (style & 0xF0) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QWidget* ParentWidget(TWindow* parent) {
+    if (parent == nullptr) return QApplication::activeWindow();
+    QWidget* w = qt::QtWinHost::WidgetOf(*parent);
+    return w != nullptr ? w->window() : QApplication::activeWindow();
+}
+
+// "description|patterns|..." as Qt's filters "description (patterns)".
+QString FiltersFor(const std::string& filter) {
+    QStringList parts = qt::ToQ(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+class QtUiHost : public UiHost {
+public:
+    int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption, unsigned style) override {
+        QMessageBox box(IconFor(style), qt::ToQ(caption.View()), qt::ToQ(text.View()), QMessageBox::NoButton,
+                        ParentWidget(parent));
+        struct B { QMessageBox::StandardButton b; int id; };
+        std::vector<B> buttons;
+        switch (style & 0x0F) {
+        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case 2: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
+        case MB_YESNOCANCEL: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+        case 5: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+        }
+        for (const B& b : buttons) box.addButton(b.b);
+        const int answer = box.exec();
+        for (const B& b : buttons)
+            if (answer == b.b) return b.id;
+        // Closed with Escape or the close box: as the system answers then.
+        for (const B& b : buttons)
+            if (b.id == IDCANCEL) return IDCANCEL;
+        return buttons.size() == 1 ? IDOK : (style & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;
+    }
+    int RunDialog(TWindow*, int, ControlValues&) override { return IDCANCEL; }
+    void MessageBeep(u32) override { QApplication::beep(); }
+    int ChooseFile(TWindow* parent, FileDialogData& data) override {
+        const QString start = qt::ToQ(data.fileName.HasText() ? data.fileName.View() : data.initialDir.View());
+        const QString filters = FiltersFor(std::string(data.filter.View()));
+        QFileDialog dialog(ParentWidget(parent), QString(), start, filters);
+        dialog.setAcceptMode(data.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(data.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (data.defaultExt.HasText()) dialog.setDefaultSuffix(qt::ToQ(data.defaultExt.View()));
+        if (data.save && !(data.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+        std::size_t missing = 0;
+        const std::string chosen = qt::FromQ(dialog.selectedFiles().front(), &missing);
+        if (missing != 0) return IDCANCEL;  // a name the code page cannot hold is never used
+        data.fileName = CStringA(chosen.c_str());
+        return IDOK;
+    }
+};
+
+class QtGdiHost : public GdiHost {
+public:
+    std::unique_ptr<TDC> CreateScreenDC() override {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const int ppi = s != nullptr ? static_cast<int>(s->logicalDotsPerInch() + 0.5) : 96;
+        return std::make_unique<qt::QtDC>(m_measure, ppi);
+    }
+
+private:
+    QImage m_measure{1, 1, QImage::Format_RGB32};
+};
+
+}  // namespace
+
+struct QtHost::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+    qt::QtWinHost win;
+    QtUiHost ui;
+    QtGdiHost gdi;
+    WindowHost* previousWin = nullptr;
+    UiHost* previousUi = nullptr;
+    GdiHost* previousGdi = nullptr;
+};
+
+QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
+    m_impl->previousWin = SetWindowHost(&m_impl->win);
+    m_impl->previousUi = SetUiHost(&m_impl->ui);
+    m_impl->previousGdi = SetGdiHost(&m_impl->gdi);
+}
+
+QtHost::~QtHost() {
+    SetWindowHost(m_impl->previousWin);
+    SetUiHost(m_impl->previousUi);
+    SetGdiHost(m_impl->previousGdi);
+}
+
+bool QtHost::DisplayAvailable() {
+    for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(v);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+bool QtHost::GrabToPng(TWindow& window, const std::string& utf8Path) {
+    QWidget* w = qt::QtWinHost::WidgetOf(window);
+    if (w == nullptr) return false;
+    return w->window()->grab().save(QString::fromUtf8(utf8Path.c_str()), "PNG");
+}
+
+void QtHost::ProcessEvents() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+}  // namespace pl

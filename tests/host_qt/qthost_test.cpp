@@ -1,0 +1,185 @@
+// Smoke tests of the Qt host on the offscreen platform: the model's windows, menus, keys and
+// drawing reach real widgets.
+#include "platform/qt/qthost.h"
+
+#include "platform/accel.h"
+#include "platform/frame.h"
+#include "platform/qt/qtkeys.h"
+#include "platform/qt/qtwinhost.h"
+#include "platform/res.h"
+#include "platform/vkeys.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One application for the whole program, gone before the program's exit: Qt's own
+// objects must not outlive it.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { host = std::make_unique<pl::QtHost>(argc, argv); }
+    void TearDown() override { host.reset(); }
+
+private:
+    int argc = 1;
+    char name[16] = "test_host_qt";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<pl::QtHost> host;
+};
+[[maybe_unused]] ::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+const pl::ResModule& WinModelRes() {
+    static const auto module = pl::ResModule::FromFile(KEL_TEST_RES_DIR "/winmodel.res");
+    return *module;
+}
+
+struct Recorder : pl::TWindow {
+    using pl::TWindow::TWindow;
+    std::vector<pl::u32> keys;
+    std::vector<pl::u32> chars;
+    void EvKeyDown(pl::u32 key, pl::u32, pl::u32) override { keys.push_back(key); }
+    void EvChar(pl::u32 ch, pl::u32, pl::u32) override { chars.push_back(ch); }
+    void Paint(pl::TDC& dc, bool, pl::TRect&) override {
+        dc.FillRect(pl::TRect(0, 0, 40, 40), pl::TBrush(pl::TColor(200, 30, 30)));
+    }
+};
+
+class Frame : public pl::TMDIFrame {
+public:
+    explicit Frame(pl::TMDIClient& client) : pl::TMDIFrame("Kelmor", 0, client) {}
+    bool Find(pl::TEventInfo& ev) override {
+        static const auto table = pl::TResponseTable<Frame>().Command(2141, &Frame::CmNew).Enabler(2142, &Frame::CeOpen);
+        return table.Dispatch(*this, ev) || pl::TMDIFrame::Find(ev);
+    }
+    int news = 0;
+    bool openEnabled = false;
+
+private:
+    void CmNew() { ++news; }
+    void CeOpen(pl::TCommandEnabler& ce) { ce.Enable(openEnabled); }
+};
+
+class App : public pl::TApplication {
+public:
+    pl::TMDIClient* client = nullptr;
+    Frame* frame = nullptr;
+
+protected:
+    void InitMainWindow() override {
+        client = new pl::TMDIClient();  // the frame adopts it
+        auto f = std::make_unique<Frame>(*client);
+        frame = f.get();
+        frame->Attr.W = 640;
+        frame->Attr.H = 480;
+        frame->SetMenu(pl::TMenu::Load(10, &WinModelRes()));
+        frame->SetAcceleratorTable(pl::TAccelTable::Load(20, &WinModelRes()));
+        SetMainWindow(std::move(f));
+    }
+};
+
+class QtHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.Start());
+        pl::QtHost::ProcessEvents();
+    }
+    void TearDown() override {
+        app.CloseMainWindow(true);
+        pl::QtHost::ProcessEvents();
+    }
+    QMainWindow* MainWidget() { return qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*app.frame)); }
+    App app;
+};
+
+TEST_F(QtHostTest, TheFrameShowsItsCaptionAndTheMenuModelAsItsBar) {
+    QMainWindow* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Kelmor"));
+    const QList<QAction*> titles = w->menuBar()->actions();
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(titles[1]->text(), QStringLiteral("&Window"));
+    QMenu* file = titles[0]->menu();
+    ASSERT_NE(file, nullptr);
+    // The shortcut shows after a tab but no key sequence is bound: our tables decide.
+    EXPECT_EQ(file->actions()[0]->text(), QStringLiteral("&New...\tCtrl+N"));
+    EXPECT_TRUE(file->actions()[0]->shortcut().isEmpty());
+    EXPECT_TRUE(file->actions()[2]->isSeparator());
+}
+
+TEST_F(QtHostTest, OpeningAPopupRunsTheEnablers) {
+    QMenu* file = MainWidget()->menuBar()->actions()[0]->menu();
+    app.frame->openEnabled = false;
+    Q_EMIT file->aboutToShow();
+    EXPECT_FALSE(file->actions()[1]->isEnabled());
+    app.frame->openEnabled = true;
+    Q_EMIT file->aboutToShow();
+    EXPECT_TRUE(file->actions()[1]->isEnabled());
+    file->actions()[0]->trigger();
+    EXPECT_EQ(app.frame->news, 1);
+}
+
+TEST_F(QtHostTest, KeysPassTheAcceleratorsAndTheKeypadDecimalIsKey110) {
+    EXPECT_EQ(pl::qt::VirtualKeyFor(Qt::Key_Period, Qt::KeypadModifier), pl::VK_DECIMAL);
+    EXPECT_EQ(pl::qt::VirtualKeyFor(Qt::Key_Comma, Qt::KeypadModifier), pl::VK_DECIMAL);
+    EXPECT_EQ(pl::qt::VirtualKeyFor(Qt::Key_Period, Qt::NoModifier), pl::VK_OEM_PERIOD);
+    EXPECT_EQ(pl::qt::VirtualKeyFor(Qt::Key_Menu, Qt::NoModifier), pl::VK_APPS);
+    auto* child = new pl::TMDIChild(*app.client, "doc", new Recorder(nullptr));
+    ASSERT_TRUE(child->Create());
+    auto* rec = static_cast<Recorder*>(child->GetClientWindow());
+    rec->SetFocus();
+    pl::QtHost::ProcessEvents();
+    QWidget* target = pl::qt::QtWinHost::WidgetOf(*rec);
+    ASSERT_NE(target, nullptr);
+    QKeyEvent dot(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, QStringLiteral("."));
+    QApplication::sendEvent(target, &dot);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QString(QChar(0xE9)));
+    QApplication::sendEvent(target, &e);
+    QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    QApplication::sendEvent(target, &ctrlN);
+    EXPECT_EQ(rec->keys, (std::vector<pl::u32>{pl::VK_DECIMAL, 'E'}));
+    EXPECT_EQ(rec->chars, (std::vector<pl::u32>{'.', 0xE9}));  // é is one byte of the code page
+    EXPECT_EQ(app.frame->news, 1);  // Ctrl+N became the frame's command, no key, no character
+}
+
+TEST_F(QtHostTest, XorTwiceRestoresAndTheGrabIsNotBlank) {
+    auto* child = new pl::TMDIChild(*app.client, "doc", new Recorder(nullptr));
+    ASSERT_TRUE(child->Create());
+    pl::TWindow* rec = child->GetClientWindow();
+    pl::QtHost::ProcessEvents();
+    QWidget* widget = pl::qt::QtWinHost::WidgetOf(*rec);
+    ASSERT_NE(widget, nullptr);
+    widget->repaint();
+    {
+        auto dc = rec->GetDC();
+        EXPECT_EQ(dc->GetPixel(5, 5), pl::TColor(200, 30, 30));
+        dc->InvertRect(pl::TRect(0, 0, 20, 20));
+        EXPECT_EQ(dc->GetPixel(5, 5), pl::TColor(55, 225, 225));
+        dc->InvertRect(pl::TRect(0, 0, 20, 20));
+        EXPECT_EQ(dc->GetPixel(5, 5), pl::TColor(200, 30, 30));
+    }
+    const std::string path = ::testing::TempDir() + "qthost_grab.png";
+    ASSERT_TRUE(pl::QtHost::GrabToPng(*app.frame, path));
+    QImage png(QString::fromStdString(path));
+    ASSERT_FALSE(png.isNull());
+    const QRgb barPixel = png.pixel(png.width() / 2, 5);
+    bool differs = false;
+    for (int y = png.height() / 2; y < png.height() && !differs; y += 7)
+        for (int x = 0; x < png.width() && !differs; x += 7) differs = png.pixel(x, y) != barPixel;
+    EXPECT_TRUE(differs);
+    std::remove(path.c_str());
+}
+
+}  // namespace
