@@ -1,6 +1,7 @@
 #include "accounting/rowhelpers.h"
 
 #include "accounting/amountarithmetic.h"
+#include "accounting/eachrow.h"
 #include "base/contcampo.h"
 #include "base/msgmgr.h"
 #include "base/posizione.h"
@@ -143,40 +144,39 @@ void ListTableColumns(KDTabDati* table, ListaContCampo* out, bool withEmpty) {
     }
 }
 
+// One walk over the rows each: positional access would make these quadratic.
 CStringA GetColumnMinimum(KDTabDati* table, int field) {
     CStringA minimum = kNoMinimum;
     if (table == nullptr) return CStringA();
-    const RigaList& rows = table->GetRows();
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        TipoRiga row;
-        rows.GetRow(r, row);
-        if (!row.GetFieldStore().HasText()) continue;
-        CStringA text;
+    CStringA text;
+    ForEachRowOf(table->GetRows(), [&](const TipoRiga& row, int) {
+        if (!row.GetFieldStore().HasText()) return;
         row.GetFieldText(field, text);
         if (text.Less(minimum)) minimum = text;
-    }
+    });
     return minimum == kNoMinimum ? CStringA() : minimum;
 }
 
 CStringA GetColumnMaximum(KDTabDati* table, int field) {
     CStringA maximum;
     if (table == nullptr) return maximum;
-    const RigaList& rows = table->GetRows();
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const CStringA text = CellText(rows, r, field);
+    CStringA text;
+    ForEachRowOf(table->GetRows(), [&](const TipoRiga& row, int) {
+        row.GetFieldText(field, text);
         if (text.Greater(maximum)) maximum = text;
-    }
+    });
     return maximum;
 }
 
 long double GetColumnMaxNumber(KDTabDati* table, int field) {
     if (table == nullptr || table->GetRows().RowCount() == 0) return 0;
-    const RigaList& rows = table->GetRows();
     long double best = -std::numeric_limits<long double>::infinity();
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const long double v = CellText(rows, r, field).ToLongDouble();
+    CStringA text;
+    ForEachRowOf(table->GetRows(), [&](const TipoRiga& row, int) {
+        row.GetFieldText(field, text);
+        const long double v = text.ToLongDouble();
         if (v > best) best = v;
-    }
+    });
     return best;
 }
 

@@ -136,6 +136,7 @@ public:
     // The value in the internal form with the format's decimals and rounding of halves;
     // exactly 0 is empty unless keepZero.
     void SetNumber(long double value, DecimalFormat format, bool keepZero);
+    void SetIntNumber(int value, DecimalFormat format, bool keepZero);
     void NumberFromRegional();   // as typed -> internal
     void DecimalFromRegional();  // regional decimal separator -> "."
     void DecimalToRegional();    // "." -> regional decimal separator

@@ -111,6 +111,10 @@ void CStringA::SetCentimetres(int hundredths) {
     Append(CStringA(" cm"));
 }
 
+void CStringA::SetIntNumber(int value, DecimalFormat format, bool keepZero) {
+    SetNumber(static_cast<long double>(value), format, keepZero);
+}
+
 void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero) {
     int decimals = format.decimals < 0 ? 0 : format.decimals;
     if (decimals > kMaxNumberDecimals) decimals = kMaxNumberDecimals;

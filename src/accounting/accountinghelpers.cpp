@@ -1,0 +1,306 @@
+#include "accounting/accountinghelpers.h"
+
+#include "accounting/amountarithmetic.h"
+#include "accounting/datibaseconta.h"
+#include "accounting/eachrow.h"
+#include "base/contcampo.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/listacontcampo.h"
+#include "tables/osservatab.h"
+#include "tables/rigalist.h"
+#include "tables/strurighesort.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
+#include "tables/tiporiga.h"
+
+namespace {
+
+// Transactions (and the VAT report and account card, which share their layout).
+constexpr int kDate = 10;
+constexpr int kDoc = 11;
+constexpr int kDescription = 12;
+constexpr int kLockNum = 13;
+constexpr int kLockProgr = 14;
+constexpr int kVatTaxable = 25;
+constexpr int kVatCode = 26;
+constexpr int kVatRate = 27;
+constexpr int kVatPercCc = 28;
+constexpr int kVatAcct = 29;
+constexpr int kVatAmount = 30;
+constexpr int kVatPercExempt = 31;
+constexpr int kVatPosted = 32;
+constexpr int kVatRateEff = 34;
+constexpr int kVatIsDueCopy = 36;  // no column: the code's ISDUE, for the row checks
+constexpr int kVatIsNetCopy = 37;  // no column: the code's ISNET_AMOUNT
+constexpr int kLockAmt = 48;
+constexpr int kLockLine = 49;
+// VAT codes.
+constexpr int kCodeCode = 11;
+constexpr int kCodeIsDue = 15;
+constexpr int kCodeRate = 16;
+constexpr int kCodeAccount = 17;
+constexpr int kCodeIsNet = 18;
+constexpr int kCodeIsGross = 19;
+// Accounts.
+constexpr int kAccount = 11;
+constexpr int kAccountDescription = 12;
+constexpr int kFirstPeriodColumn = 30;
+constexpr int kLastPeriodColumn = 34;
+// Currencies of the exchange-rate table.
+constexpr int kCurrency = 10;
+
+constexpr int kIdAccounts = 100;
+constexpr int kIdAccountsOld = 101;
+constexpr int kIdTransactions = 103;
+constexpr int kIdExchangeRates = 105;
+constexpr int kIdVatCodes = 110;
+constexpr int kIdVatReport = 111;
+constexpr int kIdAccountCard = 120;
+
+constexpr int kIdNone = 5112;
+constexpr u32 kChoiceKeyWidth = 15;
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+CStringA CodeField(KDTabDati& codes, int row, int field) {
+    CStringA text;
+    codes.GetCellText(row, field, text);
+    return text;
+}
+
+CStringA Padded(CStringA text, u32 width) {
+    if (text.Length() < width) text.PadToLength(width, true);
+    return text;
+}
+
+CStringA Negated(CStringA text) {
+    text.MakeNegative();
+    return text;
+}
+
+void RemoveComputedVat(TipoRiga& row) {
+    for (int f : {kVatRate, kVatRateEff, kVatTaxable, kVatAmount, kVatAcct, kVatPosted,
+                  kVatIsDueCopy, kVatIsNetCopy})
+        row.RemoveField(f);
+}
+
+// A percentage of the gross amount is turned into the rate on the net amount; 100 % or more,
+// and nothing at all, leave no rate to compute with.
+void NetRateOfGross(CStringA& rate, CStringA& netRate, DecimalFormat fmt) {
+    const long double r = rate.ToLongDouble();
+    if (r >= 100 || !(r > 0)) {
+        rate.Clear();
+        netRate.Clear();
+        return;
+    }
+    netRate.SetNumber(r / (100 - r) * 100, DecimalFormat(12, fmt.RoundsHalfUp()), false);
+}
+
+struct VatResult {
+    CStringA taxable;
+    CStringA vat;
+};
+
+bool SplitVat(const CStringA& base, const CStringA& cc, const CStringA& netRate, bool net,
+              DecimalFormat fmt, VatResult& out) {
+    CStringA grossed, total;
+    GrossUpByPercent(base, cc, grossed, fmt);
+    if (net) {
+        out.taxable = grossed;
+        AddPercent(grossed, netRate, out.vat, total, fmt);
+    } else {
+        SplitIncludedPercent(grossed, netRate, out.vat, out.taxable, fmt);
+    }
+    return out.vat.ToLongDouble() <= base.ToLongDouble();
+}
+
+CStringA ColumnHeader(KDTabDati& table, int field) {
+    TipoColonna col;
+    return table.GetColumnList().GetColumn(field, col) ? col.GetHeader() : CStringA();
+}
+
+CStringA TableText(const KDTabDati& table, int id) {
+    if (const OsservaTab* doc = table.GetDocumentLinks()) return doc->LoadString(id);
+    return CStringA();
+}
+
+bool IsCostCentre(const CStringA& account) {
+    const char c = account.CharAt(0);
+    return c == '.' || c == ',' || c == ';';
+}
+
+}  // namespace
+
+bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
+                   DecimalFormat amountFormat, int& error) {
+    error = 0;
+    if (vatCodes == nullptr) return false;
+    CStringA base = amount;
+    base.MakePositive();
+    CStringA code = Field(row, kVatCode);
+    bool negativeCode = false;
+    int codeRow = -1;
+    bool found = false;
+    if (code.HasText()) {
+        negativeCode = TakeMinusSign(code, 0);
+        found = vatCodes->FindRowByKey(kCodeCode, code, codeRow);
+        if (!found) error = kVatCodeNotFound;
+    }
+    if (!found) {
+        RemoveComputedVat(row);
+        return false;
+    }
+    const CStringA cc = Field(row, kVatPercCc);
+    const CStringA exempt = Field(row, kVatPercExempt);
+    CStringA rate = CodeField(*vatCodes, codeRow, kCodeRate);
+    const bool gross = CodeField(*vatCodes, codeRow, kCodeIsGross).HasText();
+    CStringA account = CodeField(*vatCodes, codeRow, kCodeAccount);
+    const CStringA dueText = CodeField(*vatCodes, codeRow, kCodeIsDue);
+    const CStringA netText = CodeField(*vatCodes, codeRow, kCodeIsNet);
+
+    CStringA netRate = rate;
+    if (gross && rate.HasText()) NetRateOfGross(rate, netRate, amountFormat);
+
+    VatResult vat;
+    if (!SplitVat(base, cc, netRate, netText.HasText(), amountFormat, vat)) {
+        error = kVatAboveAmount;
+        RemoveComputedVat(row);
+        return false;
+    }
+    CStringA posted;
+    DeductPercent(vat.vat, exempt, posted, amountFormat);
+    if (dueText.HasText() != negativeCode) {
+        account = Negated(account);
+        rate = Negated(rate);
+        vat.vat = Negated(vat.vat);
+        posted = Negated(posted);
+    }
+    CStringA effective = rate;
+    if (vat.vat.HasText() && vat.taxable.HasText()) {
+        const long double taxable = vat.taxable.ToLongDouble();
+        if (taxable != 0)
+            effective.SetNumber(vat.vat.ToLongDouble() / taxable * 100,
+                                DecimalFormat(2, amountFormat.RoundsHalfUp()), false);
+    }
+    row.SetFieldText(kVatRate, rate);
+    row.SetFieldText(kVatRateEff, effective);
+    row.SetFieldText(kVatTaxable, vat.taxable);
+    row.SetFieldText(kVatAmount, vat.vat);
+    row.SetFieldText(kVatPosted, posted);
+    row.SetFieldText(kVatAcct, account);
+    row.SetFieldText(kVatIsDueCopy, dueText);
+    row.SetFieldText(kVatIsNetCopy, netText);
+    return true;
+}
+
+void ListAccountChoices(KDTabDati* accounts, ListaContCampo& out) {
+    if (accounts == nullptr) return;
+    ForEachRowOf(accounts->GetRows(), [&](const TipoRiga& row, int) {
+        const CStringA account = Field(row, kAccount);
+        if (!account.HasText()) return;
+        ContCampo entry;
+        entry.SetField(1, account);
+        entry.SetField(2, Padded(account, kChoiceKeyWidth) + Field(row, kAccountDescription));
+        entry.SetField(3, IsCostCentre(account) ? account : " " + account);
+        out.Add(entry);
+    });
+    StruRigheSort spec;
+    spec.keyField[0] = 3;
+    out.Sort(spec);
+}
+
+void ListDateColumns(KDTabDati* table, ListaContCampo& out) {
+    if (table == nullptr) return;
+    ContCampo none;
+    none.SetField(2, TableText(*table, kIdNone));
+    out.Add(none);
+    const ColonnaList& cols = table->GetColumnList();
+    for (int i = 0; i < cols.GetColumnCount(); ++i) {
+        TipoColonna col;
+        if (!cols.GetColumnAt(i, col) || col.GetFieldDef().GetType() != TipoDefCampo::Date)
+            continue;
+        CStringA number;
+        number.SetInt(col.GetFieldNumber(), true);
+        ContCampo entry;
+        entry.SetField(1, number);
+        entry.SetField(2, Padded(col.GetName(), kChoiceKeyWidth) + col.GetDescription());
+        out.Add(entry);
+    }
+}
+
+bool GetTransactionCaption(KDTabDati* table, int row, CStringA& text) {
+    if (table == nullptr) return false;
+    TipoRiga r;
+    table->GetRow(row, r);
+    const int id = table->GetId();
+    if (id == kIdTransactions || id == kIdVatReport || id == kIdAccountCard) {
+        CStringA date = Field(r, kDate);
+        date.FormatDateLong();
+        text += "\n" + ColumnHeader(*table, kDate) + ": " + date + "   " +
+                ColumnHeader(*table, kDoc) + ": " + Field(r, kDoc);
+        return true;
+    }
+    if ((id == kIdAccounts || id == kIdAccountsOld) && Field(r, kAccount).HasText()) {
+        text += "\n" + ColumnHeader(*table, kAccount) + ": " + Field(r, kAccount) + "  " +
+                Field(r, kAccountDescription);
+        return true;
+    }
+    if (id == kIdExchangeRates && Field(r, kCurrency).HasText()) {
+        text += "\n" + ColumnHeader(*table, kCurrency) + ": " + Field(r, kCurrency) + "  " +
+                Field(r, 11);
+        return true;
+    }
+    return false;
+}
+
+void ClearPeriodColumns(KDTabDati& accounts) {
+    RigaList& rows = accounts.GetRows();
+    for (int f = kFirstPeriodColumn; f <= kLastPeriodColumn; ++f) {
+        rows.RemoveField(f);
+        accounts.GetViews().SetColumnHeader2(f, CStringA());
+    }
+}
+
+void ClearTransactionLock(DatiBaseConta& base, KDTabDati* transactions) {
+    if (transactions == nullptr) return;
+    RigaList& rows = transactions->GetRows();
+    for (int f : {kLockNum, kLockAmt, kLockProgr, kLockLine}) rows.RemoveField(f);
+    ForEachRowOf(rows, [](TipoRiga& row, int) {
+        if (row.GetProtection() == 2) row.SetProtection(0);
+    });
+    base.DataMaxBloccoRegistrazioni.Clear();
+}
+
+bool ClearRowLock(TipoRiga& row) {
+    if (row.GetProtection() == 2 || !Field(row, kLockNum).HasText()) return false;
+    for (int f : {kLockNum, kLockAmt, kLockProgr, kLockLine}) row.RemoveField(f);
+    return true;
+}
+
+bool NormalizeVatCellValue(int tableId, int field, CStringA& text) {
+    const bool rowTable = tableId == kIdTransactions || tableId == kIdVatReport ||
+                          tableId == kIdAccountCard;
+    if ((rowTable && field == kVatCode) || (tableId == kIdVatCodes && field == kCodeCode)) {
+        TakeMinusSign(text, 0);
+        return true;
+    }
+    if ((rowTable && field == kVatRate) || (tableId == kIdVatCodes && field == kCodeRate)) {
+        text.Clear();
+        return true;
+    }
+    return false;
+}
+
+bool CopyAccountDescription(KDTabDati* accounts, int accountRow, TipoRiga& row, int field) {
+    if (accounts == nullptr) return false;
+    CStringA description;
+    if (accountRow >= 0) accounts->GetCellText(accountRow, kAccountDescription, description);
+    if (Field(row, field) == description) return false;
+    row.SetFieldText(field, description);
+    return true;
+}

@@ -1,0 +1,240 @@
+// The helpers that fill rows: sorting by date, the F6 commands and the date completion.
+#include "accounting/accountinghelpers.h"
+
+#include "accounting/datibaseconta.h"
+#include "accounting/eachrow.h"
+#include "accounting/rowhelpers.h"
+#include "accounting/smartfill.h"
+#include "base/contcampo.h"
+#include "base/charclass.h"
+#include "base/datetime.h"
+#include "base/msgmgr.h"
+#include "base/posizione.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelaction.h"
+#include "tables/keldataview.h"
+#include "tables/rigalist.h"
+#include "tables/strurighesort.h"
+#include "tables/tiporiga.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kDate = 10;
+constexpr int kDoc = 11;
+constexpr int kDescription = 12;
+constexpr int kIdTransactions = 103;
+constexpr int kIdMemorizedNotFound = 3067;
+constexpr int kDateLookBack = 20;
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+CStringA Upper(CStringA text) {
+    text.MakeUpper();
+    return text;
+}
+
+// The undo history of the table's document when it keeps any levels.
+StoriaUndo* ActiveHistory(const KDTabDati& table) {
+    KelCartella* document = table.GetDocument();
+    StoriaUndo* history = document != nullptr ? document->GetUndoHistory() : nullptr;
+    return history != nullptr && history->GetMaxLevels() != 0 ? history : nullptr;
+}
+
+void NotifyTable(KDTabDati& table, int code, int first, int second) {
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, code, first, second);
+}
+
+// The table's own kind; a table without one still gets the plain row replacement.
+bool ReplaceRowOf(KDTabDati& table, int row, const TipoRiga& newRow) {
+    if (KelAction* kind = table.GetAction()) return kind->ReplaceRow(&table, row, newRow);
+    KelAction plain(table.GetDocument());
+    return plain.ReplaceRow(&table, row, newRow);
+}
+
+bool IsEmptyRow(const TipoRiga& row) {
+    return !row.GetFieldStore().HasText() && !row.GetEnteredTexts().HasText();
+}
+
+void InsertRowAt(RigaList& rows, int at, const TipoRiga& row) {
+    if (at >= rows.RowCount()) {
+        rows.AddRow(row);
+        return;
+    }
+    TipoRigaCreator creator(rows);
+    new (creator) TipoRiga(row);
+    creator.InsertAt(static_cast<u32>(at));
+}
+
+int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const CStringA& next) {
+    KelCartella* document = table.GetDocument();
+    if (document != nullptr) document->CommitMemorizedLines();
+    TipoRiga current;
+    table.GetRow(row, current);
+    CStringA date = Field(current, kDate);
+    const RigaList lines(table.GetSecondRows());
+    WaitToolAccess progress(lines.RowCount());
+    KelAction* kind = table.GetAction();
+    int at = row;
+    ForEachRowOf(lines, [&](const TipoRiga& line, int) {
+        if (WaitTool* tool = GetWaitTool()) tool->Step(1);
+        if (Upper(Field(line, kDoc)) != name) return;
+        TipoRiga copy(line);
+        CStringA dateText = date, number = next;
+        table.SetRowFieldChecked(copy, kDate, dateText);
+        table.SetRowFieldChecked(copy, kDoc, number);
+        InsertRowAt(table.GetRows(), at, copy);
+        if (kind != nullptr) kind->NotifyRowChanged(kIdTransactions, at);
+        ++at;
+    });
+    return at - row;
+}
+
+// Where the typed date and the proposal disagree on a leading zero or a separator, the
+// proposal follows what the user typed.
+CStringA AlignWithTyped(CStringA work, const CStringA& typed) {
+    const u32 n = typed.Length() < work.Length() ? typed.Length() : work.Length();
+    for (u32 i = 0; i < n && i < work.Length(); ++i) {
+        const char w = work.CharAt(i);
+        const char t = typed.CharAt(i);
+        if (w == t) continue;
+        if (w == '0') {
+            work.DeleteAt(i);
+            continue;
+        }
+        if (IsDigit(w) || IsDigit(t)) break;
+        work.SetCharAt(t, i);
+    }
+    return work;
+}
+
+CStringA ReferenceDate(KDTabDati* transactions, const DatiBaseConta& base, int row) {
+    for (int r = row - 1; r >= 0 && r >= row - kDateLookBack; --r) {
+        CStringA date;
+        transactions->GetCellText(r, kDate, date);
+        if (date.HasText()) return date;
+    }
+    return base.DataInizio;
+}
+
+bool IsNumericPattern(const CStringA& letters) {
+    for (const char* p : {"ddmmyy", "ddmmyyyy", "dmyy", "dmyyyy", "mmddyy", "mmddyyyy", "mdyy",
+                          "mdyyyy"})
+        if (letters == p) return true;
+    return false;
+}
+
+}  // namespace
+
+void SortTransactionsByDate(KDTabDati& table) {
+    if (StoriaUndo* history = ActiveHistory(table)) {
+        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
+                                                     static_cast<KelDataUnit*>(&table), 0, 0);
+        step->SetName(kUndoSortRows);
+        step->GetSavedRows().Assign(table.GetRows());
+        history->Push(step.release());
+    }
+    StruRigheSort spec;
+    spec.keyField[0] = kDate;
+    table.SortRows(spec);
+    RigaList& rows = table.GetRows();
+    while (rows.RowCount() > 1) {
+        TipoRiga first;
+        rows.GetRow(0, first);
+        if (!IsEmptyRow(first)) break;
+        rows.RemoveRow(0);
+    }
+    NotifyTable(table, HintTableChanged, 0, 0);
+}
+
+bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText) {
+    CStringA next;
+    next.SetInt(static_cast<int>(std::trunc(GetColumnMaxNumber(&table, kDoc))) + 1, false);
+    if (!cellText.HasText()) {
+        TipoRiga copy;
+        if (!table.GetRow(row, copy)) return false;
+        copy.SetFieldText(kDoc, next);
+        ReplaceRowOf(table, row, copy);
+        return true;
+    }
+    const int inserted = PasteMemorizedLines(table, row, Upper(cellText), next);
+    if (inserted == 0) {
+        if (MsgMgr* msg = GetMsgMgr())
+            msg->ShowItemMessageAt(&table, cellText, kIdMemorizedNotFound, Posizione(-1, -1));
+        return false;
+    }
+    // The rows went in behind the table's back, so the step still sees the modified flag
+    // from before the paste.
+    if (StoriaUndo* history = ActiveHistory(table)) {
+        auto step = std::make_unique<OperazioneUndo>(
+            OperazioneUndo::RemoveRows, static_cast<KelDataUnit*>(&table), row, inserted - 1);
+        step->SetName(kUndoCopyRows);
+        history->Push(step.release());
+    }
+    table.SetModified(true);
+    NotifyTable(table, HintRowsInserted, row, inserted - 1);
+    return true;
+}
+
+bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fields,
+                        bool withVat) {
+    if (table == nullptr || !typed.HasText()) return false;
+    typed.MakeUpper();
+    int winner = -1;
+    CStringA best;
+    ForEachRowOf(table->GetRows(), [&](const TipoRiga& candidate, int index) {
+        if (index == row) return;
+        const CStringA description = Field(candidate, kDescription);
+        if (!Upper(description).StartsWith(typed)) return;
+        if (winner < 0 || description.Less(best)) {
+            winner = index;
+            best = description;
+        }
+    });
+    if (winner < 0) return false;
+    for (int f : {kDescription, 20, 21, 22}) fields.SetField(f, "1");
+    if (withVat)
+        for (int f : {26, 28, 31, 33}) fields.SetField(f, "1");
+    TipoRiga source, copy;
+    table->GetRow(winner, source);
+    if (!table->GetRow(row, copy)) return false;
+    const int last = fields.MaxTag();
+    for (int tag = 1; tag <= last; ++tag)
+        if (fields.HasAnyTag(tag, 0, 0)) copy.CopyField(tag, source);
+    return ReplaceRowOf(*table, row, copy);
+}
+
+void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStringA typed,
+                       int row) {
+    SmartFillPane* pane = GetSmartFillPane();
+    if (pane == nullptr || transactions == nullptr) return;
+    pane->ProposeText(CStringA());
+    const CStringA reference = ReferenceDate(transactions, base, row);
+    const CStringA pattern = GetShortDatePattern(true);
+    CStringA letters = pattern;
+    letters.KeepChars("dmy");
+    if (!IsNumericPattern(letters)) {
+        CStringA shown = reference;
+        shown.FormatDate(pattern);
+        pane->ProposeText(shown);
+        return;
+    }
+    CStringA work = typed;
+    if (reference.HasText())
+        work.DateFromInputDefaults(pattern, reference.DateYear(), reference.DateMonth(),
+                                   reference.DateDay());
+    else
+        work.DateFromInput(pattern);
+    work.FormatDate(pattern);
+    pane->ProposeText(AlignWithTyped(work, typed));
+}

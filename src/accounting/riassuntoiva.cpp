@@ -1,0 +1,392 @@
+#include "accounting/riassuntoiva.h"
+
+#include "accounting/amountarithmetic.h"
+#include "accounting/eachrow.h"
+#include "accounting/rowhelpers.h"
+#include "accounting/servizicontdoppia.h"
+#include "base/msgmgr.h"
+#include "base/posizione.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/stileriga.h"
+#include "tables/strurigheestrai.h"
+#include "tables/strurighesort.h"
+#include "tables/tipodefcampo.h"
+#include "tables/tipovistelist.h"
+
+namespace {
+
+// Transactions and the report.
+constexpr int kDate = 10;
+constexpr int kDescription = 12;
+constexpr int kCcThird = 22;
+constexpr int kErrorMark = 23;
+constexpr int kVatTaxable = 25;
+constexpr int kVatCode = 26;
+constexpr int kVatAmount = 30;
+constexpr int kVatPosted = 32;
+constexpr int kVatNumber = 33;
+constexpr int kAcctDebit = 50;
+constexpr int kAcctCredit = 51;
+// The report only.
+constexpr int kVatRecover = 38;
+constexpr int kVatDue = 39;
+constexpr int kVatBalance = 40;
+constexpr int kGroup = 41;
+constexpr int kGr = 42;
+constexpr int kCur2Taxable = 43;
+constexpr int kCur2Recover = 44;
+constexpr int kCur2Due = 45;
+constexpr int kCur2Balance = 46;
+// VAT codes.
+constexpr int kCodeGroup = 10;
+constexpr int kCodeCode = 11;
+constexpr int kCodeDescription = 12;
+constexpr int kCodeGr = 13;
+constexpr int kCodeIsDue = 15;
+constexpr int kCodeRate = 16;
+// Accounts.
+constexpr int kAccount = 11;
+constexpr int kAccountVatNumber = 40;
+
+constexpr int kIdAccounts = 100;
+constexpr int kIdTransactions = 103;
+constexpr int kIdVatCodes = 110;
+constexpr int kIdVatReport = 111;
+
+constexpr int kIdPreparing = 3130;
+constexpr int kIdCodeNotFound = 5150;
+constexpr int kIdTotalCode = 5120;
+constexpr int kIdPercentageTotal = 5121;
+constexpr int kIdTotalDue = 5122;
+constexpr int kIdTotalRecoverable = 5123;
+constexpr int kIdOverallTotal = 5124;
+constexpr int kIdTotalGroup = 5125;
+constexpr int kRefreshTables = 104;
+constexpr u32 kTotalRowKind = 2;
+constexpr int kLargeTotalSize = 120;
+
+const char* const kKeyDue = "_due_";
+const char* const kKeyRecoverable = "_rec_";
+const char* const kKeyOverall = "_tot_";
+const char* const kKeySeparator = "  ";
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+CStringA WithoutMinus(CStringA code) {
+    TakeMinusSign(code, 0);
+    return code;
+}
+
+void Step() {
+    if (WaitTool* tool = GetWaitTool()) tool->Step(1);
+}
+
+void ShowItemMessage(KDTabDati* table, const CStringA& item, int id, Posizione at) {
+    if (MsgMgr* msg = GetMsgMgr()) msg->ShowItemMessageAt(table, item, id, at);
+}
+
+TipoRiga TotalRow(const CStringA& group, const CStringA& gr, const CStringA& description,
+                  int style) {
+    TipoRiga row;
+    row.SetFieldText(kGroup, group);
+    row.SetFieldText(kGr, gr);
+    row.SetFieldText(kDescription, description);
+    row.SetStyle(style);
+    row.SetKind(kTotalRowKind);
+    return row;
+}
+
+int LargeBold() { return MakeStyleNumber(kLargeTotalSize, true, false); }
+
+}  // namespace
+
+RiassuntoIva::RiassuntoIva(KelCartella* document, const DatiBaseConta& base, CStringA single)
+    : m_document(document), m_base(base) {
+    if (single.HasText()) m_base.SingoloText = single;
+    if (document != nullptr) {
+        m_transactions = document->FindTable(kIdTransactions);
+        m_report = document->FindTable(kIdVatReport);
+        m_codes = document->FindTable(kIdVatCodes);
+        m_format = document->GetBasicData().DecimaliImporto;
+    }
+}
+
+bool RiassuntoIva::WithCurrency2() const {
+    return m_contDoppia != nullptr && m_contDoppia->GetBaseData().conDivise != 0;
+}
+
+bool RiassuntoIva::Build() {
+    if (m_transactions == nullptr || m_report == nullptr || m_codes == nullptr) return false;
+    if (m_contDoppia != nullptr) {
+        m_accounts = m_contDoppia->GetAccountsTable();
+        m_contDoppia->RefreshCurrency2Rate();
+    }
+    PrepareReportTable();
+    CollectTransactions();
+    FillVatNumbers();
+    SplitRecoverableDue();
+    if (m_base.TipoReport == kVatReportCodes) BuildSpecified(false);
+    else if (m_base.TipoReport == kVatReportGroups) BuildSpecified(true);
+    else BuildComplete();
+    Totalize();
+    ForEachRowOf(m_report->GetRows(), [](TipoRiga& row, int) { row.SetProtection(1); });
+    if (KelWinMgr* windows = GetWinMgr())
+        windows->RefreshDocumentWindows(m_document, kRefreshTables, 0, 0);
+    return true;
+}
+
+void RiassuntoIva::PrepareReportTable() {
+    m_report->GetRows().RemoveAll();
+    m_report->SetReportBaseId(kIdTransactions);
+    m_report->SetVisible(true);
+    const SelezioneSalvata& options = m_base.riassuntoIva;
+    const CStringA period = FormatPeriod(options.PeriodoDataInizio, options.PeriodoDataFine);
+    for (int f : {kVatRecover, kVatDue, kVatBalance}) m_report->GetViews().SetColumnHeader2(f, period);
+    m_report->SetPageTexts(CStringA(), period);
+}
+
+void RiassuntoIva::CollectTransactions() {
+    m_collected.RemoveAll();
+    const CStringA& start = m_base.riassuntoIva.PeriodoDataInizio;
+    const CStringA& end = m_base.riassuntoIva.PeriodoDataFine;
+    WaitToolAccess progress(m_transactions->RowCount(), kIdPreparing);
+    ForEachRowOf(m_transactions->GetRows(), [&](const TipoRiga& row, int index) {
+        Step();
+        const CStringA date = Field(row, kDate);
+        const CStringA code = WithoutMinus(Field(row, kVatCode));
+        if (!code.HasText()) return;
+        if (start.HasText() && date.Less(start)) return;
+        if (end.HasText() && date.Greater(end)) return;
+        int codeRow = -1;
+        if (!m_codes->FindRowByKey(kCodeCode, code, codeRow)) {
+            ShowItemMessage(m_transactions, code, kIdCodeNotFound, Posizione(index, -1));
+            return;
+        }
+        TipoRiga copy(row);
+        CStringA gr;
+        m_codes->GetCellText(codeRow, kCodeGr, gr);
+        copy.SetFieldText(kGr, gr);
+        copy.SetOriginalRow(index);
+        copy.SetPageBreak(false);
+        m_collected.AddRow(copy);
+    });
+    if (m_base.riassuntoIva.NcdCampoPerSort > 0) {
+        StruRigheSort spec;
+        spec.keyField[0] = m_base.riassuntoIva.NcdCampoPerSort;
+        m_collected.Sort(spec);
+    }
+}
+
+// Cost-centre accounts are kept under a ';' in place of the '-' they are entered with.
+CStringA RiassuntoIva::VatNumberOf(CStringA account, bool asCostCentre) {
+    if (!account.HasText()) return CStringA();
+    if (asCostCentre) TakeMinusSign(account, ';');
+    CStringA number;
+    m_accounts->GetCellTextByKey(kAccount, account, kAccountVatNumber, number);
+    return number;
+}
+
+void RiassuntoIva::FillVatNumbers() {
+    if (m_accounts == nullptr) return;
+    WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
+    ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
+        Step();
+        const CStringA stored = Field(row, kVatNumber);
+        CStringA number = stored;
+        if (!number.HasText()) number = VatNumberOf(Field(row, kCcThird), true);
+        if (m_contDoppia != nullptr && !number.HasText())
+            number = VatNumberOf(Field(row, kAcctDebit), false);
+        if (m_contDoppia != nullptr && !number.HasText())
+            number = VatNumberOf(Field(row, kAcctCredit), false);
+        if (number.HasText() && number != stored) row.SetFieldText(kVatNumber, number);
+    });
+}
+
+void RiassuntoIva::SplitRecoverableDue() {
+    WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
+    ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
+        Step();
+        CStringA taxable = Field(row, kVatTaxable);
+        CStringA vat = Field(row, kVatAmount);
+        CStringA posted = Field(row, kVatPosted);
+        CStringA code = Field(row, kVatCode);
+        const bool negative = TakeMinusSign(code, 0);
+        int codeRow = -1;
+        CStringA isDue;
+        if (m_codes->FindRowByKey(kCodeCode, code, codeRow))
+            m_codes->GetCellText(codeRow, kCodeIsDue, isDue);
+        const bool due = isDue.HasText();
+        vat.MakePositive();
+        posted.MakePositive();
+        if (negative) {
+            taxable.MakeNegative();
+            vat.MakeNegative();
+            row.SetFieldText(kVatTaxable, taxable);
+            row.SetFieldText(kVatAmount, vat);
+            posted.MakeNegative();
+        }
+        row.SetFieldText(due ? kVatDue : kVatRecover, posted);
+        if (WithCurrency2()) {
+            const CStringA& basic = m_contDoppia->GetBaseData().DivisaBase;
+            CStringA taxable2, vat2;
+            m_contDoppia->ConvertToCurrency2(basic, taxable, taxable, taxable2);
+            m_contDoppia->ConvertToCurrency2(basic, posted, posted, vat2);
+            row.SetFieldText(kCur2Taxable, taxable2);
+            row.SetFieldText(due ? kCur2Due : kCur2Recover, vat2);
+        }
+        // Rows the checks found in error keep their texts but add nothing up.
+        CStringA mark;
+        row.GetEnteredText(kErrorMark, mark);
+        if (Field(row, kErrorMark).HasText() || mark.HasText())
+            for (int f : {kVatTaxable, kVatAmount, kVatDue, kVatRecover, kCur2Taxable, kCur2Due,
+                          kCur2Recover})
+                row.RemoveField(f);
+    });
+}
+
+void RiassuntoIva::AppendRow(const TipoRiga& row) { m_report->GetRows().AddRow(row); }
+
+void RiassuntoIva::AppendSeparator() {
+    TipoRiga separator;
+    separator.SetFieldText(kGroup, kKeySeparator);
+    AppendRow(separator);
+}
+
+int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup) {
+    CStringA balance, balance2;
+    const bool currency2 = WithCurrency2();
+    const DecimalFormat format2 = currency2 ? m_contDoppia->GetBaseData().formatoDivise : m_format;
+    int appended = 0;
+    ForEachRowOf(m_collected, [&](const TipoRiga& collected, int) {
+        const bool match = byGroup ? Field(collected, kGr) == key
+                                   : WithoutMinus(Field(collected, kVatCode)) == key;
+        if (!match) return;
+        TipoRiga row(collected);
+        row.SetFieldText(kGr, key);
+        row.SetFieldText(kVatBalance, balance);
+        row.CalcField(kVatBalance, Field(row, kVatRecover), m_format, 1);
+        row.CalcField(kVatBalance, Field(row, kVatDue), m_format, 2);
+        balance = Field(row, kVatBalance);
+        if (currency2) {
+            row.SetFieldText(kCur2Balance, balance2);
+            row.CalcField(kCur2Balance, Field(row, kCur2Recover), format2, 1);
+            row.CalcField(kCur2Balance, Field(row, kCur2Due), format2, 2);
+            balance2 = Field(row, kCur2Balance);
+        }
+        AppendRow(row);
+        ++appended;
+    });
+    return appended;
+}
+
+void RiassuntoIva::BuildComplete() {
+    RigaList codes(m_codes->GetRows());
+    StruRigheSort spec;
+    spec.keyField[0] = kCodeIsDue;
+    spec.ascending[0] = 0;
+    spec.keyKind[0] = 5;
+    spec.keyField[1] = kCodeRate;
+    spec.keyKind[1] = 1;
+    codes.Sort(spec);
+    BuildCompletePass(codes, true);
+    BuildCompletePass(codes, false);
+    AppendRow(TotalRow(kKeyOverall, CStringA(), m_document->LoadString(kIdOverallTotal),
+                       LargeBold()));
+    AppendSeparator();
+}
+
+void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
+    const CStringA prefix = due ? kKeyDue : kKeyRecoverable;
+    CStringA previousRate = "xxx";
+    bool open = false;
+    TipoRiga pending;
+    auto closeBlock = [&]() {
+        AppendRow(pending);
+        AppendSeparator();
+    };
+    ForEachRowOf(codes, [&](const TipoRiga& codeRow, int) {
+        const CStringA code = Field(codeRow, kCodeCode);
+        if (!code.HasText() || Field(codeRow, kCodeIsDue).HasText() != due) return;
+        CStringA rate = Field(codeRow, kCodeRate);
+        if (!rate.HasText()) rate = "0.0";
+        if (open && rate != previousRate) closeBlock();
+        previousRate = rate;
+        open = true;
+        pending = TotalRow(prefix + rate, prefix,
+                           m_document->LoadString(kIdPercentageTotal) + rate + "%",
+                           BoldStyleNumber());
+        AppendTransactions(code, false);
+        AppendRow(TotalRow(code, prefix + rate,
+                           m_document->LoadString(kIdTotalCode) + code + " " +
+                               Field(codeRow, kCodeDescription),
+                           BoldStyleNumber()));
+    });
+    if (open) closeBlock();
+    AppendRow(TotalRow(prefix, kKeyOverall,
+                       m_document->LoadString(due ? kIdTotalDue : kIdTotalRecoverable),
+                       LargeBold()));
+    AppendSeparator();
+}
+
+void RiassuntoIva::BuildSpecified(bool byGroup) {
+    const int keyField = byGroup ? kCodeGroup : kCodeCode;
+    const CStringA totalText = m_document->LoadString(byGroup ? kIdTotalGroup : kIdTotalCode);
+    CStringA item;
+    bool first = true;
+    for (u32 i = 0; m_base.SingoloText.GetToken(i, ';', item); ++i) {
+        // An empty item (a doubled or trailing ';') names nothing to report.
+        if (!item.HasText()) continue;
+        if (!first) AppendRow(TipoRiga());
+        first = false;
+        AppendTransactions(item, byGroup);
+        CStringA description;
+        if (!m_codes->GetCellTextByKey(keyField, item, kCodeDescription, description) && !byGroup)
+            ShowItemMessage(m_codes, item, kIdCodeNotFound, Posizione(-1, -1));
+        AppendRow(TotalRow(item, CStringA(), totalText + item + " " + description,
+                           BoldStyleNumber()));
+    }
+}
+
+void RiassuntoIva::Totalize() {
+    TotalizeColumn columns[kTotalizeColumns];
+    int n = 0;
+    auto add = [&](int field, DecimalFormat format) { columns[n++] = {field, format}; };
+    switch (m_base.codiceTipo) {
+    case 1: add(52, m_format); break;
+    case 2:
+        add(51, m_format);
+        add(52, m_format);
+        break;
+    case 3: add(50, m_format); break;
+    default: break;
+    }
+    for (int f : {kVatTaxable, kVatAmount, kVatRecover, kVatDue}) add(f, m_format);
+    for (int f : {kCur2Taxable, kCur2Due, kCur2Recover}) add(f, m_base.formatoDivisa2);
+    TotalizeGroups(m_report, kGroup, kGr, columns, true, true, 0);
+    if (m_base.TipoReport == kVatReportTotals) {
+        StruRigheEstrai withGroup;
+        withGroup.field = kGroup;
+        withGroup.op = StruRigheEstrai::NonVuoto;
+        m_report->ExtractRows(withGroup);
+    }
+    int total = -1;
+    if (!m_report->FindRowByKey(kGroup, kKeyOverall, total)) return;
+    auto balance = [&](int result, int recover, int due, DecimalFormat format) {
+        CStringA text;
+        m_report->GetCellText(total, recover, text);
+        m_report->SetCellText(total, result, text);
+        m_report->GetCellText(total, due, text);
+        m_report->CalcCell(total, result, text, format, 2);
+    };
+    balance(kVatBalance, kVatRecover, kVatDue, m_format);
+    TipoDefCampo def;
+    if (m_report->GetFieldDef(kCur2Balance, def))
+        balance(kCur2Balance, kCur2Recover, kCur2Due, m_base.formatoDivisa2);
+}

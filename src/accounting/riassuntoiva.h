@@ -1,0 +1,73 @@
+// The VAT summary: fills the VAT report table from the transactions and the VAT codes, as
+// a complete report, its totals only, or the blocks of some codes or groups. One object per
+// run, on the caller's stack; the options are the RIASSUNTOIVA values of the base data.
+#pragma once
+#include "accounting/datibaseconta.h"
+#include "base/cstringa.h"
+#include "base/decimalformat.h"
+#include "tables/rigalist.h"
+
+class KDTabDati;
+class KelCartella;
+class ParamDDE;
+class ServiziContDoppia;
+class TipoRiga;
+
+// Report kinds.
+enum : int {
+    kVatReportComplete = 0,
+    kVatReportTotals = 1,
+    kVatReportCodes = 2,
+    kVatReportGroups = 3,
+};
+
+class RiassuntoIva {
+public:
+    // A non-empty single text replaces the codes or groups to report.
+    RiassuntoIva(KelCartella* document, const DatiBaseConta& base, CStringA single);
+    RiassuntoIva(const RiassuntoIva&) = delete;
+    RiassuntoIva& operator=(const RiassuntoIva&) = delete;
+
+    // Only the double-entry kind sets it: then the accounts give the VAT numbers and the
+    // amounts are also converted into the second currency.
+    void SetContDoppia(ServiziContDoppia* kind) { m_contDoppia = kind; }
+
+    // The options dialog, the report, the report table shown. False when there is no window
+    // or the dialog was cancelled.
+    bool Run();
+    // The options of a command-server request; false only without a window.
+    bool RunDde(ParamDDE& request);
+    // Table 111 from the current options; false when a table it needs is missing.
+    bool Build();
+
+    // The options as the last run left them; callers keep them with the document.
+    const DatiBaseConta& GetBaseData() const { return m_base; }
+    DatiBaseConta& GetBaseData() { return m_base; }
+
+private:
+    bool ShowOptionsDialog();
+    void ShowReport(int viewId);
+    void PrepareReportTable();
+    void CollectTransactions();
+    void FillVatNumbers();
+    CStringA VatNumberOf(CStringA account, bool asCostCentre);
+    void SplitRecoverableDue();
+    int AppendTransactions(const CStringA& key, bool byGroup);
+    void BuildComplete();
+    void BuildCompletePass(const RigaList& codes, bool due);
+    void BuildSpecified(bool byGroup);
+    void Totalize();
+    void AppendRow(const TipoRiga& row);
+    void AppendSeparator();
+    bool WithCurrency2() const;
+
+    RigaList m_collected;
+    KDTabDati* m_transactions = nullptr;
+    KDTabDati* m_report = nullptr;
+    KDTabDati* m_codes = nullptr;
+    KelCartella* m_document = nullptr;
+    KDTabDati* m_accounts = nullptr;
+    ServiziContDoppia* m_contDoppia = nullptr;
+    DatiBaseConta m_base;
+    DecimalFormat m_format;
+};

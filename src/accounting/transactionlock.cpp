@@ -1,0 +1,287 @@
+#include "accounting/transactionlock.h"
+
+#include "accounting/datibaseconta.h"
+#include "accounting/eachrow.h"
+#include "accounting/rowhelpers.h"
+#include "base/impostazionibase.h"
+#include "base/md5hex.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "platform/uihost.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kDate = 10;
+constexpr u32 kMaxLockAmtLength = 19;
+constexpr int kIdLockStep = 5225;
+constexpr int kIdUnlockStep = 5226;
+constexpr int kIdUnlockQuestion = 5159;
+constexpr int kIdProgramName = 3151;
+constexpr unsigned kDefaultSecondButton = 0x100;
+
+const char* const kKeyBase = "CONTADATIBASE";
+const char* const kKeyPeriod = "PERIODOCONTA";
+const char* const kKeyLockDate = "DataMaxBloccoRegistrazioni";
+
+bool IsLockField(int field) {
+    return field == kFieldLockNum || field == kFieldLockAmt || field == kFieldLockProgr ||
+           field == kFieldLockLine;
+}
+
+// The fields the row digest reads, in its order: lock fields and non-fields left out.
+std::vector<int> DigestFields(const ColonnaList& sortedColumns) {
+    std::vector<int> fields;
+    for (int i = 0; i < sortedColumns.GetColumnCount(); ++i) {
+        int field = 0;
+        if (sortedColumns.GetFieldNumberAt(i, field) && field >= 1 && !IsLockField(field))
+            fields.push_back(field);
+    }
+    return fields;
+}
+
+CStringA DottedChain(const CStringA& hex) {
+    if (hex.Length() != 32) return hex;
+    const std::string_view v = hex.View();
+    std::string dotted;
+    dotted.reserve(35);
+    for (u32 i = 0; i < 4; ++i) {
+        if (i != 0) dotted += '.';
+        dotted.append(v.substr(i * 8, 8));
+    }
+    return CStringA(dotted.c_str());
+}
+
+// One link: data is the buffer of the caller, reused from row to row.
+void DigestRow(const std::vector<int>& fields, const TipoRiga& row, CStringA& data,
+               CStringA& chain, CStringA& rowDigest) {
+    data.Clear();
+    CStringA value;
+    for (int field : fields) {
+        row.GetFieldText(field, value);
+        data += value;
+    }
+    rowDigest = Md5Hex(data, false);
+    if (rowDigest.Length() > 8) rowDigest.SetLength(8);
+    row.GetFieldText(kFieldLockNum, value);
+    data += value;
+    row.GetFieldText(kFieldLockAmt, value);
+    data += value;
+    data += chain;
+    chain = DottedChain(Md5Hex(data, false));
+}
+
+std::string Key(const TipoRiga& row) {
+    CStringA number;
+    row.GetFieldText(kFieldLockNum, number);
+    return std::string(number.View());
+}
+
+// Lock number -> the first row carrying it in table order, built in one pass.
+std::unordered_map<std::string, const TipoRiga*> IndexByLockNumber(const RigaList& rows) {
+    std::unordered_map<std::string, const TipoRiga*> index;
+    index.reserve(static_cast<size_t>(rows.RowCount()));
+    ForEachRowOf(rows, [&](const TipoRiga& row, int) {
+        std::string key = Key(row);
+        if (!key.empty()) index.emplace(std::move(key), &row);
+    });
+    return index;
+}
+
+CStringA NumberText(long n) {
+    CStringA text;
+    char buf[24];
+    const int len = std::snprintf(buf, sizeof buf, "%ld", n);
+    text.AssignChars(buf, len > 0 ? static_cast<u32>(len) : 0);
+    return text;
+}
+
+DecimalFormat AmountFormatOf(const KDTabDati& table) {
+    if (const KelCartella* document = table.GetDocument())
+        return document->GetBasicData().DecimaliImporto;
+    const ImpostazioniBase* settings = GetSettings();
+    return DecimalFormat(settings->DecimalAmount, settings->Round05Up);
+}
+
+StoriaUndo* ActiveHistory(const KDTabDati& table) {
+    KelCartella* document = table.GetDocument();
+    StoriaUndo* history = document != nullptr ? document->GetUndoHistory() : nullptr;
+    return history != nullptr && history->GetMaxLevels() != 0 ? history : nullptr;
+}
+
+// The lock date as the Basic table holds it now, so that undoing brings it back.
+void SaveLockDate(OperazioneUndo& step, const KDTabDati& table) {
+    KelCartella* document = table.GetDocument();
+    KDTabDati* basic = document != nullptr ? document->GetBasicTable() : nullptr;
+    if (basic == nullptr) return;
+    RigaList saved;
+    saved.CopyParameters(basic->GetRows(), kKeyBase, kKeyPeriod, kKeyLockDate);
+    step.SetSavedParameters(saved);
+}
+
+void AfterLockChange(KDTabDati& table) {
+    table.SetModified(true);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintTableChanged, 0, 0);
+    if (KelCartella* document = table.GetDocument()) document->SetModified(true);
+}
+
+void Step() {
+    if (WaitTool* tool = GetWaitTool()) tool->Step(1);
+}
+
+struct LockRun {
+    std::vector<int> fields;
+    DecimalFormat format;
+    CStringA chain;
+    CStringA total;
+    long next = 1;
+    int addColumn = 0;
+    int subtractColumn = 0;
+    CStringA data;  // the digest's buffer, reused
+
+    void Lock(TipoRiga& row) {
+        row.SetFieldText(kFieldLockNum, NumberText(next++));
+        CStringA value;
+        if (addColumn > 0) {
+            row.GetFieldText(addColumn, value);
+            total.Calculate(value, format.decimals, format.RoundsHalfUp(), 1);
+        }
+        if (subtractColumn > 0) {
+            row.GetFieldText(subtractColumn, value);
+            total.Calculate(value, format.decimals, format.RoundsHalfUp(), 2);
+        }
+        // Too long to store: the running total starts again from zero.
+        if (total.Length() > kMaxLockAmtLength) total.Clear();
+        row.SetFieldText(kFieldLockAmt, total);
+        CStringA rowDigest;
+        DigestRow(fields, row, data, chain, rowDigest);
+        row.SetFieldText(kFieldLockProgr, chain);
+        row.SetFieldText(kFieldLockLine, rowDigest);
+        row.SetProtection(kLockedProtection);
+    }
+};
+
+}  // namespace
+
+ColonnaList SortedLockColumns(const KDTabDati& transactions) {
+    return ColonnaList::SortColumns(transactions.GetColumnList(), ColonnaList::ByFieldNumber);
+}
+
+void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CStringA& chain,
+                      CStringA& rowDigest) {
+    CStringA data;
+    DigestRow(DigestFields(sortedColumns), row, data, chain, rowDigest);
+}
+
+bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CStringA& newDate,
+                          int addColumn, int subtractColumn) {
+    LockRun run;
+    run.fields = DigestFields(SortedLockColumns(transactions));
+    run.format = AmountFormatOf(transactions);
+    run.addColumn = addColumn;
+    run.subtractColumn = subtractColumn;
+    RigaList& rows = transactions.GetRows();
+    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
+    if (last > 0) {
+        const auto index = IndexByLockNumber(rows);
+        if (auto it = index.find(std::string(NumberText(last).View())); it != index.end()) {
+            it->second->GetFieldText(kFieldLockProgr, run.chain);
+            it->second->GetFieldText(kFieldLockAmt, run.total);
+        }
+    }
+    run.next = last + 1;
+
+    StoriaUndo* history = ActiveHistory(transactions);
+    std::unique_ptr<OperazioneUndo> step;
+    if (history != nullptr) {
+        step = std::make_unique<OperazioneUndo>(OperazioneUndo::PutRowsBack,
+                                                static_cast<KelDataUnit*>(&transactions), -1, 0);
+        step->SetName(kIdLockStep);
+    }
+    int locked = 0;
+    {
+        WaitToolAccess progress(rows.RowCount());
+        CStringA date;
+        ForEachRowOf(rows, [&](TipoRiga& row, int index) {
+            Step();
+            if (row.GetProtection() == kLockedProtection) return;
+            row.GetFieldText(kDate, date);
+            if (!date.HasText() || date.Greater(newDate)) return;
+            if (step != nullptr) step->SaveRow(row, index);
+            run.Lock(row);
+            ++locked;
+        });
+    }
+    if (locked == 0) return false;
+    if (step != nullptr) {
+        SaveLockDate(*step, transactions);
+        history->Push(step.release());
+    }
+    base.DataMaxBloccoRegistrazioni = newDate;
+    AfterLockChange(transactions);
+    return true;
+}
+
+bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
+    if (!base.DataMaxBloccoRegistrazioni.HasText()) return true;
+    const std::vector<int> fields = DigestFields(SortedLockColumns(transactions));
+    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
+    const auto index = IndexByLockNumber(transactions.GetRows());
+    WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0));
+    CStringA chain, data, rowDigest, stored;
+    for (long n = 1; n <= last; ++n) {
+        Step();
+        const auto it = index.find(std::string(NumberText(n).View()));
+        if (it == index.end()) return false;
+        DigestRow(fields, *it->second, data, chain, rowDigest);
+        it->second->GetFieldText(kFieldLockProgr, stored);
+        if (stored != chain) return false;
+        it->second->GetFieldText(kFieldLockLine, stored);
+        if (stored != rowDigest) return false;
+    }
+    return true;
+}
+
+bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
+    if (transactions == nullptr) return false;
+    KelCartella* document = transactions->GetDocument();
+    KelDataWindow* window = document != nullptr ? document->GetMainWindow() : nullptr;
+    if (window == nullptr) return false;
+    const int answer = pl::MessageBox(window->GetWindow(), document->LoadString(kIdUnlockQuestion),
+                                      document->LoadString(kIdProgramName),
+                                      pl::MB_YESNO | kDefaultSecondButton);
+    if (answer != pl::IDYES) return false;
+    if (!base.DataMaxBloccoRegistrazioni.HasText()) return false;
+    StoriaUndo* history = ActiveHistory(*transactions);
+    std::unique_ptr<OperazioneUndo> step;
+    if (history != nullptr) {
+        step = std::make_unique<OperazioneUndo>(OperazioneUndo::PutRowsBack,
+                                                static_cast<KelDataUnit*>(transactions), -1, 0);
+        step->SetName(kIdUnlockStep);
+        SaveLockDate(*step, *transactions);
+    }
+    ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int index) {
+        if (row.GetProtection() != kLockedProtection) return;
+        if (step != nullptr) step->SaveRow(row, index);
+        for (int f : {kFieldLockNum, kFieldLockAmt, kFieldLockProgr, kFieldLockLine})
+            row.RemoveField(f);
+        row.SetProtection(0);
+    });
+    if (step != nullptr) history->Push(step.release());
+    base.DataMaxBloccoRegistrazioni.Clear();
+    AfterLockChange(*transactions);
+    return true;
+}

@@ -1,0 +1,35 @@
+// The transaction lock: transactions up to a date get a running number, a running total, a
+// digest of their own values and a digest chained to the row locked before them, and become
+// locked (protection 2). Verification recomputes the chain from the stored rows.
+#pragma once
+#include "base/cstringa.h"
+
+class ColonnaList;
+class DatiBaseConta;
+class KDTabDati;
+class TipoRiga;
+
+// The lock columns of a transactions table.
+inline constexpr int kFieldLockNum = 13;
+inline constexpr int kFieldLockAmt = 48;
+inline constexpr int kFieldLockLine = 49;
+inline constexpr int kFieldLockProgr = 14;
+inline constexpr int kLockedProtection = 2;
+
+// The lock command: asks for the new lock date, then locks. True when rows were locked.
+bool LockTransactions(DatiBaseConta& base, KDTabDati* transactions, int addColumn,
+                      int subtractColumn);
+// Locks every unlocked row dated up to newDate, with one undo step; false (and nothing
+// changed) when no row qualified. A column of 0 or below is not summed.
+bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CStringA& newDate,
+                          int addColumn, int subtractColumn);
+// sortedColumns: every column of the table, highest field number first. chain is read as
+// the previous link and replaced by the new one.
+void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CStringA& chain,
+                      CStringA& rowDigest);
+// The table's columns in the order the digests read them.
+ColonnaList SortedLockColumns(const KDTabDati& transactions);
+// True when nothing is locked or every locked row still matches its digests.
+bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions);
+// After a Yes to 5159: every locked row is unlocked, with one undo step.
+bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions);
