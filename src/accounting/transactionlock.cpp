@@ -122,10 +122,13 @@ StoriaUndo* ActiveHistory(const KDTabDati& table) {
     return history != nullptr && history->GetMaxLevels() != 0 ? history : nullptr;
 }
 
-// The lock date as the Basic table holds it now, so that undoing brings it back.
+// The lock date as it is now, so that undoing brings it back. The kind's base data are
+// written to the Basic table first: what it held may be older than the last lock.
 void SaveLockDate(OperazioneUndo& step, const KDTabDati& table) {
     KelCartella* document = table.GetDocument();
-    KDTabDati* basic = document != nullptr ? document->GetBasicTable() : nullptr;
+    if (document == nullptr) return;
+    document->WriteBasicData();
+    KDTabDati* basic = document->GetBasicTable();
     if (basic == nullptr) return;
     RigaList saved;
     saved.CopyParameters(basic->GetRows(), kKeyBase, kKeyPeriod, kKeyLockDate);

@@ -1,0 +1,252 @@
+// Locking transactions with chained digests, verifying the chain, unlocking, and undo.
+#include "accounting/transactionlock.h"
+
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "support/accountingdocument.h"
+#include "support/engineglobals.h"
+#include "support/recordingview.h"
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using conta::Row;
+
+namespace {
+
+constexpr int kAmount = 52;
+
+class TransactionLock : public ::testing::Test {
+protected:
+    TransactionLock() {
+        table = conta::AddTransactions(d.doc);
+        windows().AddWindow(&window);
+        d.doc.SetMainWindow(&window);
+        d.doc.WriteBasicData();
+    }
+    ~TransactionLock() override { windows().RemoveWindow(&window); }
+    KelWinMgr& windows() { return globals.windows; }
+
+    void Add(std::initializer_list<std::pair<int, const char*>> cells, int protection = 0) {
+        TipoRiga row = Row(cells);
+        row.SetProtection(protection);
+        table->GetRows().AddRow(row);
+    }
+    bool LockUpTo(const char* date) {
+        d.doc.WriteBasicData();
+        return ApplyTransactionLock(base(), *table, date, kAmount, 0);
+    }
+    bool Verify() { return VerifyTransactionLock(base(), *table); }
+    DatiBaseConta& base() { return d.kind->base; }
+    std::string Cell(int row, int field) const { return conta::Cell(*table, row, field); }
+    std::vector<std::string> Column(int field) const { return conta::ColumnOf(*table, field); }
+    std::vector<int> Protections() const {
+        std::vector<int> out;
+        for (int r = 0; r < table->RowCount(); ++r) {
+            TipoRiga row;
+            table->GetRow(r, row);
+            out.push_back(row.GetProtection());
+        }
+        return out;
+    }
+    StoriaUndo& history() { return *d.doc.GetUndoHistory(); }
+
+    EngineGlobals globals;
+    ScriptedUi ui;
+    conta::Documento d;
+    KDTabDati* table = nullptr;
+    RecordingWindow window{&d.doc};
+};
+
+}  // namespace
+
+TEST_F(TransactionLock, TheFirstRowDigestsItsValuesByDescendingFieldNumber) {
+    Add({{10, "20050113"}, {11, "1000"}});
+    ASSERT_TRUE(LockUpTo("20050131"));
+    EXPECT_EQ(Cell(0, 13), "1");
+    EXPECT_EQ(Cell(0, 48), "");
+    EXPECT_EQ(Cell(0, 49), "439e4be1");  // MD5 of "100020050113"
+    EXPECT_EQ(Cell(0, 14), "769a5146.72b2e468.f66d1ffb.9ea0c812");  // ... and "1"
+    EXPECT_EQ(Protections(), (std::vector<int>{2}));
+    EXPECT_STREQ(base().DataMaxBloccoRegistrazioni.CStr(), "20050131");
+    EXPECT_TRUE(d.doc.IsModified());
+    EXPECT_TRUE(Verify());
+
+    TipoRiga row;
+    table->GetRow(0, row);
+    CStringA chain, digest;
+    ComputeRowDigest(SortedLockColumns(*table), row, chain, digest);
+    EXPECT_STREQ(digest.CStr(), "439e4be1");
+    EXPECT_STREQ(chain.CStr(), "769a5146.72b2e468.f66d1ffb.9ea0c812");
+}
+
+TEST_F(TransactionLock, OnlyUnlockedDatedRowsUpToTheDateAreLocked) {
+    Add({{10, "20050201"}, {kAmount, "1"}});          // after the date
+    Add({{11, "no date"}, {kAmount, "2"}});           // no date
+    Add({{10, "20050110"}, {kAmount, "100"}}, 1);     // protected by the user: locked too
+    Add({{10, "20050131"}, {kAmount, "50.25"}});      // on the date
+    Add({{10, "20050105"}, {13, "7"}, {kAmount, "3"}}, 2);  // locked already
+    ASSERT_TRUE(LockUpTo("20050131"));
+    EXPECT_EQ(Column(13), (std::vector<std::string>{"", "", "8", "9", "7"}));
+    EXPECT_EQ(Column(48), (std::vector<std::string>{"", "", "100.00", "150.25", ""}));
+    EXPECT_EQ(Protections(), (std::vector<int>{0, 0, 2, 2, 2}));
+}
+
+TEST_F(TransactionLock, ASecondLockContinuesNumberTotalAndChain) {
+    Add({{10, "20050110"}, {kAmount, "100"}});
+    Add({{10, "20050220"}, {kAmount, "20"}});
+    Add({{10, "20050215"}, {kAmount, "5"}});
+    ASSERT_TRUE(LockUpTo("20050131"));
+    const std::string firstChain = Cell(0, 14);
+    ASSERT_TRUE(LockUpTo("20050228"));
+    EXPECT_EQ(Column(13), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Column(48), (std::vector<std::string>{"100.00", "120.00", "125.00"}));
+    EXPECT_EQ(Cell(0, 14), firstChain);
+    EXPECT_TRUE(Verify());
+
+    // The same rows locked at once give the same chain: the second lock continued it.
+    conta::Documento other;
+    KDTabDati* copy = conta::AddTransactions(other.doc);
+    for (int r : {0, 1, 2}) {
+        TipoRiga row;
+        table->GetRow(r, row);
+        for (int f : {13, 14, 48, 49}) row.RemoveField(f);
+        row.SetProtection(0);
+        copy->GetRows().AddRow(row);
+    }
+    ASSERT_TRUE(ApplyTransactionLock(other.kind->base, *copy, "20050228", kAmount, 0));
+    EXPECT_EQ(conta::ColumnOf(*copy, 14), Column(14));
+}
+
+TEST_F(TransactionLock, ARunningTotalTooLongToStoreStartsAgainFromZero) {
+    Add({{10, "20050101"}, {kAmount, "99999999999999999.99"}});
+    Add({{10, "20050102"}, {kAmount, "1"}});
+    Add({{10, "20050103"}, {kAmount, "2"}});
+    ASSERT_TRUE(LockUpTo("20050131"));
+    EXPECT_EQ(Column(48), (std::vector<std::string>{"", "1.00", "3.00"}));
+    EXPECT_TRUE(Verify());
+}
+
+TEST_F(TransactionLock, VerificationFailsAfterAnyChangeOfALockedRow) {
+    const std::vector<std::pair<const char*, std::function<void(KDTabDati&)>>> changes = {
+        {"a value", [](KDTabDati& t) { t.GetRows().SetCellText(1, 11, "X"); }},
+        {"a hidden column", [](KDTabDati& t) { t.GetRows().SetCellText(0, 60, "20050101"); }},
+        {"the number", [](KDTabDati& t) { t.GetRows().SetCellText(1, 13, "5"); }},
+        {"the total", [](KDTabDati& t) { t.GetRows().SetCellText(2, 48, "1.00"); }},
+        {"the row digest", [](KDTabDati& t) { t.GetRows().SetCellText(0, 49, "00000000"); }},
+        {"the order", [](KDTabDati& t) {
+             TipoRiga a, b;
+             t.GetRow(0, a);
+             t.GetRow(1, b);
+             t.SetRow(0, b);
+             t.SetRow(1, a);
+             CStringA one = "1", two = "2";
+             t.GetRows().SetCellText(0, 13, one);
+             t.GetRows().SetCellText(1, 13, two);
+         }},
+        {"a row removed", [](KDTabDati& t) { t.GetRows().RemoveRow(1); }},
+    };
+    for (const auto& [what, change] : changes) {
+        table->GetRows().RemoveAll();
+        Add({{10, "20050101"}, {11, "A"}, {kAmount, "1"}});
+        Add({{10, "20050102"}, {11, "B"}, {kAmount, "2"}});
+        Add({{10, "20050103"}, {11, "C"}, {kAmount, "3"}});
+        base().DataMaxBloccoRegistrazioni.Clear();
+        ASSERT_TRUE(LockUpTo("20050131"));
+        ASSERT_TRUE(Verify()) << what;
+        change(*table);
+        EXPECT_FALSE(Verify()) << what;
+    }
+}
+
+TEST_F(TransactionLock, ViewsAndFieldsWithoutColumnsDoNotEnterTheDigest) {
+    Add({{10, "20050101"}, {11, "A"}, {12, "text"}});
+    ASSERT_TRUE(LockUpTo("20050131"));
+    // A view with the columns in another order, made current.
+    ColonnaList reordered;
+    table->GetViews().GetView(reordered, 1);
+    reordered.SwapColumns(0, 2);
+    reordered.SetViewId(2);
+    table->GetViews().StoreView(reordered);
+    table->GetViews().SetCurrentView(2);
+    table->GetRows().SetCellText(0, 36, "1");  // no column: not digested
+    EXPECT_TRUE(Verify());
+}
+
+TEST_F(TransactionLock, NothingToLockChangesNothing) {
+    Add({{10, "20050201"}});
+    d.doc.SetModified(false);
+    EXPECT_FALSE(LockUpTo("20050131"));
+    EXPECT_EQ(Column(13), (std::vector<std::string>{""}));
+    EXPECT_FALSE(base().DataMaxBloccoRegistrazioni.HasText());
+    EXPECT_EQ(history().CountUndo(), 0);
+    EXPECT_FALSE(d.doc.IsModified());
+    EXPECT_TRUE(Verify());  // nothing locked: nothing to break
+}
+
+TEST_F(TransactionLock, UndoRestoresTheRowsAndTheLockDate) {
+    Add({{10, "20050110"}, {kAmount, "100"}});
+    Add({{10, "20050120"}, {kAmount, "7"}});
+    ASSERT_TRUE(LockUpTo("20050115"));
+    ASSERT_TRUE(LockUpTo("20050131"));
+    ASSERT_EQ(history().GetUndoOp()->GetName(), 5225);
+    ASSERT_TRUE(history().Undo(table));
+    EXPECT_EQ(Column(13), (std::vector<std::string>{"1", ""}));
+    EXPECT_EQ(Protections(), (std::vector<int>{2, 0}));
+    EXPECT_STREQ(base().DataMaxBloccoRegistrazioni.CStr(), "20050115");
+    ASSERT_TRUE(history().Redo(table));
+    EXPECT_EQ(Column(13), (std::vector<std::string>{"1", "2"}));
+    EXPECT_STREQ(base().DataMaxBloccoRegistrazioni.CStr(), "20050131");
+    EXPECT_TRUE(Verify());
+}
+
+TEST_F(TransactionLock, UnlockAsksWithNoAsTheDefaultAndCanBeUndone) {
+    Add({{10, "20050110"}, {kAmount, "100"}});
+    Add({{10, "20050210"}});
+    ASSERT_TRUE(LockUpTo("20050131"));
+    ui.host.AnswerMessageBox(pl::IDNO);
+    EXPECT_FALSE(UnlockTransactions(base(), table));
+    EXPECT_EQ(Protections(), (std::vector<int>{2, 0}));
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    const auto& box = ui.host.MessageBoxes()[0];
+    EXPECT_STREQ(box.text.CStr(), "Continue to unlock account transactions?");
+    EXPECT_EQ(box.style, pl::MB_YESNO | 0x100u);
+
+    ui.host.AnswerMessageBox(pl::IDYES);
+    ASSERT_TRUE(UnlockTransactions(base(), table));
+    EXPECT_EQ(Protections(), (std::vector<int>{0, 0}));
+    for (int f : {13, 48, 14, 49}) EXPECT_EQ(Cell(0, f), "") << f;
+    EXPECT_FALSE(base().DataMaxBloccoRegistrazioni.HasText());
+    ASSERT_EQ(history().GetUndoOp()->GetName(), 5226);
+
+    ASSERT_TRUE(history().Undo(table));
+    EXPECT_EQ(Protections(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(Cell(0, 13), "1");
+    EXPECT_STREQ(base().DataMaxBloccoRegistrazioni.CStr(), "20050131");
+    EXPECT_TRUE(Verify());
+}
+
+TEST_F(TransactionLock, UnlockNeedsALockDateAndAWindow) {
+    ui.host.AnswerMessageBox(pl::IDYES);
+    EXPECT_FALSE(UnlockTransactions(base(), table));  // asked, then nothing locked
+    EXPECT_FALSE(UnlockTransactions(base(), nullptr));
+    windows().RemoveWindow(&window);
+    base().DataMaxBloccoRegistrazioni = "20050101";
+    EXPECT_FALSE(UnlockTransactions(base(), table));  // no question without a window
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+}
+
+TEST_F(TransactionLock, WithoutUndoLevelsLockAndUnlockStillWork) {
+    history().SetMaxLevels(0);
+    Add({{10, "20050110"}});
+    ASSERT_TRUE(LockUpTo("20050131"));
+    EXPECT_EQ(Protections(), (std::vector<int>{2}));
+    ui.host.AnswerMessageBox(pl::IDYES);
+    ASSERT_TRUE(UnlockTransactions(base(), table));
+    EXPECT_EQ(Protections(), (std::vector<int>{0}));
+    EXPECT_EQ(history().CountUndo(), 0);
+}
