@@ -1,6 +1,6 @@
 // Locking and verifying 100,000 double-entry transactions; each must stay under a second.
 #include "accounting/transactionlock.h"
-#include "base/msgmgr.h"
+#include "documents/storiaundo.h"
 #include "support/accountingdocument.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,13 @@
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
 #include "base/impostazionibase.h"
+#include "base/contcampo.h"
 #include "base/md5hex.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
+#include "platform/text.h"
 #include "platform/uihost.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -17,6 +19,7 @@
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,15 +45,70 @@ bool IsLockField(int field) {
            field == kFieldLockLine;
 }
 
-// The fields the row digest reads, in its order: lock fields and non-fields left out.
-std::vector<int> DigestFields(const ColonnaList& sortedColumns) {
-    std::vector<int> fields;
-    for (int i = 0; i < sortedColumns.GetColumnCount(); ++i) {
-        int field = 0;
-        if (sortedColumns.GetFieldNumberAt(i, field) && field >= 1 && !IsLockField(field))
-            fields.push_back(field);
+// Which fields the row digest reads: every column's field but the lock fields.
+class DigestFields {
+public:
+    explicit DigestFields(const ColonnaList& columns) {
+        for (int i = 0; i < columns.GetColumnCount(); ++i) {
+            int field = 0;
+            if (!columns.GetFieldNumberAt(i, field) || field < 1 || IsLockField(field)) continue;
+            if (field > ContCampo::kMaxTag) continue;
+            if (static_cast<size_t>(field) >= m_read.size()) m_read.resize(field + 1, false);
+            m_read[field] = true;
+        }
     }
-    return fields;
+    bool Reads(int field) const {
+        return field >= 0 && static_cast<size_t>(field) < m_read.size() && m_read[field];
+    }
+
+private:
+    std::vector<bool> m_read;
+};
+
+// The digest's working storage, kept from row to row.
+struct DigestBuffer {
+    struct Piece {
+        int field;
+        u32 at, length;
+    };
+    std::string values;  // the 8-bit values of the row, in record order
+    std::vector<Piece> pieces;
+    std::string data;    // the digested text
+};
+
+// The row's values of the digested fields, highest field number first, without separators.
+// One walk over the row's record instead of a search per column.
+void CollectValues(const DigestFields& fields, const TipoRiga& row, DigestBuffer& buf) {
+    buf.values.clear();
+    buf.pieces.clear();
+    buf.data.clear();
+    const ContCampo& record = row.GetFieldStore();
+    const WChar* begin = record.CStr();
+    const WChar* end = begin + record.Length();
+    for (const WChar* f = record.NextField(nullptr); f != nullptr; f = record.NextField(f)) {
+        const int field = *f;
+        if (!fields.Reads(field) || f + 3 > end) continue;
+        const u32 units = static_cast<u32>(f[1]) | static_cast<u32>(f[2]) << 16;
+        const WChar* value = f + 3;
+        const size_t count = std::min<size_t>(units, static_cast<size_t>(end - value));
+        const size_t at = buf.values.size();
+        buf.values.resize(at + count);
+        size_t written = 0;
+        pl::WideToAnsi(std::u16string_view(value, count), buf.values.data() + at, count, written);
+        buf.values.resize(at + written);
+        buf.pieces.push_back({field, static_cast<u32>(at), static_cast<u32>(written)});
+    }
+    std::stable_sort(buf.pieces.begin(), buf.pieces.end(),
+                     [](const DigestBuffer::Piece& a, const DigestBuffer::Piece& b) {
+                         return a.field > b.field;
+                     });
+    // A field stored twice reads as its first occurrence, as a look-up by tag does.
+    int last = -1;
+    for (const DigestBuffer::Piece& p : buf.pieces) {
+        if (p.field == last) continue;
+        last = p.field;
+        buf.data.append(buf.values, p.at, p.length);
+    }
 }
 
 CStringA DottedChain(const CStringA& hex) {
@@ -65,23 +123,20 @@ CStringA DottedChain(const CStringA& hex) {
     return CStringA(dotted.c_str());
 }
 
-// One link: data is the buffer of the caller, reused from row to row.
-void DigestRow(const std::vector<int>& fields, const TipoRiga& row, CStringA& data,
+// One link: the row digest of its values, then the chain over them, its lock number, its
+// running total and the previous link.
+void DigestRow(const DigestFields& fields, const TipoRiga& row, DigestBuffer& buf,
                CStringA& chain, CStringA& rowDigest) {
-    data.Clear();
-    CStringA value;
-    for (int field : fields) {
-        row.GetFieldText(field, value);
-        data += value;
-    }
-    rowDigest = Md5Hex(data, false);
+    CollectValues(fields, row, buf);
+    rowDigest = Md5HexBytes(buf.data, false);
     if (rowDigest.Length() > 8) rowDigest.SetLength(8);
+    CStringA value;
     row.GetFieldText(kFieldLockNum, value);
-    data += value;
+    buf.data.append(value.View());
     row.GetFieldText(kFieldLockAmt, value);
-    data += value;
-    data += chain;
-    chain = DottedChain(Md5Hex(data, false));
+    buf.data.append(value.View());
+    buf.data.append(chain.View());
+    chain = DottedChain(Md5HexBytes(buf.data, false));
 }
 
 std::string Key(const TipoRiga& row) {
@@ -146,14 +201,16 @@ void Step() {
 }
 
 struct LockRun {
-    std::vector<int> fields;
+    explicit LockRun(DigestFields digested) : fields(std::move(digested)) {}
+
+    DigestFields fields;
     DecimalFormat format;
     CStringA chain;
     CStringA total;
     long next = 1;
     int addColumn = 0;
     int subtractColumn = 0;
-    CStringA data;  // the digest's buffer, reused
+    DigestBuffer buffer;
 
     void Lock(TipoRiga& row) {
         row.SetFieldText(kFieldLockNum, NumberText(next++));
@@ -170,7 +227,7 @@ struct LockRun {
         if (total.Length() > kMaxLockAmtLength) total.Clear();
         row.SetFieldText(kFieldLockAmt, total);
         CStringA rowDigest;
-        DigestRow(fields, row, data, chain, rowDigest);
+        DigestRow(fields, row, buffer, chain, rowDigest);
         row.SetFieldText(kFieldLockProgr, chain);
         row.SetFieldText(kFieldLockLine, rowDigest);
         row.SetProtection(kLockedProtection);
@@ -185,14 +242,13 @@ ColonnaList SortedLockColumns(const KDTabDati& transactions) {
 
 void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CStringA& chain,
                       CStringA& rowDigest) {
-    CStringA data;
-    DigestRow(DigestFields(sortedColumns), row, data, chain, rowDigest);
+    DigestBuffer buffer;
+    DigestRow(DigestFields(sortedColumns), row, buffer, chain, rowDigest);
 }
 
 bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CStringA& newDate,
                           int addColumn, int subtractColumn) {
-    LockRun run;
-    run.fields = DigestFields(SortedLockColumns(transactions));
+    LockRun run(DigestFields(SortedLockColumns(transactions)));
     run.format = AmountFormatOf(transactions);
     run.addColumn = addColumn;
     run.subtractColumn = subtractColumn;
@@ -240,16 +296,17 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
 
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
     if (!base.DataMaxBloccoRegistrazioni.HasText()) return true;
-    const std::vector<int> fields = DigestFields(SortedLockColumns(transactions));
+    const DigestFields fields(SortedLockColumns(transactions));
     const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
     const auto index = IndexByLockNumber(transactions.GetRows());
     WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0));
-    CStringA chain, data, rowDigest, stored;
+    DigestBuffer buffer;
+    CStringA chain, rowDigest, stored;
     for (long n = 1; n <= last; ++n) {
         Step();
         const auto it = index.find(std::string(NumberText(n).View()));
         if (it == index.end()) return false;
-        DigestRow(fields, *it->second, data, chain, rowDigest);
+        DigestRow(fields, *it->second, buffer, chain, rowDigest);
         it->second->GetFieldText(kFieldLockProgr, stored);
         if (stored != chain) return false;
         it->second->GetFieldText(kFieldLockLine, stored);
