@@ -29,6 +29,11 @@
 namespace {
 
 constexpr int kDate = 10;
+// The lock columns.
+constexpr int kLockNum = 13;
+constexpr int kLockProgr = 14;
+constexpr int kLockAmt = 48;
+constexpr int kLockLine = 49;
 constexpr u32 kMaxLockAmtLength = 19;
 constexpr int kIdLockStep = 5225;
 constexpr int kIdUnlockStep = 5226;
@@ -41,8 +46,8 @@ const char* const kKeyPeriod = "PERIODOCONTA";
 const char* const kKeyLockDate = "DataMaxBloccoRegistrazioni";
 
 bool IsLockField(int field) {
-    return field == kFieldLockNum || field == kFieldLockAmt || field == kFieldLockProgr ||
-           field == kFieldLockLine;
+    return field == kLockNum || field == kLockAmt || field == kLockProgr ||
+           field == kLockLine;
 }
 
 // Which fields the row digest reads: every column's field but the lock fields.
@@ -131,9 +136,9 @@ void DigestRow(const DigestFields& fields, const TipoRiga& row, DigestBuffer& bu
     rowDigest = Md5HexBytes(buf.data, false);
     if (rowDigest.Length() > 8) rowDigest.SetLength(8);
     CStringA value;
-    row.GetFieldText(kFieldLockNum, value);
+    row.GetFieldText(kLockNum, value);
     buf.data.append(value.View());
-    row.GetFieldText(kFieldLockAmt, value);
+    row.GetFieldText(kLockAmt, value);
     buf.data.append(value.View());
     buf.data.append(chain.View());
     chain = DottedChain(Md5HexBytes(buf.data, false));
@@ -141,7 +146,7 @@ void DigestRow(const DigestFields& fields, const TipoRiga& row, DigestBuffer& bu
 
 std::string Key(const TipoRiga& row) {
     CStringA number;
-    row.GetFieldText(kFieldLockNum, number);
+    row.GetFieldText(kLockNum, number);
     return std::string(number.View());
 }
 
@@ -213,7 +218,7 @@ struct LockRun {
     DigestBuffer buffer;
 
     void Lock(TipoRiga& row) {
-        row.SetFieldText(kFieldLockNum, NumberText(next++));
+        row.SetFieldText(kLockNum, NumberText(next++));
         CStringA value;
         if (addColumn > 0) {
             row.GetFieldText(addColumn, value);
@@ -225,11 +230,11 @@ struct LockRun {
         }
         // Too long to store: the running total starts again from zero.
         if (total.Length() > kMaxLockAmtLength) total.Clear();
-        row.SetFieldText(kFieldLockAmt, total);
+        row.SetFieldText(kLockAmt, total);
         CStringA rowDigest;
         DigestRow(fields, row, buffer, chain, rowDigest);
-        row.SetFieldText(kFieldLockProgr, chain);
-        row.SetFieldText(kFieldLockLine, rowDigest);
+        row.SetFieldText(kLockProgr, chain);
+        row.SetFieldText(kLockLine, rowDigest);
         row.SetProtection(kLockedProtection);
     }
 };
@@ -253,12 +258,12 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
     run.addColumn = addColumn;
     run.subtractColumn = subtractColumn;
     RigaList& rows = transactions.GetRows();
-    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
+    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kLockNum));
     if (last > 0) {
         const auto index = IndexByLockNumber(rows);
         if (auto it = index.find(std::string(NumberText(last).View())); it != index.end()) {
-            it->second->GetFieldText(kFieldLockProgr, run.chain);
-            it->second->GetFieldText(kFieldLockAmt, run.total);
+            it->second->GetFieldText(kLockProgr, run.chain);
+            it->second->GetFieldText(kLockAmt, run.total);
         }
     }
     run.next = last + 1;
@@ -297,7 +302,7 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
     if (!base.DataMaxBloccoRegistrazioni.HasText()) return true;
     const DigestFields fields(SortedLockColumns(transactions));
-    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
+    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kLockNum));
     const auto index = IndexByLockNumber(transactions.GetRows());
     WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0));
     DigestBuffer buffer;
@@ -307,9 +312,9 @@ bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
         const auto it = index.find(std::string(NumberText(n).View()));
         if (it == index.end()) return false;
         DigestRow(fields, *it->second, buffer, chain, rowDigest);
-        it->second->GetFieldText(kFieldLockProgr, stored);
+        it->second->GetFieldText(kLockProgr, stored);
         if (stored != chain) return false;
-        it->second->GetFieldText(kFieldLockLine, stored);
+        it->second->GetFieldText(kLockLine, stored);
         if (stored != rowDigest) return false;
     }
     return true;
@@ -336,7 +341,7 @@ bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
     ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int index) {
         if (row.GetProtection() != kLockedProtection) return;
         if (step != nullptr) step->SaveRow(row, index);
-        for (int f : {kFieldLockNum, kFieldLockAmt, kFieldLockProgr, kFieldLockLine})
+        for (int f : {kLockNum, kLockAmt, kLockProgr, kLockLine})
             row.RemoveField(f);
         row.SetProtection(0);
     });

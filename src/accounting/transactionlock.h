@@ -9,11 +9,7 @@ class DatiBaseConta;
 class KDTabDati;
 class TipoRiga;
 
-// The lock columns of a transactions table.
-inline constexpr int kFieldLockNum = 13;
-inline constexpr int kFieldLockAmt = 48;
-inline constexpr int kFieldLockLine = 49;
-inline constexpr int kFieldLockProgr = 14;
+// Protection of a locked row.
 inline constexpr int kLockedProtection = 2;
 
 // The lock command: asks for the new lock date, then locks. True when rows were locked.
