@@ -1,14 +1,19 @@
 #include "accounting/riassuntoiva.h"
 
 #include "accounting/amountarithmetic.h"
+#include "accounting/dlgcalcolaiva.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/servizicontdoppia.h"
+#include "accounting/smartfill.h"
 #include "base/msgmgr.h"
+#include "base/paramdde.h"
 #include "base/posizione.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
+#include "platform/uihost.h"
 #include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
 #include "tables/stileriga.h"
 #include "tables/strurigheestrai.h"
@@ -116,6 +121,72 @@ RiassuntoIva::RiassuntoIva(KelCartella* document, const DatiBaseConta& base, CSt
         m_codes = document->FindTable(kIdVatCodes);
         m_format = document->GetBasicData().DecimaliImporto;
     }
+}
+
+// The full view for a complete report, "Totals" for the others.
+constexpr int kViewFull = 1;
+constexpr int kViewTotals = 5;
+
+bool RiassuntoIva::Run() {
+    if (m_document == nullptr || m_document->GetMainWindow() == nullptr) return false;
+    if (!ShowOptionsDialog()) return false;
+    if (Build()) ShowReport(m_base.TipoReport == kVatReportComplete ? kViewFull : kViewTotals);
+    return true;
+}
+
+// Requests have always shown the views the other way round from the menu command, and
+// programs that read the report rely on it.
+bool RiassuntoIva::RunDde(ParamDDE& request) {
+    if (m_document == nullptr || m_document->GetMainWindow() == nullptr) return false;
+    SelezioneSalvata& options = m_base.riassuntoIva;
+    options.PeriodoDataInizio = request.GetParam(2);
+    options.PeriodoDataFine = request.GetParam(3);
+    options.SoloPeriodo = options.PeriodoDataInizio.HasText() || options.PeriodoDataFine.HasText();
+    m_base.TipoReport = request.GetParam(4).ToInt();
+    CStringA sort = request.GetParam(5);
+    sort.MakeUpper();
+    options.NcdCampoPerSort = kDate;
+    if (sort.HasText()) {
+        int field = 0;
+        if (m_report == nullptr ||
+            (!m_report->GetColumnList().FindFieldByXmlName(sort, field) &&
+             !m_report->GetColumnList().FindFieldByName(sort, field)))
+            field = 0;
+        options.NcdCampoPerSort = field;
+    }
+    m_base.SingoloText = request.GetParam(6);
+    if (Build()) ShowReport(m_base.TipoReport == kVatReportComplete ? kViewTotals : kViewFull);
+    return true;
+}
+
+bool RiassuntoIva::ShowOptionsDialog() {
+    KelDataWindow* window = m_document->GetMainWindow();
+    DlgCalcolaIva dialog(window != nullptr ? window->GetWindow() : nullptr);
+    dialog.firstDate = GetColumnMinimum(m_transactions, kDate);
+    dialog.lastDate = GetColumnMaximum(m_transactions, kDate);
+    ListTableColumns(m_transactions, &dialog.sortChoices, true);
+    SelezioneSalvata& options = m_base.riassuntoIva;
+    dialog.codeText = m_base.SingoloText;
+    dialog.startDate = options.PeriodoDataInizio;
+    dialog.endDate = options.PeriodoDataFine;
+    dialog.onlyPeriod = options.SoloPeriodo != 0;
+    dialog.sortField = options.NcdCampoPerSort;
+    if (dialog.Execute() != pl::IDOK) return false;
+    m_base.SingoloText = dialog.codeText;
+    m_base.TipoReport = dialog.reportKind;
+    options.NcdCampoPerSort = dialog.sortField;
+    options.SoloPeriodo = dialog.onlyPeriod ? 1 : 0;
+    if (SmartFillPane* pane = GetSmartFillPane()) pane->Clear();
+    options.PeriodoDataInizio = dialog.onlyPeriod ? dialog.startDate : dialog.firstDate;
+    options.PeriodoDataFine = dialog.onlyPeriod ? dialog.endDate : dialog.lastDate;
+    return true;
+}
+
+void RiassuntoIva::ShowReport(int viewId) {
+    KelDataWindow* window = m_document->GetMainWindow();
+    if (window == nullptr) return;
+    window->ShowTable(kIdVatReport, viewId, -1, -1);
+    if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);
 }
 
 bool RiassuntoIva::WithCurrency2() const {
