@@ -1,64 +1,45 @@
 #include "accounting/accountinghelpers.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
+#include "accounting/tableids.h"
 #include "base/contcampo.h"
+#include "documents/kelcartella.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/listacontcampo.h"
 #include "tables/osservatab.h"
 #include "tables/rigalist.h"
+#include "tables/stileriga.h"
 #include "tables/strurighesort.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Transactions (and the VAT report and account card, which share their layout).
-constexpr int kDate = 10;
-constexpr int kDoc = 11;
 constexpr int kDescription = 12;
-constexpr int kLockNum = 13;
-constexpr int kLockProgr = 14;
-constexpr int kVatTaxable = 25;
-constexpr int kVatCode = 26;
-constexpr int kVatRate = 27;
-constexpr int kVatPercCc = 28;
-constexpr int kVatAcct = 29;
-constexpr int kVatAmount = 30;
-constexpr int kVatPercExempt = 31;
-constexpr int kVatPosted = 32;
-constexpr int kVatRateEff = 34;
 constexpr int kVatIsDueCopy = 36;  // no column: the code's ISDUE, for the row checks
 constexpr int kVatIsNetCopy = 37;  // no column: the code's ISNET_AMOUNT
-constexpr int kLockAmt = 48;
-constexpr int kLockLine = 49;
-// VAT codes.
-constexpr int kCodeCode = 11;
-constexpr int kCodeIsDue = 15;
-constexpr int kCodeRate = 16;
-constexpr int kCodeAccount = 17;
-constexpr int kCodeIsNet = 18;
-constexpr int kCodeIsGross = 19;
 // Accounts.
 constexpr int kAccount = 11;
 constexpr int kAccountDescription = 12;
 constexpr int kFirstPeriodColumn = 30;
 constexpr int kLastPeriodColumn = 34;
-// Currencies of the exchange-rate table.
-constexpr int kCurrency = 10;
-
-constexpr int kIdAccounts = 100;
-constexpr int kIdAccountsOld = 101;
-constexpr int kIdTransactions = 103;
-constexpr int kIdExchangeRates = 105;
-constexpr int kIdVatCodes = 110;
-constexpr int kIdVatReport = 111;
-constexpr int kIdAccountCard = 120;
 
 constexpr int kIdNone = 5112;
+// The statistics block of the VAT codes.
+constexpr int kIdTransactionsTitle = 5380;
+constexpr int kIdRowCount = 3747;
+constexpr int kIdChainDigest = 3752;
+constexpr int kIdErrorRows = 3748;
+constexpr int kIdMessageRows = 3749;
+constexpr int kIdProtectedRows = 3751;
 constexpr u32 kChoiceKeyWidth = 15;
 
 CStringA Field(const TipoRiga& row, int field) {
@@ -84,7 +65,7 @@ CStringA Negated(CStringA text) {
 }
 
 void RemoveComputedVat(TipoRiga& row) {
-    for (int f : {kVatRate, kVatRateEff, kVatTaxable, kVatAmount, kVatAcct, kVatPosted,
+    for (int f : std::initializer_list<int>{kFieldVatRate, kFieldVatRateEff, kFieldVatTaxable, kFieldVatAmount, kFieldVatAccount, kFieldVatPosted,
                   kVatIsDueCopy, kVatIsNetCopy})
         row.RemoveField(f);
 }
@@ -142,26 +123,26 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
     if (vatCodes == nullptr) return false;
     CStringA base = amount;
     base.MakePositive();
-    CStringA code = Field(row, kVatCode);
+    CStringA code = Field(row, kFieldVatCode);
     bool negativeCode = false;
     int codeRow = -1;
     bool found = false;
     if (code.HasText()) {
         negativeCode = TakeMinusSign(code, 0);
-        found = vatCodes->FindRowByKey(kCodeCode, code, codeRow);
+        found = vatCodes->FindRowByKey(kFieldVatCodeCode, code, codeRow);
         if (!found) error = kVatCodeNotFound;
     }
     if (!found) {
         RemoveComputedVat(row);
         return false;
     }
-    const CStringA cc = Field(row, kVatPercCc);
-    const CStringA exempt = Field(row, kVatPercExempt);
-    CStringA rate = CodeField(*vatCodes, codeRow, kCodeRate);
-    const bool gross = CodeField(*vatCodes, codeRow, kCodeIsGross).HasText();
-    CStringA account = CodeField(*vatCodes, codeRow, kCodeAccount);
-    const CStringA dueText = CodeField(*vatCodes, codeRow, kCodeIsDue);
-    const CStringA netText = CodeField(*vatCodes, codeRow, kCodeIsNet);
+    const CStringA cc = Field(row, kFieldVatPercCc);
+    const CStringA exempt = Field(row, kFieldVatPercExempt);
+    CStringA rate = CodeField(*vatCodes, codeRow, kFieldVatCodePercent);
+    const bool gross = CodeField(*vatCodes, codeRow, kFieldVatCodeGross).HasText();
+    CStringA account = CodeField(*vatCodes, codeRow, kFieldVatCodeAccount);
+    const CStringA dueText = CodeField(*vatCodes, codeRow, kFieldVatCodeDue);
+    const CStringA netText = CodeField(*vatCodes, codeRow, kFieldVatCodeNet);
 
     CStringA netRate = rate;
     if (gross && rate.HasText()) NetRateOfGross(rate, netRate, amountFormat);
@@ -187,12 +168,12 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
             effective.SetNumber(vat.vat.ToLongDouble() / taxable * 100,
                                 DecimalFormat(2, amountFormat.RoundsHalfUp()), false);
     }
-    row.SetFieldText(kVatRate, rate);
-    row.SetFieldText(kVatRateEff, effective);
-    row.SetFieldText(kVatTaxable, vat.taxable);
-    row.SetFieldText(kVatAmount, vat.vat);
-    row.SetFieldText(kVatPosted, posted);
-    row.SetFieldText(kVatAcct, account);
+    row.SetFieldText(kFieldVatRate, rate);
+    row.SetFieldText(kFieldVatRateEff, effective);
+    row.SetFieldText(kFieldVatTaxable, vat.taxable);
+    row.SetFieldText(kFieldVatAmount, vat.vat);
+    row.SetFieldText(kFieldVatPosted, posted);
+    row.SetFieldText(kFieldVatAccount, account);
     row.SetFieldText(kVatIsDueCopy, dueText);
     row.SetFieldText(kVatIsNetCopy, netText);
     return true;
@@ -239,20 +220,20 @@ bool GetTransactionCaption(KDTabDati* table, int row, CStringA& text) {
     table->GetRow(row, r);
     const int id = table->GetId();
     if (id == kIdTransactions || id == kIdVatReport || id == kIdAccountCard) {
-        CStringA date = Field(r, kDate);
+        CStringA date = Field(r, kFieldTransDate);
         date.FormatDateLong();
-        text += "\n" + ColumnHeader(*table, kDate) + ": " + date + "   " +
-                ColumnHeader(*table, kDoc) + ": " + Field(r, kDoc);
+        text += "\n" + ColumnHeader(*table, kFieldTransDate) + ": " + date + "   " +
+                ColumnHeader(*table, kFieldTransDoc) + ": " + Field(r, kFieldTransDoc);
         return true;
     }
-    if ((id == kIdAccounts || id == kIdAccountsOld) && Field(r, kAccount).HasText()) {
+    if ((id == kIdAccounts || id == kIdOldAccounts) && Field(r, kAccount).HasText()) {
         text += "\n" + ColumnHeader(*table, kAccount) + ": " + Field(r, kAccount) + "  " +
                 Field(r, kAccountDescription);
         return true;
     }
-    if (id == kIdExchangeRates && Field(r, kCurrency).HasText()) {
-        text += "\n" + ColumnHeader(*table, kCurrency) + ": " + Field(r, kCurrency) + "  " +
-                Field(r, 11);
+    if (id == kIdExchangeRates && Field(r, kFieldRateCurrency).HasText()) {
+        text += "\n" + ColumnHeader(*table, kFieldRateCurrency) + ": " + Field(r, kFieldRateCurrency) + "  " +
+                Field(r, kFieldRateDescription);
         return true;
     }
     return false;
@@ -269,7 +250,7 @@ void ClearPeriodColumns(KDTabDati& accounts) {
 void ClearTransactionLock(DatiBaseConta& base, KDTabDati* transactions) {
     if (transactions == nullptr) return;
     RigaList& rows = transactions->GetRows();
-    for (int f : {kLockNum, kLockAmt, kLockProgr, kLockLine}) rows.RemoveField(f);
+    for (int f : std::initializer_list<int>{kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine}) rows.RemoveField(f);
     ForEachRowOf(rows, [](TipoRiga& row, int) {
         if (row.GetProtection() == 2) row.SetProtection(0);
     });
@@ -277,19 +258,19 @@ void ClearTransactionLock(DatiBaseConta& base, KDTabDati* transactions) {
 }
 
 bool ClearRowLock(TipoRiga& row) {
-    if (row.GetProtection() == 2 || !Field(row, kLockNum).HasText()) return false;
-    for (int f : {kLockNum, kLockAmt, kLockProgr, kLockLine}) row.RemoveField(f);
+    if (row.GetProtection() == 2 || !Field(row, kFieldLockNum).HasText()) return false;
+    for (int f : std::initializer_list<int>{kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine}) row.RemoveField(f);
     return true;
 }
 
 bool NormalizeVatCellValue(int tableId, int field, CStringA& text) {
     const bool rowTable = tableId == kIdTransactions || tableId == kIdVatReport ||
                           tableId == kIdAccountCard;
-    if ((rowTable && field == kVatCode) || (tableId == kIdVatCodes && field == kCodeCode)) {
+    if ((rowTable && field == kFieldVatCode) || (tableId == kIdVatCodes && field == kFieldVatCodeCode)) {
         TakeMinusSign(text, 0);
         return true;
     }
-    if ((rowTable && field == kVatRate) || (tableId == kIdVatCodes && field == kCodeRate)) {
+    if ((rowTable && field == kFieldVatRate) || (tableId == kIdVatCodes && field == kFieldVatCodePercent)) {
         text.Clear();
         return true;
     }
@@ -303,4 +284,34 @@ bool CopyAccountDescription(KDTabDati* accounts, int accountRow, TipoRiga& row, 
     if (Field(row, field) == description) return false;
     row.SetFieldText(field, description);
     return true;
+}
+
+void AddTableStatistics(int, KDTabDati* table) {
+    if (table == nullptr) return;
+    KelCartella* document = table->GetDocument();
+    if (document == nullptr) return;
+    int errors = 0, messages = 0, protectedRows = 0;
+    ForEachRowOf(table->GetRows(), [&](const TipoRiga& row, int) {
+        if (row.GetStatus() == 2) ++errors;
+        if (row.GetStatus() == 1) ++messages;
+        if (row.GetProtection() == 1) ++protectedRows;
+    });
+    auto count = [](int n) {
+        CStringA text;
+        text.SetInt(n, false);
+        return text;
+    };
+    ContCampo digested;
+    digested.SetFieldInt(1, kFieldVatCodeCode);
+    digested.SetFieldInt(2, kFieldVatCodeDue);
+    digested.SetFieldInt(3, kFieldVatCodePercent);
+    CStringA chain = table->GetRows().ChainDigest(digested, false);
+    if (chain.Length() > 8) chain.SetLength(8);
+    document->AddStatisticsRow(0, CStringA(), 0);
+    document->AddStatisticsRow(kIdTransactionsTitle, CStringA(), BoldStyleNumber());
+    document->AddStatisticsRow(kIdRowCount, count(table->RowCount()), 0);
+    document->AddStatisticsRow(kIdChainDigest, chain, 0);
+    document->AddStatisticsRow(kIdErrorRows, count(errors), 0);
+    document->AddStatisticsRow(kIdMessageRows, count(messages), 0);
+    document->AddStatisticsRow(kIdProtectedRows, count(protectedRows), 0);
 }

@@ -1,12 +1,14 @@
 // The helpers that fill rows: sorting by date, the F6 commands and the date completion.
 #include "accounting/accountinghelpers.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/smartfill.h"
-#include "base/contcampo.h"
+#include "accounting/tableids.h"
 #include "base/charclass.h"
+#include "base/contcampo.h"
 #include "base/datetime.h"
 #include "base/msgmgr.h"
 #include "base/posizione.h"
@@ -26,10 +28,7 @@
 
 namespace {
 
-constexpr int kDate = 10;
-constexpr int kDoc = 11;
 constexpr int kDescription = 12;
-constexpr int kIdTransactions = 103;
 constexpr int kIdMemorizedNotFound = 3067;
 constexpr int kDateLookBack = 20;
 
@@ -81,18 +80,18 @@ int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const C
     if (document != nullptr) document->CommitMemorizedLines();
     TipoRiga current;
     table.GetRow(row, current);
-    CStringA date = Field(current, kDate);
+    CStringA date = Field(current, kFieldTransDate);
     const RigaList lines(table.GetSecondRows());
     WaitToolAccess progress(lines.RowCount());
     KelAction* kind = table.GetAction();
     int at = row;
     ForEachRowOf(lines, [&](const TipoRiga& line, int) {
         if (WaitTool* tool = GetWaitTool()) tool->Step(1);
-        if (Upper(Field(line, kDoc)) != name) return;
+        if (Upper(Field(line, kFieldTransDoc)) != name) return;
         TipoRiga copy(line);
         CStringA dateText = date, number = next;
-        table.SetRowFieldChecked(copy, kDate, dateText);
-        table.SetRowFieldChecked(copy, kDoc, number);
+        table.SetRowFieldChecked(copy, kFieldTransDate, dateText);
+        table.SetRowFieldChecked(copy, kFieldTransDoc, number);
         InsertRowAt(table.GetRows(), at, copy);
         if (kind != nullptr) kind->NotifyRowChanged(kIdTransactions, at);
         ++at;
@@ -121,7 +120,7 @@ CStringA AlignWithTyped(CStringA work, const CStringA& typed) {
 CStringA ReferenceDate(KDTabDati* transactions, const DatiBaseConta& base, int row) {
     for (int r = row - 1; r >= 0 && r >= row - kDateLookBack; --r) {
         CStringA date;
-        transactions->GetCellText(r, kDate, date);
+        transactions->GetCellText(r, kFieldTransDate, date);
         if (date.HasText()) return date;
     }
     return base.DataInizio;
@@ -145,7 +144,7 @@ void SortTransactionsByDate(KDTabDati& table) {
         history->Push(step.release());
     }
     StruRigheSort spec;
-    spec.keyField[0] = kDate;
+    spec.keyField[0] = kFieldTransDate;
     table.SortRows(spec);
     RigaList& rows = table.GetRows();
     while (rows.RowCount() > 1) {
@@ -159,11 +158,11 @@ void SortTransactionsByDate(KDTabDati& table) {
 
 bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText) {
     CStringA next;
-    next.SetInt(static_cast<int>(std::trunc(GetColumnMaxNumber(&table, kDoc))) + 1, false);
+    next.SetInt(static_cast<int>(std::trunc(GetColumnMaxNumber(&table, kFieldTransDoc))) + 1, false);
     if (!cellText.HasText()) {
         TipoRiga copy;
         if (!table.GetRow(row, copy)) return false;
-        copy.SetFieldText(kDoc, next);
+        copy.SetFieldText(kFieldTransDoc, next);
         ReplaceRowOf(table, row, copy);
         return true;
     }
@@ -202,9 +201,9 @@ bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fie
         }
     });
     if (winner < 0) return false;
-    for (int f : {kDescription, 20, 21, 22}) fields.SetField(f, "1");
+    for (int f : std::initializer_list<int>{kDescription, 20, 21, 22}) fields.SetField(f, "1");
     if (withVat)
-        for (int f : {26, 28, 31, 33}) fields.SetField(f, "1");
+        for (int f : std::initializer_list<int>{26, 28, 31, 33}) fields.SetField(f, "1");
     TipoRiga source, copy;
     table->GetRow(winner, source);
     if (!table->GetRow(row, copy)) return false;

@@ -1,11 +1,13 @@
 #include "accounting/riassuntoiva.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
 #include "accounting/dlgcalcolaiva.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/servizicontdoppia.h"
 #include "accounting/smartfill.h"
+#include "accounting/tableids.h"
 #include "base/msgmgr.h"
 #include "base/paramdde.h"
 #include "base/posizione.h"
@@ -21,45 +23,19 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
+#include <initializer_list>
+
 namespace {
 
-// Transactions and the report.
-constexpr int kDate = 10;
+// Transactions and the report, beyond the shared columns.
 constexpr int kDescription = 12;
 constexpr int kCcThird = 22;
 constexpr int kErrorMark = 23;
-constexpr int kVatTaxable = 25;
-constexpr int kVatCode = 26;
-constexpr int kVatAmount = 30;
-constexpr int kVatPosted = 32;
-constexpr int kVatNumber = 33;
 constexpr int kAcctDebit = 50;
 constexpr int kAcctCredit = 51;
-// The report only.
-constexpr int kVatRecover = 38;
-constexpr int kVatDue = 39;
-constexpr int kVatBalance = 40;
-constexpr int kGroup = 41;
-constexpr int kGr = 42;
-constexpr int kCur2Taxable = 43;
-constexpr int kCur2Recover = 44;
-constexpr int kCur2Due = 45;
-constexpr int kCur2Balance = 46;
-// VAT codes.
-constexpr int kCodeGroup = 10;
-constexpr int kCodeCode = 11;
-constexpr int kCodeDescription = 12;
-constexpr int kCodeGr = 13;
-constexpr int kCodeIsDue = 15;
-constexpr int kCodeRate = 16;
 // Accounts.
 constexpr int kAccount = 11;
 constexpr int kAccountVatNumber = 40;
-
-constexpr int kIdAccounts = 100;
-constexpr int kIdTransactions = 103;
-constexpr int kIdVatCodes = 110;
-constexpr int kIdVatReport = 111;
 
 constexpr int kIdPreparing = 3130;
 constexpr int kIdCodeNotFound = 5150;
@@ -100,8 +76,8 @@ void ShowItemMessage(KDTabDati* table, const CStringA& item, int id, Posizione a
 TipoRiga TotalRow(const CStringA& group, const CStringA& gr, const CStringA& description,
                   int style) {
     TipoRiga row;
-    row.SetFieldText(kGroup, group);
-    row.SetFieldText(kGr, gr);
+    row.SetFieldText(kFieldReportGroup, group);
+    row.SetFieldText(kFieldReportGr, gr);
     row.SetFieldText(kDescription, description);
     row.SetStyle(style);
     row.SetKind(kTotalRowKind);
@@ -145,7 +121,7 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
     m_base.TipoReport = request.GetParam(4).ToInt();
     CStringA sort = request.GetParam(5);
     sort.MakeUpper();
-    options.NcdCampoPerSort = kDate;
+    options.NcdCampoPerSort = kFieldTransDate;
     if (sort.HasText()) {
         int field = 0;
         if (m_report == nullptr ||
@@ -162,8 +138,8 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
 bool RiassuntoIva::ShowOptionsDialog() {
     KelDataWindow* window = m_document->GetMainWindow();
     DlgCalcolaIva dialog(window != nullptr ? window->GetWindow() : nullptr);
-    dialog.firstDate = GetColumnMinimum(m_transactions, kDate);
-    dialog.lastDate = GetColumnMaximum(m_transactions, kDate);
+    dialog.firstDate = GetColumnMinimum(m_transactions, kFieldTransDate);
+    dialog.lastDate = GetColumnMaximum(m_transactions, kFieldTransDate);
     ListTableColumns(m_transactions, &dialog.sortChoices, true);
     SelezioneSalvata& options = m_base.riassuntoIva;
     dialog.codeText = m_base.SingoloText;
@@ -219,7 +195,7 @@ void RiassuntoIva::PrepareReportTable() {
     m_report->SetVisible(true);
     const SelezioneSalvata& options = m_base.riassuntoIva;
     const CStringA period = FormatPeriod(options.PeriodoDataInizio, options.PeriodoDataFine);
-    for (int f : {kVatRecover, kVatDue, kVatBalance}) m_report->GetViews().SetColumnHeader2(f, period);
+    for (int f : std::initializer_list<int>{kFieldReportRecover, kFieldReportDue, kFieldReportBalance}) m_report->GetViews().SetColumnHeader2(f, period);
     m_report->SetPageTexts(CStringA(), period);
 }
 
@@ -230,20 +206,20 @@ void RiassuntoIva::CollectTransactions() {
     WaitToolAccess progress(m_transactions->RowCount(), kIdPreparing);
     ForEachRowOf(m_transactions->GetRows(), [&](const TipoRiga& row, int index) {
         Step();
-        const CStringA date = Field(row, kDate);
-        const CStringA code = WithoutMinus(Field(row, kVatCode));
+        const CStringA date = Field(row, kFieldTransDate);
+        const CStringA code = WithoutMinus(Field(row, kFieldVatCode));
         if (!code.HasText()) return;
         if (start.HasText() && date.Less(start)) return;
         if (end.HasText() && date.Greater(end)) return;
         int codeRow = -1;
-        if (!m_codes->FindRowByKey(kCodeCode, code, codeRow)) {
+        if (!m_codes->FindRowByKey(kFieldVatCodeCode, code, codeRow)) {
             ShowItemMessage(m_transactions, code, kIdCodeNotFound, Posizione(index, -1));
             return;
         }
         TipoRiga copy(row);
         CStringA gr;
-        m_codes->GetCellText(codeRow, kCodeGr, gr);
-        copy.SetFieldText(kGr, gr);
+        m_codes->GetCellText(codeRow, kFieldVatCodeGr, gr);
+        copy.SetFieldText(kFieldReportGr, gr);
         copy.SetOriginalRow(index);
         copy.SetPageBreak(false);
         m_collected.AddRow(copy);
@@ -269,14 +245,14 @@ void RiassuntoIva::FillVatNumbers() {
     WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
     ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
         Step();
-        const CStringA stored = Field(row, kVatNumber);
+        const CStringA stored = Field(row, kFieldVatNumber);
         CStringA number = stored;
         if (!number.HasText()) number = VatNumberOf(Field(row, kCcThird), true);
         if (m_contDoppia != nullptr && !number.HasText())
             number = VatNumberOf(Field(row, kAcctDebit), false);
         if (m_contDoppia != nullptr && !number.HasText())
             number = VatNumberOf(Field(row, kAcctCredit), false);
-        if (number.HasText() && number != stored) row.SetFieldText(kVatNumber, number);
+        if (number.HasText() && number != stored) row.SetFieldText(kFieldVatNumber, number);
     });
 }
 
@@ -284,40 +260,40 @@ void RiassuntoIva::SplitRecoverableDue() {
     WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
     ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
         Step();
-        CStringA taxable = Field(row, kVatTaxable);
-        CStringA vat = Field(row, kVatAmount);
-        CStringA posted = Field(row, kVatPosted);
-        CStringA code = Field(row, kVatCode);
+        CStringA taxable = Field(row, kFieldVatTaxable);
+        CStringA vat = Field(row, kFieldVatAmount);
+        CStringA posted = Field(row, kFieldVatPosted);
+        CStringA code = Field(row, kFieldVatCode);
         const bool negative = TakeMinusSign(code, 0);
         int codeRow = -1;
         CStringA isDue;
-        if (m_codes->FindRowByKey(kCodeCode, code, codeRow))
-            m_codes->GetCellText(codeRow, kCodeIsDue, isDue);
+        if (m_codes->FindRowByKey(kFieldVatCodeCode, code, codeRow))
+            m_codes->GetCellText(codeRow, kFieldVatCodeDue, isDue);
         const bool due = isDue.HasText();
         vat.MakePositive();
         posted.MakePositive();
         if (negative) {
             taxable.MakeNegative();
             vat.MakeNegative();
-            row.SetFieldText(kVatTaxable, taxable);
-            row.SetFieldText(kVatAmount, vat);
+            row.SetFieldText(kFieldVatTaxable, taxable);
+            row.SetFieldText(kFieldVatAmount, vat);
             posted.MakeNegative();
         }
-        row.SetFieldText(due ? kVatDue : kVatRecover, posted);
+        row.SetFieldText(due ? kFieldReportDue : kFieldReportRecover, posted);
         if (WithCurrency2()) {
             const CStringA& basic = m_contDoppia->GetBaseData().DivisaBase;
             CStringA taxable2, vat2;
             m_contDoppia->ConvertToCurrency2(basic, taxable, taxable, taxable2);
             m_contDoppia->ConvertToCurrency2(basic, posted, posted, vat2);
-            row.SetFieldText(kCur2Taxable, taxable2);
-            row.SetFieldText(due ? kCur2Due : kCur2Recover, vat2);
+            row.SetFieldText(kFieldReportTaxable2, taxable2);
+            row.SetFieldText(due ? kFieldReportDue2 : kFieldReportRecover2, vat2);
         }
         // Rows the checks found in error keep their texts but add nothing up.
         CStringA mark;
         row.GetEnteredText(kErrorMark, mark);
         if (Field(row, kErrorMark).HasText() || mark.HasText())
-            for (int f : {kVatTaxable, kVatAmount, kVatDue, kVatRecover, kCur2Taxable, kCur2Due,
-                          kCur2Recover})
+            for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldReportDue, kFieldReportRecover, kFieldReportTaxable2, kFieldReportDue2,
+                          kFieldReportRecover2})
                 row.RemoveField(f);
     });
 }
@@ -326,7 +302,7 @@ void RiassuntoIva::AppendRow(const TipoRiga& row) { m_report->GetRows().AddRow(r
 
 void RiassuntoIva::AppendSeparator() {
     TipoRiga separator;
-    separator.SetFieldText(kGroup, kKeySeparator);
+    separator.SetFieldText(kFieldReportGroup, kKeySeparator);
     AppendRow(separator);
 }
 
@@ -336,20 +312,20 @@ int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup) {
     const DecimalFormat format2 = currency2 ? m_contDoppia->GetBaseData().formatoDivise : m_format;
     int appended = 0;
     ForEachRowOf(m_collected, [&](const TipoRiga& collected, int) {
-        const bool match = byGroup ? Field(collected, kGr) == key
-                                   : WithoutMinus(Field(collected, kVatCode)) == key;
+        const bool match = byGroup ? Field(collected, kFieldReportGr) == key
+                                   : WithoutMinus(Field(collected, kFieldVatCode)) == key;
         if (!match) return;
         TipoRiga row(collected);
-        row.SetFieldText(kGr, key);
-        row.SetFieldText(kVatBalance, balance);
-        row.CalcField(kVatBalance, Field(row, kVatRecover), m_format, 1);
-        row.CalcField(kVatBalance, Field(row, kVatDue), m_format, 2);
-        balance = Field(row, kVatBalance);
+        row.SetFieldText(kFieldReportGr, key);
+        row.SetFieldText(kFieldReportBalance, balance);
+        row.CalcField(kFieldReportBalance, Field(row, kFieldReportRecover), m_format, 1);
+        row.CalcField(kFieldReportBalance, Field(row, kFieldReportDue), m_format, 2);
+        balance = Field(row, kFieldReportBalance);
         if (currency2) {
-            row.SetFieldText(kCur2Balance, balance2);
-            row.CalcField(kCur2Balance, Field(row, kCur2Recover), format2, 1);
-            row.CalcField(kCur2Balance, Field(row, kCur2Due), format2, 2);
-            balance2 = Field(row, kCur2Balance);
+            row.SetFieldText(kFieldReportBalance2, balance2);
+            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportRecover2), format2, 1);
+            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportDue2), format2, 2);
+            balance2 = Field(row, kFieldReportBalance2);
         }
         AppendRow(row);
         ++appended;
@@ -360,10 +336,10 @@ int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup) {
 void RiassuntoIva::BuildComplete() {
     RigaList codes(m_codes->GetRows());
     StruRigheSort spec;
-    spec.keyField[0] = kCodeIsDue;
+    spec.keyField[0] = kFieldVatCodeDue;
     spec.ascending[0] = 0;
     spec.keyKind[0] = 5;
-    spec.keyField[1] = kCodeRate;
+    spec.keyField[1] = kFieldVatCodePercent;
     spec.keyKind[1] = 1;
     codes.Sort(spec);
     BuildCompletePass(codes, true);
@@ -383,9 +359,9 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
         AppendSeparator();
     };
     ForEachRowOf(codes, [&](const TipoRiga& codeRow, int) {
-        const CStringA code = Field(codeRow, kCodeCode);
-        if (!code.HasText() || Field(codeRow, kCodeIsDue).HasText() != due) return;
-        CStringA rate = Field(codeRow, kCodeRate);
+        const CStringA code = Field(codeRow, kFieldVatCodeCode);
+        if (!code.HasText() || Field(codeRow, kFieldVatCodeDue).HasText() != due) return;
+        CStringA rate = Field(codeRow, kFieldVatCodePercent);
         if (!rate.HasText()) rate = "0.0";
         if (open && rate != previousRate) closeBlock();
         previousRate = rate;
@@ -396,7 +372,7 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
         AppendTransactions(code, false);
         AppendRow(TotalRow(code, prefix + rate,
                            m_document->LoadString(kIdTotalCode) + code + " " +
-                               Field(codeRow, kCodeDescription),
+                               Field(codeRow, kFieldVatCodeDescription),
                            BoldStyleNumber()));
     });
     if (open) closeBlock();
@@ -407,7 +383,7 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
 }
 
 void RiassuntoIva::BuildSpecified(bool byGroup) {
-    const int keyField = byGroup ? kCodeGroup : kCodeCode;
+    const int keyField = byGroup ? kFieldVatCodeGroup : kFieldVatCodeCode;
     const CStringA totalText = m_document->LoadString(byGroup ? kIdTotalGroup : kIdTotalCode);
     CStringA item;
     bool first = true;
@@ -418,7 +394,7 @@ void RiassuntoIva::BuildSpecified(bool byGroup) {
         first = false;
         AppendTransactions(item, byGroup);
         CStringA description;
-        if (!m_codes->GetCellTextByKey(keyField, item, kCodeDescription, description) && !byGroup)
+        if (!m_codes->GetCellTextByKey(keyField, item, kFieldVatCodeDescription, description) && !byGroup)
             ShowItemMessage(m_codes, item, kIdCodeNotFound, Posizione(-1, -1));
         AppendRow(TotalRow(item, CStringA(), totalText + item + " " + description,
                            BoldStyleNumber()));
@@ -438,17 +414,17 @@ void RiassuntoIva::Totalize() {
     case 3: add(50, m_format); break;
     default: break;
     }
-    for (int f : {kVatTaxable, kVatAmount, kVatRecover, kVatDue}) add(f, m_format);
-    for (int f : {kCur2Taxable, kCur2Due, kCur2Recover}) add(f, m_base.formatoDivisa2);
-    TotalizeGroups(m_report, kGroup, kGr, columns, true, true, 0);
+    for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldReportRecover, kFieldReportDue}) add(f, m_format);
+    for (int f : std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2}) add(f, m_base.formatoDivisa2);
+    TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
     if (m_base.TipoReport == kVatReportTotals) {
         StruRigheEstrai withGroup;
-        withGroup.field = kGroup;
+        withGroup.field = kFieldReportGroup;
         withGroup.op = StruRigheEstrai::NonVuoto;
         m_report->ExtractRows(withGroup);
     }
     int total = -1;
-    if (!m_report->FindRowByKey(kGroup, kKeyOverall, total)) return;
+    if (!m_report->FindRowByKey(kFieldReportGroup, kKeyOverall, total)) return;
     auto balance = [&](int result, int recover, int due, DecimalFormat format) {
         CStringA text;
         m_report->GetCellText(total, recover, text);
@@ -456,8 +432,8 @@ void RiassuntoIva::Totalize() {
         m_report->GetCellText(total, due, text);
         m_report->CalcCell(total, result, text, format, 2);
     };
-    balance(kVatBalance, kVatRecover, kVatDue, m_format);
+    balance(kFieldReportBalance, kFieldReportRecover, kFieldReportDue, m_format);
     TipoDefCampo def;
-    if (m_report->GetFieldDef(kCur2Balance, def))
-        balance(kCur2Balance, kCur2Recover, kCur2Due, m_base.formatoDivisa2);
+    if (m_report->GetFieldDef(kFieldReportBalance2, def))
+        balance(kFieldReportBalance2, kFieldReportRecover2, kFieldReportDue2, m_base.formatoDivisa2);
 }

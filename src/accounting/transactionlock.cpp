@@ -1,10 +1,12 @@
 #include "accounting/transactionlock.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
-#include "base/impostazionibase.h"
+#include "accounting/tableids.h"
 #include "base/contcampo.h"
+#include "base/impostazionibase.h"
 #include "base/md5hex.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
@@ -19,6 +21,7 @@
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
+#include <initializer_list>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -28,12 +31,6 @@
 
 namespace {
 
-constexpr int kDate = 10;
-// The lock columns.
-constexpr int kLockNum = 13;
-constexpr int kLockProgr = 14;
-constexpr int kLockAmt = 48;
-constexpr int kLockLine = 49;
 constexpr u32 kMaxLockAmtLength = 19;
 constexpr int kIdLockStep = 5225;
 constexpr int kIdUnlockStep = 5226;
@@ -46,8 +43,8 @@ const char* const kKeyPeriod = "PERIODOCONTA";
 const char* const kKeyLockDate = "DataMaxBloccoRegistrazioni";
 
 bool IsLockField(int field) {
-    return field == kLockNum || field == kLockAmt || field == kLockProgr ||
-           field == kLockLine;
+    return field == kFieldLockNum || field == kFieldLockAmt || field == kFieldLockCrcProgr ||
+           field == kFieldLockCrcLine;
 }
 
 // Which fields the row digest reads: every column's field but the lock fields.
@@ -136,9 +133,9 @@ void DigestRow(const DigestFields& fields, const TipoRiga& row, DigestBuffer& bu
     rowDigest = Md5HexBytes(buf.data, false);
     if (rowDigest.Length() > 8) rowDigest.SetLength(8);
     CStringA value;
-    row.GetFieldText(kLockNum, value);
+    row.GetFieldText(kFieldLockNum, value);
     buf.data.append(value.View());
-    row.GetFieldText(kLockAmt, value);
+    row.GetFieldText(kFieldLockAmt, value);
     buf.data.append(value.View());
     buf.data.append(chain.View());
     chain = DottedChain(Md5HexBytes(buf.data, false));
@@ -146,7 +143,7 @@ void DigestRow(const DigestFields& fields, const TipoRiga& row, DigestBuffer& bu
 
 std::string Key(const TipoRiga& row) {
     CStringA number;
-    row.GetFieldText(kLockNum, number);
+    row.GetFieldText(kFieldLockNum, number);
     return std::string(number.View());
 }
 
@@ -218,7 +215,7 @@ struct LockRun {
     DigestBuffer buffer;
 
     void Lock(TipoRiga& row) {
-        row.SetFieldText(kLockNum, NumberText(next++));
+        row.SetFieldText(kFieldLockNum, NumberText(next++));
         CStringA value;
         if (addColumn > 0) {
             row.GetFieldText(addColumn, value);
@@ -230,11 +227,11 @@ struct LockRun {
         }
         // Too long to store: the running total starts again from zero.
         if (total.Length() > kMaxLockAmtLength) total.Clear();
-        row.SetFieldText(kLockAmt, total);
+        row.SetFieldText(kFieldLockAmt, total);
         CStringA rowDigest;
         DigestRow(fields, row, buffer, chain, rowDigest);
-        row.SetFieldText(kLockProgr, chain);
-        row.SetFieldText(kLockLine, rowDigest);
+        row.SetFieldText(kFieldLockCrcProgr, chain);
+        row.SetFieldText(kFieldLockCrcLine, rowDigest);
         row.SetProtection(kLockedProtection);
     }
 };
@@ -258,12 +255,12 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
     run.addColumn = addColumn;
     run.subtractColumn = subtractColumn;
     RigaList& rows = transactions.GetRows();
-    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kLockNum));
+    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
     if (last > 0) {
         const auto index = IndexByLockNumber(rows);
         if (auto it = index.find(std::string(NumberText(last).View())); it != index.end()) {
-            it->second->GetFieldText(kLockProgr, run.chain);
-            it->second->GetFieldText(kLockAmt, run.total);
+            it->second->GetFieldText(kFieldLockCrcProgr, run.chain);
+            it->second->GetFieldText(kFieldLockAmt, run.total);
         }
     }
     run.next = last + 1;
@@ -282,7 +279,7 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
         ForEachRowOf(rows, [&](TipoRiga& row, int index) {
             Step();
             if (row.GetProtection() == kLockedProtection) return;
-            row.GetFieldText(kDate, date);
+            row.GetFieldText(kFieldTransDate, date);
             if (!date.HasText() || date.Greater(newDate)) return;
             if (step != nullptr) step->SaveRow(row, index);
             run.Lock(row);
@@ -302,7 +299,7 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
     if (!base.DataMaxBloccoRegistrazioni.HasText()) return true;
     const DigestFields fields(SortedLockColumns(transactions));
-    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kLockNum));
+    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
     const auto index = IndexByLockNumber(transactions.GetRows());
     WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0));
     DigestBuffer buffer;
@@ -312,9 +309,9 @@ bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
         const auto it = index.find(std::string(NumberText(n).View()));
         if (it == index.end()) return false;
         DigestRow(fields, *it->second, buffer, chain, rowDigest);
-        it->second->GetFieldText(kLockProgr, stored);
+        it->second->GetFieldText(kFieldLockCrcProgr, stored);
         if (stored != chain) return false;
-        it->second->GetFieldText(kLockLine, stored);
+        it->second->GetFieldText(kFieldLockCrcLine, stored);
         if (stored != rowDigest) return false;
     }
     return true;
@@ -341,7 +338,7 @@ bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
     ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int index) {
         if (row.GetProtection() != kLockedProtection) return;
         if (step != nullptr) step->SaveRow(row, index);
-        for (int f : {kLockNum, kLockAmt, kLockProgr, kLockLine})
+        for (int f : std::initializer_list<int>{kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine})
             row.RemoveField(f);
         row.SetProtection(0);
     });

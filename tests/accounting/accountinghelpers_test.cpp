@@ -3,6 +3,7 @@
 #include "accounting/accountinghelpers.h"
 
 #include "base/contcampo.h"
+#include "base/md5hex.h"
 #include "base/setupinternazionale.h"
 #include "documents/storiaundo.h"
 #include "documents/operazioneundo.h"
@@ -11,6 +12,7 @@
 #include "support/engineglobals.h"
 #include "support/recordingpane.h"
 #include "tables/listacontcampo.h"
+#include "tables/stileriga.h"
 
 #include <gtest/gtest.h>
 
@@ -412,4 +414,39 @@ TEST(SetIntNumber, PrintsTheIntegerInTheFormat) {
     EXPECT_STREQ(text.CStr(), "");
     text.SetIntNumber(0, DecimalFormat(1, true), true);
     EXPECT_STREQ(text.CStr(), "0.0");
+}
+
+TEST(AddTableStatistics, CountsRowsByStateAndDigestsTheCodes) {
+    EngineGlobals globals;
+    conta::Documento d;
+    KDTabDati* codes = conta::AddVatCodes(d.doc);
+    TipoRiga error = Row({{11, "V1"}, {15, "1"}, {16, "10"}});
+    error.SetMark(2);
+    TipoRiga user = Row({{11, "V2"}, {12, "not digested"}});
+    user.SetProtection(1);
+    for (const TipoRiga& r : {error, user, Row({{11, "V3"}})}) codes->GetRows().AddRow(r);
+    KDTabDati* statistics = d.doc.CreateStatisticsTable();
+    ASSERT_NE(statistics, nullptr);
+    const int before = statistics->RowCount();
+    AddTableStatistics(-1, codes);
+    ASSERT_EQ(statistics->RowCount(), before + 7);
+    std::vector<std::string> texts, values;
+    for (int r = before; r < statistics->RowCount(); ++r) {
+        texts.push_back(Cell(*statistics, r, 10));
+        values.push_back(Cell(*statistics, r, 11));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "Transactions", "Number of rows", "CRC complete",
+                                               "Rows with errors", "Rows with messages",
+                                               "Protected rows"}));
+    // Each link: the code, its due flag and rate, then the chain so far.
+    CStringA chain = Md5Hex(CStringA("V1110"), false);
+    chain = Md5Hex(CStringA("V2") + chain, false);
+    chain = Md5Hex(CStringA("V3") + chain, false);
+    chain.SetLength(8);
+    EXPECT_EQ(values, (std::vector<std::string>{"", "", "3", chain.CStr(), "1", "", "1"}));
+    TipoRiga title;
+    statistics->GetRow(before + 1, title);
+    EXPECT_EQ(title.GetStyle(), BoldStyleNumber());
+    AddTableStatistics(0, nullptr);
+    EXPECT_EQ(statistics->RowCount(), before + 7);
 }
