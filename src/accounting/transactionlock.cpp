@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/datibaseconta.h"
+#include "accounting/dlgbloccaregistrazioni.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
@@ -294,6 +295,20 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
     base.DataMaxBloccoRegistrazioni = newDate;
     AfterLockChange(transactions);
     return true;
+}
+
+bool LockTransactions(DatiBaseConta& base, KDTabDati* transactions, int addColumn,
+                      int subtractColumn) {
+    if (transactions == nullptr) return false;
+    KelCartella* document = transactions->GetDocument();
+    KelDataWindow* window = document != nullptr ? document->GetMainWindow() : nullptr;
+    if (window == nullptr) return false;
+    document->WriteBasicData();
+    DlgBloccaRegistrazioni dialog(window->GetWindow(), base.DataMaxBloccoRegistrazioni,
+                                  GetColumnMinimum(transactions, kFieldTransDate));
+    if (dialog.Execute() != pl::IDOK) return false;
+    return ApplyTransactionLock(base, *transactions, dialog.GetNewDate(), addColumn,
+                                subtractColumn);
 }
 
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {

@@ -1,6 +1,8 @@
 // Locking transactions with chained digests, verifying the chain, unlocking, and undo.
 #include "accounting/transactionlock.h"
 
+#include "accounting/dlgbloccaregistrazioni.h"
+
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
 #include "support/accountingdocument.h"
@@ -249,4 +251,38 @@ TEST_F(TransactionLock, WithoutUndoLevelsLockAndUnlockStillWork) {
     ASSERT_TRUE(UnlockTransactions(base(), table));
     EXPECT_EQ(Protections(), (std::vector<int>{0}));
     EXPECT_EQ(history().CountUndo(), 0);
+}
+
+TEST_F(TransactionLock, TheDialogStaysOpenUntilADateAfterTheActualLock) {
+    Add({{10, "20050110"}});
+    Add({{10, "20050120"}});
+    base().DataMaxBloccoRegistrazioni = "20050110";
+    const std::vector<const char*> typed = {"", "31.02.2005", "10.01.2005", "15.01.2005"};
+    for (const char* t : typed)
+        ui.host.AnswerDialog(DlgBloccaRegistrazioni::kTemplateId, pl::IDOK,
+                             [t](pl::ControlValues& c) { c.SetText(DlgBloccaRegistrazioni::kNewDate, t); });
+    ASSERT_TRUE(LockTransactions(base(), table, kAmount, 0));
+    ASSERT_EQ(ui.host.Dialogs().size(), 4u);
+    CStringA shown = "20050110";
+    shown.FormatDateLong();
+    EXPECT_STREQ(ui.host.Dialogs()[0].controls.GetText(DlgBloccaRegistrazioni::kActualDate).CStr(),
+                 shown.CStr());
+    EXPECT_STREQ(base().DataMaxBloccoRegistrazioni.CStr(), "20050115");
+    EXPECT_EQ(Column(13), (std::vector<std::string>{"1", ""}));
+    EXPECT_TRUE(ui.host.Beeps().empty());
+}
+
+TEST_F(TransactionLock, TheDialogProposesTheEarliestDateAndCancelLocksNothing) {
+    Add({{10, "20050120"}});
+    Add({{10, "20050105"}});
+    ui.host.AnswerDialog(DlgBloccaRegistrazioni::kTemplateId, pl::IDCANCEL);
+    EXPECT_FALSE(LockTransactions(base(), table, kAmount, 0));
+    CStringA earliest = "20050105";
+    earliest.FormatDateLong();
+    ASSERT_EQ(ui.host.Dialogs().size(), 1u);
+    EXPECT_STREQ(ui.host.Dialogs()[0].controls.GetText(DlgBloccaRegistrazioni::kNewDate).CStr(),
+                 earliest.CStr());
+    EXPECT_EQ(Protections(), (std::vector<int>{0, 0}));
+    windows().RemoveWindow(&window);
+    EXPECT_FALSE(LockTransactions(base(), table, kAmount, 0));  // no window: no dialog
 }
