@@ -25,6 +25,12 @@ public:
     virtual KelDataWindow* GetDataWindow() const = 0;
     virtual void DataChanged(int code, int first, int second) = 0;
     virtual bool CalculateRowHeights(int option) = 0;
+    // The first and last row when the selection covers whole rows; false for any other
+    // selection (a view without one has none).
+    virtual bool GetRowSelection(int& first, int& last) const {
+        first = last = -1;
+        return false;
+    }
 };
 
 class KelDataViewMgr {
