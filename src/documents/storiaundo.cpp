@@ -179,12 +179,12 @@ void StoriaUndo::ClearRedo() { DeleteAll(m_redo); }
 
 void StoriaUndo::Clear() {
     SetCurrentUnit(nullptr);
-    const bool atSavePoint = IsAtSavePoint();
     DeleteAll(m_undo);
     DeleteAll(m_redo);
-    // The empty list stands where the document stands now.
+    // The history is cleared before changes it cannot take back (a merge, the exchange-rate
+    // commands): from here no undo leads to the saved state, until the next save.
     m_savedHead = nullptr;
-    m_savePointKnown = atSavePoint;
+    m_savePointKnown = false;
 }
 
 void StoriaUndo::SetMaxLevels(int n) {

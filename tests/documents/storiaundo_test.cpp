@@ -348,6 +348,12 @@ TEST_F(UndoTest, AStateNoUndoCanReachNeverReadsAsSaved) {
     ASSERT_TRUE(own.Undo(table));
     EXPECT_FALSE(own.Undo(table));
     EXPECT_FALSE(doc.IsModified());
+
+    // Cleared before a change no step records (a merge): the saved state is out of reach.
+    own.Clear();
+    EditCell(doc, table, 5, "e");
+    ASSERT_TRUE(own.Undo(table));
+    EXPECT_TRUE(doc.IsModified());
 }
 
 // Steps of the document with names 1, 2, ... that change nothing.
