@@ -11,6 +11,7 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "documents/storiaundo.h"
+#include "platform/res.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -141,6 +142,7 @@ TEST_F(History, ANewDocumentHasTheRateTableWithOneEmptyRowAndTwoViews) {
     EXPECT_EQ(kind.GetMenuTitleId(0), kMenuTitleExchangeRates);
     EXPECT_EQ(kind.GetMenuId(1), 0);
     EXPECT_EQ(kind.GetMenuTitleId(1), 0);
+    EXPECT_FALSE(pl::ProgramModule()->FindData(pl::RT_MENU, static_cast<u16>(kMenuExchangeRates)).empty());
 }
 
 TEST_F(History, TypedRateCellsLoseTheirBlanks) {
