@@ -82,6 +82,16 @@ bool TranslateAccelerator(u32 vk, KeyMods mods) {
 
 bool DeliverKeyDown(u32 vk, KeyMods mods) {
     if (TranslateAccelerator(vk, mods)) return true;
+    // A dialog takes Enter and Escape before its controls do.
+    if (TWindow* target = KeyTarget())
+        for (TWindow* w = target; w != nullptr; w = w->GetParent())
+            if (w->GetKind() == WindowKind::Dialog) {
+                if (w->PreProcessKey(vk, mods.shift, mods.ctrl, mods.alt)) {
+                    DeleteCondemnedWindows();
+                    return true;
+                }
+                break;
+            }
     if (TWindow* target = KeyTarget()) {
         target->SendMessage(mods.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1);
         DeleteCondemnedWindows();

@@ -1,6 +1,7 @@
 #include "platform/menu.h"
 
 #include "platform/res.h"
+#include "platform/resreader.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -14,49 +15,7 @@ namespace {
 // template from running the parser's recursion out of stack.
 constexpr int kMaxDepth = 16;
 
-class Reader {
-public:
-    explicit Reader(std::span<const u8> b) : m_b(b) {}
-    bool U16(u16& v) {
-        if (m_b.size() - m_at < 2) return false;
-        v = static_cast<u16>(m_b[m_at] | (m_b[m_at + 1] << 8));
-        m_at += 2;
-        return true;
-    }
-    bool U32(u32& v) {
-        u16 lo = 0, hi = 0;
-        if (!U16(lo) || !U16(hi)) return false;
-        v = lo | (static_cast<u32>(hi) << 16);
-        return true;
-    }
-    bool Text(std::string& out) {
-        std::u16string w;
-        for (;;) {
-            u16 unit = 0;
-            if (!U16(unit)) return false;
-            if (unit == 0) break;
-            w.push_back(static_cast<char16_t>(unit));
-        }
-        WideToAnsi(w, out);
-        return true;
-    }
-    // The padding after the very last item may be missing; a read after it then fails.
-    bool AlignTo4() {
-        m_at = std::min((m_at + 3) & ~static_cast<std::size_t>(3), m_b.size());
-        return true;
-    }
-    bool Skip(std::size_t n) {
-        if (m_b.size() - m_at < n) return false;
-        m_at += n;
-        return true;
-    }
-
-private:
-    std::span<const u8> m_b;
-    std::size_t m_at = 0;
-};
-
-bool ParseClassic(Reader& r, TMenu& into, int depth) {
+bool ParseClassic(ResReader& r, TMenu& into, int depth) {
     if (depth > kMaxDepth) return false;
     for (;;) {
         u16 flags = 0;
@@ -79,7 +38,7 @@ bool ParseClassic(Reader& r, TMenu& into, int depth) {
     }
 }
 
-bool ParseExtended(Reader& r, TMenu& into, int depth) {
+bool ParseExtended(ResReader& r, TMenu& into, int depth) {
     if (depth > kMaxDepth) return false;
     for (;;) {
         u32 type = 0, state = 0, id = 0;
@@ -163,7 +122,7 @@ std::unique_ptr<TMenu> TMenu::Load(int id, const ResModule* module) {
 }
 
 std::unique_ptr<TMenu> TMenu::FromTemplate(std::span<const u8> bytes) {
-    Reader r(bytes);
+    ResReader r(bytes);
     u16 version = 0, offset = 0;
     if (!r.U16(version) || !r.U16(offset)) return nullptr;
     auto menu = std::make_unique<TMenu>();

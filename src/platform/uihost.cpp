@@ -1,5 +1,8 @@
 #include "platform/uihost.h"
 
+#include "platform/dialog.h"
+#include "platform/winhost.h"
+
 namespace pl {
 
 namespace {
@@ -33,6 +36,11 @@ int RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
 }
 
 int UiHost::ChooseFile(TWindow*, FileDialogData&) { return IDCANCEL; }
+
+int UiHost::RunModalDialog(TDialog& dialog) {
+    WindowHost* host = GetWindowHost();
+    return host != nullptr ? host->RunModal(dialog) : IDCANCEL;
+}
 
 int ChooseFile(TWindow* parent, FileDialogData& data) {
     return g_uiHost != nullptr ? g_uiHost->ChooseFile(parent, data) : IDCANCEL;

@@ -9,6 +9,7 @@
 namespace pl {
 
 class TWindow;
+class TDialog;
 
 // Message-box styles and answers keep their values: stored settings and old code quote them.
 enum : unsigned {
@@ -65,6 +66,9 @@ public:
     virtual void MessageBeep(u32 type) = 0;
     // An open or save dialog; IDOK or IDCANCEL. A host without one cancels.
     virtual int ChooseFile(TWindow* parent, FileDialogData& data);
+    // A dialog of the window model, made and set up, run until it ends: the window host's
+    // modal loop by default, a script in tests.
+    virtual int RunModalDialog(TDialog& dialog);
 };
 
 // Without an installed host nothing is shown: questions are cancelled, beeps are silent.

@@ -167,7 +167,7 @@ void TWindow::SetupWindow() {
     // Children made before their parent existed get their windows now.
     const std::vector<TWindow*> children = m_children;
     for (TWindow* c : children)
-        if (!c->m_created) c->Create();
+        if (!c->m_created && c->m_autoCreate) c->Create();
 }
 
 void TWindow::CleanupWindow() {}

@@ -287,6 +287,9 @@ public:
     bool LoadAcceleratorTable(int id, const ResModule* module = nullptr);
     const TAccelTable* GetAcceleratorTable() const { return m_accel.get(); }
 
+    // Keys a dialog handles before the focus window sees them (Enter, Escape); true when taken.
+    virtual bool PreProcessKey(u32, bool, bool, bool) { return false; }
+
     // --- host side ----------------------------------------------------------------------
     WindowPeer* GetPeer() const { return m_peer.get(); }
     // The host reports what the user did to the window.
@@ -328,6 +331,10 @@ protected:
     virtual void EvActivate(u32 active, bool minimized, TWindow* other);
     virtual void EvCaptureChanged(TWindow* newCapture);
 
+    // Children made later by the code itself (property pages) are not made with their parent.
+    void DisableAutoCreate() { m_autoCreate = false; }
+    bool AutoCreates() const { return m_autoCreate; }
+
     // A peer that some host window classes need made before SetupWindow; the default asks
     // the installed host. Without a host the model works alone and shows nothing.
     virtual void CreatePeer();
@@ -350,6 +357,7 @@ private:
     bool m_created = false;
     bool m_visible = false;
     bool m_destroying = false;
+    bool m_autoCreate = true;
     int m_showState = 1;
 };
 

@@ -33,6 +33,8 @@ public:
     // MDI clients: cascade (0), tile vertically (1), horizontally (2), arrange icons (3).
     // False leaves the arranging to the model.
     virtual bool ArrangeChildren(int) { return false; }
+    // Controls: the model's state changed (text, check, list, selection, range).
+    virtual void StateChanged() {}
     // MDI clients: a child to activate (the host reports back through the model).
     virtual void ActivateChild(TWindow*) {}
 };

@@ -163,6 +163,7 @@ void HeadlessWinHost::WindowGone(TWindow& window) {
     m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(),
                                   [&](const Posted& p) { return p.window == &window; }),
                    m_posted.end());
+    m_modalResults.erase(&window);
 }
 
 int HeadlessWinHost::RunLoop() {

@@ -1,19 +1,46 @@
 #include "platform/headless/scripteduihost.h"
 
+#include "platform/dialog.h"
+
 #include <string>
 
 namespace pl {
 
 void ScriptedUiHost::AnswerMessageBox(int answer, std::function<void()> whileOpen) {
-    m_answers.push_back({0, answer, {}, {}, std::move(whileOpen)});
+    m_answers.push_back({0, answer, {}, {}, std::move(whileOpen), {}});
 }
 
 void ScriptedUiHost::AnswerDialog(int templateId, int result, ControlScript script) {
-    m_answers.push_back({templateId, result, std::move(script), {}, {}});
+    m_answers.push_back({templateId, result, std::move(script), {}, {}, {}});
+}
+
+void ScriptedUiHost::ScriptDialog(int dialogId, std::function<void(TDialog&)> script) {
+    m_answers.push_back({dialogId, 0, {}, {}, {}, std::move(script)});
+}
+
+void ScriptedUiHost::PressInDialog(int dialogId, int buttonId) {
+    ScriptDialog(dialogId, [buttonId](TDialog& d) { d.Press(buttonId); });
+}
+
+int ScriptedUiHost::RunModalDialog(TDialog& dialog) {
+    const int id = dialog.GetDialogId();
+    m_dialogs.push_back({dialog.GetParent(), id, {}, CStringA(dialog.GetCaption().c_str()), 0, {}});
+    if (m_answers.empty() || m_answers.front().templateId != id || !m_answers.front().model) {
+        m_unexpected.push_back(CStringA("dialog ") + CStringA(std::to_string(id).c_str()));
+        return IDCANCEL;
+    }
+    Answer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    answer.model(dialog);
+    if (!dialog.HasEnded()) {
+        m_unexpected.push_back(CStringA("dialog left open: ") + CStringA(std::to_string(id).c_str()));
+        return IDCANCEL;
+    }
+    return dialog.GetResult();
 }
 
 void ScriptedUiHost::AnswerFileDialog(int result, const CStringA& fileName) {
-    m_answers.push_back({kFileDialog, result, {}, fileName, {}});
+    m_answers.push_back({kFileDialog, result, {}, fileName, {}, {}});
 }
 
 int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
@@ -43,7 +70,7 @@ int ScriptedUiHost::MessageBox(TWindow* parent, const CStringA& text, const CStr
 
 int ScriptedUiHost::RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
     m_dialogs.push_back({parent, templateId, {}, {}, 0, controls});
-    if (m_answers.empty() || m_answers.front().templateId != templateId) {
+    if (m_answers.empty() || m_answers.front().templateId != templateId || m_answers.front().model) {
         m_unexpected.push_back(CStringA("dialog ") + CStringA(std::to_string(templateId).c_str()));
         return IDCANCEL;
     }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace pl {
@@ -28,6 +29,11 @@ public:
     void AnswerMessageBox(int answer, std::function<void()> whileOpen = {});
     // The script sets the controls as the user would before the dialog ends with result.
     void AnswerDialog(int templateId, int result, ControlScript script = {});
+    // A dialog of the window model with that id (a property sheet: its first page's) runs
+    // the script, which sets controls and presses buttons; it must end the dialog.
+    void ScriptDialog(int dialogId, std::function<void(TDialog&)> script);
+    // Presses one button of the dialog and nothing else.
+    void PressInDialog(int dialogId, int buttonId);
     // An open or save dialog that ends with result and, on IDOK, the file chosen.
     void AnswerFileDialog(int result, const CStringA& fileName = CStringA());
 
@@ -36,6 +42,7 @@ public:
     int RunDialog(TWindow* parent, int templateId, ControlValues& controls) override;
     void MessageBeep(u32 type) override { m_beeps.push_back(type); }
     int ChooseFile(TWindow* parent, FileDialogData& data) override;
+    int RunModalDialog(TDialog& dialog) override;
 
     const std::vector<Shown>& MessageBoxes() const { return m_boxes; }
     const std::vector<Shown>& Dialogs() const { return m_dialogs; }
@@ -43,6 +50,8 @@ public:
     const std::vector<FileDialogData>& FileDialogs() const { return m_fileDialogs; }
     const std::vector<u32>& Beeps() const { return m_beeps; }
     const std::vector<CStringA>& Unexpected() const { return m_unexpected; }
+    // For a test that expects a question to go unanswered: hands the list over and clears it.
+    std::vector<CStringA> TakeUnexpected() { return std::exchange(m_unexpected, {}); }
     int PendingAnswers() const { return static_cast<int>(m_answers.size()); }
 
 private:
@@ -54,6 +63,7 @@ private:
         ControlScript script;
         CStringA fileName;
         std::function<void()> whileOpen;
+        std::function<void(TDialog&)> model;  // set for dialogs of the window model
     };
     std::deque<Answer> m_answers;
     std::vector<Shown> m_boxes;
