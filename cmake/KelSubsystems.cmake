@@ -9,6 +9,7 @@ function(kel_subsystems)
         file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
         list(FILTER srcs EXCLUDE REGEX "/src/platform/qt/")
+        list(FILTER srcs EXCLUDE REGEX "/src/shell/main\\.cpp$")
         if(srcs)
             add_library(kel_${name} STATIC ${srcs})
             target_include_directories(kel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -53,6 +53,7 @@ std::array<TColor, SysColorCount> ClassicScheme() {
     c[COLOR_HIGHLIGHTTEXT] = TColor::White;
     c[COLOR_BTNFACE] = TColor(192, 192, 192);
     c[COLOR_BTNSHADOW] = TColor(128, 128, 128);
+    c[COLOR_APPWORKSPACE] = TColor(128, 128, 128);
     c[COLOR_GRAYTEXT] = TColor(128, 128, 128);
     c[COLOR_BTNTEXT] = TColor::Black;
     c[COLOR_3DDKSHADOW] = TColor::Black;

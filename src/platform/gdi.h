@@ -38,6 +38,7 @@ inline constexpr TColor TColor::White{255, 255, 255};
 
 // System colours.
 enum : int {
+    COLOR_APPWORKSPACE = 12,
     COLOR_WINDOW = 5,
     COLOR_WINDOWTEXT = 8,
     COLOR_HIGHLIGHT = 13,

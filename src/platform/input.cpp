@@ -32,10 +32,14 @@ void AcceleratorCommand(TWindow& start, int id) {
     DeleteCondemnedWindows();
 }
 
-// The window a command from that window's table starts at: the focus when it lies inside.
+// The window a command from that window's table starts at: the focus when it lies inside;
+// otherwise a frame's keys go where its menu's commands go (the active document window or
+// the MDI client), so that a key and its menu item always do the same.
 TWindow& StartFor(TWindow& owner) {
     TWindow* focus = TWindow::GetFocus();
-    return (focus != nullptr && focus->IsChildOf(&owner)) ? *focus : owner;
+    if (focus != nullptr && focus != &owner && focus->IsChildOf(&owner)) return *focus;
+    if (auto* frame = dynamic_cast<TFrameWindow*>(&owner)) return *frame->CommandTarget();
+    return owner;
 }
 
 

@@ -76,7 +76,8 @@ M* LocateIn(M& menu, int idOrPos, u32 flags, int& pos) {
     }
     for (int p = 0; p < menu.GetMenuItemCount(); ++p) {
         const TMenuItem& i = menu.Item(p);
-        if (!i.IsPopup() && !i.IsSeparator() && i.id == idOrPos) {
+        // A separator is found by command only when it was given an id of its own.
+        if (!i.IsPopup() && (!i.IsSeparator() || i.id != 0) && i.id == idOrPos) {
             pos = p;
             return &menu;
         }
@@ -200,7 +201,7 @@ bool TMenu::InsertMenu(int idOrPos, u32 flags, int newId, std::string_view text)
     }
     TMenuItem i;
     i.flags = flags & ~static_cast<u32>(MF_BYPOSITION | MF_POPUP);
-    i.id = (flags & MF_SEPARATOR) ? 0 : newId;
+    i.id = newId;  // a separator keeps its id too, so that it can be removed by it
     if (!(flags & MF_SEPARATOR)) i.text.assign(text);
     m->m_items.insert(m->m_items.begin() + pos, std::move(i));
     return true;

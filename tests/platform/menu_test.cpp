@@ -142,3 +142,15 @@ TEST(TAccelTable, TablesCutShortOrWithoutEndAreRefused) {
 }
 
 }  // namespace
+
+TEST(TMenu, ASeparatorGivenAnIdIsRemovedByIt) {
+    auto menu = pl::TMenu::Load(10, &WinModelRes());
+    ASSERT_NE(menu, nullptr);
+    const int before = menu->GetSubMenu(0)->GetMenuItemCount();
+    EXPECT_TRUE(menu->InsertMenu(24310, pl::MF_BYCOMMAND | pl::MF_SEPARATOR, 2163, ""));
+    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuItemCount(), before + 1);
+    EXPECT_FALSE(menu->DeleteMenu(0, pl::MF_BYCOMMAND));  // the template's own separators have none
+    EXPECT_TRUE(menu->DeleteMenu(2163, pl::MF_BYCOMMAND));
+    EXPECT_FALSE(menu->DeleteMenu(2163, pl::MF_BYCOMMAND));
+    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuItemCount(), before);
+}

@@ -1,0 +1,225 @@
+#include "shell/vt2app.h"
+
+#include "base/cstart.h"
+#include "base/impostazionibase.h"
+#include "base/languagedll.h"
+#include "documents/kelcartmgr.h"
+#include "platform/accel.h"
+#include "platform/headless/headlesswinhost.h"
+#include "platform/locale.h"
+#include "platform/menu.h"
+#include "platform/opener.h"
+#include "platform/reg.h"
+#include "platform/res.h"
+#include "platform/vkeys.h"
+#include "shell/appglobals.h"
+#include "shell/shbaseclient.h"
+#include "shell/shbasef.h"
+#include "support/configfolder.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+
+// The foundation's start-up runs once per process; here it has run before any test, so every
+// application object of a test finds it done and each test sets up what it needs itself.
+class FoundationStartedOnce : public ::testing::Environment {
+public:
+    void SetUp() override { CStart once(pl::ProgramModule()); }
+};
+[[maybe_unused]] ::testing::Environment* const g_started =
+    ::testing::AddGlobalTestEnvironment(new FoundationStartedOnce);
+
+struct RecordingOpener : pl::OpenerHost {
+    std::vector<std::string> opened;
+    bool Open(const std::string& target) override {
+        opened.push_back(target);
+        return true;
+    }
+};
+
+std::vector<std::string> Names(const pl::SettingsStore& store, const std::string& key) {
+    std::vector<std::string> names;
+    if (const pl::RegKey* k = store.FindKey(key))
+        for (const pl::RegValue& v : k->values) names.push_back(v.name);
+    return names;
+}
+
+// The items of a menu, popups spelled out, as one text per item.
+void Describe(const pl::TMenu& menu, const std::string& indent, std::vector<std::string>& out) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const pl::TMenuItem& item = menu.Item(i);
+        out.push_back(indent + std::to_string(item.id) + " " + item.text + (item.IsSeparator() ? " -" : ""));
+        if (item.IsPopup()) Describe(*item.popup, indent + "  ", out);
+    }
+}
+std::vector<std::string> Describe(const pl::TMenu& menu) {
+    std::vector<std::string> out;
+    Describe(menu, "", out);
+    return out;
+}
+
+class Vt2AppTest : public ::testing::Test {
+protected:
+    Vt2AppTest() {
+        pl::SettingsStore store(config.SettingsFile());
+        store.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+        EXPECT_TRUE(store.Save());
+        previousOpener = pl::SetOpenerHost(&opener);
+    }
+    ~Vt2AppTest() override {
+        app.reset();
+        pl::SetOpenerHost(previousOpener);
+    }
+    void Start(std::vector<const char*> argv = {"/opt/kelmor/kelmor"}) {
+        app = std::make_unique<Vt2App>();
+        app->SetArguments(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(app->Start());
+        host.Flush();
+    }
+    ShBaseFrame* Frame() const { return GetFrame(); }
+
+    ConfigFolder config;
+    ProgramStrings strings;
+    ScriptedUi ui;
+    pl::HeadlessWinHost host;
+    RecordingOpener opener;
+    pl::OpenerHost* previousOpener = nullptr;
+    std::unique_ptr<Vt2App> app;
+};
+
+}  // namespace
+
+TEST_F(Vt2AppTest, TheMainWindowShowsTheProgramMenuAndClosingStoresOnlyVersionAndPlace) {
+    Start();
+    ShBaseFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GetApp(), app.get());
+    EXPECT_EQ(app->GetMainWindow(), frame);
+    EXPECT_EQ(frame->GetCaption(), "Kelmor");
+    EXPECT_TRUE(frame->IsWindowVisible());
+    const std::unique_ptr<pl::TMenu> resource = pl::TMenu::Load(3050, pl::ProgramModule());
+    ASSERT_NE(resource, nullptr);
+    ASSERT_NE(frame->GetMenu(), nullptr);
+    EXPECT_EQ(Describe(*frame->GetMenu()), Describe(*resource));
+    ASSERT_NE(GetClient(), nullptr);
+    EXPECT_EQ(frame->GetClientWindow(), GetClient());
+    EXPECT_TRUE(GetClient()->Children().empty());
+
+    // Ctrl+N, wherever the focus is, is the frame's accelerator for New, which asks for the type.
+    ui.host.AnswerDialog(kNewFileDialogId, pl::IDCANCEL);
+    EXPECT_TRUE(host.PressKey('N', {.ctrl = true}));
+    ASSERT_EQ(ui.host.Dialogs().size(), 1u);
+    EXPECT_EQ(ui.host.Dialogs()[0].templateId, kNewFileDialogId);
+
+    frame->MoveWindow(pl::TRect(10, 20, 810, 620));
+    frame->CloseWindow();
+    app.reset();
+    const pl::SettingsStore stored = config.Read();
+    EXPECT_EQ(Names(stored, kGeneral), (std::vector<std::string>{"ProgramVersionStarted", "MainWindow"}));
+    pl::u32 version = 0;
+    EXPECT_TRUE(stored.GetNumber(kGeneral, "ProgramVersionStarted", version));
+    EXPECT_EQ(version, 40011u);
+    std::string place;
+    EXPECT_TRUE(stored.GetText(kGeneral, "MainWindow", place));
+    EXPECT_EQ(place, ",10,20,810,620");
+    EXPECT_EQ(GetApp(), nullptr);
+    EXPECT_EQ(GetCartMgr(), nullptr);
+}
+
+TEST_F(Vt2AppTest, TheStoredPlaceIsUsedOnlyWhenItLiesOnTheScreen) {
+    struct Caso { const char* stored; pl::TRect expected; bool maximized; };
+    const Caso casi[] = {
+        {",100,50,700,550", {100, 50, 700, 550}, false},
+        {"1,100,50,700,550", {100, 50, 700, 550}, true},
+    };
+    for (const Caso& c : casi) {
+        pl::SettingsStore store(config.SettingsFile());
+        store.Load();
+        store.SetText(kGeneral, "MainWindow", c.stored);
+        ASSERT_TRUE(store.Save());
+        Start();
+        EXPECT_EQ(Frame()->GetShowState() == pl::SW_SHOWMAXIMIZED, c.maximized) << c.stored;
+        if (!c.maximized) {
+            EXPECT_EQ(Frame()->GetWindowRect(), c.expected) << c.stored;
+        }
+        app.reset();
+        std::string place;
+        EXPECT_TRUE(config.Read().GetText(kGeneral, "MainWindow", place));
+        EXPECT_EQ(place, c.stored);  // a maximized window keeps its normal place
+    }
+    pl::SettingsStore store(config.SettingsFile());
+    store.Load();
+    store.SetText(kGeneral, "MainWindow", ",100,50,1100,550");  // beyond the 1024 pixels
+    ASSERT_TRUE(store.Save());
+    Start();
+    EXPECT_NE(Frame()->GetWindowRect().right, 1100);
+}
+
+TEST_F(Vt2AppTest, TheFileMenuListsTheFiveNewestRecentFilesBeforeQuit) {
+    Start();
+    for (int i = 1; i <= 7; ++i) GetSettings()->AddRecentFile(CStringA(("/books/f" + std::to_string(i) + ".ac2").c_str()));
+    pl::TMenu* file = host.OpenPopup(0);
+    ASSERT_NE(file, nullptr);
+    std::vector<int> ids;
+    for (int i = 0; i < file->GetMenuItemCount(); ++i) ids.push_back(file->GetMenuItemID(i));
+    const std::vector<int> tail(ids.end() - 7, ids.end());
+    EXPECT_EQ(tail, (std::vector<int>{2164, 2165, 2166, 2167, 2168, 2163, 24310}));
+    EXPECT_EQ(file->GetMenuString(2164, pl::MF_BYCOMMAND), "&1 /books/f7.ac2");
+    EXPECT_EQ(file->GetMenuString(2168, pl::MF_BYCOMMAND), "&5 /books/f3.ac2");
+    const int count = file->GetMenuItemCount();
+    host.OpenPopup(0);  // opening again rebuilds, never adds
+    EXPECT_EQ(host.OpenPopup(0)->GetMenuItemCount(), count);
+
+    GetSettings()->RecentUsedFileList = false;
+    file = host.OpenPopup(0);
+    EXPECT_EQ(file->PositionOf(2163), -1);
+    EXPECT_EQ(file->PositionOf(2164), -1);
+    EXPECT_EQ(file->GetMenuItemCount(), count - 6);
+}
+
+TEST_F(Vt2AppTest, HelpOpensTheFileFoundOrSaysItIsMissing) {
+    Start();
+    ui.host.AnswerDialog(4015, pl::IDOK);  // the message manager's warning: file not found
+    EXPECT_TRUE(host.Command(2250));
+    EXPECT_TRUE(opener.opened.empty());
+    ASSERT_FALSE(ui.host.Dialogs().empty());
+    EXPECT_NE(std::string(ui.host.Dialogs().back().controls.GetText(10).View()).find("File not found: Cannot load"),
+              std::string::npos);
+
+    TempDir dir;
+    dir.Write("Kelmor40.hlp", "help");
+    const std::string program = dir.File("kelmor");
+    app.reset();
+    Start({program.c_str()});
+    EXPECT_TRUE(host.Command(2252));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], dir.File("Kelmor40.hlp"));
+    EXPECT_EQ(app->LastHelpCommand(), Vt2App::kHelpContext);
+    EXPECT_EQ(app->LastHelpData(), 2420u);
+}
+
+TEST_F(Vt2AppTest, WebPagesGoToTheConfiguredServerOnly) {
+    Start();
+    EXPECT_TRUE(host.Command(2254));
+    EXPECT_TRUE(opener.opened.empty());  // no server: nothing opens
+    GetSettings()->WebServer = "www.example.org";
+    EXPECT_TRUE(host.Command(2255));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0].rfind("https://www.example.org/redirect/kelmor40.htm?&appname=kelmor40", 0), 0u);
+    EXPECT_EQ(opener.opened[0].substr(opener.opened[0].size() - 12), "&cmd=support");
+}
+
+TEST_F(Vt2AppTest, QuitClosesTheMainWindow) {
+    Start();
+    EXPECT_TRUE(host.Command(24310));
+    EXPECT_FALSE(Frame() != nullptr && Frame()->IsWindow());
+}
