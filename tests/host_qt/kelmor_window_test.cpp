@@ -1,0 +1,97 @@
+// The program's main window on the Qt host (offscreen): what a user sees first, and what
+// closing it leaves in the settings.
+#include "platform/qt/qthost.h"
+
+#include "platform/menu.h"
+#include "platform/qt/qtwinhost.h"
+#include "platform/reg.h"
+#include "platform/res.h"
+#include "shell/appglobals.h"
+#include "shell/shbaseclient.h"
+#include "shell/shbasef.h"
+#include "shell/vt2app.h"
+#include "support/configfolder.h"
+#include "support/programstrings.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+
+// A menu as its titles and item texts, popups spelled out; separators as "-".
+void Describe(const pl::TMenu& menu, std::vector<std::string>& out) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const pl::TMenuItem& item = menu.Item(i);
+        out.push_back(item.IsSeparator() ? "-" : item.text);
+        if (item.IsPopup()) Describe(*item.popup, out);
+    }
+}
+void Describe(const QList<QAction*>& actions, std::vector<std::string>& out) {
+    for (QAction* a : actions) {
+        out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        if (a->menu() != nullptr) Describe(a->menu()->actions(), out);
+    }
+}
+
+}  // namespace
+
+TEST(KelmorWindow, CaptionMenuAndAnEmptyClientAndClosingStoresOnlyVersionAndPlace) {
+    ConfigFolder config;
+    pl::SettingsStore first(config.SettingsFile());
+    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+    ASSERT_TRUE(first.Save());
+    ProgramStrings strings;
+    {
+        Vt2App app;
+        const char* argv[] = {"kelmor"};
+        app.SetArguments(1, argv);
+        ASSERT_TRUE(app.Start());
+        pl::QtHost::ProcessEvents();
+        auto* window = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle().toStdString(), "Kelmor");
+
+        const std::unique_ptr<pl::TMenu> resource = pl::TMenu::Load(3050, pl::ProgramModule());
+        ASSERT_NE(resource, nullptr);
+        std::vector<std::string> expected, shown;
+        Describe(*resource, expected);
+        Describe(window->menuBar()->actions(), shown);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shown.front(), "&File");
+
+        for (pl::TMDIChild* child : GetClient()->Children()) EXPECT_FALSE(child->IsWindowVisible());
+
+        const std::string path = ::testing::TempDir() + "kelmor_window.png";
+        ASSERT_TRUE(pl::QtHost::GrabToPng(*GetFrame(), path));
+        QImage png(QString::fromStdString(path));
+        ASSERT_FALSE(png.isNull());
+        const int barHeight = window->menuBar()->height();
+        const QRgb bar = png.pixel(png.width() - 5, barHeight / 2);
+        const QRgb client = png.pixel(png.width() / 2, png.height() / 2);
+        EXPECT_NE(bar, client);  // the menu bar and the client area both show
+        std::remove(path.c_str());
+
+        GetFrame()->CloseWindow();
+        pl::QtHost::ProcessEvents();
+    }
+    const pl::SettingsStore stored = config.Read();
+    const pl::RegKey* general = stored.FindKey(kGeneral);
+    ASSERT_NE(general, nullptr);
+    std::vector<std::string> names;
+    for (const pl::RegValue& v : general->values) names.push_back(v.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ProgramVersionStarted", "MainWindow"}));
+    pl::u32 version = 0;
+    EXPECT_TRUE(stored.GetNumber(kGeneral, "ProgramVersionStarted", version));
+    EXPECT_EQ(version, 40011u);
+}
