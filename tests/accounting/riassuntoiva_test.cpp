@@ -2,6 +2,7 @@
 // command-server requests.
 #include "accounting/riassuntoiva.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/dlgcalcolaiva.h"
 #include "accounting/servizicontdoppia.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -325,4 +327,32 @@ TEST_F(VatSummaryRun, ACancelledDialogOrNoWindowBuildsNothing) {
     EXPECT_FALSE(without.Run());
     ParamDDE request{CStringA("ACC_VATREPORT;doc")};
     EXPECT_FALSE(without.RunDde(request));
+}
+
+TEST(VatSummaryTables, TheSharedVatTablesTakeTheReport) {
+    EngineGlobals globals;
+    conta::Documento d;
+    KDTabDati* transactions = conta::AddTransactions(d.doc);
+    std::unique_ptr<KDTabDati> codes = CreateVatCodesTable(d.doc);
+    codes->GetRows().AddRow(Row({{11, "S10"}, {12, "Sales"}, {15, "1"}, {16, "10"}}));
+    codes->GetRows().AddRow(Row({{11, "P10"}, {12, "Purchases"}, {16, "10"}}));
+    ColonnaList columns = AddVatColumns(0, DecimalFormat(2, true));
+    AddVatReportColumns(0, columns, DecimalFormat(2, true), d.kind->base);
+    std::unique_ptr<KDTabDati> report = CreateVatReportTable(d.doc, columns, d.kind->base);
+    for (auto [code, amount] : {std::pair{"S10", "110"}, std::pair{"P10", "55"}}) {
+        TipoRiga row = Row({{10, "20050101"}, {26, code}, {52, amount}});
+        int error = 0;
+        ASSERT_TRUE(ComputeRowVat(codes.get(), row, amount, DecimalFormat(2, true), error));
+        transactions->GetRows().AddRow(row);
+    }
+    KDTabDati* reportTable = report.get();
+    d.doc.AddDataUnit(codes.release());
+    d.doc.AddDataUnit(report.release());
+    RiassuntoIva summary(&d.doc, d.kind->base, "");
+    ASSERT_TRUE(summary.Build());
+    int total = -1;
+    ASSERT_TRUE(reportTable->FindRowByKey(41, "_tot_", total));
+    EXPECT_EQ(conta::Cell(*reportTable, total, 38), "5.00");
+    EXPECT_EQ(conta::Cell(*reportTable, total, 39), "10.00");
+    EXPECT_EQ(conta::Cell(*reportTable, total, 40), "-5.00");
 }
