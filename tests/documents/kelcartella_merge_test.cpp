@@ -11,6 +11,7 @@
 #include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
@@ -287,4 +288,48 @@ TEST_F(DocumentMerge, StatisticsReplaceTheTableAndTellTheFile) {
     other->GetCellText(8, 10, label);
     EXPECT_EQ(S(label), "File size");
     EXPECT_EQ(S(size), "");  // no file: 0, written as nothing
+}
+
+namespace {
+
+class StatisticsKind : public KelAction {
+public:
+    explicit StatisticsKind(KelCartella* doc) : KelAction(doc) {}
+    void AddStatistics(KDTabDati* table, int option) override {
+        options.push_back(option);
+        if (table != nullptr) GetCartella()->AddStatisticsYesNo(3744, CStringA(option != 0 ? "1" : ""), 0);
+    }
+    bool ExecuteDdeCommand(ParamDDE* request) override {
+        if (!(request->GetCommand() == "ACC_TEST")) return false;
+        request->SetDone(true);
+        return true;
+    }
+    std::vector<int> options;
+};
+
+}  // namespace
+
+TEST(DocumentStatistics, TheOptionReachesTheKindAsANumber) {
+    ProgramStrings strings;
+    ScriptedUi ui;
+    KelCartella doc;
+    auto kind = std::make_unique<StatisticsKind>(&doc);
+    StatisticsKind* k = kind.get();
+    doc.SetAction(std::move(kind));
+    for (const char* text : {"DOC_STATISTICS;d", "doc_statistics;d;7", "DOC_STATISTICS;d;x"}) {
+        ParamDDE request(text);
+        EXPECT_FALSE(doc.ExecuteDdeCommand(&request));
+        EXPECT_TRUE(request.IsDone());
+    }
+    EXPECT_EQ(k->options, (std::vector<int>{0, 7, 0}));
+    KDTabDati* stats = doc.FindTable(kIdSelections);
+    ASSERT_NE(stats, nullptr);
+    CStringA last;
+    stats->GetCellText(stats->RowCount() - 1, 11, last);
+    EXPECT_EQ(S(last), "No");  // the kind's own row comes last; "x" read as 0
+    ParamDDE other("ACC_TEST;d");
+    EXPECT_TRUE(doc.ExecuteDdeCommand(&other));
+    ParamDDE unknown("ACC_NONE;d");
+    EXPECT_FALSE(doc.ExecuteDdeCommand(&unknown));
+    EXPECT_FALSE(unknown.IsDone());
 }

@@ -150,7 +150,11 @@ TEST_F(DdeServerTest, UnknownCommandsAndStatistics) {
     EXPECT_EQ(server.OnExecute("CONNECT", "DOC_WHATEVER;books"), 0u);
     EXPECT_EQ(LastError(), "8\t008: DDE ERROR:\tDOC_WHATEVER;books\t");
     EXPECT_EQ(server.OnExecute("CONNECT", "DOC_STATISTICS;books"), pl::DDE_FACK);
-    EXPECT_EQ(Request("GETCELL;books;1000;1;TEXT"), "Statistics");
+    const char* texts[] = {"Statistics", "Date", "Time", "", "File", "File Name"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string text = "GETCELL;books;1000;" + std::to_string(i + 1) + ";TEXT";
+        EXPECT_EQ(Request(text.c_str()), texts[i]);
+    }
     EXPECT_EQ(Request("GETCELL;books;Statistics;0;VALUE"), "Value");
 }
 
