@@ -127,12 +127,12 @@ KDTabDati* KelCartella::BuildStatistics(int option) {
     const int bold = BoldStyleNumber();
     const DatiBaseCartella& d = m_datiBase;
 
-    CStringA date = Today(), time = CurrentTimeText();
-    date.FormatDateLong();
-    time.FormatTime();
+    CStringA today = Today(), now = CurrentTimeText();
+    today.FormatDateLong();
+    now.FormatTime();
     AddStatisticsRow(3720, CStringA(), bold);
-    AddStatisticsRow(3721, date, 0);
-    AddStatisticsRow(3722, time, 0);
+    AddStatisticsRow(3721, today, 0);
+    AddStatisticsRow(3722, now, 0);
     AddStatisticsRow(0, CStringA(), 0);
 
     CStringA path;

@@ -58,19 +58,19 @@ void KDTabDati::MergeColumnsFrom(KDTabDati& other, bool addUnmatched) {
         if (field >= kFirstUserField) {
             mine.InsertColumnAt(c, -1);  // refused when the number is taken: the data keeps it
         } else if (addUnmatched) {
-            const int free = mine.GetFreeFieldNumber();
-            if (free < 0) {
+            const int freeField = mine.GetFreeFieldNumber();
+            if (freeField < 0) {
                 other.GetRows().RemoveField(field);
                 other.GetSecondRows().RemoveField(field);
                 continue;
             }
             TipoColonna added(c);
-            added.SetFieldNumber(free);
+            added.SetFieldNumber(freeField);
             added.SetSystem(false);
             added.SetAlwaysProtected(false);
             added.SetProtected(c.IsProtected());
             mine.InsertColumnAt(added, -1);
-            renumber(field, free);
+            renumber(field, freeField);
         }
     }
     GetViews().StoreView(mine);

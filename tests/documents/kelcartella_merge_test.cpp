@@ -144,6 +144,7 @@ TEST_F(DocumentMerge, ASimilarKindAsksTwiceTheSameKindOnce) {
         const std::string theirs = Write("theirs" + std::to_string(n++) + ".ac2", c.theirs, {"a", "b"});
         KelCartella* doc = Open(mine);
         ASSERT_NE(doc, nullptr);
+        const int basicRows = doc->GetBasicTable()->RowCount();
         const std::size_t before = ui.host.MessageBoxes().size();
         ui.host.AnswerFileDialog(pl::IDOK, A(theirs));
         for (std::size_t i = 0; i < c.questions.size(); ++i) ui.host.AnswerMessageBox(pl::IDYES);
@@ -153,6 +154,7 @@ TEST_F(DocumentMerge, ASimilarKindAsksTwiceTheSameKindOnce) {
         EXPECT_EQ(asked, c.questions);
         EXPECT_EQ(Values(doc, kData), (std::vector<std::string>{"a", "b"}));  // the empty row went
         EXPECT_EQ(Values(doc, kLocked), (std::vector<std::string>{""}));      // protected: untouched
+        EXPECT_EQ(doc->GetBasicTable()->RowCount(), basicRows);                // never merged
         EXPECT_EQ(mgr.Count(), 1);  // the other file was closed again
         mgr.DeleteAll();
     }
