@@ -74,18 +74,10 @@ void TDDEServer::OpenDocument(const CStringA& path) {
     if (KelCartMgr* manager = GetCartMgr()) manager->OpenFile(path, &alreadyOpen, true);
 }
 
-// An empty name stands for the first document without a file; a name never matches one.
+// By full path, else by a part of it; an empty name finds the first untitled document.
 KelCartella* TDDEServer::FindDocument(const CStringA& name) const {
     KelCartMgr* manager = GetCartMgr();
-    if (manager == nullptr) return nullptr;
-    if (name.HasText()) return manager->FindByPath(name, true);
-    for (int i = 0; i < manager->Count(); ++i) {  // in the manager's own order
-        KelCartella* doc = manager->GetAt(i);
-        CStringA path;
-        doc->GetPath(path);
-        if (!path.HasText()) return doc;
-    }
-    return nullptr;
+    return manager != nullptr ? manager->FindByPath(name, true) : nullptr;
 }
 
 u32 TDDEServer::OnExecute(const CStringA& topic, const CStringA& text) {
