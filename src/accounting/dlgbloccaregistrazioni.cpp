@@ -1,34 +1,26 @@
 #include "accounting/dlgbloccaregistrazioni.h"
 
-#include "platform/uihost.h"
+#include <string>
 
 namespace {
 
-CStringA LongDate(CStringA date) {
+std::string LongDate(CStringA date) {
     date.FormatDateLong();
-    return date;
+    return std::string(date.CStr(), date.Length());
 }
 
 }  // namespace
 
-void DlgBloccaRegistrazioni::SetupWindow(pl::ControlValues& controls) const {
-    controls.SetText(kActualDate, LongDate(m_actualDate));
-    controls.SetText(kNewDate, LongDate(m_actualDate.HasText() ? m_actualDate : m_earliestDate));
+void DlgBloccaRegistrazioni::SetupWindow() {
+    pl::TDialog::SetupWindow();
+    SetDlgItemText(kActualDate, LongDate(m_actualDate));
+    SetDlgItemText(kNewDate, LongDate(m_actualDate.HasText() ? m_actualDate : m_earliestDate));
 }
 
-bool DlgBloccaRegistrazioni::CmOk(const pl::ControlValues& controls) {
-    CStringA date = controls.GetText(kNewDate);
+void DlgBloccaRegistrazioni::CmOk() {
+    CStringA date(GetDlgItemText(kNewDate).c_str());
     if (date.HasText()) date.DateFromInput(CStringA());
-    if (!date.IsValidDate() || !date.Greater(m_actualDate)) return false;
+    if (!date.IsValidDate() || !date.Greater(m_actualDate)) return;
     m_newDate = date;
-    return true;
-}
-
-int DlgBloccaRegistrazioni::Execute() {
-    pl::ControlValues controls;
-    SetupWindow(controls);
-    for (;;) {
-        if (pl::RunDialog(m_parent, kTemplateId, controls) != pl::IDOK) return pl::IDCANCEL;
-        if (CmOk(controls)) return pl::IDOK;
-    }
+    pl::TDialog::CmOk();
 }

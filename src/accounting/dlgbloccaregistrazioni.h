@@ -1,13 +1,9 @@
 // The dialog of the lock command: shows the actual lock date and asks for the new one.
 #pragma once
 #include "base/cstringa.h"
+#include "platform/dialog.h"
 
-namespace pl {
-class ControlValues;
-class TWindow;
-}  // namespace pl
-
-class DlgBloccaRegistrazioni {
+class DlgBloccaRegistrazioni : public pl::TDialog {
 public:
     static constexpr int kTemplateId = 5006;
     static constexpr int kHelpId = 2252;
@@ -16,18 +12,17 @@ public:
 
     DlgBloccaRegistrazioni(pl::TWindow* parent, const CStringA& actualDate,
                            const CStringA& earliestDate)
-        : m_parent(parent), m_actualDate(actualDate), m_earliestDate(earliestDate) {}
+        : pl::TDialog(parent, kTemplateId), m_actualDate(actualDate), m_earliestDate(earliestDate) {}
 
-    // Modal: IDOK with a valid date later than the actual lock date; any other date keeps
-    // the dialog open as it was typed.
-    int Execute();
+    // After IDOK: a valid date later than the actual lock date.
     const CStringA& GetNewDate() const { return m_newDate; }
 
-private:
-    void SetupWindow(pl::ControlValues& controls) const;
-    bool CmOk(const pl::ControlValues& controls);
+protected:
+    void SetupWindow() override;
+    // Any other date keeps the dialog open as it was typed, without a message.
+    void CmOk() override;
 
-    pl::TWindow* m_parent;
+private:
     CStringA m_actualDate;
     CStringA m_newDate;
     CStringA m_earliestDate;

@@ -4,14 +4,15 @@
 #include "base/contcampo.h"
 #include "platform/uihost.h"
 
+#include <string>
+
 namespace {
 
-// The radio button's own text in the template; the period is shown after it.
-const char* const kAllText = "&All";
+std::string Text(const CStringA& text) { return std::string(text.CStr(), text.Length()); }
 
-CStringA LongDate(CStringA date) {
+std::string LongDate(CStringA date) {
     date.FormatDateLong();
-    return date;
+    return Text(date);
 }
 
 // A typed date in the stored form; empty stays empty. False for a date that is not one.
@@ -24,43 +25,62 @@ bool DateTyped(CStringA text, CStringA& out) {
 
 }  // namespace
 
-int DlgCalcolaIva::ReportKindOf(int button) {
-    switch (button) {
-    case kButtonComplete: return 0;
-    case kButtonTotals: return 1;
-    case kButtonCodes: return 2;
-    case kButtonGroups: return 3;
-    default: return -1;
-    }
+bool DlgCalcolaIva::Find(pl::TEventInfo& ev) {
+    static const auto table = pl::TResponseTable<DlgCalcolaIva>()
+                                  .Command(kButtonComplete, &DlgCalcolaIva::CmComplete)
+                                  .Command(kButtonTotals, &DlgCalcolaIva::CmTotals)
+                                  .Command(kButtonCodes, &DlgCalcolaIva::CmCodes)
+                                  .Command(kButtonGroups, &DlgCalcolaIva::CmGroups)
+                                  .Command(kRadioAll, &DlgCalcolaIva::CmAll)
+                                  .Command(kRadioPeriod, &DlgCalcolaIva::CmPeriod);
+    return table.Dispatch(*this, ev) || pl::TDialog::Find(ev);
 }
 
-void DlgCalcolaIva::SetupWindow(pl::ControlValues& controls) {
+void DlgCalcolaIva::SetupWindow() {
+    pl::TDialog::SetupWindow();
     if (!startDate.HasText()) startDate = firstDate;
     if (!endDate.HasText()) endDate = lastDate;
-    controls.SetText(kRadioAll, CStringA(kAllText) + " " + FormatPeriod(firstDate, lastDate));
-    controls.SetText(kStartDate, LongDate(startDate));
-    controls.SetText(kEndDate, LongDate(endDate));
-    controls.SetText(kCodeText, codeText);
-    SetPeriodMode(controls, onlyPeriod);
+    SetDlgItemText(kRadioAll, GetDlgItemText(kRadioAll) + " " + Text(FormatPeriod(firstDate, lastDate)));
+    SetDlgItemText(kStartDate, LongDate(startDate));
+    SetDlgItemText(kEndDate, LongDate(endDate));
+    SetDlgItemText(kCodeText, Text(codeText));
+    SetPeriodMode(onlyPeriod);
+    pl::TControl* combo = GetControl(kSortColumn);
+    if (combo == nullptr) return;
     CStringA key;
     key.SetInt(sortField, false);
-    controls.SetText(kSortColumn, sortChoices.FindByField(1, key) >= 0 ? key : CStringA());
+    int selected = -1;
+    for (int i = 0; i < static_cast<int>(sortChoices.Count()); ++i) {
+        ContCampo choice;
+        sortChoices.GetAt(i, choice);
+        CStringA shown, field;
+        choice.GetField(2, shown);
+        choice.GetField(1, field);
+        combo->AddString(shown.HasText() ? Text(shown) : std::string(" "));
+        if (selected < 0 && field == key) selected = i;
+    }
+    combo->SetSelIndex(selected);
 }
 
-// The edits are enabled exactly while the period radio is set; the host reads that from it.
-void DlgCalcolaIva::SetPeriodMode(pl::ControlValues& controls, bool period) {
-    controls.SetCheck(kRadioPeriod, period ? 1 : 0);
-    controls.SetCheck(kRadioAll, period ? 0 : 1);
+void DlgCalcolaIva::SetPeriodMode(bool period) {
+    CheckDlgButton(kRadioPeriod, period ? pl::BST_CHECKED : pl::BST_UNCHECKED);
+    CheckDlgButton(kRadioAll, period ? pl::BST_UNCHECKED : pl::BST_CHECKED);
+    EnableDlgItem(kStartDate, period);
+    EnableDlgItem(kEndDate, period);
 }
 
-bool DlgCalcolaIva::ReadChoices(const pl::ControlValues& controls) {
-    sortField = controls.GetText(kSortColumn).ToInt();
-    onlyPeriod = controls.GetCheck(kRadioAll) == 0;
-    codeText = controls.GetText(kCodeText);
+bool DlgCalcolaIva::ReadChoices() {
+    sortField = 0;
+    if (const pl::TControl* combo = GetControl(kSortColumn)) {
+        ContCampo choice;
+        if (sortChoices.GetAt(combo->GetSelIndex(), choice)) sortField = choice.GetFieldInt(1);
+    }
+    onlyPeriod = IsDlgButtonChecked(kRadioAll) != pl::BST_CHECKED;
+    codeText = CStringA(GetDlgItemText(kCodeText).c_str());
     codeText.MakeUpper();
     CStringA start, end;
-    if (!DateTyped(controls.GetText(kStartDate), start) ||
-        !DateTyped(controls.GetText(kEndDate), end)) {
+    if (!DateTyped(CStringA(GetDlgItemText(kStartDate).c_str()), start) ||
+        !DateTyped(CStringA(GetDlgItemText(kEndDate).c_str()), end)) {
         pl::MessageBeep(pl::MB_OK);
         return false;
     }
@@ -69,15 +89,8 @@ bool DlgCalcolaIva::ReadChoices(const pl::ControlValues& controls) {
     return true;
 }
 
-int DlgCalcolaIva::Execute() {
-    pl::ControlValues controls;
-    SetupWindow(controls);
-    for (;;) {
-        const int result = pl::RunDialog(m_parent, kTemplateId, controls);
-        const int kind = ReportKindOf(result);
-        if (kind < 0) return pl::IDCANCEL;
-        if (!ReadChoices(controls)) continue;
-        reportKind = kind;
-        return pl::IDOK;
-    }
+void DlgCalcolaIva::Choose(int kind) {
+    if (!ReadChoices()) return;
+    reportKind = kind;
+    EndDialog(pl::IDOK);
 }

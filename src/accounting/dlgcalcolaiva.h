@@ -1,14 +1,10 @@
 // The options of the VAT summary: period, report kind, codes or groups, sort column.
 #pragma once
 #include "base/cstringa.h"
+#include "platform/dialog.h"
 #include "tables/listacontcampo.h"
 
-namespace pl {
-class ControlValues;
-class TWindow;
-}  // namespace pl
-
-class DlgCalcolaIva {
+class DlgCalcolaIva : public pl::TDialog {
 public:
     static constexpr int kTemplateId = 5001;
     static constexpr int kHelpId = 2250;
@@ -24,11 +20,9 @@ public:
     static constexpr int kButtonCodes = 27;
     static constexpr int kButtonGroups = 29;
 
-    explicit DlgCalcolaIva(pl::TWindow* parent) : m_parent(parent) {}
+    explicit DlgCalcolaIva(pl::TWindow* parent) : pl::TDialog(parent, kTemplateId) {}
 
-    // Modal: IDOK when one of the report buttons was pressed with valid dates. A refused
-    // choice keeps the dialog open with what was typed.
-    int Execute();
+    bool Find(pl::TEventInfo& ev) override;
 
     CStringA firstDate, lastDate;  // of the transactions
     CStringA startDate, endDate;
@@ -38,11 +32,19 @@ public:
     int sortField = 0;
     ListaContCampo sortChoices;  // {1 field number, 2 text}
 
-private:
-    void SetupWindow(pl::ControlValues& controls);
-    void SetPeriodMode(pl::ControlValues& controls, bool period);
-    bool ReadChoices(const pl::ControlValues& controls);
-    static int ReportKindOf(int button);
+protected:
+    void SetupWindow() override;
 
-    pl::TWindow* m_parent;
+private:
+    // Each report button starts its kind when the choices are valid; otherwise the dialog
+    // stays open as it was typed.
+    void CmComplete() { Choose(0); }
+    void CmTotals() { Choose(1); }
+    void CmCodes() { Choose(2); }
+    void CmGroups() { Choose(3); }
+    void CmAll() { SetPeriodMode(false); }
+    void CmPeriod() { SetPeriodMode(true); }
+    void Choose(int kind);
+    void SetPeriodMode(bool period);
+    bool ReadChoices();
 };

@@ -8,6 +8,7 @@
 #include "platform/headless/headlesswinhost.h"
 #include "support/accountingdocument.h"
 #include "support/engineglobals.h"
+#include "support/framedwindow.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "tables/listacontcampo.h"
@@ -33,16 +34,6 @@ public:
     }
     bool wholeRows = false;
     int top = -1, bottom = -1;
-};
-
-// A data window whose frame is a real window of the model, so that sheets can be its children.
-class SheetWindow : public RecordingWindow {
-public:
-    explicit SheetWindow(KelCartella* document) : RecordingWindow(document) { frame.Create(); }
-    pl::TWindow* GetWindow() override { return &frame; }
-    KelDataView* GetCurrentView() const override { return current; }
-    KelDataView* current = nullptr;
-    pl::TWindow frame{nullptr, "Accounting"};
 };
 
 std::vector<std::string> Keys(const ListaContCampo& list) {
@@ -88,7 +79,7 @@ protected:
     conta::Documento d;
     KDTabDati* accounts = nullptr;
     KDTabDati* transactions = nullptr;
-    SheetWindow window{&d.doc};
+    FramedWindow window{&d.doc};
     ListaContCampo chosen;
 };
 

@@ -3,12 +3,15 @@
 #include "accounting/riassuntoiva.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/amountarithmetic.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/dlgcalcolaiva.h"
 #include "accounting/servizicontdoppia.h"
 #include "base/paramdde.h"
 #include "support/accountingdocument.h"
+#include "platform/headless/headlesswinhost.h"
 #include "support/engineglobals.h"
+#include "support/framedwindow.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "tables/stileriga.h"
@@ -257,8 +260,9 @@ protected:
         d.doc.SetMainWindow(&window);
     }
     ~VatSummaryRun() override { globals.windows.RemoveWindow(&window); }
+    pl::HeadlessWinHost host;
     ScriptedUi ui;
-    RecordingWindow window{&d.doc};
+    FramedWindow window{&d.doc};
 };
 
 }  // namespace
@@ -287,38 +291,60 @@ TEST_F(VatSummaryRun, RequestsShowTheViewsTheOtherWayRound) {
 }
 
 TEST_F(VatSummaryRun, TheDialogStaysOpenOnABadDateAndAllTakesTheWholePeriod) {
-    ui.host.AnswerDialog(DlgCalcolaIva::kTemplateId, DlgCalcolaIva::kButtonTotals,
-                         [](pl::ControlValues& c) {
-                             c.SetCheck(DlgCalcolaIva::kRadioPeriod, 1);
-                             c.SetCheck(DlgCalcolaIva::kRadioAll, 0);
-                             c.SetText(DlgCalcolaIva::kStartDate, "99.99.2005");
-                         });
-    ui.host.AnswerDialog(DlgCalcolaIva::kTemplateId, DlgCalcolaIva::kButtonTotals,
-                         [](pl::ControlValues& c) {
-                             c.SetCheck(DlgCalcolaIva::kRadioPeriod, 0);
-                             c.SetCheck(DlgCalcolaIva::kRadioAll, 1);
-                             c.SetText(DlgCalcolaIva::kStartDate, "");
-                             c.SetText(DlgCalcolaIva::kCodeText, "s10");
-                         });
+    std::string allCaption;
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&](pl::TDialog& d) {
+        allCaption = d.GetDlgItemText(DlgCalcolaIva::kRadioAll);
+        EXPECT_EQ(d.IsDlgButtonChecked(DlgCalcolaIva::kRadioAll), pl::BST_CHECKED);
+        d.Press(DlgCalcolaIva::kRadioPeriod);
+        d.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("99.99.2005");
+        d.Press(DlgCalcolaIva::kButtonTotals);
+        EXPECT_FALSE(d.HasEnded());
+        EXPECT_EQ(d.GetDlgItemText(DlgCalcolaIva::kStartDate), "99.99.2005");
+        d.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("");
+        d.Press(DlgCalcolaIva::kRadioAll);
+        d.GetControl(DlgCalcolaIva::kCodeText)->UserSetText("s10");
+        d.GetControl(DlgCalcolaIva::kSortColumn)->UserSelect(0);
+        d.Press(DlgCalcolaIva::kButtonTotals);
+    });
     RiassuntoIva summary(&d.doc, d.kind->base, "");
     ASSERT_TRUE(summary.Run());
-    ASSERT_EQ(ui.host.Dialogs().size(), 2u);
     EXPECT_EQ(ui.host.Beeps().size(), 1u);
-    // The second showing is the first one as the user left it.
-    EXPECT_STREQ(ui.host.Dialogs()[1].controls.GetText(DlgCalcolaIva::kStartDate).CStr(),
-                 "99.99.2005");
+    EXPECT_EQ(allCaption, std::string("&All ") + FormatPeriod("20050105", "20050125").CStr());
     const DatiBaseConta& base = summary.GetBaseData();
     EXPECT_EQ(base.TipoReport, kVatReportTotals);
     EXPECT_STREQ(base.SingoloText.CStr(), "S10");
     EXPECT_EQ(base.riassuntoIva.SoloPeriodo, 0);
+    EXPECT_EQ(base.riassuntoIva.NcdCampoPerSort, 0);  // the empty first choice
     EXPECT_STREQ(base.riassuntoIva.PeriodoDataInizio.CStr(), "20050105");
     EXPECT_STREQ(base.riassuntoIva.PeriodoDataFine.CStr(), "20050125");
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].viewId, 5);
 }
 
+TEST_F(VatSummaryRun, ThePeriodTypedIsKeptAndTheSortColumnChosen) {
+    d.kind->base.riassuntoIva.NcdCampoPerSort = 26;
+    std::string selected;
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&](pl::TDialog& d) {
+        pl::TControl* combo = d.GetControl(DlgCalcolaIva::kSortColumn);
+        selected = combo->GetString(combo->GetSelIndex());
+        d.Press(DlgCalcolaIva::kRadioPeriod);
+        d.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("10.1.2005");
+        d.GetControl(DlgCalcolaIva::kEndDate)->UserSetText("20.1.2005");
+        d.Press(DlgCalcolaIva::kButtonComplete);
+    });
+    RiassuntoIva summary(&d.doc, d.kind->base, "");
+    ASSERT_TRUE(summary.Run());
+    const DatiBaseConta& base = summary.GetBaseData();
+    EXPECT_EQ(selected, "VAT_CODE");
+    EXPECT_EQ(base.riassuntoIva.NcdCampoPerSort, 26);
+    EXPECT_EQ(base.riassuntoIva.SoloPeriodo, 1);
+    EXPECT_STREQ(base.riassuntoIva.PeriodoDataInizio.CStr(), "20050110");
+    EXPECT_STREQ(base.riassuntoIva.PeriodoDataFine.CStr(), "20050120");
+    EXPECT_EQ(window.shown.back().viewId, 1);
+}
+
 TEST_F(VatSummaryRun, ACancelledDialogOrNoWindowBuildsNothing) {
-    ui.host.AnswerDialog(DlgCalcolaIva::kTemplateId, pl::IDCANCEL);
+    ui.host.PressInDialog(DlgCalcolaIva::kTemplateId, pl::IDCANCEL);
     RiassuntoIva summary(&d.doc, d.kind->base, "");
     EXPECT_FALSE(summary.Run());
     EXPECT_EQ(report->RowCount(), 0);

@@ -6,7 +6,9 @@
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
 #include "support/accountingdocument.h"
+#include "platform/headless/headlesswinhost.h"
 #include "support/engineglobals.h"
+#include "support/framedwindow.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 
@@ -58,10 +60,11 @@ protected:
     StoriaUndo& history() { return *d.doc.GetUndoHistory(); }
 
     EngineGlobals globals;
+    pl::HeadlessWinHost host;
     ScriptedUi ui;
     conta::Documento d;
     KDTabDati* table = nullptr;
-    RecordingWindow window{&d.doc};
+    FramedWindow window{&d.doc};
 };
 
 }  // namespace
@@ -257,16 +260,23 @@ TEST_F(TransactionLock, TheDialogStaysOpenUntilADateAfterTheActualLock) {
     Add({{10, "20050110"}});
     Add({{10, "20050120"}});
     base().DataMaxBloccoRegistrazioni = "20050110";
-    const std::vector<const char*> typed = {"", "31.02.2005", "10.01.2005", "15.01.2005"};
-    for (const char* t : typed)
-        ui.host.AnswerDialog(DlgBloccaRegistrazioni::kTemplateId, pl::IDOK,
-                             [t](pl::ControlValues& c) { c.SetText(DlgBloccaRegistrazioni::kNewDate, t); });
+    std::string actualShown;
+    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&](pl::TDialog& d) {
+        actualShown = d.GetDlgItemText(DlgBloccaRegistrazioni::kActualDate);
+        // Empty, not a date, and the actual lock date itself: each keeps the dialog open.
+        for (const char* refused : {"", "31.02.2005", "10.01.2005"}) {
+            d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText(refused);
+            d.Press(pl::IDOK);
+            EXPECT_FALSE(d.HasEnded()) << refused;
+            EXPECT_EQ(d.GetDlgItemText(DlgBloccaRegistrazioni::kNewDate), refused);
+        }
+        d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("15.01.2005");
+        d.Press(pl::IDOK);
+    });
     ASSERT_TRUE(LockTransactions(base(), table, kAmount, 0));
-    ASSERT_EQ(ui.host.Dialogs().size(), 4u);
     CStringA shown = "20050110";
     shown.FormatDateLong();
-    EXPECT_STREQ(ui.host.Dialogs()[0].controls.GetText(DlgBloccaRegistrazioni::kActualDate).CStr(),
-                 shown.CStr());
+    EXPECT_EQ(actualShown, shown.CStr());
     EXPECT_STREQ(base().DataMaxBloccoRegistrazioni.CStr(), "20050115");
     EXPECT_EQ(Column(13), (std::vector<std::string>{"1", ""}));
     EXPECT_TRUE(ui.host.Beeps().empty());
@@ -275,13 +285,15 @@ TEST_F(TransactionLock, TheDialogStaysOpenUntilADateAfterTheActualLock) {
 TEST_F(TransactionLock, TheDialogProposesTheEarliestDateAndCancelLocksNothing) {
     Add({{10, "20050120"}});
     Add({{10, "20050105"}});
-    ui.host.AnswerDialog(DlgBloccaRegistrazioni::kTemplateId, pl::IDCANCEL);
+    std::string proposed;
+    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&](pl::TDialog& d) {
+        proposed = d.GetDlgItemText(DlgBloccaRegistrazioni::kNewDate);
+        d.Press(pl::IDCANCEL);
+    });
     EXPECT_FALSE(LockTransactions(base(), table, kAmount, 0));
     CStringA earliest = "20050105";
     earliest.FormatDateLong();
-    ASSERT_EQ(ui.host.Dialogs().size(), 1u);
-    EXPECT_STREQ(ui.host.Dialogs()[0].controls.GetText(DlgBloccaRegistrazioni::kNewDate).CStr(),
-                 earliest.CStr());
+    EXPECT_EQ(proposed, earliest.CStr());
     EXPECT_EQ(Protections(), (std::vector<int>{0, 0}));
     windows().RemoveWindow(&window);
     EXPECT_FALSE(LockTransactions(base(), table, kAmount, 0));  // no window: no dialog
