@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "platform/uihost.h"
 #include "shell/appglobals.h"
+#include "shell/dlginputboxlista.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app_rules.h"
@@ -34,8 +35,21 @@ constexpr int kHomePageCommand = 2254;
 constexpr int kSupportCommand = 2255;
 constexpr int kNextWindowCommand = 2247;
 constexpr int kPreviousWindowCommand = 2248;
-constexpr int kLanguageListId = 13;
-constexpr int kLanguagePromptId = 10;
+constexpr int kAboutPictureId = 30;
+
+// The about box; a click anywhere closes it as OK does.
+class DlgAboutKelmor : public pl::TDialog {
+public:
+    explicit DlgAboutKelmor(pl::TWindow* parent) : pl::TDialog(parent, Vt2App::kAboutDialogId) {}
+
+protected:
+    void SetupWindow() override {
+        pl::TDialog::SetupWindow();
+        // The group box only marks where the picture goes.
+        if (pl::TControl* frame = GetControl(kAboutPictureId)) frame->Show(pl::SW_HIDE);
+    }
+    void EvLButtonDown(pl::u32, pl::TPoint) override { EndDialog(pl::IDOK); }
+};
 
 void ShowFileNotFound(const CStringA& item) {
     if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(item, kFileNotFoundString);
@@ -129,12 +143,22 @@ void Vt2App::AskProgramLanguage() {
     ImpostazioniBase* settings = GetSettings();
     LanguageQuestion question;
     if (!PrepareLanguageQuestion(*settings, *languages, question)) return;
-    pl::ControlValues controls;
-    controls.SetText(kLanguagePromptId, LoadResString(kLanguagePromptString));
-    controls.SetText(kLanguageListId, question.preselected);
+    ListaContCampo choices;
+    for (const MenuEntry& choice : question.choices) {
+        ContCampo record;
+        CStringA key;
+        key.SetInt(choice.id, false);  // the automatic choice has the empty key
+        record.SetField(1, key);
+        record.SetField(2, choice.text);
+        choices.Add(record);
+    }
+    DlgInputBoxLista dialog(GetMainWindow(), LoadResString(kLanguagePromptString));
+    dialog.SetChoices(choices);
+    dialog.SetKey(question.preselected);
+    dialog.SetHelpId(kLanguageHelpId);
     // Whichever button closes it, the line chosen counts; none is the automatic choice.
-    pl::RunDialog(GetMainWindow(), kLanguageDialogId, controls);
-    const int answer = static_cast<int>(controls.GetText(kLanguageListId).ToLong());
+    dialog.Execute();
+    const int answer = static_cast<int>(dialog.GetKey().ToLong());
     if (ApplyLanguageAnswer(answer, *settings, *languages))
         if (ShBaseFrame* frame = GetFrame()) frame->ReloadLanguageResources();
 }
@@ -176,10 +200,7 @@ bool Vt2App::Find(pl::TEventInfo& ev) {
     return table.Dispatch(*this, ev) || pl::TApplication::Find(ev);
 }
 
-void Vt2App::CmAbout() {
-    pl::ControlValues controls;
-    pl::RunDialog(GetMainWindow(), kAboutDialogId, controls);
-}
+void Vt2App::CmAbout() { DlgAboutKelmor(GetMainWindow()).Execute(); }
 
 void Vt2App::CeAbout(pl::TCommandEnabler& ce) { ce.Enable(true); }
 void Vt2App::CmHelpIndex() { ShowHelp(kHelpContents, 0); }

@@ -5,6 +5,8 @@
 #include "base/languagedll.h"
 #include "documents/kelcartmgr.h"
 #include "platform/accel.h"
+#include "platform/dialog.h"
+#include "platform/fs.h"
 #include "platform/headless/headlesswinhost.h"
 #include "platform/locale.h"
 #include "platform/menu.h"
@@ -16,11 +18,14 @@
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 #include "support/configfolder.h"
+#include "support/tempdir.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,4 +227,70 @@ TEST_F(Vt2AppTest, QuitClosesTheMainWindow) {
     Start();
     EXPECT_TRUE(host.Command(24310));
     EXPECT_FALSE(Frame() != nullptr && Frame()->IsWindow());
+}
+
+namespace {
+
+// A program folder with the Italian library, a German user, and the language manager over
+// them, for one test.
+struct ItalianLibraryGermanUser {
+    ItalianLibraryGermanUser() {
+        EXPECT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0);
+        dir.Write("langdll/kel4000.ita", ReadFileBytes(KEL_TEST_RES_DIR "/lang_it.res"));
+        pl::SetExecutableDirectory(dir.Path());
+        pl::LocaleValues german;
+        german.lcid = 0x0407;
+        pl::SetUserLocale(german);
+        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
+        dll = std::make_unique<LanguageDll>(pl::ProgramModule());
+        SetTheLanguageDll(dll.get());
+    }
+    ~ItalianLibraryGermanUser() {
+        SetTheLanguageDll(nullptr);
+        pl::ResetUserLocale();
+        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
+        pl::SetExecutableDirectory("");
+    }
+    TempDir dir;
+    std::unique_ptr<LanguageDll> dll;
+};
+
+}  // namespace
+
+TEST_F(Vt2AppTest, AFirstRunInAnotherLanguageAsksAndTheChoiceIsStoredAndShown) {
+    ItalianLibraryGermanUser languages;
+    std::remove(config.SettingsFile().c_str());  // a first run: no version stored
+    std::vector<std::string> lines;
+    ui.host.ScriptDialog(4022, [&](pl::TDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(10), "Select the program language");
+        pl::TControl* list = d.GetControl(13);
+        ASSERT_NE(list, nullptr);
+        lines = list->Items();
+        EXPECT_EQ(list->GetSelIndex(), 0);  // the automatic choice, the language in use
+        list->UserSelect(list->FindStringExact("Italiano"));
+        d.Press(pl::IDOK);
+    });
+    Start();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Default language (English)", "English", "Italiano"}));
+    EXPECT_EQ(GetSettings()->LangIDProgram, 16);
+    EXPECT_EQ(Frame()->GetMenu()->Item(1).text, "&Opzioni");  // the menu of the new language
+    app.reset();
+    pl::u32 stored = 0;
+    EXPECT_TRUE(config.Read().GetNumber(kGeneral, "LangIDProgram", stored));
+    EXPECT_EQ(stored, 16u);
+
+    Start();  // the version is stored now: no question
+    EXPECT_EQ(Frame()->GetMenu()->Item(1).text, "&Opzioni");
+}
+
+TEST_F(Vt2AppTest, TheAboutBoxHidesThePicturesFrameAndClosesOnAClick) {
+    Start();
+    bool frameHidden = false;
+    ui.host.ScriptDialog(4001, [&](pl::TDialog& d) {
+        frameHidden = d.GetControl(30) != nullptr && !d.GetControl(30)->IsShown();
+        EXPECT_EQ(d.GetDlgItemText(100), "Kelmor Accounting 4.0");
+        d.SendMessage(pl::WM_LBUTTONDOWN, 0, 0);
+    });
+    EXPECT_TRUE(host.Command(2000));
+    EXPECT_TRUE(frameHidden);
 }
