@@ -19,6 +19,7 @@
 #include "shell/shbasef.h"
 #include "shell/vt2app_rules.h"
 #include "tables/kelwinmgr.h"
+#include "view/appclipboard.h"
 
 #include <strings.h>
 
@@ -62,6 +63,9 @@ Vt2App::Vt2App() : pl::TApplication("vt2") {}
 Vt2App::~Vt2App() {
     // The main window goes first, so that its clean-up stores its place before the save.
     CloseMainWindow(true);
+    if (GetClipboardOwner() == GetClient()) SetClipboardOwner(nullptr);
+    SetClient(nullptr);
+    SetFrame(nullptr);
     if (GetApp() == this) DestroyAppGlobals();
     pl::SetCurrentResModuleSource({});
     m_start.reset();
@@ -100,6 +104,7 @@ void Vt2App::InitMainWindow() {
     if (nCmdShow != pl::SW_HIDE && !minimized && settings->MainWindowMaximized) nCmdShow = pl::SW_SHOWMAXIMIZED;
     auto* client = new ShBaseClient();  // the frame adopts it
     SetClient(client);
+    SetClipboardOwner(client);
     auto frame = std::make_unique<ShBaseFrame>(GetName(), ShBaseFrame::kMenuId, *client);
     SetFrame(frame.get());
     SetMainWindow(std::move(frame));

@@ -10,10 +10,14 @@
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app.h"
+#include "view/appclipboard.h"
 #include "support/configfolder.h"
 #include "support/programstrings.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -94,4 +98,23 @@ TEST(KelmorWindow, CaptionMenuAndAnEmptyClientAndClosingStoresOnlyVersionAndPlac
     pl::u32 version = 0;
     EXPECT_TRUE(stored.GetNumber(kGeneral, "ProgramVersionStarted", version));
     EXPECT_EQ(version, 40011u);
+}
+
+TEST(KelmorWindow, TheDesktopClipboardKeepsTextAndHtmlTogether) {
+    pl::TWindow owner(nullptr);
+    pl::TWindow* previous = SetClipboardOwner(&owner);
+    ASSERT_TRUE(ClipboardEmpty());
+    ASSERT_TRUE(ClipboardSetText("a\t\xE9"));  // é in the program's code page
+    ASSERT_TRUE(ClipboardSetHtml("<td>\xE9</td>"));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QString::fromUtf8("a\t\xC3\xA9"));
+    EXPECT_EQ(data->html(), QString::fromUtf8("<td>\xC3\xA9</td>"));
+    const QByteArray format = data->data(QStringLiteral("HTML Format"));
+    EXPECT_EQ(format.size(), 100 + 10 + 2);  // the bytes of the page, not its UTF-8
+    EXPECT_TRUE(format.startsWith("Version:1.0\nStartHTML:0000000100\nEndHTML:0000000110\n"));
+    EXPECT_EQ(ClipboardGetText(), "a\t\xE9");
+    QApplication::clipboard()->setText(QString::fromUtf8("\xE4\xB8\xAD"));  // another program's text
+    EXPECT_EQ(ClipboardGetText(), "?");
+    SetClipboardOwner(previous);
 }

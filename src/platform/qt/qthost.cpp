@@ -1,5 +1,6 @@
 #include "platform/qt/qthost.h"
 
+#include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtdc.h"
 #include "platform/qt/qttext.h"
 #include "platform/qt/qtwinhost.h"
@@ -108,7 +109,9 @@ struct QtHost::Impl {
     qt::QtWinHost win;
     QtUiHost ui;
     QtGdiHost gdi;
+    qt::QtClipboard clipboard;
     WindowHost* previousWin = nullptr;
+    ClipboardHost* previousClipboard = nullptr;
     UiHost* previousUi = nullptr;
     GdiHost* previousGdi = nullptr;
 };
@@ -117,12 +120,14 @@ QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, arg
     m_impl->previousWin = SetWindowHost(&m_impl->win);
     m_impl->previousUi = SetUiHost(&m_impl->ui);
     m_impl->previousGdi = SetGdiHost(&m_impl->gdi);
+    m_impl->previousClipboard = SetClipboardHost(&m_impl->clipboard);
 }
 
 QtHost::~QtHost() {
     SetWindowHost(m_impl->previousWin);
     SetUiHost(m_impl->previousUi);
     SetGdiHost(m_impl->previousGdi);
+    SetClipboardHost(m_impl->previousClipboard);
 }
 
 bool QtHost::DisplayAvailable() {

@@ -1,0 +1,20 @@
+// The program's clipboard operations, as the grid view puts table ranges on the clipboard and
+// reads pasted text. They work while the program has its MDI client, which the shell installs
+// as the clipboard's owner.
+#pragma once
+#include "base/cstringa.h"
+
+namespace pl { class TWindow; }
+
+pl::TWindow* SetClipboardOwner(pl::TWindow* owner);  // returns the previous one
+pl::TWindow* GetClipboardOwner();
+
+// Empties the clipboard; true.
+bool ClipboardEmpty();
+// The plain text; empty without an owner or without text.
+CStringA ClipboardGetText();
+// Adds the text; the clipboard is not emptied first (callers empty it). False without an owner.
+bool ClipboardSetText(const CStringA& text);
+// Adds the text as HTML and as "HTML Format"; an empty text changes nothing and gives true.
+// False without an owner.
+bool ClipboardSetHtml(const CStringA& html);
