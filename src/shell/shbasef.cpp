@@ -11,6 +11,18 @@
 ShBaseFrame::ShBaseFrame(std::string_view title, int menuId, ShBaseClient& client)
     : pl::TMDIFrame(title, menuId, client) {}
 
+bool ShBaseFrame::Find(pl::TEventInfo& ev) {
+    static const auto table =
+        pl::TResponseTable<ShBaseFrame>().Message(pl::WM_WININICHANGE, &ShBaseFrame::EvWinIniChange);
+    return table.Dispatch(*this, ev) || pl::TMDIFrame::Find(ev);
+}
+
+// A change of the user's settings reaches the main window; the application object answers it.
+pl::TResult ShBaseFrame::EvWinIniChange(pl::TParam1, pl::TParam2 section) {
+    if (Vt2App* app = GetApp()) app->EvWinIniChange(reinterpret_cast<const char*>(section));
+    return 0;
+}
+
 void ShBaseFrame::SetupWindow() {
     pl::TMDIFrame::SetupWindow();
     SetBkgndColor(pl::GetSysColor(pl::COLOR_APPWORKSPACE));

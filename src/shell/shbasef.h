@@ -18,6 +18,8 @@ public:
     // After the program language changed: accelerators and menu of the new language.
     void ReloadLanguageResources();
 
+    bool Find(pl::TEventInfo& ev) override;
+
 protected:
     void SetupWindow() override;
     void CleanupWindow() override;
@@ -26,6 +28,7 @@ protected:
 
 private:
     void RestorePlacement();
+    pl::TResult EvWinIniChange(pl::TParam1, pl::TParam2 section);
 
     pl::TRect m_normal;  // the last rectangle the window had while neither maximized nor minimized
 };

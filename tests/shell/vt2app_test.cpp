@@ -3,6 +3,7 @@
 #include "base/cstart.h"
 #include "base/impostazionibase.h"
 #include "base/languagedll.h"
+#include "base/setupinternazionale.h"
 #include "documents/kelcartmgr.h"
 #include "platform/accel.h"
 #include "platform/dialog.h"
@@ -293,4 +294,22 @@ TEST_F(Vt2AppTest, TheAboutBoxHidesThePicturesFrameAndClosesOnAClick) {
     });
     EXPECT_TRUE(host.Command(2000));
     EXPECT_TRUE(frameHidden);
+}
+
+TEST_F(Vt2AppTest, AChangeOfTheRegionalSettingsReachesTheApplicationAndIsReadAgain) {
+    Start();
+    pl::ResetUserLocale();
+    CreateSetupInternazionale();
+    const char before = GetSetupInternazionale()->DecimalSeparator();
+    pl::LocaleValues other;
+    other.lcid = 0x0407;
+    other.decimal = before == ',' ? "." : ",";
+    other.thousands = "'";
+    pl::SetUserLocale(other);
+    Frame()->SendMessage(pl::WM_WININICHANGE, 0, reinterpret_cast<pl::TParam2>("windows"));
+    EXPECT_EQ(GetSetupInternazionale()->DecimalSeparator(), before);  // not the regional settings
+    Frame()->SendMessage(pl::WM_WININICHANGE, 0, reinterpret_cast<pl::TParam2>("Intl"));
+    EXPECT_EQ(GetSetupInternazionale()->DecimalSeparator(), other.decimal[0]);
+    DestroySetupInternazionale();
+    pl::ResetUserLocale();
 }

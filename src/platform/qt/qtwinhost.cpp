@@ -572,6 +572,13 @@ TSize QtWinHost::ScreenSize() const {
 // Keys reach the model's accelerator tables before any widget; our own painted windows then
 // get them as key and character messages. Native controls keep what no table took.
 bool QtWinHost::eventFilter(QObject* watched, QEvent* event) {
+    // The user's regional settings changed: the main window hears of it once, as "intl".
+    if (event->type() == QEvent::LocaleChange) {
+        TFrameWindow* frame = GetMainFrame();
+        if (frame != nullptr && watched == WidgetOf(*frame))
+            frame->SendMessage(WM_WININICHANGE, 0, reinterpret_cast<TParam2>("intl"));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
