@@ -4,6 +4,7 @@
 // the program converts them where it takes them.
 #pragma once
 #include "platform/core.h"
+#include "platform/iosource.h"
 
 #include <deque>
 #include <functional>
@@ -69,7 +70,7 @@ using PeerUidReader = bool (*)(int fd, uid_t& uid);
 PeerUidReader SetPeerUidReader(PeerUidReader reader);
 bool ReadPeerUid(int fd, uid_t& uid);
 
-class DdeServerSocket {
+class DdeServerSocket : public IoSource {
 public:
     using Callback = std::function<DdeAnswer(const DdeTransaction&)>;
     enum class State { Stopped, Serving, OtherInstance, Failed };
@@ -92,7 +93,8 @@ public:
     bool IsDispatching() const { return m_dispatching; }
     std::size_t PendingCount() const { return m_pending.size(); }
     // What a host watches for input (the listening socket and every connection).
-    std::vector<int> WatchedFds() const;
+    std::vector<int> WatchedFds() const override;
+    void OnReadable() override { Poll(0); }
 
 private:
     struct Conversation;

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/core.h"
 #include "platform/gdi.h"
+#include "platform/iosource.h"
 
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ public:
     virtual int RunModal(TWindow& window) = 0;
     virtual void EndModal(TWindow& window, int code) = 0;
     virtual TSize ScreenSize() const { return {1024, 768}; }
+    // Descriptors to watch from the loop; a source is removed before it goes.
+    virtual void AddIoSource(IoSource*) {}
+    virtual void RemoveIoSource(IoSource*) {}
 };
 
 WindowHost* SetWindowHost(WindowHost* host);  // returns the previous one

@@ -5,6 +5,7 @@
 #include "documents/kelcartmgr.h"
 #include "platform/text.h"
 #include "platform/uihost.h"
+#include "platform/winhost.h"
 
 #include <string>
 
@@ -153,11 +154,18 @@ void TDDEServer::SetLastError(const ParamDDE& request) {
 
 TDDEInstance::TDDEInstance(DdeServerHost* host) : m_host(host) {}
 
-TDDEInstance::~TDDEInstance() = default;
+TDDEInstance::~TDDEInstance() {
+    if (m_watched != nullptr) m_watched->RemoveIoSource(m_socket.get());
+}
 
 pl::DdeServerSocket::State TDDEInstance::Start() {
     if (m_socket == nullptr) m_socket = std::make_unique<pl::DdeServerSocket>(&TDDEInstance::CallBack);
     const pl::DdeServerSocket::State state = m_socket->Start(TDDEServer::kService);
+    // The program's loop (Qt's notifiers, or the test host's pump) reads the socket.
+    if (state == pl::DdeServerSocket::State::Serving && m_watched == nullptr) {
+        m_watched = pl::GetWindowHost();
+        if (m_watched != nullptr) m_watched->AddIoSource(m_socket.get());
+    }
     if (state == pl::DdeServerSocket::State::Failed) {
         // These two texts belong to the service layer, not to any language.
         pl::MessageBox(nullptr, "Initialization failed.", "DDEML Server", kTaskModal | pl::MB_ICONHAND);

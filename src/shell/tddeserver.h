@@ -10,6 +10,9 @@
 
 class KelCartella;
 class ParamDDE;
+namespace pl {
+class WindowHost;
+}
 
 // What the server needs of the window that hosts the documents. The MDI client implements
 // it; without one, files are opened through the document manager alone.
@@ -85,6 +88,7 @@ public:
 private:
     DdeServerHost* m_host;
     std::unique_ptr<pl::DdeServerSocket> m_socket;
+    pl::WindowHost* m_watched = nullptr;  // the host that watches the socket
 };
 
 // The program's one server; null while there is none.

@@ -6,6 +6,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
+#include "platform/headless/headlesswinhost.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -326,4 +327,14 @@ TEST_F(DdeSocketTest, TheFolderMustBeOursAndPrivate) {
     ASSERT_EQ(::symlink(folder.c_str(), (other.Path() + "/kelmor").c_str()), 0);
     ScopedRuntimeDir linked(other.Path());
     EXPECT_EQ(pl::DdeServiceDirectory(), "");  // a link is not a folder of ours
+}
+
+TEST_F(DdeSocketTest, TheHeadlessHostsLoopServesTheSocket) {
+    pl::HeadlessWinHost windows;
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    Client c({"request", "LASTERROR"});
+    for (int i = 0; i < kMaxRounds && !c.Finished(); ++i) windows.PumpIo(kPollMs);
+    EXPECT_EQ(c.exitCode, 0);
+    EXPECT_EQ(c.output, "\t\t\t");
 }

@@ -6,6 +6,9 @@
 #include "platform/vkeys.h"
 #include "platform/window.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <algorithm>
 
 namespace pl {
@@ -164,6 +167,34 @@ void HeadlessWinHost::WindowGone(TWindow& window) {
                                   [&](const Posted& p) { return p.window == &window; }),
                    m_posted.end());
     m_modalResults.erase(&window);
+}
+
+void HeadlessWinHost::AddIoSource(IoSource* source) {
+    if (source != nullptr && std::find(m_ioSources.begin(), m_ioSources.end(), source) == m_ioSources.end())
+        m_ioSources.push_back(source);
+}
+
+void HeadlessWinHost::RemoveIoSource(IoSource* source) {
+    m_ioSources.erase(std::remove(m_ioSources.begin(), m_ioSources.end(), source), m_ioSources.end());
+}
+
+bool HeadlessWinHost::PumpIo(int timeoutMs) {
+    std::vector<pollfd> fds;
+    std::vector<IoSource*> owners;
+    for (IoSource* s : m_ioSources)
+        for (int fd : s->WatchedFds()) {
+            fds.push_back(pollfd{fd, POLLIN, 0});
+            owners.push_back(s);
+        }
+    if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
+    std::vector<IoSource*> ready;
+    for (std::size_t i = 0; i < fds.size(); ++i)
+        if (fds[i].revents != 0 && std::find(ready.begin(), ready.end(), owners[i]) == ready.end())
+            ready.push_back(owners[i]);
+    for (IoSource* s : ready)
+        if (std::find(m_ioSources.begin(), m_ioSources.end(), s) != m_ioSources.end()) s->OnReadable();
+    Flush();
+    return true;
 }
 
 int HeadlessWinHost::RunLoop() {

@@ -37,6 +37,13 @@ public:
     int RunModal(TWindow& window) override;
     void EndModal(TWindow& window, int code) override;
     TSize ScreenSize() const override { return {1024, 768}; }
+    void AddIoSource(IoSource* source) override;
+    void RemoveIoSource(IoSource* source) override;
+
+    // --- descriptors ----------------------------------------------------------------------
+    // Waits at most timeoutMs for input on the sources' descriptors and lets each source with
+    // input read it. True when one had input.
+    bool PumpIo(int timeoutMs);
 
     // --- the clock ----------------------------------------------------------------------
     u32 Now() const { return static_cast<u32>(m_now); }
@@ -95,6 +102,7 @@ private:
     static u32 FakeTick();
 
     std::vector<Peer*> m_peers;
+    std::vector<IoSource*> m_ioSources;
     std::vector<Timer> m_timers;
     std::deque<Posted> m_posted;
     std::vector<std::string> m_transcript;

@@ -10,6 +10,7 @@
 #include "platform/vkeys.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -535,6 +537,47 @@ void QtWinHost::Post(TWindow& window, u32 msg, std::uintptr_t p1, std::intptr_t 
         w->SendMessage(msg, p1, p2);
         AfterEvent();
     }, Qt::QueuedConnection);
+}
+
+void QtWinHost::AddIoSource(IoSource* source) {
+    if (source == nullptr || m_notifiers.count(source) != 0) return;
+    m_notifiers[source];
+    SyncNotifiers(source);
+}
+
+void QtWinHost::RemoveIoSource(IoSource* source) {
+    auto it = m_notifiers.find(source);
+    if (it == m_notifiers.end()) return;
+    for (auto& entry : it->second) entry.second->deleteLater();
+    m_notifiers.erase(it);
+}
+
+// One notifier per descriptor the source names now; a notifier never deletes itself while it
+// signals, so the set is brought up to date after the source has read.
+void QtWinHost::SyncNotifiers(IoSource* source) {
+    auto it = m_notifiers.find(source);
+    if (it == m_notifiers.end()) return;
+    const std::vector<int> fds = source->WatchedFds();
+    std::map<int, QSocketNotifier*>& mine = it->second;
+    for (auto n = mine.begin(); n != mine.end();) {
+        if (std::find(fds.begin(), fds.end(), n->first) != fds.end()) {
+            ++n;
+            continue;
+        }
+        n->second->setEnabled(false);
+        n->second->deleteLater();
+        n = mine.erase(n);
+    }
+    for (int fd : fds) {
+        if (mine.count(fd) != 0) continue;
+        auto* n = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        QObject::connect(n, &QSocketNotifier::activated, this, [this, source] {
+            if (m_notifiers.count(source) == 0) return;
+            source->OnReadable();
+            QTimer::singleShot(0, this, [this, source] { SyncNotifiers(source); });
+        });
+        mine[fd] = n;
+    }
 }
 
 int QtWinHost::RunLoop() { return QApplication::exec(); }

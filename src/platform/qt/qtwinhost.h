@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+class QSocketNotifier;
 class QTimer;
 class QWidget;
 class QEventLoop;
@@ -32,6 +33,8 @@ public:
     int RunModal(TWindow& window) override;
     void EndModal(TWindow& window, int code) override;
     TSize ScreenSize() const override;
+    void AddIoSource(IoSource* source) override;
+    void RemoveIoSource(IoSource* source) override;
 
     bool IsAlive(TWindow* w) const { return m_alive.count(w) != 0; }
     // The widget that shows the window, or null.
@@ -41,7 +44,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SyncNotifiers(IoSource* source);
+
     std::map<std::pair<TWindow*, u32>, std::unique_ptr<QTimer>> m_timers;
+    std::map<IoSource*, std::map<int, QSocketNotifier*>> m_notifiers;
     std::set<TWindow*> m_alive;
     std::map<TWindow*, QEventLoop*> m_modal;
 };

@@ -1,0 +1,16 @@
+// Input that arrives on file descriptors rather than through windows (the command service).
+// The window host watches the descriptors and calls OnReadable from the program's loop; the
+// set is asked for again after every call, since connections come and go.
+#pragma once
+#include <vector>
+
+namespace pl {
+
+class IoSource {
+public:
+    virtual ~IoSource() = default;
+    virtual std::vector<int> WatchedFds() const = 0;
+    virtual void OnReadable() = 0;
+};
+
+}  // namespace pl
