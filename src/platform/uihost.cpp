@@ -37,6 +37,8 @@ int RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
 
 int UiHost::ChooseFile(TWindow*, FileDialogData&) { return IDCANCEL; }
 
+int UiHost::PrintSetup(TWindow*, PrinterSettings&) { return IDCANCEL; }
+
 int UiHost::RunModalDialog(TDialog& dialog) {
     WindowHost* host = GetWindowHost();
     return host != nullptr ? host->RunModal(dialog) : IDCANCEL;

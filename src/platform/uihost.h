@@ -10,6 +10,7 @@ namespace pl {
 
 class TWindow;
 class TDialog;
+struct PrinterSettings;
 
 // Message-box styles and answers keep their values: stored settings and old code quote them.
 enum : unsigned {
@@ -69,6 +70,8 @@ public:
     // A dialog of the window model, made and set up, run until it ends: the window host's
     // modal loop by default, a script in tests.
     virtual int RunModalDialog(TDialog& dialog);
+    // The print set-up dialog over the settings; IDOK or IDCANCEL. A host without one cancels.
+    virtual int PrintSetup(TWindow* parent, PrinterSettings& settings);
 };
 
 // Without an installed host nothing is shown: questions are cancelled, beeps are silent.

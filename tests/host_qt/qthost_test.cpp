@@ -183,3 +183,4 @@ TEST_F(QtHostTest, XorTwiceRestoresAndTheGrabIsNotBlank) {
 }
 
 }  // namespace
+

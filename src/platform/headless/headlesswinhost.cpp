@@ -108,6 +108,7 @@ private:
 
 HeadlessWinHost::HeadlessWinHost() : m_previous(SetWindowHost(this)) {
     g_current = this;
+    m_previousLauncher = SetLaunchHost(&m_launcher);
     SetTickCountSource(&HeadlessWinHost::FakeTick);
     ResetKeyboardState();
 }
@@ -115,6 +116,7 @@ HeadlessWinHost::HeadlessWinHost() : m_previous(SetWindowHost(this)) {
 HeadlessWinHost::~HeadlessWinHost() {
     for (Peer* p : m_peers) p->Detach();
     SetWindowHost(m_previous);
+    SetLaunchHost(m_previousLauncher);
     if (g_current == this) {
         g_current = nullptr;
         SetTickCountSource(nullptr);

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/headless/headlessdc.h"
 #include "platform/input.h"
+#include "platform/launch.h"
 #include "platform/winhost.h"
 
 #include <deque>
@@ -101,6 +102,20 @@ private:
     void PaintAll();
     static u32 FakeTick();
 
+    // What would have been opened goes into the transcript.
+    class Launcher : public LaunchHost {
+    public:
+        explicit Launcher(HeadlessWinHost& host) : m_host(host) {}
+        bool Launch(const std::string& utf8Target) override {
+            m_host.Note("launch: " + utf8Target);
+            return true;
+        }
+
+    private:
+        HeadlessWinHost& m_host;
+    };
+    Launcher m_launcher{*this};
+    LaunchHost* m_previousLauncher = nullptr;
     std::vector<Peer*> m_peers;
     std::vector<IoSource*> m_ioSources;
     std::vector<Timer> m_timers;

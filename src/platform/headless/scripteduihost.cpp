@@ -1,21 +1,22 @@
 #include "platform/headless/scripteduihost.h"
 
 #include "platform/dialog.h"
+#include "platform/printer.h"
 
 #include <string>
 
 namespace pl {
 
 void ScriptedUiHost::AnswerMessageBox(int answer, std::function<void()> whileOpen) {
-    m_answers.push_back({0, answer, {}, {}, std::move(whileOpen), {}});
+    m_answers.push_back({0, answer, {}, {}, std::move(whileOpen), {}, {}});
 }
 
 void ScriptedUiHost::AnswerDialog(int templateId, int result, ControlScript script) {
-    m_answers.push_back({templateId, result, std::move(script), {}, {}, {}});
+    m_answers.push_back({templateId, result, std::move(script), {}, {}, {}, {}});
 }
 
 void ScriptedUiHost::ScriptDialog(int dialogId, std::function<void(TDialog&)> script) {
-    m_answers.push_back({dialogId, 0, {}, {}, {}, std::move(script)});
+    m_answers.push_back({dialogId, 0, {}, {}, {}, std::move(script), {}});
 }
 
 void ScriptedUiHost::PressInDialog(int dialogId, int buttonId) {
@@ -39,8 +40,23 @@ int ScriptedUiHost::RunModalDialog(TDialog& dialog) {
     return dialog.GetResult();
 }
 
+void ScriptedUiHost::AnswerPrintSetup(int result, std::function<void(PrinterSettings&)> script) {
+    m_answers.push_back({kPrintSetup, result, {}, {}, {}, {}, std::move(script)});
+}
+
+int ScriptedUiHost::PrintSetup(TWindow*, PrinterSettings& settings) {
+    if (m_answers.empty() || m_answers.front().templateId != kPrintSetup) {
+        m_unexpected.push_back(CStringA("print set-up dialog"));
+        return IDCANCEL;
+    }
+    Answer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    if (answer.printer) answer.printer(settings);
+    return answer.result;
+}
+
 void ScriptedUiHost::AnswerFileDialog(int result, const CStringA& fileName) {
-    m_answers.push_back({kFileDialog, result, {}, fileName, {}, {}});
+    m_answers.push_back({kFileDialog, result, {}, fileName, {}, {}, {}});
 }
 
 int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {

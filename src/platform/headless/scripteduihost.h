@@ -34,6 +34,8 @@ public:
     void ScriptDialog(int dialogId, std::function<void(TDialog&)> script);
     // Presses one button of the dialog and nothing else.
     void PressInDialog(int dialogId, int buttonId);
+    // The print set-up dialog: the script changes the settings as the user would.
+    void AnswerPrintSetup(int result, std::function<void(PrinterSettings&)> script = {});
     // An open or save dialog that ends with result and, on IDOK, the file chosen.
     void AnswerFileDialog(int result, const CStringA& fileName = CStringA());
 
@@ -43,6 +45,7 @@ public:
     void MessageBeep(u32 type) override { m_beeps.push_back(type); }
     int ChooseFile(TWindow* parent, FileDialogData& data) override;
     int RunModalDialog(TDialog& dialog) override;
+    int PrintSetup(TWindow* parent, PrinterSettings& settings) override;
 
     const std::vector<Shown>& MessageBoxes() const { return m_boxes; }
     const std::vector<Shown>& Dialogs() const { return m_dialogs; }
@@ -56,6 +59,7 @@ public:
 
 private:
     static constexpr int kFileDialog = -1;
+    static constexpr int kPrintSetup = -2;
 
     struct Answer {
         int templateId;  // 0: a message box; kFileDialog: an open or save dialog
@@ -64,6 +68,7 @@ private:
         CStringA fileName;
         std::function<void()> whileOpen;
         std::function<void(TDialog&)> model;  // set for dialogs of the window model
+        std::function<void(PrinterSettings&)> printer;
     };
     std::deque<Answer> m_answers;
     std::vector<Shown> m_boxes;

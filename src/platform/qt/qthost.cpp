@@ -1,5 +1,7 @@
 #include "platform/qt/qthost.h"
 
+#include "platform/launch.h"
+#include "platform/printer.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtdc.h"
 #include "platform/qt/qttext.h"
@@ -10,6 +12,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScreen>
 
 #include <cstdlib>
@@ -71,6 +76,24 @@ public:
         return buttons.size() == 1 ? IDOK : (style & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;
     }
     int RunDialog(TWindow*, int, ControlValues&) override { return IDCANCEL; }
+    // The system's page set-up dialog over the settings' printer, paper and orientation.
+    int PrintSetup(TWindow* parent, PrinterSettings& s) override {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!s.deviceName.empty()) printer.setPrinterName(QString::fromUtf8(s.deviceName.c_str()));
+        printer.setPageOrientation(s.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const QPageSize::PageSizeId sizes[] = {QPageSize::A4, QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A5};
+        const int codes[] = {DMPAPER_A4, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_A3, DMPAPER_A5};
+        for (int i = 0; i < 5; ++i)
+            if (codes[i] == s.paperSize) printer.setPageSize(QPageSize(sizes[i]));
+        QPageSetupDialog dialog(&printer, ParentWidget(parent));
+        if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+        s.deviceName = printer.printerName().toStdString();
+        s.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        const QPageSize::PageSizeId chosen = printer.pageLayout().pageSize().id();
+        for (int i = 0; i < 5; ++i)
+            if (sizes[i] == chosen) s.paperSize = codes[i];
+        return IDOK;
+    }
     void MessageBeep(u32) override { QApplication::beep(); }
     int ChooseFile(TWindow* parent, FileDialogData& data) override {
         const QString start = qt::ToQ(data.fileName.HasText() ? data.fileName.View() : data.initialDir.View());
@@ -110,8 +133,10 @@ struct QtHost::Impl {
     QtUiHost ui;
     QtGdiHost gdi;
     qt::QtClipboard clipboard;
+    DesktopLauncher launcher;
     WindowHost* previousWin = nullptr;
     ClipboardHost* previousClipboard = nullptr;
+    LaunchHost* previousLauncher = nullptr;
     UiHost* previousUi = nullptr;
     GdiHost* previousGdi = nullptr;
 };
@@ -121,6 +146,7 @@ QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, arg
     m_impl->previousUi = SetUiHost(&m_impl->ui);
     m_impl->previousGdi = SetGdiHost(&m_impl->gdi);
     m_impl->previousClipboard = SetClipboardHost(&m_impl->clipboard);
+    m_impl->previousLauncher = SetLaunchHost(&m_impl->launcher);
 }
 
 QtHost::~QtHost() {
@@ -128,6 +154,7 @@ QtHost::~QtHost() {
     SetUiHost(m_impl->previousUi);
     SetGdiHost(m_impl->previousGdi);
     SetClipboardHost(m_impl->previousClipboard);
+    SetLaunchHost(m_impl->previousLauncher);
 }
 
 bool QtHost::DisplayAvailable() {
