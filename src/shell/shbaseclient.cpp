@@ -2,6 +2,7 @@
 
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
+#include "platform/winhost.h"
 #include "tables/keldataunit.h"
 
 namespace {
@@ -9,6 +10,25 @@ namespace {
 constexpr int kNewCommand = 2141;
 
 }  // namespace
+
+ShBaseClient::ShBaseClient() : m_ddeInstance(std::make_unique<TDDEInstance>(this)) {}
+
+ShBaseClient::~ShBaseClient() {
+    m_ddeServer.reset();
+    m_ddeInstance.reset();
+}
+
+void ShBaseClient::SetupWindow() {
+    pl::TMDIClient::SetupWindow();
+    if (m_ddeServer != nullptr) return;
+    m_ddeServer = std::make_unique<TDDEServer>(this);
+    m_ddeInstance->Start();
+}
+
+// The service could not start at all: the program ends, as it would without its messages.
+void ShBaseClient::Quit() {
+    if (pl::WindowHost* host = pl::GetWindowHost()) host->Quit(0);
+}
 
 bool ShBaseClient::Find(pl::TEventInfo& ev) {
     static const auto table = pl::TResponseTable<ShBaseClient>().Command(kNewCommand, &ShBaseClient::CmNew);

@@ -4,13 +4,22 @@
 #pragma once
 #include "base/cstringa.h"
 #include "platform/frame.h"
+#include "shell/tddeserver.h"
+
+#include <memory>
 
 class KelCartella;
 class KelDataWindow;
 
-class ShBaseClient : public pl::TMDIClient {
+class ShBaseClient : public pl::TMDIClient, public DdeServerHost {
 public:
-    ShBaseClient() = default;
+    ShBaseClient();
+    ~ShBaseClient() override;  // the command server goes before its instance
+    void SetupWindow() override;  // registers the command service
+
+    // --- what the command server asks of the client ---
+    void OpenDocument(const CStringA& path) override { OpenFile(path); }
+    void Quit() override;
 
     // Every modified document is asked about (yes, no or cancel); false once one is cancelled.
     bool CanClose() override;
@@ -27,4 +36,6 @@ private:
     void CmNew();
 
     bool m_opening = false;
+    std::unique_ptr<TDDEInstance> m_ddeInstance;
+    std::unique_ptr<TDDEServer> m_ddeServer;
 };

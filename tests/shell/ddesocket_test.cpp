@@ -7,6 +7,7 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "platform/headless/headlesswinhost.h"
+#include "support/kelddeclient.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -29,14 +30,11 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
 
-constexpr int kPollMs = 20;
-constexpr int kMaxRounds = 1500;  // 30 seconds at most for one client
 
 class ScopedRuntimeDir {
 public:
@@ -58,64 +56,14 @@ private:
     std::string m_old;
 };
 
-// One keldde run: started at once, finished by the loop that serves it.
-struct Client {
-    pid_t pid = -1;
-    int out = -1;
-    std::string output;
-    int exitCode = -1;
-
-    explicit Client(const std::vector<std::string>& args) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<std::string> all{KELDDE_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid, KELDDE_PATH, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out = fds[0];
-        ::fcntl(out, F_SETFL, O_NONBLOCK);
-    }
-    ~Client() {
-        if (pid > 0 && exitCode < 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) ::close(out);
-    }
-    void Drain() {
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(out, buf, sizeof buf)) > 0) output.append(buf, static_cast<std::size_t>(n));
-    }
-    bool Finished() {
-        Drain();
-        if (exitCode >= 0) return true;
-        int status = 0;
-        if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid) return false;
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        Drain();
-        return true;
-    }
-};
-
 // Serves until the client is done; false when it never finished.
-bool Serve(TDDEInstance* instance, Client& c) {
+bool Serve(TDDEInstance* instance, KelddeRun& c) {
     for (int i = 0; i < kMaxRounds; ++i) {
         if (c.Finished()) return true;
         if (instance != nullptr)
             instance->Poll(kPollMs);
-        else {
-            pollfd p{c.out, POLLIN, 0};  // nothing to serve: wait for the client's output or end
-            ::poll(&p, 1, kPollMs);
-        }
+        else
+            return c.Wait();  // nothing to serve: the client ends by itself
     }
     return c.Finished();
 }
@@ -161,7 +109,7 @@ protected:
     }
     // Runs one keldde call against the instance; its exit code and output.
     std::pair<int, std::string> Run(TDDEInstance* instance, const std::vector<std::string>& args) {
-        Client c(args);
+        KelddeRun c(args);
         EXPECT_TRUE(Serve(instance, c)) << args.back();
         return {c.exitCode, c.output};
     }
@@ -284,15 +232,15 @@ TEST_F(DdeSocketTest, ARequestDuringACommandsMessageWaitsForIt) {
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
     const std::string missing = files.File("missing.ac2");
-    std::unique_ptr<Client> second;
+    std::unique_ptr<KelddeRun> second;
     bool waited = false;
     // The open fails and tells the user; while that message is up, another client asks.
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK, [&](pl::ControlValues&) {
-        second = std::make_unique<Client>(std::vector<std::string>{"request", "LASTERROR"});
+        second = std::make_unique<KelddeRun>(std::vector<std::string>{"request", "LASTERROR"});
         for (int i = 0; i < kMaxRounds && instance.GetSocket()->PendingCount() < 1; ++i) instance.Poll(kPollMs);
         waited = instance.GetSocket()->PendingCount() == 1 && !second->Finished();
     });
-    Client first({"execute", "DOC_OPEN;" + missing});
+    KelddeRun first({"execute", "DOC_OPEN;" + missing});
     ASSERT_TRUE(Serve(&instance, first));
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(waited);
@@ -333,7 +281,7 @@ TEST_F(DdeSocketTest, TheHeadlessHostsLoopServesTheSocket) {
     pl::HeadlessWinHost windows;
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
-    Client c({"request", "LASTERROR"});
+    KelddeRun c({"request", "LASTERROR"});
     for (int i = 0; i < kMaxRounds && !c.Finished(); ++i) windows.PumpIo(kPollMs);
     EXPECT_EQ(c.exitCode, 0);
     EXPECT_EQ(c.output, "\t\t\t");

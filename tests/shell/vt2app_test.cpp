@@ -4,7 +4,9 @@
 #include "base/impostazionibase.h"
 #include "base/languagedll.h"
 #include "base/setupinternazionale.h"
+#include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
 #include "platform/accel.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -18,7 +20,13 @@
 #include "shell/appglobals.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
 #include "support/configfolder.h"
+#include "support/kelddeclient.h"
 #include "support/tempdir.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -312,4 +320,43 @@ TEST_F(Vt2AppTest, AChangeOfTheRegionalSettingsReachesTheApplicationAndIsReadAga
     EXPECT_EQ(GetSetupInternazionale()->DecimalSeparator(), other.decimal[0]);
     DestroySetupInternazionale();
     pl::ResetUserLocale();
+}
+
+TEST_F(Vt2AppTest, OtherProgramsOpenReadSaveAndCloseDocumentsThroughKeldde) {
+    TempDir files;
+    const std::string books = files.File("books.ac2");
+    {
+        KelCartella doc;
+        doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+        doc.CreateBasicTable();
+        auto* table = new KDTabDati(&doc, 200);
+        table->SetPersistent(true);
+        table->SetName("Data");
+        ColonnaList columns;
+        columns.SetViewId(1);
+        columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 10), -1);
+        table->GetViews().StoreView(columns);
+        TipoRiga row;
+        row.SetFieldText(10, "1000");
+        table->GetRows().AddRow(row);
+        doc.AddDataUnit(table);
+        doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(doc, CStringA(books.c_str())));
+    }
+    Start();
+    auto run = [this](std::vector<std::string> args) {
+        KelddeRun c(args);
+        for (int i = 0; i < kMaxRounds && !c.Finished(); ++i) host.PumpIo(kPollMs);
+        return std::make_pair(c.exitCode, c.output);
+    };
+    using Result = std::pair<int, std::string>;
+    EXPECT_EQ(run({"execute", "DOC_OPEN;" + books}), Result(0, ""));
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    EXPECT_EQ(run({"request", "GETCELL;books;Data;1;VALUE"}), Result(0, "1000"));
+    GetCartMgr()->GetAt(0)->SetModified(true);
+    EXPECT_EQ(run({"execute", "DOC_SAVE;books"}), Result(0, ""));
+    EXPECT_FALSE(GetCartMgr()->GetAt(0)->IsModified());
+    EXPECT_EQ(run({"execute", "DOC_CLOSE;books"}), Result(0, ""));
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+    EXPECT_EQ(run({"request", "LASTERROR"}), Result(0, "\t\tDOC_CLOSE;books\t"));
 }
