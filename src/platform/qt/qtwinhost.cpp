@@ -552,8 +552,9 @@ void QtWinHost::RemoveIoSource(IoSource* source) {
     m_notifiers.erase(it);
 }
 
-// One notifier per descriptor the source names now; a notifier never deletes itself while it
-// signals, so the set is brought up to date after the source has read.
+// One notifier per descriptor the source names now, brought up to date as soon as the source
+// has read (connections close and open there); retired notifiers go through deleteLater, so
+// the one that is signalling survives its own slot.
 void QtWinHost::SyncNotifiers(IoSource* source) {
     auto it = m_notifiers.find(source);
     if (it == m_notifiers.end()) return;
@@ -561,6 +562,9 @@ void QtWinHost::SyncNotifiers(IoSource* source) {
     std::map<int, QSocketNotifier*>& mine = it->second;
     for (auto n = mine.begin(); n != mine.end();) {
         if (std::find(fds.begin(), fds.end(), n->first) != fds.end()) {
+            // Qt turns off a notifier whose descriptor was closed under it; the number may
+            // since have come back for a new connection.
+            n->second->setEnabled(true);
             ++n;
             continue;
         }
@@ -574,7 +578,7 @@ void QtWinHost::SyncNotifiers(IoSource* source) {
         QObject::connect(n, &QSocketNotifier::activated, this, [this, source] {
             if (m_notifiers.count(source) == 0) return;
             source->OnReadable();
-            QTimer::singleShot(0, this, [this, source] { SyncNotifiers(source); });
+            SyncNotifiers(source);
         });
         mine[fd] = n;
     }
