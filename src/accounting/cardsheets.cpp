@@ -15,6 +15,7 @@
 #include "tables/listacontcampo.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,18 @@ CStringA SortKey(int field) {
     return key;
 }
 
+// The two pages both sheets end with, from the saved choice.
+std::pair<PP_SelezionaPeriodo*, PP_SelezionaDaLista*> AddPeriodAndSortPages(
+    pl::TPropertySheet& sheet, KelCartella& document, KDTabDati* transactions,
+    const SelezioneSalvata& saved) {
+    auto& period = sheet.MakePage<PP_SelezionaPeriodo>(PeriodOf(transactions, saved), kPeriodHelpId);
+    ListaContCampo sortChoices;
+    ListDateColumns(transactions, sortChoices);
+    auto& sort = sheet.MakePage<PP_SelezionaDaLista>(document.LoadString(kIdSortPage), sortChoices,
+                                                     SortKey(saved.NcdCampoPerSort), kPeriodHelpId);
+    return {&period, &sort};
+}
+
 void StorePeriodAndSort(SelezioneSalvata& saved, const PP_SelezionaPeriodo& period,
                         const PP_SelezionaDaLista& sort) {
     saved.PeriodoDataInizio = period.GetPeriod().startDate;
@@ -102,19 +115,13 @@ bool ShowPrintCardsSheet(KelCartella* document, DatiBaseConta& base, ListaContCa
     pl::TPropertySheet sheet(window->GetWindow(), Text(document->LoadString(kIdPrintCardsTitle)));
     auto& accountsPage = sheet.MakePage<PP_SchedaContoStampaTutte>(
         offered, base.AncheSenzaMovimento != 0, base.AncheCentriCosto != 0);
-    auto& periodPage =
-        sheet.MakePage<PP_SelezionaPeriodo>(PeriodOf(transactions, base.schedeTutte), kPeriodHelpId);
-    ListaContCampo sortChoices;
-    ListDateColumns(transactions, sortChoices);
-    auto& sortPage = sheet.MakePage<PP_SelezionaDaLista>(
-        document->LoadString(kIdSortPage), sortChoices, SortKey(base.schedeTutte.NcdCampoPerSort),
-        kPeriodHelpId);
+    const auto [periodPage, sortPage] = AddPeriodAndSortPages(sheet, *document, transactions, base.schedeTutte);
     if (sheet.Execute() != pl::IDOK) return false;
     *accounts = accountsPage.GetEntries();
     if (accounts->Count() == 0) return false;
     base.AncheSenzaMovimento = accountsPage.PrintsWithoutTransactions() ? 1 : 0;
     base.AncheCentriCosto = accountsPage.PrintsCostCentres() ? 1 : 0;
-    StorePeriodAndSort(base.schedeTutte, periodPage, sortPage);
+    StorePeriodAndSort(base.schedeTutte, *periodPage, *sortPage);
     return true;
 }
 
@@ -129,16 +136,10 @@ bool ShowAccountCardSheet(CStringA& account, KelCartella* document, DatiBaseCont
     auto& accountPage = sheet.MakePage<PP_SelezionaDaLista>(
         document->LoadString(kIdAccountPage), choices != nullptr ? *choices : ListaContCampo(),
         account, kPeriodHelpId);
-    auto& periodPage =
-        sheet.MakePage<PP_SelezionaPeriodo>(PeriodOf(transactions, base.schedaUna), kPeriodHelpId);
-    ListaContCampo sortChoices;
-    ListDateColumns(transactions, sortChoices);
-    auto& sortPage = sheet.MakePage<PP_SelezionaDaLista>(
-        document->LoadString(kIdSortPage), sortChoices, SortKey(base.schedaUna.NcdCampoPerSort),
-        kPeriodHelpId);
+    const auto [periodPage, sortPage] = AddPeriodAndSortPages(sheet, *document, transactions, base.schedaUna);
     if (sheet.Execute() != pl::IDOK) return false;
     account = accountPage.GetValue();
     account.MakeUpper();
-    StorePeriodAndSort(base.schedaUna, periodPage, sortPage);
+    StorePeriodAndSort(base.schedaUna, *periodPage, *sortPage);
     return true;
 }
