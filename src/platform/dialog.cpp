@@ -585,6 +585,7 @@ bool TPropertySheet::SelectPage(int index) {
     if (current != nullptr) current->Show(SW_HIDE);
     next->Show(SW_SHOW);
     m_current = index;
+    if (GetPeer() != nullptr) GetPeer()->StateChanged();
     return true;
 }
 
@@ -598,6 +599,7 @@ bool TPropertySheet::ApplyAll() {
             if (GetCurrentPage() != nullptr) GetCurrentPage()->Show(SW_HIDE);
             p->Show(SW_SHOW);
             m_current = i;
+            if (GetPeer() != nullptr) GetPeer()->StateChanged();
         }
         return false;
     }
@@ -615,6 +617,7 @@ bool TPropertySheet::PressOk() {
             if (current != nullptr) current->Show(SW_HIDE);
             p->Show(SW_SHOW);
             m_current = i;
+            if (GetPeer() != nullptr) GetPeer()->StateChanged();
         }
         return false;
     }

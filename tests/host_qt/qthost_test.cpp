@@ -3,6 +3,7 @@
 #include "platform/qt/qthost.h"
 
 #include "platform/accel.h"
+#include "platform/dialog.h"
 #include "platform/frame.h"
 #include "platform/qt/qtkeys.h"
 #include "platform/qt/qtwinhost.h"
@@ -10,6 +11,10 @@
 #include "platform/vkeys.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -184,3 +189,34 @@ TEST_F(QtHostTest, XorTwiceRestoresAndTheGrabIsNotBlank) {
 
 }  // namespace
 
+
+namespace {
+
+// A modal dialog on real widgets: the controls stand where the dialog units put them, the
+// user's typing reaches the model and OK ends the run with IDOK.
+TEST_F(QtHostTest, ADialogRunsOnNativeControlsPlacedInDialogUnits) {
+    pl::TDialog dlg(app.frame, 30, &WinModelRes());
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* editWidget = pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(101));
+        auto* edit = qobject_cast<QLineEdit*>(editWidget);
+        ASSERT_NE(edit, nullptr);
+        const pl::TRect r = dlg.GetControl(101)->GetWindowRect();
+        EXPECT_EQ(edit->geometry(), QRect(r.left, r.top, r.Width(), r.Height()));
+        edit->setText(QStringLiteral("Rossi"));
+        Q_EMIT edit->textEdited(QStringLiteral("Rossi"));
+        auto* box = qobject_cast<QCheckBox*>(pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(102)));
+        ASSERT_NE(box, nullptr);
+        box->click();
+        checked = true;
+        auto* ok = qobject_cast<QPushButton*>(pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(pl::IDOK)));
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+    EXPECT_EQ(dlg.Execute(), pl::IDOK);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(dlg.GetDlgItemText(101), "Rossi");
+    EXPECT_EQ(dlg.IsDlgButtonChecked(102), pl::BST_CHECKED);
+}
+
+}  // namespace

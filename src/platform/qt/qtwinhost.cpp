@@ -1,5 +1,6 @@
 #include "platform/qt/qtwinhost.h"
 
+#include "platform/dialog.h"
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -12,6 +13,20 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QVariant>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -486,11 +501,301 @@ private:
     QPointer<ImageWidget> m_surface;
 };
 
+// --- dialogs and their controls ------------------------------------------------------------
+
+// A dialog's window: Escape and Enter go to the model's dialog, and so does the close box.
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(TDialog& d, QWidget* parent) : QDialog(parent), m_dialog(d) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const int k = e->key();
+        if ((k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+            m_dialog.PreProcessKey(k == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, false, false, false);
+            AfterEvent();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+    void reject() override {
+        if (m_dialog.IsWindow()) m_dialog.PreProcessKey(VK_ESCAPE, false, false, false);
+        AfterEvent();
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        reject();
+    }
+
+private:
+    TDialog& m_dialog;
+};
+
+class DialogPeer : public QtPeer {
+public:
+    explicit DialogPeer(TDialog& d) : m_dialog(d) {
+        QWidget* owner = nullptr;
+        if (d.GetParent() != nullptr)
+            if (QWidget* w = QtWinHost::WidgetOf(*d.GetParent())) owner = w->window();
+        m_widget = new DialogWidget(d, owner);
+        m_surface = new ImageWidget(d, m_widget, false);
+        m_surface->setFocusPolicy(Qt::NoFocus);
+        m_widget->setFixedSize(std::max(1, d.Attr.W), std::max(1, d.Attr.H));
+        m_surface->setGeometry(0, 0, std::max(1, d.Attr.W), std::max(1, d.Attr.H));
+        if (auto* sheet = dynamic_cast<TPropertySheet*>(&d)) {
+            m_tabs = new QTabBar(m_surface);
+            for (int i = 0; i < sheet->GetPageCount(); ++i) {
+                TPropertyPage* p = sheet->GetPage(i);
+                m_tabs->addTab(ToQ(p->GetTitle().empty() ? p->GetCaption() : p->GetTitle()));
+            }
+            m_tabs->move(8, 4);
+            QObject::connect(m_tabs, &QTabBar::tabBarClicked, m_tabs, [this, sheet](int index) {
+                sheet->SelectPage(index);
+                AfterEvent();
+                SyncTabs();
+            });
+        }
+    }
+    ~DialogPeer() override {
+        if (m_widget) {
+            m_widget->hide();
+            m_widget->deleteLater();
+        }
+    }
+    QWidget* Widget() override { return m_widget; }
+    QWidget* ChildArea() override { return m_surface; }
+    ImageWidget* Surface() override { return m_surface; }
+    void SetCaption(std::string_view text) override {
+        if (m_widget) m_widget->setWindowTitle(ToQ(text));
+    }
+    void Show(int cmd) override {
+        if (!m_widget) return;
+        if (cmd == SW_HIDE) {
+            m_widget->hide();
+            return;
+        }
+        m_widget->setWindowModality(m_dialog.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
+        m_widget->show();
+        SyncTabs();
+    }
+    void SetBounds(const TRect& r) override {
+        if (!m_widget) return;
+        m_widget->setFixedSize(std::max(1, r.Width()), std::max(1, r.Height()));
+        m_surface->setGeometry(0, 0, std::max(1, r.Width()), std::max(1, r.Height()));
+    }
+    void StateChanged() override { SyncTabs(); }
+
+private:
+    void SyncTabs() {
+        auto* sheet = dynamic_cast<TPropertySheet*>(&m_dialog);
+        if (m_tabs && sheet != nullptr && sheet->GetCurrentIndex() >= 0) {
+            QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(sheet->GetCurrentIndex());
+        }
+    }
+    TDialog& m_dialog;
+    QPointer<DialogWidget> m_widget;
+    QPointer<ImageWidget> m_surface;
+    QPointer<QTabBar> m_tabs;
+};
+
+// A native control placed where the model put it (dialog units already turned to pixels);
+// its state follows the model's, and what the user does goes back through the model.
+class ControlPeer : public QtPeer {
+public:
+    explicit ControlPeer(TControl& c) : m_control(c) {
+        QWidget* parent = ParentArea(c);
+        switch (c.GetClass()) {
+        case ControlClass::Button: MakeButton(parent); break;
+        case ControlClass::Edit: MakeEdit(parent); break;
+        case ControlClass::ListBox: MakeList(parent); break;
+        case ControlClass::ComboBox: MakeCombo(parent); break;
+        case ControlClass::ScrollBar: MakeScrollBar(parent); break;
+        default: MakeLabel(parent); break;
+        }
+        m_widget->setProperty("plWindow", QVariant::fromValue(reinterpret_cast<quintptr>(&c)));
+        m_widget->setGeometry(ToQRect(c.GetWindowRect()));
+        StateChanged();
+    }
+    ~ControlPeer() override {
+        if (m_widget) {
+            m_widget->hide();
+            m_widget->deleteLater();
+        }
+    }
+    QWidget* Widget() override { return m_widget; }
+    ImageWidget* Surface() override { return nullptr; }
+    void SetCaption(std::string_view) override { StateChanged(); }
+    void Show(int cmd) override {
+        if (m_widget) m_widget->setVisible(cmd != SW_HIDE);
+    }
+    void SetBounds(const TRect& r) override {
+        if (m_widget) m_widget->setGeometry(ToQRect(r));
+    }
+    void SetFocus() override {
+        if (m_widget && !m_widget->hasFocus()) m_widget->setFocus(Qt::OtherFocusReason);
+    }
+    void StateChanged() override {
+        if (!m_widget) return;
+        QSignalBlocker block(m_widget);
+        const QString text = ToQ(m_control.GetText());
+        if (auto* b = qobject_cast<QAbstractButton*>(m_widget)) {
+            b->setText(text);
+            if (b->isCheckable()) {
+                if (auto* cb = qobject_cast<QCheckBox*>(b))
+                    cb->setCheckState(m_control.GetCheck() == BST_CHECKED ? Qt::Checked
+                                      : m_control.GetCheck() == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                                                 : Qt::Unchecked);
+                else
+                    b->setChecked(m_control.GetCheck() == BST_CHECKED);
+            }
+        } else if (auto* g = qobject_cast<QGroupBox*>(m_widget)) {
+            g->setTitle(text);
+        } else if (auto* e = qobject_cast<QLineEdit*>(m_widget)) {
+            if (e->text() != text) e->setText(text);
+            e->setReadOnly(m_control.Attr.Style & ES_READONLY);
+            e->setMaxLength(m_control.GetLimit() > 0 ? m_control.GetLimit() : 32767);
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(m_widget)) {
+            if (t->toPlainText() != text) t->setPlainText(text);
+            t->setReadOnly(m_control.Attr.Style & ES_READONLY);
+        } else if (auto* l = qobject_cast<QListWidget*>(m_widget)) {
+            l->clear();
+            for (const std::string& s : m_control.Items()) l->addItem(ToQ(s));
+            for (int i = 0; i < m_control.GetCount(); ++i) l->item(i)->setSelected(m_control.GetSel(i));
+            if (m_control.GetSelIndex() >= 0) l->setCurrentRow(m_control.GetSelIndex());
+        } else if (auto* cb = qobject_cast<QComboBox*>(m_widget)) {
+            cb->clear();
+            for (const std::string& s : m_control.Items()) cb->addItem(ToQ(s));
+            cb->setCurrentIndex(m_control.GetSelIndex());
+            if (cb->isEditable()) cb->setEditText(text);
+        } else if (auto* sb = qobject_cast<QScrollBar*>(m_widget)) {
+            sb->setRange(m_control.GetRangeMin(), m_control.GetRangeMax());
+            sb->setValue(m_control.GetPosition());
+        } else if (auto* lab = qobject_cast<QLabel*>(m_widget)) {
+            lab->setText(text);
+        }
+    }
+
+private:
+    // Text the code page cannot hold is refused with a beep, and the control shows the
+    // model's text again.
+    void Typed(const QString& text) {
+        std::size_t missing = 0;
+        const std::string ansi = FromQ(text, &missing);
+        if (missing != 0) {
+            MessageBeep(0);
+            StateChanged();
+            return;
+        }
+        m_control.UserSetText(ansi);
+        AfterEvent();
+    }
+    void Clicked() {
+        m_control.UserClick();
+        if (m_widget) StateChanged();
+        AfterEvent();
+    }
+    void MakeButton(QWidget* parent) {
+        const u32 type = m_control.ButtonType();
+        QAbstractButton* b = nullptr;
+        if (type == BS_GROUPBOX) {
+            m_widget = new QGroupBox(parent);
+            return;
+        }
+        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
+            auto* cb = new QCheckBox(parent);
+            cb->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+            b = cb;
+        } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+            auto* rb = new QRadioButton(parent);
+            rb->setAutoExclusive(false);  // the model keeps the group
+            b = rb;
+        } else {
+            auto* pb = new QPushButton(parent);
+            pb->setAutoDefault(false);
+            pb->setDefault(type == BS_DEFPUSHBUTTON);
+            b = pb;
+        }
+        QObject::connect(b, &QAbstractButton::clicked, b, [this] { Clicked(); });
+        m_widget = b;
+    }
+    void MakeEdit(QWidget* parent) {
+        if (m_control.Attr.Style & ES_MULTILINE) {
+            auto* t = new QPlainTextEdit(parent);
+            QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
+                if (ToQ(m_control.GetText()) != t->toPlainText()) Typed(t->toPlainText());
+            });
+            m_widget = t;
+            return;
+        }
+        auto* e = new QLineEdit(parent);
+        if (m_control.Attr.Style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+        QObject::connect(e, &QLineEdit::textEdited, e, [this](const QString& s) { Typed(s); });
+        m_widget = e;
+    }
+    void MakeList(QWidget* parent) {
+        auto* l = new QListWidget(parent);
+        if (m_control.Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) l->setSelectionMode(QAbstractItemView::MultiSelection);
+        QObject::connect(l, &QListWidget::itemClicked, l, [this, l](QListWidgetItem* item) {
+            m_control.UserSelect(l->row(item));
+            AfterEvent();
+        });
+        QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this](QListWidgetItem*) {
+            m_control.UserDoubleClick();
+            AfterEvent();
+        });
+        m_widget = l;
+    }
+    void MakeCombo(QWidget* parent) {
+        auto* cb = new QComboBox(parent);
+        const u32 kind = m_control.Attr.Style & 3;
+        cb->setEditable(kind == CBS_SIMPLE || kind == CBS_DROPDOWN);
+        QObject::connect(cb, &QComboBox::activated, cb, [this](int index) {
+            m_control.UserSelect(index);
+            AfterEvent();
+        });
+        if (cb->lineEdit() != nullptr)
+            QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [this](const QString& s) { Typed(s); });
+        m_widget = cb;
+    }
+    void MakeScrollBar(QWidget* parent) {
+        auto* sb = new QScrollBar((m_control.Attr.Style & 1) ? Qt::Vertical : Qt::Horizontal, parent);
+        const bool vertical = (m_control.Attr.Style & 1) != 0;
+        QObject::connect(sb, &QScrollBar::valueChanged, sb, [this, vertical](int value) {
+            m_control.SetPosition(value);
+            if (TWindow* p = m_control.GetParent())
+                p->SendMessage(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<u32>(value)),
+                               reinterpret_cast<TParam2>(&m_control));
+            AfterEvent();
+        });
+        m_widget = sb;
+    }
+    void MakeLabel(QWidget* parent) {
+        auto* l = new QLabel(parent);
+        const u32 align = m_control.Attr.Style & 3;
+        l->setAlignment(align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+        l->setWordWrap(true);
+        m_widget = l;
+    }
+
+    TControl& m_control;
+    QPointer<QWidget> m_widget;
+};
+
 }  // namespace
 
 // --- the host ------------------------------------------------------------------------------
 
-QtWinHost::QtWinHost() { qApp->installEventFilter(this); }
+QtWinHost::QtWinHost() {
+    qApp->installEventFilter(this);
+    // A native control that takes the focus gives it to its model window too.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr) return;
+        auto* w = reinterpret_cast<TWindow*>(now->property("plWindow").value<quintptr>());
+        if (w != nullptr && IsAlive(w) && w->IsWindow()) w->SetFocus();
+        AfterEvent();
+    });
+}
 
 QtWinHost::~QtWinHost() {
     if (qApp != nullptr) qApp->removeEventFilter(this);
@@ -510,6 +815,14 @@ std::unique_ptr<WindowPeer> QtWinHost::CreatePeer(TWindow& window) {
         return std::make_unique<ChildPeer>(window);
     case WindowKind::MdiClient: return std::make_unique<MdiClientPeer>(static_cast<TMDIClient&>(window));
     case WindowKind::MdiChild: return std::make_unique<MdiChildPeer>(static_cast<TMDIChild&>(window));
+    case WindowKind::Dialog:
+        // A property page lives inside its sheet; every other dialog is a window of its own.
+        if (window.Attr.Style & WS_CHILD) return std::make_unique<ChildPeer>(window);
+        return std::make_unique<DialogPeer>(static_cast<TDialog&>(window));
+    case WindowKind::Control:
+        if (auto* control = dynamic_cast<TControl*>(&window); control != nullptr && control->GetClass() != ControlClass::Custom)
+            return std::make_unique<ControlPeer>(*control);
+        return std::make_unique<ChildPeer>(window);
     default: return std::make_unique<ChildPeer>(window);
     }
 }
@@ -584,9 +897,27 @@ void QtWinHost::SyncNotifiers(IoSource* source) {
     }
 }
 
-int QtWinHost::RunLoop() { return QApplication::exec(); }
+int QtWinHost::RunLoop() {
+    if (m_quitPending) {
+        m_quitPending = false;
+        return m_quitCode;
+    }
+    m_looping = true;
+    const int code = QApplication::exec();
+    m_looping = false;
+    return code;
+}
 
-void QtWinHost::Quit(int code) { QApplication::exit(code); }
+// Outside the program's loop a quit only waits for it: telling Qt then would make the next
+// loop of any kind (a modal dialog's) return at once.
+void QtWinHost::Quit(int code) {
+    if (m_looping) {
+        QApplication::exit(code);
+        return;
+    }
+    m_quitPending = true;
+    m_quitCode = code;
+}
 
 void QtWinHost::WindowGone(TWindow& window) {
     m_alive.erase(&window);

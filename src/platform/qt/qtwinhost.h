@@ -50,6 +50,9 @@ private:
     std::map<IoSource*, std::map<int, QSocketNotifier*>> m_notifiers;
     std::set<TWindow*> m_alive;
     std::map<TWindow*, QEventLoop*> m_modal;
+    bool m_looping = false;
+    bool m_quitPending = false;
+    int m_quitCode = 0;
 };
 
 }  // namespace pl::qt
