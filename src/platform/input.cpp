@@ -105,7 +105,13 @@ bool DeliverKeyDown(u32 vk, KeyMods mods) {
 
 void DeliverKeyUp(u32 vk, KeyMods mods) {
     SetKeyDown(vk, false);
-    if (TWindow* target = KeyTarget()) target->SendMessage(mods.alt ? WM_SYSKEYUP : WM_KEYUP, vk, 1);
+    if (TWindow* target = KeyTarget()) {
+        target->SendMessage(mods.alt ? WM_SYSKEYUP : WM_KEYUP, vk, 1);
+        // The context key, and Shift+F10, ask for the context menu at no point (-1, -1).
+        if ((vk == VK_APPS && !mods.alt) || (vk == VK_F(10) && mods.shift && !mods.ctrl && !mods.alt))
+            target->SendMessage(WM_CONTEXTMENU, reinterpret_cast<TParam1>(target), MAKELPARAM(-1, -1));
+        DeleteCondemnedWindows();
+    }
     SetKeyDown(VK_SHIFT, false);
     SetKeyDown(VK_CONTROL, false);
     SetKeyDown(VK_MENU, false);

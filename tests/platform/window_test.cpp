@@ -323,6 +323,22 @@ TEST_F(WindowModel, CaptureTakesTheMouseInItsOwnCoordinates) {
     (void)pane;
 }
 
+TEST_F(WindowModel, TheContextKeyAsksForTheMenuAtNoPoint) {
+    struct Menus : pl::TWindow {
+        using pl::TWindow::TWindow;
+        std::vector<pl::TPoint> asked;
+        void EvContextMenu(pl::TWindow*, pl::TPoint p) override { asked.push_back(p); }
+    };
+    auto* w = new Menus(frame);
+    ASSERT_TRUE(w->Create());
+    w->SetFocus();
+    host.PressKey(pl::VK_APPS);
+    host.PressKey(pl::VK_F(10), {true, false, false});
+    host.PressKey(pl::VK_F(10));
+    EXPECT_EQ(w->asked, (std::vector<pl::TPoint>{{-1, -1}, {-1, -1}}));
+    EXPECT_EQ(pl::VK_APPS, 93u);
+}
+
 TEST_F(WindowModel, TheFramesMenuBarIsInTheTranscript) {
     EXPECT_NE(std::find(host.Transcript().begin(), host.Transcript().end(),
                         "menu: &File | &Window | &Help"),
