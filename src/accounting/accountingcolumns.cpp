@@ -1,5 +1,7 @@
 #include "accounting/accountingcolumns.h"
 
+#include "accounting/columnspec.h"
+
 #include "accounting/datibaseconta.h"
 #include "accounting/tableids.h"
 #include "base/loadresstring.h"
@@ -10,28 +12,7 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
-namespace {
-
-constexpr int kRateDecimals = 12;
-constexpr int kFirstViewId = 1;
-
-// What a column of these sets may change from the defaults of its constructor.
-enum ColFlag : unsigned {
-    Hidden = 1,
-    AlwaysProtected = 2,
-    Left = 4,
-    Centre = 8,
-    Right = 16,
-};
-
-struct ColSpec {
-    int field;
-    int stringId;
-    TipoDefCampo def;
-    double width;
-    unsigned flags;
-    const char* format;
-};
+namespace colspec {
 
 TipoDefCampo TextDef(bool caps) {
     TipoDefCampo def(TipoDefCampo::Text);
@@ -39,8 +20,8 @@ TipoDefCampo TextDef(bool caps) {
     return def;
 }
 
-TipoDefCampo NumberDef(int decimals, DecimalFormat rule, const char* minimum = nullptr,
-                       const char* maximum = nullptr) {
+TipoDefCampo NumberDef(int decimals, DecimalFormat rule, const char* minimum,
+                       const char* maximum) {
     TipoDefCampo def(TipoDefCampo::Number);
     def.SetDecimalFormat(decimals, rule.RoundsHalfUp());
     if (minimum != nullptr) def.SetMinValue(minimum);
@@ -48,33 +29,34 @@ TipoDefCampo NumberDef(int decimals, DecimalFormat rule, const char* minimum = n
     return def;
 }
 
-TipoDefCampo AmountDef(DecimalFormat format, const char* minimum = nullptr) {
+TipoDefCampo AmountDef(DecimalFormat format, const char* minimum) {
     TipoDefCampo def(TipoDefCampo::Amount);
     def.SetDecimalFormat(format.decimals, format.RoundsHalfUp());
     if (minimum != nullptr) def.SetMinValue(minimum);
     return def;
 }
 
-// Rates keep twelve decimals with the default rounding rule.
-TipoDefCampo RateDef(const char* minimum) { return NumberDef(kRateDecimals, DecimalFormat(), minimum); }
+TipoDefCampo RateDef(const char* minimum, DecimalFormat rule) {
+    return NumberDef(kRateDecimals, rule, minimum);
+}
 
 TipoColonna MakeColumn(int language, const ColSpec& s) {
     TipoColonna col(language, s.stringId, s.field, s.def, s.width);
-    col.SetSystem(true);
+    col.SetSystem((s.flags & User) == 0);
     if (s.flags & Hidden) col.SetVisible(false);
     if (s.flags & AlwaysProtected) col.SetAlwaysProtected(true);
     if (s.flags & Left) col.SetAlignment(TipoColonna::AlignLeft);
     if (s.flags & Centre) col.SetAlignment(TipoColonna::AlignCenter);
     if (s.flags & Right) col.SetAlignment(TipoColonna::AlignRight);
+    if (s.flags & MultiLine) col.SetMultiLine(true);
     if (s.format != nullptr) col.SetFormat(s.format);
     return col;
 }
 
-template <size_t N> void AppendColumns(ColonnaList& list, int language, const ColSpec (&specs)[N]) {
-    for (const ColSpec& s : specs) list.InsertColumnAt(MakeColumn(language, s), -1);
+void AppendColumn(ColonnaList& list, int language, const ColSpec& s) {
+    list.InsertColumnAt(MakeColumn(language, s), -1);
 }
 
-// A list named by a string-table entry, view 1, starting with RowID and SysCod.
 ColonnaList NamedSystemList(int language, int nameId) {
     ColonnaList list(LoadResStringLang(static_cast<u32>(nameId), language));
     list.SetViewId(kFirstViewId);
@@ -82,11 +64,13 @@ ColonnaList NamedSystemList(int language, int nameId) {
     return list;
 }
 
-void ShowFields(ColonnaList& columns, std::initializer_list<int> fields, bool on = true) {
+void ShowFields(ColonnaList& columns, std::initializer_list<int> fields, bool on) {
     for (int field : fields) columns.SetColumnVisible(field, on);
 }
 
-}  // namespace
+}  // namespace colspec
+
+using namespace colspec;
 
 ColonnaList AddExchangeRateColumns(int language, bool history) {
     ColonnaList list = NamedSystemList(language, 5130);

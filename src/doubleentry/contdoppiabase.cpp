@@ -1,10 +1,91 @@
 #include "doubleentry/contdoppiabase.h"
 
-#include "accounting/kindbasicdata.h"
+#include "accounting/accountingcolumns.h"
 #include "accounting/accountingrows.h"
-#include "accounting/upgradeolderfile.h"
+#include "accounting/columnspec.h"
+#include "accounting/exchangerates.h"
+#include "accounting/kindbasicdata.h"
 #include "accounting/kindfactory.h"
+#include "accounting/tableids.h"
+#include "accounting/upgradeolderfile.h"
 #include "base/impostazionibase.h"
+#include "base/loadresstring.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/servizireport.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/stileriga.h"
+#include "tables/tiporiga.h"
+#include "tables/tipovistelist.h"
+
+using namespace colspec;
+
+namespace {
+
+// The option records live in these extra header items: the second, the third, the first.
+constexpr int kOptionHeaderItem[ContDoppiaBase::kOptionRecords] = {4, 2, 3};
+
+enum : int {
+    kTabAccounts = 1,
+    kTabTransactions = 2,
+    kTabTotals = 3,
+    kTabVatCodes = 5,
+    kTabExchangeRates = 6,
+    kTabAccountCard = 7,
+    kTabVatReport = 8,
+};
+
+// Fields of the accounts (100).
+enum : int {
+    kAccGroup = 10, kAccAccount = 11, kAccDescription = 12, kAccBClass = 13, kAccGr = 14,
+    kAccGr1 = 15, kAccGr2 = 16, kAccOpening = 24, kAccBalance = 25, kAccDebit = 26,
+    kAccCredit = 27, kAccPeriodBegin = 30, kAccPeriodDebit = 31, kAccPeriodCredit = 32,
+    kAccPeriodBalance = 33, kAccPeriodTotal = 34, kAccBudget = 35, kAccBudgetDiff = 36,
+    kAccPrior = 37, kAccPriorDiff = 38, kAccVatNumber = 40, kAccCcThirdType = 41,
+    kAccCurrency = 50, kAccCurrencyOpen = 51, kAccCurrencyBalance = 52, kAccBalanceCalc = 53,
+    kAccExchangeDiff = 54, kAccCur2Open = 55, kAccCur2Debit = 56, kAccCur2Credit = 57,
+    kAccCur2Balance = 58, kAccCur2BalanceCalc = 59,
+};
+
+// Fields of the transactions (103) beyond the shared ones, and of the account card (120).
+enum : int {
+    kTrDescription = 12, kTrCc1 = 20, kTrCc2 = 21, kTrCcThird = 22, kTrAcctDebit = 50,
+    kTrAcctCredit = 51, kTrAmount = 52, kTrAcctDebitDes = 56, kTrAcctCreditDes = 57,
+    kTrCurrencyCode = 70, kTrCurrencyAmt = 71, kTrRate = 72, kTrMult = 73,
+    kCardOffset = 55, kCardOffsetDes = 58, kCardDebit = 60, kCardCredit = 61, kCardBalance = 62,
+    kCardCurDebit = 75, kCardCurCredit = 76, kCardCurBalance = 77, kCardCur2Debit = 78,
+    kCardCur2Credit = 79, kCardCur2Balance = 80,
+};
+
+// Fields of the totals (150).
+enum : int {
+    kTotGroup = 10, kTotDescription = 12, kTotGr = 14, kTotOpening = 24, kTotBalance = 25,
+    kTotTotOnly = 18, kTotKeepRow = 19, kTotWithMouv = 20, kTotGroupAccounts = 50,
+};
+
+ColonnaList NamedView(const ColonnaList& base, int viewId, int nameId, int language) {
+    ColonnaList view(base);
+    view.SetViewId(viewId);
+    view.SetName(LoadResStringLang(static_cast<u32>(nameId), language), true);
+    return view;
+}
+
+void SetLandscape(ColonnaList& list, bool on) { list.GetPageSetup().landscape = on ? 1 : 0; }
+
+void SetColumnWidth(ColonnaList& list, int field, int width) {
+    TipoColonna col;
+    if (!list.GetColumn(field, col)) return;
+    col.SetWidth(width);
+    list.ReplaceColumn(col);
+}
+
+std::unique_ptr<KDTabDati> NewTable(KelCartella* doc, int id, int nameId) {
+    auto table = std::make_unique<KDTabDati>(doc, id);
+    table->SetNamesFromResource(nameId);
+    return table;
+}
+
+}  // namespace
 
 ContDoppiaBase::ContDoppiaBase(KelCartella* document) : KelAction(document) {
     m_datiBase.codiceTipo = 1;
@@ -30,25 +111,502 @@ std::unique_ptr<KelAction> NewContDoppiaKind(KelCartella* document, int number) 
     }
 }
 
-// The tables the kind works on are found when they exist; which ones a document must hold
-// is the kind's own work, so none is required yet.
-bool ContDoppiaBase::AttachTables() {
+int ContDoppiaBase::Language() const {
+    const KelCartella* doc = GetCartella();
+    return doc != nullptr ? doc->GetBasicData().LangID_current : 0;
+}
+
+// ---- column lists ----
+
+ColonnaList ContDoppiaBase::BuildAccountColumns() const {
+    const int language = Language();
+    const bool cur = m_datiBase.conDivise != 0;
+    const DecimalFormat doc = GetAmountFormat();
+    const DecimalFormat currency = m_datiBase.formatoDivise;
+    const TipoDefCampo docAmount = AmountDef(doc);
+    const unsigned hp = Hidden | AlwaysProtected;
+    ColonnaList list = NamedSystemList(language, 9100);
+    TipoDefCampo bclass = TextDef(true);
+    bclass.SetMaxLength(1);
+    const ColSpec head[] = {
+        {kAccGroup, 5020, TextDef(true), 100, 0, nullptr},
+        {kAccAccount, 5021, TextDef(true), 125, 0, nullptr},
+        {kAccDescription, 5022, TextDef(false), 600, 0, nullptr},
+        {kAccVatNumber, 5040, TextDef(false), 250, Hidden, nullptr},
+        {kAccCcThirdType, 5039, TextDef(false), 150, Hidden, nullptr},
+        {kAccBClass, 5023, bclass, 120, 0, nullptr},
+        {kAccGr, 5024, TextDef(true), 100, 0, nullptr},
+        {kAccGr1, 5025, TextDef(true), 80, Hidden, nullptr},
+        {kAccGr2, 5026, TextDef(true), 80, Hidden, nullptr},
+    };
+    AppendColumns(list, language, head);
+    if (cur) {
+        AppendColumn(list, language, {kAccCurrency, 9112, TextDef(true), 100, 0, nullptr});
+        AppendColumn(list, language, {kAccCurrencyOpen, 9113, AmountDef(currency), 250, 0, nullptr});
+    }
+    AppendColumn(list, language, {kAccOpening, 5030, docAmount, 250, cur ? AlwaysProtected : 0u, nullptr});
+    AppendColumn(list, language, {kAccDebit, 9110, docAmount, 250, hp, nullptr});
+    AppendColumn(list, language, {kAccCredit, 9111, docAmount, 250, hp, nullptr});
+    if (cur) AppendColumn(list, language, {kAccCurrencyBalance, 9114, AmountDef(currency), 250, AlwaysProtected, nullptr});
+    AppendColumn(list, language, {kAccBalance, 5031, docAmount, 250, AlwaysProtected, nullptr});
+    if (cur) {
+        const ColSpec currencies[] = {
+            {kAccBalanceCalc, 9115, docAmount, 250, AlwaysProtected, nullptr},
+            {kAccExchangeDiff, 9116, docAmount, 250, hp, nullptr},
+            {kAccCur2Open, 9117, docAmount, 250, hp, nullptr},
+            {kAccCur2Debit, 9118, docAmount, 250, hp, nullptr},
+            {kAccCur2Credit, 9119, docAmount, 250, hp, nullptr},
+            {kAccCur2Balance, 9120, docAmount, 250, hp, nullptr},
+            {kAccCur2BalanceCalc, 9131, docAmount, 250, hp, nullptr},
+        };
+        AppendColumns(list, language, currencies);
+    }
+    const ColSpec tail[] = {
+        {kAccBudget, 5032, docAmount, 250, Hidden, nullptr},
+        {kAccBudgetDiff, 5033, docAmount, 250, hp, nullptr},
+        {kAccPrior, 5034, docAmount, 250, Hidden, nullptr},
+        {kAccPriorDiff, 5035, docAmount, 250, hp, nullptr},
+        {kAccPeriodBegin, 5036, docAmount, 250, hp, nullptr},
+        {kAccPeriodDebit, 9132, docAmount, 250, hp, nullptr},
+        {kAccPeriodCredit, 9133, docAmount, 250, hp, nullptr},
+        {kAccPeriodBalance, 5037, docAmount, 250, hp, nullptr},
+        {kAccPeriodTotal, 5038, docAmount, 250, hp, nullptr},
+    };
+    AppendColumns(list, language, tail);
+    return list;
+}
+
+ColonnaList ContDoppiaBase::BuildTransactionColumns() const {
+    const int language = Language();
+    const bool cur = m_datiBase.conDivise != 0;
+    const DecimalFormat doc = GetAmountFormat();
+    const unsigned hp = Hidden | AlwaysProtected;
+    ColonnaList list = NamedSystemList(language, 9141);
+    SetLandscape(list, cur);
+    const ColSpec head[] = {
+        {kFieldTransDate, 5065, TipoDefCampo(TipoDefCampo::Date), 160, Left, nullptr},
+        {kFieldTransDoc, 5066, TextDef(false), 100, Centre, nullptr},
+        {kFieldDocProt, 5068, TextDef(false), 100, Centre | Hidden, nullptr},
+        {kFieldDocOriginal, 5069, TextDef(false), 100, Centre | Hidden, nullptr},
+        {kTrDescription, 5067, TextDef(false), 500, MultiLine, nullptr},
+        {kTrAcctDebit, 9146, TextDef(true), 140, 0, nullptr},
+        {kTrAcctDebitDes, 9148, TextDef(false), 300, hp, nullptr},
+        {kTrAcctCredit, 9147, TextDef(true), 140, 0, nullptr},
+        {kTrAcctCreditDes, 9149, TextDef(false), 300, hp, nullptr},
+    };
+    AppendColumns(list, language, head);
+    if (cur) {
+        const ColSpec currencies[] = {
+            {kTrCurrencyAmt, 9169, AmountDef(m_datiBase.formatoDivise, "0"), 220, 0, nullptr},
+            {kTrCurrencyCode, 9165, TextDef(true), 100, 0, nullptr},
+            {kTrRate, 9166, RateDef("0", doc), 220, 0, "0.000000"},
+            {kTrMult, 9167, RateDef(nullptr), 200, hp, "0.00"},
+        };
+        AppendColumns(list, language, currencies);
+    }
+    const ColSpec tail[] = {
+        {kTrAmount, 9155, AmountDef(doc, "0"), 220, 0, nullptr},
+        {kTrCcThird, 5098, TextDef(true), 150, Centre | Hidden, nullptr},
+        {kFieldCcThirdDes, 5099, TextDef(false), 300, hp, nullptr},
+        {kTrCc1, 5096, TextDef(true), 100, Centre | Hidden, nullptr},
+        {kTrCc2, 5097, TextDef(true), 100, Centre | Hidden, nullptr},
+    };
+    AppendColumns(list, language, tail);
+    if (m_datiBase.conIva) list.AppendColumns(AddVatColumns(language, doc));
+    list.AppendColumns(AddDateColumns(language));
+    list.AppendColumns(AddLockColumns(language, doc));
+    return list;
+}
+
+ColonnaList ContDoppiaBase::BuildTotalsColumns() const {
+    const int language = Language();
+    const TipoDefCampo amount = AmountDef(GetAmountFormat());
+    const TipoDefCampo flag(TipoDefCampo::TrueFalse);
+    ColonnaList list = NamedSystemList(language, 9210);
+    const ColSpec specs[] = {
+        {kTotGroup, 9212, TextDef(true), 150, AlwaysProtected, nullptr},
+        {kTotGroupAccounts, 9214, TextDef(true), 150, Hidden, nullptr},
+        {kTotDescription, 5022, TextDef(false), 800, 0, nullptr},
+        {kTotGr, 9215, TextDef(true), 100, Centre | AlwaysProtected, nullptr},
+        {kTotOpening, 5030, amount, 250, AlwaysProtected, nullptr},
+        {kTotBalance, 9213, amount, 250, AlwaysProtected, nullptr},
+        {kTotTotOnly, 5027, flag, 200, User | Hidden, nullptr},
+        {kTotKeepRow, 5028, flag, 200, User | Hidden, nullptr},
+        {kTotWithMouv, 5029, flag, 200, User | Hidden, nullptr},
+    };
+    AppendColumns(list, language, specs);
+    return list;
+}
+
+ColonnaList ContDoppiaBase::BuildAccountCardColumns() const {
+    const int language = Language();
+    const bool cur = m_datiBase.conDivise != 0;
+    const TipoDefCampo docAmount = AmountDef(GetAmountFormat());
+    const TipoDefCampo curAmount = AmountDef(m_datiBase.formatoDivise);
+    const unsigned p = AlwaysProtected;
+    ColonnaList list = BuildTransactionColumns();
+    list.SetName(LoadResStringLang(9190, language), true);
+    list.SetViewId(kFirstViewId);
+    ShowFields(list, {kTrAcctDebit, kTrAcctCredit, kTrAmount}, false);
+    if (cur) {
+        ShowFields(list, {kTrCurrencyCode, kTrCurrencyAmt, kTrRate}, false);
+        SetLandscape(list, true);
+    }
+    // Each column goes right after DESCRIPTION, before the one inserted just before it.
+    std::vector<ColSpec> inserted = {
+        {kCardOffset, 9158, TextDef(true), 150, p, nullptr},
+        {kCardOffsetDes, 9159, TextDef(false), 300, p | Hidden, nullptr},
+        {kCardDebit, 9160, docAmount, 220, p, nullptr},
+        {kCardCredit, 9161, docAmount, 220, p, nullptr},
+        {kCardBalance, 9162, docAmount, 220, p, nullptr},
+    };
+    if (cur) {
+        const ColSpec currencies[] = {
+            {kCardCurDebit, 9171, curAmount, 220, p, nullptr},
+            {kCardCurCredit, 9172, curAmount, 220, p, nullptr},
+            {kCardCurBalance, 9173, curAmount, 220, p, nullptr},
+            {kCardCur2Debit, 9174, curAmount, 220, p | Hidden, nullptr},
+            {kCardCur2Credit, 9175, curAmount, 220, p | Hidden, nullptr},
+            {kCardCur2Balance, 9176, curAmount, 220, p | Hidden, nullptr},
+        };
+        inserted.insert(inserted.end(), std::begin(currencies), std::end(currencies));
+    }
+    for (const ColSpec& s : inserted) list.InsertColumnAfter(MakeColumn(language, s), kTrDescription);
+    return list;
+}
+
+ColonnaList ContDoppiaBase::BuildVatReportColumns() const {
+    ColonnaList list = BuildTransactionColumns();
+    list.SetViewId(kFirstViewId);
+    ShowFields(list, {kTrAcctDebit, kTrAcctCredit, kTrAmount}, false);
+    if (m_datiBase.conDivise) ShowFields(list, {kTrCurrencyCode, kTrCurrencyAmt, kTrRate}, false);
+    AddVatReportColumns(Language(), list, GetAmountFormat(), m_datiBase);
+    return list;
+}
+
+// ---- tables ----
+
+std::unique_ptr<KDTabDati> ContDoppiaBase::CreateAccountsTable() const {
+    const int language = Language();
+    const bool cur = m_datiBase.conDivise != 0;
+    auto table = NewTable(GetCartella(), kIdAccounts, 9100);
+    table->SetKeyColumn(kAccAccount);
+    table->AddEmptyRow();
+    ColonnaList base = BuildAccountColumns();
+    base.SetViewId(kFirstViewId);
+    SetLandscape(base, cur);
+    TipoVisteList& views = table->GetViews();
+    views.SetHeaderLines(cur ? 2 : 1);
+    views.StoreView(base);
+    auto hideCurrencies = [cur](ColonnaList& v) {
+        if (cur) ShowFields(v, {kAccCurrency, kAccCurrencyOpen, kAccCurrencyBalance, kAccBalanceCalc}, false);
+    };
+    ColonnaList transaction = NamedView(base, 2, 5011, language);
+    hideCurrencies(transaction);
+    ShowFields(transaction, {kAccGroup, kAccBClass, kAccGr}, false);
+    ShowFields(transaction, {kAccDebit, kAccCredit});
+    views.StoreView(transaction);
+    if (cur) {
+        ColonnaList balances = NamedView(base, 7, 5016, language);
+        ShowFields(balances, {kAccGroup, kAccBClass, kAccGr, kAccOpening, kAccCurrencyOpen}, false);
+        ShowFields(balances, {kAccCurrencyBalance, kAccBalanceCalc, kAccExchangeDiff, kAccCur2Balance});
+        views.StoreView(balances);
+        ColonnaList currency2 = NamedView(base, 9, 5018, language);
+        ShowFields(currency2, {kAccGroup, kAccBClass, kAccGr, kAccOpening, kAccCurrencyOpen,
+                               kAccCurrencyBalance, kAccBalanceCalc}, false);
+        ShowFields(currency2, {kAccCur2Open, kAccCur2Debit, kAccCur2Credit, kAccCur2Balance,
+                               kAccCur2BalanceCalc});
+        views.StoreView(currency2);
+    }
+    ColonnaList budget = NamedView(base, 3, 5012, language);
+    hideCurrencies(budget);
+    ShowFields(budget, {kAccGroup, kAccBClass, kAccGr, kAccOpening}, false);
+    ShowFields(budget, {kAccBudget, kAccBudgetDiff});
+    views.StoreView(budget);
+    ColonnaList previous = NamedView(base, 4, 5014, language);
+    hideCurrencies(previous);
+    ShowFields(previous, {kAccGroup, kAccBClass, kAccGr, kAccOpening}, false);
+    ShowFields(previous, {kAccPrior, kAccPriorDiff});
+    views.StoreView(previous);
+    ColonnaList period = NamedView(base, 5, 5015, language);
+    hideCurrencies(period);
+    ShowFields(period, {kAccGroup, kAccBClass, kAccGr, kAccOpening, kAccBalance}, false);
+    ShowFields(period, {kAccPeriodBegin, kAccPeriodDebit, kAccPeriodCredit, kAccPeriodBalance,
+                        kAccPeriodTotal});
+    views.StoreView(period);
+    ColonnaList other = NamedView(base, 8, 5017, language);
+    ShowFields(other, {kAccVatNumber, kAccCcThirdType});
+    ShowFields(other, {kAccOpening}, false);
+    views.StoreView(other);
+    ColonnaList print = NamedView(base, 6, 5013, language);
+    hideCurrencies(print);
+    ShowFields(print, {kAccGroup, kAccBClass, kAccGr, kAccOpening}, false);
+    SetColumnWidth(print, kAccDescription, 900);
+    SetColumnWidth(print, kAccBalance, 320);
+    views.StoreView(print);
+    table->SetPersistent(true);
+    MakeFirstViewCurrent(*table);
+    table->SetVisible(true);
+    return table;
+}
+
+std::unique_ptr<KDTabDati> ContDoppiaBase::CreateTransactionsTable() const {
+    const int language = Language();
+    const bool vat = m_datiBase.conIva != 0;
+    auto table = NewTable(GetCartella(), kIdTransactions, 9141);
+    table->AddEmptyRow();
+    ColonnaList base = BuildTransactionColumns();
+    base.SetViewId(kFirstViewId);
+    if (vat) {
+        base.SetName(LoadResStringLang(5056, language), true);
+        SetVatViewColumns(base);
+    }
+    TipoVisteList& views = table->GetViews();
+    views.StoreView(base);
+    if (vat) {
+        ColonnaList totalVat = NamedView(base, 4, 5058, language);
+        SetLandscape(totalVat, true);
+        SetTotalVatViewColumns(totalVat);
+        views.StoreView(totalVat);
+    }
+    ColonnaList costCentres = NamedView(base, 5, 5061, language);
+    ShowFields(costCentres, {kTrCc1, kTrCc2});
+    views.StoreView(costCentres);
+    ColonnaList expiry = NamedView(base, 2, 5060, language);
+    ShowFields(expiry, {kFieldDateDoc, kFieldDateExp, kFieldDatePay});
+    views.StoreView(expiry);
+    ColonnaList lock = NamedView(base, 3, 6055, language);
+    ShowFields(lock, {kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr});
+    views.StoreView(lock);
+    table->SetPersistent(true);
+    MakeFirstViewCurrent(*table);
+    table->SetVisible(true);
+    return table;
+}
+
+std::unique_ptr<KDTabDati> ContDoppiaBase::CreateTotalsTable() const {
+    const int language = Language();
+    auto table = NewTable(GetCartella(), kIdTotals, 9210);
+    table->SetKeyColumn(kTotGroup);
+    table->AddEmptyRow();
+    ColonnaList base = BuildTotalsColumns();
+    base.SetViewId(kFirstViewId);
+    TipoVisteList& views = table->GetViews();
+    views.SetHeaderLines(2);
+    views.StoreView(base);
+    ColonnaList complete = NamedView(base, 2, 9211, language);
+    ShowFields(complete, {kTotGroupAccounts, kTotTotOnly, kTotKeepRow, kTotWithMouv});
+    views.StoreView(complete);
+    table->SetPersistent(true);
+    table->SetProtected(true);
+    MakeFirstViewCurrent(*table);
+    table->SetVisible(true);
+
+    struct TotalsRow {
+        int group, groupAccounts, description, gr;
+    };
+    static constexpr TotalsRow kRows[] = {
+        {9221, 9221, 9222, 9239}, {9223, 9223, 9224, 9239}, {9239, 0, 9240, 9243},
+        {9225, 9225, 9226, 9241}, {9227, 9227, 9228, 9241}, {9241, 0, 9242, 9243},
+        {9243, 0, 9244, 0},       {9229, 9229, 9230, 0},    {9231, 9231, 9232, 0},
+        {9233, 0, 9234, 0},       {9235, 0, 9236, 0},       {9237, 0, 9238, 0},
+    };
+    RigaList& rows = table->GetRows();
+    auto text = [language](int id) {
+        return id != 0 ? LoadResStringLang(static_cast<u32>(id), language) : CStringA();
+    };
+    const int bold = BoldStyleNumber();
+    for (const TotalsRow& r : kRows) {
+        table->AddEmptyRow();
+        const int last = rows.RowCount() - 2;
+        TipoRiga row;
+        rows.GetRow(last, row);
+        row.SetFieldText(kTotGroup, text(r.group));
+        row.SetFieldText(kTotGroupAccounts, text(r.groupAccounts));
+        row.SetFieldText(kTotDescription, text(r.description));
+        row.SetFieldText(kTotGr, text(r.gr));
+        row.SetFieldText(kTotKeepRow, CStringA("1"));
+        row.SetStyle(bold);
+        rows.SetRow(last, row);
+    }
+    TipoRiga empty;
+    if (rows.GetRow(rows.RowCount() - 1, empty)) {
+        empty.SetStyle(bold);
+        rows.SetRow(rows.RowCount() - 1, empty);
+    }
+    table->UpdateKeyIndex(true);
+    return table;
+}
+
+std::unique_ptr<KDTabDati> ContDoppiaBase::CreateAccountCardTable() const {
+    const int language = Language();
+    const bool cur = m_datiBase.conDivise != 0;
+    auto table = NewTable(GetCartella(), kIdAccountCard, 5102);
+    ColonnaList base = BuildAccountCardColumns();
+    TipoVisteList& views = table->GetViews();
+    views.StoreView(base);
+    if (cur) {
+        views.SetHeaderLines(2);
+        ColonnaList basic = NamedView(base, 6, 9142, language);
+        SetLandscape(basic, false);
+        ShowFields(basic, {kTrCurrencyCode, kCardCurDebit, kCardCurCredit, kCardCurBalance}, false);
+        views.StoreView(basic);
+        ColonnaList currency = NamedView(base, 7, 9143, language);
+        SetLandscape(currency, false);
+        ShowFields(currency, {kCardDebit, kCardCredit, kCardBalance}, false);
+        views.StoreView(currency);
+        ColonnaList currency2 = NamedView(base, 8, 5062, language);
+        SetLandscape(currency2, false);
+        ShowFields(currency2, {kTrCurrencyCode, kCardDebit, kCardCredit, kCardBalance, kCardCurDebit,
+                               kCardCurCredit, kCardCurBalance}, false);
+        ShowFields(currency2, {kCardCur2Debit, kCardCur2Credit, kCardCur2Balance});
+        views.StoreView(currency2);
+    }
+    if (m_datiBase.conIva) {
+        ColonnaList vatView = NamedView(base, 4, 5056, language);
+        SetLandscape(vatView, true);
+        SetPartialVatViewColumns(vatView);
+        views.StoreView(vatView);
+    }
+    ColonnaList costCentres = NamedView(base, 5, 5061, language);
+    ShowFields(costCentres, {kTrCc1, kTrCc2});
+    views.StoreView(costCentres);
+    if (cur) {
+        ColonnaList expiry = NamedView(base, 2, 5060, language);
+        ShowFields(expiry, {kFieldDateDoc, kFieldDateExp, kFieldDatePay});
+        views.StoreView(expiry);
+    }
+    table->SetSecondSave(true);
+    table->SetFieldDefinitionSourceId(kIdTransactions);
+    MakeFirstViewCurrent(*table);
+    table->SetVisible(true);
+    return table;
+}
+
+std::unique_ptr<KDTabDati> ContDoppiaBase::CreateExchangeRatesTable() const {
+    const int language = Language();
+    auto table = NewTable(GetCartella(), kIdExchangeRates, 5130);
+    table->SetKeyColumn(kFieldRateCurrency);
+    table->AddEmptyRow();
+    ColonnaList base = AddExchangeRateColumns(language, false);
+    base.SetViewId(kFirstViewId);
+    TipoVisteList& views = table->GetViews();
+    views.SetHeaderLines(2);
+    views.StoreView(base);
+    ColonnaList full = NamedView(base, 2, 5131, language);
+    ShowFields(full, {kFieldRateMin, kFieldRateMax, kFieldRateDate, kFieldRateDecimals});
+    views.StoreView(full);
+    table->SetPersistent(true);
+    MakeFirstViewCurrent(*table);
+    table->SetVisible(true);
+    return table;
+}
+
+bool ContDoppiaBase::CreateTables() {
     KelCartella* doc = GetCartella();
-    m_conti = FindKindTable(doc, 100);
-    m_registrazioni = FindKindTable(doc, 103);
-    m_cambi = FindKindTable(doc, 105);
-    m_codiciIva = FindKindTable(doc, 110);
-    m_riassuntoIva = FindKindTable(doc, 111);
-    m_schedaConto = FindKindTable(doc, 120);
-    m_totali = FindKindTable(doc, 150);
-    UpgradeOnAttach(doc);
+    if (doc == nullptr) return false;
+    auto add = [doc](std::unique_ptr<KDTabDati> table, int order) {
+        table->SetOrder(order);
+        KDTabDati* kept = table.get();
+        doc->AddDataUnit(table.release());
+        return kept;
+    };
+    m_conti = add(CreateAccountsTable(), kTabAccounts);
+    m_registrazioni = add(CreateTransactionsTable(), kTabTransactions);
+    m_totali = add(CreateTotalsTable(), kTabTotals);
+    if (m_datiBase.conIva) m_codiciIva = add(CreateVatCodesTable(*doc), kTabVatCodes);
+    if (m_datiBase.conDivise && !m_datiBase.cambioFisso)
+        m_cambi = add(CreateExchangeRatesTable(), kTabExchangeRates);
+    m_schedaConto = add(CreateAccountCardTable(), kTabAccountCard);
+    if (m_datiBase.conIva) {
+        ColonnaList report = BuildVatReportColumns();
+        m_riassuntoIva = add(CreateVatReportTable(*doc, report, m_datiBase), kTabVatReport);
+    }
     return true;
 }
 
-void ContDoppiaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
+void ContDoppiaBase::FindTables() {
+    KelCartella* doc = GetCartella();
+    m_conti = FindKindTable(doc, kIdAccounts);
+    m_registrazioni = FindKindTable(doc, kIdTransactions);
+    m_codiciIva = FindKindTable(doc, kIdVatCodes);
+    m_schedaConto = FindKindTable(doc, kIdAccountCard);
+    m_riassuntoIva = FindKindTable(doc, kIdVatReport);
+    m_totali = FindKindTable(doc, kIdTotals);
+    m_cambi = FindKindTable(doc, kIdExchangeRates);
+}
 
-void ContDoppiaBase::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }
+bool ContDoppiaBase::AttachTables() {
+    FindTables();
+    if (m_conti == nullptr || m_registrazioni == nullptr || m_schedaConto == nullptr ||
+        m_totali == nullptr)
+        return false;
+    if (m_datiBase.conIva && (m_codiciIva == nullptr || m_riassuntoIva == nullptr)) return false;
+    if (m_datiBase.conDivise && !m_datiBase.cambioFisso && m_cambi == nullptr) return false;
+    UpgradeOnAttach(GetCartella());
+    return true;
+}
+
+// ---- base data ----
+
+void ContDoppiaBase::ReadBasicData() {
+    KelAction::ReadBasicData();
+    LoadKindBasicData(GetCartella(), m_datiBase);
+    if (KelCartella* doc = GetCartella(); doc != nullptr) {
+        for (int i = 0; i < kOptionRecords; ++i)
+            m_opzioni[i] = doc->GetBasicData().extraHeader[kOptionHeaderItem[i]];
+    }
+}
+
+void ContDoppiaBase::WriteBasicData() {
+    KelAction::WriteBasicData();
+    SaveKindBasicData(GetCartella(), m_datiBase);
+    if (KelCartella* doc = GetCartella(); doc != nullptr) {
+        for (int i = 0; i < kOptionRecords; ++i)
+            doc->GetBasicData().extraHeader[kOptionHeaderItem[i]] = m_opzioni[i];
+    }
+}
 
 bool ContDoppiaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
     return table == nullptr || row == nullptr || MergeVatCodeRow(*table, *row);
+}
+
+int ContDoppiaBase::GetMenuId(int index) {
+    switch (index) {
+        case 0: return 9010;
+        case 1: return 9017;
+        default: return 0;
+    }
+}
+
+// The third title has no menu of its own; the title is still answered.
+int ContDoppiaBase::GetMenuTitleId(int index) {
+    switch (index) {
+        case 0: return 9001;
+        case 1: return 9002;
+        case 2: return 9003;
+        default: return 0;
+    }
+}
+
+// ---- through the reports ----
+
+bool ContDoppiaBase::ArchiveAsHtml() {
+    ServiziReportContDoppia* reports = GetServiziReportContDoppia();
+    return reports != nullptr && reports->ArchiveAsHtml(*this);
+}
+
+bool ContDoppiaBase::BuildAccountCard(const CStringA& account) {
+    ServiziReportContDoppia* reports = GetServiziReportContDoppia();
+    return reports != nullptr && reports->BuildAccountCard(*this, account);
+}
+
+bool ContDoppiaBase::ShowAccountCard(const CStringA& account) {
+    ServiziReportContDoppia* reports = GetServiziReportContDoppia();
+    return reports != nullptr && reports->ShowAccountCard(*this, account);
+}
+
+bool ContDoppiaBase::CalculatePeriodTotals(const CStringA& start, const CStringA& end) {
+    ServiziReportContDoppia* reports = GetServiziReportContDoppia();
+    return reports != nullptr && reports->CalculatePeriodTotals(*this, start, end);
 }

@@ -1,36 +1,101 @@
 // The double-entry kind and its six variants, which differ only in the flags of their base
-// data (VAT, foreign currencies, a fixed rate). The kind's tables, checks and commands come
-// with this subsystem's own work; until then it answers as the neutral kind.
+// data (VAT, foreign currencies, a fixed rate). The kind makes the tables of a new document,
+// finds them in a loaded one and keeps its base data in the document's basic-data table.
 #pragma once
 #include "accounting/datibaseconta.h"
+#include "accounting/servizicontdoppia.h"
+#include "base/contcampo.h"
+#include "tables/colonnalist.h"
 #include "tables/kelaction.h"
 
-class KDTabDati;
+#include <memory>
 
-class ContDoppiaBase : public KelAction {
+class KDTabDati;
+class TipoRiga;
+
+class ContDoppiaBase : public KelAction, public ServiziContDoppia {
 public:
     explicit ContDoppiaBase(KelCartella* document);
 
+    static constexpr int kOptionRecords = 3;
+
     DatiBaseConta& GetDatiBase() { return m_datiBase; }
     const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
+    // The saved options of the enhanced balance sheet (0 to 2); the kind keeps them as they are.
+    ContCampo& GetOptionRecord(int index) { return m_opzioni[index]; }
+    bool IsCurrency2RateLoaded() const { return m_cambioDivisa2Caricato != 0; }
 
+    bool ArchiveAsHtml() override;
+    bool CreateTables() override;
     bool AttachTables() override;
     // Accounts and VAT codes already there are not merged twice.
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
     void ReadBasicData() override;
     void WriteBasicData() override;
+    int GetMenuId(int index) override;
+    int GetMenuTitleId(int index) override;
+
+    // Column lists of the kind's tables; they read only the three flags, the document's
+    // language and the two amount formats.
+    ColonnaList BuildAccountColumns() const;
+    ColonnaList BuildTransactionColumns() const;
+    ColonnaList BuildTotalsColumns() const;
+    ColonnaList BuildAccountCardColumns() const;
+    ColonnaList BuildVatReportColumns() const;
+
+    // New tables of the document, for the caller to add to it.
+    std::unique_ptr<KDTabDati> CreateAccountsTable() const;
+    std::unique_ptr<KDTabDati> CreateTransactionsTable() const;
+    std::unique_ptr<KDTabDati> CreateTotalsTable() const;
+    std::unique_ptr<KDTabDati> CreateAccountCardTable() const;
+    std::unique_ptr<KDTabDati> CreateExchangeRatesTable() const;
+
+    // Through the reports subsystem; false while it is not there.
+    bool BuildAccountCard(const CStringA& account);
+    bool ShowAccountCard(const CStringA& account);
+    bool CalculatePeriodTotals(const CStringA& start, const CStringA& end);
+
+    // Currency conversion with the kind's base data and rate table. Rate rows are in the
+    // layout of the exchange-rate table.
+    bool RoundBasicAmount(const CStringA& in, CStringA& out) const;
+    // Through the euro the row's rate becomes the one that links the two amounts.
+    bool ConvertToBasicAmount(TipoRiga* rateRow, const CStringA& amount, CStringA& out) const;
+    // The row keeps its opening rates in place of the current ones.
+    bool ConvertToBasicAmountAtOpeningRate(TipoRiga* rateRow, const CStringA& amount,
+                                           CStringA& out) const;
+    bool ConvertFromBasicAmount(TipoRiga* rateRow, CStringA& out, const CStringA& amount) const;
+    bool LookupExchangeRate(CStringA currency, TipoRiga* rateRow);
+    bool ComputeRate(CStringA mult, CStringA* out, CStringA a1, CStringA a2) const;
+
+    KDTabDati* GetAccountsTable() const override { return m_conti; }
+    const DatiBaseConta& GetBaseData() const override { return m_datiBase; }
+    void RefreshCurrency2Rate() override;
+    bool ConvertToCurrency2(const CStringA& currency, const CStringA& amount,
+                            const CStringA& basicAmount, CStringA& out) override;
+
+    KDTabDati* GetTransactionsTable() const { return m_registrazioni; }
+    KDTabDati* GetExchangeRatesTable() const { return m_cambi; }
+    KDTabDati* GetVatCodesTable() const { return m_codiciIva; }
+    KDTabDati* GetVatReportTable() const { return m_riassuntoIva; }
+    KDTabDati* GetAccountCardTable() const { return m_schedaConto; }
+    KDTabDati* GetTotalsTable() const { return m_totali; }
 
 protected:
     void SetFlags(u8 iva, u8 divise, u8 fisso);
 
+    int Language() const;
+    // Finds the document's tables by id; each pointer is null when its table is absent.
+    void FindTables();
+
     DatiBaseConta m_datiBase;
-    // Set when the kind attaches its tables.
+    u8 m_cambioDivisa2Caricato = 0;
+    ContCampo m_opzioni[kOptionRecords];
     KDTabDati* m_conti = nullptr;        // 100
     KDTabDati* m_registrazioni = nullptr; // 103
-    KDTabDati* m_cambi = nullptr;        // 105
     KDTabDati* m_codiciIva = nullptr;    // 110
-    KDTabDati* m_riassuntoIva = nullptr; // 111
+    KDTabDati* m_cambi = nullptr;        // 105
     KDTabDati* m_schedaConto = nullptr;  // 120
+    KDTabDati* m_riassuntoIva = nullptr; // 111
     KDTabDati* m_totali = nullptr;       // 150
 };
 

@@ -39,6 +39,13 @@ std::string WriteOldFile(const TempDir& dir, bool current) {
     table->GetViews().StoreView(view);
     table->SetPersistent(true);
     doc.AddDataUnit(table);
+    // The other tables a VAT accounting needs, so that the file is not refused.
+    for (int id : {100, 110, 111, 120, 150}) {
+        auto* other = new KDTabDati(&doc, id);
+        other->GetViews().StoreView(view);
+        other->SetPersistent(true);
+        doc.AddDataUnit(other);
+    }
     const std::string path = dir.File(current ? "current.ac2" : "old.ac2");
     EXPECT_TRUE(SaveDocumentFile(doc, path.c_str()));
     return path;

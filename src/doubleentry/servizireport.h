@@ -1,0 +1,25 @@
+// What the double-entry kind asks of the accounting reports, which sit above it: the reports
+// subsystem installs its implementation at start-up. Without one every request answers false
+// and changes nothing.
+#pragma once
+#include "base/cstringa.h"
+
+class ContDoppiaBase;
+
+class ServiziReportContDoppia {
+public:
+    virtual ~ServiziReportContDoppia() = default;
+    // Writes the whole accounting as one HTML file; true when it was written.
+    virtual bool ArchiveAsHtml(ContDoppiaBase& kind) = 0;
+    // Fills the account card (table 120) for an account or a cost centre.
+    virtual bool BuildAccountCard(ContDoppiaBase& kind, const CStringA& account) = 0;
+    // Asks for the account when it is empty, builds its card and shows it.
+    virtual bool ShowAccountCard(ContDoppiaBase& kind, const CStringA& account) = 0;
+    // Recomputes the period columns of the accounts from the transactions of the period.
+    virtual bool CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start,
+                                       const CStringA& end) = 0;
+};
+
+// Not owned; null removes it. Answers the one it replaces.
+ServiziReportContDoppia* SetServiziReportContDoppia(ServiziReportContDoppia* services);
+ServiziReportContDoppia* GetServiziReportContDoppia();
