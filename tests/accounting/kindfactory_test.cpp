@@ -187,6 +187,11 @@ TEST(CreateDocumentKind, AccountingKindsKeepTheirBaseDataInTheBasicTable) {
         kind->ReadBasicData();
         EXPECT_STREQ(data->DataInizio.CStr(), "20260101");
         EXPECT_STREQ(data->DivisaBase.CStr(), "CHF");
-        EXPECT_TRUE(doc.AfterLoad());  // the neutral kinds accept the tables they find
+        // A double-entry document needs its own tables; the other kinds accept what they find.
+        if (group == 100) {
+            EXPECT_FALSE(doc.AfterLoad());
+            ASSERT_TRUE(kind->CreateTables());
+        }
+        EXPECT_TRUE(doc.AfterLoad());
     }
 }

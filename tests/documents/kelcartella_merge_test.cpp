@@ -6,6 +6,7 @@
 #include "documents/operazioneundo.h"
 #include "documents/storagetype.h"
 #include "documents/storiaundo.h"
+#include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -64,6 +65,7 @@ protected:
         }
         doc.WriteBasicData();
         const std::string path = dir.File(name);
+        AddDoubleEntryTables(doc);
         EXPECT_TRUE(SaveDocumentFile(doc, A(path)));
         return path;
     }

@@ -16,6 +16,7 @@
 #include "documents/storagetype.h"
 #include "platform/core.h"
 #include "platform/fs.h"
+#include "support/doubleentryfile.h"
 #include "support/filesizelimit.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -86,6 +87,7 @@ protected:
             doc.SetBasicValue("kept", "TEST", "A", "B");
             doc.WriteBasicData();
         }
+        AddDoubleEntryTables(doc);
         const std::string path = dir.File(name);
         EXPECT_TRUE(SaveDocumentFile(doc, A(path)));
         return path;

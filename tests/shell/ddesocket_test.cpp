@@ -7,6 +7,7 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "platform/headless/headlesswinhost.h"
+#include "support/doubleentryfile.h"
 #include "support/kelddeclient.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -91,6 +92,7 @@ protected:
         KelCartella doc;
         doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
         doc.CreateBasicTable();
+        AddDoubleEntryTables(doc);
         auto* table = new KDTabDati(&doc, 200);
         table->SetPersistent(true);
         table->SetName("Data");

@@ -4,6 +4,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
+#include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -42,6 +43,7 @@ protected:
         KelCartella doc;
         doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
         doc.CreateBasicTable();
+        AddDoubleEntryTables(doc);
         auto* table = new KDTabDati(&doc, kData);
         table->SetPersistent(true);
         table->SetName("Data");
