@@ -26,6 +26,7 @@
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
 #include "support/configfolder.h"
+#include "support/doubleentryfile.h"
 #include "support/kelddeclient.h"
 #include "support/tempdir.h"
 #include "support/programstrings.h"
@@ -329,6 +330,7 @@ TEST_F(Vt2AppTest, OtherProgramsOpenReadSaveAndCloseDocumentsThroughKeldde) {
         KelCartella doc;
         doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
         doc.CreateBasicTable();
+        AddDoubleEntryTables(doc);
         auto* table = new KDTabDati(&doc, 200);
         table->SetPersistent(true);
         table->SetName("Data");
