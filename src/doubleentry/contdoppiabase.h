@@ -11,6 +11,7 @@
 #include <memory>
 
 class KDTabDati;
+class TipoContiDoppia;
 class TipoRiga;
 
 class ContDoppiaBase : public KelAction, public ServiziContDoppia {
@@ -66,6 +67,12 @@ public:
     bool ConvertFromBasicAmount(TipoRiga* rateRow, CStringA& out, const CStringA& amount) const;
     bool LookupExchangeRate(CStringA currency, TipoRiga* rateRow);
     bool ComputeRate(CStringA mult, CStringA* out, CStringA a1, CStringA a2) const;
+
+    // Decodes a copy of a row of accounts (not necessarily the document's own) into out,
+    // which was cleared with the row's index; always true.
+    bool ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDoppia* out);
+    // One message per problem of the record at its row of accounts; true.
+    bool ReportAccountErrors(KDTabDati* accounts, TipoContiDoppia* record);
 
     KDTabDati* GetAccountsTable() const override { return m_conti; }
     const DatiBaseConta& GetBaseData() const override { return m_datiBase; }
