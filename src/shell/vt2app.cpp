@@ -9,7 +9,8 @@
 #include "base/msgmgr.h"
 #include "platform/fs.h"
 #include "platform/menu.h"
-#include "platform/opener.h"
+#include "platform/launch.h"
+#include "platform/printer.h"
 #include "platform/res.h"
 #include "platform/text.h"
 #include "platform/uihost.h"
@@ -30,6 +31,7 @@ constexpr u32 kHelpFileString = 3319;
 constexpr int kFileNotFoundString = 3059;
 constexpr unsigned kKeyboardHelpContext = 2420;
 constexpr int kAboutCommand = 2000;
+constexpr int kPrinterSetupCommand = 2161;
 constexpr int kHelpIndexCommand = 2250;
 constexpr int kHelpKeyboardCommand = 2252;
 constexpr int kHomePageCommand = 2254;
@@ -69,6 +71,7 @@ Vt2App::~Vt2App() {
     if (GetApp() == this) DestroyAppGlobals();
     pl::SetCurrentResModuleSource({});
     m_start.reset();
+    m_printer.reset();
 }
 
 void Vt2App::SetArguments(int argc, const char* const* argv) {
@@ -140,6 +143,9 @@ void Vt2App::EvDropFiles(const std::vector<std::string>& utf8Paths) {
 void Vt2App::EvWinIniChange(const char* section) {
     if (section == nullptr) return;
     if (::strcasecmp(section, "intl") == 0) RegionalSettingsChanged();
+    // The default printer may have changed; the desktop names no device to compare with, so
+    // a printer in use starts again from the default.
+    if (::strcasecmp(section, "windows") == 0 && m_printer) m_printer = std::make_unique<pl::TPrinter>();
 }
 
 void Vt2App::AskProgramLanguage() {
@@ -180,12 +186,12 @@ bool Vt2App::ShowHelp(unsigned command, unsigned data) {
     }
     m_helpCommand = command;
     m_helpData = data;
-    return pl::OpenWithDesktop(pl::AnsiToUtf8(file.View()));
+    return pl::LaunchDocument(pl::AnsiToUtf8(file.View()));
 }
 
 void Vt2App::OpenWebPage(const char* command) {
     const CStringA address = WebPageAddress(GetSettings()->WebServer, command);
-    if (address.HasText()) pl::OpenWithDesktop(pl::AnsiToUtf8(address.View()));
+    if (address.HasText()) pl::LaunchDocument(pl::AnsiToUtf8(address.View()));
 }
 
 // --- commands ---------------------------------------------------------------------------
@@ -194,6 +200,7 @@ bool Vt2App::Find(pl::TEventInfo& ev) {
     static const auto table = pl::TResponseTable<Vt2App>()
                                   .Command(kAboutCommand, &Vt2App::CmAbout)
                                   .Enabler(kAboutCommand, &Vt2App::CeAbout)
+                                  .Command(kPrinterSetupCommand, &Vt2App::CmPrinterSetup)
                                   .Command(kHelpIndexCommand, &Vt2App::CmHelpIndex)
                                   .Command(kHelpKeyboardCommand, &Vt2App::CmHelpKeyboard)
                                   .Command(kHomePageCommand, &Vt2App::CmHomePage)
@@ -204,6 +211,18 @@ bool Vt2App::Find(pl::TEventInfo& ev) {
                                   .Command(kPreviousWindowCommand, &Vt2App::CmPreviousWindow);
     return table.Dispatch(*this, ev) || pl::TApplication::Find(ev);
 }
+
+pl::TPrinter* Vt2App::GetPrinter() {
+    if (!m_printer) m_printer = std::make_unique<pl::TPrinter>();
+    return m_printer.get();
+}
+
+bool Vt2App::SetupPrinter(pl::TWindow* parent) {
+    GetPrinter()->Setup(parent);
+    return true;
+}
+
+void Vt2App::CmPrinterSetup() { SetupPrinter(GetMainWindow()); }
 
 void Vt2App::CmAbout() { DlgAboutKelmor(GetMainWindow()).Execute(); }
 

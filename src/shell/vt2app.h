@@ -12,6 +12,7 @@
 #include <vector>
 
 class CStart;
+namespace pl { class TPrinter; }
 
 class Vt2App : public pl::TApplication {
 public:
@@ -30,8 +31,13 @@ public:
     const ContCampo& GetArguments() const { return m_arguments; }
     const CStringA& GetProgramPath() const { return m_programPath; }
 
+    // The program's one printer, made on first use.
+    pl::TPrinter* GetPrinter();
+    // The print set-up dialog over the printer's settings; always true.
+    bool SetupPrinter(pl::TWindow* parent);
+
     bool FindHelpFile(CStringA& name) const;
-    // Hands the help file to the desktop's viewer; the command and its context are kept for
+    // Hands the help file to the desktop's opener; the command and its context are kept for
     // whoever asks (LastHelpCommand). Without the file: message 3059 and false.
     bool ShowHelp(unsigned command, unsigned data);
     unsigned LastHelpCommand() const { return m_helpCommand; }
@@ -55,6 +61,7 @@ private:
     void ShowWindowOf(pl::TWindow* frame);
 
     void CmAbout();
+    void CmPrinterSetup();
     void CeAbout(pl::TCommandEnabler& ce);
     void CmHelpIndex();
     void CmHelpKeyboard();
@@ -68,6 +75,7 @@ private:
     ContCampo m_arguments;
     CStringA m_programPath;
     std::unique_ptr<CStart> m_start;
+    std::unique_ptr<pl::TPrinter> m_printer;
     unsigned m_helpCommand = 0;
     unsigned m_helpData = 0;
 };

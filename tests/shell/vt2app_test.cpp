@@ -13,7 +13,7 @@
 #include "platform/headless/headlesswinhost.h"
 #include "platform/locale.h"
 #include "platform/menu.h"
-#include "platform/opener.h"
+#include "platform/printer.h"
 #include "platform/reg.h"
 #include "platform/res.h"
 #include "platform/vkeys.h"
@@ -53,14 +53,6 @@ public:
 [[maybe_unused]] ::testing::Environment* const g_started =
     ::testing::AddGlobalTestEnvironment(new FoundationStartedOnce);
 
-struct RecordingOpener : pl::OpenerHost {
-    std::vector<std::string> opened;
-    bool Open(const std::string& target) override {
-        opened.push_back(target);
-        return true;
-    }
-};
-
 std::vector<std::string> Names(const pl::SettingsStore& store, const std::string& key) {
     std::vector<std::string> names;
     if (const pl::RegKey* k = store.FindKey(key))
@@ -88,11 +80,14 @@ protected:
         pl::SettingsStore store(config.SettingsFile());
         store.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
         EXPECT_TRUE(store.Save());
-        previousOpener = pl::SetOpenerHost(&opener);
     }
-    ~Vt2AppTest() override {
-        app.reset();
-        pl::SetOpenerHost(previousOpener);
+    ~Vt2AppTest() override { app.reset(); }
+    // What the desktop's opener was given, in order.
+    std::vector<std::string> Launched() const {
+        std::vector<std::string> out;
+        for (const std::string& line : host.Transcript())
+            if (line.rfind("launch: ", 0) == 0) out.push_back(line.substr(8));
+        return out;
     }
     void Start(std::vector<const char*> argv = {"/opt/kelmor/kelmor"}) {
         app = std::make_unique<Vt2App>();
@@ -106,8 +101,6 @@ protected:
     ProgramStrings strings;
     ScriptedUi ui;
     pl::HeadlessWinHost host;
-    RecordingOpener opener;
-    pl::OpenerHost* previousOpener = nullptr;
     std::unique_ptr<Vt2App> app;
 };
 
@@ -205,7 +198,7 @@ TEST_F(Vt2AppTest, HelpOpensTheFileFoundOrSaysItIsMissing) {
     Start();
     ui.host.AnswerDialog(4015, pl::IDOK);  // the message manager's warning: file not found
     EXPECT_TRUE(host.Command(2250));
-    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_TRUE(Launched().empty());
     ASSERT_FALSE(ui.host.Dialogs().empty());
     EXPECT_NE(std::string(ui.host.Dialogs().back().controls.GetText(10).View()).find("File not found: Cannot load"),
               std::string::npos);
@@ -216,8 +209,8 @@ TEST_F(Vt2AppTest, HelpOpensTheFileFoundOrSaysItIsMissing) {
     app.reset();
     Start({program.c_str()});
     EXPECT_TRUE(host.Command(2252));
-    ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0], dir.File("Kelmor40.hlp"));
+    ASSERT_EQ(Launched().size(), 1u);
+    EXPECT_EQ(Launched()[0], dir.File("Kelmor40.hlp"));
     EXPECT_EQ(app->LastHelpCommand(), Vt2App::kHelpContext);
     EXPECT_EQ(app->LastHelpData(), 2420u);
 }
@@ -225,12 +218,13 @@ TEST_F(Vt2AppTest, HelpOpensTheFileFoundOrSaysItIsMissing) {
 TEST_F(Vt2AppTest, WebPagesGoToTheConfiguredServerOnly) {
     Start();
     EXPECT_TRUE(host.Command(2254));
-    EXPECT_TRUE(opener.opened.empty());  // no server: nothing opens
+    EXPECT_TRUE(Launched().empty());  // no server: nothing opens
     GetSettings()->WebServer = "www.example.org";
     EXPECT_TRUE(host.Command(2255));
-    ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0].rfind("https://www.example.org/redirect/kelmor40.htm?&appname=kelmor40", 0), 0u);
-    EXPECT_EQ(opener.opened[0].substr(opener.opened[0].size() - 12), "&cmd=support");
+    ASSERT_EQ(Launched().size(), 1u);
+    const std::string address = Launched()[0];
+    EXPECT_EQ(address.rfind("https://www.example.org/redirect/kelmor40.htm?&appname=kelmor40", 0), 0u);
+    EXPECT_EQ(address.substr(address.size() - 12), "&cmd=support");
 }
 
 TEST_F(Vt2AppTest, QuitClosesTheMainWindow) {
@@ -361,4 +355,13 @@ TEST_F(Vt2AppTest, OtherProgramsOpenReadSaveAndCloseDocumentsThroughKeldde) {
     EXPECT_EQ(run({"execute", "DOC_CLOSE;books"}), Result(0, ""));
     EXPECT_EQ(GetCartMgr()->Count(), 0);
     EXPECT_EQ(run({"request", "LASTERROR"}), Result(0, "\t\tDOC_CLOSE;books\t"));
+}
+
+TEST_F(Vt2AppTest, PrinterSetUpKeepsWhatTheUserChoseForLaterPrinting) {
+    Start();
+    ui.host.AnswerPrintSetup(pl::IDOK, [](pl::PrinterSettings& p) { p.orientation = pl::DMORIENT_LANDSCAPE; });
+    EXPECT_TRUE(host.Command(2161));
+    EXPECT_EQ(app->GetPrinter()->GetSettings().orientation, pl::DMORIENT_LANDSCAPE);
+    Frame()->SendMessage(pl::WM_WININICHANGE, 0, reinterpret_cast<pl::TParam2>("windows"));
+    EXPECT_EQ(app->GetPrinter()->GetSettings().orientation, pl::DMORIENT_PORTRAIT);  // the default again
 }
