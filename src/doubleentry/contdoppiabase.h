@@ -12,6 +12,7 @@
 
 class KDTabDati;
 class TipoContiDoppia;
+class TipoMovDoppia;
 class TipoRiga;
 
 class ContDoppiaBase : public KelAction, public ServiziContDoppia {
@@ -73,6 +74,11 @@ public:
     bool ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDoppia* out);
     // One message per problem of the record at its row of accounts; true.
     bool ReportAccountErrors(KDTabDati* accounts, TipoContiDoppia* record);
+
+    // Decodes a copy of a transaction row into out, cleared with the row's index; reads
+    // only the row, the accounts, rates, VAT codes and base data; always true.
+    bool ReadTransaction(TipoRiga* row, TipoMovDoppia* out);
+    bool ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record);
 
     KDTabDati* GetAccountsTable() const override { return m_conti; }
     const DatiBaseConta& GetBaseData() const override { return m_datiBase; }

@@ -52,6 +52,7 @@ protected:
             row.SetFieldText(25, CStringA(a.balance));
             row.SetFieldText(50, CStringA(a.currency));
             row.SetFieldText(51, CStringA(a.currencyOpen));
+            row.SetFieldText(52, CStringA(a.currencyOpen));  // no movement yet
             list.AddRow(row);
         }
         previous = SetMsgMgr(&messages);
@@ -146,7 +147,7 @@ TEST_F(AccountChecks, ForeignCurrencyAccountsConvertAndCheckTheirRates) {
     Make(120, {
         {"", "1000", "1", "", "", "", "CHF", "12.345"},  // the basic currency
         {"", "1100", "1", "", "", "", "XXX", "10"},      // no rate row
-        {"", "1200", "4", "", "", "", "USD", "10"},      // floating rate, class 4
+        {"", "1200", "4", "", "", "30", "USD", "10"},    // floating rate, class 4
         {"", "1300", "", "", "", "", "", "10"},          // currency opening without currency
     });
     kind->GetDatiBase().DivisaBase = "CHF";
@@ -171,6 +172,8 @@ TEST_F(AccountChecks, ForeignCurrencyAccountsConvertAndCheckTheirRates) {
     const TipoContiDoppia floating = Read(2);
     EXPECT_EQ(Text(floating.openingBasic), "40.00");
     EXPECT_EQ(Text(floating.rate), "0.5");
+    EXPECT_EQ(Text(floating.balanceBasic), "20.00");
+    EXPECT_EQ(Text(floating.exchangeDifference), "10.00");
     EXPECT_TRUE(floating.errors[TipoContiDoppia::WarnClassInFloatingCurrency]);
     EXPECT_EQ(floating.level, 1);
     TipoContiDoppia silent = Read(2);

@@ -1,0 +1,313 @@
+// Decoding and checking of one transaction row.
+#include "accounting/accountingcolumns.h"
+#include "accounting/amountarithmetic.h"
+#include "base/msgmgr.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/tipomovdoppia.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <cstring>
+
+namespace {
+
+enum : int {
+    kSysCod = 2, kCc1 = 20, kCc2 = 21, kCcThird = 22, kAcctDebit = 50, kAcctCredit = 51,
+    kAmount = 52, kDebitPosting = 53, kCreditPosting = 54, kCurrencyCode = 70,
+    kCurrencyAmt = 71, kRate = 72, kMult = 73,
+    kAccAccount = 11, kAccBClass = 13, kAccCurrency = 50,
+};
+
+constexpr u32 kTotalsRowKind = 2;
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+bool FindRow(KDTabDati* table, int field, const CStringA& key, int& row) {
+    row = -1;
+    return table != nullptr && key.HasText() && table->GetRows().FindRow(field, key, row);
+}
+
+CStringA CellOf(KDTabDati* table, int row, int field) {
+    TipoRiga r;
+    if (table == nullptr || !table->GetRows().GetRow(row, r)) return CStringA();
+    return Field(r, field);
+}
+
+int DateOrder(const CStringA& a, const CStringA& b) { return std::strcmp(a.CStr(), b.CStr()); }
+
+bool NumbersDiffer(const CStringA& a, const CStringA& b) { return a.ToLongDouble() != b.ToLongDouble(); }
+
+}  // namespace
+
+bool TipoMovDoppia::HasContent() const {
+    return debitAccount.HasText() || creditAccount.HasText() || vatAccount.HasText() ||
+           costCentres[0].code.HasText() || costCentres[1].code.HasText() ||
+           costCentres[2].code.HasText() || currencyAmount.HasText() || amount.HasText();
+}
+
+bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
+    if (row == nullptr || out == nullptr) return true;
+    TipoMovDoppia& m = *out;
+    m.sysCod = Field(*row, kSysCod);
+    if (row->GetKind() == kTotalsRowKind) return true;
+    const bool vat = m_datiBase.conIva != 0;
+    const bool cur = m_datiBase.conDivise != 0;
+    const DecimalFormat format = GetAmountFormat();
+
+    if (vat) {  // 2, 3
+        m.vatCode = Field(*row, kFieldVatCode);
+        TakeMinusSign(m.vatCode, 0);
+        if (m.vatCode.HasText()) {
+            if (!FindRow(m_codiciIva, kFieldVatCodeCode, m.vatCode, m.vatCodeRow)) {
+                m.vatCodeNotFound = 1;
+            } else {
+                m.vatNoWarn = CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodeNoWarn).HasText() ? 1 : 0;
+                CStringA rate = Field(*row, kFieldVatRate);
+                TakeMinusSign(rate, 0);
+                if (NumbersDiffer(CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodePercent), rate))
+                    m.vatRateDiffers = 1;
+            }
+        }
+        m.vatAmount = Field(*row, kFieldVatPosted);
+        TakeMinusSign(m.vatAmount, 0);
+        m.vatAccount = Field(*row, kFieldVatAccount);
+        if (m.vatAccount.HasText()) {
+            m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
+            if (!FindRow(m_conti, kAccAccount, m.vatAccount, m.vatAccountRow)) {
+                m.vatErrors[0] = 1;
+            } else if (cur) {
+                m.vatAccountCurrency = CellOf(m_conti, m.vatAccountRow, kAccCurrency);
+                if (m.vatAccountCurrency != m_datiBase.DivisaBase) m.vatErrors[1] = 1;
+            }
+        }
+    }
+    m.amount = Field(*row, kAmount);  // 4
+    m.date = Field(*row, kFieldTransDate);
+
+    if (cur) {  // 5
+        m.rate = Field(*row, kRate);
+        m.multiplier = Field(*row, kMult);
+        m.currencyAmount = Field(*row, kCurrencyAmt);
+        m.currency = Field(*row, kCurrencyCode);
+        if (m.currency.HasText()) {
+            if (m.currency == m_datiBase.DivisaBase) {
+                RoundBasicAmount(m.currencyAmount, m.currencyAmountBasic);
+                if (m.currencyAmount.HasText() && m.currencyAmountBasic != m.amount) m.currencyErrors[7] = 1;
+                if (m.currencyAmount.HasText() && m.currencyAmount == m.currencyAmountBasic &&
+                    m.rate.HasText() && m.rate.ToLongDouble() != 1)
+                    m.currencyErrors[8] = 1;
+            } else {
+                TipoRiga rateRow;
+                if (!LookupExchangeRate(m.currency, &rateRow)) {
+                    m.currencyErrors[3] = 1;
+                } else {
+                    m.tableFixed = Field(rateRow, kFieldRateFixed);
+                    m.tableRate = Field(rateRow, kFieldRate);
+                    m.tableMultiplier = Field(rateRow, kFieldRateMult);
+                    m.tableMinRate = Field(rateRow, kFieldRateMin);
+                    m.tableMaxRate = Field(rateRow, kFieldRateMax);
+                    if (m.tableMultiplier != m.multiplier) m.currencyErrors[10] = 1;
+                    TipoRiga entered;
+                    entered.SetFieldText(kFieldRateMult, m.multiplier);
+                    entered.SetFieldText(kFieldRate, m.rate);
+                    ConvertToBasicAmount(&entered, m.currencyAmount, m.currencyAmountBasic);
+                    ConvertFromBasicAmount(&entered, m.amountInCurrency, m.amount);
+                    if (m.currencyAmountBasic != m.amount &&
+                        (!m_datiBase.CambioValidoDivisaBase || m.amountInCurrency != m.currencyAmount))
+                        m.currencyErrors[2] = 1;
+                    if (m.tableMinRate.HasText() && m.rate.HasText() &&
+                        m.rate.ToLongDouble() < m.tableMinRate.ToLongDouble())
+                        m.currencyErrors[0] = 1;
+                    if (m.tableMaxRate.HasText() && m.rate.HasText() &&
+                        m.rate.ToLongDouble() > m.tableMaxRate.ToLongDouble())
+                        m.currencyErrors[1] = 1;
+                    if (m.tableFixed.HasText() && NumbersDiffer(m.tableRate, m.rate)) {
+                        TipoRiga fixed;
+                        fixed.SetFieldText(kFieldRateMult, m.multiplier);
+                        fixed.SetFieldText(kFieldRate, m.tableRate);
+                        CStringA atFixed;
+                        ConvertToBasicAmount(&fixed, m.currencyAmount, atFixed);
+                        if (atFixed != m.amount) m.currencyErrors[9] = 1;
+                    }
+                }
+            }
+        }
+    }
+
+    // 6, 7: the two main accounts.
+    auto readSide = [&](int accountField, int postingField, CStringA& account, CStringA& currency,
+                        CStringA& posting, CStringA& postingCurrency, i32& rowIndex, u8* errors,
+                        i32& klass, bool vatOnThisSide) {
+        account = Field(*row, accountField);
+        posting = Field(*row, postingField);
+        if (!account.HasText()) return;
+        if (!FindRow(m_conti, kAccAccount, account, rowIndex)) {
+            errors[0] = 1;
+            return;
+        }
+        klass = CellOf(m_conti, rowIndex, kAccBClass).ToInt();
+        if (!cur) return;
+        currency = CellOf(m_conti, rowIndex, kAccCurrency);
+        if (currency == m_datiBase.DivisaBase) {
+            postingCurrency = posting;
+            return;
+        }
+        if (m.currencyAmount.HasText() && m.amount.HasText() && currency != m.currency && !m.currencyErrors[3])
+            errors[1] = 1;
+        if (vat && m.vatAmount.HasText() && vatOnThisSide) errors[2] = 1;
+        if (!errors[1] && !errors[2]) postingCurrency = m.currencyAmount;
+    };
+    readSide(kAcctDebit, kDebitPosting, m.debitAccount, m.debitCurrency, m.debitAmount,
+             m.debitCurrencyAmount, m.debitRow, m.debitErrors, m.debitClass, !m.vatInCredit);
+    const bool vatWarns = vat && m.vatAmount.HasText() && m.vatAccount.HasText() && !m.vatNoWarn;
+    if (!m.debitAccount.HasText() && vatWarns && !m.vatInCredit) m.debitErrors[3] = 1;
+    readSide(kAcctCredit, kCreditPosting, m.creditAccount, m.creditCurrency, m.creditAmount,
+             m.creditCurrencyAmount, m.creditRow, m.creditErrors, m.creditClass, m.vatInCredit);
+    if (!m.creditAccount.HasText() && vatWarns && m.vatInCredit) m.creditErrors[4] = 1;
+
+    // 8: cost centres, third, 1 and 2.
+    const struct {
+        int field;
+        char prefix;
+    } centres[] = {{kCcThird, ';'}, {kCc1, '.'}, {kCc2, ','}};
+    for (int i = 0; i < 3; ++i) {
+        TipoMovDoppia::CentroCosto& cc = m.costCentres[i];
+        cc.code = Field(*row, centres[i].field);
+        if (!cc.code.HasText()) continue;
+        cc.isCredit = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
+        if (!FindRow(m_conti, kAccAccount, cc.code, cc.row)) {
+            cc.notFound = 1;
+            continue;
+        }
+        if (!cur) continue;
+        cc.currency = CellOf(m_conti, cc.row, kAccCurrency);
+        if (cc.currency == m_datiBase.DivisaBase) cc.amountInCurrency = m.amount;
+        else if (cc.currency == m.currency) cc.amountInCurrency = m.currencyAmount;
+        else if (!m.currencyErrors[3]) cc.notInCurrency = 1;
+    }
+
+    if (vatWarns) {  // 9
+        if (m.vatInCredit && (m.creditClass == 1 || m.creditClass == 2) && (m.debitClass == 3 || m.debitClass == 4))
+            m.vatErrors[3] = 1;
+        if (!m.vatInCredit && (m.debitClass == 1 || m.debitClass == 2) && (m.creditClass == 3 || m.creditClass == 4))
+            m.vatErrors[2] = 1;
+    }
+    if (cur && m.debitRow >= 0 && m.creditRow >= 0 && m.currency.HasText() &&  // 10
+        m.currency != m_datiBase.DivisaBase && !m.currencyErrors[3]) {
+        const bool debitUses = m.debitAccount.HasText() && m.debitCurrency == m.currency;
+        const bool creditUses = m.creditAccount.HasText() && m.creditCurrency == m.currency;
+        if (!debitUses && !creditUses) m.currencyErrors[4] = 1;
+    }
+
+    // 11: outcome of the blocks.
+    if (m.debitRow >= 0) {
+        m.debitError = (m.debitErrors[0] || m.debitErrors[1] || m.debitErrors[2]) ? 1 : 0;
+        m.debitOk = !m.debitError;
+    }
+    if (m.creditRow >= 0) {
+        m.creditError = (m.creditErrors[0] || m.creditErrors[1] || m.creditErrors[2]) ? 1 : 0;
+        m.creditOk = !m.creditError;
+    }
+    if (m.debitOk && m.creditOk) {
+        if (m.debitClass == 0 && m.creditClass != 0) m.debitErrors[4] = 1;
+        if (m.creditClass == 0 && m.debitClass != 0) m.creditErrors[3] = 1;
+    }
+    if (vat && m.vatAccountRow >= 0) {
+        m.vatError = (m.vatErrors[0] || m.vatErrors[1]) ? 1 : 0;
+        m.vatOk = !m.vatError;
+    }
+    for (TipoMovDoppia::CentroCosto& cc : m.costCentres) {
+        if (cc.row < 0) continue;
+        cc.error = cc.notInCurrency;
+        cc.ok = !cc.notInCurrency;
+    }
+    if (m.vatOk && (m.vatAccount == m.debitAccount || m.vatAccount == m.creditAccount)) m.vatErrors[4] = 1;
+
+    // 12: dates, compared as texts of eight digits.
+    if (m.date.HasText()) {
+        if (m_datiBase.DataInizio.HasText() && DateOrder(m_datiBase.DataInizio, m.date) > 0) m.dateErrors[0] = 1;
+        if (m_datiBase.DataFine.HasText() && DateOrder(m_datiBase.DataFine, m.date) < 0) m.dateErrors[1] = 1;
+        if (m_datiBase.DataMaxBloccoRegistrazioni.HasText() &&
+            DateOrder(m.date, m_datiBase.DataMaxBloccoRegistrazioni) <= 0 && !Field(*row, kFieldLockNum).HasText())
+            m.dateErrors[3] = 1;
+    } else if ((m_datiBase.DataRegistrazioneObbligatoria || m_datiBase.DataMaxBloccoRegistrazioni.HasText()) &&
+               m.HasContent()) {
+        m.dateErrors[2] = 1;
+    }
+
+    if (m.debitOk || m.vatOk || m.creditOk) {  // 13
+        CStringA difference;
+        if (m.debitOk) AddAmount(difference, m.debitAmount, 1, format);
+        if (m.creditOk) AddAmount(difference, m.creditAmount, 2, format);
+        if (m.vatOk) AddAmount(difference, m.vatAmount, m.vatInCredit ? 2 : 1, format);
+        m.postingDifference = difference;
+    }
+
+    // 14: level.
+    const bool warning = m.currencyErrors[4] || m.currencyErrors[9] || m.currencyErrors[10] ||
+                         m.debitErrors[3] || m.debitErrors[4] || m.creditErrors[3] || m.creditErrors[4] ||
+                         m.vatErrors[2] || m.vatErrors[3] || m.vatErrors[4] || m.dateErrors[0] || m.dateErrors[1];
+    bool error = m.currencyErrors[0] || m.currencyErrors[1] || m.currencyErrors[2] || m.currencyErrors[3] ||
+                 m.currencyErrors[7] || m.currencyErrors[8] || m.debitErrors[0] || m.debitErrors[1] ||
+                 m.debitErrors[2] || m.creditErrors[0] || m.creditErrors[1] || m.creditErrors[2] ||
+                 m.vatCodeNotFound || m.vatRateDiffers || m.vatErrors[0] || m.vatErrors[1];
+    for (const TipoMovDoppia::CentroCosto& cc : m.costCentres) error = error || cc.notFound || cc.notInCurrency;
+    if (warning) m.level = 1;
+    if (error) m.level = 2;
+    if (m.dateErrors[2] || m.dateErrors[3]) {
+        m.level = 2;
+        m.notRegistered = 1;
+    }
+    return true;
+}
+
+bool ContDoppiaBase::ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record) {
+    MsgMgr* messages = GetMsgMgr();
+    if (messages == nullptr || record == nullptr) return true;
+    const TipoMovDoppia& m = *record;
+    const Posizione at(m.row, -1);
+    auto say = [&](bool on, int message, const CStringA* item) {
+        if (!on) return;
+        if (item != nullptr) messages->ShowItemMessageAt(transactions, *item, message, at);
+        else messages->ShowMessageAt(transactions, message, at);
+    };
+    say(m.dateErrors[2], 5263, nullptr);
+    say(m.dateErrors[3], 5262, nullptr);
+    say(m.currencyErrors[2], 5277, nullptr);
+    say(m.currencyErrors[0], 5275, nullptr);
+    say(m.currencyErrors[1], 5276, nullptr);
+    say(m.currencyErrors[3], 5278, &m.currency);
+    say(m.currencyErrors[7], 5282, nullptr);
+    say(m.currencyErrors[8], 5283, nullptr);
+    say(m.currencyErrors[4], 5279, &m.currency);
+    say(m.debitErrors[0], 9525, &m.debitAccount);
+    say(m.debitErrors[1], 9526, &m.debitAccount);
+    say(m.debitErrors[2], 9527, &m.debitAccount);
+    say(m.debitErrors[3], 9528, nullptr);
+    say(m.creditErrors[0], 9530, &m.creditAccount);
+    say(m.creditErrors[1], 9531, &m.creditAccount);
+    say(m.creditErrors[2], 9532, &m.creditAccount);
+    say(m.creditErrors[4], 9533, nullptr);
+    say(m.vatCodeNotFound, 5250, &m.vatCode);
+    say(m.vatRateDiffers, 5264, &m.vatCode);
+    say(m.vatErrors[0], 5255, &m.vatAccount);
+    say(m.vatErrors[1], 9538, &m.vatAccount);
+    const int notInCurrency[3] = {9546, 9543, 9545};
+    const int notFound[3] = {5256, 5257, 5258};
+    for (int i = 0; i < 3; ++i) {
+        const TipoMovDoppia::CentroCosto& cc = m.costCentres[i];
+        say(cc.notInCurrency, notInCurrency[i], &cc.code);
+        say(cc.notFound, notFound[i], &cc.code);
+    }
+    say(m.vatErrors[2], 9539, nullptr);
+    say(m.vatErrors[3], 9540, nullptr);
+    say(m.vatErrors[4], 9541, nullptr);
+    say(m.dateErrors[0], 5259, &m.date);
+    say(m.dateErrors[1], 5260, &m.date);
+    return true;
+}

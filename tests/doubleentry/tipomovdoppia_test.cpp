@@ -1,0 +1,179 @@
+// Decoding and checking of double-entry transaction rows.
+#include "accounting/kindfactory.h"
+#include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/tipomovdoppia.h"
+#include "support/programstrings.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string Text(const CStringA& s) { return std::string(s.CStr()); }
+
+using Cells = std::vector<std::pair<int, const char*>>;
+
+TipoRiga Row(const Cells& cells) {
+    TipoRiga row;
+    for (const auto& [field, text] : cells) row.SetFieldText(field, CStringA(text));
+    return row;
+}
+
+class TransactionChecks : public ::testing::Test {
+protected:
+    void Make(int number) {
+        ResetSettings();
+        CartellaAppDes type(100, number, 100);
+        doc.CreateBasicTable();
+        kind = dynamic_cast<ContDoppiaBase*>(CreateDocumentKind(&doc, type));
+        ASSERT_NE(kind, nullptr);
+        ASSERT_TRUE(kind->CreateTables());
+        doc.GetBasicData().DecimaliImporto.decimals = 2;
+        RigaList& accounts = kind->GetAccountsTable()->GetRows();
+        accounts.RemoveRow(0);
+        for (const Cells& a : std::vector<Cells>{{{11, "1000"}, {13, "1"}, {50, "CHF"}},
+                                                 {{11, "2000"}, {13, "2"}, {50, "CHF"}},
+                                                 {{11, "2200"}, {13, "2"}, {50, "CHF"}},
+                                                 {{11, "3000"}, {13, "3"}, {50, "CHF"}},
+                                                 {{11, "4000"}, {50, "CHF"}},
+                                                 {{11, "1100"}, {13, "1"}, {50, "USD"}},
+                                                 {{11, ".120"}}})
+            accounts.AddRow(Row(a));
+        if (KDTabDati* codes = kind->GetVatCodesTable()) codes->GetRows().SetRow(0, Row({{11, "V8"}, {16, "8"}}));
+        if (KDTabDati* rates = kind->GetExchangeRatesTable()) {
+            rates->GetRows().SetRow(0, Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "3"}, {17, "4"}}));
+            rates->UpdateKeyIndex(true);
+        }
+        DatiBaseConta& base = kind->GetDatiBase();
+        base.DivisaBase = "CHF";
+        base.DataInizio = "20250101";
+        base.DataFine = "20251231";
+        base.DataMaxBloccoRegistrazioni = "20250630";
+        base.DataRegistrazioneObbligatoria = 1;
+        previous = SetMsgMgr(&messages);
+    }
+    void TearDown() override {
+        if (GetMsgMgr() == &messages) SetMsgMgr(previous);
+    }
+    TipoMovDoppia Read(TipoRiga row) {
+        TipoMovDoppia record(4);
+        EXPECT_TRUE(kind->ReadTransaction(&row, &record));
+        return record;
+    }
+    std::vector<std::string> Reported(TipoMovDoppia& record) {
+        const int before = messages.GetMessageCount();
+        kind->ReportTransactionErrors(kind->GetTransactionsTable(), &record);
+        std::vector<std::string> out;
+        for (int i = messages.GetMessageCount() - before - 1; i >= 0; --i)
+            out.push_back(Text(messages.GetMessage(i)->text));
+        return out;
+    }
+
+    ProgramStrings strings;
+    KelCartella doc;
+    ContDoppiaBase* kind = nullptr;
+    MsgMgr messages;
+    MsgMgr* previous = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TransactionChecks, DatesAccountsVatAndCostCentres) {
+    Make(110);
+    const Cells posted = {{50, "1000"}, {51, "2000"}, {52, "100"}, {53, "100"}, {54, "100"}};
+    auto with = [&](Cells extra) {
+        Cells all = posted;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    const struct {
+        const char* name;
+        Cells cells;
+        int level;
+        bool notRegistered;
+        std::vector<const char*> said;
+    } cases[] = {
+        {"dateless without content", {{12, "note"}}, 0, false, {}},
+        {"dateless with an amount", {{52, "5"}}, 2, true, {"Transaction not registered: No transaction date"}},
+        {"on the lock date", with({{10, "20250630"}}), 2, true,
+         {"Transaction not registered: Date prior or equal to the lock date"}},
+        {"on the lock date, locked", with({{10, "20250630"}, {13, "1"}}), 0, false, {}},
+        {"after the period", with({{10, "20260105"}}), 1, false, {"\"20260105\" Date after closure date (basic data)"}},
+        {"unknown accounts", {{10, "20250701"}, {50, "9"}, {51, "8"}, {52, "1"}}, 2, false,
+         {"\"9\" Debit account not found", "\"8\" Credit account not found"}},
+        {"VAT account also credited", with({{10, "20250701"}, {51, "2200"}, {26, "V8"}, {27, "8"}, {29, "-2200"}, {32, "-8"}}), 1, false,
+         {"Warning: VAT account already debited/credited on this transaction"}},
+        {"VAT code and rate", with({{10, "20250701"}, {26, "V9"}}), 2, false, {"\"V9\" VAT code not found"}},
+        {"VAT rate differs", with({{10, "20250701"}, {26, "V8"}, {27, "7.5"}}), 2, false,
+         {"\"V8\" VAT percentage not right for VAT code"}},
+        {"debit account without class", with({{10, "20250701"}, {50, "4000"}}), 1, false, {}},
+        {"missing third cost centre", with({{10, "20250701"}, {22, "7"}}), 2, false, {"\";7\" CC Third not found"}},
+    };
+    for (const auto& c : cases) {
+        TipoMovDoppia record = Read(Row(c.cells));
+        EXPECT_EQ(record.level, c.level) << c.name;
+        EXPECT_EQ(record.notRegistered != 0, c.notRegistered) << c.name;
+        const std::vector<std::string> said = Reported(record);
+        ASSERT_EQ(said.size(), c.said.size()) << c.name;
+        for (size_t i = 0; i < said.size(); ++i)
+            EXPECT_NE(said[i].find(c.said[i]), std::string::npos) << c.name << ": " << said[i];
+    }
+
+    TipoMovDoppia credit = Read(Row(with({{10, "20250701"}, {20, "-120"}})));
+    EXPECT_EQ(Text(credit.costCentres[TipoMovDoppia::Cc1].code), ".120");
+    EXPECT_TRUE(credit.costCentres[TipoMovDoppia::Cc1].isCredit);
+    EXPECT_TRUE(credit.costCentres[TipoMovDoppia::Cc1].ok);
+    EXPECT_EQ(credit.level, 0);
+    EXPECT_EQ(Text(credit.postingDifference), "");  // 100 in debit, 100 in credit
+
+    TipoRiga total = Row({{2, "S1"}, {50, "9"}, {52, "1"}});
+    total.SetKind(2);
+    TipoMovDoppia skipped = Read(total);
+    EXPECT_EQ(Text(skipped.sysCod), "S1");
+    EXPECT_EQ(skipped.level, 0);
+    EXPECT_FALSE(skipped.HasContent());
+}
+
+TEST_F(TransactionChecks, CurrencyRatesAndTheBasicAmount) {
+    Make(120);
+    kind->GetDatiBase().formatoDivise.decimals = 0;
+    const Cells usd = {{10, "20250701"}, {50, "1100"}, {51, "1000"}, {53, "3.34"}, {54, "3.34"},
+                       {70, "USD"}, {71, "10"}, {73, "1"}};
+    auto with = [&](Cells extra) {
+        Cells all = usd;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    // 10 at 3 is 3.33; 3.34 back at 3 is 10.02, which rounds to the 10 entered.
+    kind->GetDatiBase().CambioValidoDivisaBase = 1;
+    EXPECT_EQ(Read(Row(with({{72, "3"}, {52, "3.34"}}))).level, 0);
+    kind->GetDatiBase().CambioValidoDivisaBase = 0;
+    TipoMovDoppia strict = Read(Row(with({{72, "3"}, {52, "3.34"}})));
+    EXPECT_TRUE(strict.currencyErrors[2]);
+    const std::vector<std::string> said = Reported(strict);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("The exchange rate input is not the one actually calculated"), std::string::npos);
+
+    TipoMovDoppia above = Read(Row(with({{72, "5"}, {52, "2"}})));
+    EXPECT_TRUE(above.currencyErrors[1]);
+    EXPECT_EQ(above.level, 2);
+    EXPECT_TRUE(above.debitOk);  // still posted
+
+    TipoMovDoppia multiplier = Read(Row({{10, "20250701"}, {50, "1100"}, {51, "1000"}, {52, "5"},
+                                         {70, "USD"}, {71, "15"}, {72, "3"}, {73, "2"}}));
+    EXPECT_TRUE(multiplier.currencyErrors[10]);
+    EXPECT_TRUE(multiplier.currencyErrors[2]);
+
+    TipoMovDoppia unknown = Read(Row(with({{70, "XXX"}, {72, "3"}, {52, "3.33"}})));
+    EXPECT_TRUE(unknown.currencyErrors[3]);
+    EXPECT_FALSE(unknown.debitErrors[1]);  // not blamed on the account when the currency is unknown
+}
