@@ -171,21 +171,25 @@ size_t RecordAt(const std::string& bytes, int tag, int level, int n) {
 
 TEST_F(KelCartMgrTest, EachOpenFailureGivesItsMessageAndListsNothing) {
     const std::string junk = dir.Write("junk.ac2", std::string(200, 'x'));
-    // One level byte changed: the document block would end before the table that follows
-    // the Basic table.
+    // One level byte changed: the document block would end before its last table, one the
+    // kind does not require, so the rest would open as if complete.
     const std::string damaged = dir.File("damaged.ac2");
     {
         KelCartella doc;
         doc.GetBasicData().appDes = kDoubleEntry;
-        auto* table = new KDTabDati(&doc, 100);
+        auto* table = new KDTabDati(&doc, 7000);
         table->SetPersistent(true);
-        doc.AddDataUnit(table);
-        doc.CreateBasicTable();  // at the head of the list, so written first
+        doc.AddDataUnit(table);  // the list holds the newest first: this table is written last
+        AddDoubleEntryTables(doc);
+        doc.CreateBasicTable();
+        doc.WriteBasicData();
         ASSERT_TRUE(SaveDocumentFile(doc, A(damaged)));
         std::string bytes = ReadFileBytes(damaged);
-        const size_t second = RecordAt(bytes, kTagTable, 1, 1);
-        ASSERT_NE(second, std::string::npos);
-        bytes[second + 2] = 0;
+        size_t last = std::string::npos;
+        for (int n = 0; RecordAt(bytes, kTagTable, 1, n) != std::string::npos; ++n)
+            last = RecordAt(bytes, kTagTable, 1, n);
+        ASSERT_NE(last, std::string::npos);
+        bytes[last + 2] = 0;
         dir.Write("damaged.ac2", bytes);
     }
     const std::string unknown = WriteDocument("unknown.ac2", CartellaAppDes(410, 100, 100));
