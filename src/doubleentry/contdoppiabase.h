@@ -79,6 +79,17 @@ public:
     // only the row, the accounts, rates, VAT codes and base data; always true.
     bool ReadTransaction(TipoRiga* row, TipoMovDoppia* out);
     bool ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record);
+    // The VAT columns of a transaction and its debit and credit posting amounts; true.
+    bool ComputeTransactionVat(TipoRiga* row, int rowIndex);
+    // Add the transaction to its accounts after a write, take it out before one; true.
+    bool PostVat(TipoMovDoppia* record, bool after);
+    bool PostDebit(TipoMovDoppia* record, bool after);
+    bool PostCredit(TipoMovDoppia* record, bool after);
+    bool PostCostCentreThird(TipoMovDoppia* record, bool after);
+    bool PostCostCentre1(TipoMovDoppia* record, bool after);
+    bool PostCostCentre2(TipoMovDoppia* record, bool after);
+    bool PostCostCentre(bool after, bool isCredit, int row, const CStringA& amount,
+                        const CStringA& currencyAmount);
 
     KDTabDati* GetAccountsTable() const override { return m_conti; }
     const DatiBaseConta& GetBaseData() const override { return m_datiBase; }
@@ -97,6 +108,10 @@ protected:
     void SetFlags(u8 iva, u8 divise, u8 fisso);
 
     int Language() const;
+    // Calculated writes into one account: DEBIT or CREDIT and BALANCE by amount, the currency
+    // balance by currencyAmount; the main accounts also move the debit-minus-credit total.
+    void PostToAccount(int row, bool after, bool credit, const CStringA& amount,
+                       const CStringA& currencyAmount, bool mainAccount);
     // Finds the document's tables by id; each pointer is null when its table is absent.
     void FindTables();
 

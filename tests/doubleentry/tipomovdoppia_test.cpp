@@ -48,7 +48,7 @@ protected:
                                                  {{11, "1100"}, {13, "1"}, {50, "USD"}},
                                                  {{11, ".120"}}})
             accounts.AddRow(Row(a));
-        if (KDTabDati* codes = kind->GetVatCodesTable()) codes->GetRows().SetRow(0, Row({{11, "V8"}, {16, "8"}}));
+        if (KDTabDati* codes = kind->GetVatCodesTable()) codes->GetRows().SetRow(0, Row({{11, "V8"}, {16, "8"}, {17, "2200"}}));
         if (KDTabDati* rates = kind->GetExchangeRatesTable()) {
             rates->GetRows().SetRow(0, Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "3"}, {17, "4"}}));
             rates->UpdateKeyIndex(true);
@@ -176,4 +176,75 @@ TEST_F(TransactionChecks, CurrencyRatesAndTheBasicAmount) {
     TipoMovDoppia unknown = Read(Row(with({{70, "XXX"}, {72, "3"}, {52, "3.33"}})));
     EXPECT_TRUE(unknown.currencyErrors[3]);
     EXPECT_FALSE(unknown.debitErrors[1]);  // not blamed on the account when the currency is unknown
+}
+
+TEST_F(TransactionChecks, VatGivesTheDebitAndCreditPostingAmounts) {
+    Make(110);
+    kind->GetVatCodesTable()->GetRows().AddRow(Row({{11, "N8"}, {16, "8"}, {17, "2200"}, {18, "1"}}));
+    const struct {
+        const char* name;
+        Cells cells;
+        const char* debit;
+        const char* credit;
+    } cases[] = {
+        {"gross, VAT in debit", {{52, "108"}, {26, "V8"}}, "100.00", "108.00"},
+        {"gross, VAT in credit", {{52, "108"}, {26, "-V8"}}, "108.00", "100.00"},
+        {"net, VAT in debit", {{52, "100"}, {26, "N8"}}, "100.00", "108.00"},
+        {"net, VAT in credit", {{52, "100"}, {26, "-N8"}}, "108.00", "100.00"},
+        {"net with exempt part", {{52, "100"}, {26, "N8"}, {31, "50"}}, "104.00", "108.00"},
+        {"no VAT code", {{52, "100"}}, "100.00", "100.00"},
+    };
+    for (const auto& c : cases) {
+        TipoRiga row = Row(c.cells);
+        EXPECT_TRUE(kind->ComputeTransactionVat(&row, 0));
+        CStringA debit, credit, posted;
+        row.GetFieldText(53, debit);
+        row.GetFieldText(54, credit);
+        row.GetFieldText(32, posted);
+        EXPECT_EQ(Text(debit), c.debit) << c.name << " posted " << Text(posted);
+        EXPECT_EQ(Text(credit), c.credit) << c.name << " posted " << Text(posted);
+    }
+}
+
+TEST_F(TransactionChecks, PostingMovesAccountsAndTheDebitCreditDifference) {
+    Make(110);
+    KDTabDati& accounts = *kind->GetAccountsTable();
+    auto cell = [&](int row, int field) {
+        TipoRiga r;
+        accounts.GetRow(row, r);
+        CStringA text;
+        r.GetFieldText(field, text);
+        return Text(text);
+    };
+    TipoRiga row = Row({{10, "20250701"}, {50, "1000"}, {51, "2000"}, {52, "108"}, {26, "V8"},
+                        {20, "-120"}});
+    kind->ComputeTransactionVat(&row, 0);
+    TipoMovDoppia record(0);
+    kind->ReadTransaction(&row, &record);
+    ASSERT_TRUE(record.debitOk && record.creditOk && record.vatOk);
+    auto post = [&](bool after) {
+        kind->PostVat(&record, after);
+        kind->PostDebit(&record, after);
+        kind->PostCredit(&record, after);
+        kind->PostCostCentreThird(&record, after);
+        kind->PostCostCentre1(&record, after);
+        kind->PostCostCentre2(&record, after);
+    };
+    post(true);
+    EXPECT_EQ(cell(0, 26), "100.00");   // 1000 debit
+    EXPECT_EQ(cell(0, 25), "100.00");
+    EXPECT_EQ(cell(1, 27), "108.00");   // 2000 credit
+    EXPECT_EQ(cell(1, 25), "-108.00");
+    EXPECT_EQ(cell(2, 26), "8.00");     // VAT 2200 in debit
+    EXPECT_EQ(cell(2, 25), "8.00");
+    EXPECT_EQ(cell(6, 27), "108.00");   // cost centre .120 in credit
+    EXPECT_EQ(cell(6, 25), "-108.00");
+    EXPECT_EQ(Text(kind->GetDatiBase().DifferenzaDareAvere), "");  // 100 + 8 - 108
+    kind->PostCredit(&record, false);
+    EXPECT_EQ(Text(kind->GetDatiBase().DifferenzaDareAvere), "108.00");
+    kind->PostCredit(&record, true);
+    post(false);
+    for (int r : {0, 1, 2, 6})
+        for (int field : {25, 26, 27}) EXPECT_EQ(cell(r, field), "") << r << " " << field;
+    EXPECT_EQ(Text(kind->GetDatiBase().DifferenzaDareAvere), "");
 }

@@ -1,0 +1,122 @@
+// VAT and posting amounts of a transaction, and posting a decoded transaction to its accounts.
+#include "accounting/accountingcolumns.h"
+#include "accounting/accountinghelpers.h"
+#include "accounting/amountarithmetic.h"
+#include "base/msgmgr.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/tipomovdoppia.h"
+#include "tables/kdtabdati.h"
+#include "tables/tiporiga.h"
+
+namespace {
+
+enum : int {
+    kAmount = 52, kDebitPosting = 53, kCreditPosting = 54, kVatDueFlag = 36, kVatNetFlag = 37,
+    kAccBalance = 25, kAccDebit = 26, kAccCredit = 27, kAccCurrencyBalance = 52,
+};
+constexpr int kAdd = 1, kSubtract = 2;
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+}  // namespace
+
+bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
+    if (row == nullptr) return true;
+    const DecimalFormat format = GetAmountFormat();
+    CStringA amount;
+    AddAmount(amount, Field(*row, kAmount), kAdd, format);
+    CStringA debit = amount, credit = amount;
+    int error = 0;
+    if (ComputeRowVat(m_codiciIva, *row, amount, format, error)) {
+        CStringA vat = Field(*row, kFieldVatAmount);
+        CStringA posted = Field(*row, kFieldVatPosted);
+        const bool inCredit = TakeMinusSign(posted, 0);
+        TakeMinusSign(vat, 0);
+        CStringA& vatSide = inCredit ? credit : debit;
+        CStringA& otherSide = inCredit ? debit : credit;
+        if (Field(*row, kVatNetFlag).HasText()) {
+            if (Field(*row, kFieldVatPercExempt).HasText()) {
+                CStringA gross = amount;
+                AddAmount(gross, vat, kAdd, format);
+                otherSide = gross;
+                vatSide = gross;
+                AddAmount(vatSide, posted, kSubtract, format);
+            } else {
+                AddAmount(otherSide, posted, kAdd, format);
+            }
+        } else {
+            AddAmount(vatSide, posted, kSubtract, format);
+        }
+    } else if (error == kVatAboveAmount) {
+        if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
+            messages->ShowMessageAt(m_registrazioni, 5151, Posizione(rowIndex, -1));
+    }
+    row->SetFieldText(kDebitPosting, debit);
+    row->SetFieldText(kCreditPosting, credit);
+    return true;
+}
+
+void ContDoppiaBase::PostToAccount(int row, bool after, bool credit, const CStringA& amount,
+                                   const CStringA& currencyAmount, bool mainAccount) {
+    if (m_conti == nullptr || row < 0) return;
+    const DecimalFormat format = GetAmountFormat();
+    const int add = after ? kAdd : kSubtract;
+    const int take = after ? kSubtract : kAdd;
+    if (amount.HasText()) {
+        m_conti->CalcCell(row, credit ? kAccCredit : kAccDebit, amount, format, add);
+        m_conti->CalcCell(row, kAccBalance, amount, format, credit ? take : add);
+        if (mainAccount) AddAmount(m_datiBase.DifferenzaDareAvere, amount, credit ? take : add, format);
+    }
+    if (m_datiBase.conDivise && currencyAmount.HasText())
+        m_conti->CalcCell(row, kAccCurrencyBalance, currencyAmount, m_datiBase.formatoDivise, credit ? take : add);
+}
+
+bool ContDoppiaBase::PostDebit(TipoMovDoppia* record, bool after) {
+    if (record == nullptr || !record->debitOk) return true;
+    if (!record->debitAmount.HasText() && !record->debitCurrencyAmount.HasText()) return true;
+    PostToAccount(record->debitRow, after, false, record->debitAmount, record->debitCurrencyAmount, true);
+    return true;
+}
+
+bool ContDoppiaBase::PostCredit(TipoMovDoppia* record, bool after) {
+    if (record == nullptr || !record->creditOk) return true;
+    if (!record->creditAmount.HasText() && !record->creditCurrencyAmount.HasText()) return true;
+    PostToAccount(record->creditRow, after, true, record->creditAmount, record->creditCurrencyAmount, true);
+    return true;
+}
+
+bool ContDoppiaBase::PostVat(TipoMovDoppia* record, bool after) {
+    if (record == nullptr || !record->vatOk || !record->vatAmount.HasText()) return true;
+    PostToAccount(record->vatAccountRow, after, record->vatInCredit != 0, record->vatAmount,
+                  record->vatAmount, true);
+    return true;
+}
+
+bool ContDoppiaBase::PostCostCentre(bool after, bool isCredit, int row, const CStringA& amount,
+                                    const CStringA& currencyAmount) {
+    PostToAccount(row, after, isCredit, amount, currencyAmount, false);
+    return true;
+}
+
+namespace {
+bool PostCentre(ContDoppiaBase& kind, TipoMovDoppia* record, int which, bool after) {
+    if (record == nullptr) return true;
+    const TipoMovDoppia::CentroCosto& cc = record->costCentres[which];
+    if (!cc.ok || !record->amount.HasText()) return true;
+    return kind.PostCostCentre(after, cc.isCredit != 0, cc.row, record->amount, cc.amountInCurrency);
+}
+}  // namespace
+
+bool ContDoppiaBase::PostCostCentreThird(TipoMovDoppia* record, bool after) {
+    return PostCentre(*this, record, TipoMovDoppia::CcThird, after);
+}
+bool ContDoppiaBase::PostCostCentre1(TipoMovDoppia* record, bool after) {
+    return PostCentre(*this, record, TipoMovDoppia::Cc1, after);
+}
+bool ContDoppiaBase::PostCostCentre2(TipoMovDoppia* record, bool after) {
+    return PostCentre(*this, record, TipoMovDoppia::Cc2, after);
+}
