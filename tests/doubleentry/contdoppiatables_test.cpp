@@ -177,3 +177,15 @@ TEST(ContDoppiaTables, ANewVatDocumentWithCurrenciesHasTheTablesColumnsAndViewsO
     ASSERT_TRUE(d.created);
     EXPECT_EQ(Dump(d.doc), kVatCurrencies);
 }
+
+// The fixed-rate variants hold the rate in the base data: the same tables without 105.
+TEST(ContDoppiaTables, AFixedRateDocumentHasNoRateTable) {
+    ResetSettings();
+    ProgramStrings strings;
+    NewDocument d(150);
+    ASSERT_NE(d.kind, nullptr);
+    std::string expected = kVatCurrencies;
+    const size_t from = expected.find("T105"), to = expected.find("T110");
+    expected.erase(from, to - from);
+    EXPECT_EQ(Dump(d.doc), expected);
+}
