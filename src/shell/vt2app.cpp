@@ -116,7 +116,16 @@ void Vt2App::InitMainWindow() {
 // --- command line and drops -------------------------------------------------------------
 
 void Vt2App::OpenCommandLineDocuments() {
-    for (const std::u16string& name : CommandLineDocuments(m_arguments)) OpenDocument(name, false);
+    std::u16string previous;
+    for (const std::u16string& name : CommandLineDocuments(m_arguments)) {
+        // A single argument is both the joined text and itself: one report is enough; an open
+        // document is shown again either way.
+        const bool again = name == previous;
+        previous = name;
+        std::string ansi;
+        if (again && pl::WideToAnsi(name, ansi) != 0) continue;
+        OpenDocument(name, false);
+    }
 }
 
 // A name given from outside is used only as it stands: one the code page cannot spell is

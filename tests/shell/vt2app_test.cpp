@@ -365,3 +365,14 @@ TEST_F(Vt2AppTest, PrinterSetUpKeepsWhatTheUserChoseForLaterPrinting) {
     Frame()->SendMessage(pl::WM_WININICHANGE, 0, reinterpret_cast<pl::TParam2>("windows"));
     EXPECT_EQ(app->GetPrinter()->GetSettings().orientation, pl::DMORIENT_PORTRAIT);  // the default again
 }
+
+TEST_F(Vt2AppTest, ACommandLineNameTheCodePageCannotHoldIsReportedAndNeverOpened) {
+    TempDir dir;
+    const std::string odd = dir.Write("\xE4\xB8\xAD.ac2", "x");
+    ui.host.AnswerDialog(4015, pl::IDOK);  // the message manager's warning, once
+    Start({"kelmor", odd.c_str()});  // tried joined and alone: told once
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+    ASSERT_EQ(ui.host.Dialogs().size(), 1u);
+    EXPECT_NE(std::string(ui.host.Dialogs()[0].controls.GetText(10).View()).find("File not found: Cannot load"),
+              std::string::npos);
+}
