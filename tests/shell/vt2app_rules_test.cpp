@@ -178,6 +178,8 @@ TEST(MissingDisplayReason, ADesktopSessionOrAPlatformWithoutDisplayIsNeeded) {
     for (const Caso& c : casi) {
         const std::string reason = MissingDisplayReason(c.qpa, c.x11, c.wayland);
         EXPECT_EQ(reason.empty(), c.fine) << (c.qpa ? c.qpa : "-") << " " << (c.x11 ? c.x11 : "-");
-        if (!c.fine) EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+        if (!c.fine) {
+            EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+        }
     }
 }
