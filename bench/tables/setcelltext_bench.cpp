@@ -4,7 +4,7 @@
 #include "support/testdocument.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "tables/azionitabella.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
@@ -43,7 +43,7 @@ std::unique_ptr<KDTabDati> MakeTable(TestDocument& doc) {
 
 void BM_SetCellText(benchmark::State& state) {
     EngineGlobals globals;
-    KelAction neutral(nullptr);
+    AzioniTabella neutral;
     TestDocument doc(&neutral);
     auto table = MakeTable(doc);
     const std::array<CStringA, 4> amounts = {"1250.50", "-17.25", "3", ""};

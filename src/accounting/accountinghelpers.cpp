@@ -288,7 +288,7 @@ bool CopyAccountDescription(KDTabDati* accounts, int accountRow, TipoRiga& row, 
 
 void AddTableStatistics(int, KDTabDati* table) {
     if (table == nullptr) return;
-    KelCartella* document = table->GetDocument();
+    KelCartella* document = CartellaOf(table);
     if (document == nullptr) return;
     int errors = 0, messages = 0, protectedRows = 0;
     ForEachRowOf(table->GetRows(), [&](const TipoRiga& row, int) {

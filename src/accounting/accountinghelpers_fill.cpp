@@ -17,7 +17,7 @@
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/keldataview.h"
 #include "tables/rigalist.h"
 #include "tables/strurighesort.h"
@@ -45,7 +45,7 @@ CStringA Upper(CStringA text) {
 
 // The undo history of the table's document when it keeps any levels.
 StoriaUndo* ActiveHistory(const KDTabDati& table) {
-    KelCartella* document = table.GetDocument();
+    KelCartella* document = CartellaOf(&table);
     StoriaUndo* history = document != nullptr ? document->GetUndoHistory() : nullptr;
     return history != nullptr && history->GetMaxLevels() != 0 ? history : nullptr;
 }
@@ -56,8 +56,8 @@ void NotifyTable(KDTabDati& table, int code, int first, int second) {
 
 // The table's own kind; a table without one still gets the plain row replacement.
 bool ReplaceRowOf(KDTabDati& table, int row, const TipoRiga& newRow) {
-    if (KelAction* kind = table.GetAction()) return kind->ReplaceRow(&table, row, newRow);
-    KelAction plain(table.GetDocument());
+    if (KelAction* kind = KindOf(table)) return kind->ReplaceRow(&table, row, newRow);
+    KelAction plain(CartellaOf(&table));
     return plain.ReplaceRow(&table, row, newRow);
 }
 
@@ -76,14 +76,14 @@ void InsertRowAt(RigaList& rows, int at, const TipoRiga& row) {
 }
 
 int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const CStringA& next) {
-    KelCartella* document = table.GetDocument();
+    KelCartella* document = CartellaOf(&table);
     if (document != nullptr) document->CommitMemorizedLines();
     TipoRiga current;
     table.GetRow(row, current);
     CStringA date = Field(current, kFieldTransDate);
     const RigaList lines(table.GetSecondRows());
     WaitToolAccess progress(lines.RowCount());
-    KelAction* kind = table.GetAction();
+    KelAction* kind = KindOf(table);
     int at = row;
     ForEachRowOf(lines, [&](const TipoRiga& line, int) {
         if (WaitTool* tool = GetWaitTool()) tool->Step(1);

@@ -4,7 +4,7 @@
 #pragma once
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 class RigaList;
 

@@ -25,6 +25,7 @@ public:
 };
 
 SmartFillPane* SetSmartFillPane(SmartFillPane* pane);  // returns the previous one
+inline SmartFillPane* InstallGlobal(SmartFillPane* pane) { return SetSmartFillPane(pane); }
 SmartFillPane* GetSmartFillPane();
 
 inline constexpr int kTagItemInsert = 7;

@@ -3,7 +3,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/inputdate.h"
 #include "accounting/kindbasicdata.h"
-#include "accounting/kindfactory.h"
+#include "accounting/kindregistry.h"
 #include "accounting/smartfill.h"
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
@@ -46,8 +46,16 @@ bool IsCurrentRate(const TipoRiga& row) {
 
 }  // namespace
 
-std::unique_ptr<KelAction> NewStoricoCambiKind(KelCartella* document) {
+namespace {
+
+std::unique_ptr<KelAction> NewStoricoCambiKind(KelCartella* document, int) {
     return std::make_unique<StoricoCambi>(document);
+}
+
+}  // namespace
+
+void RegisterExchangeRateKinds(KindRegistry& registry) {
+    registry.Add({100, {200}, &NewStoricoCambiKind, kIdExchangeRates, 1100});
 }
 
 bool StoricoCambi::Find(KindCommand& command) {

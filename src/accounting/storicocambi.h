@@ -1,11 +1,12 @@
 // The exchange-rate history kind: one table of rates (105), whose undated rows are the
 // current rates and whose dated rows keep earlier series. The Euro rate file is one of these.
 #pragma once
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 #include <memory>
 
 class KDTabDati;
+class KindRegistry;
 class ListaContCampo;
 class RigaList;
 

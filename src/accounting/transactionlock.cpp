@@ -168,14 +168,14 @@ CStringA NumberText(long n) {
 }
 
 DecimalFormat AmountFormatOf(const KDTabDati& table) {
-    if (const KelCartella* document = table.GetDocument())
+    if (const KelCartella* document = CartellaOf(&table))
         return document->GetBasicData().DecimaliImporto;
     const ImpostazioniBase* settings = GetSettings();
     return DecimalFormat(settings->DecimalAmount, settings->Round05Up);
 }
 
 StoriaUndo* ActiveHistory(const KDTabDati& table) {
-    KelCartella* document = table.GetDocument();
+    KelCartella* document = CartellaOf(&table);
     StoriaUndo* history = document != nullptr ? document->GetUndoHistory() : nullptr;
     return history != nullptr && history->GetMaxLevels() != 0 ? history : nullptr;
 }
@@ -183,7 +183,7 @@ StoriaUndo* ActiveHistory(const KDTabDati& table) {
 // The lock date as it is now, so that undoing brings it back. The kind's base data are
 // written to the Basic table first: what it held may be older than the last lock.
 void SaveLockDate(OperazioneUndo& step, const KDTabDati& table) {
-    KelCartella* document = table.GetDocument();
+    KelCartella* document = CartellaOf(&table);
     if (document == nullptr) return;
     document->WriteBasicData();
     KDTabDati* basic = document->GetBasicTable();
@@ -196,7 +196,7 @@ void SaveLockDate(OperazioneUndo& step, const KDTabDati& table) {
 void AfterLockChange(KDTabDati& table) {
     table.SetModified(true);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintTableChanged, 0, 0);
-    if (KelCartella* document = table.GetDocument()) document->SetModified(true);
+    if (KelCartella* document = CartellaOf(&table)) document->SetModified(true);
 }
 
 void Step() {
@@ -300,7 +300,7 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
 bool LockTransactions(DatiBaseConta& base, KDTabDati* transactions, int addColumn,
                       int subtractColumn) {
     if (transactions == nullptr) return false;
-    KelCartella* document = transactions->GetDocument();
+    KelCartella* document = CartellaOf(transactions);
     KelDataWindow* window = document != nullptr ? document->GetMainWindow() : nullptr;
     if (window == nullptr) return false;
     document->WriteBasicData();
@@ -334,7 +334,7 @@ bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
 
 bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
     if (transactions == nullptr) return false;
-    KelCartella* document = transactions->GetDocument();
+    KelCartella* document = CartellaOf(transactions);
     KelDataWindow* window = document != nullptr ? document->GetMainWindow() : nullptr;
     if (window == nullptr) return false;
     const int answer = pl::MessageBox(window->GetWindow(), document->LoadString(kIdUnlockQuestion),

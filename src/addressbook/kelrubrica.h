@@ -3,9 +3,13 @@
 // until then it answers as the neutral kind.
 #pragma once
 #include "base/contcampo.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 class KDTabDati;
+class KindRegistry;
+
+// The address book keeps its addresses or label lines in one table.
+inline constexpr int kIdAddresses = 100;
 
 class KelRubrica : public KelAction {
 public:
@@ -19,5 +23,8 @@ public:
 private:
     ContCampo m_layout[4];  // label layouts; the defaults come with the labels' own work
     int m_variant = 0;
-    KDTabDati* m_tabella = nullptr;  // 100, set when the kind attaches its tables
+    KDTabDati* m_tabella = nullptr;  // set when the kind attaches its tables
 };
+
+// The three address-book types, group 400.
+void RegisterAddressBookKinds(KindRegistry& registry);

@@ -1,7 +1,7 @@
 // A short singly linked list of pointers it does not own, with one built-in cursor. New
 // entries go in at the head, so a walk reads newest first.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 class CDLink {
 public:

@@ -3,7 +3,7 @@
 // One thread only: a "lock" pins an element against removal, it never excludes anyone.
 #pragma once
 #include "base/node.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 #include <cstddef>
 #include <type_traits>

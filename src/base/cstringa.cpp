@@ -15,6 +15,7 @@ u32 TextLength(const char* text) {
 }  // namespace
 
 CStringA::CStringA(const char* text) : CStringCoreA(text, text != nullptr ? TextLength(text) : 0) {}
+CStringA::CStringA(const std::string& text) : CStringCoreA(text.data(), static_cast<u32>(text.size())) {}
 
 CStringA::CStringA(const CStringWBase& wide) { AssignWide(wide); }
 

@@ -6,6 +6,9 @@
 #include "base/decimalformat.h"
 #include "base/textrange.h"
 
+#include <string>
+#include <string_view>
+
 class CStringWBase;
 
 // The character sets a text may arrive in.
@@ -21,6 +24,10 @@ public:
     CStringA(const CStringA& other) = default;
     CStringA(const char* text);  // NOLINT: texts convert implicitly, as literals are used everywhere
     explicit CStringA(const CStringWBase& wide);
+    // The platform layer speaks 8-bit text as standard strings; these two carry it across
+    // unchanged, zero bytes included.
+    CStringA(const std::string& text);  // NOLINT: as implicit as the literal form
+    operator std::string_view() const { return View(); }  // NOLINT
     ~CStringA() = default;
 
     // --- assignment ---

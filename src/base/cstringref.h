@@ -1,6 +1,6 @@
 // Shared, reference-counted character buffers and the pool that recycles released ones.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 // Header of every buffer.
 struct CRiferimenti {

@@ -1,6 +1,6 @@
 // Decimals and rounding rule of an amount column or of a document's amounts.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 struct DecimalFormat {
     i32 decimals = 0;

@@ -4,7 +4,6 @@
 // record.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
 #include "platform/core.h"
 
 #include <string>

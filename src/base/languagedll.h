@@ -3,7 +3,7 @@
 // module; accepted libraries take slots 1 to 255 in the order they were found.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include <array>
 #include <memory>
 

@@ -2,7 +2,7 @@
 // the program obtains a text it shows.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 namespace pl { class ResModule; }
 

@@ -1,3 +1,4 @@
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1  // MD5 sits in the weak namespace
 #include "base/md5hex.h"
 
 #include <cryptopp/md5.h>

@@ -103,3 +103,4 @@ private:
 // went, so callers test it.
 MsgMgr* GetMsgMgr();
 MsgMgr* SetMsgMgr(MsgMgr* manager);  // returns the previous one
+inline MsgMgr* InstallGlobal(MsgMgr* manager) { return SetMsgMgr(manager); }

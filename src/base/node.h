@@ -1,7 +1,7 @@
 // Nodes of the container library. Code outside the library never touches them, except the
 // sort, which exchanges element pointers between the nodes a ring stands on.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The user's regional settings, one record for the whole program, loaded from the
 // platform's locale information at start-up and again when the user changes them.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 class SetupInternazionale {
 public:

@@ -2,7 +2,7 @@
 // (CStringA::ClampRange); what "last" means depends on the user: GetRange takes it
 // inclusive, DeleteRange and ReplaceRange stop before it.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 struct TextRange {
     i32 first = 0;

@@ -48,6 +48,7 @@ private:
 // and installs it here; the previous one is returned.
 WaitTool* GetWaitTool();
 WaitTool* SetWaitTool(WaitTool* tool);
+inline WaitTool* InstallGlobal(WaitTool* tool) { return SetWaitTool(tool); }
 
 // One progress section for the life of the object. Without an indicator it does nothing, so
 // the engine's long operations run the same in tests and tools.

@@ -3,7 +3,7 @@
 // string table.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 class ListaContCampo;
 

@@ -29,3 +29,4 @@ public:
 
 CartellaHost* SetCartellaHost(CartellaHost* host);  // returns the previous one
 CartellaHost* GetCartellaHost();
+inline CartellaHost* InstallGlobal(CartellaHost* host) { return SetCartellaHost(host); }

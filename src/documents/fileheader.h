@@ -2,7 +2,7 @@
 // the format version and the system that wrote it, protected by a checksum. A file whose
 // header does not check is not a document of the current or the previous format.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 #include "documents/cartellaappdes.h"
 
 class TipoFileVortan;

@@ -9,7 +9,7 @@
 #include "platform/core.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/keldataunit.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
@@ -62,6 +62,10 @@ CartellaHost* SetCartellaHost(CartellaHost* host) {
 }
 
 CartellaHost* GetCartellaHost() { return g_cartellaHost; }
+
+KelCartella* CartellaOf(const KelDataUnit* unit) {
+    return unit != nullptr ? dynamic_cast<KelCartella*>(unit->GetDocumentLinks()) : nullptr;
+}
 
 KelCartella::KelCartella() : m_file("") {
     const ImpostazioniBase* settings = GetSettings();

@@ -3,8 +3,9 @@
 // makes and deletes documents.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include "documents/datibasecartella.h"
+#include "documents/kelaction.h"
 #include "documents/tipofilevortan.h"
 #include "tables/osservatab.h"
 
@@ -14,7 +15,6 @@
 class ColonnaList;
 class KDTabDati;
 class KDTView;
-class KelAction;
 class KelDataUnit;
 class KelDataView;
 class KelDataWindow;
@@ -35,6 +35,10 @@ inline constexpr int kIdBasicTable = 50;
 inline constexpr int kIdSelections = 1000;
 inline constexpr int kIdMemorizedLines = 1001;
 
+// The document a table belongs to; null for a table outside any document (or one whose
+// owner the table engine knows only as its links, as in the engine's own tests).
+KelCartella* CartellaOf(const KelDataUnit* unit);
+
 class KelCartella : public OsservaTab {
 public:
     KelCartella();
@@ -43,7 +47,6 @@ public:
     KelCartella& operator=(const KelCartella&) = delete;
 
     // --- as the tables see their document ---
-    KelCartella* GetCartella() override { return this; }
     void StampTime() override { Stamp(); }
     KelAction* GetAction() const override { return m_kind.get(); }
     CStringA LoadString(int id) const override;  // in the document's language

@@ -9,7 +9,7 @@
 #include "platform/placement.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"

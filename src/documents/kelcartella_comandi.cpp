@@ -61,15 +61,16 @@ bool KelCartella::ChooseFileAndSave() {
         data.filter = LoadResString(3321);
         if (current.HasText()) data.fileName = current;
         else data.initialDir = settings->DocumentFolder;
-        if (pl::ChooseFile(GetParentWindow(), data) != pl::IDOK || !data.fileName.HasText()) return false;
-        settings->DocumentFolder = GetPathDirectory(data.fileName);
+        if (pl::ChooseFile(GetParentWindow(), data) != pl::IDOK || data.fileName.empty()) return false;
+        const CStringA chosen(data.fileName);
+        settings->DocumentFolder = GetPathDirectory(chosen);
         KelCartMgr* manager = GetCartMgr();
-        KelCartella* other = manager != nullptr ? manager->FindByPath(data.fileName, false) : nullptr;
+        KelCartella* other = manager != nullptr ? manager->FindByPath(chosen, false) : nullptr;
         if (other != nullptr && other != this) {
-            ShowItemMessageDialog(data.fileName, 3054);
+            ShowItemMessageDialog(chosen, 3054);
             continue;
         }
-        return SaveToFile(data.fileName);
+        return SaveToFile(chosen);
     }
 }
 
@@ -153,7 +154,7 @@ void KelCartella::EditFileProperties() {
     controls.SetText(kPropertiesLanguageId, current);
     controls.SetText(kPropertiesCreationLanguageId, creation);
     if (pl::RunDialog(GetParentWindow(), kPropertiesDialogId, controls) != pl::IDOK) return;
-    copy.LangID_current = static_cast<i32>(controls.GetText(kPropertiesLanguageId).ToLong());
+    copy.LangID_current = static_cast<i32>(CStringA(controls.GetText(kPropertiesLanguageId)).ToLong());
     if (copy.LangID_current == m_datiBase.LangID_current) return;
     SetModified(true);
     WriteBasicData();  // the Basic table holds the state before the change

@@ -10,7 +10,7 @@
 #include "platform/uihost.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"

@@ -10,7 +10,7 @@
 #include "documents/systemcolumns.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
 #include "tables/tipocolonna.h"

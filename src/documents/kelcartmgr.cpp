@@ -8,6 +8,7 @@
 #include "documents/fileheader.h"
 #include "base/languagedll.h"
 #include "documents/kelcartella.h"
+#include "documents/kindmaker.h"
 #include "documents/storiaundo.h"
 #include "documents/passwordprompt.h"
 #include "documents/storagetype.h"
@@ -15,7 +16,7 @@
 #include "documents/cartellaappdes.h"
 #include "platform/fs.h"
 #include "platform/uihost.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 #include <algorithm>
 
@@ -98,10 +99,16 @@ KelCartella* KelCartMgr::FindByPath(CStringA path, bool alsoPartial) const {
     return nullptr;
 }
 
+KindMaker* KelCartMgr::SetKindMaker(KindMaker* maker) {
+    KindMaker* previous = m_kindMaker;
+    m_kindMaker = maker;
+    return previous;
+}
+
 std::unique_ptr<KelCartella> KelCartMgr::CreateDocument(const CartellaAppDes& des) {
     auto doc = std::make_unique<KelCartella>();
     CartellaAppDes type = des;
-    if (CreateDocumentKind(doc.get(), type) == nullptr) {
+    if (m_kindMaker == nullptr || m_kindMaker->CreateDocumentKind(doc.get(), type) == nullptr) {
         ShowMessageDialog(3057);
         return nullptr;
     }
@@ -176,9 +183,10 @@ KelCartella* KelCartMgr::ChooseAndOpen(CStringA proposedFile, bool* alreadyOpen,
     const bool fromFolder = !proposedFile.HasText();
     if (fromFolder) data.initialDir = settings->DocumentFolder;
     else data.fileName = proposedFile;
-    if (pl::ChooseFile(nullptr, data) != pl::IDOK || !data.fileName.HasText()) return nullptr;
-    if (fromFolder) settings->DocumentFolder = GetPathDirectory(data.fileName);
-    return OpenFile(data.fileName, alreadyOpen, readOnlyIfInUse);
+    if (pl::ChooseFile(nullptr, data) != pl::IDOK || data.fileName.empty()) return nullptr;
+    const CStringA chosen(data.fileName);
+    if (fromFolder) settings->DocumentFolder = GetPathDirectory(chosen);
+    return OpenFile(chosen, alreadyOpen, readOnlyIfInUse);
 }
 
 KelCartella* KelCartMgr::ChooseAndOpenFile(bool* alreadyOpen, bool readOnlyIfInUse) {
@@ -305,11 +313,11 @@ bool AskNewFileSettings(const CartellaAppDes& type) {
     c.SetCheck(kNewSettingsRoundUpId, settings.Round05Up ? 1 : 0);
     c.SetCheck(kNewSettingsMultiCurrencyId, IsMultiCurrencyAppDes(type) ? 1 : 0);
     if (pl::RunDialog(nullptr, kNewSettingsDialogId, c) != pl::IDOK) return false;
-    settings.LangIDNewFile = static_cast<u16>(c.GetText(kNewSettingsLanguageId).ToLong());
-    settings.CountryIDNewFile = static_cast<int>(c.GetText(kNewSettingsCountryId).ToLong());
-    settings.DecimalAmount = static_cast<int>(c.GetText(kNewSettingsDecimalsId).ToLong());
+    settings.LangIDNewFile = static_cast<u16>(CStringA(c.GetText(kNewSettingsLanguageId)).ToLong());
+    settings.CountryIDNewFile = static_cast<int>(CStringA(c.GetText(kNewSettingsCountryId)).ToLong());
+    settings.DecimalAmount = static_cast<int>(CStringA(c.GetText(kNewSettingsDecimalsId)).ToLong());
     if (IsMultiCurrencyAppDes(type))
-        settings.DecimalAmountCurrency = static_cast<int>(c.GetText(kNewSettingsCurrencyDecimalsId).ToLong());
+        settings.DecimalAmountCurrency = static_cast<int>(CStringA(c.GetText(kNewSettingsCurrencyDecimalsId)).ToLong());
     settings.Round05Up = c.GetCheck(kNewSettingsRoundUpId) != 0;
     SetSettings(settings);
     return true;
@@ -322,10 +330,10 @@ KelCartella* KelCartMgr::NewFile() {
     FromFileSystemPath(pl::ExecutableDirectory(), programFolder);
     pl::ControlValues choice;
     if (pl::RunDialog(nullptr, kNewFileDialogId, choice) != pl::IDOK) return nullptr;
-    const CartellaAppDes type(static_cast<int>(choice.GetText(kNewFileGroupId).ToLong()),
-                              static_cast<int>(choice.GetText(kNewFileNumberId).ToLong()),
+    const CartellaAppDes type(static_cast<int>(CStringA(choice.GetText(kNewFileGroupId)).ToLong()),
+                              static_cast<int>(CStringA(choice.GetText(kNewFileNumberId)).ToLong()),
                               CartellaAppDes::kCatalogueVersion);
-    CStringA example = choice.GetText(kNewFileExampleId);
+    CStringA example(choice.GetText(kNewFileExampleId));
     example.Trim(' ');
     KelCartella* doc = nullptr;
     if (example.HasText()) {

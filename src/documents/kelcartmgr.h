@@ -13,9 +13,7 @@ class ImpostazioniBase;
 class KelAction;
 class KelCartella;
 class KelDataUnit;
-
-// Made by the kind factory of the accounting layer above; the document owns the kind.
-KelAction* CreateDocumentKind(KelCartella* document, CartellaAppDes& fileType);
+class KindMaker;
 
 // The Create new file dialog gives back the file type chosen (group and number) or the
 // example file chosen, each as text.
@@ -41,6 +39,11 @@ public:
     ~KelCartMgr();  // deletes the remaining documents without questions
     KelCartMgr(const KelCartMgr&) = delete;
     KelCartMgr& operator=(const KelCartMgr&) = delete;
+
+    // Who makes the kinds of new and opened documents (not owned); without one no type has a
+    // kind. Returns the previous one.
+    KindMaker* SetKindMaker(KindMaker* maker);
+    KindMaker* GetKindMaker() const { return m_kindMaker; }
 
     bool Add(std::unique_ptr<KelCartella> doc);  // at the head of the list
     int Count() const { return static_cast<int>(m_cartelle.size()); }
@@ -83,8 +86,10 @@ private:
 
     std::vector<std::unique_ptr<KelCartella>> m_cartelle;  // front: the most recent
     bool m_autoSaving = false;
+    KindMaker* m_kindMaker = nullptr;
 };
 
 // The application's manager; tests install a fresh one.
 KelCartMgr* GetCartMgr();
 KelCartMgr* SetCartMgr(KelCartMgr* manager);  // returns the previous one
+inline KelCartMgr* InstallGlobal(KelCartMgr* manager) { return SetCartMgr(manager); }

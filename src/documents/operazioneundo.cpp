@@ -3,7 +3,7 @@
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/kelcursorview.h"
 #include "tables/keldataunit.h"
 #include "tables/keldataview.h"
@@ -50,7 +50,7 @@ OperazioneUndo::OperazioneUndo(int kind, KelDataUnit* table, int startRow, int c
     m_table = dynamic_cast<KDTabDati*>(table);
     if (table == nullptr) return;
     m_modified = table->IsModified() ? 1 : 0;
-    if (KelCartella* document = table->GetDocument()) m_cursor = CursorOf(document->GetMainView());
+    if (KelCartella* document = CartellaOf(table)) m_cursor = CursorOf(document->GetMainView());
 }
 
 OperazioneUndo::~OperazioneUndo() = default;
@@ -128,7 +128,7 @@ OperazioneUndo* OperazioneUndo::MakeInverse(int kind, int startRow, int count) {
 }
 
 KelCartella* OperazioneUndo::Document() const {
-    return m_table != nullptr ? m_table->GetDocument() : m_document;
+    return m_table != nullptr ? CartellaOf(m_table) : m_document;
 }
 
 void OperazioneUndo::Notify(int code, int first, int second) const {
@@ -200,7 +200,7 @@ void OperazioneUndo::ExecuteInsert(bool first) {
     if (m_table == nullptr) return;
     WaitToolAccess progress(n, kMsgRestore);
     m_table->SetNotifyViews(false);
-    KelAction* kind = m_table->GetAction();
+    AzioniTabella* kind = m_table->GetAction();
     for (int i = n - 1; i >= 0; --i) {
         TipoRiga row;
         if (!m_savedRows->GetRow(i, row)) continue;
@@ -228,7 +228,7 @@ void OperazioneUndo::ExecuteRemove(bool first) {
     }
     RestoreParameters(first);
     RestoreViews(first);
-    KelAction* kind = m_table->GetAction();
+    AzioniTabella* kind = m_table->GetAction();
     for (int i = 0; i <= m_count && m_startRow >= 0 && m_startRow < m_table->RowCount(); ++i) {
         if (kind != nullptr) kind->NotifyRowChanging(m_table->GetId(), m_startRow);
         m_table->GetRows().RemoveRow(m_startRow);
@@ -246,7 +246,7 @@ void OperazioneUndo::ExecutePutBack(bool first) {
     if (m_table == nullptr) return;
     const int n = m_savedRows->RowCount();
     WaitToolAccess progress(n, kMsgRestore);
-    KelAction* kind = m_table->GetAction();
+    AzioniTabella* kind = m_table->GetAction();
     for (int i = n - 1; i >= 0; --i) {
         TipoRiga saved;
         if (!m_savedRows->GetRow(i, saved)) continue;
@@ -288,7 +288,7 @@ void OperazioneUndo::ExecuteReplaceTold(bool first) {
     RestoreParameters(first);
     if (m_table != nullptr) {
         WaitToolAccess progress(m_table->RowCount() + m_savedRows->RowCount());
-        KelAction* kind = m_table->GetAction();
+        AzioniTabella* kind = m_table->GetAction();
         const int id = m_table->GetId();
         for (int i = 0; i < m_table->RowCount(); ++i) {
             if (kind != nullptr) kind->NotifyRowChanging(id, i);

@@ -3,7 +3,7 @@
 // operation that redoes what the undo took back.
 #pragma once
 #include "base/posizione.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 #include <memory>
 

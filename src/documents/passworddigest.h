@@ -7,7 +7,7 @@
 // password.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 // Iterations given to new passwords.
 inline constexpr u32 kPasswordIterations = 100000;

@@ -10,7 +10,7 @@ bool InputPassword(pl::TWindow* parent, int promptStringId, CStringA& out) {
     controls.SetText(kPasswordPromptId, LoadResString(static_cast<u32>(promptStringId)));
     controls.SetText(kPasswordEditId, CStringA());
     if (pl::RunDialog(parent, kPasswordDialogId, controls) != pl::IDOK) return false;
-    out = controls.GetText(kPasswordEditId);
+    out = CStringA(controls.GetText(kPasswordEditId));
     return true;
 }
 

@@ -12,8 +12,7 @@ OperazioneUndo* StepOf(void* data) { return static_cast<OperazioneUndo*>(data); 
 
 KelCartella* DocumentOf(const OperazioneUndo* step) {
     for (const OperazioneUndo* op = step; op != nullptr; op = op->GetNext()) {
-        if (op->GetUnit() != nullptr && op->GetUnit()->GetDocument() != nullptr)
-            return op->GetUnit()->GetDocument();
+        if (KelCartella* doc = CartellaOf(op->GetUnit())) return doc;
         if (op->GetDocument() != nullptr) return op->GetDocument();
     }
     return nullptr;
@@ -101,7 +100,7 @@ OperazioneUndo* StoriaUndo::GetRedoOp() { return StepOf(m_redo.GetFirst()); }
 
 bool StoriaUndo::CanRun(OperazioneUndo* head, KelDataUnit* table) {
     if (table == nullptr || head == nullptr) return false;
-    return (head->GetDocument() != nullptr && head->GetDocument() == table->GetDocument()) ||
+    return (head->GetDocument() != nullptr && head->GetDocument() == CartellaOf(table)) ||
            head->ChainHasUnit(table);
 }
 

@@ -5,7 +5,7 @@
 // are dropped.
 #pragma once
 #include "base/cdlinked_list.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include "tables/keldatawatch.h"
 
 #include <memory>

@@ -72,7 +72,7 @@ bool CopyUserColumns(KDTabDati* target, KDTabDati* source) {
     // The current view shows them; every other view gets them hidden.
     target->GetViews().StoreView(mine);
     target->ApplyFieldDefinitions(mine);
-    if (KelCartella* doc = target->GetDocument()) doc->PropagateFieldDefinitions(target->GetId(), mine);
+    if (KelCartella* doc = CartellaOf(target)) doc->PropagateFieldDefinitions(target->GetId(), mine);
     return true;
 }
 

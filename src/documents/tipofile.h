@@ -3,7 +3,7 @@
 #pragma once
 #include "base/cstringa.h"
 #include "base/filepath.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include <cstdio>
 #include <memory>
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "base/contcampo.h"
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include "documents/tipofile.h"
 
 // The current layout's record header, exactly as stored (10 bytes, little-endian).

@@ -5,7 +5,7 @@
 #include "accounting/columnspec.h"
 #include "accounting/exchangerates.h"
 #include "accounting/kindbasicdata.h"
-#include "accounting/kindfactory.h"
+#include "accounting/kindregistry.h"
 #include "accounting/tableids.h"
 #include "accounting/upgradeolderfile.h"
 #include "base/impostazionibase.h"
@@ -99,6 +99,8 @@ void ContDoppiaBase::SetFlags(u8 iva, u8 divise, u8 fisso) {
     m_datiBase.cambioFisso = fisso;
 }
 
+namespace {
+
 std::unique_ptr<KelAction> NewContDoppiaKind(KelCartella* document, int number) {
     switch (number) {
         case 100: return std::make_unique<ContDoppiaSemplice>(document);
@@ -109,6 +111,12 @@ std::unique_ptr<KelAction> NewContDoppiaKind(KelCartella* document, int number) 
         case 150: return std::make_unique<ContDoppiaIvaMultiDiviseFisso>(document);
         default: return nullptr;
     }
+}
+
+}  // namespace
+
+void RegisterDoubleEntryKinds(KindRegistry& registry) {
+    registry.Add({100, {100, 110, 120, 130, 140, 150}, &NewContDoppiaKind, kIdTransactions, 1102});
 }
 
 int ContDoppiaBase::Language() const {

@@ -6,11 +6,12 @@
 #include "accounting/servizicontdoppia.h"
 #include "base/contcampo.h"
 #include "tables/colonnalist.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 #include <memory>
 
 class KDTabDati;
+class KindRegistry;
 class TipoContiDoppia;
 class TipoMovDoppia;
 class TipoRiga;
@@ -151,3 +152,6 @@ class ContDoppiaIvaMultiDiviseFisso : public ContDoppiaBase {
 public:
     explicit ContDoppiaIvaMultiDiviseFisso(KelCartella* d) : ContDoppiaBase(d) { SetFlags(1, 1, 1); }
 };
+
+// The six double-entry types, group 100, numbers 100 to 150.
+void RegisterDoubleEntryKinds(KindRegistry& registry);

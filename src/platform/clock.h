@@ -1,7 +1,7 @@
 // The local date and time of the system, as the program reads it. Tests fix it to a known
 // moment; the fixed clock also answers the seconds count, so that seeding is repeatable.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 namespace pl {
 

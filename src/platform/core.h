@@ -2,12 +2,25 @@
 #pragma once
 #include <cstdint>
 
-namespace pl {
-
+// Fixed-width names used throughout the program; file formats and records depend on the widths.
 using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using i8 = std::int8_t;
+using i16 = std::int16_t;
 using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+// One UTF-16 code unit. Never wchar_t, which is 32 bits here.
+using WChar = char16_t;
+
+namespace pl {
+
+using ::i32;
+using ::u16;
+using ::u32;
+using ::u8;
 
 struct TPoint {
     int x = 0, y = 0;

@@ -1,7 +1,7 @@
 // The installed fonts, as the row styles and the font choices list them. A host answers
 // with its own fonts; without one (tests, headless runs) a fixed list answers.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 namespace pl {
 

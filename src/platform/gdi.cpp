@@ -1,6 +1,5 @@
 #include "platform/gdi.h"
 
-#include "platform/headless/headlessdc.h"
 
 #include <array>
 
@@ -88,8 +87,7 @@ GdiHost* SetGdiHost(GdiHost* host) {
 }
 
 std::unique_ptr<TDC> CreateScreenDC() {
-    if (g_gdiHost != nullptr) return g_gdiHost->CreateScreenDC();
-    return std::make_unique<HeadlessDC>(HeadlessDC::ScreenPpi);
+    return g_gdiHost != nullptr ? g_gdiHost->CreateScreenDC() : nullptr;
 }
 
 }  // namespace pl

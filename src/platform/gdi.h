@@ -199,8 +199,10 @@ public:
     virtual ~GdiHost() = default;
     virtual std::unique_ptr<TDC> CreateScreenDC() = 0;
 };
-// Without an installed host the screen is the headless one: 96 pixels per inch, fixed metrics.
-GdiHost* SetGdiHost(GdiHost* host);  // returns the previous one; nullptr restores the default
+// The program's host and the test programs install one; without it there is no screen and
+// CreateScreenDC gives null.
+GdiHost* SetGdiHost(GdiHost* host);  // returns the previous one
+inline GdiHost* InstallGlobal(GdiHost* host) { return SetGdiHost(host); }
 std::unique_ptr<TDC> CreateScreenDC();
 
 }  // namespace pl

@@ -9,9 +9,9 @@ namespace {
 UiHost* g_uiHost = nullptr;
 }
 
-CStringA ControlValues::GetText(int id) const {
+std::string ControlValues::GetText(int id) const {
     auto it = m_texts.find(id);
-    return it == m_texts.end() ? CStringA() : it->second;
+    return it == m_texts.end() ? std::string() : it->second;
 }
 
 int ControlValues::GetCheck(int id) const {
@@ -27,7 +27,7 @@ UiHost* SetUiHost(UiHost* host) {
 
 UiHost* GetUiHost() { return g_uiHost; }
 
-int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption, unsigned style) {
+int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style) {
     return g_uiHost != nullptr ? g_uiHost->MessageBox(parent, text, caption, style) : IDCANCEL;
 }
 

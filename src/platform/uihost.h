@@ -1,10 +1,11 @@
 // What asks or tells the user: message boxes, modal dialogs from templates, beeps. The engine
 // reaches the user only through here, so that tests can answer by script.
 #pragma once
-#include "base/cstringa.h"
 #include "platform/core.h"
 
 #include <map>
+#include <string>
+#include <string_view>
 
 namespace pl {
 
@@ -26,17 +27,17 @@ enum : unsigned {
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // The state of a dialog's controls by id: texts and check states, given before the dialog runs
-// and read back after it ended.
+// and read back after it ended. Texts here are the program's 8-bit text, byte for byte.
 class ControlValues {
 public:
-    void SetText(int id, const CStringA& text) { m_texts[id] = text; }
-    CStringA GetText(int id) const;
+    void SetText(int id, std::string_view text) { m_texts[id] = std::string(text); }
+    std::string GetText(int id) const;  // empty for a control never set
     void SetCheck(int id, int state) { m_checks[id] = state; }
     int GetCheck(int id) const;  // 0 for a control never set
     bool HasText(int id) const { return m_texts.count(id) != 0; }
 
 private:
-    std::map<int, CStringA> m_texts;
+    std::map<int, std::string> m_texts;
     std::map<int, int> m_checks;
 };
 
@@ -51,16 +52,16 @@ enum : u32 {
 struct FileDialogData {
     bool save = false;
     u32 flags = 0;
-    CStringA fileName;    // preset; the full path chosen after IDOK
-    CStringA initialDir;  // where it starts when no file name is preset
-    CStringA filter;      // "description|patterns|description|patterns|"
-    CStringA defaultExt;  // without the dot
+    std::string fileName;    // preset; the full path chosen after IDOK
+    std::string initialDir;  // where it starts when no file name is preset
+    std::string filter;      // "description|patterns|description|patterns|"
+    std::string defaultExt;  // without the dot
 };
 
 class UiHost {
 public:
     virtual ~UiHost() = default;
-    virtual int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,
+    virtual int MessageBox(TWindow* parent, std::string_view text, std::string_view caption,
                            unsigned style) = 0;
     // Runs the dialog of that template modally; the answer is the code it ended with.
     virtual int RunDialog(TWindow* parent, int templateId, ControlValues& controls) = 0;
@@ -77,8 +78,9 @@ public:
 // Without an installed host nothing is shown: questions are cancelled, beeps are silent.
 UiHost* SetUiHost(UiHost* host);  // returns the previous one
 UiHost* GetUiHost();
+inline UiHost* InstallGlobal(UiHost* host) { return SetUiHost(host); }
 
-int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption, unsigned style);
+int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style);
 int RunDialog(TWindow* parent, int templateId, ControlValues& controls);
 void MessageBeep(u32 type);
 int ChooseFile(TWindow* parent, FileDialogData& data);

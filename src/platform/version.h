@@ -1,7 +1,7 @@
 // What the program asks of the operating system's version. The answers are those of the
 // system family the program's files and settings expect, so they stay the same here.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 namespace pl {
 

@@ -1,9 +1,13 @@
 // The report-definition kind. Its table and commands come with this subsystem's own work;
 // until then it answers as the neutral kind.
 #pragma once
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 class KDTabDati;
+class KindRegistry;
+
+// The report-definition kind keeps its definitions in one table.
+inline constexpr int kIdReportDefinitions = 100;
 
 class ContProsp1 : public KelAction {
 public:
@@ -12,5 +16,8 @@ public:
     bool AttachTables() override;
 
 private:
-    KDTabDati* m_tabella = nullptr;  // 100, set when the kind attaches its tables
+    KDTabDati* m_tabella = nullptr;  // set when the kind attaches its tables
 };
+
+// The report-definition type (group 100, number 500) and the VAT declaration (135/100).
+void RegisterReportKinds(KindRegistry& registry);

@@ -2,22 +2,18 @@
 
 #include "accounting/kindbasicdata.h"
 #include "accounting/accountingrows.h"
+#include "accounting/tableids.h"
 #include "accounting/upgradeolderfile.h"
-#include "accounting/kindfactory.h"
 
 DichiarazioneIva::DichiarazioneIva(KelCartella* document) : KelAction(document) {
     m_datiBase.codiceTipo = 3;
 }
 
-std::unique_ptr<KelAction> NewDichiarazioneIvaKind(KelCartella* document) {
-    return std::make_unique<DichiarazioneIva>(document);
-}
-
 bool DichiarazioneIva::AttachTables() {
     KelCartella* doc = GetCartella();
-    m_registrazioni = FindKindTable(doc, 103);
-    m_codiciIva = FindKindTable(doc, 110);
-    m_riassuntoIva = FindKindTable(doc, 111);
+    m_registrazioni = FindKindTable(doc, kIdTransactions);
+    m_codiciIva = FindKindTable(doc, kIdVatCodes);
+    m_riassuntoIva = FindKindTable(doc, kIdVatReport);
     UpgradeOnAttach(doc);
     return true;
 }

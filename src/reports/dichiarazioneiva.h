@@ -2,7 +2,7 @@
 // until then it answers as the neutral kind.
 #pragma once
 #include "accounting/datibaseconta.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 class KDTabDati;
 
@@ -22,7 +22,7 @@ public:
 private:
     DatiBaseConta m_datiBase;
     // Set when the kind attaches its tables.
-    KDTabDati* m_registrazioni = nullptr; // 103
-    KDTabDati* m_codiciIva = nullptr;     // 110
-    KDTabDati* m_riassuntoIva = nullptr;  // 111
+    KDTabDati* m_registrazioni = nullptr;
+    KDTabDati* m_codiciIva = nullptr;
+    KDTabDati* m_riassuntoIva = nullptr;
 };

@@ -1,104 +1,118 @@
 #include "shell/appglobals.h"
 
+#include "accounting/kindregistry.h"
+#include "addressbook/kelrubrica.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
+#include "cashbook/contcassabase.h"
 #include "documents/cartmgrmsglinks.h"
+#include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
+#include "doubleentry/contdoppiabase.h"
 #include "platform/gdi.h"
+#include "reports/contprosp1.h"
+#include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
+#include "tables/parametridlg.h"
 #include "tables/stacknotifychange.h"
 #include "tables/stilebase.h"
 #include "tables/stileriga.h"
 #include "view/sorgentecopy.h"
 
-#include <memory>
-
 namespace {
 
-// What CreateAppGlobals made; an object installed by someone else is left to its owner.
-struct Owned {
-    std::unique_ptr<StileBase> stileBase;
-    std::unique_ptr<StiliList> rowStyles;
-    std::unique_ptr<KelCartMgr> cartMgr;
-    std::unique_ptr<KelDataViewMgr> viewMgr;
-    std::unique_ptr<KelWinMgr> winMgr;
-    std::unique_ptr<MsgMgr> msgMgr;
-    std::unique_ptr<CartMgrMsgLinks> msgLinks;
-    std::unique_ptr<StackNotifyChange> guard;
-    std::unique_ptr<WaitTool> waitTool;
-};
-
-Owned& Globals() {
-    static Owned owned;
-    return owned;
-}
-
+std::unique_ptr<AppGlobals> g_appGlobals;
 Vt2App* g_app = nullptr;
 ShBaseClient* g_client = nullptr;
 ShBaseFrame* g_frame = nullptr;
 InfoWindow* g_infoWindow = nullptr;
 
-template <class T, class Get, class Set>
-void CreateIfMissing(std::unique_ptr<T>& slot, Get get, Set set) {
-    if (get() != nullptr) return;
-    slot = std::make_unique<T>();
-    set(slot.get());
+// A dialog's settings live among the rows of its document's Basic table.
+RigaList* BasicTableRows(OsservaTab* document) {
+    KelCartella* doc = dynamic_cast<KelCartella*>(document);
+    KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;
+    return basic != nullptr ? &basic->GetRows() : nullptr;
 }
 
-// Only what this side created goes; the pointer is cleared only when it is still ours.
-template <class T, class Get, class Set>
-void DestroyOwned(std::unique_ptr<T>& slot, Get get, Set set) {
-    if (!slot) return;
-    if (get() == slot.get()) set(nullptr);
-    slot.reset();
+// A fresh one, installed, unless one is installed already: that one is left to its owner.
+template <class T>
+std::unique_ptr<ScopedInstall<T>> InstallIfMissing(T* installed) {
+    if (installed != nullptr) return nullptr;
+    return std::make_unique<ScopedInstall<T>>();
 }
 
 }  // namespace
 
-void CreateAppGlobals(Vt2App* app) {
-    Owned& g = Globals();
-    g_app = app;
-    ImpostazioniBase* settings = GetSettings();  // the defaults until the file is read below
+void RegisterAllKinds(KindRegistry& registry) {
+    RegisterDoubleEntryKinds(registry);
+    RegisterCashBookKinds(registry);
+    RegisterReportKinds(registry);
+    RegisterExchangeRateKinds(registry);
+    RegisterAddressBookKinds(registry);
+}
+
+AppGlobals::AppGlobals() {
+    ImpostazioniBase* settings = GetSettings();  // the defaults until the file is read
     if (GetStileBase() == nullptr) {
-        std::unique_ptr<pl::TDC> screen = pl::CreateScreenDC();
-        g.stileBase = std::make_unique<StileBase>(*screen, false, settings->Zoom);
-        SetStileBase(g.stileBase.get());
+        // Drawing resources need a screen: the host installs one before the program starts.
+        if (std::unique_ptr<pl::TDC> screen = pl::CreateScreenDC())
+            m_stileBase = std::make_unique<ScopedInstall<StileBase>>(
+                std::make_unique<StileBase>(*screen, false, settings->Zoom));
     }
-    CreateIfMissing(g.rowStyles, GetRowStyles, SetRowStyles);
-    CreateIfMissing(g.cartMgr, GetCartMgr, SetCartMgr);
-    CreateIfMissing(g.viewMgr, GetDataViewMgr, SetDataViewMgr);
-    CreateIfMissing(g.winMgr, GetWinMgr, SetWinMgr);
-    if (GetMsgMgr() == nullptr) {
-        g.msgMgr = std::make_unique<MsgMgr>();
-        g.msgLinks = std::make_unique<CartMgrMsgLinks>();
-        g.msgMgr->SetLinks(g.msgLinks.get());
-        SetMsgMgr(g.msgMgr.get());
+    m_rowStyles = InstallIfMissing(GetRowStyles());
+    m_kinds = std::make_unique<KindRegistry>();
+    RegisterAllKinds(*m_kinds);
+    m_cartMgr = InstallIfMissing(GetCartMgr());
+    if (m_cartMgr) (*m_cartMgr)->SetKindMaker(m_kinds.get());
+    m_viewMgr = InstallIfMissing(GetDataViewMgr());
+    m_winMgr = InstallIfMissing(GetWinMgr());
+    m_msgMgr = InstallIfMissing(GetMsgMgr());
+    if (m_msgMgr) {
+        m_msgLinks = std::make_unique<CartMgrMsgLinks>();
+        (*m_msgMgr)->SetLinks(m_msgLinks.get());
     }
-    CreateIfMissing(g.guard, GetStackNotifyChange, SetStackNotifyChange);
-    CreateIfMissing(g.waitTool, GetWaitTool, SetWaitTool);
+    m_guard = InstallIfMissing(GetStackNotifyChange());
+    m_waitTool = InstallIfMissing(GetWaitTool());
+    m_previousRowsLookup = ParametriDlg::SetParameterRowsLookup(&BasicTableRows);
+}
+
+AppGlobals::~AppGlobals() {
+    ParametriDlg::SetParameterRowsLookup(m_previousRowsLookup);
+    m_stileBase.reset();
+    m_rowStyles.reset();
+    if (m_cartMgr) (*m_cartMgr)->DeleteAll();
+    m_cartMgr.reset();
+    m_viewMgr.reset();
+    m_winMgr.reset();
+    ResetSettings();
+    m_msgMgr.reset();
+    m_msgLinks.reset();
+    SetCopySource(nullptr);
+    m_guard.reset();
+    m_waitTool.reset();
+    m_kinds.reset();
+}
+
+KelCartMgr& AppGlobals::CartMgr() { return *GetCartMgr(); }
+
+MsgMgr& AppGlobals::Messages() { return *GetMsgMgr(); }
+
+void CreateAppGlobals(Vt2App* app) {
+    g_app = app;
+    if (g_appGlobals) return;
+    g_appGlobals = std::make_unique<AppGlobals>();
     GetSettings()->Load();
 }
 
 void DestroyAppGlobals() {
-    Owned& g = Globals();
-    GetSettings()->Save();
-    DestroyOwned(g.stileBase, GetStileBase, SetStileBase);
-    DestroyOwned(g.rowStyles, GetRowStyles, SetRowStyles);
-    // The documents go before the views and windows that show them.
-    if (g.cartMgr) g.cartMgr->DeleteAll();
-    DestroyOwned(g.cartMgr, GetCartMgr, SetCartMgr);
-    DestroyOwned(g.viewMgr, GetDataViewMgr, SetDataViewMgr);
-    DestroyOwned(g.winMgr, GetWinMgr, SetWinMgr);
-    ResetSettings();
-    DestroyOwned(g.msgMgr, GetMsgMgr, SetMsgMgr);
-    g.msgLinks.reset();
-    SetCopySource(nullptr);
-    DestroyOwned(g.guard, GetStackNotifyChange, SetStackNotifyChange);
-    DestroyOwned(g.waitTool, GetWaitTool, SetWaitTool);
+    if (g_appGlobals) GetSettings()->Save();
+    g_appGlobals.reset();
     g_app = nullptr;
 }
+
+AppGlobals* GetAppGlobals() { return g_appGlobals.get(); }
 
 Vt2App* GetApp() { return g_app; }
 ShBaseClient* GetClient() { return g_client; }

@@ -1,19 +1,78 @@
-// The program's application-wide objects, created in one place at start-up and destroyed in
-// one place at the end: the engine's managers and settings, and the windows of the shell
-// (application object, main frame, MDI client, information pane).
+// The program's application-wide objects, made and installed in one place and torn down in one
+// place: the engine's managers, settings and kind table (AppGlobals), and the windows of the
+// shell (application object, main frame, MDI client, information pane), which belong to the
+// window tree. The program makes them at start-up (CreateAppGlobals) and ends them at shutdown
+// (DestroyAppGlobals); a test makes an AppGlobals on the stack. The language library and the
+// string pool (CStart) are made before it and ended after it.
+//
+// Creation order: settings (the defaults until the settings file is read), drawing resources,
+// row styles, kind table, document manager, view manager, window manager, message manager with
+// its links, change guard, progress indicator. Each is made only when none is installed yet.
+// Destruction order: drawing resources, row styles, document manager (the documents still open
+// go first, while the view and window managers they talk to still exist), view manager, window
+// manager, settings, message manager, the copy source, change guard, progress indicator, kind
+// table.
 #pragma once
+#include "platform/scopedinstall.h"
 
+#include <memory>
+
+class CartMgrMsgLinks;
 class InfoWindow;
+class KelCartMgr;
+class KelDataViewMgr;
+class KelWinMgr;
+class KindRegistry;
+class MsgMgr;
 class MsgPane;
+class OsservaTab;
+class RigaList;
 class ShBaseClient;
 class ShBaseFrame;
+class StackNotifyChange;
+class StileBase;
+class StiliList;
 class Vt2App;
+class WaitTool;
 
-// Stores the application, creates every object that does not exist yet (a second call
-// creates nothing new) and last reads the settings from the user's settings file.
+class AppGlobals {
+public:
+    AppGlobals();
+    ~AppGlobals();
+    AppGlobals(const AppGlobals&) = delete;
+    AppGlobals& operator=(const AppGlobals&) = delete;
+
+    KindRegistry& Kinds() { return *m_kinds; }
+    // The installed ones, made here or found installed.
+    KelCartMgr& CartMgr();
+    MsgMgr& Messages();
+
+private:
+    template <class T>
+    using Slot = std::unique_ptr<ScopedInstall<T>>;
+
+    std::unique_ptr<KindRegistry> m_kinds;
+    std::unique_ptr<CartMgrMsgLinks> m_msgLinks;
+    Slot<StileBase> m_stileBase;
+    Slot<StiliList> m_rowStyles;
+    Slot<KelCartMgr> m_cartMgr;
+    Slot<KelDataViewMgr> m_viewMgr;
+    Slot<KelWinMgr> m_winMgr;
+    Slot<MsgMgr> m_msgMgr;
+    Slot<StackNotifyChange> m_guard;
+    Slot<WaitTool> m_waitTool;
+    RigaList* (*m_previousRowsLookup)(OsservaTab*) = nullptr;
+};
+
+// Every kind the program knows, in the kind table.
+void RegisterAllKinds(KindRegistry& registry);
+
+// Stores the application, makes the AppGlobals (a second call makes nothing new) and last reads
+// the settings from the user's settings file.
 void CreateAppGlobals(Vt2App* app);
-// Saves the settings, then destroys the objects and clears every pointer.
+// Saves the settings, then ends the AppGlobals and clears the application.
 void DestroyAppGlobals();
+AppGlobals* GetAppGlobals();  // null before start-up and after shutdown
 
 // Each may be null: before start-up, after shutdown, or before the main window exists.
 Vt2App* GetApp();

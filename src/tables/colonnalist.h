@@ -6,7 +6,7 @@
 #include "base/navigator.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include "tables/defstrutabstampa.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"

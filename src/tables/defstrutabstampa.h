@@ -1,7 +1,7 @@
 // The page setup of one view of a table. Measures are tenths of a millimetre.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 struct DefStruTabStampa {
     // Kept with the page setup and saved; nothing in the table engine reads them.

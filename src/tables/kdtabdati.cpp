@@ -2,7 +2,7 @@
 
 #include "base/msgmgr.h"
 #include "tables/colonnalist.h"
-#include "tables/kelaction.h"
+#include "tables/azionitabella.h"
 #include "tables/keldataview.h"
 #include "tables/osservatab.h"
 #include "tables/rigalist.h"
@@ -122,7 +122,7 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text) {
         ReportField(text, code, row, field);
         return false;
     }
-    KelAction* kind = GetAction();
+    AzioniTabella* kind = GetAction();
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
     if (kind != nullptr && !kind->RowChanging(GetId(), row, field)) return false;
     const int result = m_rows->SetCellText(row, field, text);
@@ -144,7 +144,7 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text) {
 
 bool KDTabDati::CalcCell(int row, int field, const CStringA& operand, DecimalFormat format,
                          int op) {
-    KelAction* kind = GetAction();
+    AzioniTabella* kind = GetAction();
     if (kind != nullptr && !kind->RowChanging(GetId(), row, field)) return false;
     const int result = m_rows->CalcCell(row, field, operand, format, op);
     if (kind != nullptr && !kind->RowChanged(GetId(), row, field)) {
@@ -161,7 +161,7 @@ bool KDTabDati::CalcCell(int row, int field, const CStringA& operand, DecimalFor
 }
 
 bool KDTabDati::SetRowFieldChecked(TipoRiga& row, int field, CStringA& text) {
-    KelAction* kind = GetAction();
+    AzioniTabella* kind = GetAction();
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
     TipoDefCampo def;
     int code = FieldNotDefined;

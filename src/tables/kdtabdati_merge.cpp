@@ -4,7 +4,7 @@
 
 #include "base/waittool.h"
 #include "tables/colonnalist.h"
-#include "tables/kelaction.h"
+#include "tables/azionitabella.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
@@ -25,7 +25,7 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
     MergeColumnsFrom(copy, addUnmatched != 0);
     AppendRowsFrom(copy);
     m_memorized->AppendRows(copy.GetSecondRows());
-    if (KelAction* kind = GetAction()) kind->RefreshMemorizedLines(GetId());
+    if (AzioniTabella* kind = GetAction()) kind->RefreshMemorizedLines(GetId());
     SetModified(true);
     return true;
 }
@@ -84,7 +84,7 @@ bool KDTabDati::AppendRowsFrom(const KDTabDati& other) {
     TipoRiga first;
     if (RowCount() == 1 && GetRow(0, first) && IsEmptyRow(first)) m_rows->RemoveRow(0);
     WaitToolAccess progress(count);
-    KelAction* kind = GetAction();
+    AzioniTabella* kind = GetAction();
     for (int i = 0; i < count; ++i) {
         TipoRiga row;
         other.GetRow(i, row);

@@ -44,11 +44,7 @@ int KelDataUnit::DdeRequest(ParamDDE&) { return 0; }
 
 bool KelDataUnit::MergeFrom(const KelDataUnit&, int) { return false; }
 
-KelCartella* KelDataUnit::GetDocument() const {
-    return m_document != nullptr ? m_document->GetCartella() : nullptr;
-}
-
-KelAction* KelDataUnit::GetAction() const {
+AzioniTabella* KelDataUnit::GetAction() const {
     return m_document != nullptr ? m_document->GetAction() : nullptr;
 }
 

@@ -2,12 +2,11 @@
 // owner, id, names, flags, the ids that tie derived tables to their sources, and own rows.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 #include <memory>
 
-class KelAction;
-class KelCartella;
+class AzioniTabella;
 class OsservaTab;
 class ParamDDE;
 class RigaList;
@@ -28,9 +27,9 @@ public:
 
     int GetId() const { return m_id; }
     void SetId(int id) { m_id = id; }  // the file reader's tables are made before their id is read
-    KelCartella* GetDocument() const;
+    // The document, as the table engine sees it; also its identity.
     OsservaTab* GetDocumentLinks() const { return m_document; }
-    KelAction* GetAction() const;  // null without a document
+    AzioniTabella* GetAction() const;  // null without a document
 
     const CStringA& GetName() const { return m_name; }
     const CStringA& GetXmlName() const { return m_xmlName; }

@@ -58,3 +58,4 @@ private:
 // table built without one (a test, a tool) simply has no views.
 KelDataViewMgr* GetDataViewMgr();
 KelDataViewMgr* SetDataViewMgr(KelDataViewMgr* manager);  // returns the previous one
+inline KelDataViewMgr* InstallGlobal(KelDataViewMgr* manager) { return SetDataViewMgr(manager); }

@@ -47,18 +47,18 @@ bool KelWinMgr::Contains(const KelDataWindow* window) const {
 }
 
 KelDataWindow* KelWinMgr::FindWindowForDataUnit(KelDataUnit* unit) const {
-    if (unit == nullptr || unit->GetDocument() == nullptr) return nullptr;
+    if (unit == nullptr || unit->GetDocumentLinks() == nullptr) return nullptr;
     KelDataViewMgr* views = GetDataViewMgr();
     KelDataWindow* first = nullptr;
     for (KelDataWindow* w : m_windows) {
-        if (w->GetDocument() != unit->GetDocument()) continue;
+        if (w->GetDocument() != unit->GetDocumentLinks()) continue;
         if (views != nullptr && views->FindView(unit, w) != nullptr) return w;
         if (first == nullptr) first = w;
     }
     return first;
 }
 
-void KelWinMgr::CloseDocumentWindows(KelCartella* document) {
+void KelWinMgr::CloseDocumentWindows(const OsservaTab* document) {
     for (;;) {
         auto it = std::find_if(m_windows.begin(), m_windows.end(),
                                [document](KelDataWindow* w) { return w->GetDocument() == document; });
@@ -70,7 +70,7 @@ void KelWinMgr::CloseDocumentWindows(KelCartella* document) {
     }
 }
 
-void KelWinMgr::RefreshDocumentWindows(KelCartella* document, int code, int, int) {
+void KelWinMgr::RefreshDocumentWindows(const OsservaTab* document, int code, int, int) {
     for (size_t i = 0; i < m_windows.size(); ++i) {
         KelDataWindow* w = m_windows[i];
         if (w->GetDocument() != document) continue;

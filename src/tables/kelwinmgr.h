@@ -4,9 +4,9 @@
 #include <vector>
 
 class KDTView;
-class KelCartella;
 class KelDataUnit;
 class KelDataView;
+class OsservaTab;
 namespace pl {
 class TWindow;
 }
@@ -14,7 +14,9 @@ class TWindow;
 class KelDataWindow {
 public:
     virtual ~KelDataWindow() = default;
-    virtual KelCartella* GetDocument() const = 0;
+    // The document shown, by its identity as the tables know it; a window above the document
+    // layer may narrow the type.
+    virtual OsservaTab* GetDocument() const = 0;
     virtual void ForgetDocument() = 0;
     virtual pl::TWindow* GetWindow() = 0;  // the frame that parents dialogs
     // Shows the table with that id at the view, row and column (-1 keeps each); null when the
@@ -51,8 +53,8 @@ public:
     KelDataWindow* NextWindow(const pl::TWindow* top) const;
     KelDataWindow* PreviousWindow(const pl::TWindow* top) const;
     // With a null document: every window without one.
-    void CloseDocumentWindows(KelCartella* document);
-    void RefreshDocumentWindows(KelCartella* document, int code, int first, int second);
+    void CloseDocumentWindows(const OsservaTab* document);
+    void RefreshDocumentWindows(const OsservaTab* document, int code, int first, int second);
 
 private:
     std::vector<KelDataWindow*> m_windows;
@@ -60,3 +62,4 @@ private:
 
 KelWinMgr* GetWinMgr();
 KelWinMgr* SetWinMgr(KelWinMgr* manager);  // returns the previous one
+inline KelWinMgr* InstallGlobal(KelWinMgr* manager) { return SetWinMgr(manager); }

@@ -5,7 +5,7 @@
 namespace {
 ParametriDlg::ParameterRowsOf g_rowsOf = nullptr;
 
-RigaList* RowsOf(KelCartella* document) {
+RigaList* RowsOf(OsservaTab* document) {
     return document != nullptr && g_rowsOf != nullptr ? g_rowsOf(document) : nullptr;
 }
 }  // namespace
@@ -16,12 +16,12 @@ ParametriDlg::ParameterRowsOf ParametriDlg::SetParameterRowsLookup(ParameterRows
     return previous;
 }
 
-bool ParametriDlg::Load(KelCartella* document, const CStringA& key1, const CStringA& key2) {
+bool ParametriDlg::Load(OsservaTab* document, const CStringA& key1, const CStringA& key2) {
     RigaList* rows = RowsOf(document);
     return rows != nullptr && LoadSave(false, *rows, key1, key2);
 }
 
-bool ParametriDlg::Save(KelCartella* document, const CStringA& key1, const CStringA& key2) {
+bool ParametriDlg::Save(OsservaTab* document, const CStringA& key1, const CStringA& key2) {
     RigaList* rows = RowsOf(document);
     return rows != nullptr && LoadSave(true, *rows, key1, key2);
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include "base/cstringa.h"
 
-class KelCartella;
+class OsservaTab;
 class RigaList;
 
 class ParametriDlg {
@@ -16,11 +16,11 @@ public:
 
     // Through the rows of the document's basic-data table; false when there is no document
     // or it has no such table.
-    bool Load(KelCartella* document, const CStringA& key1, const CStringA& key2);
-    bool Save(KelCartella* document, const CStringA& key1, const CStringA& key2);
+    bool Load(OsservaTab* document, const CStringA& key1, const CStringA& key2);
+    bool Save(OsservaTab* document, const CStringA& key1, const CStringA& key2);
 
     // The document layer tells how a document's parameter rows are reached; until it does,
     // no document has any.
-    using ParameterRowsOf = RigaList* (*)(KelCartella* document);
+    using ParameterRowsOf = RigaList* (*)(OsservaTab* document);
     static ParameterRowsOf SetParameterRowsLookup(ParameterRowsOf lookup);
 };

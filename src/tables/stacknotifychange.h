@@ -2,7 +2,7 @@
 // propagate; a change that is already under way, or a chain that grows too deep, is refused,
 // and the user is told once, when the outermost change finishes.
 #pragma once
-#include "base/types.h"
+#include "platform/core.h"
 
 class KelDataUnit;
 
@@ -34,3 +34,4 @@ private:
 // The application's guard; null before the application-wide objects exist.
 StackNotifyChange* GetStackNotifyChange();
 StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard);  // returns the previous one
+inline StackNotifyChange* InstallGlobal(StackNotifyChange* guard) { return SetStackNotifyChange(guard); }

@@ -62,3 +62,4 @@ private:
 // shutdown. The shell creates and installs them.
 StileBase* GetStileBase();
 StileBase* SetStileBase(StileBase* resources);  // returns the previous one
+inline StileBase* InstallGlobal(StileBase* resources) { return SetStileBase(resources); }

@@ -48,7 +48,8 @@ int PointsToLogicalHeight(int points, const pl::TDC& device, int zoom) {
 }
 
 int PointsToScreenHeight(int points, int zoom) {
-    return PointsToLogicalHeight(points, *pl::CreateScreenDC(), zoom);
+    std::unique_ptr<pl::TDC> screen = pl::CreateScreenDC();
+    return screen != nullptr ? PointsToLogicalHeight(points, *screen, zoom) : points;
 }
 
 void GetStyleHtmlOpenTags(CStringA& out, int style, bool negative) {

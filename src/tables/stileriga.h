@@ -62,6 +62,7 @@ private:
 // creates and installs them.
 StiliList* GetRowStyles();
 StiliList* SetRowStyles(StiliList* styles);  // returns the previous one
+inline StiliList* InstallGlobal(StiliList* styles) { return SetRowStyles(styles); }
 // The row style with that number, made on the screen with the settings' font and zoom when
 // it does not exist yet; null without the program's row styles.
 StileRiga* GetRowStyle(int style);

@@ -1,7 +1,7 @@
 // A condition on one column that decides which rows an extraction keeps.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 struct StruRigheEstrai {
     // Operator codes; 0 and anything above 9 match nothing.

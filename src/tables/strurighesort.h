@@ -1,7 +1,7 @@
 // Sorting rows of a table and records of a list by up to five keys.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 #include <array>
 #include <string>
@@ -62,8 +62,7 @@ public:
     // The value of key position key (0 to 4) of the entry added last; any other position
     // does nothing, and so does a second value for the same position. A number key reads
     // the text as a number, an empty text as 0.
-    void SetKey(int key, std::string_view text);
-    void SetKey(int key, const CStringA& text) { SetKey(key, text.View()); }
+    void SetKey(int key, std::string_view text);  // a CStringA converts
 
     int Count() const { return static_cast<int>(m_elements.size()); }
     // The element at a position of the order (the old order until SortRange).

@@ -4,7 +4,7 @@
 #include "base/lock.h"
 #include "base/navigator.h"
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 class RigaList;
 

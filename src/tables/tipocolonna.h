@@ -2,7 +2,7 @@
 // the field number its cells are stored under, widths and display flags.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include "tables/tipodefcampo.h"
 
 class TipoColonna {

@@ -2,7 +2,7 @@
 #pragma once
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 class TipoDefCampo {
 public:

@@ -4,7 +4,7 @@
 #include "base/contcampo.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 class TipoRiga {
 public:

@@ -5,7 +5,7 @@
 #include "base/lock.h"
 #include "base/navigator.h"
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 #include "tables/colonnalist.h"
 #include "tables/tipocolonna.h"
 

@@ -11,6 +11,7 @@
 #include "support/accountingdocument.h"
 #include "support/engineglobals.h"
 #include "support/recordingpane.h"
+#include "support/scriptedui.h"
 #include "tables/listacontcampo.h"
 #include "tables/stileriga.h"
 
@@ -181,6 +182,8 @@ TEST_F(Transactions, F6WithANamePastesTheMemorizedLinesWithDateAndNumber) {
 
 TEST_F(Transactions, F6WithAnUnknownNameReportsAndChangesNothing) {
     Add({{10, "20050312"}});
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     EXPECT_FALSE(FillProgressiveNumber(*table, 0, "nothing"));
     EXPECT_EQ(table->RowCount(), 1);
     EXPECT_EQ(globals.msg.GetMessageCount(), 1);

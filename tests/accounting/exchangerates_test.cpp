@@ -11,6 +11,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "platform/fs.h"
+#include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -387,7 +388,10 @@ namespace {
 
 class EuroRates : public ::testing::Test {
 protected:
-    EuroRates() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) { ResetSettings(); }
+    EuroRates() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
+        mgr.SetKindMaker(&kinds);
+        ResetSettings();
+    }
     ~EuroRates() override {
         mgr.DeleteAll();
         SetCartMgr(m_previousMgr);
@@ -411,6 +415,7 @@ protected:
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    AccountingKinds kinds;
     KelCartMgr mgr;
     TempDir dir;
     ProgramFolder folder{dir.Path()};

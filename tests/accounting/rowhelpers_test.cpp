@@ -4,6 +4,7 @@
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "platform/res.h"
+#include "support/scriptedui.h"
 #include "support/textprint.h"
 #include "base/contcampo.h"
 #include "tables/colonnalist.h"
@@ -107,6 +108,8 @@ TEST_F(Totali, AMissingGroupIsReportedOnlyWhenAsked) {
     Fill({{"", "X", "5.00"}});
     Totalize(false);
     EXPECT_EQ(messages.GetMessageCount(), 0);
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     Totalize(true);
     ASSERT_EQ(messages.GetMessageCount(), 1);
     EXPECT_NE(std::string(messages.GetMessage(0)->text.CStr()).find("\"X\""), std::string::npos);
@@ -115,6 +118,8 @@ TEST_F(Totali, AMissingGroupIsReportedOnlyWhenAsked) {
 
 TEST_F(Totali, ALoopOfGroupsIsReportedAndLeftWithoutTotals) {
     Fill({{"G1", "G2", "4.00"}, {"G2", "G1", "5.00"}, {"", "G1", "3021"}});
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     Totalize();
     ASSERT_GE(messages.GetMessageCount(), 1);
     EXPECT_NE(std::string(messages.GetMessage(0)->text.CStr())

@@ -12,6 +12,7 @@
 #include "documents/storagetype.h"
 #include "documents/storiaundo.h"
 #include "platform/res.h"
+#include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -31,6 +32,7 @@
 namespace {
 
 std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
+const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 const CartellaAppDes kHistory(100, 200, 100);
 
@@ -77,7 +79,10 @@ std::string Describe(const KDTabDati& table, int first = 0) {
 
 class History : public ::testing::Test {
 protected:
-    History() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) { ResetSettings(); }
+    History() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
+        mgr.SetKindMaker(&kinds);
+        ResetSettings();
+    }
     ~History() override {
         mgr.DeleteAll();
         SetCartMgr(m_previousMgr);
@@ -95,6 +100,7 @@ protected:
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    AccountingKinds kinds;
     KelCartMgr mgr;
     TempDir dir;
 

@@ -218,7 +218,7 @@ TEST_F(TransactionLock, UnlockAsksWithNoAsTheDefaultAndCanBeUndone) {
     EXPECT_EQ(Protections(), (std::vector<int>{2, 0}));
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
     const auto& box = ui.host.MessageBoxes()[0];
-    EXPECT_STREQ(box.text.CStr(), "Continue to unlock account transactions?");
+    EXPECT_STREQ(box.text.c_str(), "Continue to unlock account transactions?");
     EXPECT_EQ(box.style, pl::MB_YESNO | 0x100u);
 
     ui.host.AnswerMessageBox(pl::IDYES);

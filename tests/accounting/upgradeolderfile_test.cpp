@@ -6,6 +6,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storiaundo.h"
+#include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "tables/kdtabdati.h"
@@ -84,6 +85,7 @@ bool Visible(const KDTabDati& table, int viewId, int field) {
 class Upgrade : public ::testing::Test {
 protected:
     Upgrade() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
+        mgr.SetKindMaker(&kinds);
         doc.CreateBasicTable();
     }
     ~Upgrade() override {
@@ -99,6 +101,7 @@ protected:
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    AccountingKinds kinds;
     KelCartMgr mgr;
     KelCartella doc;
 

@@ -123,7 +123,7 @@ TEST_F(MsgMgrTest, WarningDialogShowsTheLineWithTheBeepBoxSet) {
     mgr.ShowItemTextAt(Accounts, "", "check failed", Posizione(3, -1));
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
     const auto& shown = ui.host.Dialogs()[0];
-    EXPECT_STREQ(shown.controls.GetText(MsgMgr::WarningTextId).CStr(), "[Accounts : Row 4] check failed");
+    EXPECT_STREQ(shown.controls.GetText(MsgMgr::WarningTextId).c_str(), "[Accounts : Row 4] check failed");
     EXPECT_EQ(shown.controls.GetCheck(MsgMgr::WarningBeepCheckId), 1);
     EXPECT_EQ(ui.host.Beeps(), std::vector<pl::u32>{pl::MB_OK});
 }

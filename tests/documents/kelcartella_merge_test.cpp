@@ -7,12 +7,13 @@
 #include "documents/storagetype.h"
 #include "documents/storiaundo.h"
 #include "support/doubleentryfile.h"
+#include "support/neutralkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
@@ -27,6 +28,7 @@ namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
 std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
+const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 constexpr int kData = 200, kLocked = 201, kField = 10;
 
@@ -34,6 +36,7 @@ constexpr int kData = 200, kLocked = 201, kField = 10;
 class DocumentMerge : public ::testing::Test {
 protected:
     DocumentMerge() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
+        mgr.SetKindMaker(&kinds);
         messages.SetShowDialogs(false);
     }
     ~DocumentMerge() override {
@@ -95,6 +98,7 @@ protected:
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    NeutralKinds kinds;
     KelCartMgr mgr;
     TempDir dir;
 

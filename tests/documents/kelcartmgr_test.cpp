@@ -11,13 +11,14 @@
 #include "documents/passwordprompt.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "documents/storagetype.h"
 #include "platform/core.h"
 #include "platform/fs.h"
 #include "support/doubleentryfile.h"
 #include "support/filesizelimit.h"
+#include "support/neutralkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -35,6 +36,7 @@ namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
 std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
+const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 u32 g_ticks = 0;
 u32 FakeTicks() { return g_ticks; }
@@ -45,6 +47,7 @@ const CartellaAppDes kDoubleEntry(100, 100, 100);
 class KelCartMgrTest : public ::testing::Test {
 protected:
     KelCartMgrTest() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
+        mgr.SetKindMaker(&kinds);
         ResetSettings();
         g_ticks = 0;
         pl::SetTickCountSource(&FakeTicks);
@@ -96,6 +99,7 @@ protected:
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    NeutralKinds kinds;
     KelCartMgr mgr;
     TempDir dir;
 

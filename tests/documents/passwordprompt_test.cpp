@@ -13,6 +13,7 @@
 namespace {
 
 std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
+const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 class PasswordPrompt : public ::testing::Test {
 protected:

@@ -100,6 +100,9 @@ std::string Describe(const KelCartella& doc) {
 
 class StorageTypeTest : public ::testing::Test {
 protected:
+    // The loads' messages are read from the list; the warning dialogs are the user's choice.
+    StorageTypeTest() { globals.msg.SetShowDialogs(false); }
+
     std::string Save(KelCartella& doc, const std::string& name) {
         const std::string path = dir.File(name);
         EXPECT_TRUE(SaveDocumentFile(doc, path.c_str()));
@@ -242,7 +245,9 @@ TEST_F(StorageTypeTest, TruncatedFilesFailWithInvalidFormat) {
     for (size_t n = 0; n < good.size(); n += (n < 160 || n + 40 > good.size()) ? 1 : 7) {
         KelCartella target;
         EXPECT_FALSE(Load(target, good.substr(0, n))) << n << " bytes";
-        EXPECT_TRUE(OnlyInvalidFormat()) << n << " bytes " << (Messages().empty() ? std::string("none") : Messages()[0])  << Messages().size() << "/" << Messages().back();
+        EXPECT_TRUE(OnlyInvalidFormat())
+            << n << " bytes: " << Messages().size() << " messages, newest "
+            << (Messages().empty() ? std::string("none") : Messages()[0]);
     }
 }
 

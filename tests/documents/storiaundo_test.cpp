@@ -8,7 +8,7 @@
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/kelcursorview.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,13 @@
 // The double-entry kind as it attaches the tables of a loaded file.
 #include "doubleentry/contdoppiabase.h"
 
+#include "accounting/kindregistry.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
+#include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -62,29 +64,27 @@ TEST(ContDoppiaBase, AnOlderFileIsUpgradedWhenOpenedAndStaysMarkedModified) {
     ResetSettings();
     ProgramStrings strings;
     ScriptedUi ui;
-    MsgMgr messages;
-    MsgMgr* previousMsg = SetMsgMgr(&messages);
-    KelCartMgr mgr;
-    KelCartMgr* previousMgr = SetCartMgr(&mgr);
+    ScopedInstall<MsgMgr> messages;
+    ScopedInstall<KelCartMgr> mgr;
+    KindRegistry kinds;
+    RegisterDoubleEntryKinds(kinds);
+    mgr->SetKindMaker(&kinds);
     TempDir dir;
 
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
-    KelCartella* old = mgr.OpenFile(WriteOldFile(dir, false).c_str(), nullptr, true);
+    KelCartella* old = mgr->OpenFile(WriteOldFile(dir, false).c_str(), nullptr, true);
     ASSERT_NE(old, nullptr);
     EXPECT_TRUE(old->IsModified());
     for (int field : {19, 24, 47, 48, 49}) EXPECT_TRUE(HasField(*old, field)) << field;
-    ASSERT_EQ(messages.GetMessageCount(), 1);
-    EXPECT_EQ(std::string(messages.GetMessage(0)->text.CStr()), "Added new fields for version 4.00.05");
+    ASSERT_EQ(messages->GetMessageCount(), 1);
+    EXPECT_EQ(std::string(messages->GetMessage(0)->text.CStr()), "Added new fields for version 4.00.05");
 
-    KelCartella* current = mgr.OpenFile(WriteOldFile(dir, true).c_str(), nullptr, true);
+    KelCartella* current = mgr->OpenFile(WriteOldFile(dir, true).c_str(), nullptr, true);
     ASSERT_NE(current, nullptr);
     EXPECT_FALSE(current->IsModified());
     EXPECT_FALSE(HasField(*current, 24));
-    EXPECT_EQ(messages.GetMessageCount(), 1);
-
-    mgr.DeleteAll();
-    SetCartMgr(previousMgr);
-    SetMsgMgr(previousMsg);
+    EXPECT_EQ(messages->GetMessageCount(), 1);
+    mgr->DeleteAll();
 }
 
 TEST(ContDoppiaBase, MergingLeavesOutVatCodesAndAccountsAlreadyThere) {

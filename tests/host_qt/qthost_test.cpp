@@ -9,6 +9,9 @@
 #include "platform/qt/qtwinhost.h"
 #include "platform/res.h"
 #include "platform/vkeys.h"
+#include "platform/scopedinstall.h"
+#include "platform/uihost.h"
+#include "support/qtenvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,21 +32,6 @@
 #include <vector>
 
 namespace {
-
-// One application for the whole program, gone before the program's exit: Qt's own
-// objects must not outlive it.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { host = std::make_unique<pl::QtHost>(argc, argv); }
-    void TearDown() override { host.reset(); }
-
-private:
-    int argc = 1;
-    char name[16] = "test_host_qt";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<pl::QtHost> host;
-};
-[[maybe_unused]] ::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 const pl::ResModule& WinModelRes() {
     static const auto module = pl::ResModule::FromFile(KEL_TEST_RES_DIR "/winmodel.res");
@@ -195,6 +183,7 @@ namespace {
 // A modal dialog on real widgets: the controls stand where the dialog units put them, the
 // user's typing reaches the model and OK ends the run with IDOK.
 TEST_F(QtHostTest, ADialogRunsOnNativeControlsPlacedInDialogUnits) {
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
     pl::TDialog dlg(app.frame, 30, &WinModelRes());
     bool checked = false;
     QTimer::singleShot(0, [&] {

@@ -102,7 +102,7 @@ private:
 class DialogModel : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const CStringA& u : ui.Unexpected()) ADD_FAILURE() << u.CStr();
+        for (const std::string& u : ui.Unexpected()) ADD_FAILURE() << u;
         for (const std::string& u : host.Unexpected()) ADD_FAILURE() << u;
     }
     pl::HeadlessWinHost host;
@@ -166,9 +166,9 @@ TEST_F(DialogModel, UnscriptedDialogsAndMissingTemplatesCancel) {
     pl::TDialog missing(nullptr, 999, &WinModelRes());
     EXPECT_EQ(missing.Execute(), pl::IDCANCEL);
     EXPECT_EQ(ui.Dialogs().size(), 1u);  // the missing one never ran
-    const std::vector<CStringA> unexpected = ui.TakeUnexpected();
+    const std::vector<std::string> unexpected = ui.TakeUnexpected();
     ASSERT_EQ(unexpected.size(), 1u);
-    EXPECT_EQ(unexpected[0], CStringA("dialog 30"));
+    EXPECT_EQ(unexpected[0], "dialog 30");
 }
 
 TEST_F(DialogModel, ModelessDialogsLiveUntilClosed) {

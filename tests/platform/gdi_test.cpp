@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
 #include "platform/headless/headlessdc.h"
+#include "platform/scopedinstall.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,15 @@ TEST(SysColors, ClassicSchemeUntilChanged) {
     EXPECT_EQ(pl::GetSysColor(999), pl::TColor::Black);
 }
 
-TEST(ScreenDC, HeadlessScreenWithoutAHost) {
-    EXPECT_EQ(pl::CreateScreenDC()->GetDeviceCaps(pl::LOGPIXELSY), 96);
+TEST(ScreenDC, EveryTestHasTheHeadlessScreen) {
+    std::unique_ptr<pl::TDC> screen = pl::CreateScreenDC();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetDeviceCaps(pl::LOGPIXELSY), 96);
+}
+
+TEST(ScreenDC, WithoutAHostThereIsNoScreen) {
+    ScopedInstall<pl::GdiHost> none(static_cast<pl::GdiHost*>(nullptr));
+    EXPECT_EQ(pl::CreateScreenDC(), nullptr);
 }
 
 }  // namespace

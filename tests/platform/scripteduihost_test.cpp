@@ -1,4 +1,5 @@
 #include "platform/headless/scripteduihost.h"
+#include "platform/scopedinstall.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(ScriptedUiHost, AnswersInOrderAndRecordsWhatWasShown) {
     EXPECT_EQ(host.RunDialog(nullptr, 4015, controls), 10);
     EXPECT_EQ(controls.GetCheck(21), 0);
     EXPECT_EQ(host.Dialogs()[0].controls.GetCheck(21), 1);  // as it came in
-    EXPECT_STREQ(host.MessageBoxes()[0].caption.CStr(), "Kelmor");
+    EXPECT_STREQ(host.MessageBoxes()[0].caption.c_str(), "Kelmor");
     EXPECT_TRUE(host.Unexpected().empty());
     EXPECT_EQ(host.PendingAnswers(), 0);
 }
@@ -27,7 +28,7 @@ TEST(ScriptedUiHost, AQuestionOutOfScriptIsCancelledAndRecorded) {
     pl::ControlValues controls;
     EXPECT_EQ(host.RunDialog(nullptr, 4015, controls), pl::IDCANCEL);
     ASSERT_EQ(host.Unexpected().size(), 2u);
-    EXPECT_STREQ(host.Unexpected()[1].CStr(), "dialog 4015");
+    EXPECT_STREQ(host.Unexpected()[1].c_str(), "dialog 4015");
     EXPECT_EQ(host.PendingAnswers(), 1);
 }
 
@@ -50,17 +51,20 @@ TEST(ScriptedUiHost, FileDialogsTakeTheScriptedFileOnlyOnOk) {
     save.save = true;
     save.flags = pl::OFN_OVERWRITEPROMPT | pl::OFN_HIDEREADONLY;
     save.fileName = "/data/old.ac2";
-    EXPECT_EQ(pl::ChooseFile(nullptr, save), pl::IDCANCEL);  // no host installed yet
+    {
+        ScopedInstall<pl::UiHost> none(static_cast<pl::UiHost*>(nullptr));
+        EXPECT_EQ(pl::ChooseFile(nullptr, save), pl::IDCANCEL);  // no host: cancelled
+    }
     pl::UiHost* previous = pl::SetUiHost(&host);
     EXPECT_EQ(pl::ChooseFile(nullptr, save), pl::IDOK);
-    EXPECT_STREQ(save.fileName.CStr(), "/data/books.ac2");
+    EXPECT_STREQ(save.fileName.c_str(), "/data/books.ac2");
     pl::FileDialogData open;
     open.fileName = "/kept.ac2";
     EXPECT_EQ(pl::ChooseFile(nullptr, open), pl::IDCANCEL);
-    EXPECT_STREQ(open.fileName.CStr(), "/kept.ac2");
+    EXPECT_STREQ(open.fileName.c_str(), "/kept.ac2");
     pl::SetUiHost(previous);
     ASSERT_EQ(host.FileDialogs().size(), 2u);
-    EXPECT_STREQ(host.FileDialogs()[0].fileName.CStr(), "/data/old.ac2");  // as it was asked
+    EXPECT_STREQ(host.FileDialogs()[0].fileName.c_str(), "/data/old.ac2");  // as it was asked
     EXPECT_TRUE(host.FileDialogs()[0].save);
     EXPECT_EQ(host.FileDialogs()[0].flags, pl::OFN_OVERWRITEPROMPT | pl::OFN_HIDEREADONLY);
 }
@@ -71,7 +75,7 @@ TEST(ScriptedUiHost, AFileDialogOutOfScriptIsCancelledAndRecorded) {
     pl::FileDialogData data;
     EXPECT_EQ(host.ChooseFile(nullptr, data), pl::IDCANCEL);
     ASSERT_EQ(host.Unexpected().size(), 1u);
-    EXPECT_STREQ(host.Unexpected()[0].CStr(), "open dialog");
+    EXPECT_STREQ(host.Unexpected()[0].c_str(), "open dialog");
     EXPECT_EQ(host.PendingAnswers(), 1);
 }
 

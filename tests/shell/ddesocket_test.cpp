@@ -7,6 +7,7 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "platform/headless/headlesswinhost.h"
+#include "shell/appglobals.h"
 #include "support/doubleentryfile.h"
 #include "support/kelddeclient.h"
 #include "support/programstrings.h"
@@ -81,13 +82,8 @@ public:
 
 class DdeSocketTest : public ::testing::Test {
 protected:
-    DdeSocketTest()
-        : runtime(dir.Path()), m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {}
-    ~DdeSocketTest() override {
-        mgr.DeleteAll();
-        SetCartMgr(m_previousMgr);
-        SetMsgMgr(m_previousMsg);
-    }
+    DdeSocketTest() : runtime(dir.Path()) {}
+    ~DdeSocketTest() override { mgr.DeleteAll(); }
     std::string WriteBooks() {
         KelCartella doc;
         doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
@@ -121,14 +117,11 @@ protected:
     ScopedRuntimeDir runtime;
     ProgramStrings strings;
     ScriptedUi ui;
-    MsgMgr messages;
-    KelCartMgr mgr;
+    AppGlobals globals;
+    MsgMgr& messages = globals.Messages();
+    KelCartMgr& mgr = globals.CartMgr();
     TestHost host;
     TDDEServer server{&host};
-
-private:
-    MsgMgr* m_previousMsg;
-    KelCartMgr* m_previousMgr;
 };
 
 using Result = std::pair<int, std::string>;
@@ -259,8 +252,8 @@ TEST_F(DdeSocketTest, NoFolderForTheSocketEndsTheProgram) {
     TDDEInstance instance(&host);
     EXPECT_EQ(instance.Start(), pl::DdeServerSocket::State::Failed);
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(std::string(ui.host.MessageBoxes()[0].text.CStr()), "Initialization failed.");
-    EXPECT_EQ(std::string(ui.host.MessageBoxes()[0].caption.CStr()), "DDEML Server");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Initialization failed.");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "DDEML Server");
     EXPECT_EQ(host.quits, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
+#include "shell/appglobals.h"
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -30,14 +31,8 @@ constexpr int kData = 200, kValue = 10;
 // "Data" holds two values.
 class DdeServerTest : public ::testing::Test {
 protected:
-    DdeServerTest() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
-        books = WriteBooks("books.ac2");
-    }
-    ~DdeServerTest() override {
-        mgr.DeleteAll();
-        SetCartMgr(m_previousMgr);
-        SetMsgMgr(m_previousMsg);
-    }
+    DdeServerTest() { books = WriteBooks("books.ac2"); }
+    ~DdeServerTest() override { mgr.DeleteAll(); }
 
     std::string WriteBooks(const std::string& name) {
         KelCartella doc;
@@ -75,15 +70,12 @@ protected:
 
     ProgramStrings strings;
     ScriptedUi ui;
-    MsgMgr messages;
-    KelCartMgr mgr;
+    AppGlobals globals;
+    MsgMgr& messages = globals.Messages();
+    KelCartMgr& mgr = globals.CartMgr();
     TempDir dir;
     std::string books;
     TDDEServer server{nullptr};
-
-private:
-    MsgMgr* m_previousMsg;
-    KelCartMgr* m_previousMgr;
 };
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(Vt2AppTest, HelpOpensTheFileFoundOrSaysItIsMissing) {
     EXPECT_TRUE(host.Command(2250));
     EXPECT_TRUE(Launched().empty());
     ASSERT_FALSE(ui.host.Dialogs().empty());
-    EXPECT_NE(std::string(ui.host.Dialogs().back().controls.GetText(10).View()).find("File not found: Cannot load"),
+    EXPECT_NE(ui.host.Dialogs().back().controls.GetText(10).find("File not found: Cannot load"),
               std::string::npos);
 
     TempDir dir;

@@ -8,7 +8,7 @@
 #include "documents/kelcartella.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"

@@ -1,16 +1,14 @@
-// A document kind that records every hook the table calls, in order, and can be told to
-// change the input or to refuse at any hook.
+// A document kind as the table sees it: it records every hook the table calls, in order, and
+// can be told to change the input or to refuse at any hook.
 #pragma once
-#include "tables/kelaction.h"
+#include "tables/azionitabella.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class RecordingKind : public KelAction {
+class RecordingKind : public AzioniTabella {
 public:
-    RecordingKind() : KelAction(nullptr) {}
-
     struct Call {
         std::string hook;
         int tableId, row, field;

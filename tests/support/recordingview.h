@@ -38,8 +38,8 @@ private:
 
 class RecordingWindow : public KelDataWindow {
 public:
-    explicit RecordingWindow(KelCartella* document) : m_document(document) {}
-    KelCartella* GetDocument() const override { return m_document; }
+    explicit RecordingWindow(OsservaTab* document) : m_document(document) {}
+    OsservaTab* GetDocument() const override { return m_document; }
     void ForgetDocument() override { m_document = nullptr; }
     pl::TWindow* GetWindow() override { return reinterpret_cast<pl::TWindow*>(&m_frame); }
     KDTView* ShowTable(int tableId, int viewId, int row, int column) override {
@@ -61,6 +61,6 @@ public:
     bool destroyed = false;
 
 private:
-    KelCartella* m_document;
+    OsservaTab* m_document;
     alignas(8) char m_frame = 0;  // stands for the window's frame, by address only
 };

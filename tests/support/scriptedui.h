@@ -1,17 +1,20 @@
-// Installs a fresh scripted host for message boxes, dialogs and beeps for one test; a
-// question the test did not script an answer for fails the test.
+// Installs a fresh scripted host for message boxes, dialogs and beeps for one test, over the
+// strict one every test has; a question the test did not script an answer for fails the test,
+// and so does an answer left unused.
 #pragma once
 #include "platform/headless/scripteduihost.h"
+#include "platform/scopedinstall.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 class ScriptedUi {
 public:
-    ScriptedUi() : m_previous(pl::SetUiHost(&host)) {}
+    ScriptedUi() : m_install(&host) {}
     ~ScriptedUi() {
-        pl::SetUiHost(m_previous);
-        for (const CStringA& question : host.Unexpected())
-            ADD_FAILURE() << "unexpected question: " << question.CStr();
+        for (const std::string& question : host.Unexpected())
+            ADD_FAILURE() << "unexpected question: " << question;
         EXPECT_EQ(host.PendingAnswers(), 0) << "scripted answers left unused";
     }
     ScriptedUi(const ScriptedUi&) = delete;
@@ -20,5 +23,5 @@ public:
     pl::ScriptedUiHost host;
 
 private:
-    pl::UiHost* m_previous;
+    ScopedInstall<pl::UiHost> m_install;
 };

@@ -4,7 +4,7 @@
 #include "support/scriptedui.h"
 #include "support/testdocument.h"
 #include "tables/colonnalist.h"
-#include "tables/kelaction.h"
+#include "tables/azionitabella.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
@@ -17,9 +17,8 @@ namespace {
 constexpr int kAccount = 10, kLocked = 13, kTaken = 30, kUser = 600;
 
 // Drops incoming rows whose account is "drop" and marks the others it takes.
-class MergeKind : public KelAction {
+class MergeKind : public AzioniTabella {
 public:
-    MergeKind() : KelAction(nullptr) {}
     bool MergeRow(KDTabDati*, TipoRiga* row) override {
         CStringA account;
         row->GetFieldText(kAccount, account);

@@ -17,7 +17,7 @@ TEST(KelDataUnit, NewUnitNotifiesViewsAndIsOtherwiseBlank) {
                  unit.IsVisible() || unit.IsProtected());
     EXPECT_EQ(unit.GetFieldDefinitionSourceId() + unit.GetReportBaseId() +
                   unit.GetSourceTableId() + unit.GetOrder(), 0);
-    EXPECT_EQ(unit.GetDocument(), nullptr);
+    EXPECT_EQ(unit.GetDocumentLinks(), nullptr);
     EXPECT_EQ(unit.GetAction(), nullptr);
     EXPECT_STREQ(unit.DefaultXmlName().CStr(), "TABELLA_103");
     EXPECT_STREQ(KelDataUnit(nullptr, 0).DefaultXmlName().CStr(), "TABELLA_");

@@ -11,9 +11,9 @@
 
 namespace {
 
-// Documents are only compared by address here.
-alignas(8) char g_doc;
-KelCartella* const DocA = reinterpret_cast<KelCartella*>(&g_doc);
+// Documents are only compared by identity here.
+TestDocument g_doc;
+OsservaTab* const DocA = &g_doc;
 
 class ViewsTest : public ::testing::Test {
 protected:
@@ -62,8 +62,8 @@ TEST_F(ViewsTest, DestroyingATableShownInTwoWindowsDeletesBothViewsFirst) {
 
 TEST_F(ViewsTest, WindowForATablePrefersOneThatShowsIt) {
     TestDocument docA, docB;
-    KelCartella* const DocA = docA.GetCartella();
-    KelCartella* const DocB = docB.GetCartella();
+    OsservaTab* const DocA = &docA;
+    OsservaTab* const DocB = &docB;
     KelDataUnit inA(&docA, 100), inB(&docB, 100);
 
     RecordingWindow b1(DocB), a1(DocA), a2(DocA);

@@ -1,6 +1,7 @@
 #include "tables/parametridlg.h"
 #include "tables/rigalist.h"
 
+#include "support/testdocument.h"
 #include "tables/righe.h"
 
 #include <gtest/gtest.h>
@@ -181,13 +182,14 @@ public:
 };
 
 RigaList* g_docRows = nullptr;
-RigaList* DocRows(KelCartella*) { return g_docRows; }
+RigaList* DocRows(OsservaTab*) { return g_docRows; }
 
 TEST(ParametriDlg, LoadAndSaveGoThroughTheDocumentsParameterRows) {
     RigaList basic;
     g_docRows = &basic;
     auto previous = ParametriDlg::SetParameterRowsLookup(&DocRows);
-    KelCartella* doc = reinterpret_cast<KelCartella*>(&basic);
+    TestDocument document;
+    OsservaTab* doc = &document;
 
     Opzioni saved;
     saved.flag = true;

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(TabMsgLinksTest, WarningGoesOverTheMainWindowElseAWindowOfTheDocumentElseTheClient) {
-    RecordingWindow main(doc.GetCartella()), other(doc.GetCartella());
+    RecordingWindow main(&doc), other(&doc);
     EXPECT_EQ(links.FindAlertParent(&table), links.client);
     EXPECT_EQ(links.FindAlertParent(nullptr), links.client);
     g.windows.AddWindow(&other);
@@ -41,7 +41,7 @@ TEST_F(TabMsgLinksTest, WarningGoesOverTheMainWindowElseAWindowOfTheDocumentElse
 
 TEST_F(TabMsgLinksTest, GoingToAMessageShowsTheCellInTheWindowOfTheTable) {
     g.msg.SetShowDialogs(false);
-    RecordingWindow window(doc.GetCartella());
+    RecordingWindow window(&doc);
     g.windows.AddWindow(&window);
     links.open.insert(&table);
     g.msg.ShowMessageAt(&table, 3021, Posizione(4, 12));

@@ -89,4 +89,12 @@ private:
     TPoint m_pos;
 };
 
+// The test host's screen: 96 pixels per inch, fixed metrics.
+class HeadlessGdiHost : public GdiHost {
+public:
+    std::unique_ptr<TDC> CreateScreenDC() override {
+        return std::make_unique<HeadlessDC>(HeadlessDC::ScreenPpi);
+    }
+};
+
 }  // namespace pl

@@ -7,6 +7,11 @@
 
 namespace pl {
 
+void ScriptedUiHost::RecordUnexpected(std::string what) {
+    if (m_onUnexpected) m_onUnexpected(what);
+    m_unexpected.push_back(std::move(what));
+}
+
 void ScriptedUiHost::AnswerMessageBox(int answer, std::function<void()> whileOpen) {
     m_answers.push_back({0, answer, {}, {}, std::move(whileOpen), {}, {}});
 }
@@ -25,16 +30,16 @@ void ScriptedUiHost::PressInDialog(int dialogId, int buttonId) {
 
 int ScriptedUiHost::RunModalDialog(TDialog& dialog) {
     const int id = dialog.GetDialogId();
-    m_dialogs.push_back({dialog.GetParent(), id, {}, CStringA(dialog.GetCaption().c_str()), 0, {}});
+    m_dialogs.push_back({dialog.GetParent(), id, {}, std::string(dialog.GetCaption()), 0, {}});
     if (m_answers.empty() || m_answers.front().templateId != id || !m_answers.front().model) {
-        m_unexpected.push_back(CStringA("dialog ") + CStringA(std::to_string(id).c_str()));
+        RecordUnexpected("dialog " + std::to_string(id));
         return IDCANCEL;
     }
     Answer answer = std::move(m_answers.front());
     m_answers.pop_front();
     answer.model(dialog);
     if (!dialog.HasEnded()) {
-        m_unexpected.push_back(CStringA("dialog left open: ") + CStringA(std::to_string(id).c_str()));
+        RecordUnexpected("dialog left open: " + std::to_string(id));
         return IDCANCEL;
     }
     return dialog.GetResult();
@@ -46,7 +51,7 @@ void ScriptedUiHost::AnswerPrintSetup(int result, std::function<void(PrinterSett
 
 int ScriptedUiHost::PrintSetup(TWindow*, PrinterSettings& settings) {
     if (m_answers.empty() || m_answers.front().templateId != kPrintSetup) {
-        m_unexpected.push_back(CStringA("print set-up dialog"));
+        RecordUnexpected("print set-up dialog");
         return IDCANCEL;
     }
     Answer answer = std::move(m_answers.front());
@@ -55,14 +60,14 @@ int ScriptedUiHost::PrintSetup(TWindow*, PrinterSettings& settings) {
     return answer.result;
 }
 
-void ScriptedUiHost::AnswerFileDialog(int result, const CStringA& fileName) {
-    m_answers.push_back({kFileDialog, result, {}, fileName, {}, {}, {}});
+void ScriptedUiHost::AnswerFileDialog(int result, std::string_view fileName) {
+    m_answers.push_back({kFileDialog, result, {}, std::string(fileName), {}, {}, {}});
 }
 
 int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
     m_fileDialogs.push_back(data);
     if (m_answers.empty() || m_answers.front().templateId != kFileDialog) {
-        m_unexpected.push_back(CStringA(data.save ? "save dialog" : "open dialog"));
+        RecordUnexpected(data.save ? "save dialog" : "open dialog");
         return IDCANCEL;
     }
     Answer answer = std::move(m_answers.front());
@@ -71,11 +76,11 @@ int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
     return answer.result;
 }
 
-int ScriptedUiHost::MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,
+int ScriptedUiHost::MessageBox(TWindow* parent, std::string_view text, std::string_view caption,
                                unsigned style) {
-    m_boxes.push_back({parent, 0, text, caption, style, {}});
+    m_boxes.push_back({parent, 0, std::string(text), std::string(caption), style, {}});
     if (m_answers.empty() || m_answers.front().templateId != 0) {
-        m_unexpected.push_back(CStringA("message box: ") + text);
+        RecordUnexpected("message box: " + std::string(text));
         return IDCANCEL;
     }
     Answer answer = std::move(m_answers.front());
@@ -87,7 +92,7 @@ int ScriptedUiHost::MessageBox(TWindow* parent, const CStringA& text, const CStr
 int ScriptedUiHost::RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
     m_dialogs.push_back({parent, templateId, {}, {}, 0, controls});
     if (m_answers.empty() || m_answers.front().templateId != templateId || m_answers.front().model) {
-        m_unexpected.push_back(CStringA("dialog ") + CStringA(std::to_string(templateId).c_str()));
+        RecordUnexpected("dialog " + std::to_string(templateId));
         return IDCANCEL;
     }
     Answer answer = std::move(m_answers.front());

@@ -1,11 +1,13 @@
 // The test host's answers to message boxes and dialogs, given in advance in the order the
 // questions will come, and a transcript of everything shown. A question without a scripted
-// answer is cancelled and recorded as unexpected, which the test fixtures turn into a failure.
+// answer is cancelled and recorded as unexpected, which the test programs turn into a failure.
 #pragma once
 #include "platform/uihost.h"
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,8 +20,8 @@ public:
     struct Shown {
         TWindow* parent = nullptr;
         int templateId = 0;  // 0 for a message box
-        CStringA text;
-        CStringA caption;
+        std::string text;
+        std::string caption;
         unsigned style = 0;
         ControlValues controls;  // as the dialog received them
     };
@@ -37,9 +39,9 @@ public:
     // The print set-up dialog: the script changes the settings as the user would.
     void AnswerPrintSetup(int result, std::function<void(PrinterSettings&)> script = {});
     // An open or save dialog that ends with result and, on IDOK, the file chosen.
-    void AnswerFileDialog(int result, const CStringA& fileName = CStringA());
+    void AnswerFileDialog(int result, std::string_view fileName = {});
 
-    int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption,
+    int MessageBox(TWindow* parent, std::string_view text, std::string_view caption,
                    unsigned style) override;
     int RunDialog(TWindow* parent, int templateId, ControlValues& controls) override;
     void MessageBeep(u32 type) override { m_beeps.push_back(type); }
@@ -52,20 +54,27 @@ public:
     // Each file dialog as it was asked for.
     const std::vector<FileDialogData>& FileDialogs() const { return m_fileDialogs; }
     const std::vector<u32>& Beeps() const { return m_beeps; }
-    const std::vector<CStringA>& Unexpected() const { return m_unexpected; }
+    const std::vector<std::string>& Unexpected() const { return m_unexpected; }
     // For a test that expects a question to go unanswered: hands the list over and clears it.
-    std::vector<CStringA> TakeUnexpected() { return std::exchange(m_unexpected, {}); }
+    std::vector<std::string> TakeUnexpected() { return std::exchange(m_unexpected, {}); }
     int PendingAnswers() const { return static_cast<int>(m_answers.size()); }
+    // Called at once with every question that had no scripted answer, while the code that
+    // asked is still running (a test fails there, with the question's own stack).
+    void OnUnexpected(std::function<void(const std::string&)> report) {
+        m_onUnexpected = std::move(report);
+    }
 
 private:
     static constexpr int kFileDialog = -1;
     static constexpr int kPrintSetup = -2;
 
+    void RecordUnexpected(std::string what);
+
     struct Answer {
         int templateId;  // 0: a message box; kFileDialog: an open or save dialog
         int result;
         ControlScript script;
-        CStringA fileName;
+        std::string fileName;
         std::function<void()> whileOpen;
         std::function<void(TDialog&)> model;  // set for dialogs of the window model
         std::function<void(PrinterSettings&)> printer;
@@ -75,7 +84,8 @@ private:
     std::vector<Shown> m_dialogs;
     std::vector<FileDialogData> m_fileDialogs;
     std::vector<u32> m_beeps;
-    std::vector<CStringA> m_unexpected;
+    std::vector<std::string> m_unexpected;
+    std::function<void(const std::string&)> m_onUnexpected;
 };
 
 }  // namespace pl

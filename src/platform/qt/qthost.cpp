@@ -54,8 +54,8 @@ QString FiltersFor(const std::string& filter) {
 
 class QtUiHost : public UiHost {
 public:
-    int MessageBox(TWindow* parent, const CStringA& text, const CStringA& caption, unsigned style) override {
-        QMessageBox box(IconFor(style), qt::ToQ(caption.View()), qt::ToQ(text.View()), QMessageBox::NoButton,
+    int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style) override {
+        QMessageBox box(IconFor(style), qt::ToQ(caption), qt::ToQ(text), QMessageBox::NoButton,
                         ParentWidget(parent));
         struct B { QMessageBox::StandardButton b; int id; };
         std::vector<B> buttons;
@@ -84,7 +84,7 @@ public:
         for (TWindow* w : dlg.GetChildren()) {
             auto* c = dynamic_cast<TControl*>(w);
             if (c == nullptr || c->GetId() == -1) continue;
-            if (values.HasText(c->GetId())) c->SetText(values.GetText(c->GetId()).View());
+            if (values.HasText(c->GetId())) c->SetText(values.GetText(c->GetId()));
             if (c->GetClass() == ControlClass::Button) c->SetCheck(values.GetCheck(c->GetId()));
         }
         const int answer = dlg.Execute();
@@ -92,7 +92,7 @@ public:
         for (TWindow* w : dlg.GetChildren()) {
             auto* c = dynamic_cast<TControl*>(w);
             if (c == nullptr || c->GetId() == -1) continue;
-            values.SetText(c->GetId(), CStringA(c->GetText().c_str()));
+            values.SetText(c->GetId(), c->GetText());
             if (c->GetClass() == ControlClass::Button) values.SetCheck(c->GetId(), c->GetCheck());
         }
         return answer;
@@ -117,18 +117,18 @@ public:
     }
     void MessageBeep(u32) override { QApplication::beep(); }
     int ChooseFile(TWindow* parent, FileDialogData& data) override {
-        const QString start = qt::ToQ(data.fileName.HasText() ? data.fileName.View() : data.initialDir.View());
-        const QString filters = FiltersFor(std::string(data.filter.View()));
+        const QString start = qt::ToQ(!data.fileName.empty() ? data.fileName : data.initialDir);
+        const QString filters = FiltersFor(data.filter);
         QFileDialog dialog(ParentWidget(parent), QString(), start, filters);
         dialog.setAcceptMode(data.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(data.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (data.defaultExt.HasText()) dialog.setDefaultSuffix(qt::ToQ(data.defaultExt.View()));
+        if (!data.defaultExt.empty()) dialog.setDefaultSuffix(qt::ToQ(data.defaultExt));
         if (data.save && !(data.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
         std::size_t missing = 0;
         const std::string chosen = qt::FromQ(dialog.selectedFiles().front(), &missing);
         if (missing != 0) return IDCANCEL;  // a name the code page cannot hold is never used
-        data.fileName = CStringA(chosen.c_str());
+        data.fileName = chosen;
         return IDOK;
     }
 };
@@ -169,6 +169,8 @@ QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, arg
     m_impl->previousClipboard = SetClipboardHost(&m_impl->clipboard);
     m_impl->previousLauncher = SetLaunchHost(&m_impl->launcher);
 }
+
+UiHost* QtHost::GetUi() { return &m_impl->ui; }
 
 QtHost::~QtHost() {
     SetWindowHost(m_impl->previousWin);

@@ -10,6 +10,7 @@
 namespace pl {
 
 class TWindow;
+class UiHost;
 
 class QtHost {
 public:
@@ -25,6 +26,9 @@ public:
     static bool GrabToPng(TWindow& window, const std::string& utf8Path);
     // Runs the event loop until nothing is pending (tests and start-up checks).
     static void ProcessEvents();
+    // The question host it installed: tests, which answer questions by script, put it back for
+    // a test of the native dialogs themselves.
+    UiHost* GetUi();
 
 private:
     struct Impl;

@@ -1,7 +1,6 @@
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 #include "support/engineglobals.h"
-#include "support/recordingkind.h"
 #include "support/recordingview.h"
 #include "support/testdocument.h"
 #include "tables/kdtabdati.h"
@@ -10,7 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// A kind that refuses every change its hooks are asked about and records the order they came in.
+class RefusingKind : public KelAction {
+public:
+    RefusingKind() : KelAction(nullptr) {}
+    bool RowChanging(int, int, int) override { hooks.push_back("changing"); return false; }
+    bool RowChanged(int, int, int) override { hooks.push_back("changed"); return false; }
+    std::vector<std::string> hooks;
+};
 
 TEST(KelAction, BaseAnswersAreNeutral) {
     KelAction kind(nullptr);
@@ -37,22 +48,9 @@ TEST(KelAction, BaseAnswersAreNeutral) {
     EXPECT_EQ(kind.GetCartella(), nullptr);
 }
 
-TEST(KelAction, RowNotificationsAskTheHooksForTheWholeRow) {
-    RecordingKind kind;
-    kind.NotifyRowChanging(103, 4);
-    kind.NotifyRowChanged(103, 5);
-    ASSERT_EQ(kind.calls.size(), 2u);
-    EXPECT_EQ(kind.calls[0].hook, "changing");
-    EXPECT_EQ(kind.calls[0].row, 4);
-    EXPECT_EQ(kind.calls[0].field, -1);
-    EXPECT_EQ(kind.calls[1].hook, "changed");
-    EXPECT_EQ(kind.calls[1].field, -1);
-}
-
 TEST(KelAction, ReplacingARowTakesItWhateverTheHooksSay) {
     EngineGlobals g;
-    RecordingKind kind;
-    kind.acceptChanging = kind.acceptChanged = false;
+    RefusingKind kind;
     TestDocument doc(&kind);
     KDTabDati table(&doc, 103);
     table.GetRows().AddRow(TipoRiga());
@@ -65,7 +63,7 @@ TEST(KelAction, ReplacingARowTakesItWhateverTheHooksSay) {
     table.GetCellText(1, 10, out);
     EXPECT_STREQ(out.CStr(), "new");
     EXPECT_TRUE(table.IsModified());
-    EXPECT_EQ(kind.Hooks(), (std::vector<std::string>{"changing", "changed"}));
+    EXPECT_EQ(kind.hooks, (std::vector<std::string>{"changing", "changed"}));
     EXPECT_EQ(view->hints, (std::vector<Hint>{{HintRowsChanged, 1, 1}}));
     EXPECT_FALSE(kind.ReplaceRow(&table, 7, replacement));  // no such row: nothing claimed
 }

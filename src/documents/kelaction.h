@@ -1,16 +1,19 @@
 // The document kind: the one object through which documents, tables and views reach what
 // makes a document an accounting, a cash book, an address book and so on. Every operation
 // has a neutral base answer, so a kind overrides only what it needs. Table ids, rows and
-// fields are ints; a field of -1 means the whole row.
+// fields are ints; a field of -1 means the whole row. The hooks a table calls while it
+// changes are those of AzioniTabella, which the table engine declares.
 #pragma once
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
+#include "tables/azionitabella.h"
 
 #include <functional>
 
 class Container;
 class KDTabDati;
 class KelCartella;
+class KelDataUnit;
 class KelDataWindow;
 class ParamDDE;
 class TipoRiga;
@@ -32,12 +35,9 @@ struct KindCommand {
     std::function<void()> handler;
 };
 
-class KelAction {
+class KelAction : public AzioniTabella {
 public:
     explicit KelAction(KelCartella* document) : m_document(document) {}
-    virtual ~KelAction() = default;
-    KelAction(const KelAction&) = delete;
-    KelAction& operator=(const KelAction&) = delete;
 
     KelCartella* GetCartella() const { return m_document; }
     // The document's amount format (its decimals and rounding); the program setting's
@@ -48,14 +48,6 @@ public:
     virtual bool Find(KindCommand& command);
     virtual bool ArchiveAsHtml();
     virtual bool CreateTables();
-    // After a validated cell write, and after a row was replaced or inserted.
-    virtual bool RowChanged(int tableId, int row, int field);
-    // Before a validated cell write; false refuses it.
-    virtual bool RowChanging(int tableId, int row, int field);
-    virtual void NotifyRowChanging(int tableId, int row);
-    virtual void NotifyRowChanged(int tableId, int row);
-    // May change the text; false refuses the input.
-    virtual bool AdjustCellInput(int tableId, int field, CStringA& text);
     virtual bool ExecuteDdeCommand(ParamDDE* request);
     virtual void AddStatistics(KDTabDati* statistics, int option);
     virtual void ShowRowInfo(int tableId, int row, int field);
@@ -65,8 +57,6 @@ public:
     virtual bool EditBasicData(pl::TWindow* parent);
     virtual int GetMenuId(int index);
     virtual int GetMenuTitleId(int index);
-    // False drops the incoming row; the kind may change it.
-    virtual bool MergeRow(KDTabDati* table, TipoRiga* row);
     virtual bool MergeDocument(KelCartella* other, bool headerCopied);
     virtual void OpenCellDetail(KelDataWindow* window, int tableId, int row, int field);
     virtual void CellEdited(KelDataWindow* window, int tableId, int row, int field);
@@ -78,8 +68,7 @@ public:
     // Inserts copies of the rows of a RigaList at position (appended when out of range) with
     // one undo step named undoNameId; wholeDocument lets it be undone from any table.
     bool InsertRows(KDTabDati* table, int undoNameId, bool wholeDocument, Container* rows, int position);
-    // The memorized-lines table follows the table that took over another document's rows.
-    void RefreshMemorizedLines(int tableId);
+    void RefreshMemorizedLines(int tableId) override;
     virtual void ReadBasicData();
     virtual void WriteBasicData();
     // False makes the loading of a file fail.
@@ -88,6 +77,11 @@ public:
 private:
     KelCartella* m_document;  // owns the kind
 };
+
+// The kind of the table's document as the document layer knows it; null for a table without a
+// document or whose hooks are not a document kind.
+KelAction* KindOf(const KelDataUnit& table);
+
 
 // Finds the command in the kind's response table and runs it; false when the kind has none.
 bool RunKindCommand(KelAction& kind, int commandId);

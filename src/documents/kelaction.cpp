@@ -1,16 +1,12 @@
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
 #include "tables/kdtabdati.h"
+#include "tables/keldataunit.h"
 #include "tables/keldataview.h"
 
 bool KelAction::Find(KindCommand&) { return false; }
 bool KelAction::ArchiveAsHtml() { return false; }
 bool KelAction::CreateTables() { return false; }
-bool KelAction::RowChanged(int, int, int) { return true; }
-bool KelAction::RowChanging(int, int, int) { return true; }
-void KelAction::NotifyRowChanging(int tableId, int row) { RowChanging(tableId, row, -1); }
-void KelAction::NotifyRowChanged(int tableId, int row) { RowChanged(tableId, row, -1); }
-bool KelAction::AdjustCellInput(int, int, CStringA&) { return true; }
 bool KelAction::ExecuteDdeCommand(ParamDDE*) { return false; }
 void KelAction::AddStatistics(KDTabDati*, int) {}
 // The information pane belongs to the shell; until a kind shows row information there is
@@ -20,7 +16,6 @@ void KelAction::SmartFill(int, int, int, CStringA) {}
 bool KelAction::ExecuteCellCommand(int, int, int, CStringA) { return false; }
 int KelAction::GetMenuId(int) { return 0; }
 int KelAction::GetMenuTitleId(int) { return 0; }
-bool KelAction::MergeRow(KDTabDati*, TipoRiga*) { return true; }
 bool KelAction::MergeDocument(KelCartella*, bool) { return true; }
 void KelAction::CellEdited(KelDataWindow*, int, int, int) {}
 bool KelAction::GetRowCaption(int, int, CStringA&) { return false; }
@@ -36,3 +31,5 @@ bool RunKindCommand(KelAction& kind, int commandId) {
     command.handler();
     return true;
 }
+
+KelAction* KindOf(const KelDataUnit& table) { return dynamic_cast<KelAction*>(table.GetAction()); }

@@ -1,4 +1,4 @@
-#include "accounting/kindfactory.h"
+#include "accounting/kindregistry.h"
 
 #include "accounting/storicocambi.h"
 #include "addressbook/kelrubrica.h"
@@ -7,6 +7,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "reports/contprosp1.h"
 #include "reports/dichiarazioneiva.h"
+#include "shell/appglobals.h"
 #include "documents/kelcartella.h"
 #include "support/programstrings.h"
 #include "tables/listacontcampo.h"
@@ -18,6 +19,24 @@
 
 namespace {
 
+// The program's kind table, as the program fills it.
+const KindRegistry& AllKinds() {
+    static const KindRegistry registry = [] {
+        KindRegistry r;
+        RegisterAllKinds(r);
+        return r;
+    }();
+    return registry;
+}
+
+KindCreato CreateKindForType(KelCartella* document, CartellaAppDes& type) {
+    return AllKinds().CreateKindForType(document, type);
+}
+
+KelAction* CreateDocumentKind(KelCartella* document, CartellaAppDes& type) {
+    return AllKinds().CreateDocumentKind(document, type);
+}
+
 DatiBaseConta* BaseDataOf(KelAction* kind) {
     if (auto* k = dynamic_cast<ContDoppiaBase*>(kind)) return &k->GetDatiBase();
     if (auto* k = dynamic_cast<ContCassaBase*>(kind)) return &k->GetDatiBase();
@@ -27,7 +46,7 @@ DatiBaseConta* BaseDataOf(KelAction* kind) {
 
 }  // namespace
 
-TEST(KindFactory, EachFileTypeGetsItsKindWithFirstTableHelpAndBaseData) {
+TEST(KindRegistry, EachFileTypeGetsItsKindWithFirstTableHelpAndBaseData) {
     struct Caso {
         int group, number;
         std::type_index type;
@@ -85,7 +104,7 @@ TEST(KindFactory, EachFileTypeGetsItsKindWithFirstTableHelpAndBaseData) {
     ResetSettings();
 }
 
-TEST(KindFactory, OldDoubleEntryCodesBecomeTheCurrentTypesAsAWhole) {
+TEST(KindRegistry, OldDoubleEntryCodesBecomeTheCurrentTypesAsAWhole) {
     struct Caso {
         int number;
         std::type_index type;
@@ -109,7 +128,7 @@ TEST(KindFactory, OldDoubleEntryCodesBecomeTheCurrentTypesAsAWhole) {
     }
 }
 
-TEST(KindFactory, TypesWithoutAKindAreRefused) {
+TEST(KindRegistry, TypesWithoutAKindAreRefused) {
     const int refused[][2] = {{410, 100}, {410, 110}, {100, 105}, {100, 160}, {130, 120},
                               {130, 130}, {135, 110}, {400, 130}, {110, 120}, {0, 0}};
     for (const auto& r : refused) {
@@ -122,7 +141,7 @@ TEST(KindFactory, TypesWithoutAKindAreRefused) {
     }
 }
 
-TEST(KindFactory, NewFilesOfferFourGroupsInOrder) {
+TEST(KindRegistry, NewFilesOfferFourGroupsInOrder) {
     ListaContCampo list;
     list.Add(ContCampo());  // replaced, not appended to
     ListNewFileTypes(&list);

@@ -1,12 +1,12 @@
-#include "tables/kelaction.h"
+#include "documents/kelaction.h"
 
-#include "accounting/kindfactory.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
+#include "support/neutralkinds.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace {
 struct Fixture {
     explicit Fixture(int rows) {
         CartellaAppDes type(100, 100, 100);
-        kind = CreateDocumentKind(&doc, type);
+        kind = NeutralKinds().CreateDocumentKind(&doc, type);
         table = new KDTabDati(&doc, 103);
         doc.AddDataUnit(table);
         for (int i = 0; i < rows; ++i) table->GetRows().AddRow(Row(("r" + std::to_string(i)).c_str()));
@@ -113,7 +113,7 @@ TEST(KelActionBasicData, TheHeaderLinesDialogChangesTheDocumentOnlyOnOk) {
     ScriptedUi ui;
     KelCartella doc;
     CartellaAppDes type(400, 110, 100);  // a kind without its own dialog
-    KelAction* kind = CreateDocumentKind(&doc, type);
+    KelAction* kind = NeutralKinds().CreateDocumentKind(&doc, type);
     ASSERT_NE(kind, nullptr);
     doc.GetBasicData().Intestazione1 = "one";
     ui.host.AnswerDialog(kBasicDataDialogId, pl::IDCANCEL,
@@ -130,8 +130,8 @@ TEST(KelActionBasicData, TheHeaderLinesDialogChangesTheDocumentOnlyOnOk) {
     EXPECT_STREQ(doc.GetBasicData().Intestazione2.CStr(), "2026");
     EXPECT_TRUE(doc.IsModified());
     const auto& shown = ui.host.Dialogs().back().controls;
-    EXPECT_STREQ(shown.GetText(kBasicDataHeader1Id).CStr(), "one");  // as it came in
-    EXPECT_STREQ(shown.GetText(kDialogHelpId).CStr(), "1106");
+    EXPECT_STREQ(shown.GetText(kBasicDataHeader1Id).c_str(), "one");  // as it came in
+    EXPECT_STREQ(shown.GetText(kDialogHelpId).c_str(), "1106");
 }
 
 namespace {

@@ -1,6 +1,6 @@
-// The row operations every kind uses to change whole rows with undo. They live with the
-// accounting core because the undo history sits above the table engine.
-#include "tables/kelaction.h"
+// The row operations every kind uses to change whole rows with undo, and the kind's own
+// dialogs and cell detail.
+#include "documents/kelaction.h"
 
 #include "base/impostazionibase.h"
 #include "base/waittool.h"
@@ -86,7 +86,7 @@ bool KelAction::InsertRows(KDTabDati* table, int undoNameId, bool wholeDocument,
         std::unique_ptr<OperazioneUndo> step =
             MakeStep(OperazioneUndo::RemoveRows, GetCartella(), table, start, inserted - 1);
         step->SetName(undoNameId);
-        if (wholeDocument) step->SetDocument(table->GetDocument());
+        if (wholeDocument) step->SetDocument(CartellaOf(table));
         history->Push(step.release());
     }
     table->SetModified(true);
@@ -120,8 +120,8 @@ bool KelAction::EditBasicData(pl::TWindow* parent) {
     }
     if (pl::RunDialog(parent, kBasicDataDialogId, controls) != pl::IDOK) return false;
     document->SetModified(true);
-    data.Intestazione1 = controls.GetText(kBasicDataHeader1Id);
-    data.Intestazione2 = controls.GetText(kBasicDataHeader2Id);
+    data.Intestazione1 = CStringA(controls.GetText(kBasicDataHeader1Id));
+    data.Intestazione2 = CStringA(controls.GetText(kBasicDataHeader2Id));
     if (KelWinMgr* windows = GetWinMgr())
         windows->RefreshDocumentWindows(document, KelWinMgr::RefreshCaptionOnly, 0, 0);
     return true;

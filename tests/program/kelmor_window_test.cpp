@@ -13,6 +13,7 @@
 #include "view/appclipboard.h"
 #include "support/configfolder.h"
 #include "support/programstrings.h"
+#include "support/qtenvironment.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,40 @@
+// What the double-entry and the cash-book kinds share: base data with the three flags (VAT,
+// foreign currencies, a fixed rate) kept in the Basic table, the tables they work on, attached
+// by id (older layouts are upgraded then), and the merge rule of VAT codes.
+#pragma once
+#include "accounting/datibaseconta.h"
+#include "documents/kelaction.h"
+#include "platform/core.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class KDTabDati;
+class TipoRiga;
+
+class ContabilitaBase : public KelAction {
+public:
+    DatiBaseConta& GetDatiBase() { return m_datiBase; }
+    const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
+
+    // The tables the kind works on are found when they exist; which ones a document must hold
+    // is the kind's own work, so none is required yet.
+    bool AttachTables() override;
+    void ReadBasicData() override;
+    void WriteBasicData() override;
+    // Accounts and VAT codes already there are not merged twice.
+    bool MergeRow(KDTabDati* table, TipoRiga* row) override;
+
+protected:
+    // Each slot is set to the document's table of that id when the kind attaches its tables.
+    using TableSlot = std::pair<int, KDTabDati**>;
+    ContabilitaBase(KelCartella* document, u32 typeCode, std::initializer_list<TableSlot> tables);
+
+    void SetFlags(u8 iva, u8 divise, u8 fisso);
+
+    DatiBaseConta m_datiBase;
+
+private:
+    std::vector<TableSlot> m_tables;
+};

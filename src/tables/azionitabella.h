@@ -1,0 +1,29 @@
+// What a table asks of its document's kind while it changes: the hooks of a cell write, a row
+// notification, the rows a merge brings in. The table engine declares it, the document kind
+// (one layer up) implements it; every answer here is the neutral one.
+#pragma once
+#include "base/cstringa.h"
+
+class KDTabDati;
+class TipoRiga;
+
+class AzioniTabella {
+public:
+    AzioniTabella() = default;
+    virtual ~AzioniTabella() = default;
+    AzioniTabella(const AzioniTabella&) = delete;
+    AzioniTabella& operator=(const AzioniTabella&) = delete;
+
+    // May change the text; false refuses the input.
+    virtual bool AdjustCellInput(int tableId, int field, CStringA& text);
+    // Before a validated cell write; false refuses it.
+    virtual bool RowChanging(int tableId, int row, int field);
+    // After a validated cell write, and after a row was replaced or inserted.
+    virtual bool RowChanged(int tableId, int row, int field);
+    virtual void NotifyRowChanging(int tableId, int row);
+    virtual void NotifyRowChanged(int tableId, int row);
+    // False drops the incoming row; the kind may change it.
+    virtual bool MergeRow(KDTabDati* table, TipoRiga* row);
+    // The memorized-lines table follows the table that took over another document's rows.
+    virtual void RefreshMemorizedLines(int tableId);
+};

@@ -1,0 +1,55 @@
+// The main of every test program. Each test runs with a strict scripted host for questions, so
+// that a question or dialog that the test did not script an answer for fails the test at once,
+// in whichever program it runs; a test that scripts answers installs its own host over this one
+// (support/scriptedui.h). The screen is the headless one unless the program runs on a real
+// host (the Qt host's smoke tests).
+#include "platform/gdi.h"
+#include "platform/headless/headlessdc.h"
+#include "platform/headless/scripteduihost.h"
+#include "platform/uihost.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class HeadlessHosts : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        m_host = std::make_unique<pl::ScriptedUiHost>();
+        m_host->OnUnexpected(
+            [](const std::string& question) { ADD_FAILURE() << "unscripted question: " << question; });
+        m_previous = pl::SetUiHost(m_host.get());
+        m_previousScreen = pl::SetGdiHost(nullptr);
+        pl::SetGdiHost(m_previousScreen != nullptr ? m_previousScreen : &m_screen);
+    }
+    void OnTestEnd(const testing::TestInfo&) override {
+        pl::SetGdiHost(m_previousScreen);
+        pl::SetUiHost(m_previous);
+        m_host.reset();
+    }
+
+    std::unique_ptr<pl::ScriptedUiHost> m_host;
+    pl::UiHost* m_previous = nullptr;
+    pl::HeadlessGdiHost m_screen;
+    pl::GdiHost* m_previousScreen = nullptr;
+};
+
+// Linked into every test program with this main, so each one proves its own strictness.
+TEST(StrictUi, AnUnscriptedQuestionFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(pl::MessageBox(nullptr, "Save the changes?", "Kelmor", pl::MB_YESNO),
+                            "unscripted question: message box: Save the changes?");
+    pl::ControlValues controls;
+    EXPECT_NONFATAL_FAILURE(pl::RunDialog(nullptr, 4017, controls), "unscripted question: dialog 4017");
+    pl::FileDialogData data;
+    EXPECT_NONFATAL_FAILURE(pl::ChooseFile(nullptr, data), "unscripted question: open dialog");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new HeadlessHosts);
+    return RUN_ALL_TESTS();
+}
