@@ -2,7 +2,7 @@
 // or a group, with its amounts in the basic currency and the problems found in it.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 class TipoRiga;
 

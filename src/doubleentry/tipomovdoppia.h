@@ -2,7 +2,7 @@
 // cost centres and currency, with one flag per problem found.
 #pragma once
 #include "base/cstringa.h"
-#include "base/types.h"
+#include "platform/core.h"
 
 class TipoMovDoppia {
 public:

@@ -1,6 +1,6 @@
 // The double-entry kind's tables by variant, totals rows, refusals on load, base data and
 // option records, menus and currency conversion.
-#include "accounting/kindfactory.h"
+#include "support/doubleentrykinds.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -127,6 +127,7 @@ protected:
         ResetSettings();
         m_previousMsg = SetMsgMgr(&messages);
         m_previousMgr = SetCartMgr(&mgr);
+        mgr.SetKindMaker(&kinds);
     }
     ~ContDoppiaFiles() override {
         mgr.DeleteAll();
@@ -152,6 +153,7 @@ protected:
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    DoubleEntryKinds kinds;
     KelCartMgr mgr;
     TempDir dir;
 

@@ -1,5 +1,5 @@
 // The tables, columns and views of a new double-entry document of each type.
-#include "accounting/kindfactory.h"
+#include "support/doubleentrykinds.h"
 #include "base/impostazionibase.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"

@@ -1,5 +1,5 @@
 // Decoding and checking of double-entry account rows.
-#include "accounting/kindfactory.h"
+#include "support/doubleentrykinds.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -56,6 +56,7 @@ protected:
             list.AddRow(row);
         }
         previous = SetMsgMgr(&messages);
+        messages.SetShowDialogs(false);  // the checks are read from the list
     }
     void TearDown() override {
         if (previous != nullptr || GetMsgMgr() == &messages) SetMsgMgr(previous);

@@ -1,5 +1,5 @@
 // Decoding and checking of double-entry transaction rows.
-#include "accounting/kindfactory.h"
+#include "support/doubleentrykinds.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -60,6 +60,7 @@ protected:
         base.DataMaxBloccoRegistrazioni = "20250630";
         base.DataRegistrazioneObbligatoria = 1;
         previous = SetMsgMgr(&messages);
+        messages.SetShowDialogs(false);  // the checks are read from the list
     }
     void TearDown() override {
         if (GetMsgMgr() == &messages) SetMsgMgr(previous);
