@@ -373,6 +373,6 @@ TEST_F(Vt2AppTest, ACommandLineNameTheCodePageCannotHoldIsReportedAndNeverOpened
     Start({"kelmor", odd.c_str()});  // tried joined and alone: told once
     EXPECT_EQ(GetCartMgr()->Count(), 0);
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
-    EXPECT_NE(std::string(ui.host.Dialogs()[0].controls.GetText(10).View()).find("File not found: Cannot load"),
+    EXPECT_NE(ui.host.Dialogs()[0].controls.GetText(10).find("File not found: Cannot load"),
               std::string::npos);
 }
