@@ -47,7 +47,7 @@ bool KelAction::ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow) {
         std::unique_ptr<OperazioneUndo> step = MakeStep(OperazioneUndo::PutRowsBack, GetCartella(), table, row, 0);
         step->SetName(kUndoEdit);
         step->SaveRow(old, row);
-        history->Push(step.release());
+        history->Push(std::move(step));
     }
     table->SetRow(row, newRow);
     table->SetModified(true);
@@ -87,7 +87,7 @@ bool KelAction::InsertRows(KDTabDati* table, int undoNameId, bool wholeDocument,
             MakeStep(OperazioneUndo::RemoveRows, GetCartella(), table, start, inserted - 1);
         step->SetName(undoNameId);
         if (wholeDocument) step->SetDocument(CartellaOf(table));
-        history->Push(step.release());
+        history->Push(std::move(step));
     }
     table->SetModified(true);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintRowsInserted, start, inserted - 1);

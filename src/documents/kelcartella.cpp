@@ -30,8 +30,6 @@ constexpr int kOrderSelections = 998;
 constexpr int kOrderMemorized = 999;
 constexpr int kOrderCeiling = 9999;
 constexpr unsigned kCaptionPathLength = 90;
-constexpr int kRefreshViewAndCaption = 104;
-constexpr int kRefreshCaption = 100;
 constexpr int kMsPerMinute = 60000;
 
 int g_lastUntitled = 0;
@@ -250,7 +248,7 @@ void KelCartella::MakeUntitled() {
     m_converted = 0;
     m_file.SetPath("");
     m_datiBase.untitledNumber = TakeUntitledNumber();
-    RefreshWindows(kRefreshCaption);
+    RefreshWindows(KelWinMgr::RefreshCaptionOnly);
 }
 
 void KelCartella::GetCaption(CStringA& out) const {
@@ -333,7 +331,7 @@ KDTabDati* KelCartella::CreateMemorizedLines(int tableId) {
     table->SetName(Titled(LoadResString(kIdMemorizedTitle), source->GetName()));
     table->SetProtected(false);
     table->SetVisible(true);
-    RefreshWindows(kRefreshViewAndCaption);
+    RefreshWindows(KelWinMgr::RefreshViewAndCaption);
     return table;
 }
 
@@ -396,7 +394,7 @@ KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CString
     selections->SetName(Titled(LoadString(kIdSelectionsTitle), from));
     selections->SetProtected(false);
     selections->SetVisible(true);
-    RefreshWindows(kRefreshViewAndCaption);
+    RefreshWindows(KelWinMgr::RefreshViewAndCaption);
     return selections;
 }
 

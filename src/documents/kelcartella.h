@@ -58,6 +58,7 @@ public:
 
     // --- data units: owned, newest first ---
     bool AddDataUnit(KelDataUnit* unit);  // takes ownership; false for null
+    bool AddDataUnit(std::unique_ptr<KelDataUnit> unit) { return AddDataUnit(unit.release()); }
     KelDataUnit* FindDataUnit(int id) const;
     KDTabDati* FindTable(int id) const;
     KelDataUnit* FindDataUnitByName(CStringA name) const;

@@ -167,7 +167,7 @@ void KelCartella::EditFileProperties() {
         RigaList saved;
         saved.CopyParameters(GetBasicTable()->GetRows(), "CARTELLA", "DATIBASECARTELLA", "LangID_current");
         step->SetSavedParameters(saved);
-        history->Push(step.release());
+        history->Push(std::move(step));
     }
     m_datiBase = copy;
 }

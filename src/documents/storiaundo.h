@@ -53,6 +53,7 @@ public:
 
     // Takes the step; false (and the step deleted) when undo is off or the step is null.
     bool Push(OperazioneUndo* step);
+    bool Push(std::unique_ptr<OperazioneUndo> step) { return Push(step.release()); }
     OperazioneUndo* GetUndoOp();
     OperazioneUndo* GetRedoOp();
     bool CanUndo(KelDataUnit* table);

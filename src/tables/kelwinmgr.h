@@ -32,7 +32,9 @@ public:
 
 class KelWinMgr {
 public:
+    // What RefreshDocumentWindows brings up to date: the caption only, or view and caption.
     static constexpr int RefreshCaptionOnly = 100;
+    static constexpr int RefreshViewAndCaption = 104;
 
     KelWinMgr() = default;
     ~KelWinMgr();
