@@ -28,16 +28,16 @@ void Fill(RigaList& rows, int count) {
 void BM_SortRowsByTwoKeys(benchmark::State& state) {
     RigaList rows;
     Fill(rows, static_cast<int>(state.range(0)));
-    StruRigheSort spec;
-    spec.keyField[0] = 1;
-    spec.keyField[1] = 2;
-    spec.keyKind[1] = 1;
+    StruRigheSort order;
+    order.keyField[0] = 1;
+    order.keyField[1] = 2;
+    order.keyKind[1] = 1;
     bool ascending = true;
     for (auto _ : state) {
         // Alternate the direction of the amount so that every run has real work to do.
-        spec.ascending[1] = ascending ? 1 : 0;
+        order.ascending[1] = ascending ? 1 : 0;
         ascending = !ascending;
-        rows.Sort(spec);
+        rows.Sort(order);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

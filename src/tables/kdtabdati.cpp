@@ -236,12 +236,12 @@ void KDTabDati::ExtractRows(const StruRigheEstrai& condition) {
     SetModified(true);
 }
 
-void KDTabDati::SortRows(StruRigheSort& spec) {
+void KDTabDati::SortRows(StruRigheSort& order) {
     TipoDefCampo def;
     for (int k = 0; k < StruRigheSort::kMaxKeys; ++k)
-        if (spec.keyField[k] > 0 && GetFieldDef(spec.keyField[k], def))
-            spec.keyKind[k] = static_cast<i32>(def.GetType());
-    m_rows->Sort(spec);
+        if (order.keyField[k] > 0 && GetFieldDef(order.keyField[k], def))
+            order.keyKind[k] = static_cast<i32>(def.GetType());
+    m_rows->Sort(order);
     Notify(HintTableChanged, 0, 0);
     SetModified(true);
 }

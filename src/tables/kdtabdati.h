@@ -67,7 +67,7 @@ public:
     bool HasProtectedRows(int from, int to) const;
     bool SetRowMark(int row, int mark);
     void ExtractRows(const StruRigheEstrai& condition);
-    void SortRows(StruRigheSort& spec);
+    void SortRows(StruRigheSort& order);
 
     bool FindRowByKey(int field, const CStringA& key, int& row);
     bool UpdateKeyIndex(bool force);

@@ -79,9 +79,9 @@ CStringA ListaContCampo::MaxFieldText(int tag) const {
     return maximum;
 }
 
-void ListaContCampo::Sort(const StruRigheSort& spec) {
+void ListaContCampo::Sort(const StruRigheSort& order) {
     const int count = static_cast<int>(Count());
-    TipoRigaSortContainer entries(spec);
+    TipoRigaSortContainer entries(order);
     entries.Reserve(count);
     {
         Ring ring(*this);
@@ -91,7 +91,7 @@ void ListaContCampo::Sort(const StruRigheSort& spec) {
             entries.Add(static_cast<ContCampo*>(record));
             for (int key = 0; key < StruRigheSort::kMaxKeys; ++key) {
                 text.clear();
-                if (spec.keyField[key] > 0) ReadFieldText(*record, spec.keyField[key], text);
+                if (order.keyField[key] > 0) ReadFieldText(*record, order.keyField[key], text);
                 entries.SetKey(key, text);
             }
         }
@@ -105,8 +105,8 @@ void ListaContCampo::Sort(const StruRigheSort& spec) {
 }
 
 void ListaContCampo::SortByTag3(bool ascending) {
-    StruRigheSort spec;
-    spec.keyField[0] = 3;
-    spec.ascending[0] = ascending ? 1 : 0;
-    Sort(spec);
+    StruRigheSort order;
+    order.keyField[0] = 3;
+    order.ascending[0] = ascending ? 1 : 0;
+    Sort(order);
 }

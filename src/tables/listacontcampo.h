@@ -25,10 +25,12 @@ public:
     CStringA MinFieldText(int tag, bool includeEmptyRecords) const;
     CStringA MaxFieldText(int tag) const;
 
-    void Sort(const StruRigheSort& spec);
+    void Sort(const StruRigheSort& order);
     void SortByTag3(bool ascending);
 
 private:
+    // The untyped form serves the container machinery; callers use the typed one.
+    using ListContainer::Add;
     template <class Fn> void ForEachRecord(Fn fn) const;
 };
 

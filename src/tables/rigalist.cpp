@@ -228,10 +228,10 @@ CStringA RigaList::ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) c
     return chain;
 }
 
-void RigaList::Sort(const StruRigheSort& spec) {
-    const int used = SortKeysUsed(spec);
+void RigaList::Sort(const StruRigheSort& order) {
+    const int used = SortKeysUsed(order);
     const int count = RowCount();
-    TipoRigaSortContainer entries(spec);
+    TipoRigaSortContainer entries(order);
     entries.Reserve(count);
 
     WaitToolAccess collecting(count, 0);
@@ -249,15 +249,15 @@ void RigaList::Sort(const StruRigheSort& spec) {
             if (i + 16 < n) __builtin_prefetch(rows[i + 16]->GetFieldStore().CStr());
             entries.Add(rows[i]);
             for (int key = 0; key < used; ++key) {
-                if (spec.keyField[key] < 0) continue;
-                ReadFieldText(rows[i]->GetFieldStore(), spec.keyField[key], text);
+                if (order.keyField[key] < 0) continue;
+                ReadFieldText(rows[i]->GetFieldStore(), order.keyField[key], text);
                 entries.SetKey(key, text);
             }
             if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->Step(1);
         }
     }
-    if (spec.range != 0)
-        entries.SortRange(spec.first, spec.last);
+    if (order.range != 0)
+        entries.SortRange(order.first, order.last);
     else
         entries.SortRange(0, count - 1);
     if (entries.Count() != count) return;

@@ -57,7 +57,7 @@ public:
     // link the MD5 of the row's values followed by the chain so far.
     CStringA ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) const;
 
-    void Sort(const StruRigheSort& spec);
+    void Sort(const StruRigheSort& order);
 
     // Parameter rows: keys in fields 10, 11 and 12, the value in field 20.
     bool GetParameter(CStringA& value, const CStringA& key1, const CStringA& key2,

@@ -26,17 +26,17 @@ constexpr Colore SysBoth(int index) { return {index, Black, index, Black}; }
 constexpr Colore Fixed(pl::TColor c) { return {-1, c, -1, c}; }
 
 // The one table of what each pen and brush is; the views decide where each is used.
-struct PenSpec {
+struct PenDef {
     Colore colour;
     int style;
 };
-constexpr PenSpec PenTable[StileBase::PenCount] = {
-    {Fixed(Black), pl::PS_SOLID},                                      // PenBlack
-    {Fixed(White), pl::PS_SOLID},                                      // PenWhite
+constexpr PenDef PenTable[StileBase::PenCount] = {
+    {Fixed(Black), pl::PS_SOLID},                                               // PenBlack
+    {Fixed(White), pl::PS_SOLID},                                               // PenWhite
     {{pl::COLOR_WINDOWTEXT, Black, -1, pl::TColor(84, 84, 84)}, pl::PS_SOLID},  // PenLine
-    {SysBoth(pl::COLOR_3DDKSHADOW), pl::PS_SOLID},                     // PenDarkShadow
-    {{pl::COLOR_WINDOWTEXT, Black, -1, Black}, pl::PS_DOT},            // PenDotted
-    {{pl::COLOR_WINDOWTEXT, Black, -1, Black}, pl::PS_DOT},            // PenDotted2
+    {SysBoth(pl::COLOR_3DDKSHADOW), pl::PS_SOLID},                              // PenDarkShadow
+    {{pl::COLOR_WINDOWTEXT, Black, -1, Black}, pl::PS_DOT},                     // PenDotted
+    {{pl::COLOR_WINDOWTEXT, Black, -1, Black}, pl::PS_DOT},                     // PenDotted2
 };
 constexpr Colore BrushTable[StileBase::BrushCount] = {
     SysBoth(pl::COLOR_BTNSHADOW),  // BrushShadow
@@ -46,10 +46,10 @@ constexpr Colore TextColour{pl::COLOR_WINDOWTEXT, Black, -1, Black};
 constexpr Colore SelectedTextColour{pl::COLOR_HIGHLIGHTTEXT, Black, -1, pl::TColor(60, 60, 250)};
 constexpr pl::TColor NegativeColour(255, 0, 0);
 
-struct FontSpec {
+struct FontDef {
     int points, weight;
 };
-constexpr FontSpec FontTable[StileBase::FontCount] = {
+constexpr FontDef FontTable[StileBase::FontCount] = {
     {10, pl::FW_NORMAL}, {9, pl::FW_NORMAL}, {10, pl::FW_BOLD},
     {10, pl::FW_LIGHT},  {9, pl::FW_LIGHT},  {9, pl::FW_BOLD},
 };

@@ -18,9 +18,9 @@ StruRigheSort::StruRigheSort() {
     }
 }
 
-int SortKeysUsed(const StruRigheSort& spec) {
+int SortKeysUsed(const StruRigheSort& order) {
     for (int i = StruRigheSort::kMaxKeys - 1; i > 0; --i)
-        if (spec.keyField[i] > 0) return i + 1;
+        if (order.keyField[i] > 0) return i + 1;
     return 1;
 }
 
@@ -52,17 +52,17 @@ bool TipoContRigaSort::IsGreater(const TipoContRigaSort& other) const { return O
 
 // --- TipoRigaSortContainer ----------------------------------------------------------------
 
-TipoRigaSortContainer::TipoRigaSortContainer(const StruRigheSort& spec) : m_spec(spec) {}
+TipoRigaSortContainer::TipoRigaSortContainer(const StruRigheSort& order) : m_sortOrder(order) {}
 
 // Room for every key value the sort keys ask for, so that no list grows by copying.
 void TipoRigaSortContainer::Reserve(int count) {
     const size_t n = static_cast<size_t>(count);
     m_elements.reserve(n);
-    const int used = SortKeysUsed(m_spec);
+    const int used = SortKeysUsed(m_sortOrder);
     for (int key = 0; key < used; ++key) {
-        if (m_spec.keyField[key] < 0) continue;
+        if (m_sortOrder.keyField[key] < 0) continue;
         Chiave& k = m_keys[static_cast<size_t>(key)];
-        if (m_spec.keyKind[key] != 0) {
+        if (m_sortOrder.keyKind[key] != 0) {
             k.numbers.reserve(n);
         } else {
             k.entries.reserve(n);
@@ -205,13 +205,13 @@ void TipoRigaSortContainer::SetKey(int key, std::string_view text) {
     const u32 entry = static_cast<u32>(m_elements.size() - 1);
     if (k.last == entry) return;
     k.last = entry;
-    if (m_spec.keyKind[key] == 0) {
+    if (m_sortOrder.keyKind[key] == 0) {
         k.entries.push_back(entry);
         k.texts.push_back(DistinctId(k, text));
         return;
     }
     long double value = ReadNumber(text);
-    if (m_spec.ascending[key] == 0) value = -value;
+    if (m_sortOrder.ascending[key] == 0) value = -value;
     if (std::isnan(value)) {
         k.nan.push_back(entry);
         return;
@@ -265,7 +265,7 @@ u32 TipoRigaSortContainer::RankNumbers(int key, std::vector<u32>& rank) {
 
 u32 TipoRigaSortContainer::RankTexts(int key, std::vector<u32>& rank) {
     Chiave& k = m_keys[static_cast<size_t>(key)];
-    const bool ascending = m_spec.ascending[key] != 0, natural = m_spec.natural[key] != 0;
+    const bool ascending = m_sortOrder.ascending[key] != 0, natural = m_sortOrder.natural[key] != 0;
     // Each distinct text is compared as a key value once; entries then carry its place.
     std::vector<TipoContRigaSort> values;
     values.reserve(k.distinct.size());
@@ -301,7 +301,8 @@ bool TipoRigaSortContainer::SortRange(int first, int last) {
         const Chiave& k = m_keys[static_cast<size_t>(key)];
         if (k.last == kNoKey) continue;
         rank.assign(m_elements.size(), kNoKey);
-        const u32 places = m_spec.keyKind[key] != 0 ? RankNumbers(key, rank) : RankTexts(key, rank);
+        const u32 places =
+            m_sortOrder.keyKind[key] != 0 ? RankNumbers(key, rank) : RankTexts(key, rank);
         // An entry without a value goes after every place.
         for (u32& r : rank)
             if (r == kNoKey) r = places;

@@ -24,7 +24,7 @@ struct StruRigheSort {
 
 // How many key positions a sort uses: up to the last with a field above 0, at
 // least one.
-int SortKeysUsed(const StruRigheSort& spec);
+int SortKeysUsed(const StruRigheSort& order);
 
 // One key value.
 class TipoContRigaSort {
@@ -54,7 +54,7 @@ class TipoRigaSortContainer {
 public:
     static constexpr u32 kNoKey = 0xFFFFFFFFu;
 
-    explicit TipoRigaSortContainer(const StruRigheSort& spec);
+    explicit TipoRigaSortContainer(const StruRigheSort& order);
 
     void Reserve(int count);
     // A new entry at the end; its key values follow through SetKey.
@@ -98,7 +98,7 @@ private:
     u32 RankNumbers(int key, std::vector<u32>& rank);
     u32 RankTexts(int key, std::vector<u32>& rank);
 
-    StruRigheSort m_spec;
+    StruRigheSort m_sortOrder;
     std::vector<void*> m_elements;
     std::vector<u32> m_order;
     std::array<Chiave, StruRigheSort::kMaxKeys> m_keys;

@@ -315,10 +315,10 @@ TEST_F(TableTest, SortTakesTheKeyTypeFromTheColumn) {
     const char* balances[] = {"10", "9", "100"};
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Write(i, NumberField, balances[i]));
     view->hints.clear();
-    StruRigheSort spec;
-    spec.keyField[0] = NumberField;
-    spec.keyKind[0] = 0;  // the column says Number
-    table.SortRows(spec);
+    StruRigheSort order;
+    order.keyField[0] = NumberField;
+    order.keyKind[0] = 0;  // the column says Number
+    table.SortRows(order);
     EXPECT_EQ(Cell(0, KeyField), "b");
     EXPECT_EQ(Cell(1, KeyField), "a");
     EXPECT_EQ(Cell(2, KeyField), "c");
@@ -429,10 +429,10 @@ TEST_F(TableTest, PageTextsGoToEveryStoredView) {
     table.GetViews().StoreView(second);
     table.SetPageTexts("Year 2026", "Draft");
     for (int id : {1, 2}) {
-        ColonnaList view;
-        table.GetViews().GetView(view, id);
-        EXPECT_STREQ(view.GetPageSetup().text5.CStr(), "Year 2026") << id;
-        EXPECT_STREQ(view.GetPageSetup().text6.CStr(), "Draft") << id;
+        ColonnaList stored;
+        table.GetViews().GetView(stored, id);
+        EXPECT_STREQ(stored.GetPageSetup().text5.CStr(), "Year 2026") << id;
+        EXPECT_STREQ(stored.GetPageSetup().text6.CStr(), "Draft") << id;
     }
 }
 

@@ -129,11 +129,11 @@ TEST(ListaContCampo, SortByTwoKeysIsStable) {
     list.Add(Record({{1, "a"}, {2, "10"}}));
     list.Add(Record({{1, "b"}, {2, "2"}, {9, "second"}}));
     list.Add(Record({{1, "a"}, {2, "9"}}));
-    StruRigheSort spec;
-    spec.keyField[0] = 1;
-    spec.keyField[1] = 2;
-    spec.keyKind[1] = 1;
-    list.Sort(spec);
+    StruRigheSort order;
+    order.keyField[0] = 1;
+    order.keyField[1] = 2;
+    order.keyKind[1] = 1;
+    list.Sort(order);
     EXPECT_EQ((Texts{FieldOf(list, 0, 2), FieldOf(list, 1, 2), FieldOf(list, 2, 9), FieldOf(list, 3, 9)}),
               (Texts{"9", "10", "first", "second"}));
 }

@@ -15,10 +15,10 @@ namespace {
 using Texts = std::vector<std::string>;
 
 StruRigheSort Keys(std::initializer_list<int> fields) {
-    StruRigheSort spec;
+    StruRigheSort order;
     int i = 0;
-    for (int f : fields) spec.keyField[i++] = f;
-    return spec;
+    for (int f : fields) order.keyField[i++] = f;
+    return order;
 }
 
 // Field 1 is the key under test, field 2 tells the rows apart.
@@ -31,9 +31,9 @@ RigaList Tagged(std::initializer_list<std::vector<const char*>> cells) {
 TEST(RigaListSort, EqualKeysKeepTheirOrderInBothDirections) {
     for (u8 ascending : {u8(1), u8(0)}) {
         RigaList rows = Tagged({{"b", "1"}, {"a", "2"}, {"b", "3"}, {"a", "4"}, {"b", "5"}});
-        StruRigheSort spec = Keys({1});
-        spec.ascending[0] = ascending;
-        rows.Sort(spec);
+        StruRigheSort order = Keys({1});
+        order.ascending[0] = ascending;
+        rows.Sort(order);
         const Texts expected = ascending ? Texts{"2", "4", "1", "3", "5"} : Texts{"1", "3", "5", "2", "4"};
         EXPECT_EQ(Column(rows, 2), expected) << "ascending " << int(ascending);
     }
@@ -48,10 +48,10 @@ TEST(RigaListSort, NumberNaturalAndPlainOrderOfNineAndTen) {
     };
     for (const Caso& c : casi) {
         RigaList rows = Tagged({{"10", ""}, {"9", ""}, {"100", ""}});
-        StruRigheSort spec = Keys({1});
-        spec.keyKind[0] = c.kind;
-        spec.natural[0] = c.natural;
-        rows.Sort(spec);
+        StruRigheSort order = Keys({1});
+        order.keyKind[0] = c.kind;
+        order.natural[0] = c.natural;
+        rows.Sort(order);
         EXPECT_EQ(Column(rows, 1), c.expected) << "kind " << c.kind << " natural " << int(c.natural);
     }
 }
@@ -62,9 +62,9 @@ TEST(RigaListSort, NaturalOrderIgnoresCaseAndPlainOrderDoesNot) {
     EXPECT_EQ(Column(natural, 2), (Texts{"2", "3", "1", "4"}));
 
     RigaList plain = Tagged({{"b", "1"}, {"A", "2"}, {"a", "3"}, {"B", "4"}});
-    StruRigheSort spec = Keys({1});
-    spec.natural[0] = 0;
-    plain.Sort(spec);
+    StruRigheSort order = Keys({1});
+    order.natural[0] = 0;
+    plain.Sort(order);
     // Plain comparison tells a from A, so equal letters no longer fall back on the old order.
     EXPECT_EQ(Column(plain, 1), (Texts{"a", "A", "b", "B"}));
 }
@@ -72,22 +72,22 @@ TEST(RigaListSort, NaturalOrderIgnoresCaseAndPlainOrderDoesNot) {
 TEST(RigaListSort, DescendingTextThenSecondKeyAscending) {
     RigaList rows;
     FillRows(rows, {1, 2}, {{"A", "2"}, {"B", "9"}, {"A", "1"}, {"B", "3"}});
-    StruRigheSort spec = Keys({1, 2});
-    spec.ascending[0] = 0;
-    spec.keyKind[1] = 1;
-    rows.Sort(spec);
+    StruRigheSort order = Keys({1, 2});
+    order.ascending[0] = 0;
+    order.keyKind[1] = 1;
+    rows.Sort(order);
     EXPECT_EQ(Column(rows, 1), (Texts{"B", "B", "A", "A"}));
     EXPECT_EQ(Column(rows, 2), (Texts{"3", "9", "1", "2"}));
 }
 
 TEST(RigaListSort, NumberKeysReadAnEmptyValueAsZeroAndNegativesFirst) {
     RigaList rows = Tagged({{"5", "a"}, {"", "b"}, {"-2.5", "c"}, {"0.1", "d"}});
-    StruRigheSort spec = Keys({1});
-    spec.keyKind[0] = 1;
-    rows.Sort(spec);
+    StruRigheSort order = Keys({1});
+    order.keyKind[0] = 1;
+    rows.Sort(order);
     EXPECT_EQ(Column(rows, 2), (Texts{"c", "b", "d", "a"}));
-    spec.ascending[0] = 0;
-    rows.Sort(spec);
+    order.ascending[0] = 0;
+    rows.Sort(order);
     EXPECT_EQ(Column(rows, 2), (Texts{"a", "d", "b", "c"}));
 }
 
@@ -95,14 +95,14 @@ TEST(RigaListSort, NumberKeysReadTextsAsTheNumberReaderDoes) {
     RigaList rows = Tagged({{"10", "a"}, {"1e3", "b"}, {"abc", "c"}, {"0.10", "d"}, {"nan", "e"},
                             {"-0", "f"}, {"0.1", "g"}, {"12345678901234567890", "h"}, {" 5", "i"},
                             {"", "j"}, {"-1e-3", "k"}, {"1.0000000000000000001", "l"}, {"1", "m"}});
-    StruRigheSort spec = Keys({1});
-    spec.keyKind[0] = 1;
-    rows.Sort(spec);
+    StruRigheSort order = Keys({1});
+    order.keyKind[0] = 1;
+    rows.Sort(order);
     // "nan" is no number: 0, like "abc", "-0" and the empty text.
     EXPECT_EQ(Column(rows, 2), (Texts{"k", "c", "e", "f", "j", "d", "g", "m", "l", "i", "a", "b", "h"}));
     // Descending: equal values keep their order.
-    spec.ascending[0] = 0;
-    rows.Sort(spec);
+    order.ascending[0] = 0;
+    rows.Sort(order);
     EXPECT_EQ(Column(rows, 2), (Texts{"h", "b", "a", "i", "l", "m", "d", "g", "c", "e", "f", "j", "k"}));
 }
 
@@ -171,11 +171,11 @@ TEST(RigaListSort, RangeSortsOnlyItsRows) {
     };
     for (const Caso& c : casi) {
         RigaList rows = make();
-        StruRigheSort spec = Keys({1});
-        spec.range = 1;
-        spec.first = c.first;
-        spec.last = c.last;
-        rows.Sort(spec);
+        StruRigheSort order = Keys({1});
+        order.range = 1;
+        order.first = c.first;
+        order.last = c.last;
+        rows.Sort(order);
         EXPECT_EQ(Column(rows, 1), c.expected) << c.first << ".." << c.last;
     }
 }
@@ -217,8 +217,8 @@ TEST(RigaListSort, ReportsOneStepPerRowTwiceAndClosesItsSections) {
         r.SetFieldText(1, n);
         rows.AddRow(r);
     }
-    StruRigheSort spec = Keys({1});
-    rows.Sort(spec);
+    StruRigheSort order = Keys({1});
+    rows.Sort(order);
     SetWaitTool(previous);
     // 60 steps over a total of 60: drawn at 15, 30, 45 and 60.
     EXPECT_EQ(display.draws, 4);
