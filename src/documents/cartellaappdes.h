@@ -12,8 +12,8 @@ public:
     static constexpr int kCatalogueVersion = 100;
 
     CartellaAppDes() = default;
-    CartellaAppDes(int group, int number, int version)
-        : group(group), number(number), version(version) {}
+    CartellaAppDes(int kindGroup, int kindNumber, int kindVersion)
+        : group(kindGroup), number(kindNumber), version(kindVersion) {}
     ~CartellaAppDes() = default;
     CartellaAppDes(const CartellaAppDes&) = default;
     CartellaAppDes& operator=(const CartellaAppDes&) = default;

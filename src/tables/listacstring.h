@@ -15,6 +15,11 @@ public:
     void Add(const CStringA& text);
     // Removes every text equal to text, in one walk.
     void Remove(const CStringA& text);
+
+private:
+    // The untyped forms serve the container machinery; callers use the typed ones.
+    using ListContainer::Add;
+    using ListContainer::Remove;
 };
 
 using CStringLock = LockDi<CStringA>;

@@ -94,7 +94,8 @@ TYPED_TEST(CStringATest, AssignmentCopiesIntoARoomyPrivateBufferElseShares) {
     work = CStringA();
     EXPECT_FALSE(work.HasText());
     EXPECT_EQ(seventy.RefCount(), 1);
-    work = work;  // self-assignment keeps the text
+    const CStringA& same = work;
+    work = same;  // self-assignment keeps the text
     EXPECT_FALSE(work.HasText());
 }
 

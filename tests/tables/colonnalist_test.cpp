@@ -314,7 +314,8 @@ TEST(ColonnaList, CopiesAreDeepAndCarryTheViewAttributes) {
 
     a = b;
     EXPECT_EQ(FieldsOf(a), (std::vector<int>{1, 2}));
-    a = a;
+    const ColonnaList& same = a;
+    a = same;
     EXPECT_EQ(FieldsOf(a), (std::vector<int>{1, 2}));
     a.AppendColumns(a);  // no duplicate test, and no endless walk
     EXPECT_EQ(FieldsOf(a), (std::vector<int>{1, 2, 1, 2}));

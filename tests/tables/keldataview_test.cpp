@@ -62,11 +62,11 @@ TEST_F(ViewsTest, DestroyingATableShownInTwoWindowsDeletesBothViewsFirst) {
 
 TEST_F(ViewsTest, WindowForATablePrefersOneThatShowsIt) {
     TestDocument docA, docB;
-    OsservaTab* const DocA = &docA;
-    OsservaTab* const DocB = &docB;
+    OsservaTab* const cartA = &docA;
+    OsservaTab* const cartB = &docB;
     KelDataUnit inA(&docA, 100), inB(&docB, 100);
 
-    RecordingWindow b1(DocB), a1(DocA), a2(DocA);
+    RecordingWindow b1(cartB), a1(cartA), a2(cartA);
     g.windows.AddWindow(&b1);
     g.windows.AddWindow(&a1);
     g.windows.AddWindow(&a2);
@@ -77,13 +77,13 @@ TEST_F(ViewsTest, WindowForATablePrefersOneThatShowsIt) {
     EXPECT_EQ(g.windows.FindWindowForDataUnit(nullptr), nullptr);
     EXPECT_EQ(g.windows.FindWindowForDataUnit(&accounts), nullptr);  // no document
 
-    g.windows.RefreshDocumentWindows(DocA, KelWinMgr::RefreshCaptionOnly, 0, 0);
-    g.windows.RefreshDocumentWindows(DocA, 104, 0, 0);
+    g.windows.RefreshDocumentWindows(cartA, KelWinMgr::RefreshCaptionOnly, 0, 0);
+    g.windows.RefreshDocumentWindows(cartA, 104, 0, 0);
     EXPECT_EQ(a1.captions, 2);
     EXPECT_EQ(a1.refreshes, 1);
     EXPECT_EQ(b1.captions, 0);
 
-    g.windows.CloseDocumentWindows(DocA);
+    g.windows.CloseDocumentWindows(cartA);
     EXPECT_TRUE(a1.destroyed && a2.destroyed);
     EXPECT_EQ(a1.GetDocument(), nullptr);
     EXPECT_FALSE(b1.destroyed);

@@ -171,8 +171,11 @@ TEST(Parametri, RekeyByOneTwoOrThreeKeys) {
 class Opzioni : public ParametriDlg {
 public:
     bool LoadSave(bool save, RigaList& rows, const CStringA& key1, const CStringA& key2) override {
-        if (save) return rows.SetParameterBool(flag, key1, key2, K("Flag")) |
-                         rows.SetParameter(name, key1, key2, K("Name"));
+        if (save) {  // both are written even when the first fails
+            const bool flagSaved = rows.SetParameterBool(flag, key1, key2, K("Flag"));
+            const bool nameSaved = rows.SetParameter(name, key1, key2, K("Name"));
+            return flagSaved || nameSaved;
+        }
         rows.GetParameterBool(flag, key1, key2, K("Flag"));
         rows.GetParameter(name, key1, key2, K("Name"));
         return true;
