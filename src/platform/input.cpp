@@ -155,8 +155,8 @@ void DeliverMouse(TWindow& target, u32 msg, TPoint client, u32 modKeys) {
         msg == WM_LBUTTONDBLCLK) {
         for (TWindow* w = to; w != nullptr; w = w->GetParent()) {
             if (w->GetKind() != WindowKind::MdiChild) continue;
-            if (auto* client = dynamic_cast<TMDIClient*>(w->GetParent()))
-                if (client->GetActiveMDIChild() != w) client->ActivateChild(static_cast<TMDIChild*>(w));
+            if (auto* mdi = dynamic_cast<TMDIClient*>(w->GetParent()))
+                if (mdi->GetActiveMDIChild() != w) mdi->ActivateChild(static_cast<TMDIChild*>(w));
             break;
         }
     }
