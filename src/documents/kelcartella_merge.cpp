@@ -26,8 +26,6 @@ constexpr int kIdNotSameType = 3134;
 constexpr int kIdCannotUndo = 3120;
 constexpr int kIdCopyHeader = 3135;
 constexpr int kIdProgramTitle = 3151;
-constexpr int kFieldText = 10;
-constexpr int kFieldActual = 11;
 constexpr int kFieldPrevious = 12;
 
 bool AskYes(pl::TWindow* parent, int textId) {

@@ -65,7 +65,9 @@ protected:
     ~CardSheets() override { globals.windows.RemoveWindow(&window); }
 
     void Script(int firstPage, std::function<void(pl::TPropertySheet&)> fn) {
-        ui.host.ScriptDialog(firstPage, [fn](pl::TDialog& d) { fn(static_cast<pl::TPropertySheet&>(d)); });
+        ui.host.ScriptDialog(firstPage, [fn](pl::TDialog& dialog) {
+            fn(static_cast<pl::TPropertySheet&>(dialog));
+        });
     }
     template <class P> static P& Page(pl::TPropertySheet& s, int i) {
         return *static_cast<P*>(s.GetPage(i));
