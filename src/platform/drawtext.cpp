@@ -97,7 +97,7 @@ int DrawText(TDC& dc, std::string_view text, TRect& rect, u32 format) {
         if (format & DT_VCENTER) y = rect.top + (rect.Height() - lineHeight) / 2;
         else if (format & DT_BOTTOM) y = rect.bottom - lineHeight;
     }
-    const u32 clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+    const u32 clip = (format & DT_NOCLIP) ? 0u : u32{ETO_CLIPPED};
     for (std::string& line : lines) {
         if (format & DT_END_ELLIPSIS) line = WithEllipsis(dc, line, rect.Width());
         const int w = Width(dc, line);

@@ -297,19 +297,19 @@ TEST_F(VatSummaryRun, RequestsShowTheViewsTheOtherWayRound) {
 
 TEST_F(VatSummaryRun, TheDialogStaysOpenOnABadDateAndAllTakesTheWholePeriod) {
     std::string allCaption;
-    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&](pl::TDialog& d) {
-        allCaption = d.GetDlgItemText(DlgCalcolaIva::kRadioAll);
-        EXPECT_EQ(d.IsDlgButtonChecked(DlgCalcolaIva::kRadioAll), pl::BST_CHECKED);
-        d.Press(DlgCalcolaIva::kRadioPeriod);
-        d.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("99.99.2005");
-        d.Press(DlgCalcolaIva::kButtonTotals);
-        EXPECT_FALSE(d.HasEnded());
-        EXPECT_EQ(d.GetDlgItemText(DlgCalcolaIva::kStartDate), "99.99.2005");
-        d.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("");
-        d.Press(DlgCalcolaIva::kRadioAll);
-        d.GetControl(DlgCalcolaIva::kCodeText)->UserSetText("s10");
-        d.GetControl(DlgCalcolaIva::kSortColumn)->UserSelect(0);
-        d.Press(DlgCalcolaIva::kButtonTotals);
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&](pl::TDialog& dlg) {
+        allCaption = dlg.GetDlgItemText(DlgCalcolaIva::kRadioAll);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(DlgCalcolaIva::kRadioAll), pl::BST_CHECKED);
+        dlg.Press(DlgCalcolaIva::kRadioPeriod);
+        dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("99.99.2005");
+        dlg.Press(DlgCalcolaIva::kButtonTotals);
+        EXPECT_FALSE(dlg.HasEnded());
+        EXPECT_EQ(dlg.GetDlgItemText(DlgCalcolaIva::kStartDate), "99.99.2005");
+        dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("");
+        dlg.Press(DlgCalcolaIva::kRadioAll);
+        dlg.GetControl(DlgCalcolaIva::kCodeText)->UserSetText("s10");
+        dlg.GetControl(DlgCalcolaIva::kSortColumn)->UserSelect(0);
+        dlg.Press(DlgCalcolaIva::kButtonTotals);
     });
     RiassuntoIva summary(&d.doc, d.kind->base, "");
     ASSERT_TRUE(summary.Run());
@@ -329,13 +329,13 @@ TEST_F(VatSummaryRun, TheDialogStaysOpenOnABadDateAndAllTakesTheWholePeriod) {
 TEST_F(VatSummaryRun, ThePeriodTypedIsKeptAndTheSortColumnChosen) {
     d.kind->base.riassuntoIva.NcdCampoPerSort = 26;
     std::string selected;
-    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&](pl::TDialog& d) {
-        pl::TControl* combo = d.GetControl(DlgCalcolaIva::kSortColumn);
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&](pl::TDialog& dlg) {
+        pl::TControl* combo = dlg.GetControl(DlgCalcolaIva::kSortColumn);
         selected = combo->GetString(combo->GetSelIndex());
-        d.Press(DlgCalcolaIva::kRadioPeriod);
-        d.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("10.1.2005");
-        d.GetControl(DlgCalcolaIva::kEndDate)->UserSetText("20.1.2005");
-        d.Press(DlgCalcolaIva::kButtonComplete);
+        dlg.Press(DlgCalcolaIva::kRadioPeriod);
+        dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("10.1.2005");
+        dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText("20.1.2005");
+        dlg.Press(DlgCalcolaIva::kButtonComplete);
     });
     RiassuntoIva summary(&d.doc, d.kind->base, "");
     ASSERT_TRUE(summary.Run());

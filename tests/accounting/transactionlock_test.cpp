@@ -261,17 +261,17 @@ TEST_F(TransactionLock, TheDialogStaysOpenUntilADateAfterTheActualLock) {
     Add({{10, "20050120"}});
     base().DataMaxBloccoRegistrazioni = "20050110";
     std::string actualShown;
-    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&](pl::TDialog& d) {
-        actualShown = d.GetDlgItemText(DlgBloccaRegistrazioni::kActualDate);
+    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&](pl::TDialog& dlg) {
+        actualShown = dlg.GetDlgItemText(DlgBloccaRegistrazioni::kActualDate);
         // Empty, not a date, and the actual lock date itself: each keeps the dialog open.
         for (const char* refused : {"", "31.02.2005", "10.01.2005"}) {
-            d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText(refused);
-            d.Press(pl::IDOK);
-            EXPECT_FALSE(d.HasEnded()) << refused;
-            EXPECT_EQ(d.GetDlgItemText(DlgBloccaRegistrazioni::kNewDate), refused);
+            dlg.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText(refused);
+            dlg.Press(pl::IDOK);
+            EXPECT_FALSE(dlg.HasEnded()) << refused;
+            EXPECT_EQ(dlg.GetDlgItemText(DlgBloccaRegistrazioni::kNewDate), refused);
         }
-        d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("15.01.2005");
-        d.Press(pl::IDOK);
+        dlg.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("15.01.2005");
+        dlg.Press(pl::IDOK);
     });
     ASSERT_TRUE(LockTransactions(base(), table, kAmount, 0));
     CStringA shown = "20050110";
@@ -286,9 +286,9 @@ TEST_F(TransactionLock, TheDialogProposesTheEarliestDateAndCancelLocksNothing) {
     Add({{10, "20050120"}});
     Add({{10, "20050105"}});
     std::string proposed;
-    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&](pl::TDialog& d) {
-        proposed = d.GetDlgItemText(DlgBloccaRegistrazioni::kNewDate);
-        d.Press(pl::IDCANCEL);
+    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&](pl::TDialog& dlg) {
+        proposed = dlg.GetDlgItemText(DlgBloccaRegistrazioni::kNewDate);
+        dlg.Press(pl::IDCANCEL);
     });
     EXPECT_FALSE(LockTransactions(base(), table, kAmount, 0));
     CStringA earliest = "20050105";
