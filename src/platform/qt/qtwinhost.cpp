@@ -304,6 +304,22 @@ void FillMenu(QMenu* qmenu, TMenu& menu, TFrameWindow& frame) {
     }
 }
 
+// Frames and document windows answer the show commands alike; each reports its new state.
+template <class W>
+void ApplyShowCommand(W& w, int cmd) {
+    switch (cmd) {
+    case SW_HIDE: w.hide(); break;
+    case SW_SHOWMAXIMIZED: w.showMaximized(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE: w.showMinimized(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: w.showNormal(); break;
+    default: w.show(); break;
+    }
+    w.Report();
+}
+
 class FramePeer : public QtPeer {
 public:
     explicit FramePeer(TFrameWindow& w) : m_frame(w), m_widget(new FrameWidget(w)) {
@@ -327,18 +343,7 @@ public:
         if (m_widget) m_widget->setWindowTitle(ToQ(text));
     }
     void Show(int cmd) override {
-        if (!m_widget) return;
-        switch (cmd) {
-        case SW_HIDE: m_widget->hide(); break;
-        case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE: m_widget->showMinimized(); break;
-        case SW_RESTORE:
-        case SW_SHOWNORMAL: m_widget->showNormal(); break;
-        default: m_widget->show(); break;
-        }
-        m_widget->Report();
+        if (m_widget) ApplyShowCommand(*m_widget, cmd);
     }
     void SetBounds(const TRect& r) override {
         if (!m_widget) return;
@@ -476,18 +481,7 @@ public:
         if (m_sub) m_sub->setWindowTitle(ToQ(text));
     }
     void Show(int cmd) override {
-        if (!m_sub) return;
-        switch (cmd) {
-        case SW_HIDE: m_sub->hide(); break;
-        case SW_SHOWMAXIMIZED: m_sub->showMaximized(); break;
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE: m_sub->showMinimized(); break;
-        case SW_RESTORE:
-        case SW_SHOWNORMAL: m_sub->showNormal(); break;
-        default: m_sub->show(); break;
-        }
-        m_sub->Report();
+        if (m_sub) ApplyShowCommand(*m_sub, cmd);
     }
     void SetBounds(const TRect& r) override {
         if (m_sub) m_sub->setGeometry(ToQRect(r));
