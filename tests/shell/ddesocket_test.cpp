@@ -35,7 +35,6 @@
 
 namespace {
 
-CStringA A(const std::string& s) { return CStringA(s.c_str()); }
 
 
 class ScopedRuntimeDir {
@@ -85,24 +84,8 @@ protected:
     DdeSocketTest() : runtime(dir.Path()) {}
     ~DdeSocketTest() override { mgr.DeleteAll(); }
     std::string WriteBooks() {
-        KelCartella doc;
-        doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
-        doc.CreateBasicTable();
-        AddDoubleEntryTables(doc);
-        auto* table = new KDTabDati(&doc, 200);
-        table->SetPersistent(true);
-        table->SetName("Data");
-        ColonnaList columns;
-        columns.SetViewId(1);
-        columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 10), -1);
-        table->GetViews().StoreView(columns);
-        TipoRiga row;
-        row.SetFieldText(10, "caf\xE9");
-        table->GetRows().AddRow(row);
-        doc.AddDataUnit(table);
-        doc.WriteBasicData();
         const std::string path = files.File("books.ac2");
-        EXPECT_TRUE(SaveDocumentFile(doc, A(path)));
+        EXPECT_TRUE(WriteBooksWithDataValue(path, "caf\xE9"));
         return path;
     }
     // Runs one keldde call against the instance; its exit code and output.

@@ -320,25 +320,7 @@ TEST_F(Vt2AppTest, AChangeOfTheRegionalSettingsReachesTheApplicationAndIsReadAga
 TEST_F(Vt2AppTest, OtherProgramsOpenReadSaveAndCloseDocumentsThroughKeldde) {
     TempDir files;
     const std::string books = files.File("books.ac2");
-    {
-        KelCartella doc;
-        doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
-        doc.CreateBasicTable();
-        AddDoubleEntryTables(doc);
-        auto* table = new KDTabDati(&doc, 200);
-        table->SetPersistent(true);
-        table->SetName("Data");
-        ColonnaList columns;
-        columns.SetViewId(1);
-        columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 10), -1);
-        table->GetViews().StoreView(columns);
-        TipoRiga row;
-        row.SetFieldText(10, "1000");
-        table->GetRows().AddRow(row);
-        doc.AddDataUnit(table);
-        doc.WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(doc, CStringA(books.c_str())));
-    }
+    ASSERT_TRUE(WriteBooksWithDataValue(books, "1000"));
     Start();
     auto run = [this](std::vector<std::string> args) {
         KelddeRun c(args);

@@ -2,6 +2,9 @@
 // write such a file around tables of their own add these empty ones to it.
 #pragma once
 #include "documents/kelcartella.h"
+#include "documents/storagetype.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
@@ -34,4 +37,25 @@ inline void AddDoubleEntryTables(KelCartella& doc) {
         table->SetPersistent(true);
         doc.AddDataUnit(table);
     }
+}
+
+// A plain double-entry file with one more table, "Data", whose column VALUE holds one row.
+inline bool WriteBooksWithDataValue(const std::string& path, const char* value) {
+    KelCartella doc;
+    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+    doc.CreateBasicTable();
+    AddDoubleEntryTables(doc);
+    auto* table = new KDTabDati(&doc, 200);
+    table->SetPersistent(true);
+    table->SetName("Data");
+    ColonnaList columns;
+    columns.SetViewId(1);
+    columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 10), -1);
+    table->GetViews().StoreView(columns);
+    TipoRiga row;
+    row.SetFieldText(10, value);
+    table->GetRows().AddRow(row);
+    doc.AddDataUnit(table);
+    doc.WriteBasicData();
+    return SaveDocumentFile(doc, CStringA(path.c_str()));
 }
