@@ -19,8 +19,13 @@ void ContabilitaBase::SetFlags(u8 iva, u8 divise, u8 fisso) {
     m_datiBase.cambioFisso = fisso;
 }
 
-bool ContabilitaBase::AttachTables() {
+void ContabilitaBase::FindTables() {
     for (const TableSlot& t : m_tables) *t.second = FindKindTable(GetCartella(), t.first);
+}
+
+bool ContabilitaBase::AttachTables() {
+    FindTables();
+    if (!HasRequiredTables()) return false;
     UpgradeOnAttach(GetCartella());
     return true;
 }

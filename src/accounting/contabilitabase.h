@@ -18,8 +18,8 @@ public:
     DatiBaseConta& GetDatiBase() { return m_datiBase; }
     const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
 
-    // The tables the kind works on are found when they exist; which ones a document must hold
-    // is the kind's own work, so none is required yet.
+    // The tables the kind works on are found when they exist; a document without one that the
+    // kind requires is refused.
     bool AttachTables() override;
     void ReadBasicData() override;
     void WriteBasicData() override;
@@ -32,6 +32,10 @@ protected:
     ContabilitaBase(KelCartella* document, u32 typeCode, std::initializer_list<TableSlot> tables);
 
     void SetFlags(u8 iva, u8 divise, u8 fisso);
+    // Sets every slot to its table, or null when the document lacks it.
+    void FindTables();
+    // A kind that needs some tables refuses the document here, before anything is upgraded.
+    virtual bool HasRequiredTables() const { return true; }
 
     DatiBaseConta m_datiBase;
 

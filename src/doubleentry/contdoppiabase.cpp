@@ -4,11 +4,8 @@
 #include "accounting/accountingrows.h"
 #include "accounting/columnspec.h"
 #include "accounting/exchangerates.h"
-#include "accounting/kindbasicdata.h"
 #include "accounting/kindregistry.h"
 #include "accounting/tableids.h"
-#include "accounting/upgradeolderfile.h"
-#include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/servizireport.h"
@@ -87,17 +84,15 @@ std::unique_ptr<KDTabDati> NewTable(KelCartella* doc, int id, int nameId) {
 
 }  // namespace
 
-ContDoppiaBase::ContDoppiaBase(KelCartella* document) : KelAction(document) {
-    m_datiBase.codiceTipo = 1;
-    m_datiBase.formatoDivise.decimals = GetSettings()->DecimalAmountCurrency;
-    m_datiBase.formatoDivisa2 = GetAmountFormat();
-}
-
-void ContDoppiaBase::SetFlags(u8 iva, u8 divise, u8 fisso) {
-    m_datiBase.conIva = iva;
-    m_datiBase.conDivise = divise;
-    m_datiBase.cambioFisso = fisso;
-}
+ContDoppiaBase::ContDoppiaBase(KelCartella* document)
+    : ContabilitaBase(document, 1,
+                      {{kIdAccounts, &m_conti},
+                       {kIdTransactions, &m_registrazioni},
+                       {kIdVatCodes, &m_codiciIva},
+                       {kIdAccountCard, &m_schedaConto},
+                       {kIdVatReport, &m_riassuntoIva},
+                       {kIdTotals, &m_totali},
+                       {kIdExchangeRates, &m_cambi}}) {}
 
 namespace {
 
@@ -533,33 +528,18 @@ bool ContDoppiaBase::CreateTables() {
     return true;
 }
 
-void ContDoppiaBase::FindTables() {
-    KelCartella* doc = GetCartella();
-    m_conti = FindKindTable(doc, kIdAccounts);
-    m_registrazioni = FindKindTable(doc, kIdTransactions);
-    m_codiciIva = FindKindTable(doc, kIdVatCodes);
-    m_schedaConto = FindKindTable(doc, kIdAccountCard);
-    m_riassuntoIva = FindKindTable(doc, kIdVatReport);
-    m_totali = FindKindTable(doc, kIdTotals);
-    m_cambi = FindKindTable(doc, kIdExchangeRates);
-}
-
-bool ContDoppiaBase::AttachTables() {
-    FindTables();
+bool ContDoppiaBase::HasRequiredTables() const {
     if (m_conti == nullptr || m_registrazioni == nullptr || m_schedaConto == nullptr ||
         m_totali == nullptr)
         return false;
     if (m_datiBase.conIva && (m_codiciIva == nullptr || m_riassuntoIva == nullptr)) return false;
-    if (m_datiBase.conDivise && !m_datiBase.cambioFisso && m_cambi == nullptr) return false;
-    UpgradeOnAttach(GetCartella());
-    return true;
+    return !(m_datiBase.conDivise && !m_datiBase.cambioFisso && m_cambi == nullptr);
 }
 
 // ---- base data ----
 
 void ContDoppiaBase::ReadBasicData() {
-    KelAction::ReadBasicData();
-    LoadKindBasicData(GetCartella(), m_datiBase);
+    ContabilitaBase::ReadBasicData();
     if (KelCartella* doc = GetCartella(); doc != nullptr) {
         for (int i = 0; i < kOptionRecords; ++i)
             m_opzioni[i] = doc->GetBasicData().extraHeader[kOptionHeaderItem[i]];
@@ -567,16 +547,11 @@ void ContDoppiaBase::ReadBasicData() {
 }
 
 void ContDoppiaBase::WriteBasicData() {
-    KelAction::WriteBasicData();
-    SaveKindBasicData(GetCartella(), m_datiBase);
+    ContabilitaBase::WriteBasicData();
     if (KelCartella* doc = GetCartella(); doc != nullptr) {
         for (int i = 0; i < kOptionRecords; ++i)
             doc->GetBasicData().extraHeader[kOptionHeaderItem[i]] = m_opzioni[i];
     }
-}
-
-bool ContDoppiaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
-    return table == nullptr || row == nullptr || MergeVatCodeRow(*table, *row);
 }
 
 int ContDoppiaBase::GetMenuId(int index) {

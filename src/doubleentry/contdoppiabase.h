@@ -2,11 +2,10 @@
 // data (VAT, foreign currencies, a fixed rate). The kind makes the tables of a new document,
 // finds them in a loaded one and keeps its base data in the document's basic-data table.
 #pragma once
-#include "accounting/datibaseconta.h"
+#include "accounting/contabilitabase.h"
 #include "accounting/servizicontdoppia.h"
 #include "base/contcampo.h"
 #include "tables/colonnalist.h"
-#include "documents/kelaction.h"
 
 #include <memory>
 
@@ -16,23 +15,18 @@ class TipoContiDoppia;
 class TipoMovDoppia;
 class TipoRiga;
 
-class ContDoppiaBase : public KelAction, public ServiziContDoppia {
+class ContDoppiaBase : public ContabilitaBase, public ServiziContDoppia {
 public:
     explicit ContDoppiaBase(KelCartella* document);
 
     static constexpr int kOptionRecords = 3;
 
-    DatiBaseConta& GetDatiBase() { return m_datiBase; }
-    const DatiBaseConta& GetDatiBase() const { return m_datiBase; }
     // The saved options of the enhanced balance sheet (0 to 2); the kind keeps them as they are.
     ContCampo& GetOptionRecord(int index) { return m_opzioni[index]; }
     bool IsCurrency2RateLoaded() const { return m_cambioDivisa2Caricato != 0; }
 
     bool ArchiveAsHtml() override;
     bool CreateTables() override;
-    bool AttachTables() override;
-    // Accounts and VAT codes already there are not merged twice.
-    bool MergeRow(KDTabDati* table, TipoRiga* row) override;
     void ReadBasicData() override;
     void WriteBasicData() override;
     int GetMenuId(int index) override;
@@ -106,17 +100,15 @@ public:
     KDTabDati* GetTotalsTable() const { return m_totali; }
 
 protected:
-    void SetFlags(u8 iva, u8 divise, u8 fisso);
+    // Accounts, transactions, account card and totals always; VAT codes and report with VAT;
+    // the rate table with currencies at a floating rate.
+    bool HasRequiredTables() const override;
 
     int Language() const;
     // Calculated writes into one account: DEBIT or CREDIT and BALANCE by amount, the currency
     // balance by currencyAmount; the main accounts also move the debit-minus-credit total.
     void PostToAccount(int row, bool after, bool credit, const CStringA& amount,
                        const CStringA& currencyAmount, bool mainAccount);
-    // Finds the document's tables by id; each pointer is null when its table is absent.
-    void FindTables();
-
-    DatiBaseConta m_datiBase;
     u8 m_cambioDivisa2Caricato = 0;
     ContCampo m_opzioni[kOptionRecords];
     KDTabDati* m_conti = nullptr;        // 100
