@@ -75,27 +75,36 @@ void InsertRowAt(RigaList& rows, int at, const TipoRiga& row) {
     creator.InsertAt(static_cast<u32>(at));
 }
 
+// The lines named name, each with the row's date and the number next, inserted at row;
+// the count inserted, or -1 when a line refuses the date or the number (the table has said
+// why), and then none goes in: a half-pasted set of lines would not balance.
 int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const CStringA& next) {
     KelCartella* document = CartellaOf(&table);
     if (document != nullptr) document->CommitMemorizedLines();
     TipoRiga current;
     table.GetRow(row, current);
-    CStringA date = Field(current, kFieldTransDate);
+    const CStringA date = Field(current, kFieldTransDate);
     const RigaList lines(table.GetSecondRows());
     WaitToolAccess progress(lines.RowCount());
-    KelAction* kind = KindOf(table);
-    int at = row;
+    std::vector<TipoRiga> copies;
+    bool refused = false;
     ForEachRowOf(lines, [&](const TipoRiga& line, int) {
         if (WaitTool* tool = GetWaitTool()) tool->Step(1);
-        if (Upper(Field(line, kFieldTransDoc)) != name) return;
+        if (refused || Upper(Field(line, kFieldTransDoc)) != name) return;
         TipoRiga copy(line);
         CStringA dateText = date, number = next;
-        table.SetRowFieldChecked(copy, kFieldTransDate, dateText);
-        table.SetRowFieldChecked(copy, kFieldTransDoc, number);
+        refused = !table.SetRowFieldChecked(copy, kFieldTransDate, dateText) ||
+                  !table.SetRowFieldChecked(copy, kFieldTransDoc, number);
+        copies.push_back(std::move(copy));
+    });
+    if (refused) return -1;
+    KelAction* kind = KindOf(table);
+    int at = row;
+    for (const TipoRiga& copy : copies) {
         InsertRowAt(table.GetRows(), at, copy);
         if (kind != nullptr) kind->NotifyRowChanged(kIdTransactions, at);
         ++at;
-    });
+    }
     return at - row;
 }
 
@@ -167,6 +176,7 @@ bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText) {
         return true;
     }
     const int inserted = PasteMemorizedLines(table, row, Upper(cellText), next);
+    if (inserted < 0) return false;
     if (inserted == 0) {
         if (MsgMgr* msg = GetMsgMgr())
             msg->ShowItemMessageAt(&table, cellText, kIdMemorizedNotFound, Posizione(-1, -1));

@@ -425,15 +425,19 @@ void RiassuntoIva::Totalize() {
     }
     int total = -1;
     if (!m_report->FindRowByKey(kFieldReportGroup, kKeyOverall, total)) return;
+    // A balance is recoverable less due; when either write is refused the cell is emptied
+    // rather than left holding half the sum. The table has said why.
     auto balance = [&](int result, int recover, int due, DecimalFormat format) {
         CStringA text;
         m_report->GetCellText(total, recover, text);
-        m_report->SetCellText(total, result, text);
+        bool ok = m_report->SetCellText(total, result, text);
         m_report->GetCellText(total, due, text);
-        m_report->CalcCell(total, result, text, format, 2);
+        ok = ok && m_report->CalcCell(total, result, text, format, kCalcSubtract);
+        if (!ok) (void)m_report->CalcCell(total, result, CStringA(), format, kCalcRemove);
+        return ok;
     };
-    balance(kFieldReportBalance, kFieldReportRecover, kFieldReportDue, m_format);
+    if (!balance(kFieldReportBalance, kFieldReportRecover, kFieldReportDue, m_format)) return;
     TipoDefCampo def;
     if (m_report->GetFieldDef(kFieldReportBalance2, def))
-        balance(kFieldReportBalance2, kFieldReportRecover2, kFieldReportDue2, m_base.formatoDivisa2);
+        (void)balance(kFieldReportBalance2, kFieldReportRecover2, kFieldReportDue2, m_base.formatoDivisa2);
 }

@@ -75,7 +75,9 @@ bool AssignGroupLevels(KDTabDati* table, int sumInField, bool minusSubtracts,
             if (index.FindRow(key, group)) {
                 CStringA level;
                 level.SetInt(pass, false);
-                table->SetCellText(group, kFieldTotalizeLevel, level);
+                // Without its level a group would be added up at the wrong depth: no totals
+                // rather than wrong ones. The table has said why.
+                if (!table->SetCellText(group, kFieldTotalizeLevel, level)) return false;
                 anySet = true;
             } else if (key.HasText() && reportMissing) {
                 ShowItemMessage(table, key, kIdGroupNotFound, Posizione(r, -1));

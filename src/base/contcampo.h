@@ -8,6 +8,9 @@
 #include "base/cstringw.h"
 #include "base/decimalformat.h"
 
+// What a calculated write does with its operand (CalcField, and the rows' and tables' CalcCell).
+enum CalcOp : int { kCalcSet = 0, kCalcAdd = 1, kCalcSubtract = 2, kCalcRemove = 3 };
+
 class ContCampo : public CStringWBase {
 public:
     static constexpr int kMinTag = 1;

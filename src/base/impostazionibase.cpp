@@ -210,7 +210,9 @@ void ImpostazioniBase::SaveTo(pl::SettingsStore& store) const {
 
 void ImpostazioniBase::Load() {
     pl::SettingsStore store(pl::SettingsStore::DefaultPath());
-    store.Load();
+    // An unreadable file leaves the defaults, as a missing one does; the save at exit says
+    // so if it cannot write either.
+    (void)store.Load();
     LoadFrom(store);
 }
 

@@ -68,7 +68,7 @@ public:
     // stores only what differs from the defaults, beside the version and the main window;
     // a failed write leaves the old file and is told on stderr.
     void Load();
-    bool Save() const;
+    [[nodiscard]] bool Save() const;
     void LoadFrom(const pl::SettingsStore& store);
     void SaveTo(pl::SettingsStore& store) const;
 

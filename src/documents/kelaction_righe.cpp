@@ -49,7 +49,7 @@ bool KelAction::ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow) {
         step->SaveRow(old, row);
         history->Push(std::move(step));
     }
-    table->SetRow(row, newRow);
+    (void)table->SetRow(row, newRow);  // the row exists: GetRow has just read it
     table->SetModified(true);
     NotifyRowChanged(table->GetId(), row);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintRowsChanged, row, 1);

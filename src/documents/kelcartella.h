@@ -129,7 +129,7 @@ public:
     void WriteBasicData();
     bool WriteCreationData();
     void WriteWindowPlacement();
-    bool AfterLoad();
+    [[nodiscard]] bool AfterLoad();
 
     // --- statistics, comparison, merging (table 1000 holds either report) ---
     KDTabDati* CreateStatisticsTable();
@@ -154,10 +154,10 @@ public:
     // --- commands: saving, the password ---
     void Save();
     void SaveAs();
-    bool ChooseFileAndSave();  // false when cancelled or failed
+    [[nodiscard]] bool ChooseFileAndSave();  // false when cancelled or failed
     // Writes the document to path through a temporary file that replaces the old one only
     // once it is complete; path then becomes the document's file.
-    bool SaveToFile(CStringA path);
+    [[nodiscard]] bool SaveToFile(CStringA path);
     void PrepareSave();
     bool QuerySave();  // true: the document may be closed
     void ChangePassword();

@@ -37,11 +37,13 @@ void KelCartella::Save() {
     if (path.HasText() && IsConverted() &&
         Ask(GetParentWindow(), ReplaceQuestion(path), pl::MB_YESNO) != pl::IDYES)
         return;
-    if (!IsReadOnly() && path.HasText()) SaveToFile(path);
-    else ChooseFileAndSave();
+    // A failed save has been reported and leaves the document modified; the command has no
+    // caller to tell.
+    if (!IsReadOnly() && path.HasText()) (void)SaveToFile(path);
+    else (void)ChooseFileAndSave();
 }
 
-void KelCartella::SaveAs() { ChooseFileAndSave(); }
+void KelCartella::SaveAs() { (void)ChooseFileAndSave(); }  // as Save: reported, still modified
 
 void KelCartella::PrepareSave() {
     CommitMemorizedLines();

@@ -142,7 +142,7 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     header.Init();
     if (!ReadFileHeader(file, header) || !file.Seek(0)) {
         // Files of the oldest format carry no such header; their reader is not built yet.
-        file.Close();
+        (void)file.Close();  // read only: closing cannot lose anything
         ShowItemMessageDialog(path, 3060);
         return nullptr;
     }
@@ -150,7 +150,7 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     if (!doc) return nullptr;
     StorageType storage(&file, doc.get());
     if (!storage.Load()) return nullptr;  // the loader reported why
-    file.Close();
+    (void)file.Close();  // read only: closing cannot lose anything
     // Loaded as it stands; the kind may then mark it, when it upgrades an older layout.
     if (!doc->IsConverted()) doc->SetModified(false);
     if (!doc->AfterLoad()) {

@@ -77,7 +77,7 @@ public:
     bool ApplyOptionsToAll(const ImpostazioniBase& newSettings);
 
     // One autosave pass; always false.
-    bool AutoSave();
+    bool AutoSave();  // false only when already running
     bool IsAutoSaving() const { return m_autoSaving; }
 
 private:

@@ -80,7 +80,7 @@ bool ReadTemplateFile(ListaContCampo* templates, CStringA path) {
         }
         templates->Add(record);
     }
-    file.Close();
+    (void)file.Close();  // read only: closing cannot lose anything
     return true;
 }
 

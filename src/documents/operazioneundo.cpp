@@ -256,7 +256,7 @@ void OperazioneUndo::ExecutePutBack(bool first) {
         if (first) m_inverse->SaveRow(current, index);
         if (kind != nullptr) kind->NotifyRowChanging(m_table->GetId(), index);
         saved.SetContext(nullptr);
-        m_table->SetRow(index, saved);
+        (void)m_table->SetRow(index, saved);  // the row exists: GetRow has just read it
         if (kind != nullptr) kind->NotifyRowChanged(m_table->GetId(), index);
         StepProgress();
     }

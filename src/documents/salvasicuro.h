@@ -14,7 +14,7 @@ public:
 
     // Creates the empty temporary file beside the target, with the target's permissions when
     // it exists. False when the folder cannot take it.
-    bool Begin();
+    [[nodiscard]] bool Begin();
     // Where the caller writes; empty before Begin. The caller writes, syncs (TipoFile::SyncToDisk)
     // and closes it before Commit.
     const CStringA& GetTempPath() const { return m_temp; }
@@ -22,7 +22,7 @@ public:
     // Moves the old file to its backup name when backup is set (MakeBackupFile), then renames
     // the temporary file into place. False leaves the target as it was before (the backup is
     // moved back when the final rename fails) and removes the temporary file.
-    bool Commit(bool backup);
+    [[nodiscard]] bool Commit(bool backup);
     // Gives the new content up: the temporary file is removed.
     void Abandon();
 

@@ -104,7 +104,7 @@ bool LoadDocumentFile(KelCartella& document, const CStringA& path) {
     }
     StorageType storage(&file, &document);
     const bool ok = storage.Load();
-    file.Close();
+    (void)file.Close();  // read only: closing cannot lose anything
     // What the document manager does before it reads: the document takes the file's type.
     if (ok) document.GetBasicData().appDes = storage.GetHeader().GetAppDes();
     return ok;

@@ -59,43 +59,43 @@ public:
     // The stream opened for reading. A file that cannot be read is reported as "Invalid file
     // format" with its path, unless a message already said why; the caller then discards
     // the document without a further message.
-    bool Load();
+    [[nodiscard]] bool Load();
     // The stream opened for writing ("w+"): header and tree of the current format.
-    bool Save();
+    [[nodiscard]] bool Save();
 
     // --- the tree of the current format: writers ---
-    bool WriteDocumentTree();
-    bool WriteBasicDataBlock(const DatiBaseCartella& data);
-    bool WriteApplicationData();
-    bool WriteTableBlock(KDTabDati& table);
-    bool WriteDataUnitBlock(KDTabDati& table);
-    bool WriteRowListBlock(const RigaList& rows);
-    bool WriteRowBlock(const TipoRiga& row);
-    bool WriteViewListBlock(const TipoVisteList& views);
-    bool WriteViewBlock(const ColonnaList& view);
-    bool WritePrintSettingsBlock(const DefStruTabStampa& setup);
-    bool WriteColumnBlock(const TipoColonna& column);
-    bool WriteFieldDefBlock(const TipoDefCampo& def);
+    [[nodiscard]] bool WriteDocumentTree();
+    [[nodiscard]] bool WriteBasicDataBlock(const DatiBaseCartella& data);
+    [[nodiscard]] bool WriteApplicationData();
+    [[nodiscard]] bool WriteTableBlock(KDTabDati& table);
+    [[nodiscard]] bool WriteDataUnitBlock(KDTabDati& table);
+    [[nodiscard]] bool WriteRowListBlock(const RigaList& rows);
+    [[nodiscard]] bool WriteRowBlock(const TipoRiga& row);
+    [[nodiscard]] bool WriteViewListBlock(const TipoVisteList& views);
+    [[nodiscard]] bool WriteViewBlock(const ColonnaList& view);
+    [[nodiscard]] bool WritePrintSettingsBlock(const DefStruTabStampa& setup);
+    [[nodiscard]] bool WriteColumnBlock(const TipoColonna& column);
+    [[nodiscard]] bool WriteFieldDefBlock(const TipoDefCampo& def);
 
     // --- readers: each entered with its begin record current; true without reading when
     // the current record is not its block ---
-    bool ReadDocumentTree();
-    bool ReadDocumentBlock();
-    bool ReadBasicDataBlock(DatiBaseCartella& data);
-    bool SkipApplicationData();
-    bool ReadTableBlock(KDTabDati& table);
-    bool ReadDataUnitBlock(KDTabDati& table);
-    bool ReadRowListBlock(RigaList& rows);
-    bool ReadRowBlock(TipoRiga& row);
-    bool ReadViewListBlock(TipoVisteList& views);
-    bool ReadViewBlock(ColonnaList& view);
-    bool ReadColumnBlock(TipoColonna& column);
-    bool ReadFieldDefBlock(TipoDefCampo& def);
-    bool ReadPrintSettingsBlock(DefStruTabStampa& setup);
+    [[nodiscard]] bool ReadDocumentTree();
+    [[nodiscard]] bool ReadDocumentBlock();
+    [[nodiscard]] bool ReadBasicDataBlock(DatiBaseCartella& data);
+    [[nodiscard]] bool SkipApplicationData();
+    [[nodiscard]] bool ReadTableBlock(KDTabDati& table);
+    [[nodiscard]] bool ReadDataUnitBlock(KDTabDati& table);
+    [[nodiscard]] bool ReadRowListBlock(RigaList& rows);
+    [[nodiscard]] bool ReadRowBlock(TipoRiga& row);
+    [[nodiscard]] bool ReadViewListBlock(TipoVisteList& views);
+    [[nodiscard]] bool ReadViewBlock(ColonnaList& view);
+    [[nodiscard]] bool ReadColumnBlock(TipoColonna& column);
+    [[nodiscard]] bool ReadFieldDefBlock(TipoDefCampo& def);
+    [[nodiscard]] bool ReadPrintSettingsBlock(DefStruTabStampa& setup);
 
 private:
-    bool ReadVersion(bool& reported);
-    bool ReadVersion300Document();
+    [[nodiscard]] bool ReadVersion(bool& reported);
+    [[nodiscard]] bool ReadVersion300Document();
     void Report(int messageId, const CStringA& text) const;
     CStringA VersionText() const;
     // Opens the block at the begin record: false when the next record cannot be read;
@@ -109,8 +109,8 @@ private:
     template <class OnChild>
     bool WalkBlock(int blockTag, OnChild&& onChild);
     static BlockStep After(bool subBlockRead) { return subBlockRead ? BlockStep::Stay : BlockStep::Fail; }
-    bool WriteValue(const ContCampo& record, int number);
-    bool ReadRowList(RigaList* into, KDTabDati* table);
+    [[nodiscard]] bool WriteValue(const ContCampo& record, int number);
+    [[nodiscard]] bool ReadRowList(RigaList* into, KDTabDati* table);
     void StepProgress();
     void MoveProgress();
 
@@ -123,5 +123,5 @@ private:
 
 // Convenience for tools and tests: the document written to or read from a file by path,
 // the stream opened and closed here.
-bool SaveDocumentFile(KelCartella& document, const CStringA& path);
-bool LoadDocumentFile(KelCartella& document, const CStringA& path);
+[[nodiscard]] bool SaveDocumentFile(KelCartella& document, const CStringA& path);
+[[nodiscard]] bool LoadDocumentFile(KelCartella& document, const CStringA& path);

@@ -11,7 +11,8 @@ TipoFile::TipoFile(const CStringA& path) : m_path(path) {}
 
 TipoFile::~TipoFile() {
     CloseLockHandle();
-    Close();
+    // Writers close explicitly and check it; here nobody is left to tell.
+    (void)Close();
 }
 
 void TipoFile::ClearError() {
@@ -31,7 +32,7 @@ CStringA TipoFile::BuildMode(int mode, const char* text) {
 
 bool TipoFile::Open(int mode, const char* text) {
     CloseLockHandle();
-    Close();
+    (void)Close();  // a caller that wrote has closed and checked before reopening
     m_mode = BuildMode(mode, text);
     // A mode outside the six leaves only the "t" or "b", which no stream accepts.
     if (mode < 0 || mode > 5 || !m_path.HasText()) {

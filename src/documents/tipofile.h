@@ -22,7 +22,7 @@ public:
     virtual void ClearError();
     // mode 0 "r", 1 "w", 2 "a", 3 "r+", 4 "w+", 5 "a+"; a null text opens untranslated ("b"),
     // any other text in text mode ("t"), which on this system translates nothing.
-    virtual bool Open(int mode, const char* text);
+    [[nodiscard]] virtual bool Open(int mode, const char* text);
 
     bool SetPath(const CStringA& path);  // false while open
     void GetPath(CStringA& out) const { out = m_path; }
@@ -32,23 +32,23 @@ public:
     const CStringA& Mode() const { return m_mode; }
     int ErrorIndication() const { return m_error; }
 
-    bool Close();
+    [[nodiscard]] bool Close();
 
-    bool ReadBlock(void* buffer, int size, int count);
-    bool ReadByte(char& out);
-    bool ReadText(CStringA& out, int n);
-    bool ReadWideText(CStringWBase& out, int n);  // n UTF-16 units, little-endian
+    [[nodiscard]] bool ReadBlock(void* buffer, int size, int count);
+    [[nodiscard]] bool ReadByte(char& out);
+    [[nodiscard]] bool ReadText(CStringA& out, int n);
+    [[nodiscard]] bool ReadWideText(CStringWBase& out, int n);  // n UTF-16 units, little-endian
 
-    bool WriteBlock(const void* buffer, int size, int count);
-    bool WriteText(const CStringA& text);
-    bool WriteWideText(const CStringWBase& text);
-    bool WriteNewLine();
+    [[nodiscard]] bool WriteBlock(const void* buffer, int size, int count);
+    [[nodiscard]] bool WriteText(const CStringA& text);
+    [[nodiscard]] bool WriteWideText(const CStringWBase& text);
+    [[nodiscard]] bool WriteNewLine();
 
     // Flushes the stream and has the system write the file to disk, so that a save can
     // replace the old file only once the new one is safe. False without a stream.
-    bool SyncToDisk();
+    [[nodiscard]] bool SyncToDisk();
 
-    bool Seek(long position);
+    [[nodiscard]] bool Seek(long position);
     long Tell() const;
 
     // While a document is open its file is held by a read-only handle that keeps other

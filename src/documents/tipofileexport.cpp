@@ -1,6 +1,7 @@
 #include "documents/tipofileexport.h"
 
-TipoFileExport::~TipoFileExport() { Close(); }
+// Writers close explicitly and check it; here nobody is left to tell.
+TipoFileExport::~TipoFileExport() { (void)Close(); }
 
 TipoFileExportASCII::~TipoFileExportASCII() = default;
 

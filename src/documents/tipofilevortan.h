@@ -29,25 +29,25 @@ public:
     ~TipoFileVortan() override;
 
     void ClearError() override;
-    bool Open(int mode, const char* text) override;
+    [[nodiscard]] bool Open(int mode, const char* text) override;
 
     // The file header's major version; up to 309 selects the old 8-byte layout.
     void SetVersion(int version) { m_version = version; }
     int GetVersion() const { return m_version; }
 
     // False at the end of the file or on damaged data; the current record is then empty.
-    bool ReadRecord();
+    [[nodiscard]] bool ReadRecord();
     int GetTag() const { return m_header.tag; }
     int GetLevel() const { return m_header.level; }
     ContCampo& GetRecord() { return m_record; }
     const VortanHeader& GetHeader() const { return m_header; }
 
-    bool BeginBlock(int tag);
+    [[nodiscard]] bool BeginBlock(int tag);
     void EnterLevel() { ++m_writeLevel; }
     void LeaveLevel() { --m_writeLevel; }
     int GetWriteLevel() const { return m_writeLevel; }
-    bool WriteRecord(const ContCampo& record, int recordNumber);
-    bool WriteHeader(const VortanHeader& header);
+    [[nodiscard]] bool WriteRecord(const ContCampo& record, int recordNumber);
+    [[nodiscard]] bool WriteHeader(const VortanHeader& header);
 
 private:
     bool ReadCurrentHeader();

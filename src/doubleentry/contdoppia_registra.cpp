@@ -66,13 +66,15 @@ void ContDoppiaBase::PostToAccount(int row, bool after, bool credit, const CStri
     const DecimalFormat format = GetAmountFormat();
     const int add = after ? kAdd : kSubtract;
     const int take = after ? kSubtract : kAdd;
+    // The row was found when the transaction was checked, so only the kind can refuse a sum,
+    // and it reports its refusal itself; the other amounts still go in.
     if (amount.HasText()) {
-        m_conti->CalcCell(row, credit ? kAccCredit : kAccDebit, amount, format, add);
-        m_conti->CalcCell(row, kAccBalance, amount, format, credit ? take : add);
+        (void)m_conti->CalcCell(row, credit ? kAccCredit : kAccDebit, amount, format, add);
+        (void)m_conti->CalcCell(row, kAccBalance, amount, format, credit ? take : add);
         if (mainAccount) AddAmount(m_datiBase.DifferenzaDareAvere, amount, credit ? take : add, format);
     }
     if (m_datiBase.conDivise && currencyAmount.HasText())
-        m_conti->CalcCell(row, kAccCurrencyBalance, currencyAmount, m_datiBase.formatoDivise, credit ? take : add);
+        (void)m_conti->CalcCell(row, kAccCurrencyBalance, currencyAmount, m_datiBase.formatoDivise, credit ? take : add);
 }
 
 bool ContDoppiaBase::PostDebit(TipoMovDoppia* record, bool after) {

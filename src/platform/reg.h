@@ -32,11 +32,11 @@ public:
 
     // A missing file is an empty store (true); an unreadable one gives false and an empty
     // store. Lines that cannot be understood are kept, so a save never loses them.
-    bool Load();
+    [[nodiscard]] bool Load();
     // Writes a temporary file beside the old one, flushes it to disk and renames it into place;
     // the folder is made when missing. On failure the old file is left untouched and error
     // says why.
-    bool Save(std::string* error = nullptr) const;
+    [[nodiscard]] bool Save(std::string* error = nullptr) const;
 
     const std::string& Path() const { return m_path; }
     const std::vector<RegKey>& Keys() const { return m_keys; }

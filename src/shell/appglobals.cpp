@@ -107,7 +107,9 @@ void CreateAppGlobals(Vt2App* app) {
 }
 
 void DestroyAppGlobals() {
-    if (g_appGlobals) GetSettings()->Save();
+    // A failed write has been told on stderr and left the old file; at exit nothing else
+    // can be done about it.
+    if (g_appGlobals) (void)GetSettings()->Save();
     g_appGlobals.reset();
     g_app = nullptr;
 }

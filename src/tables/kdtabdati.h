@@ -47,18 +47,18 @@ public:
 
     // A full copy of a row in and out; neither marks the table nor tells the views.
     bool GetRow(int row, TipoRiga& out) const;
-    bool SetRow(int row, const TipoRiga& from);
+    [[nodiscard]] bool SetRow(int row, const TipoRiga& from);
     void SetMemorizedLines(const RigaList& rows);
     bool GetFieldDef(int field, TipoDefCampo& out) const;
 
     bool GetCellText(int row, int field, CStringA& out) const;
     bool GetCellTextByKey(int keyField, const CStringA& key, int field, CStringA& out);
     // The validated cell write; text is changed in place by validation and by the kind.
-    bool SetCellText(int row, int field, CStringA& text);
+    [[nodiscard]] bool SetCellText(int row, int field, CStringA& text);
     // op 0 set, 1 add, 2 subtract, 3 remove; no validation.
-    bool CalcCell(int row, int field, const CStringA& operand, DecimalFormat format, int op);
+    [[nodiscard]] bool CalcCell(int row, int field, const CStringA& operand, DecimalFormat format, int op);
     // The validated write into a row object outside the table; the table does not change.
-    bool SetRowFieldChecked(TipoRiga& row, int field, CStringA& text);
+    [[nodiscard]] bool SetRowFieldChecked(TipoRiga& row, int field, CStringA& text);
     bool ReformatNumberField(int field, DecimalFormat format, bool keepZero);
 
     bool AddEmptyRow();

@@ -180,6 +180,25 @@ TEST_F(Transactions, F6WithANamePastesTheMemorizedLinesWithDateAndNumber) {
     EXPECT_FALSE(table->IsModified());
 }
 
+TEST_F(Transactions, F6PastesNoMemorizedLineWhenTheRowsDateIsRefused) {
+    Add({{10, "2005031"}, {11, "5"}});  // stored unchecked: no date the column accepts
+    RigaList lines;
+    lines.AddRow(Row({{10, "20040101"}, {11, "rent"}, {12, "Rent"}}));
+    lines.AddRow(Row({{11, "rent"}, {12, "Fees"}}));
+    table->SetMemorizedLines(lines);
+    table->SetModified(false);
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    EXPECT_FALSE(FillProgressiveNumber(*table, 0, "rent"));
+    // Neither a line with its own stale date nor half of the set goes in, and the refusal
+    // is the one message: the lines were found.
+    EXPECT_EQ(Column(12), (std::vector<std::string>{""}));
+    EXPECT_FALSE(table->IsModified());
+    EXPECT_EQ(globals.msg.GetMessageCount(), 1);
+    EXPECT_EQ(std::string(globals.msg.GetLast().CStr()).find("Cannot find"), std::string::npos);
+    EXPECT_EQ(d.doc.GetUndoHistory()->CountUndo(), 0);
+}
+
 TEST_F(Transactions, F6WithAnUnknownNameReportsAndChangesNothing) {
     Add({{10, "20050312"}});
     ScriptedUi ui;

@@ -4,7 +4,9 @@
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "platform/res.h"
+#include "support/recordingkind.h"
 #include "support/scriptedui.h"
+#include "support/testdocument.h"
 #include "support/textprint.h"
 #include "base/contcampo.h"
 #include "tables/colonnalist.h"
@@ -44,13 +46,14 @@ protected:
         SetMsgMgr(m_saved);
     }
 
-    void Fill(std::vector<Riga> rows) {
+    void Fill(std::vector<Riga> rows) { Fill(table, rows); }
+    static void Fill(KDTabDati& into, std::vector<Riga> rows) {
         for (const Riga& r : rows) {
             TipoRiga row;
             row.SetFieldText(kGroup, r.group);
             row.SetFieldText(kSumIn, r.sumIn);
             row.SetFieldText(kAmount, r.amount);
-            table.GetRows().AddRow(row);
+            into.GetRows().AddRow(row);
         }
     }
     CStringA Cell(int row, int field) {
@@ -129,6 +132,24 @@ TEST_F(Totali, ALoopOfGroupsIsReportedAndLeftWithoutTotals) {
     EXPECT_FALSE(Cell(1, kAmount).HasText());
     EXPECT_EQ(Cell(2, kAmount), CStringA("3021"));
     for (int r = 0; r < 3; ++r) EXPECT_FALSE(Cell(r, kFieldTotalizeLevel).HasText());
+}
+
+TEST_F(Totali, AGroupLevelTheKindRefusesLeavesTheGroupWithoutTotals) {
+    RecordingKind kind;
+    kind.acceptChanging = false;  // refuses every cell write, as a locked document would
+    TestDocument doc(&kind);
+    KDTabDati refusing(&doc, 100);
+    Fill(refusing, {{"G", "", "1.00"}, {"", "G", "10.00"}});
+    TotalizeColumn cols[kTotalizeColumns];
+    cols[3] = {kAmount, DecimalFormat(2, true)};
+    TotalizeGroups(&refusing, kGroup, kSumIn, cols, true, false, 0);
+    // Without its level the group would be summed at the wrong depth: no totals instead.
+    CStringA amount;
+    refusing.GetRows().GetCellText(0, kAmount, amount);
+    EXPECT_FALSE(amount.HasText()) << amount.CStr();  // cleared, as before every run
+    CStringA level;
+    refusing.GetRows().GetCellText(0, kFieldTotalizeLevel, level);
+    EXPECT_FALSE(level.HasText());
 }
 
 TEST_F(Totali, ColumnScans) {

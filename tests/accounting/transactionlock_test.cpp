@@ -147,8 +147,8 @@ TEST_F(TransactionLock, VerificationFailsAfterAnyChangeOfALockedRow) {
              TipoRiga a, b;
              t.GetRow(0, a);
              t.GetRow(1, b);
-             t.SetRow(0, b);
-             t.SetRow(1, a);
+             EXPECT_TRUE(t.SetRow(0, b));
+             EXPECT_TRUE(t.SetRow(1, a));
              CStringA one = "1", two = "2";
              t.GetRows().SetCellText(0, 13, one);
              t.GetRows().SetCellText(1, 13, two);

@@ -317,7 +317,7 @@ std::vector<Rec> Records(const std::string& path) {
     TipoFileVortan f(path.c_str());
     if (!f.Open(0, nullptr) || !f.Seek(100)) return out;
     while (f.ReadRecord()) out.push_back({f.GetTag(), f.GetLevel(), static_cast<int>(f.GetRecord().Length())});
-    f.Close();
+    EXPECT_TRUE(f.Close());
     return out;
 }
 

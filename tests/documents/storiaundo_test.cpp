@@ -425,7 +425,7 @@ TEST_F(UndoTest, ADestroyedViewIsForgottenAndItsCursorNotRestored) {
     step->SaveRow(row, 0);
     history.Push(step);
     CStringA text("new");
-    table->SetCellText(0, 512, text);
+    ASSERT_TRUE(table->SetCellText(0, 512, text));
     grid.reset();
     EXPECT_EQ(history.GetUndoOp()->GetView(), nullptr);
 

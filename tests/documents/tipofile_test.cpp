@@ -113,7 +113,7 @@ TEST(TipoFile, WideTextIsLittleEndianUnits) {
     EXPECT_EQ(back.CharAt(0), 0x0A0D);
     EXPECT_EQ(back.CharAt(1), 0);
     EXPECT_FALSE(f.ReadWideText(back, 1));
-    f.Close();
+    ASSERT_TRUE(f.Close());
     EXPECT_EQ(ReadFileBytes(dir.File("w")), std::string("A\0\xE9\0\r\n", 6));
 }
 
@@ -138,7 +138,7 @@ TEST(TipoFile, PathIsFixedWhileOpen) {
     CStringA path;
     f.GetPath(path);
     EXPECT_EQ(path, A(dir.File("a")));
-    f.Close();
+    ASSERT_TRUE(f.Close());
     EXPECT_TRUE(f.SetPath(A(dir.File("b"))));
     EXPECT_FALSE(f.Exists());
 }
@@ -156,7 +156,7 @@ TEST(TipoFile, LockHandleMarksTheFileInUseUntilTheNextOpen) {
     ASSERT_TRUE(f.Open(4, nullptr));
     EXPECT_FALSE(f.HasLockHandle());
     EXPECT_FALSE(f.OpenLockHandle());  // not while the stream is open
-    f.Close();
+    ASSERT_TRUE(f.Close());
     EXPECT_FALSE(IsFileInUse(path));
     TipoFile missing(A(dir.File("none")));
     EXPECT_FALSE(missing.OpenLockHandle());
@@ -231,5 +231,5 @@ TEST(TipoFile, AWriteCutShortIsAFailure) {
         FileSizeLimit full(100);
         EXPECT_FALSE(f.WriteBlock(big.data(), 1, static_cast<int>(big.size())));
     }
-    f.Close();
+    ASSERT_TRUE(f.Close());
 }

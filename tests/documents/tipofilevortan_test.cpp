@@ -44,7 +44,7 @@ TEST(TipoFileVortan, WritesTheRecordHeaderAndComplementedPayload) {
         f.EnterLevel();
         f.EnterLevel();
         ASSERT_TRUE(f.WriteRecord(Record({{5, "AB"}}), 1));
-        f.Close();
+        ASSERT_TRUE(f.Close());
     }
     // Header: tag 1, level 2, flag 1, length 5 units, reserved 0. Payload: the units
     // 0005 0002 0000 0041 0042 (tag, length low, length high, 'A', 'B') complemented.
@@ -72,7 +72,7 @@ TEST(TipoFileVortan, EveryRecordWrittenReadsBackEqual) {
         f.LeaveLevel();
         f.LeaveLevel();
         ASSERT_TRUE(f.WriteRecord(Record({{2, "top"}}), 5));
-        f.Close();
+        ASSERT_TRUE(f.Close());
     }
     // Writing complements a copy: the caller's record keeps its text.
     EXPECT_TRUE(values == caller);
@@ -109,7 +109,7 @@ TEST(TipoFileVortan, AnEmptyRecordIsAHeaderAlone) {
         TipoFileVortan f(path.c_str());
         ASSERT_TRUE(f.Open(1, nullptr));
         ASSERT_TRUE(f.WriteRecord(ContCampo(), 7));
-        f.Close();
+        ASSERT_TRUE(f.Close());
     }
     EXPECT_EQ(ReadFileBytes(path), Bytes({7, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }

@@ -151,7 +151,7 @@ TEST_F(Vt2AppTest, TheStoredPlaceIsUsedOnlyWhenItLiesOnTheScreen) {
     };
     for (const Caso& c : casi) {
         pl::SettingsStore store(config.SettingsFile());
-        store.Load();
+        ASSERT_TRUE(store.Load());
         store.SetText(kGeneral, "MainWindow", c.stored);
         ASSERT_TRUE(store.Save());
         Start();
@@ -165,7 +165,7 @@ TEST_F(Vt2AppTest, TheStoredPlaceIsUsedOnlyWhenItLiesOnTheScreen) {
         EXPECT_EQ(place, c.stored);  // a maximized window keeps its normal place
     }
     pl::SettingsStore store(config.SettingsFile());
-    store.Load();
+    ASSERT_TRUE(store.Load());
     store.SetText(kGeneral, "MainWindow", ",100,50,1100,550");  // beyond the 1024 pixels
     ASSERT_TRUE(store.Save());
     Start();

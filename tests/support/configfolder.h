@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/reg.h"
 #include "support/tempdir.h"
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
@@ -30,7 +31,7 @@ public:
     // The settings file as it stands now.
     pl::SettingsStore Read() const {
         pl::SettingsStore store(SettingsFile());
-        store.Load();
+        EXPECT_TRUE(store.Load()) << SettingsFile();
         return store;
     }
 

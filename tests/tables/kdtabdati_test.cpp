@@ -87,7 +87,7 @@ TEST_F(TableTest, CellWriteRunsTheKindsHooksAroundTheWriteThenMarksAndTells) {
     TipoRiga typed;
     table.GetRow(1, typed);
     typed.SetEnteredText(TextField, "bank as typed");
-    table.SetRow(1, typed);
+    ASSERT_TRUE(table.SetRow(1, typed));
     kind.adjust = [](CStringA& text) { text = text + CStringA(" (adjusted)"); };
     kind.onChanging = [&] {
         EXPECT_EQ(Cell(1, TextField), "");  // not yet written
@@ -122,7 +122,7 @@ TEST_F(TableTest, ValidationRunsBeforeTheKindSeesTheText) {
     table.GetRow(0, r);
     r.SetFieldText(NumberField, "5");
     r.SetEnteredText(NumberField, "abc");
-    table.SetRow(0, r);
+    ASSERT_TRUE(table.SetRow(0, r));
     // Text in a Number column without limits stores nothing.
     EXPECT_TRUE(Write(0, NumberField, "abc"));
     ASSERT_EQ(kind.calls.size(), 3u);
@@ -290,7 +290,7 @@ TEST_F(TableTest, MarksAndProtection) {
     TipoRiga r;
     table.GetRow(2, r);
     r.SetProtection(2);
-    table.SetRow(2, r);
+    ASSERT_TRUE(table.SetRow(2, r));
     EXPECT_FALSE(table.HasProtectedRows(0, 1));
     EXPECT_TRUE(table.HasProtectedRows(1, 2));
     EXPECT_TRUE(table.HasProtectedRows(2, 50));
