@@ -1,0 +1,176 @@
+// The cash book's lines of the document statistics: its base data, the counts of rows and
+// errors, and digests that tell whether two copies of a cash book hold the same figures.
+#include "accounting/accountingcolumns.h"
+#include "accounting/accountinghelpers.h"
+#include "accounting/eachrow.h"
+#include "accounting/rowhelpers.h"
+#include "accounting/transactionlock.h"
+#include "base/contcampo.h"
+#include "base/md5hex.h"
+#include "cashbook/cassafields.h"
+#include "cashbook/contcassabase.h"
+#include "documents/kelcartella.h"
+#include "platform/uihost.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/stileriga.h"
+#include "tables/tiporiga.h"
+
+#include <initializer_list>
+
+using namespace cassa;
+
+namespace {
+
+constexpr int kIdProgramName = 3151;
+constexpr int kIdAskRecalculate = 5320;
+constexpr int kIdYes = 3744;
+constexpr int kIdNo = 3745;
+constexpr u32 kDigestShown = 8;
+constexpr int kFieldBClass = 13;  // a double-entry column; always empty in a cash book
+
+CStringA Count(int n, bool zeroAsDigit) {
+    CStringA text;
+    text.SetInt(n, zeroAsDigit);
+    return text;
+}
+
+CStringA Flag(bool on) { return on ? CStringA("1") : CStringA(); }
+
+CStringA LongDate(CStringA date) {
+    date.FormatDateLong();
+    return date;
+}
+
+CStringA Regional(CStringA amount) {
+    amount.InsertThousands();
+    return amount;
+}
+
+CStringA Shortened(CStringA digest) {
+    if (digest.Length() > kDigestShown) digest.SetLength(kDigestShown);
+    return digest;
+}
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+}  // namespace
+
+void ContCassaBase::AddStatistics(KDTabDati*, int option) {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr) return;
+    KelDataWindow* window = doc->GetMainWindow();
+    if (window == nullptr) return;
+    if (option < 0) {
+        const int answer = pl::MessageBox(window->GetWindow(), doc->LoadString(kIdAskRecalculate),
+                                          doc->LoadString(kIdProgramName),
+                                          pl::MB_YESNO | pl::MB_ICONQUESTION);
+        if (answer == pl::IDYES) option = 1;
+    }
+    // Counted figures are only worth comparing when they were just rebuilt.
+    RecheckAccounting();
+
+    const int bold = BoldStyleNumber();
+    const DatiBaseConta& d = m_datiBase;
+    doc->AddStatisticsRow(0, CStringA(), 0);
+    doc->AddStatisticsRow(5321, CStringA(), bold);
+    doc->AddStatisticsYesNo(5322, Flag(true), bold);
+    doc->AddStatisticsRow(5323, LongDate(d.DataInizio), 0);
+    doc->AddStatisticsRow(5324, LongDate(d.DataFine), 0);
+    if (d.DataMaxBloccoRegistrazioni.HasText())
+        doc->AddStatisticsRow(5325, LongDate(d.DataMaxBloccoRegistrazioni), 0);
+    doc->AddStatisticsYesNo(5326, Flag(d.DataRegistrazioneObbligatoria != 0), 0);
+    if (d.conDivise) {
+        doc->AddStatisticsYesNo(5335, Flag(d.cambioFisso != 0), 0);
+        doc->AddStatisticsRow(5331, d.DivisaBase, 0);
+        doc->AddStatisticsRow(5332, d.Divisa2, 0);
+        doc->AddStatisticsRow(5333, Count(d.formatoDivise.decimals, false), 0);
+        doc->AddStatisticsRow(5334, Count(d.formatoDivisa2.decimals, false), 0);
+        if (d.cambioFisso) {
+            doc->AddStatisticsRow(5336, d.Divisa2_Molt, 0);
+            doc->AddStatisticsRow(5337, d.Divisa2_Cambio, 0);
+        }
+        doc->AddStatisticsYesNo(5340, Flag(d.CambioValidoDivisaBase != 0), 0);
+    }
+    if (d.DifferenzaMovimenti.HasText())
+        doc->AddStatisticsRow(5348, Regional(d.DifferenzaMovimenti), 0);
+    if (d.SaldoConto.HasText()) doc->AddStatisticsRow(5349, Regional(d.SaldoConto), 0);
+
+    AddCategoryStatistics();
+    AddTransactionStatistics();
+    if (d.conIva) AddTableStatistics(option, m_codiciIva);
+}
+
+void ContCassaBase::AddCategoryStatistics() {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr || m_conti == nullptr) return;
+    int groups = 0, accounts = 0, withBalance = 0, errors = 0, messages = 0;
+    CStringA digest;
+    ForEachRowOf(m_conti->GetRows(), [&](const TipoRiga& row, int) {
+        if (row.GetStatus() == 2) ++errors;
+        if (row.GetStatus() == 1) ++messages;
+        const CStringA group = Field(row, kCatGroup);
+        const CStringA account = Field(row, kCatAccount);
+        const CStringA balance = Field(row, kCatBalance);
+        if (group.HasText()) ++groups;
+        if (!account.HasText()) return;
+        ++accounts;
+        if (!balance.HasText()) return;
+        ++withBalance;
+        digest = Md5Hex(digest + account + group + Field(row, kFieldBClass) + balance, false);
+    });
+    digest = Shortened(digest);
+    if (!digest.HasText()) digest.PadToLength(kDigestShown, true);
+
+    const int bold = BoldStyleNumber();
+    doc->AddStatisticsRow(0, CStringA(), 0);
+    doc->AddStatisticsRow(5368, CStringA(), bold);
+    doc->AddStatisticsRow(3747, Count(m_conti->RowCount(), false), 0);
+    doc->AddStatisticsRow(3748, Count(errors, true), 0);
+    doc->AddStatisticsRow(3749, Count(messages, true), 0);
+    doc->AddStatisticsRow(5369, Count(groups, true), 0);
+    doc->AddStatisticsRow(5370, Count(accounts, true), 0);
+    doc->AddStatisticsRow(5371, Count(withBalance, true), 0);
+    doc->AddStatisticsRow(5374, digest, 0);
+}
+
+void ContCassaBase::AddTransactionStatistics() {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr || m_registrazioni == nullptr) return;
+    int errors = 0, messages = 0, protectedRows = 0, locked = 0;
+    ForEachRowOf(m_registrazioni->GetRows(), [&](const TipoRiga& row, int) {
+        if (row.GetStatus() == 2) ++errors;
+        if (row.GetStatus() == 1) ++messages;
+        if (row.GetProtection() == 1) ++protectedRows;
+        if (row.GetProtection() == kLockedProtection) ++locked;
+    });
+    ContCampo digested;
+    int tag = 1;
+    for (int field : std::initializer_list<int>{kFieldTransDate, kTrDescription, kTrIncrease,
+                                                kTrDecrease, kTrCategory, kTrCurrency2Amt,
+                                                kFieldVatCode})
+        digested.SetFieldInt(tag++, field);
+    const RigaList& rows = m_registrazioni->GetRows();
+    const CStringA all = Shortened(rows.ChainDigest(digested, false));
+    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true));
+    const bool lockValid = VerifyTransactionLock(m_datiBase, *m_registrazioni);
+
+    const int bold = BoldStyleNumber();
+    doc->AddStatisticsRow(0, CStringA(), 0);
+    doc->AddStatisticsRow(5380, CStringA(), bold);
+    doc->AddStatisticsRow(3747, Count(m_registrazioni->RowCount(), false), 0);
+    doc->AddStatisticsRow(3752, all, 0);
+    doc->AddStatisticsRow(3748, Count(errors, true), 0);
+    doc->AddStatisticsRow(3749, Count(messages, true), 0);
+    doc->AddStatisticsRow(3751, Count(protectedRows, true), 0);
+    doc->AddStatisticsRow(3750, Count(locked, true), 0);
+    doc->AddStatisticsRow(3753, lockedDigest, 0);
+    doc->AddStatisticsRow(3754, doc->LoadString(lockValid ? kIdYes : kIdNo), 0);
+    doc->AddStatisticsRow(5385, LongDate(GetColumnMinimum(m_registrazioni, kFieldTransDate)), 0);
+    doc->AddStatisticsRow(5386, LongDate(GetColumnMaximum(m_registrazioni, kFieldTransDate)), 0);
+}
