@@ -99,9 +99,9 @@ bool ContCassaBase::ComputeTransactionVat(TipoRiga& row, int rowIndex) {
     const DecimalFormat format = GetAmountFormat();
     const CStringA income = Field(row, kTrIncrease);
     const CStringA expense = Field(row, kTrDecrease);
-    CStringA a;
-    if (income.HasText()) a = income;
-    if (expense.HasText()) AddAmount(a, expense, kSubtract, format);
+    CStringA a;  // signed: income positive; empty when the row has neither
+    if (income.HasText() || expense.HasText())
+        a.SetNumber(income.ToLongDouble() - expense.ToLongDouble(), format, false);
 
     bool vatDone = false;
     if (m_datiBase.conIva) {
