@@ -2,7 +2,6 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/columnspec.h"
-#include "accounting/kindbasicdata.h"
 #include "accounting/kindregistry.h"
 #include "accounting/tableids.h"
 #include "accounting/upgradeolderfile.h"
@@ -273,16 +272,19 @@ bool ContCassaBase::CreateTables() {
     return true;
 }
 
-bool ContCassaBase::AttachTables() {
-    KelCartella* doc = GetCartella();
-    m_conti = FindKindTable(doc, kIdAccounts);
-    m_registrazioni = FindKindTable(doc, kIdTransactions);
-    m_schedaConto = FindKindTable(doc, kIdAccountCard);
-    // Without VAT a file's VAT tables, if it has any, are not the kind's.
-    m_codiciIva = m_datiBase.conIva ? FindKindTable(doc, kIdVatCodes) : nullptr;
-    m_riassuntoIva = m_datiBase.conIva ? FindKindTable(doc, kIdVatReport) : nullptr;
+bool ContCassaBase::HasRequiredTables() const {
     if (m_datiBase.conIva && (m_codiciIva == nullptr || m_riassuntoIva == nullptr)) return false;
-    if (m_conti == nullptr || m_registrazioni == nullptr || m_schedaConto == nullptr) return false;
-    UpgradeOnAttach(doc);
+    return m_conti != nullptr && m_registrazioni != nullptr && m_schedaConto != nullptr;
+}
+
+bool ContCassaBase::AttachTables() {
+    FindTables();
+    // Without VAT a file's VAT tables, if it has any, are not the kind's.
+    if (!m_datiBase.conIva) {
+        m_codiciIva = nullptr;
+        m_riassuntoIva = nullptr;
+    }
+    if (!HasRequiredTables()) return false;
+    UpgradeOnAttach(GetCartella());
     return true;
 }

@@ -78,6 +78,16 @@ public:
     void ConvertCategoriesToCurrency2();
     void RecheckCategoryRows();
 
+    // ---- row information in the pane under the grid ----
+    void ShowRowInfo(int tableId, int row, int column) override;
+    void ShowCategoryRowInfo(int row, int column);
+    int ShowCategoryMessages(const TipoContiCassa& record);  // lines used
+    void ShowVatCodeRowInfo(int row, int column);
+    void ShowTransactionRowInfo(KDTabDati* table, int row, int column);
+    int ShowTransactionMessages(const TipoMovCassa& record);  // lines used
+    // Nothing (false) for a code that is not a category.
+    bool ShowPostingLine(const CStringA& code, const CStringA& amount, int line);
+
     // ---- statistics ----
     void AddStatistics(KDTabDati* statistics, int option) override;
     void AddCategoryStatistics();
@@ -85,6 +95,7 @@ public:
 
 protected:
     int Language() const;
+    bool HasRequiredTables() const override;
 
 private:
     bool Dispatch(bool after, int tableId, int row, int column);
