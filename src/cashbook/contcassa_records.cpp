@@ -161,8 +161,8 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
 
     if (m.category.found || m.vatAccount.found) {
         CStringA difference = m.gross;
-        if (m.category.found) AddAmount(difference, m.net, 2, format);
-        if (m.vatAccount.found) AddAmount(difference, m.vatPosted, m.vatAccount.negative ? 2 : 1, format);
+        if (m.category.found) AddAmount(difference, m.net, kCalcSubtract, format);
+        if (m.vatAccount.found) AddAmount(difference, m.vatPosted, m.vatAccount.negative ? kCalcSubtract : kCalcAdd, format);
         m.difference = difference;
         if (m.difference.HasText()) m.differenceNotZero = 1;
     }

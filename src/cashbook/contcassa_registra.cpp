@@ -5,6 +5,7 @@
 #include "accounting/amountarithmetic.h"
 #include "accounting/exchangerates.h"
 #include "accounting/transactionlock.h"
+#include "base/contcampo.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/contcassabase.h"
@@ -19,8 +20,8 @@ using namespace cassa;
 
 namespace {
 
-constexpr int kAdd = 1;
-constexpr int kSubtract = 2;
+constexpr int kAdd = kCalcAdd;
+constexpr int kSubtract = kCalcSubtract;
 constexpr int kMsgVatAboveAmount = 5151;
 
 bool IsProcessedColumn(int column) {
@@ -184,7 +185,7 @@ void ContCassaBase::TransactionRowChanged(bool after, int row, int column) {
     }
 
     if (markChanged || recompute || described) {
-        m_registrazioni->SetRow(row, r);
+        (void)m_registrazioni->SetRow(row, r);  // the row exists: GetRow has just read it
         if (markChanged) {
             if (KelDataViewMgr* views = GetDataViewMgr())
                 views->NotifyViews(m_registrazioni, HintRowsChanged, row, 0);

@@ -6,6 +6,7 @@
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
+#include "base/contcampo.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "cashbook/cassafields.h"
@@ -50,7 +51,7 @@ void ContCassaBase::RecalculateRunningBalances(bool checkRows) {
         ReadTransaction(row, m);
         if (checkRows) ReportTransactionErrors(m);
         row.SetMark(m.status);
-        AddAmount(balance, m.gross, 1, format);
+        AddAmount(balance, m.gross, kCalcAdd, format);
         if (m_datiBase.conDivise) ConvertBasicToCurrency2(balance, balance2);
         // A row that holds nothing gets no balance and does not break the run of the others.
         if (row.GetFieldStore().HasText()) {

@@ -51,8 +51,8 @@ TEST(ContCassaF9, RunningBalancesFollowTableOrderAndSkipEmptyRows) {
     TipoRiga first, third;
     d.transactions->GetRow(0, first);
     d.transactions->GetRow(2, third);
-    d.transactions->SetRow(0, third);
-    d.transactions->SetRow(2, first);
+    ASSERT_TRUE(d.transactions->SetRow(0, third));
+    ASSERT_TRUE(d.transactions->SetRow(2, first));
     d.kind->RecalculateBalances();
     EXPECT_EQ(Column(d, kBalance), (Strings{"-30.00", "", "70.00", ""}));
 }

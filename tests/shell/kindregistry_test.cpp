@@ -206,8 +206,9 @@ TEST(CreateDocumentKind, AccountingKindsKeepTheirBaseDataInTheBasicTable) {
         kind->ReadBasicData();
         EXPECT_STREQ(data->DataInizio.CStr(), "20260101");
         EXPECT_STREQ(data->DivisaBase.CStr(), "CHF");
-        // A double-entry document needs its own tables; the other kinds accept what they find.
-        if (group == 100) {
+        // Double entry and the cash book need their own tables; the VAT declaration accepts
+        // what it finds.
+        if (group == 100 || group == 130) {
             EXPECT_FALSE(doc.AfterLoad());
             ASSERT_TRUE(kind->CreateTables());
         }
