@@ -122,7 +122,8 @@ bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDo
     }
     if (r.baseClass.HasText()) {
         int found = -1;
-        if (m_totali != nullptr && m_totali->GetRows().FindRow(kGroup, r.baseClass, found)) r.totalsRow = found;
+        if ((found = FindTotalsRow(r.baseClass)) >= 0)
+            r.totalsRow = found;
         else r.errors[TipoContiDoppia::ErrClassUnknown] = 1;
     }
     if (r.account.HasText() && accounts != nullptr &&

@@ -27,15 +27,10 @@ CStringA Field(const TipoRiga& row, int field) {
     return text;
 }
 
-bool FindRow(KDTabDati* table, int field, const CStringA& key, int& row) {
-    row = -1;
-    return table != nullptr && key.HasText() && table->GetRows().FindRow(field, key, row);
-}
-
 CStringA CellOf(KDTabDati* table, int row, int field) {
-    TipoRiga r;
-    if (table == nullptr || !table->GetRows().GetRow(row, r)) return CStringA();
-    return Field(r, field);
+    CStringA text;
+    if (table != nullptr) table->GetCellText(row, field, text);
+    return text;
 }
 
 int DateOrder(const CStringA& a, const CStringA& b) { return std::strcmp(a.CStr(), b.CStr()); }
@@ -63,7 +58,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         m.vatCode = Field(*row, kFieldVatCode);
         TakeMinusSign(m.vatCode, 0);
         if (m.vatCode.HasText()) {
-            if (!FindRow(m_codiciIva, kFieldVatCodeCode, m.vatCode, m.vatCodeRow)) {
+            if ((m.vatCodeRow = FindVatCodeRow(m.vatCode)) < 0) {
                 m.vatCodeNotFound = 1;
             } else {
                 m.vatNoWarn = CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodeNoWarn).HasText() ? 1 : 0;
@@ -78,7 +73,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         m.vatAccount = Field(*row, kFieldVatAccount);
         if (m.vatAccount.HasText()) {
             m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
-            if (!FindRow(m_conti, kAccAccount, m.vatAccount, m.vatAccountRow)) {
+            if ((m.vatAccountRow = FindAccountRow(m.vatAccount)) < 0) {
                 m.vatErrors[0] = 1;
             } else if (cur) {
                 m.vatAccountCurrency = CellOf(m_conti, m.vatAccountRow, kAccCurrency);
@@ -146,7 +141,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         account = Field(*row, accountField);
         posting = Field(*row, postingField);
         if (!account.HasText()) return;
-        if (!FindRow(m_conti, kAccAccount, account, rowIndex)) {
+        if ((rowIndex = FindAccountRow(account)) < 0) {
             errors[0] = 1;
             return;
         }
@@ -180,7 +175,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         cc.code = Field(*row, centres[i].field);
         if (!cc.code.HasText()) continue;
         cc.isCredit = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
-        if (!FindRow(m_conti, kAccAccount, cc.code, cc.row)) {
+        if ((cc.row = FindAccountRow(cc.code)) < 0) {
             cc.notFound = 1;
             continue;
         }

@@ -11,6 +11,7 @@
 
 class KDTabDati;
 class KindRegistry;
+class RigaList;
 class TipoContiDoppia;
 class TipoMovDoppia;
 class TipoRiga;
@@ -92,6 +93,65 @@ public:
     bool ConvertToCurrency2(const CStringA& currency, const CStringA& amount,
                             const CStringA& basicAmount, CStringA& out) override;
 
+    // ---- row hooks: typing keeps balances, totals and the running differences current ----
+    bool AdjustCellInput(int tableId, int field, CStringA& text) override;
+    bool RowChanging(int tableId, int row, int field) override;
+    bool RowChanged(int tableId, int row, int field) override;
+    void SmartFill(int tableId, int row, int field, CStringA typed) override;
+    // after is false before the write (the old values go out), true after it (the new ones
+    // come in); column -1 is the whole row.
+    void OnAccountRowChange(bool after, int row, int column);
+    void OnAccountRowChangeSimple(bool after, int row, int column);
+    void OnAccountRowChangeCurrency(bool after, int row, int column);
+    void OnTransactionRowChange(bool after, int row, int column);
+    void OnVatCodeRowChange(bool after, int row, int column);
+    void OnTotalsRowChange(bool after, int row, int column);
+
+    // ---- transaction currency cells and exchange-rate differences ----
+    bool RefreshTransactionCurrency(TipoRiga* row, int rowIndex);
+    bool CompleteTransactionCurrency(TipoRiga* row, TipoMovDoppia* decoded);
+    bool CompleteImportedTransactionCurrency(TipoRiga* row, TipoMovDoppia* decoded);
+    // Asks for the date when it is empty; false when that question is cancelled.
+    bool CreateExchangeVariationTransactions(CStringA& date);
+    bool BuildExchangeVariationRows(const CStringA& date, RigaList& out);
+
+    // ---- recalculation and recheck ----
+    void RecalculateAccountGroups();  // F9
+    void RecheckAccounting();         // Shift+F9
+    void RecheckAll() override;
+    // Null means the accounts table; any table with the account columns may be given.
+    void RecalculateGroups(KDTabDati* table);
+    void RecalculateExchangeDifferences(KDTabDati* accounts);
+    void RecheckAccounts(KDTabDati* accounts);
+    bool HasExchangeDifferences();
+    bool IsProfitLossUnregistered();
+    bool HasAccountingImbalances();
+    // True when at least one transaction has errors; those rows are marked and reported.
+    bool CheckAllTransactionsForLock();
+    void SortByDate();
+    void ShowVatReport();
+    void LockTransactionsCommand();
+    void UnlockTransactionsCommand();
+
+    // ---- row information and cell commands ----
+    void ShowRowInfo(int tableId, int row, int field) override;
+    void ShowAccountRowInfo(int tableId, int row, int column);
+    int ShowAccountMessages(TipoContiDoppia& record);  // the next free line
+    void ShowExchangeRateRowInfo(int tableId, int row, int column);
+    void ShowVatCodeRowInfo(int tableId, int row, int column);
+    void ShowTransactionRowInfo(int tableId, int row, int column);
+    int ShowTransactionMessages(TipoMovDoppia& record);  // the next free line
+    void ShowPostingLine(bool negate, const CStringA& account, CStringA amount, int line);
+    bool ExecuteCellCommand(int tableId, int row, int field, CStringA command) override;
+    void OpenCellDetail(KelDataWindow* window, int tableId, int row, int field) override;
+    bool GetRowCaption(int tableId, int row, CStringA& text) override;
+
+    // The first row of the accounts (VAT codes, totals) holding the key, through the key
+    // index; -1 when none.
+    int FindAccountRow(const CStringA& account);
+    int FindVatCodeRow(const CStringA& code);
+    int FindTotalsRow(const CStringA& group);
+
     KDTabDati* GetTransactionsTable() const { return m_registrazioni; }
     KDTabDati* GetExchangeRatesTable() const { return m_cambi; }
     KDTabDati* GetVatCodesTable() const { return m_codiciIva; }
@@ -109,6 +169,21 @@ protected:
     // balance by currencyAmount; the main accounts also move the debit-minus-credit total.
     void PostToAccount(int row, bool after, bool credit, const CStringA& amount,
                        const CStringA& currencyAmount, bool mainAccount);
+    bool DispatchRowChange(int tableId, int row, int column, bool after);
+    // The after-write part of the transaction hook for the stored row: derived cells, the
+    // check, its messages and mark, written back; the decoded row is left in record.
+    void CompleteTransactionRow(int row, int column, TipoMovDoppia& record);
+    void PostTransaction(TipoMovDoppia& record, bool after);
+    // Shift+F9's replay of the transactions; false when the change guard interrupted it,
+    // with failedRow the row it stopped at.
+    bool ReplayTransactions(int& failedRow);
+    bool ReplayTransactionsInOnePass(int& failedRow, bool& exact);
+    void AccountTotalsRowMove(const TipoRiga& account, int field, const CStringA& amount, bool add);
+    // The notifications of the four tables go off for a recheck and come back on every exit.
+    void SetRecheckNotifications(bool on);
+    void RunVatSummary(const CStringA& single);
+    CStringA TotalsKey(int stringId) const;
+
     u8 m_cambioDivisa2Caricato = 0;
     ContCampo m_opzioni[kOptionRecords];
     KDTabDati* m_conti = nullptr;        // 100

@@ -1,0 +1,517 @@
+// Whole-document passes of the double-entry kind: group totals (F9), the recheck that rebuilds
+// every computed account column from the rows (Shift+F9), the predicates over their results,
+// and the transaction commands beside them.
+#include "accounting/accountinghelpers.h"
+#include "accounting/amountarithmetic.h"
+#include "accounting/riassuntoiva.h"
+#include "accounting/rowhelpers.h"
+#include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
+#include "base/loadresstring.h"
+#include "base/msgmgr.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/tipocontidoppia.h"
+#include "doubleentry/tipomovdoppia.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/rigalist.h"
+#include "tables/stacknotifychange.h"
+#include "tables/tiporiga.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kAdd = 1;
+constexpr int kLabelRecalculation = 3127;
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+void StepProgress() {
+    if (WaitTool* tool = GetWaitTool()) tool->Step(1);
+}
+
+MsgMgr* Messages() { return GetMsgMgr(); }
+
+}  // namespace
+
+// ---- group totals ----
+
+void ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
+    if (table == nullptr) table = m_conti;
+    if (table == nullptr) return;
+    const bool currencies = m_datiBase.conDivise != 0;
+    if (table == m_conti) {
+        if (currencies) RecalculateExchangeDifferences(table);
+        m_datiBase.DeveRicalcolareTotali = 0;
+    }
+    const DecimalFormat format = GetAmountFormat();
+    TotalizeColumn columns[kTotalizeColumns];
+    if (currencies) {
+        // A group gathers accounts of different currencies: their currency amounts never add up.
+        columns[0].field = conto::CurrencyOpen;
+        columns[1].field = conto::CurrencyBalance;
+        ClearGroupTotals(table, conto::Group, columns);
+        columns[0] = columns[1] = TotalizeColumn();
+    }
+    const int amounts[] = {conto::Opening, conto::Debit, conto::Credit, conto::Balance, conto::Budget,
+                           conto::BudgetDiff, conto::Prior, conto::PriorDiff, conto::PeriodBegin,
+                           conto::PeriodDebit, conto::PeriodCredit, conto::PeriodBalance, conto::PeriodTotal};
+    int n = 0;
+    for (int field : amounts) columns[n++] = {field, format};
+    if (currencies) {
+        columns[13] = {conto::BalanceCalc, format};
+        columns[14] = {conto::ExchangeDiff, format};
+        const int second[] = {conto::Cur2Open, conto::Cur2Debit, conto::Cur2Credit, conto::Cur2Balance,
+                              conto::Cur2BalanceCalc};
+        for (int i = 0; i < 5; ++i) columns[15 + i] = {second[i], m_datiBase.formatoDivisa2};
+    }
+    TotalizeGroups(table, conto::Group, conto::Gr, columns, false, false, conto::GroupTotalled);
+    ComputeColumnDifference(table, conto::Balance, conto::Budget, conto::BudgetDiff, format);
+    ComputeColumnDifference(table, conto::Balance, conto::Prior, conto::PriorDiff, format);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintTableChanged, 0, 0);
+}
+
+void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {
+    if (!m_datiBase.conDivise) return;
+    if (accounts == nullptr) accounts = m_conti;
+    if (accounts == nullptr) return;
+    RefreshCurrency2Rate();
+    RigaList& rows = accounts->GetRows();
+    for (int f : {conto::BalanceCalc, conto::ExchangeDiff, conto::Cur2Open, conto::Cur2Debit,
+                  conto::Cur2Credit, conto::Cur2Balance})
+        rows.RemoveField(f);
+    accounts->UpdateKeyIndex(true);
+    if (m_cambi != nullptr) m_cambi->UpdateKeyIndex(true);
+    const DecimalFormat format = GetAmountFormat();
+    CStringA total;
+    {
+        WaitToolAccess progress(rows.RowCount());
+        for (int i = 0; i < rows.RowCount(); ++i) {
+            StepProgress();
+            TipoRiga row;
+            rows.GetRow(i, row);
+            TipoContiDoppia account(i);
+            ReadAccount(accounts, &row, &account);
+            if (!account.account.HasText()) continue;
+            rows.SetCellText(i, conto::BalanceCalc, account.balanceBasic);
+            rows.SetCellText(i, conto::ExchangeDiff, account.exchangeDifference);
+            if (account.HasValidClass() && account.exchangeDifference.HasText())
+                AddAmount(total, account.exchangeDifference, kAdd, format);
+        }
+    }
+    if (total.HasText()) {
+        const CStringA& exchangeAccount =
+            total.ToLongDouble() >= 0 ? m_datiBase.ContoPerditeDiCambio : m_datiBase.ContoUtiliDiCambio;
+        int found = -1;
+        if (exchangeAccount.HasText() && accounts->FindRowByKey(conto::Account, exchangeAccount, found) && found >= 0)
+            accounts->CalcCell(found, conto::BalanceCalc, total, format, kAdd);
+        else if (MsgMgr* messages = Messages())
+            messages->ShowItemMessageAt(accounts, exchangeAccount, 9414, Posizione());
+    }
+    const CStringA basic = m_datiBase.DivisaBase;
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        TipoRiga row;
+        rows.GetRow(i, row);
+        if (!Field(row, conto::Account).HasText()) continue;
+        const CStringA currency = Field(row, conto::Currency);
+        const struct {
+            int target;
+            const CStringA& currency;
+            int amount, basicAmount;
+        } conversions[] = {
+            {conto::Cur2Open, currency, conto::CurrencyOpen, conto::Opening},
+            {conto::Cur2Balance, currency, conto::CurrencyBalance, conto::Balance},
+            {conto::Cur2Debit, basic, conto::Debit, conto::Debit},
+            {conto::Cur2Credit, basic, conto::Credit, conto::Credit},
+            {conto::Cur2BalanceCalc, basic, conto::BalanceCalc, conto::BalanceCalc},
+        };
+        for (const auto& c : conversions) {
+            CStringA out;
+            ConvertToCurrency2(c.currency, Field(row, c.amount), Field(row, c.basicAmount), out);
+            rows.SetCellText(i, c.target, out);
+        }
+    }
+}
+
+void ContDoppiaBase::RecheckAccounts(KDTabDati* accounts) {
+    if (accounts == nullptr) return;
+    RigaList& rows = accounts->GetRows();
+    WaitToolAccess progress(rows.RowCount(), kLabelRecalculation);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        StepProgress();
+        TipoRiga row;
+        rows.GetRow(i, row);
+        TipoContiDoppia account(i);
+        ReadAccount(accounts, &row, &account);
+        ReportAccountErrors(accounts, &account);
+        if (row.GetStatus() != account.level) rows.SetRowMark(i, account.level);
+    }
+}
+
+void ContDoppiaBase::RecalculateAccountGroups() {
+    RecalculateGroups(m_conti);
+    RecheckAccounts(m_conti);
+}
+
+// ---- Shift+F9 ----
+
+void ContDoppiaBase::RecheckAll() { RecheckAccounting(); }
+
+void ContDoppiaBase::SetRecheckNotifications(bool on) {
+    for (KDTabDati* table : {m_conti, m_registrazioni, m_datiBase.conIva ? m_codiciIva : nullptr, m_totali})
+        if (table != nullptr) table->SetNotifyViews(on);
+}
+
+namespace {
+
+// Switches the notifications of the rechecked tables off for its life, so the thousands of
+// writes of a recheck repaint nothing, and back on at every way out.
+class NotificationsOff {
+public:
+    explicit NotificationsOff(ContDoppiaBase& kind, void (ContDoppiaBase::*set)(bool))
+        : m_kind(kind), m_set(set) {
+        (m_kind.*m_set)(false);
+    }
+    ~NotificationsOff() { (m_kind.*m_set)(true); }
+    NotificationsOff(const NotificationsOff&) = delete;
+    NotificationsOff& operator=(const NotificationsOff&) = delete;
+
+private:
+    ContDoppiaBase& m_kind;
+    void (ContDoppiaBase::*m_set)(bool);
+};
+
+}  // namespace
+
+void ContDoppiaBase::RecheckAccounting() {
+    if (m_conti == nullptr || m_registrazioni == nullptr || m_totali == nullptr) return;
+    m_datiBase.DeveRicalcolareTotali = 0;
+    m_datiBase.DeveRicalcolareTutto = 0;
+    m_datiBase.DifferenzaSaldiIniziali.Clear();
+    m_datiBase.DifferenzaDareAvere.Clear();
+    if (MsgMgr* messages = Messages()) {
+        messages->ClearMessages();
+        messages->SetShowDialogs(true);
+    }
+    KDTabDati* failedTable = nullptr;
+    int failedRow = -1;
+    {
+        NotificationsOff quiet(*this, &ContDoppiaBase::SetRecheckNotifications);
+        const bool currencies = m_datiBase.conDivise != 0;
+        m_conti->UpdateKeyIndex(true);
+        RigaList& accounts = m_conti->GetRows();
+        for (int f : {conto::Debit, conto::Credit, conto::Balance}) accounts.RemoveField(f);
+        if (currencies)
+            for (int f : {conto::CurrencyBalance, conto::Opening, conto::BalanceCalc}) accounts.RemoveField(f);
+        if (m_datiBase.conIva && m_codiciIva != nullptr) m_codiciIva->UpdateKeyIndex(true);
+        if (m_cambi != nullptr) m_cambi->UpdateKeyIndex(true);
+        ClearPeriodColumns(*m_conti);
+        m_totali->UpdateKeyIndex(true);
+        for (int f : {tot::Balance, tot::Opening}) m_totali->GetRows().RemoveField(f);
+
+        WaitToolAccess progress(m_registrazioni->RowCount() + m_conti->RowCount(), kLabelRecalculation);
+        const int openingColumn = currencies ? conto::CurrencyOpen : conto::Opening;
+        for (int i = 0; i < m_conti->RowCount() && failedTable == nullptr; ++i) {
+            StepProgress();
+            if (!RowChanged(kIdAccounts, i, openingColumn)) {
+                failedTable = m_conti;
+                failedRow = i;
+            }
+        }
+        bool exact = true;
+        if (failedTable == nullptr && !ReplayTransactionsInOnePass(failedRow, exact))
+            failedTable = m_registrazioni;
+        if (failedTable == nullptr) RecalculateGroups(m_conti);
+    }
+    if (failedTable != nullptr) {
+        // A half-done recheck leaves its trace, so the row information asks for another one.
+        m_datiBase.DeveRicalcolareTutto = 1;
+        if (MsgMgr* messages = Messages()) messages->ShowMessageAt(failedTable, 3126, Posizione(failedRow, -1));
+    }
+    if (KelCartella* doc = GetCartella()) doc->RefreshAllViews();
+}
+
+bool ContDoppiaBase::ReplayTransactions(int& failedRow) {
+    for (int j = 0; j < m_registrazioni->RowCount(); ++j) {
+        StepProgress();
+        if (!RowChanged(kIdTransactions, j, -1)) {
+            failedRow = j;
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// An amount as a whole number of units of its format's last decimal; false when the text has
+// more decimals than the format or is too large, so that summing units could differ from
+// adding the texts one by one.
+bool ToUnits(const CStringA& text, int decimals, long long& out) {
+    const char* s = text.CStr();
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    long long value = 0;
+    int digits = 0, fraction = -1;
+    for (; *s != '\0'; ++s) {
+        if (*s == '.') {
+            if (fraction >= 0) return false;
+            fraction = 0;
+            continue;
+        }
+        if (*s < '0' || *s > '9') return false;
+        if (fraction >= 0 && ++fraction > decimals) return false;
+        if (++digits > 15) return false;
+        value = value * 10 + (*s - '0');
+    }
+    for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) value *= 10;
+    out = negative ? -value : value;
+    return true;
+}
+
+CStringA FromUnits(long long units, DecimalFormat format) {
+    long double value = static_cast<long double>(units);
+    for (int i = 0; i < format.decimals; ++i) value /= 10;
+    CStringA text;
+    if (units != 0) text.SetNumber(value, format, false);
+    return text;
+}
+
+// What the transactions post into one account, summed exactly.
+struct AccountSums {
+    long long debit = 0, credit = 0, currency = 0;
+    bool debitTouched = false, creditTouched = false, currencyTouched = false;
+};
+
+// Sums of one pass. Each posting is added only when every amount of its transaction is exact
+// in its format; the first that is not ends the summing, and the caller posts the rest through
+// the hooks, after the sums so far went in, which gives the same cells as posting one by one.
+class PostingSums {
+public:
+    PostingSums(int accounts, DecimalFormat format, DecimalFormat currencyFormat, bool currencies)
+        : m_sums(static_cast<size_t>(accounts > 0 ? accounts : 0)), m_format(format),
+          m_currencyFormat(currencyFormat), m_currencies(currencies) {}
+
+    // False, and nothing added, when an amount is not exact.
+    bool Add(const TipoMovDoppia& m, bool withVat) {
+        struct Posting {
+            int row;
+            bool credit;
+            const CStringA* amount;
+            const CStringA* currencyAmount;
+            bool main;
+        };
+        Posting postings[6];
+        int n = 0;
+        if (withVat && m.vatOk && m.vatAmount.HasText())
+            postings[n++] = {m.vatAccountRow, m.vatInCredit != 0, &m.vatAmount, &m.vatAmount, true};
+        if (m.debitOk && (m.debitAmount.HasText() || m.debitCurrencyAmount.HasText()))
+            postings[n++] = {m.debitRow, false, &m.debitAmount, &m.debitCurrencyAmount, true};
+        if (m.creditOk && (m.creditAmount.HasText() || m.creditCurrencyAmount.HasText()))
+            postings[n++] = {m.creditRow, true, &m.creditAmount, &m.creditCurrencyAmount, true};
+        for (const TipoMovDoppia::CentroCosto& cc : m.costCentres)
+            if (cc.ok && m.amount.HasText())
+                postings[n++] = {cc.row, cc.isCredit != 0, &m.amount, &cc.amountInCurrency, false};
+        long long units[6], currencyUnits[6];
+        for (int i = 0; i < n; ++i) {
+            const Posting& p = postings[i];
+            if (p.row < 0 || p.row >= static_cast<int>(m_sums.size())) return false;
+            if (!ToUnits(*p.amount, m_format.decimals, units[i])) return false;
+            currencyUnits[i] = 0;
+            if (m_currencies && !ToUnits(*p.currencyAmount, m_currencyFormat.decimals, currencyUnits[i]))
+                return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Posting& p = postings[i];
+            AccountSums& s = m_sums[static_cast<size_t>(p.row)];
+            if (p.amount->HasText()) {
+                (p.credit ? s.credit : s.debit) += units[i];
+                (p.credit ? s.creditTouched : s.debitTouched) = true;
+                if (p.main) m_difference += p.credit ? -units[i] : units[i];
+            }
+            if (m_currencies && p.currencyAmount->HasText()) {
+                s.currency += p.credit ? -currencyUnits[i] : currencyUnits[i];
+                s.currencyTouched = true;
+            }
+        }
+        return true;
+    }
+
+    // Each account cell once, through the calculated write, so its hooks move the totals.
+    void Flush(KDTabDati& accounts, CStringA& difference) {
+        for (size_t r = 0; r < m_sums.size(); ++r) {
+            AccountSums& s = m_sums[r];
+            const int row = static_cast<int>(r);
+            if (s.debitTouched) accounts.CalcCell(row, conto::Debit, FromUnits(s.debit, m_format), m_format, kAdd);
+            if (s.creditTouched) accounts.CalcCell(row, conto::Credit, FromUnits(s.credit, m_format), m_format, kAdd);
+            if (s.debitTouched || s.creditTouched)
+                accounts.CalcCell(row, conto::Balance, FromUnits(s.debit - s.credit, m_format), m_format, kAdd);
+            if (s.currencyTouched)
+                accounts.CalcCell(row, conto::CurrencyBalance, FromUnits(s.currency, m_currencyFormat),
+                                  m_currencyFormat, kAdd);
+            s = AccountSums();
+        }
+        AddAmount(difference, FromUnits(m_difference, m_format), kAdd, m_format);
+        m_difference = 0;
+    }
+
+private:
+    std::vector<AccountSums> m_sums;
+    long long m_difference = 0;
+    DecimalFormat m_format, m_currencyFormat;
+    bool m_currencies;
+};
+
+}  // namespace
+
+// Every transaction completed and checked as its hook would after a write, but its postings
+// summed per account and written once at the end, instead of three nested calculated writes
+// per posting. The change guard still sees each row, so an interruption stops at the same row.
+bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
+    PostingSums sums(m_conti->RowCount(), GetAmountFormat(), m_datiBase.formatoDivise, m_datiBase.conDivise != 0);
+    StackNotifyChange* guard = GetStackNotifyChange();
+    exact = true;
+    for (int j = 0; j < m_registrazioni->RowCount(); ++j) {
+        StepProgress();
+        if (!exact) {
+            if (!RowChanged(kIdTransactions, j, -1)) {
+                failedRow = j;
+                return false;
+            }
+            continue;
+        }
+        if (guard != nullptr && !guard->Push(m_registrazioni, j, -1, 0)) {
+            sums.Flush(*m_conti, m_datiBase.DifferenzaDareAvere);
+            failedRow = j;
+            return false;
+        }
+        TipoMovDoppia record(j);
+        CompleteTransactionRow(j, -1, record);
+        if (!record.notRegistered && !sums.Add(record, m_datiBase.conIva != 0)) {
+            exact = false;
+            sums.Flush(*m_conti, m_datiBase.DifferenzaDareAvere);
+            PostTransaction(record, true);
+        }
+        if (guard != nullptr && !guard->Pop()) {
+            sums.Flush(*m_conti, m_datiBase.DifferenzaDareAvere);
+            failedRow = j;
+            return false;
+        }
+    }
+    if (exact) sums.Flush(*m_conti, m_datiBase.DifferenzaDareAvere);
+    return true;
+}
+
+// ---- predicates ----
+
+bool ContDoppiaBase::HasExchangeDifferences() {
+    if (!m_datiBase.conDivise || m_conti == nullptr) return false;
+    if (m_cambi != nullptr) m_cambi->UpdateKeyIndex(true);
+    for (int i = 0; i < m_conti->RowCount(); ++i) {
+        TipoRiga row;
+        m_conti->GetRow(i, row);
+        TipoContiDoppia account(i);
+        ReadAccount(m_conti, &row, &account);
+        if (account.account.HasText() && account.HasValidClass() && account.exchangeDifference.HasText())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+CStringA TotalsBalance(KDTabDati* totals, int row, int field = tot::Balance) {
+    CStringA text;
+    totals->GetCellText(row, field, text);
+    return text;
+}
+
+}  // namespace
+
+// The keys of the result rows are texts of the document's language, as the rows were made.
+CStringA ContDoppiaBase::TotalsKey(int stringId) const {
+    return LoadResStringLang(static_cast<u32>(stringId), Language());
+}
+
+bool ContDoppiaBase::IsProfitLossUnregistered() {
+    if (m_totali == nullptr) return true;
+    const int r01 = FindTotalsRow(TotalsKey(9239));
+    const int r02 = FindTotalsRow(TotalsKey(9241));
+    const int r00 = FindTotalsRow(TotalsKey(9243));
+    if (r01 < 0 || r02 < 0 || r00 < 0 || TotalsBalance(m_totali, r00).HasText()) return true;
+    CStringA result01 = TotalsBalance(m_totali, r01);
+    if (result01.CharAt(0) == '-') result01.DeleteFirst();
+    CStringA result02 = TotalsBalance(m_totali, r02);
+    if (result02.CharAt(0) == '-') result02.DeleteFirst();
+    else result02.Insert("-", 0);
+    return result01 != result02;
+}
+
+bool ContDoppiaBase::HasAccountingImbalances() {
+    const int r00 = m_totali != nullptr ? FindTotalsRow(TotalsKey(9243)) : -1;
+    if (r00 < 0) return true;
+    return TotalsBalance(m_totali, r00).HasText() || TotalsBalance(m_totali, r00, tot::Opening).HasText() ||
+           m_datiBase.DifferenzaDareAvere.HasText() || m_datiBase.DifferenzaSaldiIniziali.HasText();
+}
+
+// ---- transaction commands ----
+
+bool ContDoppiaBase::CheckAllTransactionsForLock() {
+    if (MsgMgr* messages = Messages()) {
+        messages->ClearMessages();
+        messages->SetShowDialogs(true);
+    }
+    if (m_registrazioni == nullptr) return false;
+    const u8 obligatory = m_datiBase.DataRegistrazioneObbligatoria;
+    m_datiBase.DataRegistrazioneObbligatoria = 1;
+    bool errors = false;
+    RigaList& rows = m_registrazioni->GetRows();
+    for (int j = 0; j < rows.RowCount(); ++j) {
+        TipoRiga row;
+        rows.GetRow(j, row);
+        TipoMovDoppia record(j);
+        ReadTransaction(&row, &record);
+        if (record.level != 2) continue;
+        ReportTransactionErrors(m_registrazioni, &record);
+        rows.SetRowMark(j, 2);
+        errors = true;
+    }
+    m_datiBase.DataRegistrazioneObbligatoria = obligatory;
+    return errors;
+}
+
+void ContDoppiaBase::SortByDate() {
+    if (m_registrazioni != nullptr) SortTransactionsByDate(*m_registrazioni);
+}
+
+void ContDoppiaBase::LockTransactionsCommand() {
+    if (MsgMgr* messages = Messages()) messages->ClearMessages();
+    if (CheckAllTransactionsForLock()) {
+        if (MsgMgr* messages = Messages()) messages->ShowMessageAt(m_registrazioni, 5158, Posizione());
+        return;
+    }
+    LockTransactions(m_datiBase, m_registrazioni, mov::Amount, 0);
+}
+
+void ContDoppiaBase::UnlockTransactionsCommand() { UnlockTransactions(m_datiBase, m_registrazioni); }
+
+// The summary's dialog choices are kept; the rest of the base data stays the kind's own.
+void ContDoppiaBase::RunVatSummary(const CStringA& single) {
+    RiassuntoIva summary(GetCartella(), m_datiBase, single);
+    summary.SetContDoppia(this);
+    if (!summary.Run()) return;
+    const DatiBaseConta& chosen = summary.GetBaseData();
+    m_datiBase.TipoReport = chosen.TipoReport;
+    m_datiBase.riassuntoIva = chosen.riassuntoIva;
+    m_datiBase.SingoloText = chosen.SingoloText;
+}
+
+void ContDoppiaBase::ShowVatReport() { RunVatSummary(CStringA()); }

@@ -1,0 +1,391 @@
+// The row hooks of the double-entry kind: every write into its tables takes the old values out
+// of the dependent amounts before it and puts the new ones in after it, so that balances,
+// totals rows and the running differences stay exact while the user types.
+#include "accounting/accountingcolumns.h"
+#include "accounting/accountinghelpers.h"
+#include "accounting/amountarithmetic.h"
+#include "accounting/smartfill.h"
+#include "accounting/tableids.h"
+#include "base/msgmgr.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/tipocontidoppia.h"
+#include "doubleentry/tipomovdoppia.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/rigalist.h"
+#include "tables/stacknotifychange.h"
+#include "tables/tiporiga.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int kAdd = 1, kSubtract = 2, kSet = 0;
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+bool OneOf(int column, std::initializer_list<int> columns) {
+    for (int c : columns)
+        if (c == column) return true;
+    return false;
+}
+
+// The first row whose field holds key, through the table's index when it is kept over that
+// field. A hit is checked against the row, since rows may move before the index hears of it.
+int FindByKey(KDTabDati* table, int field, const CStringA& key) {
+    if (table == nullptr || !key.HasText()) return -1;
+    int row = -1;
+    if (table->GetKeyColumn() == field && table->FindRowByKey(field, key, row)) {
+        CStringA held;
+        if (table->GetCellText(row, field, held) && held == key) return row;
+        table->UpdateKeyIndex(true);
+        if (table->FindRowByKey(field, key, row)) return row;
+    }
+    return table->GetRows().FindRow(field, key, row) ? row : -1;
+}
+
+void Notify(KDTabDati* table, int code, int first, int second) {
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, code, first, second);
+}
+
+}  // namespace
+
+int ContDoppiaBase::FindAccountRow(const CStringA& account) { return FindByKey(m_conti, conto::Account, account); }
+int ContDoppiaBase::FindVatCodeRow(const CStringA& code) { return FindByKey(m_codiciIva, kFieldVatCodeCode, code); }
+int ContDoppiaBase::FindTotalsRow(const CStringA& group) { return FindByKey(m_totali, tot::Group, group); }
+
+// ---- dispatch ----
+
+bool ContDoppiaBase::RowChanging(int tableId, int row, int field) { return DispatchRowChange(tableId, row, field, false); }
+bool ContDoppiaBase::RowChanged(int tableId, int row, int field) { return DispatchRowChange(tableId, row, field, true); }
+
+bool ContDoppiaBase::DispatchRowChange(int tableId, int row, int column, bool after) {
+    KelCartella* doc = GetCartella();
+    KDTabDati* table = doc != nullptr ? doc->FindTable(tableId) : nullptr;
+    if (table == nullptr) return true;
+    StackNotifyChange* guard = GetStackNotifyChange();
+    if (guard != nullptr && !guard->Push(table, row, column, after ? 0 : 1)) return false;
+    switch (tableId) {
+    case kIdAccounts: OnAccountRowChange(after, row, column); break;
+    case kIdTransactions: OnTransactionRowChange(after, row, column); break;
+    case kIdVatCodes: OnVatCodeRowChange(after, row, column); break;
+    case kIdTotals: OnTotalsRowChange(after, row, column); break;
+    default: break;
+    }
+    return guard == nullptr || guard->Pop();
+}
+
+// ---- accounts ----
+
+void ContDoppiaBase::OnAccountRowChange(bool after, int row, int column) {
+    if (m_datiBase.conDivise) OnAccountRowChangeCurrency(after, row, column);
+    else OnAccountRowChangeSimple(after, row, column);
+}
+
+// The totals row of the account's class gets the amount in or out of field; a class that is
+// no totals row leaves the totals alone.
+void ContDoppiaBase::AccountTotalsRowMove(const TipoRiga& account, int field, const CStringA& amount,
+                                          bool add) {
+    if (m_totali == nullptr || !amount.HasText()) return;
+    const int totalsRow = FindTotalsRow(Field(account, conto::BClass));
+    if (totalsRow >= 0) m_totali->CalcCell(totalsRow, field, amount, GetAmountFormat(), add ? kAdd : kSubtract);
+}
+
+namespace {
+
+void ReportAndMark(ContDoppiaBase& kind, KDTabDati* accounts, TipoContiDoppia& record) {
+    kind.ReportAccountErrors(accounts, &record);
+    TipoRiga current;
+    if (accounts->GetRow(record.row, current) && current.GetStatus() != record.level)
+        accounts->SetRowMark(record.row, record.level);
+}
+
+}  // namespace
+
+void ContDoppiaBase::OnAccountRowChangeSimple(bool after, int row, int column) {
+    if (m_conti == nullptr || !OneOf(column, {conto::Group, conto::Account, conto::BClass, conto::Gr,
+                                              conto::Opening, conto::Balance, -1}))
+        return;
+    TipoRiga copy;
+    if (!m_conti->GetRow(row, copy)) return;
+    const DecimalFormat format = GetAmountFormat();
+    const int op = after ? kAdd : kSubtract;
+    TipoContiDoppia record(row);
+    if (column != conto::Balance) ReadAccount(m_conti, &copy, &record);
+    const CStringA opening = Field(copy, conto::Opening);
+    const bool wholeOrClass = column == -1 || column == conto::BClass;
+    if (wholeOrClass && record.HasValidClass()) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
+    if (column == conto::Opening) {
+        m_conti->CalcCell(row, conto::Balance, opening, format, op);
+        if (record.HasValidClass()) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
+    }
+    if (wholeOrClass || column == conto::Gr || column == conto::Balance) m_datiBase.DeveRicalcolareTotali = 1;
+    if (wholeOrClass || column == conto::Opening) AccountTotalsRowMove(copy, tot::Opening, opening, after);
+    if (wholeOrClass || column == conto::Balance)
+        AccountTotalsRowMove(copy, tot::Balance, Field(copy, conto::Balance), after);
+    if (after && column != conto::Balance) ReportAndMark(*this, m_conti, record);
+}
+
+// OPENING is derived here from CURRENCY_OPEN, so the currency columns drive it.
+void ContDoppiaBase::OnAccountRowChangeCurrency(bool after, int row, int column) {
+    if (m_conti == nullptr || !OneOf(column, {conto::Group, conto::Account, conto::BClass, conto::Gr,
+                                              conto::Balance, conto::Currency, conto::CurrencyOpen, -1}))
+        return;
+    TipoRiga copy;
+    if (!m_conti->GetRow(row, copy)) return;
+    const DecimalFormat format = GetAmountFormat();
+    const DecimalFormat currencyFormat = m_datiBase.formatoDivise;
+    const int op = after ? kAdd : kSubtract;
+    TipoContiDoppia record(row);
+    bool validClass;
+    if (column == conto::Balance) {
+        const int klass = Field(copy, conto::BClass).ToInt();
+        validClass = klass >= 1 && klass <= 4;
+    } else {
+        ReadAccount(m_conti, &copy, &record);
+        validClass = record.HasValidClass();
+    }
+    const CStringA opening = Field(copy, conto::Opening);
+    const bool wholeOrClass = column == -1 || column == conto::BClass;
+    if (wholeOrClass && validClass) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
+    if (column == conto::Currency || column == conto::CurrencyOpen) {
+        const CStringA currencyOpening = Field(copy, conto::CurrencyOpen);
+        if (!after) {
+            m_conti->CalcCell(row, conto::CurrencyBalance, currencyOpening, currencyFormat, kSubtract);
+            m_conti->CalcCell(row, conto::Balance, opening, format, kSubtract);
+            if (validClass) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, kSubtract, format);
+            AccountTotalsRowMove(copy, tot::Opening, opening, false);
+        } else if (record.errors[TipoContiDoppia::ErrCurrencyMissing]) {
+            m_conti->CalcCell(row, conto::CurrencyBalance, currencyOpening, currencyFormat, kAdd);
+            m_conti->CalcCell(row, conto::Opening, CStringA(), format, 3);
+        } else {
+            const CStringA basic = record.openingBasic;
+            m_conti->CalcCell(row, conto::CurrencyBalance, currencyOpening, currencyFormat, kAdd);
+            m_conti->CalcCell(row, conto::Opening, basic, format, basic.HasText() ? kSet : 3);
+            m_conti->CalcCell(row, conto::Balance, basic, format, kAdd);
+            if (validClass) AddAmount(m_datiBase.DifferenzaSaldiIniziali, basic, kAdd, format);
+            AccountTotalsRowMove(copy, tot::Opening, basic, true);
+        }
+    }
+    // A class change moves the opening between totals rows as in the simple variant, so no
+    // false imbalance waits for a recheck.
+    if (wholeOrClass) AccountTotalsRowMove(copy, tot::Opening, opening, after);
+    if (wholeOrClass || column == conto::Balance) {
+        m_datiBase.DeveRicalcolareTotali = 1;
+        AccountTotalsRowMove(copy, tot::Balance, Field(copy, conto::Balance), after);
+    }
+    if (column == conto::Gr) m_datiBase.DeveRicalcolareTotali = 1;
+    if (after && column != conto::Balance) ReportAndMark(*this, m_conti, record);
+}
+
+// ---- transactions ----
+
+void ContDoppiaBase::OnTransactionRowChange(bool after, int row, int column) {
+    if (m_registrazioni == nullptr ||
+        !OneOf(column, {mov::Date, mov::Cc1, mov::Cc2, mov::CcThird, mov::VatCode, mov::VatPercCc,
+                        mov::VatPercExempt, mov::AcctDebit, mov::AcctCredit, mov::Amount,
+                        mov::ChangeCurrency, mov::CurrencyAmt, mov::ChangeRate, -1}))
+        return;
+    TipoMovDoppia record(row);
+    if (after) {
+        CompleteTransactionRow(row, column, record);
+    } else {
+        TipoRiga copy;
+        if (!m_registrazioni->GetRow(row, copy)) return;
+        ReadTransaction(&copy, &record);
+    }
+    if (!record.notRegistered) PostTransaction(record, after);
+}
+
+void ContDoppiaBase::PostTransaction(TipoMovDoppia& record, bool after) {
+    if (m_datiBase.conIva) PostVat(&record, after);
+    PostDebit(&record, after);
+    PostCredit(&record, after);
+    PostCostCentreThird(&record, after);
+    PostCostCentre1(&record, after);
+    PostCostCentre2(&record, after);
+}
+
+namespace {
+
+// The fields whose change the views hear of one by one when the mark stayed.
+constexpr int kToldFields[] = {
+    mov::LockNum, mov::LockAmt, mov::LockCrcProgr, mov::LockCrcLine, mov::VatTaxable,
+    mov::VatAccount, mov::VatRate, mov::VatRateEff, mov::VatAmount, mov::VatPosted,
+    mov::DebitPosting, mov::CreditPosting, mov::Amount, mov::ChangeMult, mov::ChangeRate,
+    mov::ChangeCurrency, mov::AcctDebitDes, mov::AcctCreditDes, mov::VatAccountDes,
+};
+
+}  // namespace
+
+void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& record) {
+    TipoRiga copy;
+    if (!m_registrazioni->GetRow(row, copy)) return;
+    const TipoRiga stored(copy);
+    const bool locked = copy.GetProtection() == 2;
+    bool changed = false;
+    if (!locked) {
+        changed = ClearRowLock(copy);
+        if (m_datiBase.conDivise && column == mov::CurrencyAmt) {
+            RefreshTransactionCurrency(&copy, row);
+            for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult, mov::Amount})
+                changed = changed || Field(copy, f) != Field(stored, f);
+        }
+        if (m_datiBase.conIva) {
+            ComputeTransactionVat(&copy, row);
+            changed = true;
+        } else {
+            const CStringA amount = Field(copy, mov::Amount);
+            for (int f : {mov::DebitPosting, mov::CreditPosting}) {
+                if (Field(copy, f) == amount) continue;
+                copy.SetFieldText(f, amount);
+                changed = true;
+            }
+        }
+    }
+    ReadTransaction(&copy, &record);
+    ReportTransactionErrors(m_registrazioni, &record);
+    const bool markChanged = copy.GetStatus() != record.level;
+    if (markChanged) copy.SetMark(record.level);
+    const CStringA marker = record.notRegistered ? "1" : "";
+    if (Field(copy, mov::NotRegistered) != marker) {
+        copy.SetFieldText(mov::NotRegistered, marker);
+        changed = true;
+    }
+    if (!locked) {
+        const struct {
+            int accountRow, field;
+        } descriptions[] = {
+            {record.debitRow, mov::AcctDebitDes},
+            {record.creditRow, mov::AcctCreditDes},
+            {record.vatAccountRow, mov::VatAccountDes},
+            {record.costCentres[TipoMovDoppia::CcThird].row, mov::CcThirdDes},
+        };
+        for (const auto& d : descriptions)
+            if (d.accountRow >= 0 && CopyAccountDescription(m_conti, d.accountRow, copy, d.field)) changed = true;
+    }
+    if (!changed && !markChanged) return;
+    m_registrazioni->SetRow(row, copy);
+    if (markChanged) {
+        Notify(m_registrazioni, HintRowsChanged, row, 0);
+        return;
+    }
+    for (int f : kToldFields)
+        if (Field(copy, f) != Field(stored, f)) Notify(m_registrazioni, HintCellChanged, row, f);
+}
+
+// ---- VAT codes and totals ----
+
+void ContDoppiaBase::OnVatCodeRowChange(bool after, int row, int column) {
+    if (!after || m_codiciIva == nullptr || (column != -1 && column != kFieldVatCodeAccount)) return;
+    CStringA account;
+    m_codiciIva->GetCellText(row, kFieldVatCodeAccount, account);
+    MsgMgr* messages = GetMsgMgr();
+    if (!account.HasText() || messages == nullptr) return;
+    const int accountRow = FindAccountRow(account);
+    if (accountRow < 0) {
+        messages->ShowItemMessageAt(m_codiciIva, account, 5155, Posizione(row, -1));
+        return;
+    }
+    CStringA currency;
+    if (m_datiBase.conDivise && m_conti->GetCellText(accountRow, conto::Currency, currency) &&
+        currency != m_datiBase.DivisaBase)
+        messages->ShowItemMessageAt(m_codiciIva, account, 9538, Posizione(row, -1));
+}
+
+void ContDoppiaBase::OnTotalsRowChange(bool after, int row, int column) {
+    if (m_totali == nullptr || (column != tot::Opening && column != tot::Balance)) return;
+    int subtotal;
+    switch (row) {
+    case tot::Class1:
+    case tot::Class2: subtotal = tot::Result01; break;
+    case tot::Class3:
+    case tot::Class4: subtotal = tot::Result02; break;
+    default: return;
+    }
+    CStringA amount;
+    m_totali->GetCellText(row, column, amount);
+    if (!amount.HasText()) return;
+    const int op = after ? kAdd : kSubtract;
+    m_totali->CalcCell(subtotal, column, amount, GetAmountFormat(), op);
+    m_totali->CalcCell(tot::Result00, column, amount, GetAmountFormat(), op);
+}
+
+// ---- typed text ----
+
+namespace {
+
+void TrimBlanks(CStringA& text) { text.Trim(' '); }
+
+void DropLeading(CStringA& text, char c) {
+    while (text.HasText() && text.CharAt(0) == c) text.DeleteFirst();
+}
+
+}  // namespace
+
+bool ContDoppiaBase::AdjustCellInput(int tableId, int field, CStringA& text) {
+    const bool transactionKey = tableId == kIdTransactions &&
+        OneOf(field, {mov::Cc1, mov::Cc2, mov::CcThird, mov::VatAccount, mov::AcctDebit, mov::AcctCredit});
+    const bool trimmed = transactionKey || (tableId == kIdTransactions && field == mov::VatCode) ||
+        (tableId == kIdAccounts && OneOf(field, {conto::Group, conto::Account, conto::BClass, conto::Gr,
+                                                 conto::Gr1, conto::Gr2})) ||
+        (tableId == kIdVatCodes && OneOf(field, {kFieldVatCodeCode, kFieldVatCodeAccount})) ||
+        (tableId == kIdExchangeRates && OneOf(field, {kFieldRateCurrency, kFieldRateReference}));
+    if (trimmed) TrimBlanks(text);
+    // The cost-centre prefixes are the program's to add.
+    if (transactionKey) {
+        DropLeading(text, '.');
+        DropLeading(text, ',');
+        DropLeading(text, ';');
+    }
+    if (tableId == kIdVatCodes && field == kFieldVatCodeAccount) {
+        DropLeading(text, '-');
+        CStringA kept;
+        for (u32 i = 0; i < text.Length(); ++i)
+            if (text.CharAt(i) != '[' && text.CharAt(i) != ']') kept.AppendChar(text.CharAt(i), 16);
+        text = kept;
+    }
+    return true;
+}
+
+void ContDoppiaBase::SmartFill(int tableId, int row, int field, CStringA typed) {
+    typed.MakeUpper();
+    auto rows = [](KDTabDati* table) { return table != nullptr ? &table->GetRows() : nullptr; };
+    auto currencies = [&] {
+        if (m_cambi != nullptr) SmartFillRateCurrencies(typed, m_datiBase, m_cambi);
+        else SmartFillDocumentCurrencies(typed, m_datiBase);
+    };
+    if (tableId == kIdAccounts) {
+        if (field == conto::BClass) ShowSmartFillList(rows(m_totali), typed, tot::Group, tot::Description, "", "", "");
+        else if (field == conto::Gr) ShowSmartFillList(rows(m_conti), typed, conto::Group, conto::Description, "", "", "");
+        else if (field == conto::Currency) currencies();
+        return;
+    }
+    if (tableId == kIdTransactions) {
+        switch (field) {
+        case mov::AcctDebit:
+        case mov::AcctCredit: SmartFillAccounts(typed, 0, m_conti); break;
+        case mov::Cc1: SmartFillAccounts(typed, '.', m_conti); break;
+        case mov::Cc2: SmartFillAccounts(typed, ',', m_conti); break;
+        case mov::CcThird: SmartFillAccounts(typed, ';', m_conti); break;
+        case mov::VatCode:
+            ShowSmartFillList(rows(m_codiciIva), typed, kFieldVatCodeCode, kFieldVatCodeDescription, "", "", "");
+            break;
+        case mov::Doc: ShowKeyPrefixMatches(m_registrazioni, typed, mov::Doc, mov::Description); break;
+        case mov::Description:
+            ShowSmartFillList(rows(m_registrazioni), typed, mov::Description, mov::Description, "", "", "");
+            break;
+        case mov::ChangeCurrency: currencies(); break;
+        case mov::Date: CompleteDateInput(m_registrazioni, m_datiBase, typed, row); break;
+        default: break;
+        }
+        return;
+    }
+    if (tableId == kIdVatCodes && field == kFieldVatCodeAccount) SmartFillAccounts(typed, 0, m_conti);
+}

@@ -1,0 +1,228 @@
+// The row hooks of the double-entry kind: postings follow the typing, into the accounts, their
+// totals rows and the running differences.
+#include "support/doubleentryledger.h"
+#include "support/engineglobals.h"
+#include "support/scriptedui.h"
+
+#include "doubleentry/contdoppiabase.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ledger = DoubleEntryLedger;
+
+// Totals rows by position: "1", "2", "01", "3", "4", "02", "00".
+enum { T1 = 0, T2 = 1, T01 = 2, T3 = 3, T4 = 4, T02 = 5, T00 = 6 };
+
+class RowHooks : public ::testing::Test {
+protected:
+    void Open(int number) {
+        ResetSettings();
+        ledger = std::make_unique<Ledger>(number);
+        ASSERT_NE(ledger->kind, nullptr);
+        globals.msg.SetShowDialogs(false);
+        ledger->AddChartOfAccounts();
+        ledger->kind->RecheckAccounting();
+        globals.msg.SetShowDialogs(false);
+    }
+    int AccountRow(const char* account) { return ledger->kind->FindAccountRow(account); }
+    std::string Account(const char* account, int field) {
+        return Ledger::Cell(ledger->Accounts(), AccountRow(account), field);
+    }
+    std::string Total(int row, int field = 25) { return Ledger::Cell(ledger->Totals(), row, field); }
+    // A new transaction typed into the last row, cell by cell.
+    int Type(std::vector<std::pair<int, const char*>> cells) {
+        KDTabDati& t = ledger->Transactions();
+        const int row = t.RowCount() - 1;
+        for (const auto& [field, text] : cells) EXPECT_TRUE(ledger->Commit(t, row, field, text)) << field;
+        ledger->InsertEmptyRows(t, t.RowCount(), 1);
+        return row;
+    }
+    std::vector<std::string> MessagesAt(int row) {
+        std::vector<std::string> out;
+        for (int i = globals.msg.GetMessageCount() - 1; i >= 0; --i)
+            if (globals.msg.GetMessage(i)->pos.GetRow() == row) out.push_back(globals.msg.GetMessage(i)->text.CStr());
+        return out;
+    }
+
+    EngineGlobals globals;
+    std::unique_ptr<Ledger> ledger;
+};
+
+}  // namespace
+
+TEST_F(RowHooks, ANewAmountMovesBothAccountsTheirClassRowsAndTheResultRows) {
+    Open(100);
+    // Openings: 1000 + 500 + 250 in class 1, -300 - 1450 in class 2.
+    EXPECT_EQ(Total(T1, 24), "1750.00");
+    EXPECT_EQ(Total(T01, 24), "");
+    EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaSaldiIniziali.CStr(), std::string());
+
+    const int row = Type({{10, "20250310"}, {50, "1000"}, {51, "3000"}, {52, "100"}});
+    EXPECT_EQ(Account("1000", 26), "100.00");
+    EXPECT_EQ(Account("1000", 25), "1100.00");
+    EXPECT_EQ(Account("3000", 27), "100.00");
+    EXPECT_EQ(Account("3000", 25), "-100.00");
+    EXPECT_EQ(Total(T1), "1850.00");
+    EXPECT_EQ(Total(T4), "-100.00");
+    EXPECT_EQ(Total(T01), "100.00");
+    EXPECT_EQ(Total(T02), "-100.00");
+    EXPECT_EQ(Total(T00), "");
+    EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr(), std::string());
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 53), "100.00");
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 56), "Cash");
+
+    // The old amount goes out before the new one comes in.
+    ASSERT_TRUE(ledger->Commit(ledger->Transactions(), row, 52, "80"));
+    EXPECT_EQ(Account("1000", 25), "1080.00");
+    EXPECT_EQ(Account("3000", 27), "80.00");
+    EXPECT_EQ(Total(T01), "80.00");
+    EXPECT_EQ(Total(T02), "-80.00");
+
+    // An unbalanced change shows in the running difference; undo takes it back.
+    ASSERT_TRUE(ledger->Commit(ledger->Transactions(), row, 51, ""));
+    EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr(), std::string("80.00"));
+    EXPECT_EQ(Account("3000", 25), "");
+    ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&ledger->Transactions()));
+    EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr(), std::string());
+    EXPECT_EQ(Account("3000", 25), "-80.00");
+}
+
+TEST_F(RowHooks, ARowWithinTheLockAndADescriptionEditPostNothing) {
+    Open(100);
+    ledger->kind->GetDatiBase().DataMaxBloccoRegistrazioni = "20250131";
+    const int locked = Type({{10, "20250115"}, {50, "1000"}, {51, "3000"}, {52, "100"}});
+    EXPECT_EQ(Account("1000", 25), "1000.00");
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), locked, 23), "1");
+    TipoRiga row;
+    ledger->Transactions().GetRow(locked, row);
+    EXPECT_EQ(row.GetStatus(), 2);
+
+    const int posted = Type({{10, "20250215"}, {50, "1000"}, {51, "3000"}, {52, "100"}});
+    EXPECT_EQ(Account("1000", 25), "1100.00");
+    // A stored posting amount that no longer matches would move the balance if anything posted.
+    ledger->Transactions().GetRow(posted, row);
+    row.SetFieldText(53, "999");
+    ledger->Transactions().SetRow(posted, row);
+    ASSERT_TRUE(ledger->Commit(ledger->Transactions(), posted, 12, "Rent for March"));
+    EXPECT_EQ(Account("1000", 25), "1100.00");
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), posted, 53), "999");
+}
+
+TEST_F(RowHooks, ALockedRowKeepsItsPostingAmountsAndIsMarkedAgain) {
+    Open(110);
+    const int row = Type({{10, "20250310"}, {50, "1000"}, {51, "3000"}, {52, "100"}, {26, "V1"}});
+    const std::string credit = Ledger::Cell(ledger->Transactions(), row, 54);
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 53), "92.59");
+    TipoRiga locked;
+    ledger->Transactions().GetRow(row, locked);
+    locked.SetProtection(2);
+    locked.SetFieldText(53, "70");
+    locked.SetFieldText(50, "9999");  // an account that went away
+    ledger->Transactions().SetRow(row, locked);
+    ledger->kind->RowChanged(103, row, -1);
+    TipoRiga after;
+    ledger->Transactions().GetRow(row, after);
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 53), "70");
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 54), credit);
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 56), "Cash");
+    EXPECT_EQ(after.GetStatus(), 2);
+    const std::vector<std::string> said = MessagesAt(row);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("\"9999\" Debit account not found"), std::string::npos);
+}
+
+TEST_F(RowHooks, VatPostsTheVatAccountAndCostCentresTheirOwnSide) {
+    Open(110);
+    Type({{10, "20250310"}, {50, "4000"}, {51, "1000"}, {52, "108"}, {26, "V1"}, {20, "-10"}, {22, "40"}});
+    EXPECT_EQ(Account("4000", 25), "100.00");
+    EXPECT_EQ(Account("2100", 25), "8.00");
+    EXPECT_EQ(Account("1000", 25), "892.00");
+    EXPECT_EQ(Account(".10", 27), "108.00");
+    EXPECT_EQ(Account(".10", 25), "-108.00");
+    EXPECT_EQ(Account(";40", 26), "108.00");
+    EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr(), std::string());
+}
+
+TEST_F(RowHooks, AccountOpeningsAndClassesMoveTheirTotalsRows) {
+    const struct {
+        int number;
+        const char *class1, *difference, *class1After;
+    } variants[] = {{100, "1800.00", "50.00", "1500.00"}, {120, "1826.32", "76.32", "1526.32"}};
+    for (const auto& [number, class1, difference, class1After] : variants) {
+        Open(number);
+        KDTabDati& accounts = ledger->Accounts();
+        const int cash = AccountRow("1200");
+        const int openingField = number == 100 ? 24 : 51;
+        ASSERT_TRUE(ledger->Commit(accounts, cash, openingField, "300")) << number;
+        EXPECT_EQ(Account("1200", 24), "300.00") << number;
+        EXPECT_EQ(Account("1200", 25), "300.00") << number;
+        EXPECT_EQ(Total(T1, 24), class1) << number;
+        EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaSaldiIniziali.CStr(), std::string(difference)) << number;
+        // The class changes: opening and balance move from "1" to "3" in both variants.
+        ASSERT_TRUE(ledger->Commit(accounts, cash, 13, "3")) << number;
+        EXPECT_EQ(Total(T1, 24), class1After) << number;
+        EXPECT_EQ(Total(T3, 24), "300.00") << number;
+        EXPECT_EQ(Total(T3, 25), "300.00") << number;
+        EXPECT_EQ(Total(T02, 24), "300.00") << number;
+        EXPECT_EQ(ledger->kind->GetDatiBase().DeveRicalcolareTotali, 1) << number;
+    }
+}
+
+TEST_F(RowHooks, AForeignOpeningIsConvertedAtTheOpeningRate) {
+    Open(120);
+    EXPECT_EQ(Account("1010", 24), "526.32");  // 500 USD at 0.95 USD a franc
+    EXPECT_EQ(Account("1010", 52), "500.00");
+    ASSERT_TRUE(ledger->Commit(ledger->Accounts(), AccountRow("1010"), 51, "1000"));
+    EXPECT_EQ(Account("1010", 24), "1052.63");
+    EXPECT_EQ(Account("1010", 25), "1052.63");
+    EXPECT_EQ(Account("1010", 52), "1000.00");
+    // A currency without a rate leaves the opening empty, and the message says why.
+    ASSERT_TRUE(ledger->Commit(ledger->Accounts(), AccountRow("1010"), 50, "GBP"));
+    EXPECT_EQ(Account("1010", 24), "");
+    EXPECT_EQ(Account("1010", 25), "");
+    EXPECT_EQ(Account("1010", 52), "1000.00");
+}
+
+TEST_F(RowHooks, TypedKeysLoseBlanksAndPrefixes) {
+    Open(110);
+    const struct {
+        int table, field;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {103, 50, "  1000 ", "1000"},
+        {103, 20, "..,;120", "120"},
+        {103, 21, " ,30", "30"},
+        {103, 12, " text ", " text "},
+        {110, 17, "-[2100]", "2100"},
+        {100, 14, " 11 ", "11"},
+    };
+    for (const auto& c : cases) {
+        CStringA text(c.typed);
+        EXPECT_TRUE(ledger->kind->AdjustCellInput(c.table, c.field, text));
+        EXPECT_EQ(std::string(text.CStr()), c.stored) << c.typed;
+    }
+}
+
+TEST_F(RowHooks, ANestedWriteThatRepeatsAnEntryIsRefusedAndReportedOnce) {
+    Open(100);
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    // The same account cell about to change is already on the guard.
+    ASSERT_TRUE(globals.guard.Push(&ledger->Accounts(), AccountRow("1000"), 25, 1));
+    ledger->Transactions().GetRows().SetRow(0, Ledger::Row({{10, "20250310"}, {50, "1000"}, {51, "3000"}, {52, "5"}}));
+    EXPECT_FALSE(ledger->kind->RowChanged(103, 0, -1));
+    EXPECT_EQ(globals.msg.GetMessageCount(), 0);
+    EXPECT_FALSE(globals.guard.Pop());  // the outermost change ends: told once
+    ASSERT_EQ(globals.msg.GetMessageCount(), 1);
+    EXPECT_NE(std::string(globals.msg.GetMessage(0)->text.CStr()).find("Infinite recurrence"), std::string::npos);
+    EXPECT_EQ(Account("1000", 25), "1000.00");
+}
