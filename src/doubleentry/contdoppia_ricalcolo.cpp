@@ -25,7 +25,13 @@
 
 namespace {
 
-constexpr int kAdd = 1;
+// A calculated write of the hooks. Only the change guard can refuse it, and the guard reports
+// its refusal itself, so the hook goes on with the other amounts.
+void Calc(KDTabDati& table, int row, int field, const CStringA& operand, DecimalFormat format,
+          int op) {
+    (void)table.CalcCell(row, field, operand, format, op);
+}
+
 constexpr int kLabelRecalculation = 3127;
 
 CStringA Field(const TipoRiga& row, int field) {
@@ -61,16 +67,18 @@ void ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
         ClearGroupTotals(table, conto::Group, columns);
         columns[0] = columns[1] = TotalizeColumn();
     }
-    const int amounts[] = {conto::Opening, conto::Debit, conto::Credit, conto::Balance, conto::Budget,
-                           conto::BudgetDiff, conto::Prior, conto::PriorDiff, conto::PeriodBegin,
-                           conto::PeriodDebit, conto::PeriodCredit, conto::PeriodBalance, conto::PeriodTotal};
+    const int amounts[] = {conto::Opening,     conto::Debit,        conto::Credit,
+                           conto::Balance,     conto::Budget,       conto::BudgetDiff,
+                           conto::Prior,       conto::PriorDiff,    conto::PeriodBegin,
+                           conto::PeriodDebit, conto::PeriodCredit, conto::PeriodBalance,
+                           conto::PeriodTotal};
     int n = 0;
     for (int field : amounts) columns[n++] = {field, format};
     if (currencies) {
         columns[13] = {conto::BalanceCalc, format};
         columns[14] = {conto::ExchangeDiff, format};
-        const int second[] = {conto::Cur2Open, conto::Cur2Debit, conto::Cur2Credit, conto::Cur2Balance,
-                              conto::Cur2BalanceCalc};
+        const int second[] = {conto::Cur2Open, conto::Cur2Debit, conto::Cur2Credit,
+                              conto::Cur2Balance, conto::Cur2BalanceCalc};
         for (int i = 0; i < 5; ++i) columns[15 + i] = {second[i], m_datiBase.formatoDivisa2};
     }
     TotalizeGroups(table, conto::Group, conto::Gr, columns, false, false, conto::GroupTotalled);
@@ -104,15 +112,17 @@ void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {
             rows.SetCellText(i, conto::BalanceCalc, account.balanceBasic);
             rows.SetCellText(i, conto::ExchangeDiff, account.exchangeDifference);
             if (account.HasValidClass() && account.exchangeDifference.HasText())
-                AddAmount(total, account.exchangeDifference, kAdd, format);
+                AddAmount(total, account.exchangeDifference, kCalcAdd, format);
         }
     }
     if (total.HasText()) {
-        const CStringA& exchangeAccount =
-            total.ToLongDouble() >= 0 ? m_datiBase.ContoPerditeDiCambio : m_datiBase.ContoUtiliDiCambio;
+        const CStringA& exchangeAccount = total.ToLongDouble() >= 0
+                                              ? m_datiBase.ContoPerditeDiCambio
+                                              : m_datiBase.ContoUtiliDiCambio;
         int found = -1;
-        if (exchangeAccount.HasText() && accounts->FindRowByKey(conto::Account, exchangeAccount, found) && found >= 0)
-            accounts->CalcCell(found, conto::BalanceCalc, total, format, kAdd);
+        if (exchangeAccount.HasText() &&
+            accounts->FindRowByKey(conto::Account, exchangeAccount, found) && found >= 0)
+            Calc(*accounts, found, conto::BalanceCalc, total, format, kCalcAdd);
         else if (MsgMgr* messages = Messages())
             messages->ShowItemMessageAt(accounts, exchangeAccount, 9414, Posizione());
     }
@@ -166,7 +176,8 @@ void ContDoppiaBase::RecalculateAccountGroups() {
 void ContDoppiaBase::RecheckAll() { RecheckAccounting(); }
 
 void ContDoppiaBase::SetRecheckNotifications(bool on) {
-    for (KDTabDati* table : {m_conti, m_registrazioni, m_datiBase.conIva ? m_codiciIva : nullptr, m_totali})
+    for (KDTabDati* table :
+         {m_conti, m_registrazioni, m_datiBase.conIva ? m_codiciIva : nullptr, m_totali})
         if (table != nullptr) table->SetNotifyViews(on);
 }
 
@@ -210,14 +221,16 @@ void ContDoppiaBase::RecheckAccounting() {
         RigaList& accounts = m_conti->GetRows();
         for (int f : {conto::Debit, conto::Credit, conto::Balance}) accounts.RemoveField(f);
         if (currencies)
-            for (int f : {conto::CurrencyBalance, conto::Opening, conto::BalanceCalc}) accounts.RemoveField(f);
+            for (int f : {conto::CurrencyBalance, conto::Opening, conto::BalanceCalc})
+                accounts.RemoveField(f);
         if (m_datiBase.conIva && m_codiciIva != nullptr) m_codiciIva->UpdateKeyIndex(true);
         if (m_cambi != nullptr) m_cambi->UpdateKeyIndex(true);
         ClearPeriodColumns(*m_conti);
         m_totali->UpdateKeyIndex(true);
         for (int f : {tot::Balance, tot::Opening}) m_totali->GetRows().RemoveField(f);
 
-        WaitToolAccess progress(m_registrazioni->RowCount() + m_conti->RowCount(), kLabelRecalculation);
+        WaitToolAccess progress(m_registrazioni->RowCount() + m_conti->RowCount(),
+                                kLabelRecalculation);
         const int openingColumn = currencies ? conto::CurrencyOpen : conto::Opening;
         for (int i = 0; i < m_conti->RowCount() && failedTable == nullptr; ++i) {
             StepProgress();
@@ -234,7 +247,8 @@ void ContDoppiaBase::RecheckAccounting() {
     if (failedTable != nullptr) {
         // A half-done recheck leaves its trace, so the row information asks for another one.
         m_datiBase.DeveRicalcolareTutto = 1;
-        if (MsgMgr* messages = Messages()) messages->ShowMessageAt(failedTable, 3126, Posizione(failedRow, -1));
+        if (MsgMgr* messages = Messages())
+            messages->ShowMessageAt(failedTable, 3126, Posizione(failedRow, -1));
     }
     if (KelCartella* doc = GetCartella()) doc->RefreshAllViews();
 }
@@ -297,8 +311,10 @@ struct AccountSums {
 class PostingSums {
 public:
     PostingSums(int accounts, DecimalFormat format, DecimalFormat currencyFormat, bool currencies)
-        : m_sums(static_cast<size_t>(accounts > 0 ? accounts : 0)), m_format(format),
-          m_currencyFormat(currencyFormat), m_currencies(currencies) {}
+        : m_sums(static_cast<size_t>(accounts > 0 ? accounts : 0)),
+          m_format(format),
+          m_currencyFormat(currencyFormat),
+          m_currencies(currencies) {}
 
     // False, and nothing added, when an amount is not exact.
     bool Add(const TipoMovDoppia& m, bool withVat) {
@@ -326,7 +342,8 @@ public:
             if (p.row < 0 || p.row >= static_cast<int>(m_sums.size())) return false;
             if (!ToUnits(*p.amount, m_format.decimals, units[i])) return false;
             currencyUnits[i] = 0;
-            if (m_currencies && !ToUnits(*p.currencyAmount, m_currencyFormat.decimals, currencyUnits[i]))
+            if (m_currencies &&
+                !ToUnits(*p.currencyAmount, m_currencyFormat.decimals, currencyUnits[i]))
                 return false;
         }
         for (int i = 0; i < n; ++i) {
@@ -350,16 +367,20 @@ public:
         for (size_t r = 0; r < m_sums.size(); ++r) {
             AccountSums& s = m_sums[r];
             const int row = static_cast<int>(r);
-            if (s.debitTouched) accounts.CalcCell(row, conto::Debit, FromUnits(s.debit, m_format), m_format, kAdd);
-            if (s.creditTouched) accounts.CalcCell(row, conto::Credit, FromUnits(s.credit, m_format), m_format, kAdd);
+            if (s.debitTouched)
+                Calc(accounts, row, conto::Debit, FromUnits(s.debit, m_format), m_format, kCalcAdd);
+            if (s.creditTouched)
+                Calc(accounts, row, conto::Credit, FromUnits(s.credit, m_format), m_format,
+                     kCalcAdd);
             if (s.debitTouched || s.creditTouched)
-                accounts.CalcCell(row, conto::Balance, FromUnits(s.debit - s.credit, m_format), m_format, kAdd);
+                Calc(accounts, row, conto::Balance, FromUnits(s.debit - s.credit, m_format),
+                     m_format, kCalcAdd);
             if (s.currencyTouched)
-                accounts.CalcCell(row, conto::CurrencyBalance, FromUnits(s.currency, m_currencyFormat),
-                                  m_currencyFormat, kAdd);
+                Calc(accounts, row, conto::CurrencyBalance, FromUnits(s.currency, m_currencyFormat),
+                     m_currencyFormat, kCalcAdd);
             s = AccountSums();
         }
-        AddAmount(difference, FromUnits(m_difference, m_format), kAdd, m_format);
+        AddAmount(difference, FromUnits(m_difference, m_format), kCalcAdd, m_format);
         m_difference = 0;
     }
 
@@ -376,7 +397,8 @@ private:
 // summed per account and written once at the end, instead of three nested calculated writes
 // per posting. The change guard still sees each row, so an interruption stops at the same row.
 bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
-    PostingSums sums(m_conti->RowCount(), GetAmountFormat(), m_datiBase.formatoDivise, m_datiBase.conDivise != 0);
+    PostingSums sums(m_conti->RowCount(), GetAmountFormat(), m_datiBase.formatoDivise,
+                     m_datiBase.conDivise != 0);
     StackNotifyChange* guard = GetStackNotifyChange();
     exact = true;
     for (int j = 0; j < m_registrazioni->RowCount(); ++j) {
@@ -420,7 +442,8 @@ bool ContDoppiaBase::HasExchangeDifferences() {
         m_conti->GetRow(i, row);
         TipoContiDoppia account(i);
         ReadAccount(m_conti, &row, &account);
-        if (account.account.HasText() && account.HasValidClass() && account.exchangeDifference.HasText())
+        if (account.account.HasText() && account.HasValidClass() &&
+            account.exchangeDifference.HasText())
             return true;
     }
     return false;
@@ -450,15 +473,18 @@ bool ContDoppiaBase::IsProfitLossUnregistered() {
     CStringA result01 = TotalsBalance(m_totali, r01);
     if (result01.CharAt(0) == '-') result01.DeleteFirst();
     CStringA result02 = TotalsBalance(m_totali, r02);
-    if (result02.CharAt(0) == '-') result02.DeleteFirst();
-    else result02.Insert("-", 0);
+    if (result02.CharAt(0) == '-')
+        result02.DeleteFirst();
+    else
+        result02.Insert("-", 0);
     return result01 != result02;
 }
 
 bool ContDoppiaBase::HasAccountingImbalances() {
     const int r00 = m_totali != nullptr ? FindTotalsRow(TotalsKey(9243)) : -1;
     if (r00 < 0) return true;
-    return TotalsBalance(m_totali, r00).HasText() || TotalsBalance(m_totali, r00, tot::Opening).HasText() ||
+    return TotalsBalance(m_totali, r00).HasText() ||
+           TotalsBalance(m_totali, r00, tot::Opening).HasText() ||
            m_datiBase.DifferenzaDareAvere.HasText() || m_datiBase.DifferenzaSaldiIniziali.HasText();
 }
 
@@ -495,13 +521,16 @@ void ContDoppiaBase::SortByDate() {
 void ContDoppiaBase::LockTransactionsCommand() {
     if (MsgMgr* messages = Messages()) messages->ClearMessages();
     if (CheckAllTransactionsForLock()) {
-        if (MsgMgr* messages = Messages()) messages->ShowMessageAt(m_registrazioni, 5158, Posizione());
+        if (MsgMgr* messages = Messages())
+            messages->ShowMessageAt(m_registrazioni, 5158, Posizione());
         return;
     }
     LockTransactions(m_datiBase, m_registrazioni, mov::Amount, 0);
 }
 
-void ContDoppiaBase::UnlockTransactionsCommand() { UnlockTransactions(m_datiBase, m_registrazioni); }
+void ContDoppiaBase::UnlockTransactionsCommand() {
+    UnlockTransactions(m_datiBase, m_registrazioni);
+}
 
 // The summary's dialog choices are kept; the rest of the base data stays the kind's own.
 void ContDoppiaBase::RunVatSummary(const CStringA& single) {

@@ -22,7 +22,12 @@
 
 namespace {
 
-constexpr int kAdd = 1, kSubtract = 2, kSet = 0;
+// A calculated write of the hooks. Only the change guard can refuse it, and the guard reports
+// its refusal itself, so the hook goes on with the other amounts.
+void Calc(KDTabDati& table, int row, int field, const CStringA& operand, DecimalFormat format,
+          int op) {
+    (void)table.CalcCell(row, field, operand, format, op);
+}
 
 CStringA Field(const TipoRiga& row, int field) {
     CStringA text;
@@ -56,14 +61,24 @@ void Notify(KDTabDati* table, int code, int first, int second) {
 
 }  // namespace
 
-int ContDoppiaBase::FindAccountRow(const CStringA& account) { return FindByKey(m_conti, conto::Account, account); }
-int ContDoppiaBase::FindVatCodeRow(const CStringA& code) { return FindByKey(m_codiciIva, kFieldVatCodeCode, code); }
-int ContDoppiaBase::FindTotalsRow(const CStringA& group) { return FindByKey(m_totali, tot::Group, group); }
+int ContDoppiaBase::FindAccountRow(const CStringA& account) {
+    return FindByKey(m_conti, conto::Account, account);
+}
+int ContDoppiaBase::FindVatCodeRow(const CStringA& code) {
+    return FindByKey(m_codiciIva, kFieldVatCodeCode, code);
+}
+int ContDoppiaBase::FindTotalsRow(const CStringA& group) {
+    return FindByKey(m_totali, tot::Group, group);
+}
 
 // ---- dispatch ----
 
-bool ContDoppiaBase::RowChanging(int tableId, int row, int field) { return DispatchRowChange(tableId, row, field, false); }
-bool ContDoppiaBase::RowChanged(int tableId, int row, int field) { return DispatchRowChange(tableId, row, field, true); }
+bool ContDoppiaBase::RowChanging(int tableId, int row, int field) {
+    return DispatchRowChange(tableId, row, field, false);
+}
+bool ContDoppiaBase::RowChanged(int tableId, int row, int field) {
+    return DispatchRowChange(tableId, row, field, true);
+}
 
 bool ContDoppiaBase::DispatchRowChange(int tableId, int row, int column, bool after) {
     KelCartella* doc = GetCartella();
@@ -84,17 +99,21 @@ bool ContDoppiaBase::DispatchRowChange(int tableId, int row, int column, bool af
 // ---- accounts ----
 
 void ContDoppiaBase::OnAccountRowChange(bool after, int row, int column) {
-    if (m_datiBase.conDivise) OnAccountRowChangeCurrency(after, row, column);
-    else OnAccountRowChangeSimple(after, row, column);
+    if (m_datiBase.conDivise)
+        OnAccountRowChangeCurrency(after, row, column);
+    else
+        OnAccountRowChangeSimple(after, row, column);
 }
 
 // The totals row of the account's class gets the amount in or out of field; a class that is
 // no totals row leaves the totals alone.
-void ContDoppiaBase::AccountTotalsRowMove(const TipoRiga& account, int field, const CStringA& amount,
-                                          bool add) {
+void ContDoppiaBase::AccountTotalsRowMove(const TipoRiga& account, int field,
+                                          const CStringA& amount, bool add) {
     if (m_totali == nullptr || !amount.HasText()) return;
     const int totalsRow = FindTotalsRow(Field(account, conto::BClass));
-    if (totalsRow >= 0) m_totali->CalcCell(totalsRow, field, amount, GetAmountFormat(), add ? kAdd : kSubtract);
+    if (totalsRow >= 0)
+        Calc(*m_totali, totalsRow, field, amount, GetAmountFormat(),
+             add ? kCalcAdd : kCalcSubtract);
 }
 
 namespace {
@@ -109,24 +128,28 @@ void ReportAndMark(ContDoppiaBase& kind, KDTabDati* accounts, TipoContiDoppia& r
 }  // namespace
 
 void ContDoppiaBase::OnAccountRowChangeSimple(bool after, int row, int column) {
-    if (m_conti == nullptr || !OneOf(column, {conto::Group, conto::Account, conto::BClass, conto::Gr,
-                                              conto::Opening, conto::Balance, -1}))
+    if (m_conti == nullptr || !OneOf(column, {conto::Group, conto::Account, conto::BClass,
+                                              conto::Gr, conto::Opening, conto::Balance, -1}))
         return;
     TipoRiga copy;
     if (!m_conti->GetRow(row, copy)) return;
     const DecimalFormat format = GetAmountFormat();
-    const int op = after ? kAdd : kSubtract;
+    const int op = after ? kCalcAdd : kCalcSubtract;
     TipoContiDoppia record(row);
     if (column != conto::Balance) ReadAccount(m_conti, &copy, &record);
     const CStringA opening = Field(copy, conto::Opening);
     const bool wholeOrClass = column == -1 || column == conto::BClass;
-    if (wholeOrClass && record.HasValidClass()) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
+    if (wholeOrClass && record.HasValidClass())
+        AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
     if (column == conto::Opening) {
-        m_conti->CalcCell(row, conto::Balance, opening, format, op);
-        if (record.HasValidClass()) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
+        Calc(*m_conti, row, conto::Balance, opening, format, op);
+        if (record.HasValidClass())
+            AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
     }
-    if (wholeOrClass || column == conto::Gr || column == conto::Balance) m_datiBase.DeveRicalcolareTotali = 1;
-    if (wholeOrClass || column == conto::Opening) AccountTotalsRowMove(copy, tot::Opening, opening, after);
+    if (wholeOrClass || column == conto::Gr || column == conto::Balance)
+        m_datiBase.DeveRicalcolareTotali = 1;
+    if (wholeOrClass || column == conto::Opening)
+        AccountTotalsRowMove(copy, tot::Opening, opening, after);
     if (wholeOrClass || column == conto::Balance)
         AccountTotalsRowMove(copy, tot::Balance, Field(copy, conto::Balance), after);
     if (after && column != conto::Balance) ReportAndMark(*this, m_conti, record);
@@ -134,14 +157,15 @@ void ContDoppiaBase::OnAccountRowChangeSimple(bool after, int row, int column) {
 
 // OPENING is derived here from CURRENCY_OPEN, so the currency columns drive it.
 void ContDoppiaBase::OnAccountRowChangeCurrency(bool after, int row, int column) {
-    if (m_conti == nullptr || !OneOf(column, {conto::Group, conto::Account, conto::BClass, conto::Gr,
-                                              conto::Balance, conto::Currency, conto::CurrencyOpen, -1}))
+    if (m_conti == nullptr ||
+        !OneOf(column, {conto::Group, conto::Account, conto::BClass, conto::Gr, conto::Balance,
+                        conto::Currency, conto::CurrencyOpen, -1}))
         return;
     TipoRiga copy;
     if (!m_conti->GetRow(row, copy)) return;
     const DecimalFormat format = GetAmountFormat();
     const DecimalFormat currencyFormat = m_datiBase.formatoDivise;
-    const int op = after ? kAdd : kSubtract;
+    const int op = after ? kCalcAdd : kCalcSubtract;
     TipoContiDoppia record(row);
     bool validClass;
     if (column == conto::Balance) {
@@ -153,23 +177,27 @@ void ContDoppiaBase::OnAccountRowChangeCurrency(bool after, int row, int column)
     }
     const CStringA opening = Field(copy, conto::Opening);
     const bool wholeOrClass = column == -1 || column == conto::BClass;
-    if (wholeOrClass && validClass) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
+    if (wholeOrClass && validClass)
+        AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
     if (column == conto::Currency || column == conto::CurrencyOpen) {
         const CStringA currencyOpening = Field(copy, conto::CurrencyOpen);
         if (!after) {
-            m_conti->CalcCell(row, conto::CurrencyBalance, currencyOpening, currencyFormat, kSubtract);
-            m_conti->CalcCell(row, conto::Balance, opening, format, kSubtract);
-            if (validClass) AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, kSubtract, format);
+            Calc(*m_conti, row, conto::CurrencyBalance, currencyOpening, currencyFormat,
+                 kCalcSubtract);
+            Calc(*m_conti, row, conto::Balance, opening, format, kCalcSubtract);
+            if (validClass)
+                AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, kCalcSubtract, format);
             AccountTotalsRowMove(copy, tot::Opening, opening, false);
         } else if (record.errors[TipoContiDoppia::ErrCurrencyMissing]) {
-            m_conti->CalcCell(row, conto::CurrencyBalance, currencyOpening, currencyFormat, kAdd);
-            m_conti->CalcCell(row, conto::Opening, CStringA(), format, 3);
+            Calc(*m_conti, row, conto::CurrencyBalance, currencyOpening, currencyFormat, kCalcAdd);
+            Calc(*m_conti, row, conto::Opening, CStringA(), format, kCalcRemove);
         } else {
             const CStringA basic = record.openingBasic;
-            m_conti->CalcCell(row, conto::CurrencyBalance, currencyOpening, currencyFormat, kAdd);
-            m_conti->CalcCell(row, conto::Opening, basic, format, basic.HasText() ? kSet : 3);
-            m_conti->CalcCell(row, conto::Balance, basic, format, kAdd);
-            if (validClass) AddAmount(m_datiBase.DifferenzaSaldiIniziali, basic, kAdd, format);
+            Calc(*m_conti, row, conto::CurrencyBalance, currencyOpening, currencyFormat, kCalcAdd);
+            Calc(*m_conti, row, conto::Opening, basic, format,
+                 basic.HasText() ? kCalcSet : kCalcRemove);
+            Calc(*m_conti, row, conto::Balance, basic, format, kCalcAdd);
+            if (validClass) AddAmount(m_datiBase.DifferenzaSaldiIniziali, basic, kCalcAdd, format);
             AccountTotalsRowMove(copy, tot::Opening, basic, true);
         }
     }
@@ -216,10 +244,11 @@ namespace {
 
 // The fields whose change the views hear of one by one when the mark stayed.
 constexpr int kToldFields[] = {
-    mov::LockNum, mov::LockAmt, mov::LockCrcProgr, mov::LockCrcLine, mov::VatTaxable,
-    mov::VatAccount, mov::VatRate, mov::VatRateEff, mov::VatAmount, mov::VatPosted,
-    mov::DebitPosting, mov::CreditPosting, mov::Amount, mov::ChangeMult, mov::ChangeRate,
-    mov::ChangeCurrency, mov::AcctDebitDes, mov::AcctCreditDes, mov::VatAccountDes,
+    mov::LockNum,      mov::LockAmt,       mov::LockCrcProgr,  mov::LockCrcLine,
+    mov::VatTaxable,   mov::VatAccount,    mov::VatRate,       mov::VatRateEff,
+    mov::VatAmount,    mov::VatPosted,     mov::DebitPosting,  mov::CreditPosting,
+    mov::Amount,       mov::ChangeMult,    mov::ChangeRate,    mov::ChangeCurrency,
+    mov::AcctDebitDes, mov::AcctCreditDes, mov::VatAccountDes,
 };
 
 }  // namespace
@@ -268,10 +297,11 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
             {record.costCentres[TipoMovDoppia::CcThird].row, mov::CcThirdDes},
         };
         for (const auto& d : descriptions)
-            if (d.accountRow >= 0 && CopyAccountDescription(m_conti, d.accountRow, copy, d.field)) changed = true;
+            if (d.accountRow >= 0 && CopyAccountDescription(m_conti, d.accountRow, copy, d.field))
+                changed = true;
     }
     if (!changed && !markChanged) return;
-    m_registrazioni->SetRow(row, copy);
+    (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago
     if (markChanged) {
         Notify(m_registrazioni, HintRowsChanged, row, 0);
         return;
@@ -283,7 +313,8 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
 // ---- VAT codes and totals ----
 
 void ContDoppiaBase::OnVatCodeRowChange(bool after, int row, int column) {
-    if (!after || m_codiciIva == nullptr || (column != -1 && column != kFieldVatCodeAccount)) return;
+    if (!after || m_codiciIva == nullptr || (column != -1 && column != kFieldVatCodeAccount))
+        return;
     CStringA account;
     m_codiciIva->GetCellText(row, kFieldVatCodeAccount, account);
     MsgMgr* messages = GetMsgMgr();
@@ -312,9 +343,9 @@ void ContDoppiaBase::OnTotalsRowChange(bool after, int row, int column) {
     CStringA amount;
     m_totali->GetCellText(row, column, amount);
     if (!amount.HasText()) return;
-    const int op = after ? kAdd : kSubtract;
-    m_totali->CalcCell(subtotal, column, amount, GetAmountFormat(), op);
-    m_totali->CalcCell(tot::Result00, column, amount, GetAmountFormat(), op);
+    const int op = after ? kCalcAdd : kCalcSubtract;
+    Calc(*m_totali, subtotal, column, amount, GetAmountFormat(), op);
+    Calc(*m_totali, tot::Result00, column, amount, GetAmountFormat(), op);
 }
 
 // ---- typed text ----
@@ -331,10 +362,12 @@ void DropLeading(CStringA& text, char c) {
 
 bool ContDoppiaBase::AdjustCellInput(int tableId, int field, CStringA& text) {
     const bool transactionKey = tableId == kIdTransactions &&
-        OneOf(field, {mov::Cc1, mov::Cc2, mov::CcThird, mov::VatAccount, mov::AcctDebit, mov::AcctCredit});
-    const bool trimmed = transactionKey || (tableId == kIdTransactions && field == mov::VatCode) ||
-        (tableId == kIdAccounts && OneOf(field, {conto::Group, conto::Account, conto::BClass, conto::Gr,
-                                                 conto::Gr1, conto::Gr2})) ||
+                                OneOf(field, {mov::Cc1, mov::Cc2, mov::CcThird, mov::VatAccount,
+                                              mov::AcctDebit, mov::AcctCredit});
+    const bool trimmed =
+        transactionKey || (tableId == kIdTransactions && field == mov::VatCode) ||
+        (tableId == kIdAccounts && OneOf(field, {conto::Group, conto::Account, conto::BClass,
+                                                 conto::Gr, conto::Gr1, conto::Gr2})) ||
         (tableId == kIdVatCodes && OneOf(field, {kFieldVatCodeCode, kFieldVatCodeAccount})) ||
         (tableId == kIdExchangeRates && OneOf(field, {kFieldRateCurrency, kFieldRateReference}));
     if (trimmed) TrimBlanks(text);
@@ -358,13 +391,18 @@ void ContDoppiaBase::SmartFill(int tableId, int row, int field, CStringA typed) 
     typed.MakeUpper();
     auto rows = [](KDTabDati* table) { return table != nullptr ? &table->GetRows() : nullptr; };
     auto currencies = [&] {
-        if (m_cambi != nullptr) SmartFillRateCurrencies(typed, m_datiBase, m_cambi);
-        else SmartFillDocumentCurrencies(typed, m_datiBase);
+        if (m_cambi != nullptr)
+            SmartFillRateCurrencies(typed, m_datiBase, m_cambi);
+        else
+            SmartFillDocumentCurrencies(typed, m_datiBase);
     };
     if (tableId == kIdAccounts) {
-        if (field == conto::BClass) ShowSmartFillList(rows(m_totali), typed, tot::Group, tot::Description, "", "", "");
-        else if (field == conto::Gr) ShowSmartFillList(rows(m_conti), typed, conto::Group, conto::Description, "", "", "");
-        else if (field == conto::Currency) currencies();
+        if (field == conto::BClass)
+            ShowSmartFillList(rows(m_totali), typed, tot::Group, tot::Description, "", "", "");
+        else if (field == conto::Gr)
+            ShowSmartFillList(rows(m_conti), typed, conto::Group, conto::Description, "", "", "");
+        else if (field == conto::Currency)
+            currencies();
         return;
     }
     if (tableId == kIdTransactions) {
@@ -375,11 +413,15 @@ void ContDoppiaBase::SmartFill(int tableId, int row, int field, CStringA typed) 
         case mov::Cc2: SmartFillAccounts(typed, ',', m_conti); break;
         case mov::CcThird: SmartFillAccounts(typed, ';', m_conti); break;
         case mov::VatCode:
-            ShowSmartFillList(rows(m_codiciIva), typed, kFieldVatCodeCode, kFieldVatCodeDescription, "", "", "");
+            ShowSmartFillList(rows(m_codiciIva), typed, kFieldVatCodeCode, kFieldVatCodeDescription,
+                              "", "", "");
             break;
-        case mov::Doc: ShowKeyPrefixMatches(m_registrazioni, typed, mov::Doc, mov::Description); break;
+        case mov::Doc:
+            ShowKeyPrefixMatches(m_registrazioni, typed, mov::Doc, mov::Description);
+            break;
         case mov::Description:
-            ShowSmartFillList(rows(m_registrazioni), typed, mov::Description, mov::Description, "", "", "");
+            ShowSmartFillList(rows(m_registrazioni), typed, mov::Description, mov::Description, "",
+                              "", "");
             break;
         case mov::ChangeCurrency: currencies(); break;
         case mov::Date: CompleteDateInput(m_registrazioni, m_datiBase, typed, row); break;
@@ -387,5 +429,6 @@ void ContDoppiaBase::SmartFill(int tableId, int row, int field, CStringA typed) 
         }
         return;
     }
-    if (tableId == kIdVatCodes && field == kFieldVatCodeAccount) SmartFillAccounts(typed, 0, m_conti);
+    if (tableId == kIdVatCodes && field == kFieldVatCodeAccount)
+        SmartFillAccounts(typed, 0, m_conti);
 }

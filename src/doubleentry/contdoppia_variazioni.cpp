@@ -75,7 +75,8 @@ bool ContDoppiaBase::CompleteTransactionCurrency(TipoRiga* row, TipoMovDoppia* d
     if (rate.HasText()) rateRow.SetFieldText(kFieldRate, rate);  // a rate typed by the user wins
     CStringA amount;
     ConvertToBasicAmount(&rateRow, currencyAmount, amount);
-    WriteCurrencyCells(*row, currency, Field(rateRow, kFieldRate), Field(rateRow, kFieldRateMult), amount);
+    WriteCurrencyCells(*row, currency, Field(rateRow, kFieldRate), Field(rateRow, kFieldRateMult),
+                       amount);
     return true;
 }
 
@@ -95,7 +96,8 @@ bool ContDoppiaBase::CompleteImportedTransactionCurrency(TipoRiga* row, TipoMovD
         multiplier = Field(rateRow, kFieldRateMult);
         if (rate.HasText()) {
             rateRow.SetFieldText(kFieldRate, rate);
-            rateRow.RemoveField(kFieldThirdCurrency);  // the given rate is direct, not through the euro
+            rateRow.RemoveField(
+                kFieldThirdCurrency);  // the given rate is direct, not through the euro
             if (!amount.HasText()) ConvertToBasicAmount(&rateRow, currencyAmount, amount);
             rate = Field(rateRow, kFieldRate);
         } else if (amount.HasText()) {
@@ -113,7 +115,8 @@ bool ContDoppiaBase::CreateExchangeVariationTransactions(CStringA& date) {
     if (!m_datiBase.conDivise) return true;
     if (!date.HasText()) {
         date = Today();
-        if (m_datiBase.DataFine.HasText() && std::strcmp(m_datiBase.DataFine.CStr(), date.CStr()) < 0)
+        if (m_datiBase.DataFine.HasText() &&
+            std::strcmp(m_datiBase.DataFine.CStr(), date.CStr()) < 0)
             date = m_datiBase.DataFine;
         if (!InputDate(nullptr, 3136, date)) return false;
     }
@@ -126,13 +129,15 @@ bool ContDoppiaBase::CreateExchangeVariationTransactions(CStringA& date) {
     m_registrazioni->SetModified(true);
     StoriaUndo* history = GetCartella() != nullptr ? GetCartella()->GetUndoHistory() : nullptr;
     if (history != nullptr && history->GetMaxLevels() > 0) {
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, m_registrazioni, first,
-                                                     m_registrazioni->RowCount() - first - 1);
+        auto step =
+            std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, m_registrazioni, first,
+                                             m_registrazioni->RowCount() - first - 1);
         step->SetDocument(GetCartella());
         step->SetName(5230);
         history->Push(std::move(step));
     }
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(m_registrazioni, HintRowsInserted, first, 0);
+    if (KelDataViewMgr* views = GetDataViewMgr())
+        views->NotifyViews(m_registrazioni, HintRowsInserted, first, 0);
     return true;
 }
 
@@ -151,7 +156,8 @@ bool ContDoppiaBase::BuildExchangeVariationRows(const CStringA& date, RigaList& 
         m_conti->GetRow(i, row);
         TipoContiDoppia account(i);
         ReadAccount(m_conti, &row, &account);
-        if (!account.account.HasText() || !account.HasValidClass() || !account.exchangeDifference.HasText())
+        if (!account.account.HasText() || !account.HasValidClass() ||
+            !account.exchangeDifference.HasText())
             continue;
         long double d = account.exchangeDifference.ToLongDouble();
         int textId = 9458;  // a loss
@@ -164,7 +170,8 @@ bool ContDoppiaBase::BuildExchangeVariationRows(const CStringA& date, RigaList& 
             variation.SetFieldText(mov::AcctDebit, account.account);
             variation.SetFieldText(mov::AcctCredit, m_datiBase.ContoUtiliDiCambio);
         }
-        CStringA description = GetCartella() != nullptr ? GetCartella()->LoadString(textId) : CStringA();
+        CStringA description =
+            GetCartella() != nullptr ? GetCartella()->LoadString(textId) : CStringA();
         description += " ";
         description += Field(row, conto::Description);
         variation.SetFieldText(mov::Description, description);

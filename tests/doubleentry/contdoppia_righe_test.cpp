@@ -36,19 +36,23 @@ protected:
     std::string Account(const char* account, int field) {
         return Ledger::Cell(ledger->Accounts(), AccountRow(account), field);
     }
-    std::string Total(int row, int field = 25) { return Ledger::Cell(ledger->Totals(), row, field); }
+    std::string Total(int row, int field = 25) {
+        return Ledger::Cell(ledger->Totals(), row, field);
+    }
     // A new transaction typed into the last row, cell by cell.
     int Type(std::vector<std::pair<int, const char*>> cells) {
         KDTabDati& t = ledger->Transactions();
         const int row = t.RowCount() - 1;
-        for (const auto& [field, text] : cells) EXPECT_TRUE(ledger->Commit(t, row, field, text)) << field;
+        for (const auto& [field, text] : cells)
+            EXPECT_TRUE(ledger->Commit(t, row, field, text)) << field;
         ledger->InsertEmptyRows(t, t.RowCount(), 1);
         return row;
     }
     std::vector<std::string> MessagesAt(int row) {
         std::vector<std::string> out;
         for (int i = globals.msg.GetMessageCount() - 1; i >= 0; --i)
-            if (globals.msg.GetMessage(i)->pos.GetRow() == row) out.push_back(globals.msg.GetMessage(i)->text.CStr());
+            if (globals.msg.GetMessage(i)->pos.GetRow() == row)
+                out.push_back(globals.msg.GetMessage(i)->text.CStr());
         return out;
     }
 
@@ -110,7 +114,7 @@ TEST_F(RowHooks, ARowWithinTheLockAndADescriptionEditPostNothing) {
     // A stored posting amount that no longer matches would move the balance if anything posted.
     ledger->Transactions().GetRow(posted, row);
     row.SetFieldText(53, "999");
-    ledger->Transactions().SetRow(posted, row);
+    ASSERT_TRUE(ledger->Transactions().SetRow(posted, row));
     ASSERT_TRUE(ledger->Commit(ledger->Transactions(), posted, 12, "Rent for March"));
     EXPECT_EQ(Account("1000", 25), "1100.00");
     EXPECT_EQ(Ledger::Cell(ledger->Transactions(), posted, 53), "999");
@@ -126,7 +130,7 @@ TEST_F(RowHooks, ALockedRowKeepsItsPostingAmountsAndIsMarkedAgain) {
     locked.SetProtection(2);
     locked.SetFieldText(53, "70");
     locked.SetFieldText(50, "9999");  // an account that went away
-    ledger->Transactions().SetRow(row, locked);
+    ASSERT_TRUE(ledger->Transactions().SetRow(row, locked));
     ledger->kind->RowChanged(103, row, -1);
     TipoRiga after;
     ledger->Transactions().GetRow(row, after);
@@ -141,7 +145,13 @@ TEST_F(RowHooks, ALockedRowKeepsItsPostingAmountsAndIsMarkedAgain) {
 
 TEST_F(RowHooks, VatPostsTheVatAccountAndCostCentresTheirOwnSide) {
     Open(110);
-    Type({{10, "20250310"}, {50, "4000"}, {51, "1000"}, {52, "108"}, {26, "V1"}, {20, "-10"}, {22, "40"}});
+    Type({{10, "20250310"},
+          {50, "4000"},
+          {51, "1000"},
+          {52, "108"},
+          {26, "V1"},
+          {20, "-10"},
+          {22, "40"}});
     EXPECT_EQ(Account("4000", 25), "100.00");
     EXPECT_EQ(Account("2100", 25), "8.00");
     EXPECT_EQ(Account("1000", 25), "892.00");
@@ -165,7 +175,9 @@ TEST_F(RowHooks, AccountOpeningsAndClassesMoveTheirTotalsRows) {
         EXPECT_EQ(Account("1200", 24), "300.00") << number;
         EXPECT_EQ(Account("1200", 25), "300.00") << number;
         EXPECT_EQ(Total(T1, 24), class1) << number;
-        EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaSaldiIniziali.CStr(), std::string(difference)) << number;
+        EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaSaldiIniziali.CStr(),
+                  std::string(difference))
+            << number;
         // The class changes: opening and balance move from "1" to "3" in both variants.
         ASSERT_TRUE(ledger->Commit(accounts, cash, 13, "3")) << number;
         EXPECT_EQ(Total(T1, 24), class1After) << number;
@@ -198,12 +210,8 @@ TEST_F(RowHooks, TypedKeysLoseBlanksAndPrefixes) {
         const char* typed;
         const char* stored;
     } cases[] = {
-        {103, 50, "  1000 ", "1000"},
-        {103, 20, "..,;120", "120"},
-        {103, 21, " ,30", "30"},
-        {103, 12, " text ", " text "},
-        {110, 17, "-[2100]", "2100"},
-        {100, 14, " 11 ", "11"},
+        {103, 50, "  1000 ", "1000"},  {103, 20, "..,;120", "120"},  {103, 21, " ,30", "30"},
+        {103, 12, " text ", " text "}, {110, 17, "-[2100]", "2100"}, {100, 14, " 11 ", "11"},
     };
     for (const auto& c : cases) {
         CStringA text(c.typed);
@@ -218,11 +226,13 @@ TEST_F(RowHooks, ANestedWriteThatRepeatsAnEntryIsRefusedAndReportedOnce) {
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     // The same account cell about to change is already on the guard.
     ASSERT_TRUE(globals.guard.Push(&ledger->Accounts(), AccountRow("1000"), 25, 1));
-    ledger->Transactions().GetRows().SetRow(0, Ledger::Row({{10, "20250310"}, {50, "1000"}, {51, "3000"}, {52, "5"}}));
+    ledger->Transactions().GetRows().SetRow(
+        0, Ledger::Row({{10, "20250310"}, {50, "1000"}, {51, "3000"}, {52, "5"}}));
     EXPECT_FALSE(ledger->kind->RowChanged(103, 0, -1));
     EXPECT_EQ(globals.msg.GetMessageCount(), 0);
     EXPECT_FALSE(globals.guard.Pop());  // the outermost change ends: told once
     ASSERT_EQ(globals.msg.GetMessageCount(), 1);
-    EXPECT_NE(std::string(globals.msg.GetMessage(0)->text.CStr()).find("Infinite recurrence"), std::string::npos);
+    EXPECT_NE(std::string(globals.msg.GetMessage(0)->text.CStr()).find("Infinite recurrence"),
+              std::string::npos);
     EXPECT_EQ(Account("1000", 25), "1000.00");
 }

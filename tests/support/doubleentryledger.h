@@ -44,13 +44,19 @@ public:
         base.ContoUtiliDiCambio = "3100";
         base.ContoPerditeDiCambio = "4100";
         if (KDTabDati* rates = kind->GetExchangeRatesTable()) {
-            rates->GetRows().SetRow(0, Row({{10, "USD"}, {11, "US dollar"}, {18, "CHF"}, {13, "1"},
-                                            {14, "0.9"}, {15, "0.95"}}));
+            rates->GetRows().SetRow(0, Row({{10, "USD"},
+                                            {11, "US dollar"},
+                                            {18, "CHF"},
+                                            {13, "1"},
+                                            {14, "0.9"},
+                                            {15, "0.95"}}));
             rates->UpdateKeyIndex(true);
         }
         if (KDTabDati* codes = kind->GetVatCodesTable()) {
-            codes->GetRows().SetRow(0, Row({{11, "V1"}, {12, "Standard"}, {16, "8"}, {17, "2100"}}));
-            codes->GetRows().AddRow(Row({{11, "V2"}, {12, "Reduced net"}, {16, "2.5"}, {17, "2100"}, {18, "1"}}));
+            codes->GetRows().SetRow(0,
+                                    Row({{11, "V1"}, {12, "Standard"}, {16, "8"}, {17, "2100"}}));
+            codes->GetRows().AddRow(
+                Row({{11, "V2"}, {12, "Reduced net"}, {16, "2.5"}, {17, "2100"}, {18, "1"}}));
             codes->UpdateKeyIndex(true);
         }
     }
@@ -91,7 +97,8 @@ public:
         RigaList& rows = Accounts().GetRows();
         rows.RemoveAll();
         for (const auto& a : chart) {
-            TipoRiga row = Row({{10, a.group}, {11, a.account}, {12, a.description}, {13, a.bclass}, {14, a.gr}});
+            TipoRiga row = Row(
+                {{10, a.group}, {11, a.account}, {12, a.description}, {13, a.bclass}, {14, a.gr}});
             if (Currencies()) {
                 row.SetFieldText(50, a.currency);
                 row.SetFieldText(51, a.opening);
@@ -107,7 +114,8 @@ public:
     void AddStoredTransaction(const Cells& cells) {
         KDTabDati& t = Transactions();
         TipoRiga empty;
-        if (t.RowCount() == 1 && t.GetRow(0, empty) && empty.GetFieldStore().MaxTag() == 0) t.GetRows().RemoveAll();
+        if (t.RowCount() == 1 && t.GetRow(0, empty) && empty.GetFieldStore().MaxTag() == 0)
+            t.GetRows().RemoveAll();
         t.GetRows().AddRow(Row(cells));
     }
 
@@ -128,7 +136,8 @@ public:
 
     void InsertEmptyRows(KDTabDati& table, int at, int count) {
         table.InsertEmptyRows(at, count);
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, &table, at, count - 1);
+        auto step =
+            std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, &table, at, count - 1);
         step->SetName(3225);
         doc.GetUndoHistory()->Push(std::move(step));
     }
@@ -136,7 +145,8 @@ public:
     // Deleting also cuts: the rows go to the row clipboard.
     void DeleteRows(KDTabDati& table, int start, int end) {
         StoriaUndo& history = *doc.GetUndoHistory();
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::InsertSavedRows, &table, start, 0);
+        auto step =
+            std::make_unique<OperazioneUndo>(OperazioneUndo::InsertSavedRows, &table, start, 0);
         step->SetName(3226);
         history.SetCurrentUnit(&table);
         for (int i = start; i <= end; ++i) {
@@ -147,7 +157,8 @@ public:
             step->SaveRow(row, i);
         }
         history.Push(std::move(step));
-        for (int i = start; i <= end && start < table.RowCount(); ++i) table.GetRows().RemoveRow(start);
+        for (int i = start; i <= end && start < table.RowCount(); ++i)
+            table.GetRows().RemoveRow(start);
         if (table.RowCount() == 0) table.AddEmptyRow();
         table.SetModified(true);
     }
@@ -165,7 +176,8 @@ public:
             table.InsertRow(index, row);
             kind->NotifyRowChanged(table.GetId(), index);
         }
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, &table, index, clip.RowCount() - 1);
+        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, &table, index,
+                                                     clip.RowCount() - 1);
         step->SetName(3228);
         history.Push(std::move(step));
     }
