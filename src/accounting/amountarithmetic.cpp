@@ -16,8 +16,8 @@ CStringA Printed(long double value, DecimalFormat fmt) {
 void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fmt) {
     if (!other.HasText()) return;
     long double x = amount.ToLongDouble();
-    if (op == 1) x += other.ToLongDouble();
-    else if (op == 2) x -= other.ToLongDouble();
+    if (op == kCalcAdd) x += other.ToLongDouble();
+    else if (op == kCalcSubtract) x -= other.ToLongDouble();
     amount = Printed(x, fmt);
     if (x == 0) amount.Clear();
 }

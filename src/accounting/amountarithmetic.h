@@ -3,10 +3,11 @@
 // text. None of these can fail: inputs that leave nothing to compute leave the outputs as
 // each function says, and no division by zero is ever attempted.
 #pragma once
+#include "base/contcampo.h"  // CalcOp
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 
-// op 1 adds, 2 subtracts, anything else reprints amount. An empty other leaves amount as is.
+// op kCalcAdd adds, kCalcSubtract subtracts, anything else reprints amount. An empty other leaves amount as is.
 void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fmt);
 // The gross amount of which amount is what is left after percent: amount / (1 - p/100).
 bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt);

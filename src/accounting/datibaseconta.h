@@ -16,6 +16,9 @@ struct SelezioneSalvata {
     u8 SoloPeriodo = 0;
 };
 
+// Which accounting kind a DatiBaseConta belongs to.
+enum KindCode : u32 { kKindDoubleEntry = 1, kKindCashBook = 2, kKindVatDeclaration = 3 };
+
 class DatiBaseConta {
 public:
     DatiBaseConta();
@@ -34,7 +37,7 @@ public:
     void UseAllCardsSelection();
     void UseOneCardSelection();
 
-    u32 codiceTipo = 0;  // 1 double entry, 2 cash book, 3 VAT declaration; not stored
+    u32 codiceTipo = 0;  // a KindCode; not stored
     u8 DeveRicalcolareTotali = 0;
     u8 DeveRicalcolareTutto = 0;
     CStringA DataInizio;

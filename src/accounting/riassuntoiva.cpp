@@ -45,9 +45,12 @@ constexpr int kIdTotalDue = 5122;
 constexpr int kIdTotalRecoverable = 5123;
 constexpr int kIdOverallTotal = 5124;
 constexpr int kIdTotalGroup = 5125;
-constexpr int kRefreshTables = 104;
 constexpr u32 kTotalRowKind = 2;
 constexpr int kLargeTotalSize = 120;
+// The amount columns of the transactions each kind totals.
+constexpr int kFieldDoubleEntryAmount = 52;
+constexpr int kFieldCashIncrease = 51, kFieldCashDecrease = 52;
+constexpr int kFieldDeclarationAmount = 50;
 
 const char* const kKeyDue = "_due_";
 const char* const kKeyRecoverable = "_rec_";
@@ -185,7 +188,7 @@ bool RiassuntoIva::Build() {
     Totalize();
     ForEachRowOf(m_report->GetRows(), [](TipoRiga& row, int) { row.SetProtection(1); });
     if (KelWinMgr* windows = GetWinMgr())
-        windows->RefreshDocumentWindows(m_document, kRefreshTables, 0, 0);
+        windows->RefreshDocumentWindows(m_document, KelWinMgr::RefreshViewAndCaption, 0, 0);
     return true;
 }
 
@@ -318,13 +321,13 @@ int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup) {
         TipoRiga row(collected);
         row.SetFieldText(kFieldReportGr, key);
         row.SetFieldText(kFieldReportBalance, balance);
-        row.CalcField(kFieldReportBalance, Field(row, kFieldReportRecover), m_format, 1);
-        row.CalcField(kFieldReportBalance, Field(row, kFieldReportDue), m_format, 2);
+        row.CalcField(kFieldReportBalance, Field(row, kFieldReportRecover), m_format, kCalcAdd);
+        row.CalcField(kFieldReportBalance, Field(row, kFieldReportDue), m_format, kCalcSubtract);
         balance = Field(row, kFieldReportBalance);
         if (currency2) {
             row.SetFieldText(kFieldReportBalance2, balance2);
-            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportRecover2), format2, 1);
-            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportDue2), format2, 2);
+            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportRecover2), format2, kCalcAdd);
+            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportDue2), format2, kCalcSubtract);
             balance2 = Field(row, kFieldReportBalance2);
         }
         AppendRow(row);
@@ -406,12 +409,12 @@ void RiassuntoIva::Totalize() {
     int n = 0;
     auto add = [&](int field, DecimalFormat format) { columns[n++] = {field, format}; };
     switch (m_base.codiceTipo) {
-    case 1: add(52, m_format); break;
-    case 2:
-        add(51, m_format);
-        add(52, m_format);
+    case kKindDoubleEntry: add(kFieldDoubleEntryAmount, m_format); break;
+    case kKindCashBook:
+        add(kFieldCashIncrease, m_format);
+        add(kFieldCashDecrease, m_format);
         break;
-    case 3: add(50, m_format); break;
+    case kKindVatDeclaration: add(kFieldDeclarationAmount, m_format); break;
     default: break;
     }
     for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldReportRecover, kFieldReportDue}) add(f, m_format);

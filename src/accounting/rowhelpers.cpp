@@ -202,7 +202,7 @@ void ComputeColumnDifference(KDTabDati* table, int fieldA, int fieldB, int field
     if (!anyB) return;
     for (int r = 0; r < rows.RowCount(); ++r) {
         rows.SetCellText(r, fieldResult, CellText(rows, r, fieldA));
-        rows.CalcCell(r, fieldResult, CellText(rows, r, fieldB), fmt, 2);
+        rows.CalcCell(r, fieldResult, CellText(rows, r, fieldB), fmt, kCalcSubtract);
         StepProgress();
     }
 }

@@ -181,15 +181,15 @@ int ContCampo::CopyField(int tag, const ContCampo& source) {
 int ContCampo::CalcField(int tag, const CStringWBase& operand, DecimalFormat format, int op) {
     if (!IsTag(tag)) return 0;
     switch (op) {
-    case 0: return SetFieldW(tag, operand);
-    case 3: return RemoveField(tag);
-    case 1:
-    case 2: {
+    case kCalcSet: return SetFieldW(tag, operand);
+    case kCalcRemove: return RemoveField(tag);
+    case kCalcAdd:
+    case kCalcSubtract: {
         CStringA current;
         GetField(tag, current);
         const long double a = current.ToLongDouble();
         const long double b = operand.ToLongDouble();
-        const long double result = op == 1 ? a + b : a - b;
+        const long double result = op == kCalcAdd ? a + b : a - b;
         if (result == 0) return RemoveField(tag);
         CStringA text;
         text.SetNumber(result, format, false);

@@ -49,7 +49,7 @@ public:
     int RemoveField(int tag);
     void RetagFields(int from, int to);
     int CopyField(int tag, const ContCampo& source);
-    // op 0: set to operand; 1: add; 2: subtract; 3: remove. A sum of exactly 0 removes.
+    // op is a CalcOp; a sum of exactly 0 removes the field.
     int CalcField(int tag, const CStringWBase& operand, DecimalFormat format, int op);
     int CalcFieldText(int tag, const CStringA& operand, DecimalFormat format, int op);
     void NegateField(int tag);

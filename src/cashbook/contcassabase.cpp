@@ -61,7 +61,7 @@ void RegisterCashBookKinds(KindRegistry& registry) {
 }
 
 ContCassaBase::ContCassaBase(KelCartella* document)
-    : ContabilitaBase(document, 2,
+    : ContabilitaBase(document, kKindCashBook,
                       {{kIdAccounts, &m_conti},
                        {kIdTransactions, &m_registrazioni},
                        {kIdVatCodes, &m_codiciIva},

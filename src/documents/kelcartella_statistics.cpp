@@ -1,6 +1,7 @@
 // Facts about the document and its file as a table of text and value, shown by a command and
 // read by other programs after DOC_STATISTICS; the kind adds rows of its own.
 #include "documents/kelcartella.h"
+#include "tables/kelwinmgr.h"
 
 #include "base/datetime.h"
 #include "base/filepath.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kIdStatisticsName = 3153;
 constexpr int kIdDifferencesName = 3270;
 constexpr int kOrderStatistics = 998;
-constexpr int kRefreshViewAndCaption = 104;
 constexpr int kFieldText = 10;
 constexpr int kFieldValue = 11;
 constexpr int kFieldPrevious = 12;
@@ -89,7 +89,7 @@ KDTabDati* MakeFactsTable(KelCartella& doc, int nameId, const Colonna* columns, 
 KDTabDati* KelCartella::CreateStatisticsTable() {
     const Colonna columns[] = {{3262, kFieldText, 800, false}, {3263, kFieldValue, 900, true}};
     KDTabDati* table = MakeFactsTable(*this, kIdStatisticsName, columns, 2);
-    RefreshWindows(kRefreshViewAndCaption);
+    RefreshWindows(KelWinMgr::RefreshViewAndCaption);
     return table;
 }
 
@@ -98,7 +98,7 @@ KDTabDati* KelCartella::CreateDifferencesTable() {
                                {3276, kFieldValue, 900, false},
                                {3277, kFieldPrevious, 900, false}};
     KDTabDati* table = MakeFactsTable(*this, kIdDifferencesName, columns, 3);
-    RefreshWindows(kRefreshViewAndCaption);
+    RefreshWindows(KelWinMgr::RefreshViewAndCaption);
     return table;
 }
 

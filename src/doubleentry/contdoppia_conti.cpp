@@ -98,7 +98,7 @@ bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDo
                 if (r.rate.HasText() || !r.currencyBalance.HasText()) {
                     ConvertToBasicAmount(&rateRow, r.currencyBalance, r.balanceBasic);
                     r.exchangeDifference = r.balance;
-                    AddAmount(r.exchangeDifference, r.balanceBasic, 2, GetAmountFormat());
+                    AddAmount(r.exchangeDifference, r.balanceBasic, kCalcSubtract, GetAmountFormat());
                 }
                 if ((r.classNumber == 3 || r.classNumber == 4) && !r.fixedRate)
                     r.errors[TipoContiDoppia::WarnClassInFloatingCurrency] = 1;

@@ -237,9 +237,9 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
 
     if (m.debitOk || m.vatOk || m.creditOk) {  // 13
         CStringA difference;
-        if (m.debitOk) AddAmount(difference, m.debitAmount, 1, format);
-        if (m.creditOk) AddAmount(difference, m.creditAmount, 2, format);
-        if (m.vatOk) AddAmount(difference, m.vatAmount, m.vatInCredit ? 2 : 1, format);
+        if (m.debitOk) AddAmount(difference, m.debitAmount, kCalcAdd, format);
+        if (m.creditOk) AddAmount(difference, m.creditAmount, kCalcSubtract, format);
+        if (m.vatOk) AddAmount(difference, m.vatAmount, m.vatInCredit ? kCalcSubtract : kCalcAdd, format);
         m.postingDifference = difference;
     }
 

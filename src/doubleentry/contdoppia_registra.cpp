@@ -14,7 +14,6 @@ enum : int {
     kAmount = 52, kDebitPosting = 53, kCreditPosting = 54, kVatDueFlag = 36, kVatNetFlag = 37,
     kAccBalance = 25, kAccDebit = 26, kAccCredit = 27, kAccCurrencyBalance = 52,
 };
-constexpr int kAdd = 1, kSubtract = 2;
 
 CStringA Field(const TipoRiga& row, int field) {
     CStringA text;
@@ -28,7 +27,7 @@ bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
     if (row == nullptr) return true;
     const DecimalFormat format = GetAmountFormat();
     CStringA amount;
-    AddAmount(amount, Field(*row, kAmount), kAdd, format);
+    AddAmount(amount, Field(*row, kAmount), kCalcAdd, format);
     CStringA debit = amount, credit = amount;
     int error = 0;
     if (ComputeRowVat(m_codiciIva, *row, amount, format, error)) {
@@ -41,15 +40,15 @@ bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
         if (Field(*row, kVatNetFlag).HasText()) {
             if (Field(*row, kFieldVatPercExempt).HasText()) {
                 CStringA gross = amount;
-                AddAmount(gross, vat, kAdd, format);
+                AddAmount(gross, vat, kCalcAdd, format);
                 otherSide = gross;
                 vatSide = gross;
-                AddAmount(vatSide, posted, kSubtract, format);
+                AddAmount(vatSide, posted, kCalcSubtract, format);
             } else {
-                AddAmount(otherSide, posted, kAdd, format);
+                AddAmount(otherSide, posted, kCalcAdd, format);
             }
         } else {
-            AddAmount(vatSide, posted, kSubtract, format);
+            AddAmount(vatSide, posted, kCalcSubtract, format);
         }
     } else if (error == kVatAboveAmount) {
         if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
@@ -64,8 +63,8 @@ void ContDoppiaBase::PostToAccount(int row, bool after, bool credit, const CStri
                                    const CStringA& currencyAmount, bool mainAccount) {
     if (m_conti == nullptr || row < 0) return;
     const DecimalFormat format = GetAmountFormat();
-    const int add = after ? kAdd : kSubtract;
-    const int take = after ? kSubtract : kAdd;
+    const int add = after ? kCalcAdd : kCalcSubtract;
+    const int take = after ? kCalcSubtract : kCalcAdd;
     // The row was found when the transaction was checked, so only the kind can refuse a sum,
     // and it reports its refusal itself; the other amounts still go in.
     if (amount.HasText()) {

@@ -85,7 +85,7 @@ std::unique_ptr<KDTabDati> NewTable(KelCartella* doc, int id, int nameId) {
 }  // namespace
 
 ContDoppiaBase::ContDoppiaBase(KelCartella* document)
-    : ContabilitaBase(document, 1,
+    : ContabilitaBase(document, kKindDoubleEntry,
                       {{kIdAccounts, &m_conti},
                        {kIdTransactions, &m_registrazioni},
                        {kIdVatCodes, &m_codiciIva},

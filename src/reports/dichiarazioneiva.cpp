@@ -6,7 +6,7 @@
 #include "accounting/upgradeolderfile.h"
 
 DichiarazioneIva::DichiarazioneIva(KelCartella* document) : KelAction(document) {
-    m_datiBase.codiceTipo = 3;
+    m_datiBase.codiceTipo = kKindVatDeclaration;
 }
 
 bool DichiarazioneIva::AttachTables() {

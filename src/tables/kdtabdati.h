@@ -55,7 +55,7 @@ public:
     bool GetCellTextByKey(int keyField, const CStringA& key, int field, CStringA& out);
     // The validated cell write; text is changed in place by validation and by the kind.
     [[nodiscard]] bool SetCellText(int row, int field, CStringA& text);
-    // op 0 set, 1 add, 2 subtract, 3 remove; no validation.
+    // op is a CalcOp; no validation.
     [[nodiscard]] bool CalcCell(int row, int field, const CStringA& operand, DecimalFormat format, int op);
     // The validated write into a row object outside the table; the table does not change.
     [[nodiscard]] bool SetRowFieldChecked(TipoRiga& row, int field, CStringA& text);

@@ -8,11 +8,12 @@ class KelDataUnit;
 class KelDataWindow;
 
 // Hint codes a table sends its views with a change.
-enum : int {
+enum HintCode : int {
     HintCellChanged = 1,     // row, field number
     HintRowsInserted = 4,    // first row inserted; the grid lays out all rows again
     HintRowsChanged = 5,     // first row, number of rows (0 and 1 both mean one)
     HintRowsRemoved = 7,     // first row, number of rows minus one
+    HintViewChanged = 8,     // the current view id
     HintLayoutRestored = 9,  // 0, 0
     HintTableChanged = 10,   // 0, 0
 };

@@ -32,9 +32,9 @@ public:
 
 class KelWinMgr {
 public:
-    // What RefreshDocumentWindows brings up to date: the caption only, or view and caption.
-    static constexpr int RefreshCaptionOnly = 100;
-    static constexpr int RefreshViewAndCaption = 104;
+    // What RefreshDocumentWindows and RefreshAll bring up to date: the caption only, or view
+    // and caption.
+    enum RefreshCode : int { RefreshCaptionOnly = 100, RefreshViewAndCaption = 104 };
 
     KelWinMgr() = default;
     ~KelWinMgr();

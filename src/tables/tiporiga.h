@@ -23,7 +23,7 @@ public:
     void CopyField(int field, const TipoRiga& from);
     void RenumberField(int from, int to);
     void RemoveField(int field);
-    // op 0 set, 1 add, 2 subtract, 3 remove; the entered text of the field is dropped first.
+    // op is a CalcOp; the entered text of the field is dropped first.
     int CalcField(int field, const CStringA& operand, DecimalFormat format, int op);
     bool HasAnyField(int a, int b, int c) const;
 

@@ -12,11 +12,11 @@ const DecimalFormat kTwo(2, true);
 TEST(AmountArithmetic, AddAmountAddsSubtractsAndEmptiesZero) {
     struct Case { const char* amount; const char* other; int op; const char* result; };
     const Case cases[] = {
-        {"10.00", "10.00", 2, ""},       // zero is the empty text
-        {"10", "2.5", 1, "12.50"},
-        {"", "3", 2, "-3.00"},
-        {"7.5", "1", 0, "7.50"},         // another op only reprints
-        {"7.5", "", 1, "7.5"},           // nothing to add: left exactly as it was
+        {"10.00", "10.00", kCalcSubtract, ""},       // zero is the empty text
+        {"10", "2.5", kCalcAdd, "12.50"},
+        {"", "3", kCalcSubtract, "-3.00"},
+        {"7.5", "1", kCalcSet, "7.50"},         // another op only reprints
+        {"7.5", "", kCalcAdd, "7.5"},           // nothing to add: left exactly as it was
     };
     for (const Case& c : cases) {
         CStringA amount = c.amount;

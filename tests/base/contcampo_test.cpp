@@ -84,7 +84,7 @@ TEST(ContCampo, TagsOutsideOneTo32768AreRefusedByEveryOperation) {
         EXPECT_EQ(rec.SetField(tag, "x"), 0);
         EXPECT_EQ(rec.SetFieldW(tag, CStringW(CStringA("x"))), 0);
         EXPECT_EQ(rec.SetFieldInt(tag, 4), 0);
-        EXPECT_EQ(rec.CalcFieldText(tag, "1", DecimalFormat(2, true), 1), 0);
+        EXPECT_EQ(rec.CalcFieldText(tag, "1", DecimalFormat(2, true), kCalcAdd), 0);
         EXPECT_EQ(rec.CopyField(tag, rec), 0);
         EXPECT_FALSE(rec.EraseField(tag));
         rec.RetagFields(1, tag);
@@ -151,7 +151,7 @@ TEST(ContCampo, SetAndCalcReportNoRoomWhenTheRecordCannotGrow) {
     EXPECT_EQ(rec.SetFieldW(2, wide), ContCampo::kNoRoom);
     EXPECT_EQ(Tags(rec), (std::vector<int>{1, 3}));
     // The old field goes before room for the new value is sought.
-    EXPECT_EQ(rec.CalcField(1, wide, DecimalFormat(0, true), 1), ContCampo::kNoRoom);
+    EXPECT_EQ(rec.CalcField(1, wide, DecimalFormat(0, true), kCalcAdd), ContCampo::kNoRoom);
     EXPECT_EQ(Tags(rec), (std::vector<int>{3}));
     EXPECT_EQ(rec.SetField(4, "fits"), 0);
 }

@@ -350,18 +350,18 @@ TEST_F(TableTest, CopyAndAssignTakeContentButNoIndex) {
 TEST_F(TableTest, CalculationRunsTheHooksWithoutValidation) {
     AddRows({"1000"});
     DecimalFormat twoDecimals(2, true);
-    EXPECT_TRUE(table.CalcCell(0, NumberField, "5", twoDecimals, 1));
-    EXPECT_TRUE(table.CalcCell(0, NumberField, "2.5", twoDecimals, 2));
+    EXPECT_TRUE(table.CalcCell(0, NumberField, "5", twoDecimals, kCalcAdd));
+    EXPECT_TRUE(table.CalcCell(0, NumberField, "2.5", twoDecimals, kCalcSubtract));
     EXPECT_EQ(Cell(0, NumberField), "2.50");
     EXPECT_EQ(kind.Hooks(), (std::vector<std::string>{"changing", "changed", "changing", "changed"}));
     EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 0, NumberField},
                                               {HintCellChanged, 0, NumberField}}));
     kind.acceptChanging = false;
-    EXPECT_FALSE(table.CalcCell(0, NumberField, "1", twoDecimals, 1));
+    EXPECT_FALSE(table.CalcCell(0, NumberField, "1", twoDecimals, kCalcAdd));
     EXPECT_EQ(Cell(0, NumberField), "2.50");
     // No definition is asked for: a calculation may reach a field no column shows.
     kind.acceptChanging = true;
-    EXPECT_TRUE(table.CalcCell(0, UndefinedField, "3", twoDecimals, 0));
+    EXPECT_TRUE(table.CalcCell(0, UndefinedField, "3", twoDecimals, kCalcSet));
     EXPECT_EQ(g.msg.GetMessageCount(), 0);
 }
 

@@ -46,7 +46,7 @@ TEST(RigaList, CellsAreReadAndWrittenByRowAndField) {
     EXPECT_EQ(Cell(rows, 1, 2), "d");
     EXPECT_EQ(rows.SetCellText(2, 2, CStringA("d")), 2);
     EXPECT_EQ(rows.SetCellEnteredText(-1, 2, CStringA("d")), 2);
-    EXPECT_EQ(rows.CalcCell(5, 2, CStringA("1"), DecimalFormat(2, true), 1), 2);
+    EXPECT_EQ(rows.CalcCell(5, 2, CStringA("1"), DecimalFormat(2, true), kCalcAdd), 2);
     CStringA out("stale");
     EXPECT_FALSE(rows.GetCellText(2, 1, out));
     EXPECT_FALSE(out.HasText());

@@ -103,7 +103,7 @@ TEST(TipoRiga, CalcFieldDropsTheEnteredTextEvenWhenTheValueStays) {
     TipoRiga row;
     row.SetFieldText(7, CStringA("1.25"));
     row.SetEnteredText(7, CStringA("1,25"));
-    EXPECT_EQ(row.CalcField(7, CStringA(""), DecimalFormat(2, true), 1), 0);
+    EXPECT_EQ(row.CalcField(7, CStringA(""), DecimalFormat(2, true), kCalcAdd), 0);
     EXPECT_EQ(Value(row, 7), "1.25");
     EXPECT_EQ(Entered(row, 7), "");
 }
@@ -111,9 +111,9 @@ TEST(TipoRiga, CalcFieldDropsTheEnteredTextEvenWhenTheValueStays) {
 TEST(TipoRiga, CalcFieldAddsSubtractsAndRemovesAtZero) {
     TipoRiga row;
     row.SetFieldText(7, CStringA("1.25"));
-    row.CalcField(7, CStringA("2.5"), DecimalFormat(2, true), 1);
+    row.CalcField(7, CStringA("2.5"), DecimalFormat(2, true), kCalcAdd);
     EXPECT_EQ(Value(row, 7), "3.75");
-    row.CalcField(7, CStringA("3.75"), DecimalFormat(2, true), 2);
+    row.CalcField(7, CStringA("3.75"), DecimalFormat(2, true), kCalcSubtract);
     EXPECT_EQ(Value(row, 7), "");
     EXPECT_FALSE(row.HasAnyField(7, 0, 0));
 }
