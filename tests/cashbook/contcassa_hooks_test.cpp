@@ -3,6 +3,7 @@
 #include "cashbook/contcassabase.h"
 
 #include "support/cashbookdocument.h"
+#include "support/recordingpane.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 
@@ -106,6 +107,40 @@ TEST(ContCassaHooks, AmountsTakeTheDocumentsDecimalsAgain) {
     EXPECT_EQ(d.Tr(0, 53), "7.777");  // computed: the next recalculation writes it anew
     EXPECT_EQ(d.Cell(d.categories, 0, 35), "2.1");
     EXPECT_EQ(d.Cell(d.categories, 0, 25), "9.999");
+}
+
+}  // namespace
+
+namespace {
+
+using Inserts = std::vector<std::string>;
+
+TEST(ContCassaSmartFill, EachCodeCellListsItsOwnKindOfCode) {
+    struct Caso {
+        int number;
+        int table;
+        int column;
+        const char* typed;
+        Inserts listed;
+    };
+    const Caso casi[] = {
+        {100, 103, 50, "s", {"SALES"}},
+        {100, 103, 50, "", {"COSTS", "SALES", "VATACC"}},  // no cost centres
+        {100, 103, 20, "a", {"ADMIN"}},
+        {100, 103, 21, "", {"SHOP"}},
+        {100, 100, 14, "g", {"G1"}},
+        {110, 103, 26, "v", {"V22"}},
+        {110, 110, 17, "vat", {"VATACC"}},
+        {100, 103, 26, "v", {}},  // no VAT codes in a cash book without VAT
+    };
+    for (const Caso& c : casi) {
+        CashBookDocument d(c.number);
+        ScopedPane pane;
+        d.kind->SmartFill(c.table, 0, c.column, c.typed);
+        Inserts got = pane.pane.Inserts();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.listed) << c.number << " " << c.table << "/" << c.column << " " << c.typed;
+    }
 }
 
 }  // namespace

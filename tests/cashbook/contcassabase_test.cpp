@@ -5,9 +5,14 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/tableids.h"
 #include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
 #include "documents/kelcartella.h"
 #include "support/cashbookkinds.h"
 #include "support/programstrings.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -259,6 +264,70 @@ TEST(ContCassaTables, ACashBookWithoutVatIgnoresVatTablesItsFileHolds) {
     EXPECT_EQ(plain.kind->GetVatCodesTable(), nullptr);
     EXPECT_EQ(plain.kind->GetVatReportTable(), nullptr);
     EXPECT_NE(plain.kind->GetCategoriesTable(), nullptr);
+}
+
+class ContCassaFiles : public ::testing::Test {
+protected:
+    ContCassaFiles() {
+        ResetSettings();
+        m_previousMsg = SetMsgMgr(&messages);
+        m_previousMgr = SetCartMgr(&mgr);
+        mgr.SetKindMaker(&kinds);
+    }
+    ~ContCassaFiles() override {
+        mgr.DeleteAll();
+        SetCartMgr(m_previousMgr);
+        SetMsgMgr(m_previousMsg);
+    }
+    // A new cash book saved without one of its tables (0: whole); its header names type.
+    std::string Save(int number, int withoutTable, int type, const std::string& name) {
+        NewCashBook book(number);
+        if (withoutTable != 0) book.doc.DeleteDataUnits(withoutTable);
+        book.doc.GetBasicData().appDes = CartellaAppDes(130, type, 100);
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(SaveDocumentFile(book.doc, path.c_str()));
+        return path;
+    }
+    bool MessageSays(const char* text) {
+        for (int i = 0; messages.GetMessage(i) != nullptr; ++i)
+            if (Text(messages.GetMessage(i)->text).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    ProgramStrings strings;
+    ScriptedUi ui;
+    MsgMgr messages;
+    CashBookKinds kinds;
+    KelCartMgr mgr;
+    TempDir dir;
+
+private:
+    MsgMgr* m_previousMsg;
+    KelCartMgr* m_previousMgr;
+};
+
+TEST_F(ContCassaFiles, AFileWithoutATableOfItsVariantIsAnInvalidFile) {
+    const struct {
+        int number, without, type;
+        bool opens;
+    } cases[] = {
+        {110, 0, 110, true},    {110, 111, 110, false}, {110, 110, 110, false},
+        {100, 120, 100, false}, {110, 111, 100, true},  {150, 0, 150, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = Save(c.number, c.without, c.type, "f" + std::to_string(n++) + ".ac2");
+        if (!c.opens) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        KelCartella* doc = mgr.OpenFile(path.c_str(), nullptr, true);
+        EXPECT_EQ(doc != nullptr, c.opens) << c.number << " without " << c.without;
+        if (!c.opens) {
+            EXPECT_TRUE(MessageSays("Invalid file format")) << c.number;
+        }
+        if (doc == nullptr) continue;
+        auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->GetVatCodesTable() != nullptr, c.type == 110 || c.type == 150) << c.number;
+    }
 }
 
 }  // namespace
