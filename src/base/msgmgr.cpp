@@ -1,5 +1,7 @@
 #include "base/msgmgr.h"
 
+#include "base/dlgavvisamessaggi.h"
+
 #include "base/loadresstring.h"
 #include "base/systemhelpers.h"
 #include "platform/uihost.h"
@@ -97,14 +99,12 @@ void MsgMgr::ShowAlert(const KelDataUnit* unit, const CStringA& text) {
     pl::TWindow* parent = m_links != nullptr ? m_links->FindAlertParent(unit) : nullptr;
     if (m_beep) PlayMessageBeep(pl::MB_OK);
     if (!m_showDialogs) return;
-    pl::ControlValues controls;
-    controls.SetText(WarningTextId, text);
-    controls.SetCheck(WarningBeepCheckId, m_beep ? 1 : 0);
-    int result = pl::RunDialog(parent, WarningDialogId, controls);
-    if (result == DontWarnResult) m_showDialogs = false;
-    // Cancel leaves the check box as it was when the dialog started.
-    if (result == pl::IDOK || result == DontWarnResult)
-        m_beep = controls.GetCheck(WarningBeepCheckId) != 0;
+    DlgAvvisaMessaggi dialog(parent, text);
+    dialog.SetAcousticSignal(m_beep);
+    const int result = dialog.Execute();
+    if (result == DlgAvvisaMessaggi::kDontWarnResult) m_showDialogs = false;
+    // Cancel gives back the signal as it was when the dialog started.
+    m_beep = dialog.GetAcousticSignal();
 }
 
 const TipoMessaggio* MsgMgr::GetMessage(int index) const {

@@ -48,10 +48,6 @@ struct TipoMessaggio {
 class MsgMgr {
 public:
     static constexpr int MaxMessages = 30000;
-    static constexpr int WarningDialogId = 4015;
-    static constexpr int WarningTextId = 10;
-    static constexpr int WarningBeepCheckId = 21;
-    static constexpr int DontWarnResult = 10;
 
     MsgMgr() = default;
     ~MsgMgr();

@@ -21,12 +21,6 @@ namespace pl {
 class TWindow;
 }
 
-// The Basic file data dialog of the base kind: the document's two header lines.
-inline constexpr int kBasicDataDialogId = 4024;
-inline constexpr int kBasicDataHeader1Id = 10;
-inline constexpr int kBasicDataHeader2Id = 11;
-// Given to the dialog when the document has a help context.
-inline constexpr int kDialogHelpId = 9;
 
 // A menu command as the window routing hands it to a kind: its id, and the handler the kind's
 // response table gives for it once the kind found it there.

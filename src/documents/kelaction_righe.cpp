@@ -2,6 +2,7 @@
 // dialogs and cell detail.
 #include "documents/kelaction.h"
 
+#include "base/dlgdatibase.h"
 #include "base/impostazionibase.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
@@ -110,18 +111,13 @@ bool KelAction::EditBasicData(pl::TWindow* parent) {
     KelCartella* document = GetCartella();
     if (document == nullptr) return false;
     DatiBaseCartella& data = document->GetBasicData();
-    pl::ControlValues controls;
-    controls.SetText(kBasicDataHeader1Id, data.Intestazione1);
-    controls.SetText(kBasicDataHeader2Id, data.Intestazione2);
-    if (document->GetHelpContextId() != 0) {
-        CStringA help;
-        help.SetInt(document->GetHelpContextId(), true);
-        controls.SetText(kDialogHelpId, help);
-    }
-    if (pl::RunDialog(parent, kBasicDataDialogId, controls) != pl::IDOK) return false;
+    DlgDatiBase dialog(parent);
+    dialog.SetHeaders(data.Intestazione1, data.Intestazione2);
+    if (document->GetHelpContextId() != 0) dialog.SetHelpId(document->GetHelpContextId());
+    if (dialog.Execute() != pl::IDOK) return false;
     document->SetModified(true);
-    data.Intestazione1 = CStringA(controls.GetText(kBasicDataHeader1Id));
-    data.Intestazione2 = CStringA(controls.GetText(kBasicDataHeader2Id));
+    data.Intestazione1 = dialog.GetHeader1();
+    data.Intestazione2 = dialog.GetHeader2();
     if (KelWinMgr* windows = GetWinMgr())
         windows->RefreshDocumentWindows(document, KelWinMgr::RefreshCaptionOnly, 0, 0);
     return true;

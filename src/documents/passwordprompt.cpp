@@ -1,16 +1,15 @@
 #include "documents/passwordprompt.h"
 
+#include "base/dlginputbox.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "documents/passworddigest.h"
 #include "platform/uihost.h"
 
 bool InputPassword(pl::TWindow* parent, int promptStringId, CStringA& out) {
-    pl::ControlValues controls;
-    controls.SetText(kPasswordPromptId, LoadResString(static_cast<u32>(promptStringId)));
-    controls.SetText(kPasswordEditId, CStringA());
-    if (pl::RunDialog(parent, kPasswordDialogId, controls) != pl::IDOK) return false;
-    out = CStringA(controls.GetText(kPasswordEditId));
+    DlgInputBoxPassword dialog(parent, LoadResString(static_cast<u32>(promptStringId)));
+    if (dialog.Execute() != pl::IDOK) return false;
+    out = dialog.GetResult();
     return true;
 }
 

@@ -8,10 +8,6 @@ namespace pl {
 class TWindow;
 }
 
-// The password dialog: the prompt in a static text, the entry in an edit control.
-inline constexpr int kPasswordDialogId = 4021;
-inline constexpr int kPasswordPromptId = 10;
-inline constexpr int kPasswordEditId = 11;
 inline constexpr int kPasswordAttempts = 4;
 
 // One entry; false on Cancel.

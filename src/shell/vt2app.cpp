@@ -15,10 +15,10 @@
 #include "platform/text.h"
 #include "platform/uihost.h"
 #include "shell/appglobals.h"
-#include "shell/dlginputboxlista.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app_rules.h"
+#include "tables/dlginputboxlista.h"
 #include "tables/kelwinmgr.h"
 #include "view/appclipboard.h"
 
@@ -54,13 +54,26 @@ protected:
     void EvLButtonDown(pl::u32, pl::TPoint) override { EndDialog(pl::IDOK); }
 };
 
+// The help button of every dialog opens the application's help file.
+class AppDialogHelp : public DialogHelpHost {
+public:
+    explicit AppDialogHelp(Vt2App& app) : m_app(app) {}
+    void ShowHelp(unsigned command, unsigned data) override { m_app.ShowHelp(command, data); }
+
+private:
+    Vt2App& m_app;
+};
+
 void ShowFileNotFound(const CStringA& item) {
     if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(item, kFileNotFoundString);
 }
 
 }  // namespace
 
-Vt2App::Vt2App() : pl::TApplication("vt2") {}
+Vt2App::Vt2App()
+    : pl::TApplication("vt2"),
+      m_dialogHelp(std::make_unique<AppDialogHelp>(*this)),
+      m_dialogHelpInstalled(std::make_unique<ScopedInstall<DialogHelpHost>>(m_dialogHelp.get())) {}
 
 Vt2App::~Vt2App() {
     // The main window goes first, so that its clean-up stores its place before the save.

@@ -5,6 +5,8 @@
 #pragma once
 #include "base/contcampo.h"
 #include "base/cstringa.h"
+#include "base/keldialogwindow.h"
+#include "platform/scopedinstall.h"
 #include "platform/window.h"
 
 #include <memory>
@@ -78,6 +80,8 @@ private:
     std::unique_ptr<pl::TPrinter> m_printer;
     unsigned m_helpCommand = 0;
     unsigned m_helpData = 0;
+    std::unique_ptr<DialogHelpHost> m_dialogHelp;
+    std::unique_ptr<ScopedInstall<DialogHelpHost>> m_dialogHelpInstalled;
 };
 
 // The program's main routine: builds the application object, gives it the arguments and runs

@@ -2,6 +2,7 @@
 // choice lists, captions and the clearing helpers.
 #include "accounting/accountinghelpers.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "base/contcampo.h"
 #include "base/md5hex.h"
 #include "base/setupinternazionale.h"
@@ -202,7 +203,7 @@ TEST_F(Transactions, F6PastesNoMemorizedLineWhenTheRowsDateIsRefused) {
 TEST_F(Transactions, F6WithAnUnknownNameReportsAndChangesNothing) {
     Add({{10, "20050312"}});
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     EXPECT_FALSE(FillProgressiveNumber(*table, 0, "nothing"));
     EXPECT_EQ(table->RowCount(), 1);
     EXPECT_EQ(globals.msg.GetMessageCount(), 1);

@@ -2,6 +2,7 @@
 // command-server requests.
 #include "accounting/riassuntoiva.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
 #include "accounting/accountinghelpers.h"
@@ -188,7 +189,7 @@ TEST_F(VatSummary, SpecifiedCodesGiveOneBlockEachWithAnEmptyRowBetween) {
 
 TEST_F(VatSummary, AnUnknownListedCodeIsReportedOnTheCodesAndStillGetsItsBlock) {
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     ASSERT_TRUE(Build(kVatReportCodes, "ZZ"));
     EXPECT_EQ(Column(kGroup), (std::vector<std::string>{"ZZ"}));
     EXPECT_EQ(Cell(0, 12), "Total code:ZZ ");
@@ -215,8 +216,8 @@ TEST_F(VatSummary, ThePeriodIncludesItsBoundaryDates) {
 TEST_F(VatSummary, AnUnknownCodeOnARowIsReportedThereAndLeftOut) {
     Add("20050130", "QQ", "10");
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     ASSERT_TRUE(Build(kVatReportCodes, "QQ"));
     EXPECT_EQ(Column(10), (std::vector<std::string>{""}));  // only the total row
     ASSERT_EQ(globals.msg.GetMessageCount(), 2);

@@ -1,6 +1,7 @@
 // Group totals and the column helpers over a table's rows.
 #include "accounting/rowhelpers.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "platform/res.h"
@@ -112,7 +113,7 @@ TEST_F(Totali, AMissingGroupIsReportedOnlyWhenAsked) {
     Totalize(false);
     EXPECT_EQ(messages.GetMessageCount(), 0);
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     Totalize(true);
     ASSERT_EQ(messages.GetMessageCount(), 1);
     EXPECT_NE(std::string(messages.GetMessage(0)->text.CStr()).find("\"X\""), std::string::npos);
@@ -122,7 +123,7 @@ TEST_F(Totali, AMissingGroupIsReportedOnlyWhenAsked) {
 TEST_F(Totali, ALoopOfGroupsIsReportedAndLeftWithoutTotals) {
     Fill({{"G1", "G2", "4.00"}, {"G2", "G1", "5.00"}, {"", "G1", "3021"}});
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     Totalize();
     ASSERT_GE(messages.GetMessageCount(), 1);
     EXPECT_NE(std::string(messages.GetMessage(0)->text.CStr())

@@ -1,8 +1,10 @@
 // The exchange-rate history kind: its table, its commands and the list of rate dates.
 #include "accounting/storicocambi.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/inputdate.h"
+#include "base/dlginputbox.h"
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
 #include "base/impostazionibase.h"
@@ -32,7 +34,6 @@
 namespace {
 
 std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
-const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 const CartellaAppDes kHistory(100, 200, 100);
 
@@ -92,10 +93,21 @@ protected:
 
     StoricoCambi& KindOf(KelCartella* doc) { return dynamic_cast<StoricoCambi&>(*doc->GetAction()); }
 
+    // The user types the date as the region writes it; a date the dialog refuses is told
+    // (3024) and then the user gives up.
     void AnswerDate(const char* date) {
-        ui.host.AnswerDialog(kInputBoxDialogId, pl::IDOK,
-                             [date](pl::ControlValues& c) { c.SetText(kInputBoxEditId, date); });
+        CStringA typed(date);
+        const bool valid = CStringA(date).IsValidDate();
+        if (valid) typed.FormatDateShort();
+        ui.host.ScriptDialog(DlgInputBox::kTemplateId, [this, typed, valid](pl::TDialog& d) {
+            m_prompts.push_back(d.GetDlgItemText(DlgInputBox::kPromptId));
+            d.GetControl(DlgInputBox::kEditId)->UserSetText(typed.View());
+            d.Press(pl::IDOK);
+            if (!valid) d.Press(pl::IDCANCEL);
+        });
+        if (!valid) ui.host.AnswerMessageBox(pl::IDOK);
     }
+    std::vector<std::string> m_prompts;
 
     ProgramStrings strings;
     ScriptedUi ui;
@@ -185,7 +197,7 @@ TEST_F(History, ANewSeriesCopiesTheCurrentRatesAndSurvivesSaveAndReload) {
     EXPECT_EQ(doc->GetUndoHistory()->CountUndo(), 1);
     EXPECT_TRUE(table->IsModified());
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
-    EXPECT_EQ(S(ui.host.Dialogs()[0].controls.GetText(kInputBoxPromptId)), "Insert date");
+    EXPECT_EQ(m_prompts, std::vector<std::string>{"Insert date"});
 
     const std::string path = dir.File("rates.ac2");
     ASSERT_TRUE(doc->SaveToFile(path.c_str()));
@@ -233,7 +245,7 @@ TEST_F(History, CancellingTheDateOrGivingNoDateChangesNothing) {
     ASSERT_NE(doc, nullptr);
     KDTabDati* table = doc->FindTable(kIdExchangeRates);
     Fill(*table, {{"EUR", "CHF", "1.1", ""}});
-    ui.host.AnswerDialog(kInputBoxDialogId, pl::IDCANCEL);
+    ui.host.PressInDialog(DlgInputBox::kTemplateId, pl::IDCANCEL);
     ASSERT_TRUE(RunKindCommand(KindOf(doc), kCmNewRateSeries));
     AnswerDate("20261332");
     ASSERT_TRUE(RunKindCommand(KindOf(doc), kCmNewRateSeries));
@@ -274,7 +286,7 @@ TEST_F(History, AFileWithoutARateTableDoesNotOpen) {
     doc.CreateBasicTable();
     const std::string path = dir.File("norates.ac2");
     ASSERT_TRUE(SaveDocumentFile(doc, path.c_str()));
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     EXPECT_EQ(mgr.OpenFile(path.c_str(), nullptr, true), nullptr);
     ASSERT_GT(messages.GetMessageCount(), 0);
     EXPECT_NE(S(messages.GetMessage(0)->text).find("Invalid file format"), std::string::npos);

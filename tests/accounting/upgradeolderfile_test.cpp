@@ -1,6 +1,7 @@
 // The upgrade that the accounting kinds run on the tables of a loaded file.
 #include "accounting/upgradeolderfile.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -135,7 +136,7 @@ TEST_F(Upgrade, AFileWithoutTheDocumentNumberGetsTheNewColumnsAndIsTold) {
     KDTabDati* t = AddOldTable(doc, kIdTransactions, {10, 11, 12, 22});
     KDTabDati* card = AddOldTable(doc, kIdAccountCard, {10, 11, 12, 22});
     KDTabDati* report = AddOldTable(doc, kIdVatReport, {10, 11, 22, 33});
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     UpgradeOlderFile(doc);
     for (KDTabDati* table : {t, card}) {
         EXPECT_EQ(FieldsOf(table->GetColumnList()), (std::vector<int>{10, 11, 19, 24, 12, 22, 47}));
@@ -176,7 +177,7 @@ TEST_F(Upgrade, AccountsGetThePeriodColumnsInTheAmountFormatOfTheirBalance) {
     for (int field : {31, 32, 33}) view.InsertColumnAt(TipoColonna(CStringA("A"), field, amount, 100), -1);
     accounts->GetViews().StoreView(view);
     doc.AddDataUnit(accounts);
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     UpgradeOlderFile(doc);
     EXPECT_EQ(FieldsOf(accounts->GetColumnList()), (std::vector<int>{31, 32, 34, 33}));
     for (int field : {33, 34}) {

@@ -1,6 +1,8 @@
 #include "base/msgmgr.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "support/programstrings.h"
+#include "platform/vkeys.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -119,18 +121,22 @@ TEST_F(MsgMgrTest, NewestFirstAndTheLimitDropsTheOldestFromListAndPane) {
 }
 
 TEST_F(MsgMgrTest, WarningDialogShowsTheLineWithTheBeepBoxSet) {
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    std::string text;
+    bool beepChecked = false;
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+        text = d.GetDlgItemText(DlgAvvisaMessaggi::kTextId);
+        beepChecked = d.IsDlgButtonChecked(DlgAvvisaMessaggi::kBeepCheckId) == pl::BST_CHECKED;
+        d.Press(pl::IDOK);
+    });
     mgr.ShowItemTextAt(Accounts, "", "check failed", Posizione(3, -1));
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
-    const auto& shown = ui.host.Dialogs()[0];
-    EXPECT_STREQ(shown.controls.GetText(MsgMgr::WarningTextId).c_str(), "[Accounts : Row 4] check failed");
-    EXPECT_EQ(shown.controls.GetCheck(MsgMgr::WarningBeepCheckId), 1);
+    EXPECT_EQ(text, "[Accounts : Row 4] check failed");
+    EXPECT_TRUE(beepChecked);
     EXPECT_EQ(ui.host.Beeps(), std::vector<pl::u32>{pl::MB_OK});
 }
 
 TEST_F(MsgMgrTest, DontWarnLeavesLaterMessagesOnlyCollectedUntilSwitchedOnAgain) {
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, MsgMgr::DontWarnResult,
-                         [](pl::ControlValues& c) { c.SetCheck(MsgMgr::WarningBeepCheckId, 1); });
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnId);
     mgr.ShowItemText("", "first");
     EXPECT_FALSE(mgr.GetShowDialogs());
     mgr.ShowItemText("", "second");
@@ -141,23 +147,57 @@ TEST_F(MsgMgrTest, DontWarnLeavesLaterMessagesOnlyCollectedUntilSwitchedOnAgain)
     EXPECT_EQ(pane.lines.front(), "third");
 
     mgr.SetShowDialogs(true);
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     mgr.ShowItemText("", "fourth");
     EXPECT_EQ(ui.host.Dialogs().size(), 2u);
 }
 
-TEST_F(MsgMgrTest, BeepFollowsTheCheckBoxOnOkButNotOnCancel) {
-    auto uncheck = [](pl::ControlValues& c) { c.SetCheck(MsgMgr::WarningBeepCheckId, 0); };
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDCANCEL, uncheck);
+TEST_F(MsgMgrTest, BeepFollowsTheCheckBoxOnOkButNotOnEscape) {
+    auto uncheckThen = [](int button) {
+        return [button](pl::TDialog& d) {
+            d.Press(DlgAvvisaMessaggi::kBeepCheckId);  // the automatic box toggles off
+            if (button == pl::IDCANCEL)
+                d.PreProcessKey(pl::VK_ESCAPE, false, false, false);
+            else
+                d.Press(button);
+        };
+    };
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, uncheckThen(pl::IDCANCEL));
     mgr.ShowItemText("", "one");
     EXPECT_TRUE(mgr.GetBeep());
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK, uncheck);
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, uncheckThen(pl::IDOK));
     mgr.ShowItemText("", "two");
     EXPECT_FALSE(mgr.GetBeep());
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    bool beepChecked = true;
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+        beepChecked = d.IsDlgButtonChecked(DlgAvvisaMessaggi::kBeepCheckId) == pl::BST_CHECKED;
+        d.Press(pl::IDOK);
+    });
     mgr.ShowItemText("", "three");
     EXPECT_EQ(ui.host.Beeps().size(), 2u);  // the third came silently
-    EXPECT_EQ(ui.host.Dialogs()[2].controls.GetCheck(MsgMgr::WarningBeepCheckId), 0);
+    EXPECT_FALSE(beepChecked);
+}
+
+TEST(DlgAvvisaMessaggi, EachWayOutGivesItsCodeAndTheSignal) {
+    struct Caso { int button; int result; bool signal; };
+    const Caso casi[] = {
+        {pl::IDOK, pl::IDOK, false},
+        {DlgAvvisaMessaggi::kDontWarnId, DlgAvvisaMessaggi::kDontWarnResult, false},
+        {pl::IDCANCEL, pl::IDCANCEL, true},  // Escape drops the change of the box
+    };
+    for (const Caso& c : casi) {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+            d.Press(DlgAvvisaMessaggi::kBeepCheckId);
+            if (c.button == pl::IDCANCEL)
+                d.PreProcessKey(pl::VK_ESCAPE, false, false, false);
+            else
+                d.Press(c.button);
+        });
+        DlgAvvisaMessaggi dialog(nullptr, "text");
+        EXPECT_EQ(dialog.Execute(), c.result) << c.button;
+        EXPECT_EQ(dialog.GetAcousticSignal(), c.signal) << c.button;
+    }
 }
 
 TEST_F(MsgMgrTest, GoToMessageShowsAnOpenTableAndBeepsForTheRest) {

@@ -1,5 +1,7 @@
 #include "documents/kelaction.h"
 
+#include "base/dlgdatibase.h"
+
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -116,22 +118,28 @@ TEST(KelActionBasicData, TheHeaderLinesDialogChangesTheDocumentOnlyOnOk) {
     KelAction* kind = NeutralKinds().CreateDocumentKind(&doc, type);
     ASSERT_NE(kind, nullptr);
     doc.GetBasicData().Intestazione1 = "one";
-    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDCANCEL,
-                         [](pl::ControlValues& c) { c.SetText(kBasicDataHeader1Id, "lost"); });
+    ui.host.ScriptDialog(DlgDatiBase::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgDatiBase::kHeader1Id)->UserSetText("lost");
+        d.Press(pl::IDCANCEL);
+    });
     EXPECT_FALSE(kind->EditBasicData(nullptr));
     EXPECT_STREQ(doc.GetBasicData().Intestazione1.CStr(), "one");
     EXPECT_FALSE(doc.IsModified());
-    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDOK, [](pl::ControlValues& c) {
-        c.SetText(kBasicDataHeader1Id, "Addresses");
-        c.SetText(kBasicDataHeader2Id, "2026");
+    std::string shown;
+    int helpId = 0;
+    ui.host.ScriptDialog(DlgDatiBase::kTemplateId, [&](pl::TDialog& d) {
+        shown = d.GetDlgItemText(DlgDatiBase::kHeader1Id);
+        helpId = dynamic_cast<KelDialogWindow&>(d).GetHelpId();
+        d.GetControl(DlgDatiBase::kHeader1Id)->UserSetText("Addresses");
+        d.GetControl(DlgDatiBase::kHeader2Id)->UserSetText("2026");
+        d.Press(pl::IDOK);
     });
     EXPECT_TRUE(kind->EditBasicData(nullptr));
     EXPECT_STREQ(doc.GetBasicData().Intestazione1.CStr(), "Addresses");
     EXPECT_STREQ(doc.GetBasicData().Intestazione2.CStr(), "2026");
     EXPECT_TRUE(doc.IsModified());
-    const auto& shown = ui.host.Dialogs().back().controls;
-    EXPECT_STREQ(shown.GetText(kBasicDataHeader1Id).c_str(), "one");  // as it came in
-    EXPECT_STREQ(shown.GetText(kDialogHelpId).c_str(), "1106");
+    EXPECT_EQ(shown, "one");  // as it came in
+    EXPECT_EQ(helpId, 1106);
 }
 
 namespace {

@@ -1,3 +1,6 @@
+#include "base/dlgdatibase.h"
+#include "base/dlgavvisamessaggi.h"
+#include "base/dlginputbox.h"
 #include "documents/kelcartmgr.h"
 
 #include "base/canonicalpath.h"
@@ -68,13 +71,15 @@ protected:
         SetSettings(settings);
     }
 
-    void ExpectMessage() { ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK); }
+    void ExpectMessage() { ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK); }
     std::string LastMessage() const {
         return messages.GetMessageCount() > 0 ? S(messages.GetMessage(0)->text) : std::string();
     }
     void EnterPassword(const char* text) {
-        ui.host.AnswerDialog(kPasswordDialogId, pl::IDOK,
-                             [text](pl::ControlValues& c) { c.SetText(kPasswordEditId, text); });
+        ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [text](pl::TDialog& d) {
+            d.GetControl(DlgInputBoxPassword::kEditId)->UserSetText(text);
+            d.Press(pl::IDOK);
+        });
     }
 
     // A saved document file of the type, with a header line and a key, written without the
@@ -562,8 +567,10 @@ TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
         c.SetText(kNewSettingsCurrencyDecimalsId, "5");  // not a multi-currency type: ignored
         c.SetCheck(kNewSettingsRoundUpId, 0);
     });
-    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDOK,
-                         [](pl::ControlValues& c) { c.SetText(kBasicDataHeader1Id, "Cash 2026"); });
+    ui.host.ScriptDialog(DlgDatiBase::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgDatiBase::kHeader1Id)->UserSetText("Cash 2026");
+        d.Press(pl::IDOK);
+    });
     const int currencyDecimals = GetSettings()->DecimalAmountCurrency;
     KelCartella* doc = mgr.NewFile();
     ASSERT_NE(doc, nullptr);
@@ -585,7 +592,7 @@ TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
     ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK, [example](pl::ControlValues& c) {
         c.SetText(kNewFileExampleId, A("  " + example + " "));
     });
-    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDCANCEL);
+    ui.host.PressInDialog(DlgDatiBase::kTemplateId, pl::IDCANCEL);
     KelCartella* doc = mgr.NewFile();
     ASSERT_NE(doc, nullptr);
     CStringA path;
@@ -597,7 +604,7 @@ TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
     pl::SetExecutableDirectory(dir.Path() + "/");
     ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK,
                          [](pl::ControlValues& c) { c.SetText(kNewFileExampleId, "example.ac2"); });
-    ui.host.AnswerDialog(kBasicDataDialogId, pl::IDCANCEL);
+    ui.host.PressInDialog(DlgDatiBase::kTemplateId, pl::IDCANCEL);
     KelCartella* second = mgr.NewFile();
     pl::SetExecutableDirectory("");
     ASSERT_NE(second, nullptr);

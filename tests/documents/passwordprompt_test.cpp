@@ -1,5 +1,7 @@
 #include "documents/passwordprompt.h"
 
+#include "base/dlgavvisamessaggi.h"
+#include "base/dlginputbox.h"
 #include "base/msgmgr.h"
 #include "documents/passworddigest.h"
 #include "support/programstrings.h"
@@ -13,20 +15,22 @@
 namespace {
 
 std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
-const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 class PasswordPrompt : public ::testing::Test {
 protected:
     PasswordPrompt() : m_previous(SetMsgMgr(&messages)) {}
     ~PasswordPrompt() override { SetMsgMgr(m_previous); }
 
-    void Enter(const char* text) {
-        ui.host.AnswerDialog(kPasswordDialogId, pl::IDOK, [text](pl::ControlValues& c) {
-            c.SetText(kPasswordEditId, text);
+    void Enter(const char* text) { Answer(text, pl::IDOK); }
+    void Cancel() { Answer("", pl::IDCANCEL); }
+    void Answer(const char* text, int button) {
+        ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [this, text, button](pl::TDialog& d) {
+            m_prompts.push_back(d.GetDlgItemText(DlgInputBoxPassword::kPromptId));
+            d.GetControl(DlgInputBoxPassword::kEditId)->UserSetText(text);
+            d.Press(button);
         });
     }
-    void Cancel() { ui.host.AnswerDialog(kPasswordDialogId, pl::IDCANCEL); }
-    void ExpectMessage() { ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK); }
+    void ExpectMessage() { ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK); }
 
     // The messages shown, oldest first.
     std::vector<std::string> Shown() const {
@@ -34,12 +38,7 @@ protected:
         for (int i = messages.GetMessageCount() - 1; i >= 0; --i) out.push_back(S(messages.GetMessage(i)->text));
         return out;
     }
-    std::vector<std::string> Prompts() const {
-        std::vector<std::string> out;
-        for (const auto& d : ui.host.Dialogs())
-            if (d.templateId == kPasswordDialogId) out.push_back(S(d.controls.GetText(kPasswordPromptId)));
-        return out;
-    }
+    const std::vector<std::string>& Prompts() const { return m_prompts; }
 
     ProgramStrings strings;
     ScriptedUi ui;
@@ -47,6 +46,7 @@ protected:
 
 private:
     MsgMgr* m_previous;
+    std::vector<std::string> m_prompts;
 };
 
 }  // namespace

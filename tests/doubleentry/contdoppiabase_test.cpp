@@ -1,6 +1,7 @@
 // The double-entry kind as it attaches the tables of a loaded file.
 #include "doubleentry/contdoppiabase.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "accounting/kindregistry.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
@@ -71,7 +72,7 @@ TEST(ContDoppiaBase, AnOlderFileIsUpgradedWhenOpenedAndStaysMarkedModified) {
     mgr->SetKindMaker(&kinds);
     TempDir dir;
 
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     KelCartella* old = mgr->OpenFile(WriteOldFile(dir, false).c_str(), nullptr, true);
     ASSERT_NE(old, nullptr);
     EXPECT_TRUE(old->IsModified());

@@ -1,6 +1,7 @@
 // The double-entry kind's tables by variant, totals rows, refusals on load, base data and
 // option records, menus and currency conversion.
 #include "support/doubleentrykinds.h"
+#include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -175,7 +176,7 @@ TEST_F(ContDoppiaFiles, AFileWithoutARequiredTableIsRefused) {
     for (const auto& c : cases) {
         const std::string path = Save(c.number, c.without, c.type, ("f" + std::to_string(n++) + ".ac2").c_str());
         messages.ClearMessages();
-        if (!c.opens) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        if (!c.opens) ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
         KelCartella* doc = mgr.OpenFile(path.c_str(), nullptr, true);
         EXPECT_EQ(doc != nullptr, c.opens) << c.number << " without " << c.without;
         if (!c.opens) {

@@ -2,6 +2,7 @@
 // running in this test's loop, over a socket in a private temporary runtime folder.
 #include "shell/tddeserver.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -213,10 +214,11 @@ TEST_F(DdeSocketTest, ARequestDuringACommandsMessageWaitsForIt) {
     std::unique_ptr<KelddeRun> second;
     bool waited = false;
     // The open fails and tells the user; while that message is up, another client asks.
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK, [&](pl::ControlValues&) {
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
         second = std::make_unique<KelddeRun>(std::vector<std::string>{"request", "LASTERROR"});
         for (int i = 0; i < kMaxRounds && instance.GetSocket()->PendingCount() < 1; ++i) instance.Poll(kPollMs);
         waited = instance.GetSocket()->PendingCount() == 1 && !second->Finished();
+        d.Press(pl::IDOK);
     });
     KelddeRun first({"execute", "DOC_OPEN;" + missing});
     ASSERT_TRUE(Serve(&instance, first));

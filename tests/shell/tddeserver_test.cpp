@@ -1,5 +1,6 @@
 #include "shell/tddeserver.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -66,7 +67,7 @@ protected:
         return reply ? S(*reply) : std::string("(no data)");
     }
     std::string LastError() { return Request("LASTERROR"); }
-    void ExpectMessage() { ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK); }
+    void ExpectMessage() { ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK); }
 
     ProgramStrings strings;
     ScriptedUi ui;

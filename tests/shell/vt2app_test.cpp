@@ -1,5 +1,6 @@
 #include "shell/vt2app.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "base/cstart.h"
 #include "base/impostazionibase.h"
 #include "base/languagedll.h"
@@ -96,6 +97,13 @@ protected:
         host.Flush();
     }
     ShBaseFrame* Frame() const { return GetFrame(); }
+    // The message manager's warning box: its text is kept, OK pressed.
+    void ExpectWarning(std::string& text) {
+        ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&text](pl::TDialog& d) {
+            text = d.GetDlgItemText(DlgAvvisaMessaggi::kTextId);
+            d.Press(pl::IDOK);
+        });
+    }
 
     ConfigFolder config;
     ProgramStrings strings;
@@ -196,12 +204,11 @@ TEST_F(Vt2AppTest, TheFileMenuListsTheFiveNewestRecentFilesBeforeQuit) {
 
 TEST_F(Vt2AppTest, HelpOpensTheFileFoundOrSaysItIsMissing) {
     Start();
-    ui.host.AnswerDialog(4015, pl::IDOK);  // the message manager's warning: file not found
+    std::string warning;
+    ExpectWarning(warning);  // the message manager's warning: file not found
     EXPECT_TRUE(host.Command(2250));
     EXPECT_TRUE(Launched().empty());
-    ASSERT_FALSE(ui.host.Dialogs().empty());
-    EXPECT_NE(ui.host.Dialogs().back().controls.GetText(10).find("File not found: Cannot load"),
-              std::string::npos);
+    EXPECT_NE(warning.find("File not found: Cannot load"), std::string::npos);
 
     TempDir dir;
     dir.Write("Kelmor40.hlp", "help");
@@ -213,6 +220,18 @@ TEST_F(Vt2AppTest, HelpOpensTheFileFoundOrSaysItIsMissing) {
     EXPECT_EQ(Launched()[0], dir.File("Kelmor40.hlp"));
     EXPECT_EQ(app->LastHelpCommand(), Vt2App::kHelpContext);
     EXPECT_EQ(app->LastHelpData(), 2420u);
+
+    // A dialog's "&?" button reaches the same file with the dialog's context.
+    ui.host.ScriptDialog(4020, [](pl::TDialog& d) {
+        d.Press(pl::IDHELP);
+        d.Press(pl::IDCANCEL);
+    });
+    KelDialogWindow dialog(Frame(), 4020);
+    dialog.SetHelpId(2209);
+    dialog.Execute();
+    EXPECT_EQ(Launched().size(), 2u);
+    EXPECT_EQ(app->LastHelpCommand(), Vt2App::kHelpContext);
+    EXPECT_EQ(app->LastHelpData(), 2209u);
 }
 
 TEST_F(Vt2AppTest, WebPagesGoToTheConfiguredServerOnly) {
@@ -351,10 +370,10 @@ TEST_F(Vt2AppTest, PrinterSetUpKeepsWhatTheUserChoseForLaterPrinting) {
 TEST_F(Vt2AppTest, ACommandLineNameTheCodePageCannotHoldIsReportedAndNeverOpened) {
     TempDir dir;
     const std::string odd = dir.Write("\xE4\xB8\xAD.ac2", "x");
-    ui.host.AnswerDialog(4015, pl::IDOK);  // the message manager's warning, once
+    std::string warning;
+    ExpectWarning(warning);  // the message manager's warning, once
     Start({"kelmor", odd.c_str()});  // tried joined and alone: told once
     EXPECT_EQ(GetCartMgr()->Count(), 0);
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
-    EXPECT_NE(ui.host.Dialogs()[0].controls.GetText(10).find("File not found: Cannot load"),
-              std::string::npos);
+    EXPECT_NE(warning.find("File not found: Cannot load"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "tables/keldataunit.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
+#include "platform/window.h"
 
 #include <vector>
 
@@ -38,10 +39,10 @@ private:
 
 class RecordingWindow : public KelDataWindow {
 public:
-    explicit RecordingWindow(OsservaTab* document) : m_document(document) {}
+    explicit RecordingWindow(OsservaTab* document) : m_document(document) { m_frame.Create(); }
     OsservaTab* GetDocument() const override { return m_document; }
     void ForgetDocument() override { m_document = nullptr; }
-    pl::TWindow* GetWindow() override { return reinterpret_cast<pl::TWindow*>(&m_frame); }
+    pl::TWindow* GetWindow() override { return &m_frame; }
     KDTView* ShowTable(int tableId, int viewId, int row, int column) override {
         shown.push_back({tableId, viewId, row, column});
         return nullptr;
@@ -62,5 +63,5 @@ public:
 
 private:
     OsservaTab* m_document;
-    alignas(8) char m_frame = 0;  // stands for the window's frame, by address only
+    pl::TWindow m_frame{nullptr};  // the window's frame, so that dialogs can stand over it
 };

@@ -1,5 +1,6 @@
 #include "tables/stacknotifychange.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "support/engineglobals.h"
 #include "support/scriptedui.h"
 #include "support/tablemsglinks.h"
@@ -35,7 +36,7 @@ TEST_F(StackNotifyChangeTest, TheSameCellInAnotherPhaseIsADifferentChange) {
 
 TEST_F(StackNotifyChangeTest, RecurrenceIsRefusedAndReportedOnceAtTheOutermostPop) {
     g.msg.SetShowDialogs(false);  // the report switches the dialog on again
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
 
     ASSERT_TRUE(g.guard.Push(&t, 3, 12, 1));
     ASSERT_TRUE(g.guard.Push(&u, 0, 5, 1));

@@ -1,5 +1,6 @@
 #include "tables/tabmsglinks.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "support/engineglobals.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
@@ -13,7 +14,8 @@ namespace {
 class TabMsgLinksTest : public ::testing::Test {
 protected:
     TabMsgLinksTest() : links(g.msg) {
-        links.client = reinterpret_cast<pl::TWindow*>(&clientFrame);
+        clientFrame.Create();
+        links.client = &clientFrame;
         table.SetName("Transactions");
     }
     ScriptedUi ui;
@@ -21,7 +23,7 @@ protected:
     TableMsgLinks links;
     TestDocument doc;
     KelDataUnit table{&doc, 103};
-    alignas(8) char clientFrame = 0;
+    pl::TWindow clientFrame{nullptr};
 };
 
 TEST_F(TabMsgLinksTest, WarningGoesOverTheMainWindowElseAWindowOfTheDocumentElseTheClient) {
@@ -33,7 +35,7 @@ TEST_F(TabMsgLinksTest, WarningGoesOverTheMainWindowElseAWindowOfTheDocumentElse
     doc.mainWindow = &main;
     EXPECT_EQ(links.FindAlertParent(&table), main.GetWindow());
 
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     g.msg.ShowMessageAt(&table, 3021, Posizione(0, 0));
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
     EXPECT_EQ(ui.host.Dialogs()[0].parent, main.GetWindow());

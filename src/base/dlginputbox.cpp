@@ -1,0 +1,103 @@
+#include "base/dlginputbox.h"
+
+#include "base/loadresstring.h"
+#include "platform/uihost.h"
+
+#include <limits>
+
+namespace {
+// What a user may type into a one-line edit; longer texts are cut to it.
+constexpr int kMaxInput = 0x7FFF;
+}
+
+DlgInputBox::DlgInputBox(pl::TWindow* parent, const CStringA& prompt, const CStringA& initial)
+    : KelDialogWindow(parent, kTemplateId), m_prompt(prompt), m_initial(initial) {
+    SetHelpId(kHelpId);
+}
+
+void DlgInputBox::SetNumber(long double value, int decimals, bool roundHalfUp) {
+    m_initial.SetNumber(value, DecimalFormat(decimals, roundHalfUp), false);
+    m_numberMode = true;
+    m_decimals = decimals;
+    m_roundHalfUp = roundHalfUp;
+}
+
+void DlgInputBox::SetDate(const CStringA& date) {
+    m_initial = date;
+    m_initial.FormatDateLong();
+    m_dateMode = true;
+}
+
+void DlgInputBox::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    if (m_initial.HasText()) SetItemText(kEditId, m_initial);
+    if (m_prompt.HasText()) SetItemText(kPromptId, m_prompt);
+    ShowItem(kRangeId, false);
+}
+
+bool DlgInputBox::CheckInput() {
+    m_result = GetItemText(kEditId, kMaxInput);
+    if (!m_dateMode) return true;
+    m_result.DateFromInput(CStringA());
+    if (m_result.IsValidDate()) return true;
+    pl::MessageBox(this, LoadResString(3024).View(), LoadResString(3151).View(), pl::MB_OK);
+    return false;
+}
+
+void DlgInputBoxMinMax::SetRange(int minimum, int maximum) {
+    m_numberMode = true;
+    m_min.SetInt(minimum, false);
+    m_max.SetInt(maximum, false);
+}
+
+void DlgInputBoxMinMax::SetupWindow() {
+    DlgInputBox::SetupWindow();
+    CStringA line;
+    if (m_min.HasText()) line += LoadResString(3550) + m_min + CStringA("  ");
+    if (m_max.HasText()) line += LoadResString(3551) + m_max;
+    SetItemText(kRangeId, line);
+    ShowItem(kRangeId, true);
+}
+
+bool DlgInputBoxMinMax::CheckInput() {
+    if (!DlgInputBox::CheckInput()) return false;
+    if (m_numberMode) {
+        const long double value = m_result.ToLongDouble();
+        if (m_min.HasText() && value < m_min.ToLongDouble()) return false;
+        if (m_max.HasText() && value > m_max.ToLongDouble()) return false;
+        return true;
+    }
+    if (m_min.HasText() && m_result.Less(m_min)) return false;
+    if (m_max.HasText() && m_result.Greater(m_max)) return false;
+    return true;
+}
+
+DlgInputBoxPassword::DlgInputBoxPassword(pl::TWindow* parent, const CStringA& prompt)
+    : KelDialogWindow(parent, kTemplateId), m_prompt(prompt) {
+    SetHelpId(kHelpId);
+}
+
+void DlgInputBoxPassword::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    if (m_prompt.HasText()) SetItemText(kPromptId, m_prompt);
+}
+
+void DlgInputBoxPassword::CmOk() {
+    m_result = GetItemText(kEditId, kMaxInput);
+    EndDialog(pl::IDOK);
+}
+
+DlgTestoInput::DlgTestoInput(pl::TWindow* parent, const CStringA& text)
+    : KelDialogWindow(parent, kTemplateId), m_text(text) {
+    SetHelpId(kHelpId);
+}
+
+void DlgTestoInput::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    if (m_text.HasText()) SetItemText(kEditId, m_text);
+}
+
+void DlgTestoInput::CmOk() {
+    m_text = GetItemText(kEditId, std::numeric_limits<int>::max());
+    EndDialog(pl::IDOK);
+}

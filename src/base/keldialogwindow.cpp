@@ -1,0 +1,81 @@
+#include "base/keldialogwindow.h"
+
+#include "base/languagedll.h"
+#include "platform/res.h"
+
+namespace {
+DialogHelpHost* g_helpHost = nullptr;
+}
+
+DialogHelpHost* SetDialogHelpHost(DialogHelpHost* host) {
+    DialogHelpHost* previous = g_helpHost;
+    g_helpHost = host;
+    return previous;
+}
+
+DialogHelpHost* GetDialogHelpHost() { return g_helpHost; }
+
+const pl::ResModule* DialogTemplateModule(int templateId) {
+    const LanguageDll* languages = TheLanguageDll();
+    const pl::ResModule* module = languages != nullptr ? languages->CurrentModule() : nullptr;
+    if (module != nullptr && templateId > 0 && templateId <= 0xFFFF &&
+        !module->FindData(pl::ResId(pl::RT_DIALOG), pl::ResId(static_cast<u16>(templateId))).empty())
+        return module;
+    // A library made for an older version may lack a newer dialog: the program's own serves.
+    return pl::ProgramModule();
+}
+
+KelDialogWindow::KelDialogWindow(pl::TWindow* parent, int templateId)
+    : pl::TDialog(parent, templateId, DialogTemplateModule(templateId)) {}
+
+KelDialogWindow::~KelDialogWindow() = default;
+
+bool KelDialogWindow::Find(pl::TEventInfo& ev) {
+    static const auto table = pl::TResponseTable<KelDialogWindow>().Command(pl::IDHELP, &KelDialogWindow::ShowHelp);
+    return table.Dispatch(*this, ev) || pl::TDialog::Find(ev);
+}
+
+void KelDialogWindow::ShowHelp() {
+    DialogHelpHost* host = GetDialogHelpHost();
+    if (host == nullptr) return;
+    if (m_helpId != 0)
+        host->ShowHelp(DialogHelpHost::kHelpContext, static_cast<unsigned>(m_helpId));
+    else
+        host->ShowHelp(DialogHelpHost::kHelpContents, 0);
+}
+
+void KelDialogWindow::CheckButton(int id, bool checked) {
+    CheckDlgButton(id, checked ? pl::BST_CHECKED : pl::BST_UNCHECKED);
+}
+
+bool KelDialogWindow::IsButtonChecked(int id) const { return IsDlgButtonChecked(id) == pl::BST_CHECKED; }
+
+CStringA KelDialogWindow::GetItemText(int id, int maximum) const {
+    return GetControlText(GetControl(id), maximum > 0 ? maximum : 512);
+}
+
+void KelDialogWindow::SetItemText(int id, const CStringA& text) { SetDlgItemText(id, text.View()); }
+
+void KelDialogWindow::ShowItem(int id, bool show) {
+    if (pl::TControl* c = GetControl(id)) c->Show(show ? static_cast<int>(pl::SW_SHOW) : static_cast<int>(pl::SW_HIDE));
+}
+
+CStringA GetControlText(const pl::TControl* control, int length) {
+    if (control == nullptr) return CStringA();
+    std::string text = control->GetText();
+    if (length > 0 && text.size() > static_cast<size_t>(length - 1)) text.resize(static_cast<size_t>(length - 1));
+    return CStringA(text);
+}
+
+bool IsCheckBoxChecked(const pl::TControl* check) {
+    return check != nullptr && check->GetCheck() == pl::BST_CHECKED;
+}
+
+void SetCheckBox(pl::TControl* check, bool checked) {
+    if (check != nullptr) check->SetCheck(checked ? pl::BST_CHECKED : pl::BST_UNCHECKED);
+}
+
+void AddListString(pl::TControl* box, const CStringA& text) {
+    if (box == nullptr) return;
+    box->AddString(text.HasText() ? text.View() : std::string_view(" "));
+}

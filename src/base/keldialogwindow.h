@@ -1,0 +1,60 @@
+// The base of every dialog of the program: its template comes from the language library in
+// use (the program's own when the library lacks it), its "&?" button (command 9) opens its
+// help context, and it offers the control operations the dialogs fill and read their
+// controls with.
+#pragma once
+#include "base/cstringa.h"
+#include "platform/dialog.h"
+
+namespace pl {
+class ResModule;
+}
+
+// How the help button reaches the help file; the application installs one. Commands keep
+// the values the help viewer knows.
+class DialogHelpHost {
+public:
+    static constexpr unsigned kHelpContext = 0x0001;
+    static constexpr unsigned kHelpContents = 0x0003;
+    virtual ~DialogHelpHost() = default;
+    virtual void ShowHelp(unsigned command, unsigned data) = 0;
+};
+
+DialogHelpHost* SetDialogHelpHost(DialogHelpHost* host);  // returns the previous one
+inline DialogHelpHost* InstallGlobal(DialogHelpHost* host) { return SetDialogHelpHost(host); }
+DialogHelpHost* GetDialogHelpHost();
+
+// The module a dialog's template comes from: the current language library's when it holds
+// the template, else the program's own.
+const pl::ResModule* DialogTemplateModule(int templateId);
+
+class KelDialogWindow : public pl::TDialog {
+public:
+    KelDialogWindow(pl::TWindow* parent, int templateId);
+    ~KelDialogWindow() override;
+
+    void SetHelpId(int id) { m_helpId = id; }
+    int GetHelpId() const { return m_helpId; }
+
+    void CheckButton(int id, bool checked);
+    bool IsButtonChecked(int id) const;
+    // At most maximum - 1 characters; maximum 0 means 512.
+    CStringA GetItemText(int id, int maximum = 0) const;
+    void SetItemText(int id, const CStringA& text);
+    void ShowItem(int id, bool show);
+
+protected:
+    bool Find(pl::TEventInfo& ev) override;
+    void ShowHelp();
+
+private:
+    int m_helpId = 0;
+};
+
+// The control's text; empty for a missing control. length 0 takes the whole text, any other
+// at most length - 1 characters.
+CStringA GetControlText(const pl::TControl* control, int length = 0);
+bool IsCheckBoxChecked(const pl::TControl* check);
+void SetCheckBox(pl::TControl* check, bool checked);
+// An empty text is added as one blank, so the line can still be seen and chosen.
+void AddListString(pl::TControl* box, const CStringA& text);
