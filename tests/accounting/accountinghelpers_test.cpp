@@ -189,7 +189,7 @@ TEST_F(Transactions, F6PastesNoMemorizedLineWhenTheRowsDateIsRefused) {
     table->SetMemorizedLines(lines);
     table->SetModified(false);
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     EXPECT_FALSE(FillProgressiveNumber(*table, 0, "rent"));
     // Neither a line with its own stale date nor half of the set goes in, and the refusal
     // is the one message: the lines were found.
