@@ -31,13 +31,18 @@ void ScriptedUiHost::PressInDialog(int dialogId, int buttonId) {
 int ScriptedUiHost::RunModalDialog(TDialog& dialog) {
     const int id = dialog.GetDialogId();
     m_dialogs.push_back({dialog.GetParent(), id, {}, std::string(dialog.GetCaption()), 0, {}});
-    if (m_answers.empty() || m_answers.front().templateId != id || !m_answers.front().model) {
+    if (m_answers.empty() || m_answers.front().templateId != id ||
+        (!m_answers.front().model && m_answers.front().script)) {
         RecordUnexpected("dialog " + std::to_string(id));
         return IDCANCEL;
     }
     Answer answer = std::move(m_answers.front());
     m_answers.pop_front();
-    answer.model(dialog);
+    // A bare code ends the dialog with it, as if the button of that code had closed it.
+    if (answer.model)
+        answer.model(dialog);
+    else
+        dialog.EndDialog(answer.result);
     if (!dialog.HasEnded()) {
         RecordUnexpected("dialog left open: " + std::to_string(id));
         return IDCANCEL;

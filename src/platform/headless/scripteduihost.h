@@ -30,6 +30,8 @@ public:
     // entered again meanwhile).
     void AnswerMessageBox(int answer, std::function<void()> whileOpen = {});
     // The script sets the controls as the user would before the dialog ends with result.
+    // Without a script it also answers a dialog of the window model: that one ends with
+    // result, none of its buttons pressed.
     void AnswerDialog(int templateId, int result, ControlScript script = {});
     // A dialog of the window model with that id (a property sheet: its first page's) runs
     // the script, which sets controls and presses buttons; it must end the dialog.
