@@ -48,6 +48,8 @@ struct TipoMessaggio {
 class MsgMgr {
 public:
     static constexpr int MaxMessages = 30000;
+    // The template of the warning box (DlgAvvisaMessaggi), which tests answer by its id.
+    static constexpr int WarningDialogId = 4015;
 
     MsgMgr() = default;
     ~MsgMgr();
