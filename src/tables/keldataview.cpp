@@ -22,12 +22,17 @@ KelDataView::~KelDataView() {
     if (g_viewMgr != nullptr) g_viewMgr->RemoveView(this);
 }
 
+void KelDataView::Activate(int, int, int) {}
+
 KelDataViewMgr::~KelDataViewMgr() {
+    DeleteAll();
     if (g_viewMgr == this) g_viewMgr = nullptr;
 }
 
-void KelDataViewMgr::AddView(KelDataView* view) {
-    if (view != nullptr && !ContainsView(view)) m_views.push_back(view);
+bool KelDataViewMgr::AddView(KelDataView* view) {
+    if (view == nullptr || ContainsView(view)) return false;
+    m_views.insert(m_views.begin(), view);
+    return true;
 }
 
 void KelDataViewMgr::RemoveView(KelDataView* view) { std::erase(m_views, view); }
@@ -38,20 +43,35 @@ bool KelDataViewMgr::ContainsView(const KelDataView* view) const {
 
 void KelDataViewMgr::NotifyViews(KelDataUnit* unit, int code, int first, int second) {
     if (unit == nullptr || !unit->GetNotifyViews()) return;
-    // By index: a view may leave the manager while it handles the change.
-    for (size_t i = 0; i < m_views.size(); ++i)
-        if (m_views[i]->GetDataUnit() == unit) m_views[i]->DataChanged(code, first, second);
+    const std::vector<KelDataView*> snapshot = m_views;
+    for (KelDataView* v : snapshot)
+        if (ContainsView(v) && v->GetDataUnit() == unit) v->DataChanged(code, first, second);
 }
 
-void KelDataViewMgr::DeleteViewsOfDataUnit(KelDataUnit* unit) {
+// One view at a time leaves the list before it is deleted: its destructor, and whatever it
+// calls, then finds a list without it.
+template <class Pred>
+void KelDataViewMgr::DeleteWhere(Pred pred) {
     for (;;) {
-        auto it = std::find_if(m_views.begin(), m_views.end(),
-                               [unit](KelDataView* v) { return v->GetDataUnit() == unit; });
+        auto it = std::find_if(m_views.begin(), m_views.end(), pred);
         if (it == m_views.end()) return;
         KelDataView* view = *it;
         m_views.erase(it);
         delete view;
     }
+}
+
+void KelDataViewMgr::DeleteViewsOfDataUnit(KelDataUnit* unit) {
+    DeleteWhere([unit](KelDataView* v) { return v->GetDataUnit() == unit; });
+}
+
+void KelDataViewMgr::DeleteViewsOfWindow(KelDataWindow* window) {
+    if (window == nullptr) return;
+    DeleteWhere([window](KelDataView* v) { return v->GetDataWindow() == window; });
+}
+
+void KelDataViewMgr::DeleteAll() {
+    DeleteWhere([](KelDataView*) { return true; });
 }
 
 KelDataView* KelDataViewMgr::FindView(KelDataUnit* unit, KelDataWindow* window) const {

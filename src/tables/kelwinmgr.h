@@ -18,7 +18,7 @@ public:
     // layer may narrow the type.
     virtual OsservaTab* GetDocument() const = 0;
     virtual void ForgetDocument() = 0;
-    virtual pl::TWindow* GetWindow() = 0;  // the frame that parents dialogs
+    virtual pl::TWindow* GetWindow() = 0;  // the frame: it parents dialogs and stands in the MDI z-order
     // Shows the table with that id at the view, row and column (-1 keeps each); null when the
     // document has no such table.
     virtual KDTView* ShowTable(int tableId, int viewId, int row, int column) = 0;
@@ -28,8 +28,18 @@ public:
     virtual void RefreshCurrentView() = 0;
     // Closes the window; the manager has already taken it off its list.
     virtual void Destroy() = 0;
+
+    // 0 while the document has this window alone, else 1, 2, ... newest first; the caption
+    // carries it after a ":".
+    int GetWindowNumber() const { return m_number; }
+    void SetWindowNumber(int number) { m_number = number; }
+
+private:
+    int m_number = 0;
 };
 
+// Lists the windows newest first; the window tree owns them. Walks go over a copy of the list
+// and pass over a window that went meanwhile.
 class KelWinMgr {
 public:
     // What RefreshDocumentWindows and RefreshAll bring up to date: the caption only, or view
@@ -41,10 +51,16 @@ public:
     KelWinMgr(const KelWinMgr&) = delete;
     KelWinMgr& operator=(const KelWinMgr&) = delete;
 
-    void AddWindow(KelDataWindow* window);
+    bool AddWindow(KelDataWindow* window);  // false for null or one listed already
     void RemoveWindow(KelDataWindow* window);  // without closing it
     bool Contains(const KelDataWindow* window) const;
-    int CountWindows() const { return static_cast<int>(m_windows.size()); }
+    int Count() const { return static_cast<int>(m_windows.size()); }
+    int CountWindows() const { return Count(); }
+    int CountDocumentWindows(const OsservaTab* document) const;
+    // The first window of the document in list order; null for a null document or none.
+    KelDataWindow* FindDocumentWindow(const OsservaTab* document) const;
+    // The window whose frame that is; null for a null frame or none.
+    KelDataWindow* FindByFrame(const pl::TWindow* frame) const;
 
     // Among the windows of the unit's document, the first that already shows the unit, else
     // the first of that document; null for a null unit or a document without window.
@@ -54,12 +70,20 @@ public:
     // none), the newest or the oldest. Null without windows.
     KelDataWindow* NextWindow(const pl::TWindow* top) const;
     KelDataWindow* PreviousWindow(const pl::TWindow* top) const;
+    // Numbers the document's windows (0 for a single one, else 1, 2, ... newest first); a
+    // window whose number changed shows it in its caption.
+    void NumberDocumentWindows(const OsservaTab* document);
     // With a null document: every window without one.
     void CloseDocumentWindows(const OsservaTab* document);
+    // RefreshCaptionOnly rebuilds the captions; any other code refreshes the current views too.
     void RefreshDocumentWindows(const OsservaTab* document, int code, int first, int second);
+    void RefreshAll(int code, int first, int second);
 
 private:
-    std::vector<KelDataWindow*> m_windows;
+    int PositionOfFrame(const pl::TWindow* top) const;  // -1: none
+    template <class Fn> void ForEachWindow(Fn fn);
+
+    std::vector<KelDataWindow*> m_windows;  // newest first
 };
 
 KelWinMgr* GetWinMgr();
