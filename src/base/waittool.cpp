@@ -20,6 +20,7 @@ void WaitTool::Begin(int total, int labelId) {
     if (labelId != 0) m_label = LoadResString(static_cast<u32>(labelId));
     ++m_nesting;
     m_total += total;
+    if (m_display != nullptr) m_display->ResetLayout();
 }
 
 void WaitTool::End() {
@@ -30,6 +31,7 @@ void WaitTool::End() {
         m_label.Clear();
         if (m_display != nullptr) m_display->Clear();
     }
+    if (m_display != nullptr) m_display->ResetLayout();
 }
 
 void WaitTool::Stop() {
@@ -37,7 +39,10 @@ void WaitTool::Stop() {
     m_total = 0;
     m_position = 0;
     m_label.Clear();
-    if (m_display != nullptr) m_display->Clear();
+    if (m_display != nullptr) {
+        m_display->ResetLayout();
+        m_display->Clear();
+    }
 }
 
 void WaitTool::SetPosition(int position) {

@@ -11,6 +11,8 @@ public:
     virtual void Draw(const CStringA& label, int position, int total) = 0;
     // The last section ended: the status bar repaints its own contents.
     virtual void Clear() = 0;
+    // A section began or ended: the next drawing lays the label and the bar out afresh.
+    virtual void ResetLayout() {}
 };
 
 class WaitTool {

@@ -1,5 +1,8 @@
 #include "platform/frame.h"
 
+#include "platform/gadgets.h"
+#include "platform/res.h"
+#include "platform/text.h"
 #include "platform/winhost.h"
 
 #include <algorithm>
@@ -52,8 +55,56 @@ void TFrameWindow::SetupWindow() {
     DrawMenuBar();
 }
 
+void TFrameWindow::Insert(TWindow& decoration, Location where) {
+    decoration.SetParent(this);
+    m_decorations.push_back({&decoration, where});
+    if (IsWindow()) {
+        if (!decoration.IsWindow()) decoration.Create();
+        LayoutClient();
+    }
+}
+
+namespace {
+
+int DecorationHeight(TWindow& w) {
+    if (auto* bar = dynamic_cast<TGadgetWindow*>(&w)) return bar->DesiredHeight();
+    return w.Attr.H == CW_USEDEFAULT ? 0 : w.Attr.H;
+}
+
+}  // namespace
+
 void TFrameWindow::LayoutClient() {
-    if (m_client != nullptr && m_client->IsWindow()) m_client->MoveWindow(GetClientRect());
+    TRect area = GetClientRect();
+    for (const Decoration& d : m_decorations) {
+        TWindow& w = *d.window;
+        if (!w.IsWindow() || !w.IsShown()) continue;
+        const int h = std::min(DecorationHeight(w), std::max(0, area.Height()));
+        if (d.where == Location::Top) {
+            w.MoveWindow(TRect(area.left, area.top, area.right, area.top + h));
+            area.top += h;
+        } else {
+            w.MoveWindow(TRect(area.left, area.bottom - h, area.right, area.bottom));
+            area.bottom -= h;
+        }
+    }
+    if (m_client != nullptr && m_client->IsWindow()) m_client->MoveWindow(area);
+}
+
+std::string TFrameWindow::GetHintText(int id) const {
+    if (m_menu != nullptr)
+        if (const TMenuItem* item = m_menu->FindCommand(id)) {
+            std::string text = SplitMenuText(item->text).label;
+            if (const std::size_t amp = text.find('&'); amp != std::string::npos) text.erase(amp, 1);
+            while (!text.empty() && text.back() == '.') text.pop_back();
+            return text;
+        }
+    const ResModule* module = CurrentResModule();
+    std::u16string wide;
+    if (module == nullptr || id <= 0 || !module->FindString(static_cast<u32>(id), 0, wide)) return {};
+    std::string text;
+    WideToAnsi(wide, text);
+    if (const std::size_t lf = text.find('\n'); lf != std::string::npos) text.erase(0, lf + 1);
+    return text;
 }
 
 void TFrameWindow::EvSize(u32 sizeType, TSize size) {

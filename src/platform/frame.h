@@ -7,6 +7,7 @@
 #include "platform/window.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pl {
@@ -64,6 +65,18 @@ public:
     void RunMenuEnablers(TMenu& popup);
     // The state a single command would show (enabled, check) without a menu.
     void QueryCommand(TCommandEnabler& ce);
+    // A command's short description: its menu item's text up to the shortcut, without the
+    // first '&' and trailing dots; for a command the menu lacks, the string with its id (the
+    // part after the first line feed, when there is one). Empty when neither exists.
+    std::string GetHintText(int id) const;
+
+    // Decorations (tool bars, status bars, panes) take the frame's edges in the order they
+    // are inserted: the first one at the top edge goes topmost, the first at the bottom edge
+    // bottommost; the client window fills what is left. A hidden decoration takes no room.
+    enum class Location { Top, Bottom };
+    void Insert(TWindow& decoration, Location where);
+    // Lays the decorations and the client window out again (after one was shown or hidden).
+    void Layout() { LayoutClient(); }
 
 protected:
     void SetupWindow() override;
@@ -74,8 +87,13 @@ protected:
     virtual void LayoutClient();
 
 private:
+    struct Decoration {
+        TWindow* window;
+        Location where;
+    };
     TWindow* m_client;
     std::unique_ptr<TMenu> m_menu;
+    std::vector<Decoration> m_decorations;
 };
 
 class TMDIClient : public TWindow {

@@ -57,6 +57,9 @@ std::array<TColor, SysColorCount> ClassicScheme() {
     c[COLOR_BTNTEXT] = TColor::Black;
     c[COLOR_3DDKSHADOW] = TColor::Black;
     c[COLOR_3DLIGHT] = TColor(192, 192, 192);
+    c[COLOR_BTNHIGHLIGHT] = TColor::White;
+    c[COLOR_ACTIVECAPTION] = TColor(0, 0, 128);
+    c[COLOR_CAPTIONTEXT] = TColor::White;
     return c;
 }
 

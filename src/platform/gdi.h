@@ -38,6 +38,8 @@ inline constexpr TColor TColor::White{255, 255, 255};
 
 // System colours.
 enum : int {
+    COLOR_ACTIVECAPTION = 2,
+    COLOR_CAPTIONTEXT = 9,
     COLOR_APPWORKSPACE = 12,
     COLOR_WINDOW = 5,
     COLOR_WINDOWTEXT = 8,
@@ -47,6 +49,7 @@ enum : int {
     COLOR_BTNSHADOW = 16,
     COLOR_GRAYTEXT = 17,
     COLOR_BTNTEXT = 18,
+    COLOR_BTNHIGHLIGHT = 20,
     COLOR_3DDKSHADOW = 21,
     COLOR_3DLIGHT = 22,
 };

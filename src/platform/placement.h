@@ -1,5 +1,5 @@
 // Where a frame window stands: its show state and its normal (restored) rectangle. The
-// window model answers for its frames; until one is installed nothing has a placement.
+// window model answers for its frames unless another host is installed.
 #pragma once
 #include "platform/core.h"
 
@@ -30,7 +30,7 @@ public:
 
 PlacementHost* SetPlacementHost(PlacementHost* host);  // returns the previous one
 PlacementHost* GetPlacementHost();
-// False without a host or a window.
+// The placement of the frame (or document child) that holds the window; false without one.
 bool GetWindowPlacement(TWindow* window, WindowPlacement& out);
 
 }  // namespace pl

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/accel.h"
+#include "platform/dib.h"
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/res.h"
@@ -151,10 +152,14 @@ bool TWindow::Create() {
     CreatePeer();  // the host may settle a default place
     if (Attr.W != CW_USEDEFAULT) m_clientSize = {Attr.W, Attr.H};
     m_created = true;
+    if (Attr.X != CW_USEDEFAULT && Attr.W != CW_USEDEFAULT) m_normal = GetWindowRect();
     if (m_peer) {
         m_peer->SetCaption(m_caption);
         if (Attr.X != CW_USEDEFAULT && Attr.W != CW_USEDEFAULT) m_peer->SetBounds(GetWindowRect());
         if (!IsWindowEnabled()) m_peer->Enable(false);
+        if (m_icon) m_peer->SetIcon(m_icon.get());
+        if (m_acceptDrops) m_peer->AcceptDrops(true);
+        if (!m_toolTip.empty()) m_peer->SetToolTip(m_toolTip);
     }
     SetupWindow();
     SendMessage(WM_CREATE);
@@ -246,6 +251,7 @@ void TWindow::MoveWindow(const TRect& r, bool repaint) {
     Attr.W = r.Width();
     Attr.H = r.Height();
     m_clientSize = r.Size();
+    if (!IsZoomed() && !IsIconic()) m_normal = r;
     if (m_peer) m_peer->SetBounds(r);
     if (m_created) {
         SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
@@ -259,6 +265,7 @@ void TWindow::HostResized(const TRect& windowRect, TSize client, int showState) 
     Attr.W = windowRect.Width();
     Attr.H = windowRect.Height();
     m_showState = showState;
+    if (showState == SW_SHOWNORMAL) m_normal = windowRect;
     const bool sizeChanged = client != m_clientSize;
     m_clientSize = client;
     if (sizeChanged || showState != SW_SHOWNORMAL) {
@@ -267,6 +274,34 @@ void TWindow::HostResized(const TRect& windowRect, TSize client, int showState) 
                                                          : SIZE_RESTORED;
         SendMessage(WM_SIZE, type, MAKELPARAM(client.cx, client.cy));
     }
+}
+
+void TWindow::SetIcon(int resId, const ResModule* module) {
+    m_icon = TDib::LoadIcon(resId, module);
+    if (m_peer) m_peer->SetIcon(m_icon.get());
+}
+
+void TWindow::DragAcceptFiles(bool accept) {
+    m_acceptDrops = accept;
+    if (m_peer) m_peer->AcceptDrops(accept);
+}
+
+void TWindow::SetToolTipText(std::string_view text) {
+    if (m_toolTip == text) return;
+    m_toolTip.assign(text);
+    if (m_peer) m_peer->SetToolTip(m_toolTip);
+}
+
+bool TWindow::IdleAction(long idleCount) {
+    bool more = false;
+    const std::vector<TWindow*> children = m_children;
+    for (TWindow* c : children)
+        if (c->m_created) more = c->IdleAction(idleCount) || more;
+    return more;
+}
+
+void RunIdle() {
+    if (g_app != nullptr) g_app->IdleAction(0);
 }
 
 void TWindow::BringWindowToTop() {
@@ -522,6 +557,10 @@ bool TApplication::InitInstance() {
 }
 
 bool TApplication::Start() { return InitInstance(); }
+
+bool TApplication::IdleAction(long idleCount) {
+    return m_main != nullptr && m_main->IsWindow() && m_main->IdleAction(idleCount);
+}
 
 int TApplication::Run() {
     if (!Start()) return 1;

@@ -38,6 +38,7 @@ namespace pl {
 class TWindow;
 class TMenu;
 class TAccelTable;
+class TDib;
 class ResModule;
 class WindowPeer;
 
@@ -249,6 +250,17 @@ public:
     TRect GetWindowRect() const { return TRect(Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H); }
     TRect GetClientRect() const { return TRect(0, 0, m_clientSize.cx, m_clientSize.cy); }
     virtual void BringWindowToTop();
+    // The rectangle the window has while neither maximized nor minimized (placement).
+    TRect GetNormalRect() const { return m_normal; }
+    // The icon of a frame's caption (null module: the current language module).
+    void SetIcon(int resId, const ResModule* module = nullptr);
+    const TDib* GetIcon() const { return m_icon.get(); }
+    // Whether files dropped on the window reach it (as WM_DROPFILES).
+    void DragAcceptFiles(bool accept);
+    bool AcceptsDroppedFiles() const { return m_acceptDrops; }
+    // A short text the host shows by the pointer; empty: none.
+    void SetToolTipText(std::string_view text);
+    const std::string& GetToolTipText() const { return m_toolTip; }
 
     // --- painting -----------------------------------------------------------------------
     void Invalidate(bool erase = true);
@@ -286,6 +298,10 @@ public:
     // From the current language module (or the module given); false when it has no such table.
     bool LoadAcceleratorTable(int id, const ResModule* module = nullptr);
     const TAccelTable* GetAcceleratorTable() const { return m_accel.get(); }
+
+    // When the host has nothing else to do: windows bring their decorations up to date (tool
+    // bar buttons ask their enablers). The default asks the children; true asks for more.
+    virtual bool IdleAction(long idleCount);
 
     // Keys a dialog handles before the focus window sees them (Enter, Escape); true when taken.
     virtual bool PreProcessKey(u32, bool, bool, bool) { return false; }
@@ -352,12 +368,16 @@ private:
     std::unique_ptr<TAccelTable> m_accel;
     std::vector<u32> m_timers;
     TSize m_clientSize;
+    TRect m_normal;
+    std::string m_toolTip;
+    std::unique_ptr<TDib> m_icon;
     TColor m_bkgnd;
     bool m_hasBkgnd = false;
     bool m_created = false;
     bool m_visible = false;
     bool m_destroying = false;
     bool m_autoCreate = true;
+    bool m_acceptDrops = false;
     int m_showState = 1;
 };
 
@@ -369,6 +389,8 @@ public:
     ~TApplication() override;
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
+    // Idle work: the main window's decorations.
+    virtual bool IdleAction(long idleCount);
 
     const std::string& GetName() const { return m_name; }
     void SetName(std::string_view n) { m_name.assign(n); }
@@ -397,6 +419,9 @@ private:
     std::unique_ptr<TWindow> m_main;
     TApplication* m_previous = nullptr;
 };
+
+// The application's idle turn: hosts call it once the events of the moment are delivered.
+void RunIdle();
 
 // Windows closed by the user go once the message that closed them is done; hosts call
 // DeleteCondemnedWindows after every event they deliver.

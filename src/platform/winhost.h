@@ -12,8 +12,9 @@
 
 namespace pl {
 
-class TWindow;
+class TDib;
 class TMenu;
+class TWindow;
 
 // The host's side of one window. Coordinates are those of the model (parent's client area).
 class WindowPeer {
@@ -38,6 +39,12 @@ public:
     virtual void StateChanged() {}
     // MDI clients: a child to activate (the host reports back through the model).
     virtual void ActivateChild(TWindow*) {}
+    // The text shown by the pointer while it rests on the window; empty: none.
+    virtual void SetToolTip(std::string_view) {}
+    // Frames: the caption's icon (null: the host's own).
+    virtual void SetIcon(const TDib*) {}
+    // Whether the window takes files dropped on it.
+    virtual void AcceptDrops(bool) {}
 };
 
 class WindowHost {

@@ -12,6 +12,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "platform/gdi.h"
 #include "reports/contprosp1.h"
+#include "shell/shbaseclient.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
@@ -35,6 +36,13 @@ RigaList* BasicTableRows(OsservaTab* document) {
     KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;
     return basic != nullptr ? &basic->GetRows() : nullptr;
 }
+
+// The message manager's links as the shell completes them: a warning about no particular
+// table is shown over the MDI client.
+class ShellMsgLinks : public CartMgrMsgLinks {
+protected:
+    pl::TWindow* GetClientWindow() const override { return GetClient(); }
+};
 
 // A fresh one, installed, unless one is installed already: that one is left to its owner.
 template <class T>
@@ -70,7 +78,7 @@ AppGlobals::AppGlobals() {
     m_winMgr = InstallIfMissing(GetWinMgr());
     m_msgMgr = InstallIfMissing(GetMsgMgr());
     if (m_msgMgr) {
-        m_msgLinks = std::make_unique<CartMgrMsgLinks>();
+        m_msgLinks = std::make_unique<ShellMsgLinks>();
         (*m_msgMgr)->SetLinks(m_msgLinks.get());
     }
     m_guard = InstallIfMissing(GetStackNotifyChange());

@@ -1,27 +1,98 @@
 #include "shell/shbasef.h"
 
 #include "base/impostazionibase.h"
+#include "base/languagedll.h"
+#include "base/loadresstring.h"
+#include "base/waittool.h"
+#include "documents/kelcartmgr.h"
+#include "platform/dib.h"
+#include "platform/res.h"
 #include "platform/winhost.h"
 #include "shell/appglobals.h"
 #include "shell/shbaseclient.h"
 #include "shell/vt2app.h"
+#include "shell/vt2mdichild.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/stilebase.h"
+#include "tables/stileriga.h"
 
 #include <algorithm>
+
+namespace {
+
+constexpr int kMessagesTitleString = 3150;
+
+pl::TFont BarFont() {
+    // Points to pixels at the screen's resolution, as the tool bar's font is given.
+    return pl::TFont("MS Sans Serif", -pl::MulDiv(ShBaseFrame::kBarFontPoints, 96, 72));
+}
+
+}  // namespace
+
+std::unique_ptr<pl::TDib> TLangButtonGadget::GetGlyphDib() const {
+    if (GetGlyphId() == 0) return nullptr;
+    const LanguageDll* languages = TheLanguageDll();
+    std::unique_ptr<pl::TDib> dib =
+        pl::TDib::Load(GetGlyphId(), languages != nullptr ? languages->CurrentModule() : pl::ProgramModule());
+    if (dib) dib->MapUIColors();
+    return dib;
+}
 
 ShBaseFrame::ShBaseFrame(std::string_view title, int menuId, ShBaseClient& client)
     : pl::TMDIFrame(title, menuId, client) {}
 
+ShBaseFrame::~ShBaseFrame() {
+    if (WaitTool* tool = GetWaitTool(); tool != nullptr && m_progress) tool->SetDisplay(nullptr);
+}
+
 bool ShBaseFrame::Find(pl::TEventInfo& ev) {
-    static const auto table =
-        pl::TResponseTable<ShBaseFrame>().Message(pl::WM_WININICHANGE, &ShBaseFrame::EvWinIniChange);
+    static const auto table = pl::TResponseTable<ShBaseFrame>()
+                                  .Message(pl::WM_WININICHANGE, &ShBaseFrame::EvWinIniChange)
+                                  .Message(pl::WM_SYSCOLORCHANGE, &ShBaseFrame::EvSysColorChange);
     return table.Dispatch(*this, ev) || pl::TMDIFrame::Find(ev);
 }
 
-// A change of the user's settings reaches the main window; the application object answers it.
-pl::TResult ShBaseFrame::EvWinIniChange(pl::TParam1, pl::TParam2 section) {
-    if (Vt2App* app = GetApp()) app->EvWinIniChange(reinterpret_cast<const char*>(section));
-    return 0;
+// --- decorations ---------------------------------------------------------------------------
+
+void ShBaseFrame::BuildToolBars() {
+    if (m_toolBar != nullptr) return;
+    const pl::TFont font = BarFont();
+    m_toolBar = new pl::TControlBar(this, &font);  // the frame's child
+    for (int id : kButtons) {
+        if (id == 0) m_toolBar->Insert(std::make_unique<pl::TSeparatorGadget>(kSeparatorSize));
+        else AddLangButton(*m_toolBar, id);
+    }
+    Insert(*m_toolBar, Location::Top);
+    // The position pop-up and the text-entry bar of the grid come next, through
+    // InsertTextEntryBar, once the grid offers them.
 }
+
+void ShBaseFrame::AddLangButton(pl::TGadgetWindow& bar, int id) {
+    auto button = std::make_unique<TLangButtonGadget>(id, id, pl::TButtonGadget::Type::Command, false,
+                                                      pl::TButtonGadget::State::Up);
+    button->SetBorderStyle(pl::TGadget::Border::None);
+    bar.Insert(std::move(button));
+}
+
+void ShBaseFrame::BuildStatusBar() {
+    if (m_statusBar != nullptr) return;
+    m_statusBar = new pl::TStatusBar(this, pl::TGadget::Border::Recessed,
+                                     pl::TStatusBar::CapsLock | pl::TStatusBar::NumLock |
+                                         pl::TStatusBar::ScrollLock | pl::TStatusBar::Overtype);
+    Insert(*m_statusBar, Location::Bottom);
+    m_progress = std::make_unique<StatusBarProgress>(m_statusBar);
+    if (WaitTool* tool = GetWaitTool()) tool->SetDisplay(m_progress.get());
+    // The information pane goes above it, through InsertInfoPane.
+}
+
+void ShBaseFrame::DropGlyphs() {
+    if (m_toolBar == nullptr) return;
+    for (int i = 0; i < m_toolBar->NumGadgets(); ++i)
+        if (auto* button = dynamic_cast<pl::TButtonGadget*>(m_toolBar->GadgetAt(i))) button->DropGlyph();
+}
+
+// --- window set-up and clean-up ------------------------------------------------------------
 
 void ShBaseFrame::SetupWindow() {
     pl::TMDIFrame::SetupWindow();
@@ -60,9 +131,49 @@ void ShBaseFrame::CleanupWindow() {
     pl::TMDIFrame::CleanupWindow();
 }
 
+// --- language, activation, colours ---------------------------------------------------------
+
 void ShBaseFrame::ReloadLanguageResources() {
     LoadAcceleratorTable(kAcceleratorsId);
+    if (ShBaseClient* client = GetClient())
+        if (vt2MDIChild* pane = client->GetMessagesPaneFrame()) pane->SetCaption(LoadResString(kMessagesTitleString).View());
+    DropGlyphs();
+    KelWinMgr* windows = GetWinMgr();
+    KelCartMgr* documents = GetCartMgr();
+    pl::TMDIChild* active = GetClientWindow() != nullptr ? GetClientWindow()->GetActiveMDIChild() : nullptr;
+    KelDataWindow* current = windows != nullptr && active != nullptr ? windows->FindByFrame(active) : nullptr;
+    if (current != nullptr && documents != nullptr && documents->Count() > 0) {
+        if (KelDataView* view = current->GetCurrentView()) view->SetMenuBar();
+        windows->RefreshAll(KelWinMgr::RefreshCaptionOnly, 0, 0);
+        return;
+    }
     AssignMenu(kMenuId);
+}
+
+// The shared caret of the grid shows only while the program is the active one.
+void ShBaseFrame::EvActivate(pl::u32 active, bool minimized, pl::TWindow* other) {
+    pl::TMDIFrame::EvActivate(active, minimized, other);
+    m_active = active != pl::WA_INACTIVE;
+}
+
+// New pens and brushes for the new colours; the row styles are made again when next asked for,
+// and every view redraws with them. The buttons take their glyphs in the new colours.
+void ShBaseFrame::EvSysColorChange() {
+    if (StileBase* styles = GetStileBase())
+        if (std::unique_ptr<pl::TDC> screen = pl::CreateScreenDC()) styles->Recreate(*screen);
+    if (StiliList* rows = GetRowStyles()) rows->Clear();
+    DropGlyphs();
+    if (m_toolBar != nullptr) m_toolBar->Invalidate();
+    if (m_statusBar != nullptr) m_statusBar->Invalidate();
+    if (KelCartMgr* documents = GetCartMgr()) documents->RefreshAllViews();
+}
+
+// --- settings of the user and drops --------------------------------------------------------
+
+// A change of the user's settings reaches the main window; the application object answers it.
+pl::TResult ShBaseFrame::EvWinIniChange(pl::TParam1, pl::TParam2 section) {
+    if (Vt2App* app = GetApp()) app->EvWinIniChange(reinterpret_cast<const char*>(section));
+    return 0;
 }
 
 void ShBaseFrame::EvDropFiles(const std::vector<std::string>& utf8Paths) {

@@ -70,6 +70,8 @@ void ShowFileNotFound(const CStringA& item) {
 
 }  // namespace
 
+std::unique_ptr<pl::TDialog> MakeAboutBox(pl::TWindow* parent) { return std::make_unique<DlgAboutKelmor>(parent); }
+
 Vt2App::Vt2App()
     : pl::TApplication("vt2"),
       m_dialogHelp(std::make_unique<AppDialogHelp>(*this)),
@@ -109,6 +111,8 @@ bool Vt2App::InitInstance() {
     }
     SetName(std::string(LoadResString(kProgramNameString).View()));
     if (!pl::TApplication::InitInstance()) return false;
+    if (ShBaseClient* client = GetClient()) client->CreateMessagesPane();
+    if (pl::TWindow* main = GetMainWindow()) main->DragAcceptFiles(true);
     OpenCommandLineDocuments();
     AskProgramLanguage();
     return true;
@@ -123,6 +127,9 @@ void Vt2App::InitMainWindow() {
     SetClipboardOwner(client);
     auto frame = std::make_unique<ShBaseFrame>(GetName(), ShBaseFrame::kMenuId, *client);
     SetFrame(frame.get());
+    frame->SetIcon(kIconId, pl::ProgramModule());
+    frame->BuildToolBars();
+    frame->BuildStatusBar();
     SetMainWindow(std::move(frame));
 }
 

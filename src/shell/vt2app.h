@@ -14,7 +14,10 @@
 #include <vector>
 
 class CStart;
-namespace pl { class TPrinter; }
+namespace pl {
+class TDialog;
+class TPrinter;
+}  // namespace pl
 
 class Vt2App : public pl::TApplication {
 public:
@@ -83,6 +86,9 @@ private:
     std::unique_ptr<DialogHelpHost> m_dialogHelp;
     std::unique_ptr<ScopedInstall<DialogHelpHost>> m_dialogHelpInstalled;
 };
+
+// The about box over the parent, not yet shown; the client shows it modeless as the splash.
+std::unique_ptr<pl::TDialog> MakeAboutBox(pl::TWindow* parent);
 
 // The program's main routine: builds the application object, gives it the arguments and runs
 // it; the application object is gone when it returns.

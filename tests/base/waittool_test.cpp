@@ -17,6 +17,7 @@ public:
         label = text.HasText() ? text.CStr() : "";
     }
     void Clear() override { ++clears; }
+    void ResetLayout() override { ++resets; }
     struct Frame {
         int position, total;
         bool operator==(const Frame&) const = default;
@@ -24,6 +25,7 @@ public:
     std::vector<Frame> drawn;
     std::string label;
     int clears = 0;
+    int resets = 0;
 };
 
 // Installs a fresh indicator for one test and puts the previous one back.
@@ -112,3 +114,18 @@ TEST(WaitToolAccess, DoesNothingWithoutAnIndicator) {
 }
 
 }  // namespace
+
+TEST_F(WaitToolTest, EveryBeginAndEveryEndLaysTheBarOutAfresh) {
+    {
+        WaitToolAccess outer(10);
+        EXPECT_EQ(display.resets, 1);
+        {
+            WaitToolAccess inner(5);
+            EXPECT_EQ(display.resets, 2);
+        }
+        EXPECT_EQ(display.resets, 3);  // an inner end keeps the section but not the layout
+        EXPECT_EQ(display.clears, 0);
+    }
+    EXPECT_EQ(display.resets, 4);
+    EXPECT_EQ(display.clears, 1);
+}

@@ -21,6 +21,7 @@
 #include "shell/appglobals.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
+#include "shell/vt2mdichild.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -128,7 +129,10 @@ TEST_F(Vt2AppTest, TheMainWindowShowsTheProgramMenuAndClosingStoresOnlyVersionAn
     EXPECT_EQ(Describe(*frame->GetMenu()), Describe(*resource));
     ASSERT_NE(GetClient(), nullptr);
     EXPECT_EQ(frame->GetClientWindow(), GetClient());
-    EXPECT_TRUE(GetClient()->Children().empty());
+    // The only child is the Messages pane's frame, made hidden.
+    ASSERT_EQ(GetClient()->Children().size(), 1u);
+    EXPECT_EQ(GetClient()->Children().front(), GetClient()->GetMessagesPaneFrame());
+    EXPECT_FALSE(GetClient()->Children().front()->IsWindowVisible());
 
     // Ctrl+N, wherever the focus is, is the frame's accelerator for New, which asks for the type.
     ui.host.AnswerDialog(kNewFileDialogId, pl::IDCANCEL);

@@ -272,6 +272,8 @@ void HeadlessWinHost::PaintAll() {
 void HeadlessWinHost::Flush() {
     DeleteCondemnedWindows();
     DeliverPosted();
+    RunIdle();
+    DeleteCondemnedWindows();
     PaintAll();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/qt/qtwinhost.h"
 
 #include "platform/dialog.h"
+#include "platform/dib.h"
+#include "platform/gadgets.h"
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -28,6 +30,11 @@
 #include <QTabBar>
 #include <QVariant>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -64,7 +71,42 @@ u32 MouseKeysOf(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
     return mk;
 }
 
-void AfterEvent() { DeleteCondemnedWindows(); }
+// Once the events of the moment are done, the model's idle turn runs (tool-bar buttons ask
+// their enablers); one turn however many events came.
+void ScheduleIdle() {
+    static bool pending = false;
+    if (pending) return;
+    pending = true;
+    QTimer::singleShot(0, [] {
+        pending = false;
+        RunIdle();
+        DeleteCondemnedWindows();
+    });
+}
+
+void AfterEvent() {
+    DeleteCondemnedWindows();
+    ScheduleIdle();
+}
+
+QImage ImageOf(const TDib& dib) {
+    QImage image(dib.Width(), dib.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < dib.Height(); ++y)
+        for (int x = 0; x < dib.Width(); ++x) {
+            const TColor c = dib.Pixel(x, y);
+            image.setPixel(x, y, qRgba(c.Red(), c.Green(), c.Blue(), dib.IsOpaque(x, y) ? 255 : 0));
+        }
+    return image;
+}
+
+// Local files of a drop, as UTF-8 paths.
+std::vector<std::string> DroppedPaths(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (mime == nullptr) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
 
 // A widget that shows a window's retained image; the model paints into the image.
 class ImageWidget : public QWidget {
@@ -184,6 +226,12 @@ public:
     void Enable(bool enable) override {
         if (QWidget* w = Widget()) w->setEnabled(enable);
     }
+    void SetToolTip(std::string_view text) override {
+        if (ImageWidget* s = Surface()) s->setToolTip(ToQ(text));
+    }
+    void SetIcon(const TDib* icon) override {
+        if (QWidget* w = Widget()) w->setWindowIcon(icon != nullptr ? QIcon(QPixmap::fromImage(ImageOf(*icon))) : QIcon());
+    }
 };
 
 QWidget* ParentArea(TWindow& w) {
@@ -197,7 +245,10 @@ QWidget* ParentArea(TWindow& w) {
 
 class ChildPeer : public QtPeer {
 public:
-    explicit ChildPeer(TWindow& w) : m_widget(new ImageWidget(w, ParentArea(w), true)) {}
+    explicit ChildPeer(TWindow& w) : m_widget(new ImageWidget(w, ParentArea(w), true)) {
+        // Bars are clicked, never typed into: the focus stays with the document.
+        if (dynamic_cast<TGadgetWindow*>(&w) != nullptr) m_widget->setFocusPolicy(Qt::NoFocus);
+    }
     ~ChildPeer() override {
         if (m_widget) {
             m_widget->hide();
@@ -228,6 +279,19 @@ public:
     explicit FrameWidget(TWindow& w) : m_window(w) {}
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (!DroppedPaths(e->mimeData()).empty()) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (!DroppedPaths(e->mimeData()).empty()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        const std::vector<std::string> paths = DroppedPaths(e->mimeData());
+        if (paths.empty() || !m_window.IsWindow()) return;
+        e->acceptProposedAction();
+        DeliverDropFiles(m_window, paths);
+        AfterEvent();
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the model decides, and takes the window down itself
         if (m_window.IsWindow()) m_window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
@@ -355,6 +419,10 @@ public:
             m_widget->raise();
             m_widget->activateWindow();
         }
+    }
+    // Drops anywhere on the frame (the document area included) reach the frame's window.
+    void AcceptDrops(bool accept) override {
+        if (m_widget) m_widget->setAcceptDrops(accept);
     }
     void SetMenuBar(TMenu* menu) override {
         if (!m_widget) return;
@@ -780,7 +848,38 @@ private:
 
 // --- the host ------------------------------------------------------------------------------
 
+namespace {
+
+// The program's system colours are the desktop's palette.
+void ApplyPalette() {
+    const QPalette p = QApplication::palette();
+    struct Map { int index; QPalette::ColorGroup group; QPalette::ColorRole role; };
+    const Map maps[] = {
+        {COLOR_WINDOW, QPalette::Active, QPalette::Base},
+        {COLOR_WINDOWTEXT, QPalette::Active, QPalette::Text},
+        {COLOR_HIGHLIGHT, QPalette::Active, QPalette::Highlight},
+        {COLOR_HIGHLIGHTTEXT, QPalette::Active, QPalette::HighlightedText},
+        {COLOR_BTNFACE, QPalette::Active, QPalette::Button},
+        {COLOR_BTNTEXT, QPalette::Active, QPalette::ButtonText},
+        {COLOR_BTNSHADOW, QPalette::Active, QPalette::Dark},
+        {COLOR_BTNHIGHLIGHT, QPalette::Active, QPalette::Light},
+        {COLOR_3DDKSHADOW, QPalette::Active, QPalette::Shadow},
+        {COLOR_3DLIGHT, QPalette::Active, QPalette::Midlight},
+        {COLOR_GRAYTEXT, QPalette::Disabled, QPalette::Text},
+        {COLOR_APPWORKSPACE, QPalette::Active, QPalette::Mid},
+        {COLOR_ACTIVECAPTION, QPalette::Active, QPalette::Highlight},
+        {COLOR_CAPTIONTEXT, QPalette::Active, QPalette::HighlightedText},
+    };
+    for (const Map& m : maps) {
+        const QColor c = p.color(m.group, m.role);
+        SetSysColor(m.index, TColor(c.red(), c.green(), c.blue()));
+    }
+}
+
+}  // namespace
+
 QtWinHost::QtWinHost() {
+    ApplyPalette();
     qApp->installEventFilter(this);
     // A native control that takes the focus gives it to its model window too.
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -792,6 +891,7 @@ QtWinHost::QtWinHost() {
 }
 
 QtWinHost::~QtWinHost() {
+    ResetSysColors();
     if (qApp != nullptr) qApp->removeEventFilter(this);
 }
 
@@ -945,6 +1045,12 @@ TSize QtWinHost::ScreenSize() const {
 // get them as key and character messages. Native controls keep what no table took.
 bool QtWinHost::eventFilter(QObject* watched, QEvent* event) {
     // The user's regional settings changed: the main window hears of it once, as "intl".
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
+        ApplyPalette();
+        if (TFrameWindow* frame = GetMainFrame()) frame->SendMessage(WM_SYSCOLORCHANGE);
+        AfterEvent();
+        return false;
+    }
     if (event->type() == QEvent::LocaleChange) {
         TFrameWindow* frame = GetMainFrame();
         if (frame != nullptr && watched == WidgetOf(*frame))

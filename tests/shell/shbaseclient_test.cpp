@@ -1,0 +1,278 @@
+#include "shell/shbaseclient.h"
+
+#include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "shell/messagespane.h"
+#include "view/sorgentecopy.h"
+#include "shell/shellapp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ShBaseClientTest = ShellApp;
+
+pl::TMDIChild* FrameOf(ShellDataWindow* w) {
+    return w != nullptr ? dynamic_cast<pl::TMDIChild*>(w->GetWindow()) : nullptr;
+}
+
+std::vector<int> MenuIds(const pl::TMenu* menu) {
+    std::vector<int> ids;
+    if (menu == nullptr) return ids;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        if (const pl::TMenu* popup = menu->GetSubMenu(i))
+            for (int j = 0; j < popup->GetMenuItemCount(); ++j) ids.push_back(popup->Item(j).id);
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(ShBaseClientTest, TheSplashGoesAfterThreeSecondsAndAutosaveTicksOnlyWhenSwitchedOn) {
+    const std::string books = WriteBooks("books.ac2");
+    Start({"kelmor", books.c_str()});
+    ASSERT_NE(Client()->GetSplash(), nullptr);
+    EXPECT_TRUE(Client()->GetSplash()->IsWindowVisible());
+    host.Advance(2999);
+    EXPECT_NE(Client()->GetSplash(), nullptr);
+    host.Advance(1);
+    EXPECT_EQ(Client()->GetSplash(), nullptr);
+
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModified(true);
+    GetSettings()->SaveWithoutAsking = true;
+    host.Advance(60000);
+    EXPECT_TRUE(doc->IsModified());  // SaveAutomatically is off
+    GetSettings()->SaveAutomatically = true;
+    host.Advance(60000);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ShBaseClientTest, AnOpenDocumentIsShownAgainWithoutASecondWindow) {
+    const std::string books = WriteBooks("books.ac2");
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    ShellDataWindow* window = WindowOf(books);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->shown, (std::vector<int>{103}));  // the document's first table
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    EXPECT_EQ(GetWinMgr()->Count(), 1);
+    EXPECT_EQ(window->shown, (std::vector<int>{103, 103}));
+    EXPECT_NE(FrameOf(window)->GetIcon(), nullptr);
+    EXPECT_EQ(Client()->GetActiveMDIChild(), FrameOf(window));
+    CStringA caption;
+    GetCartMgr()->GetAt(0)->GetCaption(caption);
+    EXPECT_EQ(FrameOf(window)->GetCaption(), std::string(caption.View()));
+}
+
+TEST_F(ShBaseClientTest, ARecentFileThatIsGoneIsReportedAndLeavesTheList) {
+    const std::string kept = WriteBooks("kept.ac2");
+    Start();
+    ImpostazioniBase* settings = GetSettings();
+    settings->AddRecentFile(CStringA(files.File("gone.ac2").c_str()));
+    settings->AddRecentFile(CStringA(kept.c_str()));
+    settings->AddRecentFile(CStringA(files.File("newest.ac2").c_str()));
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    EXPECT_TRUE(host.Command(2166));  // the third newest
+    EXPECT_EQ(GetMsgMgr()->GetLast(), LoadResString(3059));
+    EXPECT_EQ(settings->GetRecentFile(2), CStringA(kept.c_str()));
+    EXPECT_FALSE(settings->GetRecentFile(3).HasText());
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+    EXPECT_TRUE(host.Command(2165));  // the second newest exists: it opens
+    EXPECT_EQ(GetCartMgr()->Count(), 1);
+}
+
+TEST_F(ShBaseClientTest, AnOpeningAskedForDuringAnotherAnswersFalseAndDoesNothing) {
+    const std::string good = WriteBooks("good.ac2");
+    const std::string damaged = files.Write("damaged.ac2", std::string(200, 'x'));
+    Start();
+    bool nested = true;
+    // The damaged file's message runs a nested loop, in which another request arrives.
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK, [&](pl::ControlValues&) {
+        nested = Client()->OpenFile(CStringA(good.c_str()));
+    });
+    EXPECT_FALSE(Client()->OpenFile(CStringA(damaged.c_str())));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+    EXPECT_TRUE(Client()->OpenFile(CStringA(good.c_str())));  // once the first is done
+}
+
+TEST_F(ShBaseClientTest, TheFirstWindowTakesTheStoredPlaceOnlyWhenItFitsTheClientArea) {
+    struct Caso {
+        const char* name;
+        StoredPlacement stored;
+        bool placed, maximized;
+    };
+    const Caso casi[] = {
+        {"inside.ac2", {false, {10, 20, 310, 220}}, true, false},
+        {"outside.ac2", {false, {10, 20, 5000, 220}}, false, false},
+        {"left.ac2", {false, {-5, 20, 300, 220}}, false, false},
+        {"nothing.ac2", {false, {0, 20, 0, 220}}, false, false},
+        {"maximized.ac2", {true, {10, 20, 310, 220}}, true, true},
+    };
+    Start();
+    for (const Caso& c : casi) {
+        const std::string path = WriteBooks(c.name, &c.stored);
+        ASSERT_TRUE(Client()->OpenFile(CStringA(path.c_str()))) << c.name;
+        pl::TMDIChild* frame = FrameOf(WindowOf(path));
+        ASSERT_NE(frame, nullptr) << c.name;
+        EXPECT_EQ(frame->GetNormalRect() == c.stored.rect, c.placed) << c.name;
+        EXPECT_EQ(frame->IsZoomed(), c.maximized) << c.name;
+        frame->Show(pl::SW_RESTORE);
+    }
+}
+
+TEST_F(ShBaseClientTest, ASecondWindowOfADocumentIgnoresTheStoredPlaceAndBothAreNumbered) {
+    const StoredPlacement stored{false, {10, 20, 310, 220}};
+    const std::string books = WriteBooks("books.ac2", &stored);
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    ShellDataWindow* first = WindowOf(books);
+    KelDataWindow* second = Client()->NewDocumentWindow(doc);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetWindow()->GetNormalRect(), stored.rect);
+    CStringA caption;
+    doc->GetCaption(caption);
+    const std::string base(caption.View());
+    EXPECT_EQ(second->GetWindow()->GetCaption(), base + ":1");  // newest first
+    EXPECT_EQ(FrameOf(first)->GetCaption(), base + ":2");
+}
+
+TEST_F(ShBaseClientTest, NextAndPreviousWindowWalkTheWindowsFromTheOneOnTop) {
+    Start();
+    std::vector<pl::TWindow*> frames;
+    for (const char* name : {"a.ac2", "b.ac2", "c.ac2"}) {
+        const std::string path = WriteBooks(name);
+        ASSERT_TRUE(Client()->OpenFile(CStringA(path.c_str())));
+        frames.push_back(WindowOf(path)->GetWindow());
+    }
+    pl::TWindow* a = frames[0];
+    pl::TWindow* b = frames[1];
+    pl::TWindow* c = frames[2];
+    ASSERT_EQ(Client()->GetActiveMDIChild(), c);
+    EXPECT_TRUE(host.Command(2247));
+    EXPECT_EQ(Client()->GetActiveMDIChild(), b);
+    c->BringWindowToTop();
+    EXPECT_TRUE(host.Command(2248));
+    EXPECT_EQ(Client()->GetActiveMDIChild(), a);
+    // With the Messages pane on top, Next gives the newest window and Previous the oldest.
+    EXPECT_TRUE(host.Command(2244));
+    EXPECT_EQ(Client()->GetActiveMDIChild(), Client()->GetMessagesPaneFrame());
+    EXPECT_TRUE(host.Command(2247));
+    EXPECT_EQ(Client()->GetActiveMDIChild(), c);
+    EXPECT_TRUE(host.Command(2244));
+    EXPECT_TRUE(host.Command(2248));
+    EXPECT_EQ(Client()->GetActiveMDIChild(), a);
+}
+
+TEST_F(ShBaseClientTest, TileHorizontallyStacksFullWidthWindows) {
+    Start();
+    for (const char* name : {"a.ac2", "b.ac2"}) {
+        const std::string path = WriteBooks(name);
+        ASSERT_TRUE(Client()->OpenFile(CStringA(path.c_str())));
+    }
+    EXPECT_TRUE(host.Command(24362));
+    const pl::TRect area = Client()->GetClientRect();
+    std::vector<pl::TRect> shown;
+    for (pl::TMDIChild* child : Client()->Children())
+        if (child->IsShown()) shown.push_back(child->GetWindowRect());
+    ASSERT_EQ(shown.size(), 2u);
+    for (const pl::TRect& r : shown) {
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.Width(), area.Width());
+        EXPECT_EQ(r.Height(), area.Height() / 2);
+    }
+    EXPECT_NE(shown[0].top, shown[1].top);
+}
+
+TEST_F(ShBaseClientTest, TheMessagesPaneShowsTheProgramMenuAndItsCloseBoxOnlyHidesIt) {
+    const std::string books = WriteBooks("books.ac2");
+    Start();
+    vt2MDIChild* pane = Client()->GetMessagesPaneFrame();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->IsWindowVisible());
+    EXPECT_EQ(pane->GetCaption(), "Messages");
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    Frame()->SetMenu(std::make_unique<pl::TMenu>());  // as the document's view would set its own
+    GetMsgMgr()->SetShowDialogs(false);
+    GetMsgMgr()->ShowMessage(3059);
+    EXPECT_TRUE(host.Command(2244));
+    EXPECT_TRUE(pane->IsWindowVisible());
+    EXPECT_EQ(Client()->GetActiveMDIChild(), pane);
+    const std::vector<int> program = MenuIds(pl::TMenu::Load(3050, pl::ProgramModule()).get());
+    EXPECT_EQ(MenuIds(Frame()->GetMenu()), program);
+    auto* list = dynamic_cast<MessagesPane*>(pane->GetClientWindow());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->LineCount(), 1);
+
+    Frame()->SetMenu(std::make_unique<pl::TMenu>());
+    pane->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
+    host.Flush();
+    EXPECT_FALSE(pane->IsWindowVisible());
+    EXPECT_EQ(Client()->GetMessagesPaneFrame(), pane);
+    EXPECT_EQ(MenuIds(Frame()->GetMenu()), program);
+    EXPECT_NE(Client()->GetActiveMDIChild(), pane);
+    EXPECT_TRUE(host.Command(2244));
+    EXPECT_EQ(list->LineCount(), 1);  // the messages stayed
+    EXPECT_TRUE(host.Command(2245));
+    EXPECT_EQ(list->LineCount(), 0);
+}
+
+TEST_F(ShBaseClientTest, ClosingTheLastDocumentWindowLeavesTheProgramMenu) {
+    const std::string books = WriteBooks("books.ac2");
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    Frame()->SetMenu(std::make_unique<pl::TMenu>());
+    FrameOf(WindowOf(books))->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
+    host.Flush();
+    EXPECT_EQ(MenuIds(Frame()->GetMenu()), MenuIds(pl::TMenu::Load(3050, pl::ProgramModule()).get()));
+}
+
+TEST_F(ShBaseClientTest, WarningMessagesTogglesTheDialogsAndShowsTheirState) {
+    Start();
+    const bool before = GetMsgMgr()->GetShowDialogs();
+    pl::TCommandEnabler ce(2243);
+    Frame()->QueryCommand(ce);
+    EXPECT_TRUE(ce.IsEnabled());
+    EXPECT_EQ(ce.GetCheck(), before ? pl::TCommandEnabler::Checked : pl::TCommandEnabler::Unchecked);
+    EXPECT_TRUE(host.Command(2243));
+    EXPECT_EQ(GetMsgMgr()->GetShowDialogs(), !before);
+}
+
+TEST_F(ShBaseClientTest, FilesDroppedOnTheDocumentAreaAreOpened) {
+    const std::string books = WriteBooks("books.ac2");
+    Start();
+    EXPECT_TRUE(Client()->AcceptsDroppedFiles());
+    EXPECT_TRUE(Frame()->AcceptsDroppedFiles());
+    host.DropFiles(*Client(), {books});
+    EXPECT_EQ(GetCartMgr()->Count(), 1);
+    EXPECT_NE(WindowOf(books), nullptr);
+}
+
+TEST_F(ShBaseClientTest, LosingTheClipboardDropsTheMarqueeOfTheLastCopy) {
+    struct Marked : SorgenteCopy {
+        void ClearMark() override { ++cleared; }
+        int cleared = 0;
+    } source;
+    Start();
+    SetCopySource(&source);
+    Client()->SendMessage(pl::WM_DESTROYCLIPBOARD);
+    EXPECT_EQ(source.cleared, 1);
+    EXPECT_EQ(GetCopySource(), nullptr);
+}
+
+TEST_F(ShBaseClientTest, DocumentsAskTheClientForTheirParentAndNewWindows) {
+    Start();
+    EXPECT_EQ(GetCartellaHost(), Client());
+    KelCartella* doc = Client()->CreateDocument(CartellaAppDes(100, 100, 100));
+    ASSERT_NE(doc, nullptr);
+    Client()->AddDocument(doc);
+    EXPECT_EQ(GetCartMgr()->GetAt(0), doc);
+    EXPECT_EQ(doc->GetParentWindow(), Client());
+    CStringA answer("kept");
+    EXPECT_FALSE(Client()->AskInputValue(Client(), "?", 0, answer));
+    EXPECT_EQ(answer, CStringA("kept"));
+}
