@@ -90,8 +90,9 @@ TEST_F(ShBaseClientTest, AnOpeningAskedForDuringAnotherAnswersFalseAndDoesNothin
     Start();
     bool nested = true;
     // The damaged file's message runs a nested loop, in which another request arrives.
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK, [&](pl::ControlValues&) {
+    ui.host.ScriptDialog(MsgMgr::WarningDialogId, [&](pl::TDialog& d) {
         nested = Client()->OpenFile(CStringA(good.c_str()));
+        d.Press(pl::IDOK);
     });
     EXPECT_FALSE(Client()->OpenFile(CStringA(damaged.c_str())));
     EXPECT_FALSE(nested);
