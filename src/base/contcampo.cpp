@@ -60,11 +60,28 @@ bool ContCampo::GetFieldW(int tag, CStringW& out) const {
     return true;
 }
 
+// Most values are plain ASCII (numbers, dates, account codes), where every code page agrees
+// with UTF-16: those are narrowed straight from the record, without a wide copy in between.
 int ContCampo::GetField(int tag, CStringA& out) const {
-    CStringW value;
-    GetFieldW(tag, value);
-    if (value.HasText()) out.AssignWide(value);
-    else out.Clear();
+    Span s;
+    if (!IsTag(tag) || !HasText() || !FindField(tag, s) || s.count == 0) {
+        out.Clear();
+        return 1;
+    }
+    const WChar* value = CStr() + s.value;
+    char narrow[128];
+    bool ascii = s.count <= sizeof narrow;
+    for (u32 i = 0; ascii && i < s.count; ++i) {
+        ascii = value[i] < 0x80;
+        narrow[i] = static_cast<char>(value[i]);
+    }
+    if (ascii) {
+        out.AssignChars(narrow, s.count);
+        return 1;
+    }
+    CStringW wide;
+    wide.AssignChars(value, s.count);
+    out.AssignWide(wide);
     return 1;
 }
 

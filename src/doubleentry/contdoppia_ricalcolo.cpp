@@ -253,17 +253,6 @@ void ContDoppiaBase::RecheckAccounting() {
     if (KelCartella* doc = GetCartella()) doc->RefreshAllViews();
 }
 
-bool ContDoppiaBase::ReplayTransactions(int& failedRow) {
-    for (int j = 0; j < m_registrazioni->RowCount(); ++j) {
-        StepProgress();
-        if (!RowChanged(kIdTransactions, j, -1)) {
-            failedRow = j;
-            return false;
-        }
-    }
-    return true;
-}
-
 namespace {
 
 // An amount as a whole number of units of its format's last decimal; false when the text has

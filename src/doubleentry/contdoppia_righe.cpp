@@ -48,7 +48,7 @@ int FindByKey(KDTabDati* table, int field, const CStringA& key) {
     int row = -1;
     if (table->GetKeyColumn() == field && table->FindRowByKey(field, key, row)) {
         CStringA held;
-        if (table->GetCellText(row, field, held) && held == key) return row;
+        if (table->GetCellText(row, field, held) && held.View() == key.View()) return row;
         table->UpdateKeyIndex(true);
         if (table->FindRowByKey(field, key, row)) return row;
     }

@@ -176,7 +176,6 @@ protected:
     void PostTransaction(TipoMovDoppia& record, bool after);
     // Shift+F9's replay of the transactions; false when the change guard interrupted it,
     // with failedRow the row it stopped at.
-    bool ReplayTransactions(int& failedRow);
     bool ReplayTransactionsInOnePass(int& failedRow, bool& exact);
     void AccountTotalsRowMove(const TipoRiga& account, int field, const CStringA& amount, bool add);
     // The notifications of the four tables go off for a recheck and come back on every exit.

@@ -19,7 +19,8 @@ public:
     };
     enum : int { CcThird = 0, Cc1 = 1, Cc2 = 2 };
 
-    explicit TipoMovDoppia(int rowIndex) { Clear(rowIndex); }
+    // The members' own initial values are the cleared record.
+    explicit TipoMovDoppia(int rowIndex) : row(rowIndex) {}
     void Clear(int rowIndex) { *this = TipoMovDoppia(rowIndex, 0); }
     bool HasContent() const;
 
@@ -77,5 +78,5 @@ public:
     u8 dateErrors[4] = {};
 
 private:
-    TipoMovDoppia(int rowIndex, int) : row(rowIndex) {}
+    TipoMovDoppia(int rowIndex, int) : row(rowIndex) {}  // for Clear
 };

@@ -1,0 +1,215 @@
+// A simple double-entry document of 200 accounts and 1,000,000 transactions: loading it and
+// rechecking it (Shift+F9) together, and one AMOUNT edit with its postings at that size. The
+// document is made, rechecked and saved by a child process, so the peak memory reported is
+// that of the load and the recheck alone.
+#include "base/cstart.h"
+#include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
+#include "doubleentry/contdoppiabase.h"
+#include "platform/res.h"
+#include "support/doubleentrykinds.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/stacknotifychange.h"
+#include "tables/tiporiga.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kAccounts = 200;
+constexpr int kTransactions = 1'000'000;
+
+std::string BenchPath() {
+    const char* base = std::getenv("TMPDIR");
+    std::string path = base != nullptr && *base != 0 ? base : "/tmp";
+    return path + "/kel_recheck_bench_" + std::to_string(::getpid()) + ".ac2";
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double FileMegabytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return -1;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    return static_cast<double>(size) / (1024.0 * 1024.0);
+}
+
+CStringA Text(long long n) {
+    CStringA text;
+    text.SetInt(static_cast<int>(n), false);
+    return text;
+}
+
+CStringA Amount(std::mt19937& rng) {
+    const unsigned cents = static_cast<unsigned>(1 + rng() % 500000);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%u.%02u", cents / 100, cents % 100);
+    return buffer;
+}
+
+// The application-wide objects the kind reaches while it loads, checks and posts.
+struct Globals {
+    Globals() {
+        ResetSettings();
+        SetMsgMgr(&messages);
+        SetStackNotifyChange(&guard);
+        SetCartMgr(&manager);
+        manager.SetKindMaker(&kinds);
+        messages.SetShowDialogs(false);
+    }
+    ~Globals() {
+        manager.DeleteAll();
+        SetCartMgr(nullptr);
+        SetStackNotifyChange(nullptr);
+        SetMsgMgr(nullptr);
+    }
+    MsgMgr messages;
+    StackNotifyChange guard;
+    KelCartMgr manager;
+    DoubleEntryKinds kinds;
+};
+
+// Made through the table API from a fixed seed, rechecked and saved.
+bool WriteDocument(const std::string& path) {
+    Globals globals;
+    KelCartella doc;
+    CartellaAppDes type(100, 100, 100);
+    doc.CreateBasicTable();
+    auto* kind = dynamic_cast<ContDoppiaBase*>(globals.kinds.CreateDocumentKind(&doc, type));
+    if (kind == nullptr || !kind->CreateTables()) return false;
+    doc.GetBasicData().DecimaliImporto.decimals = 2;
+    kind->GetDatiBase().DataInizio = "20250101";
+    kind->GetDatiBase().DataFine = "20251231";
+    std::mt19937 rng(20250101);
+    RigaList& accounts = kind->GetAccountsTable()->GetRows();
+    accounts.RemoveAll();
+    for (int i = 0; i < kAccounts; ++i) {
+        TipoRiga row;
+        row.SetFieldText(11, Text(1000 + i * 10));
+        row.SetFieldText(12, "Account " + Text(i));
+        row.SetFieldText(13, Text(1 + i % 4));
+        if (i % 4 < 2) row.SetFieldText(24, Amount(rng));
+        accounts.AddRow(row);
+    }
+    RigaList& transactions = kind->GetTransactionsTable()->GetRows();
+    transactions.RemoveAll();
+    for (int j = 0; j < kTransactions; ++j) {
+        TipoRiga row;
+        char date[16];
+        std::snprintf(date, sizeof date, "2025%02u%02u", static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(1 + rng() % 28));
+        row.SetFieldText(10, date);
+        row.SetFieldText(11, Text(j + 1));
+        row.SetFieldText(12, "Transaction " + Text(j));
+        row.SetFieldText(50, Text(1000 + static_cast<long long>(rng() % kAccounts) * 10));
+        row.SetFieldText(51, Text(1000 + static_cast<long long>(rng() % kAccounts) * 10));
+        row.SetFieldText(52, Amount(rng));
+        transactions.AddRow(row);
+    }
+    kind->RecheckAccounting();
+    doc.WriteBasicData();
+    return SaveDocumentFile(doc, path.c_str());
+}
+
+// The file once, from a child, so this process never holds the document that made it.
+const std::string& DocumentPath() {
+    static const std::string path = [] {
+        std::string p = BenchPath();
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(WriteDocument(p) ? 0 : 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) p.clear();
+        return p;
+    }();
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void BM_LoadAndRecheck(benchmark::State& state) {
+    const std::string& path = DocumentPath();
+    if (path.empty()) {
+        state.SkipWithError("the document could not be written");
+        return;
+    }
+    Globals globals;
+    double load = 0, recheck = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        KelCartella* doc = globals.manager.OpenFile(path.c_str(), nullptr, false);
+        load += Seconds(start);
+        auto* kind = doc != nullptr ? dynamic_cast<ContDoppiaBase*>(doc->GetAction()) : nullptr;
+        if (kind == nullptr) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        start = std::chrono::steady_clock::now();
+        kind->RecheckAccounting();
+        recheck += Seconds(start);
+        state.PauseTiming();
+        if (kind->GetDatiBase().DifferenzaDareAvere.HasText()) state.SkipWithError("the accounting does not balance");
+        globals.manager.DeleteAll();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["load_s"] = load / runs;
+    state.counters["recheck_s"] = recheck / runs;
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["file_MB"] = FileMegabytes(path);
+}
+BENCHMARK(BM_LoadAndRecheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EditAmount(benchmark::State& state) {
+    const std::string& path = DocumentPath();
+    Globals globals;
+    KelCartella* doc = path.empty() ? nullptr : globals.manager.OpenFile(path.c_str(), nullptr, false);
+    auto* kind = doc != nullptr ? dynamic_cast<ContDoppiaBase*>(doc->GetAction()) : nullptr;
+    if (kind == nullptr) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    KDTabDati& transactions = *kind->GetTransactionsTable();
+    std::mt19937 rng(7);
+    for (auto _ : state) {
+        const int row = static_cast<int>(rng() % kTransactions);
+        CStringA amount = Amount(rng);
+        if (!transactions.SetCellText(row, 52, amount)) state.SkipWithError("edit refused");
+    }
+    if (kind->GetDatiBase().DifferenzaDareAvere.HasText()) state.SkipWithError("the accounting does not balance");
+}
+BENCHMARK(BM_EditAmount)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// The library is started as the program starts it (string pool, shared empty strings); the
+// file goes with the process.
+int main(int argc, char** argv) {
+    CStart library(pl::ProgramModule());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!DocumentPath().empty()) std::remove(DocumentPath().c_str());
+    return 0;
+}
