@@ -5,6 +5,7 @@
 #include "support/engineglobals.h"
 #include "support/scriptedui.h"
 
+#include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -56,7 +57,7 @@ public:
     }
 
     void Recheck() {
-        ui.host.AnswerDialog(MsgMgr::WarningDialogId, MsgMgr::DontWarnResult);
+        ui.host.AnswerDialog(MsgMgr::WarningDialogId, DlgAvvisaMessaggi::kDontWarnResult);
         ledger.kind->RecheckAccounting();
         globals.msg.SetShowDialogs(false);
     }
