@@ -389,7 +389,9 @@ bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
     PostingSums sums(m_conti->RowCount(), GetAmountFormat(), m_datiBase.formatoDivise,
                      m_datiBase.conDivise != 0);
     StackNotifyChange* guard = GetStackNotifyChange();
-    exact = true;
+    // Inside another change the guard may refuse a row, and would then refuse the summed
+    // postings too: there the rows are posted one by one, as the hooks post them.
+    exact = guard == nullptr || guard->GetDepth() == 0;
     for (int j = 0; j < m_registrazioni->RowCount(); ++j) {
         StepProgress();
         if (!exact) {
@@ -417,7 +419,7 @@ bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
             return false;
         }
     }
-    if (exact) sums.Flush(*m_conti, m_datiBase.DifferenzaDareAvere);
+    sums.Flush(*m_conti, m_datiBase.DifferenzaDareAvere);
     return true;
 }
 

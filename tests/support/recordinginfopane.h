@@ -3,6 +3,7 @@
 #pragma once
 #include "accounting/rowinfopane.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ public:
         bool number;
         std::string colour;
         bool operator==(const Item&) const = default;
+        friend void PrintTo(const Item& i, std::ostream* out) {
+            *out << "{" << i.line << ", " << i.x << ", " << i.width << ", \"" << i.text << "\", "
+                 << i.number << ", \"" << i.colour << "\"}";
+        }
     };
 
     RecordingInfoPane() : m_saved(SetRowInfoPane(this)) {}

@@ -1,0 +1,147 @@
+// The row information of the double-entry kind, F6 on transaction cells and the double click.
+#include "support/doubleentryledger.h"
+#include "support/engineglobals.h"
+#include "support/recordinginfopane.h"
+
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/servizireport.h"
+#include "tables/kdtabdati.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ledger = DoubleEntryLedger;
+using Item = RecordingInfoPane::Item;
+
+// The reports as the kind reaches them, recording the account cards asked for.
+class RecordingReports : public ServiziReportContDoppia {
+public:
+    RecordingReports() : m_previous(SetServiziReportContDoppia(this)) {}
+    ~RecordingReports() override { SetServiziReportContDoppia(m_previous); }
+    bool ArchiveAsHtml(ContDoppiaBase&) override { return false; }
+    bool BuildAccountCard(ContDoppiaBase&, const CStringA&) override { return false; }
+    bool ShowAccountCard(ContDoppiaBase&, const CStringA& account) override {
+        cards.push_back(account.CStr());
+        return true;
+    }
+    bool CalculatePeriodTotals(ContDoppiaBase&, const CStringA&, const CStringA&) override { return false; }
+    std::vector<std::string> cards;
+
+private:
+    ServiziReportContDoppia* m_previous;
+};
+
+class RowInfo : public ::testing::Test {
+protected:
+    void Open(int number) {
+        ResetSettings();
+        ledger = std::make_unique<Ledger>(number);
+        ASSERT_NE(ledger->kind, nullptr);
+        globals.msg.SetShowDialogs(false);
+        ledger->AddChartOfAccounts();
+        ledger->kind->RecheckAccounting();
+        globals.msg.SetShowDialogs(false);
+    }
+    int Put(const Ledger::Cells& cells) {
+        KDTabDati& t = ledger->Transactions();
+        EXPECT_TRUE(t.SetRow(0, Ledger::Row(cells)));
+        ledger->kind->NotifyRowChanged(103, 0);
+        return 0;
+    }
+    std::string Cell(int field) { return Ledger::Cell(ledger->Transactions(), 0, field); }
+
+    EngineGlobals globals;
+    RecordingInfoPane pane;
+    std::unique_ptr<Ledger> ledger;
+};
+
+}  // namespace
+
+TEST_F(RowInfo, AnAccountInAGroupShowsItsClassGroupAndNote) {
+    Open(100);
+    ledger->kind->GetDatiBase().DeveRicalcolareTotali = 1;
+    ledger->kind->ShowRowInfo(100, ledger->kind->FindAccountRow("1100"), 11);
+    EXPECT_EQ(pane.mode, 1);
+    EXPECT_EQ(pane.repainted, 1);
+    const std::vector<Item> expected = {
+        {0, 1, 95, "Total not updated: Recalculate F9", false, "blue"},
+        {1, 1, 15, "1", false, ""},
+        {1, 16, 80, "Total Assets", false, ""},
+        {2, 1, 15, "11", false, ""},
+        {2, 16, 80, "Current assets", false, ""},
+        {3, 1, 80, "This is the '1100' account that will be added to the '11' group", false, "blue"},
+    };
+    EXPECT_EQ(pane.items, expected);
+}
+
+TEST_F(RowInfo, ATransactionWithoutItsDebitAccountShowsTheErrorAndTheCreditLine) {
+    Open(100);
+    Put({{10, "20250301"}, {50, "9999"}, {51, "3000"}, {52, "25.00"}});
+    ledger->kind->ShowRowInfo(103, 0, 52);
+    const std::vector<Item> expected = {
+        {0, 55, 16, "-25.00", true, ""},
+        {0, 1, 40, "DEBIT-CREDIT difference", false, "red"},
+        {1, 1, 15, "9999", false, "red"},
+        {1, 16, 80, "Debit account not found", false, "red"},
+        {2, 1, 15, "3000", false, ""},
+        {2, 16, 40, "Sales", false, ""},
+        {2, 55, 16, "-25.00", true, ""},
+        {2, 72, 16, "-25.00", true, ""},
+    };
+    EXPECT_EQ(pane.items, expected);
+}
+
+TEST_F(RowInfo, F6OnTheCurrencyCellsCompletesTheRowFromTheRates) {
+    Open(120);
+    Put({{10, "20250301"}, {50, "1010"}, {51, "3000"}});
+    // The currency amount brings the account's currency, its rate and the basic amount.
+    EXPECT_TRUE(ledger->kind->ExecuteCellCommand(103, 0, 71, "90"));
+    EXPECT_EQ(Cell(70), "USD");
+    EXPECT_EQ(Cell(73), "1");
+    EXPECT_EQ(Cell(52), "100.00");  // 90 USD at 0.9
+    // The basic currency: rate 1, no multiplier, the currency amount as it stands.
+    EXPECT_TRUE(ledger->kind->ExecuteCellCommand(103, 0, 70, "chf"));
+    EXPECT_EQ(Cell(70), "CHF");
+    EXPECT_EQ(Cell(72), "1");
+    EXPECT_EQ(Cell(73), "");
+    EXPECT_EQ(Cell(52), "90.00");
+    // An unknown currency leaves AMOUNT alone.
+    ledger->Transactions().GetRows().SetCellText(0, 70, "GBP");
+    const std::vector<std::string> before = Ledger::Dump(ledger->Transactions());
+    EXPECT_FALSE(ledger->kind->ExecuteCellCommand(103, 0, 52, "70"));
+    EXPECT_EQ(Ledger::Dump(ledger->Transactions()), before);
+    // A typed rate gives the basic amount through the row's multiplier.
+    ledger->Transactions().GetRows().SetCellText(0, 70, "USD");
+    ledger->Transactions().GetRows().SetCellText(0, 73, "1");
+    EXPECT_TRUE(ledger->kind->ExecuteCellCommand(103, 0, 72, "0.8"));
+    EXPECT_EQ(Cell(52), "112.50");
+    EXPECT_FALSE(ledger->kind->ExecuteCellCommand(100, 0, 72, "0.8"));
+}
+
+TEST_F(RowInfo, ADoubleClickOnACostCentreOpensItsCard) {
+    Open(110);
+    RecordingReports reports;
+    Put({{10, "20250301"}, {50, "1000"}, {51, "3000"}, {52, "5"}, {20, "-120"}, {22, "40"}});
+    ledger->kind->OpenCellDetail(nullptr, 103, 0, 20);
+    ledger->kind->OpenCellDetail(nullptr, 103, 0, 22);
+    ledger->kind->OpenCellDetail(nullptr, 103, 0, 50);
+    ledger->kind->OpenCellDetail(nullptr, 100, ledger->kind->FindAccountRow("2100"), 11);
+    EXPECT_EQ(reports.cards, (std::vector<std::string>{".120", ";40", "1000", "2100"}));
+}
+
+TEST_F(RowInfo, TheCaptionNamesTheRowsDateAndDocument) {
+    Open(100);
+    Put({{10, "20250301"}, {11, "A-17"}, {50, "1000"}});
+    CStringA caption;
+    EXPECT_TRUE(ledger->kind->GetRowCaption(103, 0, caption));
+    EXPECT_NE(std::string(caption.CStr()).find("A-17"), std::string::npos);
+    CStringA none;
+    EXPECT_FALSE(ledger->kind->GetRowCaption(999, 0, none));
+    EXPECT_FALSE(none.HasText());
+}
