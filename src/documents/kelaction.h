@@ -18,15 +18,19 @@ class KelDataWindow;
 class ParamDDE;
 class TipoRiga;
 namespace pl {
+class TCommandEnabler;
 class TWindow;
 }
 
 
-// A menu command as the window routing hands it to a kind: its id, and the handler the kind's
-// response table gives for it once the kind found it there.
+// A menu command as the window routing hands it to a kind: its id, and what the kind's
+// response table gives for it once the kind found it there: the handler of the command, and
+// the enabler when the kind decides the command's state itself.
 struct KindCommand {
     int id = 0;
     std::function<void()> handler;
+    std::function<void(pl::TCommandEnabler&)> enabler =
+        {};  // empty: the kind has no enabler for it
 };
 
 class KelAction : public AzioniTabella {

@@ -21,7 +21,9 @@ class KelDataWindow;
 class ParamDDE;
 class StoriaUndo;
 namespace pl {
+class TCommandEnabler;
 class TWindow;
+struct TEventInfo;
 }
 
 // The File properties dialog: the document's language (a language id in decimal) and, shown
@@ -150,6 +152,15 @@ public:
     // server whether anyone knew the command.
     bool ExecuteDdeCommand(ParamDDE* request);
     int DdeRequest(ParamDDE* request);
+
+    // --- the document's command table, asked by its windows after view and kind ---
+    bool Find(pl::TEventInfo& ev);
+    void EnableSave(pl::TCommandEnabler& ce);  // enabled while modified
+    void EditBasicData();
+    void ShowStatistics();
+    void ExportHtmlArchive();
+    void CompareWithFile();
+    void NewWindow();
 
     // --- commands: saving, the password ---
     void Save();

@@ -244,15 +244,17 @@ void TControl::SetReadOnly(bool on) {
     Changed();
 }
 
+// A scroll bar keeps an empty range as it was given (0 .. -1 over no rows); its position
+// then stays at the minimum.
 void TControl::SetRange(int min, int max) {
     m_min = min;
-    m_max = std::max(min, max);
-    m_pos = std::clamp(m_pos, m_min, m_max);
+    m_max = m_class == ControlClass::ScrollBar ? max : std::max(min, max);
+    m_pos = std::clamp(m_pos, m_min, std::max(m_min, m_max));
     Changed();
 }
 
 void TControl::SetPosition(int pos) {
-    m_pos = std::clamp(pos, m_min, m_max);
+    m_pos = std::clamp(pos, m_min, std::max(m_min, m_max));
     Changed();
 }
 

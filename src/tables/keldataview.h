@@ -91,7 +91,7 @@ public:
     KelDataViewMgr(const KelDataViewMgr&) = delete;
     KelDataViewMgr& operator=(const KelDataViewMgr&) = delete;
 
-    bool AddView(KelDataView* view);  // false for null or one listed already
+    bool AddView(KelDataView* view);     // false for null or one listed already
     void RemoveView(KelDataView* view);  // without deleting it (the view's own destructor)
     bool ContainsView(const KelDataView* view) const;
     int CountViews() const { return static_cast<int>(m_views.size()); }
@@ -104,7 +104,8 @@ public:
     KelDataView* FindView(KelDataUnit* unit, KelDataWindow* window) const;
 
 private:
-    template <class Pred> void DeleteWhere(Pred pred);
+    template <class Pred>
+    void DeleteWhere(Pred pred);
 
     std::vector<KelDataView*> m_views;  // newest first
 };

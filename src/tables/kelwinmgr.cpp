@@ -42,8 +42,9 @@ void KelWinMgr::ForEachWindow(Fn fn) {
 }
 
 int KelWinMgr::CountDocumentWindows(const OsservaTab* document) const {
-    return static_cast<int>(std::count_if(m_windows.begin(), m_windows.end(),
-                                           [document](KelDataWindow* w) { return w->GetDocument() == document; }));
+    return static_cast<int>(
+        std::count_if(m_windows.begin(), m_windows.end(),
+                      [document](KelDataWindow* w) { return w->GetDocument() == document; }));
 }
 
 KelDataWindow* KelWinMgr::FindDocumentWindow(const OsservaTab* document) const {

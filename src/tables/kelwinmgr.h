@@ -18,7 +18,8 @@ public:
     // layer may narrow the type.
     virtual OsservaTab* GetDocument() const = 0;
     virtual void ForgetDocument() = 0;
-    virtual pl::TWindow* GetWindow() = 0;  // the frame: it parents dialogs and stands in the MDI z-order
+    virtual pl::TWindow*
+    GetWindow() = 0;  // the frame: it parents dialogs and stands in the MDI z-order
     // Shows the table with that id at the view, row and column (-1 keeps each); null when the
     // document has no such table.
     virtual KDTView* ShowTable(int tableId, int viewId, int row, int column) = 0;
@@ -51,7 +52,7 @@ public:
     KelWinMgr(const KelWinMgr&) = delete;
     KelWinMgr& operator=(const KelWinMgr&) = delete;
 
-    bool AddWindow(KelDataWindow* window);  // false for null or one listed already
+    bool AddWindow(KelDataWindow* window);     // false for null or one listed already
     void RemoveWindow(KelDataWindow* window);  // without closing it
     bool Contains(const KelDataWindow* window) const;
     int Count() const { return static_cast<int>(m_windows.size()); }
@@ -81,7 +82,8 @@ public:
 
 private:
     int PositionOfFrame(const pl::TWindow* top) const;  // -1: none
-    template <class Fn> void ForEachWindow(Fn fn);
+    template <class Fn>
+    void ForEachWindow(Fn fn);
 
     std::vector<KelDataWindow*> m_windows;  // newest first
 };

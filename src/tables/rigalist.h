@@ -42,6 +42,10 @@ public:
     bool SetRow(int row, const TipoRiga& from);
     bool SetRowMark(int row, int mark);
     bool IsRowUnprotected(int row) const;
+    // The row itself, valid until the list changes; null when there is no such row. For
+    // readers that would otherwise copy every row they look at (painting, hit tests).
+    TipoRiga* RowAt(int row);
+    const TipoRiga* RowAt(int row) const;
 
     // Lookups and column-wide operations, one pass each.
     bool FindRow(int field, const CStringA& text, int& index) const;
@@ -88,8 +92,6 @@ public:
     static constexpr int kValueField = 20;
 
 private:
-    TipoRiga* RowAt(int row);
-    const TipoRiga* RowAt(int row) const;
     TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2, const CStringA& key3);
     const TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2,
                                      const CStringA& key3) const;

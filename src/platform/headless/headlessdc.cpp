@@ -119,6 +119,9 @@ void HeadlessDC::LineTo(int x, int y) {
     const int steps = std::max(std::abs(dx), std::abs(dy));
     const int w = std::max(1, m_pen.GetWidth());
     for (int i = 0; i < steps; ++i) {
+        // Dots every other pixel, dashes of three in six.
+        if (m_pen.GetStyle() == PS_DOT && i % 2 == 1) continue;
+        if (m_pen.GetStyle() == PS_DASH && i % 6 >= 3) continue;
         const int px = m_pos.x + dx * i / steps, py = m_pos.y + dy * i / steps;
         Fill(TRect(px, py, px + w, py + w), m_pen.GetColor());
     }

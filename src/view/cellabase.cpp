@@ -1,0 +1,64 @@
+#include "view/cellabase.h"
+
+#include "platform/text.h"
+#include "tables/tipodefcampo.h"
+
+void CellaBase::Draw(pl::TDC& dc) {
+    if (m_drawBackground) DrawBackground(dc);
+    DrawText(dc);
+}
+
+int CellaBase::CountLines(pl::TDC& dc) {
+    int n = 0;
+    CStringA line;
+    while (NextLine(line, dc)) ++n;
+    return n < 2 ? 0 : n;
+}
+
+bool CellaBase::NextLine(CStringA& line, const pl::TDC& dc) {
+    const int available = m_rect.Width() - 2;
+    if (!m_text.HasText() || available <= 0) return false;
+    const std::string_view text = m_text.View();
+    auto width = [&dc](std::string_view s) { return dc.GetTextExtent(s).cx; };
+    const bool hasLineFeed = text.find('\n') != std::string_view::npos;
+    if (!hasLineFeed && width(text) <= available) {
+        line = m_text;
+        m_text = CStringA();
+        return true;
+    }
+    if (width(text.substr(0, 1)) >= available) {
+        m_text = CStringA();
+        return false;
+    }
+    std::size_t taken = 0, breakAfter = 0;
+    int sum = 0;
+    while (taken < text.size()) {
+        const int w = width(text.substr(taken, 1));
+        if (sum + w >= available) break;
+        const char ch = text[taken];
+        if (ch == '\n') {
+            line = CStringA(std::string(text.substr(0, taken)));
+            m_text = CStringA(std::string(text.substr(taken + 1)));
+            return true;
+        }
+        if (!pl::IsCharAlphaNumeric(static_cast<u8>(ch))) breakAfter = taken + 1;
+        sum += w;
+        ++taken;
+    }
+    const std::size_t cut = breakAfter > 0 ? breakAfter : taken;
+    line = CStringA(std::string(text.substr(0, cut)));
+    m_text = CStringA(std::string(text.substr(cut)));
+    return true;
+}
+
+CStringA CellaBase::DisplayText(int language, bool& negative) const {
+    CStringA shown = m_text;
+    negative = false;
+    if (m_fieldDef == nullptr) return shown;
+    static const CStringA noFormat;
+    m_fieldDef->ApplyFormat(shown, m_format != nullptr ? *m_format : noFormat, language);
+    const u32 type = m_fieldDef->GetType();
+    negative =
+        (type == TipoDefCampo::Number || type == TipoDefCampo::Amount) && shown.CharAt(0) == '-';
+    return shown;
+}

@@ -1,0 +1,78 @@
+#include "view/cellastampa.h"
+
+#include "tables/stilebase.h"
+#include "tables/stileriga.h"
+#include "view/ruolipittura.h"
+
+namespace {
+
+void Line(pl::TDC& dc, int x1, int y1, int x2, int y2) {
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x2, y2);
+}
+
+}  // namespace
+
+int CellaNormStampa::CountLines(pl::TDC& dc) {
+    bool negative = false;
+    m_text = DisplayText(m_printout->GetLanguage(), negative);
+    StileRiga* style = m_printout->GetStyle(m_style);
+    if (style != nullptr) dc.SelectObject(style->GetFont());
+    const int n = CellaBase::CountLines(dc);
+    if (style != nullptr) dc.RestoreFont();
+    return n;
+}
+
+void CellaNormStampa::DrawBackground(pl::TDC& dc) {
+    const pl::TRect& r = m_rect;
+    dc.SelectObject(PennaRuolo(RuoloPittura::LineaGriglia, &m_printout->GetDrawing()));
+    Line(dc, r.left, r.top, r.right - 1, r.top);
+    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom - 1);
+    Line(dc, r.right - 1, r.bottom - 1, r.left, r.bottom - 1);
+    Line(dc, r.left, r.bottom - 1, r.left, r.top);
+}
+
+void CellaNormStampa::DrawText(pl::TDC& dc) {
+    if (!m_text.HasText() || m_rect.Width() <= 0) return;
+    StileRiga* style = m_printout->GetStyle(m_style);
+    const int height = style != nullptr ? style->GetLineHeight() : lineHeight;
+    if (style != nullptr) dc.SelectObject(style->GetFont());
+    const int offset = height / 10 > 2 ? height / 10 : 2;
+    bool negative = false;
+    m_text = DisplayText(m_printout->GetLanguage(), negative);
+    const bool red = negative && !blackAndWhite;
+    dc.SetTextColor(
+        ColoreRuolo(red ? RuoloPittura::Negativo : RuoloPittura::Testo, &m_printout->GetDrawing()));
+    dc.SetBkMode(pl::TRANSPARENT);
+    if (m_multiLine && m_lines > 1) {
+        CStringA line;
+        for (int i = 0; i < m_lines && NextLine(line, dc); ++i)
+            DrawLine(dc, line, m_rect.top + 2 + i * height);
+    } else {
+        DrawLine(dc, m_text, m_rect.top + offset);
+    }
+    if (style != nullptr) dc.RestoreFont();
+}
+
+void CellaNormStampa::DrawLine(pl::TDC& dc, CStringA line, int y) {
+    const pl::TRect& r = m_rect;
+    if (r.Width() <= 0) return;
+    std::string text(line.View());
+    auto width = [&dc, &text] { return dc.GetTextExtent(text).cx; };
+    bool fromEnd = true;
+    while (!text.empty() && width() > r.Width()) {
+        const bool cutEnd = m_align == Sinistra || (m_align == Centro && fromEnd);
+        if (cutEnd)
+            text.pop_back();
+        else
+            text.erase(0, 1);
+        fromEnd = !fromEnd;
+    }
+    const int w = width();
+    int x = r.left + 2;
+    if (m_align == Destra)
+        x = r.right - w - 1;
+    else if (m_align == Centro)
+        x = (r.right - r.left) / 2 + r.left - w / 2 - 1;
+    dc.TextOut(x, y, text);
+}

@@ -1,0 +1,174 @@
+// The grid view: one table of a document shown as a spreadsheet in a data window. It divides
+// the window into the tab strips, the grid (corner, column titles, row numbers, cells) and the
+// first- and last-row buttons, measures columns and rows at the program's zoom, answers which
+// cell lies under a point and which rows and columns are visible, keeps the scroll ranges,
+// and paints what an update touches with the cell painters.
+//
+// Rows are row indexes of the table, columns indexes into the view's visible columns (its
+// working copy of the current view); -1 means none. The cursor, the selection, the copy
+// zone, editing, the mouse, the keyboard and the grid's commands build on this class; they
+// override its slots and add their own members.
+#pragma once
+#include "base/cstringa.h"
+#include "base/posizione.h"
+#include "platform/core.h"
+#include "tables/colonnalist.h"
+#include "tables/keldataview.h"
+
+#include <vector>
+
+class FinestraDati;
+class KDTabDati;
+class KelAction;
+class KelCartella;
+class RigaList;
+class StileRiga;
+class TipoRiga;
+
+class KDTView : public KelDataView {
+public:
+    // Tooltip tools of the tabs: the table tabs from 100, the view tabs from 200.
+    static constexpr int kFirstTableTool = 100;
+    static constexpr int kFirstViewTool = 200;
+    static constexpr int kDefaultTitleRowHeight = 20;
+
+    // Nothing is measured until Activate.
+    KDTView(KDTabDati* table, FinestraDati* window);
+    ~KDTView() override;
+
+    // --- the view's slots ---------------------------------------------------------------
+    // Loads the view (a negative id keeps the current one), lays the window out and scrolls
+    // to the row and column (-1 keeps where the view stands).
+    void Activate(int viewId, int row, int column) override;
+    // Loads the columns again, lays out, redraws.
+    void Refresh() override;
+    // Any change of the table redraws the grid with ranges measured again.
+    void DataChanged(int code, int first, int second) override;
+    bool CalculateRowHeights(int) override;
+    void Paint(pl::TDC& dc, bool erase, pl::TRect& update) override;
+    void EvSize(u32 sizeType, pl::TSize& size) override;
+    // The name of the table or view whose tab is that tool.
+    CStringA GetToolTipText(int toolId) override;
+    int GetCurrentCellText(CStringA& out) override;
+
+    // --- columns, layout, measures ----------------------------------------------------------
+    bool LoadView(int viewId);
+    void MeasureAndLayout();
+    void ComputeAreas();
+    bool UpdateRowHeaderWidth(pl::TDC& dc);
+    void CalculateRowLines(int firstRow, int lastRow);
+
+    pl::TRect GetGridArea() const { return m_gridArea; }
+    pl::TRect GetColumnsArea() const;
+    pl::TRect GetRowsArea() const;
+    pl::TRect GetCellArea() const;
+    pl::TRect GetCornerRect() const;
+    pl::TRect GetTableTabArea() const { return m_tableTabs; }
+    pl::TRect GetViewTabArea() const { return m_viewTabs; }
+    pl::TRect GetFirstRowButtonRect() const;
+    pl::TRect GetLastRowButtonRect() const;
+    int GetTabStripHeight() const { return m_tabHeight; }
+    int GetTitleRowHeight() const { return m_titleHeight; }
+    int GetRowHeaderWidth() const { return m_rowHeaderWidth; }
+    int GetTableTabWidth() const { return m_tableTabWidth; }
+    int GetViewTabWidth() const { return m_viewTabWidth; }
+    int GetRowHeight(const TipoRiga& row) const;
+    int GetRowHeight(int row) const;  // 0 for a row that does not exist
+    // The style of a code from the program's row styles; a code without a size takes the
+    // document's default size. Null without row styles.
+    StileRiga* GetRowStyle(int code) const;
+    int GetLanguage() const;  // the document's
+    int ClipToGridBottom(int y) const;
+    int ClipToGridRight(int x) const;
+
+    // --- hit tests and visible ranges ---------------------------------------------------
+    bool IsInCells(pl::TPoint p) const;
+    bool IsInColumnTitles(pl::TPoint p) const;
+    bool IsInRowHeaders(pl::TPoint p) const;
+    // A point on the boundary between two columns or rows belongs to the earlier one.
+    Posizione GetCellAtPoint(int x, int y) const;
+    pl::TRect GetColumnRect(int column) const;  // (x, 0, x + width, 0); empty when not shown
+    pl::TRect GetRowRect(int row) const;        // (0, y, 0, y + height); empty when not shown
+    bool GetCellRect(Posizione cell, pl::TRect& out) const;
+    int GetLastVisibleColumn(bool whole) const;
+    int GetLastVisibleRow(bool whole) const;
+    int GetPageLeftColumn(int end, bool whole) const;
+    int GetPageUpRow(int end, bool whole) const;
+    // Width or height from min(a, b) up to max(a, b) exclusive; false (total 0) past limit.
+    bool MeasureColumns(int a, int b, int limit, int& total) const;
+    bool MeasureRows(int a, int b, int limit, int& total) const;
+    bool IsCellProtected(int row, int column) const;
+
+    // --- first visible row and column, scroll ranges ---------------------------------------
+    void ScrollToColumn(int column);
+    void ScrollToRow(int row);
+    void SetColumnScrollRange();
+    void SetRowScrollRange();
+    int GetRowScrollScale() const;
+
+    // --- accessors ------------------------------------------------------------------------
+    KDTabDati* GetTabDati() const { return m_table; }
+    KelCartella* GetDocument() const;
+    KelAction* GetAction() const;
+    FinestraDati* GetWindow() const { return m_window; }
+    const ColonnaList& GetColumns() const { return m_columns; }
+    const RigaList& GetRows() const;
+    int GetColumnCount() const { return static_cast<int>(m_widths.size()); }
+    int GetRowCount() const;
+    int GetFirstVisibleRow() const { return m_firstRow; }
+    int GetFirstVisibleColumn() const { return m_firstColumn; }
+    int GetCurrentViewId() const { return m_viewId; }
+    int GetHeaderLines() const { return m_headerLines; }
+    int GetDefaultRowStyle() const { return m_columns.GetExtraValue(); }
+    int GetColumnWidth(int column) const;  // 0 for a column the view does not have
+    // The cell the cursor stands on; the cursor object itself comes with editing.
+    Posizione GetCursorCell() const { return m_cursorCell; }
+
+    // --- cells through view columns ------------------------------------------------------
+    bool GetCellTextAt(int row, int columnIndex, CStringA& out) const;
+    bool SetCellTextAt(int row, int columnIndex, const CStringA& text);
+    bool HasProtectedColumns(int fromIndex, int toIndex) const;
+
+    // --- painting ---------------------------------------------------------------------------
+    void PaintCorner(pl::TDC& dc);
+    void PaintColumnTitles(pl::TDC& dc, const pl::TRect& update);
+    void PaintRowHeaders(pl::TDC& dc, const pl::TRect& update);
+    void PaintCells(pl::TDC& dc, const pl::TRect& update);
+    void PaintTableTabs(pl::TDC& dc);
+    void PaintViewTabs(pl::TDC& dc);
+    void PaintFirstRowButton(pl::TDC& dc);
+    void PaintLastRowButton(pl::TDC& dc);
+
+protected:
+    const TipoRiga* RowAt(int row) const;
+    void InvalidateGrid();
+
+    bool m_buttonDown = false;
+    bool m_resizingColumn = false;
+    int m_resizedColumn = 0;
+    Posizione m_cursorCell{0, 0};
+    Posizione m_lastReported{0, 0};
+
+private:
+    void PaintTitleButton(pl::TDC& dc, const pl::TRect& r, const char* text);
+    int TabWidth(pl::TDC& dc, const pl::TRect& strip, int count) const;
+    int ScrollBarWidth() const;   // the vertical bar's width
+    int ScrollBarHeight() const;  // the horizontal bar's height
+
+    KDTabDati* m_table;
+    FinestraDati* m_window;
+    pl::TRect m_gridArea;
+    pl::TRect m_tableTabs;
+    pl::TRect m_viewTabs;
+    int m_tabHeight = 0;
+    ColonnaList m_columns;
+    std::vector<int> m_widths;  // the columns' pixel widths, for the loops over columns
+    int m_viewId;
+    int m_firstRow = 0;
+    int m_firstColumn = 0;
+    int m_rowHeaderWidth = 0;
+    int m_tableTabWidth = 0;
+    int m_viewTabWidth = 0;
+    int m_titleHeight = kDefaultTitleRowHeight;
+    int m_headerLines = 1;
+};

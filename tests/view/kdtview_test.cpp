@@ -1,0 +1,273 @@
+#include "view/kdtview.h"
+
+#include "base/impostazionibase.h"
+#include "support/gridwindow.h"
+#include "view/finestradati.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using grid::Col;
+
+// The settings' zoom for one test.
+class ZoomSetting {
+public:
+    explicit ZoomSetting(int zoom) : m_saved(*GetSettings()) {
+        ImpostazioniBase s = m_saved;
+        s.Zoom = zoom;
+        SetSettings(s);
+    }
+    ~ZoomSetting() { SetSettings(m_saved); }
+
+private:
+    ImpostazioniBase m_saved;
+};
+
+class GridTest : public ::testing::Test {
+protected:
+    KDTView* Show(int rows,
+                  std::vector<Col> cols = {{"Date", 10},
+                                           {"Text", 11},
+                                           {"Amount", 12, TipoDefCampo::Amount}},
+                  pl::TSize size = {800, 600}) {
+        table = grid::AddTable(doc, 103, "Transactions", cols, 10);
+        grid::FillRows(*table, rows);
+        window = gw.Open(doc, size);
+        return window->ShowTable(103, -1, -1, -1);
+    }
+    // Width in pixels of a text in the program's 9-point header font.
+    int HeaderWidth(const char* text) {
+        pl::HeadlessDC dc;
+        dc.SelectObject(GetStileBase()->GetFont(StileBase::Font9));
+        return dc.GetTextExtent(text).cx;
+    }
+
+    grid::GridWindow gw;
+    KelCartella doc;
+    KDTabDati* table = nullptr;
+    FinestraDati* window = nullptr;
+};
+
+TEST_F(GridTest, ShowingATableMakesOneViewThatDividesTheWindowIntoItsRegions) {
+    KDTView* view = Show(5);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->GetCurrentView(), view);
+    EXPECT_EQ(window->ShowTable(103, -1, -1, -1), view);  // the same view the second time
+    EXPECT_EQ(gw.g.views.CountViews(), 1);
+    EXPECT_EQ(window->ShowTable(999, -1, -1, -1), nullptr);
+    EXPECT_TRUE(table->IsVisible());
+
+    const int t = view->GetTabStripHeight();
+    ASSERT_GT(t, 16);  // taller than the scroll bars, so it decides the bottom band
+    EXPECT_EQ(view->GetTableTabArea(), pl::TRect(0, 0, 784, t));
+    EXPECT_EQ(view->GetGridArea(), pl::TRect(0, t, 784, 600 - t));
+    EXPECT_EQ(view->GetViewTabArea(), pl::TRect(0, 600 - t, 784 - 784 / 3, 600));
+    EXPECT_EQ(view->GetFirstRowButtonRect(), pl::TRect(784, 0, 800, 16));
+    EXPECT_EQ(view->GetLastRowButtonRect(), pl::TRect(784, 584, 800, 600));
+    EXPECT_EQ(window->GetHScrollBar().GetWindowRect(), pl::TRect(784 - 784 / 3, 584, 784, 600));
+    EXPECT_EQ(window->GetVScrollBar().GetWindowRect(), pl::TRect(784, 16, 800, 584));
+    EXPECT_EQ(view->GetRowHeaderWidth(), HeaderWidth("100A"));
+    const pl::TRect cells = view->GetCellArea();
+    EXPECT_EQ(cells.left, view->GetRowHeaderWidth());
+    EXPECT_EQ(cells.top, t + view->GetTitleRowHeight());
+}
+
+TEST_F(GridTest, ColumnWidthsFollowTheScreenAndTheZoom) {
+    struct Caso {
+        int zoom;
+        int pixels;
+    };
+    for (const Caso k : {Caso{100, 96}, Caso{150, 144}}) {
+        ZoomSetting zoom(k.zoom);
+        KDTabDati* t = grid::AddTable(doc, 200 + k.zoom, "T", {{"A", 10, TipoDefCampo::Text, 254}},
+                                      20 + k.zoom);
+        FinestraDati* w = gw.Open(doc);
+        KDTView* view = w->ShowTable(t->GetId(), -1, -1, -1);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetColumnWidth(0), k.pixels) << "zoom " << k.zoom;
+    }
+}
+
+TEST_F(GridTest, AnEmptyTableHasAnEmptyRangeAndNoRowUnderAPoint) {
+    KDTView* view = Show(0);
+    EXPECT_EQ(window->GetVScrollBar().GetRangeMin(), 0);
+    EXPECT_EQ(window->GetVScrollBar().GetRangeMax(), -1);
+    EXPECT_EQ(view->GetFirstVisibleRow(), 0);
+    EXPECT_EQ(view->GetLastVisibleRow(false), 0);
+    const pl::TRect cells = view->GetCellArea();
+    EXPECT_EQ(view->GetCellAtPoint(cells.left + 5, cells.top + 5).GetRow(), -1);
+    view->ScrollToRow(10);
+    EXPECT_EQ(view->GetFirstVisibleRow(), 0);
+}
+
+TEST_F(GridTest, AViewWithoutColumnsBoundsItsFirstColumnToZero) {
+    KDTView* view = Show(3, {});
+    EXPECT_EQ(window->GetHScrollBar().GetRangeMax(), -1);
+    view->ScrollToColumn(4);
+    EXPECT_EQ(view->GetFirstVisibleColumn(), 0);
+    EXPECT_EQ(view->GetDefaultRowStyle(), 0);
+}
+
+TEST_F(GridTest, ABoundaryPointHitsTheEarlierColumnAndRow) {
+    KDTView* view = Show(5);
+    const pl::TRect cells = view->GetCellArea();
+    const int w = view->GetColumnWidth(0);
+    const int h = view->GetRowHeight(0);
+    struct Caso {
+        int x, y, row, column;
+    };
+    const Caso casi[] = {
+        {cells.left, cells.top, 0, 0},
+        {cells.left + w, cells.top + 1, 0, 0},  // on the right edge: still the first column
+        {cells.left + w + 1, cells.top + 1, 0, 1},
+        {cells.left + 1, cells.top + h, 0, 0},  // on the bottom edge: still the first row
+        {cells.left + 1, cells.top + h + 1, 1, 0},
+        {cells.left - 1, cells.top + 1, 0, -1},    // left of the cells
+        {cells.right + 1, cells.top + 1, -1, -1},  // right of the cell area
+    };
+    for (const Caso& k : casi) {
+        const Posizione p = view->GetCellAtPoint(k.x, k.y);
+        EXPECT_EQ(p.GetRow(), k.row) << k.x << "," << k.y;
+        EXPECT_EQ(p.GetColumn(), k.column) << k.x << "," << k.y;
+    }
+    // The areas themselves are half-open.
+    EXPECT_TRUE(view->IsInCells({cells.left, cells.top}));
+    EXPECT_FALSE(view->IsInCells({cells.right, cells.top}));
+    EXPECT_TRUE(view->IsInColumnTitles({cells.left, cells.top - 1}));
+    EXPECT_TRUE(view->IsInRowHeaders({0, cells.top}));
+    EXPECT_FALSE(view->IsInRowHeaders({cells.left, cells.top}));
+
+    pl::TRect r;
+    ASSERT_TRUE(view->GetCellRect(Posizione(1, 1), r));
+    EXPECT_EQ(r, pl::TRect(cells.left + w, cells.top + h, cells.left + 2 * w, cells.top + 2 * h));
+    EXPECT_FALSE(view->GetCellRect(Posizione(99, 0), r));
+    EXPECT_TRUE(r.IsNull());
+}
+
+TEST_F(GridTest, ManyRowsScaleTheVerticalRange) {
+    KDTView* view = Show(60000, {{"A", 10}});
+    EXPECT_EQ(view->GetRowScrollScale(), 10);
+    EXPECT_EQ(window->GetVScrollBar().GetRangeMax(), 5999);
+    view->ScrollToRow(1230);
+    EXPECT_EQ(window->GetVScrollBar().GetPosition(), 123);
+}
+
+TEST_F(GridTest, ScrollingToRow900WidensTheRowHeadersAndRedrawsTheGrid) {
+    KDTView* view = Show(1200, {{"A", 10}});
+    view->ScrollToRow(899);
+    EXPECT_EQ(view->GetRowHeaderWidth(), HeaderWidth("999A"));
+    gw.host.Flush();
+    view->ScrollToRow(900);
+    EXPECT_EQ(view->GetRowHeaderWidth(), HeaderWidth("1000A"));
+    // The whole grid was invalidated: the row headers are painted at their new width.
+    const pl::PixelImage* image = gw.host.ImageOf(*window);
+    ASSERT_NE(image, nullptr);
+    const pl::TRect cells = view->GetCellArea();
+    EXPECT_EQ(image->At(cells.left - 2, cells.top + 3), pl::GetSysColor(pl::COLOR_BTNFACE));
+}
+
+TEST_F(GridTest, RowHeightsTakeTheTallerStyleTimesTheLines) {
+    KDTView* view = Show(3);
+    TipoRiga* row = table->GetRows().RowAt(1);
+    row->SetStyle(MakeStyleNumber(140, false, false));
+    row->SetLines(3);
+    const int tall = GetRowStyle(MakeStyleNumber(140, false, false))->GetLineHeight();
+    EXPECT_EQ(view->GetRowHeight(1), 3 * tall);
+    const int normal = view->GetRowHeight(0);
+    row->SetLines(1);
+    EXPECT_EQ(view->GetRowHeight(1), tall);
+    row->SetStyle(MakeStyleNumber(80, false, false));  // smaller than the view's default
+    EXPECT_EQ(view->GetRowHeight(1), normal);
+}
+
+TEST_F(GridTest, VisibleRangesAndPagesCountWholeAndPartRows) {
+    KDTView* view = Show(100);
+    const int h = view->GetRowHeight(0);
+    const int whole = view->GetCellArea().Height() / h;  // rows entirely in the cell area
+    EXPECT_EQ(view->GetLastVisibleRow(true), whole - 1);
+    EXPECT_GE(view->GetLastVisibleRow(false), whole - 1);
+    int total = 0;
+    EXPECT_TRUE(view->MeasureRows(5, 2, 1000, total));
+    EXPECT_EQ(total, 3 * h);
+    EXPECT_FALSE(view->MeasureRows(0, 99, 10 * h, total));
+    EXPECT_EQ(total, 0);
+    EXPECT_TRUE(view->MeasureColumns(0, 2, 1000, total));
+    EXPECT_EQ(total, view->GetColumnWidth(0) + view->GetColumnWidth(1));
+}
+
+TEST_F(GridTest, PaintingShowsHeaderBandsTextAndTabs) {
+    KDTView* view = Show(5);
+    const pl::PixelImage* image = gw.host.ImageOf(*window);
+    ASSERT_NE(image, nullptr);
+    const pl::TRect cells = view->GetCellArea();
+    // The title band in the header colour, at the left end of the first title.
+    EXPECT_EQ(image->At(cells.left + 3, cells.top - 4), pl::GetSysColor(pl::COLOR_BTNFACE));
+    // Text-coloured pixels in the first cell, and nowhere in the empty space below the rows.
+    auto hasText = [&](const pl::TRect& r) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (image->At(x, y) == pl::GetSysColor(pl::COLOR_WINDOWTEXT)) return true;
+        return false;
+    };
+    pl::TRect first;
+    ASSERT_TRUE(view->GetCellRect(Posizione(0, 0), first));
+    EXPECT_TRUE(
+        hasText(pl::TRect(first.left + 1, first.top + 1, first.right - 2, first.bottom - 2)));
+    const int below = cells.top + 5 * view->GetRowHeight(0);
+    EXPECT_FALSE(hasText(pl::TRect(cells.left + 1, below + 2, cells.left + 50, below + 30)));
+    // The grid line along the cell's bottom in the button shadow colour.
+    EXPECT_EQ(image->At(first.left + 5, first.bottom - 1), pl::GetSysColor(pl::COLOR_BTNSHADOW));
+    // The current table's tab in the caption colour; its tool is registered.
+    const pl::TRect tabs = view->GetTableTabArea();
+    EXPECT_EQ(image->At(tabs.left + 1, tabs.top + 1), pl::GetSysColor(pl::COLOR_ACTIVECAPTION));
+    ASSERT_EQ(window->GetTools().size(), 1u);
+    EXPECT_EQ(window->GetTools()[0].id, KDTView::kFirstTableTool);
+    EXPECT_EQ(window->ToolTipTextAt({tabs.left + 5, tabs.top + 5}), "Transactions");
+    // One view only: the view tab strip is the header background alone.
+    const pl::TRect viewTabs = view->GetViewTabArea();
+    EXPECT_EQ(image->At(viewTabs.left + 5, viewTabs.top + 5), pl::GetSysColor(pl::COLOR_BTNFACE));
+}
+
+TEST_F(GridTest, TabsShareTheStripUpToTwentyLettersEach) {
+    pl::HeadlessDC dc;
+    dc.SelectObject(GetStileBase()->GetFont(StileBase::Font9Light));
+    const int limit = 20 * dc.GetTextExtent("A").cx;
+    struct Caso {
+        int tables;
+        int width;
+    };
+    // A strip of 600 pixels: 12 tables share it, 3 tables stop at the limit.
+    for (const Caso k : {Caso{12, 600 / 12}, Caso{3, limit}}) {
+        KelCartella d;
+        KDTabDati* first = nullptr;
+        for (int i = 0; i < k.tables; ++i) {
+            KDTabDati* t = grid::AddTable(d, 300 + i, "T" + std::to_string(i), {{"A", 10}}, i + 1);
+            t->SetVisible(true);
+            if (first == nullptr) first = t;
+        }
+        FinestraDati* w = gw.Open(d, {616, 400});  // 600 beside the vertical bar
+        KDTView* view = w->ShowTable(first->GetId(), -1, -1, -1);
+        gw.host.ImageOf(*w);
+        EXPECT_EQ(view->GetTableTabWidth(), k.width) << k.tables << " tables";
+        EXPECT_EQ(static_cast<int>(w->GetTools().size()), std::min(k.tables, 600 / k.width + 1));
+    }
+}
+
+TEST_F(GridTest, CellsAreReadAndWrittenThroughTheViewsColumns) {
+    KDTView* view = Show(2);
+    CStringA text;
+    ASSERT_TRUE(view->GetCellTextAt(1, 1, text));
+    EXPECT_EQ(text, "r1c11");
+    EXPECT_FALSE(view->GetCellTextAt(1, 7, text));
+    EXPECT_TRUE(view->SetCellTextAt(0, 1, "new"));
+    ASSERT_TRUE(table->GetCellText(0, 11, text));
+    EXPECT_EQ(text, "new");
+    EXPECT_FALSE(view->SetCellTextAt(0, 9, "x"));
+    EXPECT_EQ(view->GetCurrentCellText(text), 5);  // the cursor stands on the first cell
+    EXPECT_EQ(text, "r0c10");
+}
+
+}  // namespace
