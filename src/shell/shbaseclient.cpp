@@ -1,5 +1,6 @@
 #include "shell/shbaseclient.h"
 
+#include "base/dlginputbox.h"
 #include "base/filepath.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
@@ -225,9 +226,13 @@ void ShBaseClient::PlaceFirstWindow(KelCartella& doc, vt2MDIChild& child) {
 
 // --- what documents ask of the application -------------------------------------------------
 
-// The one-line input box belongs to the general dialogs; until they are there a question
-// that needs it is answered as cancelled.
-bool ShBaseClient::AskInputValue(pl::TWindow*, const CStringA&, int, CStringA&) { return false; }
+bool ShBaseClient::AskInputValue(pl::TWindow* parent, const CStringA& prompt, int helpId, CStringA& out) {
+    DlgInputBox box(parent != nullptr ? parent : this, prompt, out);
+    box.SetHelpId(helpId);
+    if (box.Execute() != pl::IDOK) return false;
+    out = box.GetResult();
+    return true;
+}
 
 KelCartella* ShBaseClient::CreateDocument(const CartellaAppDes& type) {
     KelCartMgr* documents = GetCartMgr();

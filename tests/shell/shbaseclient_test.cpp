@@ -1,5 +1,6 @@
 #include "shell/shbaseclient.h"
 
+#include "base/dlginputbox.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "platform/dialog.h"
@@ -274,6 +275,15 @@ TEST_F(ShBaseClientTest, DocumentsAskTheClientForTheirParentAndNewWindows) {
     EXPECT_EQ(GetCartMgr()->GetAt(0), doc);
     EXPECT_EQ(doc->GetParentWindow(), Client());
     CStringA answer("kept");
-    EXPECT_FALSE(Client()->AskInputValue(Client(), "?", 0, answer));
+    ui.host.PressInDialog(DlgInputBox::kTemplateId, pl::IDCANCEL);
+    EXPECT_FALSE(Client()->AskInputValue(Client(), "Value?", 77, answer));
     EXPECT_EQ(answer, CStringA("kept"));
+    ui.host.ScriptDialog(DlgInputBox::kTemplateId, [](pl::TDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(DlgInputBox::kPromptId), "Value?");
+        EXPECT_EQ(d.GetDlgItemText(DlgInputBox::kEditId), "kept");
+        d.SetDlgItemText(DlgInputBox::kEditId, "typed");
+        d.Press(pl::IDOK);
+    });
+    EXPECT_TRUE(Client()->AskInputValue(nullptr, "Value?", 77, answer));
+    EXPECT_EQ(answer, CStringA("typed"));
 }
