@@ -16,10 +16,12 @@ constexpr u32 kRgb = 0;  // uncompressed
 // asking for a huge allocation.
 constexpr int kMaxSide = 1024;
 
-u16 ReadU16(std::span<const u8> b, std::size_t at) { return static_cast<u16>(b[at] | b[at + 1] << 8); }
+u16 ReadU16(std::span<const u8> b, std::size_t at) {
+    return static_cast<u16>(b[at] | b[at + 1] << 8);
+}
 u32 ReadU32(std::span<const u8> b, std::size_t at) {
-    return static_cast<u32>(b[at]) | static_cast<u32>(b[at + 1]) << 8 | static_cast<u32>(b[at + 2]) << 16 |
-           static_cast<u32>(b[at + 3]) << 24;
+    return static_cast<u32>(b[at]) | static_cast<u32>(b[at + 1]) << 8 |
+           static_cast<u32>(b[at + 2]) << 16 | static_cast<u32>(b[at + 3]) << 24;
 }
 
 std::size_t RowBytes(int width, int bits) {
@@ -46,7 +48,9 @@ bool ReadHeader(std::span<const u8> b, int heightDivisor, Header& h) {
     const u32 used = ReadU32(b, 32);
     if (compression != kRgb) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
-    if (width <= 0 || width > kMaxSide || stored == 0 || std::abs(stored) > kMaxSide * heightDivisor) return false;
+    if (width <= 0 || width > kMaxSide || stored == 0 ||
+        std::abs(stored) > kMaxSide * heightDivisor)
+        return false;
     h.width = width;
     h.bottomUp = stored > 0;
     h.height = std::abs(stored) / heightDivisor;
@@ -62,7 +66,8 @@ bool ReadHeader(std::span<const u8> b, int heightDivisor, Header& h) {
 u32 PaletteEntry(std::span<const u8> b, const Header& h, std::size_t index) {
     if (index >= h.paletteCount) return kOpaque;
     const std::size_t at = h.paletteAt + index * 4;
-    return kOpaque | static_cast<u32>(b[at + 2]) | static_cast<u32>(b[at + 1]) << 8 | static_cast<u32>(b[at]) << 16;
+    return kOpaque | static_cast<u32>(b[at + 2]) | static_cast<u32>(b[at + 1]) << 8 |
+           static_cast<u32>(b[at]) << 16;
 }
 
 // The pixel in the colour rows, alpha included for 32-bit images.
@@ -75,12 +80,14 @@ u32 ReadPixel(std::span<const u8> b, const Header& h, int x, int y, bool keepAlp
     case 8: return PaletteEntry(b, h, b[at + x]);
     case 24: {
         const std::size_t p = at + static_cast<std::size_t>(x) * 3;
-        return kOpaque | static_cast<u32>(b[p + 2]) | static_cast<u32>(b[p + 1]) << 8 | static_cast<u32>(b[p]) << 16;
+        return kOpaque | static_cast<u32>(b[p + 2]) | static_cast<u32>(b[p + 1]) << 8 |
+               static_cast<u32>(b[p]) << 16;
     }
     default: {
         const std::size_t p = at + static_cast<std::size_t>(x) * 4;
         const u32 alpha = keepAlpha ? (b[p + 3] >= 128 ? kOpaque : 0) : kOpaque;
-        return alpha | static_cast<u32>(b[p + 2]) | static_cast<u32>(b[p + 1]) << 8 | static_cast<u32>(b[p]) << 16;
+        return alpha | static_cast<u32>(b[p + 2]) | static_cast<u32>(b[p + 1]) << 8 |
+               static_cast<u32>(b[p]) << 16;
     }
     }
 }
@@ -89,13 +96,16 @@ std::unique_ptr<TDib> Decode(std::span<const u8> bytes, bool icon) {
     Header h;
     if (!ReadHeader(bytes, icon ? 2 : 1, h)) return nullptr;
     const std::size_t maskRow = RowBytes(h.width, 1);
-    const std::size_t maskAt = h.bitsAt + RowBytes(h.width, h.bits) * static_cast<std::size_t>(h.height);
-    const bool hasMask = icon && maskAt + maskRow * static_cast<std::size_t>(h.height) <= bytes.size();
+    const std::size_t maskAt =
+        h.bitsAt + RowBytes(h.width, h.bits) * static_cast<std::size_t>(h.height);
+    const bool hasMask =
+        icon && maskAt + maskRow * static_cast<std::size_t>(h.height) <= bytes.size();
     // A 32-bit icon whose alpha is all zero relies on its mask alone.
     bool anyAlpha = false;
     if (icon && h.bits == 32)
         for (int y = 0; y < h.height && !anyAlpha; ++y)
-            for (int x = 0; x < h.width && !anyAlpha; ++x) anyAlpha = (ReadPixel(bytes, h, x, y, true) >> 24) != 0;
+            for (int x = 0; x < h.width && !anyAlpha; ++x)
+                anyAlpha = (ReadPixel(bytes, h, x, y, true) >> 24) != 0;
     auto dib = std::make_unique<TDib>(h.width, h.height);
     for (int y = 0; y < h.height; ++y)
         for (int x = 0; x < h.width; ++x) {
@@ -103,7 +113,8 @@ std::unique_ptr<TDib> Decode(std::span<const u8> bytes, bool icon) {
             bool opaque = (p >> 24) != 0;
             if (hasMask && !anyAlpha) {
                 const int row = h.bottomUp ? h.height - 1 - y : y;
-                const u8 m = bytes[maskAt + maskRow * static_cast<std::size_t>(row) + static_cast<std::size_t>(x / 8)];
+                const u8 m = bytes[maskAt + maskRow * static_cast<std::size_t>(row) +
+                                   static_cast<std::size_t>(x / 8)];
                 opaque = ((m >> (7 - x % 8)) & 1) == 0;
             }
             dib->SetPixel(x, y, TColor::FromValue(p), opaque);
@@ -114,22 +125,27 @@ std::unique_ptr<TDib> Decode(std::span<const u8> bytes, bool icon) {
 }  // namespace
 
 TDib::TDib(int width, int height)
-    : m_width(width), m_height(height),
+    : m_width(width),
+      m_height(height),
       m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kOpaque) {}
 
 u32 TDib::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                    static_cast<std::size_t>(x)];
 }
 
 void TDib::SetPixel(int x, int y, TColor c, bool opaque) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-    m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] =
-        c.Value() | (opaque ? kOpaque : 0);
+    m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+             static_cast<std::size_t>(x)] = c.Value() | (opaque ? kOpaque : 0);
 }
 
 void TDib::MapUIColors() {
-    struct Map { TColor from; int to; };
+    struct Map {
+        TColor from;
+        int to;
+    };
     const Map maps[] = {
         {TColor(0, 0, 0), COLOR_BTNTEXT},
         {TColor(128, 128, 128), COLOR_BTNSHADOW},
@@ -155,7 +171,8 @@ std::unique_ptr<TDib> TDib::Load(int id, const ResModule* module) {
 std::unique_ptr<TDib> TDib::LoadIcon(int id, const ResModule* module, int size) {
     if (module == nullptr) module = CurrentResModule();
     if (module == nullptr || id <= 0 || id > 0xFFFF) return nullptr;
-    const std::span<const u8> group = module->FindData(ResId(RT_GROUP_ICON), ResId(static_cast<u16>(id)));
+    const std::span<const u8> group =
+        module->FindData(ResId(RT_GROUP_ICON), ResId(static_cast<u16>(id)));
     constexpr std::size_t kDirSize = 6, kEntrySize = 14;
     if (group.size() < kDirSize) return nullptr;
     const std::size_t count = ReadU16(group, 4);
@@ -164,9 +181,11 @@ std::unique_ptr<TDib> TDib::LoadIcon(int id, const ResModule* module, int size) 
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = kDirSize + i * kEntrySize;
         const u16 imageId = ReadU16(group, at + 12);
-        std::unique_ptr<TDib> image = Decode(module->FindData(ResId(RT_ICON), ResId(imageId)), true);
+        std::unique_ptr<TDib> image =
+            Decode(module->FindData(ResId(RT_ICON), ResId(imageId)), true);
         if (!image) continue;  // a compressed image is left to a program that reads it
-        if (!best || std::abs(image->Width() - size) < std::abs(best->Width() - size)) best = std::move(image);
+        if (!best || std::abs(image->Width() - size) < std::abs(best->Width() - size))
+            best = std::move(image);
     }
     return best;
 }

@@ -94,13 +94,15 @@ std::string TFrameWindow::GetHintText(int id) const {
     if (m_menu != nullptr)
         if (const TMenuItem* item = m_menu->FindCommand(id)) {
             std::string text = SplitMenuText(item->text).label;
-            if (const std::size_t amp = text.find('&'); amp != std::string::npos) text.erase(amp, 1);
+            if (const std::size_t amp = text.find('&'); amp != std::string::npos)
+                text.erase(amp, 1);
             while (!text.empty() && text.back() == '.') text.pop_back();
             return text;
         }
     const ResModule* module = CurrentResModule();
     std::u16string wide;
-    if (module == nullptr || id <= 0 || !module->FindString(static_cast<u32>(id), 0, wide)) return {};
+    if (module == nullptr || id <= 0 || !module->FindString(static_cast<u32>(id), 0, wide))
+        return {};
     std::string text;
     WideToAnsi(wide, text);
     if (const std::size_t lf = text.find('\n'); lf != std::string::npos) text.erase(0, lf + 1);

@@ -134,7 +134,7 @@ void TButtonGadget::CommandEnable() {
     if (m_type != Type::Command) {
         const State now = ce.GetCheck() == TCommandEnabler::Checked         ? State::Down
                           : ce.GetCheck() == TCommandEnabler::Indeterminate ? State::Indeterminate
-                                                                             : State::Up;
+                                                                            : State::Up;
         if (now != m_state) {
             m_state = now;
             Invalidate();
@@ -154,7 +154,8 @@ void TButtonGadget::LButtonUp(TPoint, bool inside) {
     Invalidate();
     if (!inside || !GetEnabled()) return;
     TGadgetWindow* window = GetGadgetWindow();
-    if (TFrameWindow* frame = window != nullptr ? window->GetFrame() : nullptr) frame->DispatchCommand(GetId());
+    if (TFrameWindow* frame = window != nullptr ? window->GetFrame() : nullptr)
+        frame->DispatchCommand(GetId());
 }
 
 std::string TButtonGadget::GetHintText() const {
@@ -165,7 +166,8 @@ std::string TButtonGadget::GetHintText() const {
 
 // --- TTextGadget ---------------------------------------------------------------------------
 
-TTextGadget::TTextGadget(int id, Border border, int numChars) : TGadget(id, border), m_numChars(numChars) {}
+TTextGadget::TTextGadget(int id, Border border, int numChars)
+    : TGadget(id, border), m_numChars(numChars) {}
 
 void TTextGadget::SetText(std::string_view text) {
     if (m_text == text) return;
@@ -188,7 +190,8 @@ void TTextGadget::Paint(TDC& dc) const {
     dc.GetTextMetrics(tm);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(GetSysColor(GetEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    dc.ExtTextOut(inner.left + kTextPad, inner.top + (inner.Height() - tm.tmHeight) / 2, ETO_CLIPPED, &inner, m_text);
+    dc.ExtTextOut(inner.left + kTextPad, inner.top + (inner.Height() - tm.tmHeight) / 2,
+                  ETO_CLIPPED, &inner, m_text);
 }
 
 // --- TGadgetWindow -------------------------------------------------------------------------
@@ -230,7 +233,9 @@ TGadget* TGadgetWindow::GadgetFromPoint(TPoint p) const {
 
 TFrameWindow* TGadgetWindow::GetFrame() const {
     for (TWindow* w = GetParent(); w != nullptr; w = w->GetParent())
-        if (auto* frame = dynamic_cast<TFrameWindow*>(w); frame != nullptr && w->GetParent() == nullptr) return frame;
+        if (auto* frame = dynamic_cast<TFrameWindow*>(w);
+            frame != nullptr && w->GetParent() == nullptr)
+            return frame;
     return nullptr;
 }
 
@@ -253,13 +258,16 @@ void TGadgetWindow::LayoutSession() {
     int fixed = 0;
     int stretching = 0;
     for (const auto& g : m_gadgets) {
-        if (g->WideAsPossible()) ++stretching;
-        else fixed += g->GetDesiredSize(*dc).cx;
+        if (g->WideAsPossible())
+            ++stretching;
+        else
+            fixed += g->GetDesiredSize(*dc).cx;
     }
     const int spare = std::max(0, area.Width() - 2 * kMargin - fixed);
     int x = kMargin;
     for (const auto& g : m_gadgets) {
-        const int w = g->WideAsPossible() ? spare / std::max(1, stretching) : g->GetDesiredSize(*dc).cx;
+        const int w =
+            g->WideAsPossible() ? spare / std::max(1, stretching) : g->GetDesiredSize(*dc).cx;
         g->m_bounds = TRect(x, kMargin, x + w, kMargin + std::max(0, height));
         x += w;
     }
@@ -322,7 +330,9 @@ constexpr ModeIndicator kModes[] = {
 std::string ModeText(std::size_t index) {
     const ResModule* module = CurrentResModule();
     std::u16string wide;
-    if (module == nullptr || !module->FindString(TStatusBar::kModeStringBase + static_cast<u32>(index), 0, wide)) return {};
+    if (module == nullptr ||
+        !module->FindString(TStatusBar::kModeStringBase + static_cast<u32>(index), 0, wide))
+        return {};
     std::string ansi;
     WideToAnsi(wide, ansi);
     return ansi;
@@ -350,7 +360,8 @@ TStatusBar::TStatusBar(TWindow* parent, TGadget::Border border, u32 modes, const
     m_message = message.get();
     Insert(std::move(message));
     for (std::size_t i = 0; i < std::size(kModes); ++i)
-        if (modes & kModes[i].mode) Insert(std::make_unique<ModeGadget>(IDG_MESSAGE + 1 + static_cast<int>(i), i));
+        if (modes & kModes[i].mode)
+            Insert(std::make_unique<ModeGadget>(IDG_MESSAGE + 1 + static_cast<int>(i), i));
 }
 
 void TStatusBar::SetText(std::string_view text) { m_message->SetText(text); }
@@ -360,7 +371,8 @@ const std::string& TStatusBar::GetText() const { return m_message->GetText(); }
 bool TStatusBar::IsModeShown(Mode mode) const {
     for (std::size_t i = 0; i < std::size(kModes); ++i)
         if (kModes[i].mode == mode) {
-            const auto* g = static_cast<const TTextGadget*>(GadgetWithId(IDG_MESSAGE + 1 + static_cast<int>(i)));
+            const auto* g = static_cast<const TTextGadget*>(
+                GadgetWithId(IDG_MESSAGE + 1 + static_cast<int>(i)));
             return g != nullptr && !g->GetText().empty();
         }
     return false;

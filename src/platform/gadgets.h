@@ -78,7 +78,8 @@ public:
     enum class Type { Command, Exclusive, NonExclusive };
     enum class State { Up, Down, Indeterminate };
 
-    TButtonGadget(int glyphId, int id, Type type = Type::Command, bool enabled = false, State state = State::Up);
+    TButtonGadget(int glyphId, int id, Type type = Type::Command, bool enabled = false,
+                  State state = State::Up);
     ~TButtonGadget() override;
 
     int GetGlyphId() const { return m_glyphId; }
@@ -163,7 +164,8 @@ private:
 // The tool bar: a row of buttons under the menu bar.
 class TControlBar : public TGadgetWindow {
 public:
-    explicit TControlBar(TWindow* parent, const TFont* font = nullptr) : TGadgetWindow(parent, font) {}
+    explicit TControlBar(TWindow* parent, const TFont* font = nullptr)
+        : TGadgetWindow(parent, font) {}
 };
 
 // The status bar: the message text (id IDG_MESSAGE) taking the width, then the indicators of

@@ -21,7 +21,8 @@ bool GetWindowPlacement(TWindow* window, WindowPlacement& out) {
     if (g_placementHost != nullptr) return g_placementHost->GetWindowPlacement(window, out);
     // The model's own answer: the frame that holds the window.
     TWindow* frame = window;
-    while (frame != nullptr && frame->GetKind() != WindowKind::Frame && frame->GetKind() != WindowKind::MdiChild)
+    while (frame != nullptr && frame->GetKind() != WindowKind::Frame &&
+           frame->GetKind() != WindowKind::MdiChild)
         frame = frame->GetParent();
     if (frame == nullptr || !frame->IsWindow()) return false;
     out.showCmd = frame->GetShowState();

@@ -79,7 +79,8 @@ bool ShBaseClient::Find(pl::TEventInfo& ev) {
             .Command(kCloseAllCommand, &ShBaseClient::CmCloseAll)
             .Command(kNewCommand, &ShBaseClient::CmNew)
             .Command(kOpenCommand, &ShBaseClient::CmOpen)
-            .CommandRange(kFirstRecentFileCommand, kLastRecentFileCommand, &ShBaseClient::CmRecentFile)
+            .CommandRange(kFirstRecentFileCommand, kLastRecentFileCommand,
+                          &ShBaseClient::CmRecentFile)
             .Command(kWarningsCommand, &ShBaseClient::CmWarnings)
             .Enabler(kWarningsCommand, &ShBaseClient::CeWarnings)
             .Command(kMessageWindowCommand, &ShBaseClient::CmMessageWindow)
@@ -97,7 +98,8 @@ void ShBaseClient::EvTimer(pl::u32 id) {
     if (id == kAutoSaveTimer) {
         const ImpostazioniBase* settings = GetSettings();
         KelCartMgr* documents = GetCartMgr();
-        if (settings != nullptr && settings->SaveAutomatically && documents != nullptr) documents->AutoSave();
+        if (settings != nullptr && settings->SaveAutomatically && documents != nullptr)
+            documents->AutoSave();
     } else if (id == kSplashTimer) {
         EndSplash();
     }
@@ -151,8 +153,10 @@ bool ShBaseClient::OpenFile(const CStringA& path) {
     KelCartella* doc = documents->OpenFile(path, &alreadyOpen, true);
     m_opening = false;
     if (doc == nullptr) return false;
-    if (alreadyOpen) ShowDocument(*doc);
-    else NewDocumentWindow(doc);
+    if (alreadyOpen)
+        ShowDocument(*doc);
+    else
+        NewDocumentWindow(doc);
     return true;
 }
 
@@ -162,8 +166,10 @@ void ShBaseClient::CmOpen() {
     bool alreadyOpen = false;
     KelCartella* doc = documents->ChooseAndOpenFile(&alreadyOpen, true);
     if (doc == nullptr) return;
-    if (alreadyOpen) ShowDocument(*doc);
-    else NewDocumentWindow(doc);
+    if (alreadyOpen)
+        ShowDocument(*doc);
+    else
+        NewDocumentWindow(doc);
 }
 
 void ShBaseClient::OpenRecentFile(int n) {
@@ -216,7 +222,8 @@ void ShBaseClient::PlaceFirstWindow(KelCartella& doc, vt2MDIChild& child) {
                            PlacementValue(doc, "PosRight"), PlacementValue(doc, "PosBottom"));
     const pl::TRect area = GetClientRect();
     if (stored.left == 0 && stored.right == 0) return;
-    if (stored.left < area.left || stored.top < area.top || stored.right > area.right || stored.bottom > area.bottom)
+    if (stored.left < area.left || stored.top < area.top || stored.right > area.right ||
+        stored.bottom > area.bottom)
         return;
     child.Attr.X = stored.left;
     child.Attr.Y = stored.top;
@@ -226,7 +233,8 @@ void ShBaseClient::PlaceFirstWindow(KelCartella& doc, vt2MDIChild& child) {
 
 // --- what documents ask of the application -------------------------------------------------
 
-bool ShBaseClient::AskInputValue(pl::TWindow* parent, const CStringA& prompt, int helpId, CStringA& out) {
+bool ShBaseClient::AskInputValue(pl::TWindow* parent, const CStringA& prompt, int helpId,
+                                 CStringA& out) {
     DlgInputBox box(parent != nullptr ? parent : this, prompt, out);
     box.SetHelpId(helpId);
     if (box.Execute() != pl::IDOK) return false;
@@ -284,7 +292,8 @@ void ShBaseClient::CeWarnings(pl::TCommandEnabler& ce) {
     const MsgMgr* messages = GetMsgMgr();
     ce.Enable(messages != nullptr);
     if (messages != nullptr)
-        ce.SetCheck(messages->GetShowDialogs() ? pl::TCommandEnabler::Checked : pl::TCommandEnabler::Unchecked);
+        ce.SetCheck(messages->GetShowDialogs() ? pl::TCommandEnabler::Checked
+                                               : pl::TCommandEnabler::Unchecked);
 }
 
 // --- the other commands ----------------------------------------------------------------------
@@ -302,7 +311,9 @@ void ShBaseClient::CmTileHorizontally() { TileChildren(pl::MDITILE_HORIZONTAL); 
 void ShBaseClient::CmNextWindow() {
     KelWinMgr* windows = GetWinMgr();
     const std::vector<pl::TMDIChild*> children = Children();
-    KelDataWindow* next = windows != nullptr ? windows->NextWindow(children.empty() ? nullptr : children.front()) : nullptr;
+    KelDataWindow* next = windows != nullptr
+                              ? windows->NextWindow(children.empty() ? nullptr : children.front())
+                              : nullptr;
     if (next != nullptr && next->GetWindow() != nullptr) next->GetWindow()->BringWindowToTop();
 }
 
@@ -310,6 +321,8 @@ void ShBaseClient::CmPreviousWindow() {
     KelWinMgr* windows = GetWinMgr();
     const std::vector<pl::TMDIChild*> children = Children();
     KelDataWindow* previous =
-        windows != nullptr ? windows->PreviousWindow(children.empty() ? nullptr : children.front()) : nullptr;
-    if (previous != nullptr && previous->GetWindow() != nullptr) previous->GetWindow()->BringWindowToTop();
+        windows != nullptr ? windows->PreviousWindow(children.empty() ? nullptr : children.front())
+                           : nullptr;
+    if (previous != nullptr && previous->GetWindow() != nullptr)
+        previous->GetWindow()->BringWindowToTop();
 }

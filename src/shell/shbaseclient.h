@@ -64,7 +64,8 @@ public:
 
     // --- what documents ask of the application ---
     pl::TWindow* GetClientWindow() override { return this; }
-    bool AskInputValue(pl::TWindow* parent, const CStringA& prompt, int helpId, CStringA& out) override;
+    bool AskInputValue(pl::TWindow* parent, const CStringA& prompt, int helpId,
+                       CStringA& out) override;
     KelCartella* CreateDocument(const CartellaAppDes& type) override;
     void AddDocument(KelCartella* document) override;
 

@@ -33,8 +33,8 @@ pl::TFont BarFont() {
 std::unique_ptr<pl::TDib> TLangButtonGadget::GetGlyphDib() const {
     if (GetGlyphId() == 0) return nullptr;
     const LanguageDll* languages = TheLanguageDll();
-    std::unique_ptr<pl::TDib> dib =
-        pl::TDib::Load(GetGlyphId(), languages != nullptr ? languages->CurrentModule() : pl::ProgramModule());
+    std::unique_ptr<pl::TDib> dib = pl::TDib::Load(
+        GetGlyphId(), languages != nullptr ? languages->CurrentModule() : pl::ProgramModule());
     if (dib) dib->MapUIColors();
     return dib;
 }
@@ -60,8 +60,10 @@ void ShBaseFrame::BuildToolBars() {
     const pl::TFont font = BarFont();
     m_toolBar = new pl::TControlBar(this, &font);  // the frame's child
     for (int id : kButtons) {
-        if (id == 0) m_toolBar->Insert(std::make_unique<pl::TSeparatorGadget>(kSeparatorSize));
-        else AddLangButton(*m_toolBar, id);
+        if (id == 0)
+            m_toolBar->Insert(std::make_unique<pl::TSeparatorGadget>(kSeparatorSize));
+        else
+            AddLangButton(*m_toolBar, id);
     }
     Insert(*m_toolBar, Location::Top);
     // The position pop-up and the text-entry bar of the grid come next, through
@@ -69,8 +71,8 @@ void ShBaseFrame::BuildToolBars() {
 }
 
 void ShBaseFrame::AddLangButton(pl::TGadgetWindow& bar, int id) {
-    auto button = std::make_unique<TLangButtonGadget>(id, id, pl::TButtonGadget::Type::Command, false,
-                                                      pl::TButtonGadget::State::Up);
+    auto button = std::make_unique<TLangButtonGadget>(id, id, pl::TButtonGadget::Type::Command,
+                                                      false, pl::TButtonGadget::State::Up);
     button->SetBorderStyle(pl::TGadget::Border::None);
     bar.Insert(std::move(button));
 }
@@ -89,7 +91,8 @@ void ShBaseFrame::BuildStatusBar() {
 void ShBaseFrame::DropGlyphs() {
     if (m_toolBar == nullptr) return;
     for (int i = 0; i < m_toolBar->NumGadgets(); ++i)
-        if (auto* button = dynamic_cast<pl::TButtonGadget*>(m_toolBar->GadgetAt(i))) button->DropGlyph();
+        if (auto* button = dynamic_cast<pl::TButtonGadget*>(m_toolBar->GadgetAt(i)))
+            button->DropGlyph();
 }
 
 // --- window set-up and clean-up ------------------------------------------------------------
@@ -136,12 +139,15 @@ void ShBaseFrame::CleanupWindow() {
 void ShBaseFrame::ReloadLanguageResources() {
     LoadAcceleratorTable(kAcceleratorsId);
     if (ShBaseClient* client = GetClient())
-        if (vt2MDIChild* pane = client->GetMessagesPaneFrame()) pane->SetCaption(LoadResString(kMessagesTitleString).View());
+        if (vt2MDIChild* pane = client->GetMessagesPaneFrame())
+            pane->SetCaption(LoadResString(kMessagesTitleString).View());
     DropGlyphs();
     KelWinMgr* windows = GetWinMgr();
     KelCartMgr* documents = GetCartMgr();
-    pl::TMDIChild* active = GetClientWindow() != nullptr ? GetClientWindow()->GetActiveMDIChild() : nullptr;
-    KelDataWindow* current = windows != nullptr && active != nullptr ? windows->FindByFrame(active) : nullptr;
+    pl::TMDIChild* active =
+        GetClientWindow() != nullptr ? GetClientWindow()->GetActiveMDIChild() : nullptr;
+    KelDataWindow* current =
+        windows != nullptr && active != nullptr ? windows->FindByFrame(active) : nullptr;
     if (current != nullptr && documents != nullptr && documents->Count() > 0) {
         if (KelDataView* view = current->GetCurrentView()) view->SetMenuBar();
         windows->RefreshAll(KelWinMgr::RefreshCaptionOnly, 0, 0);

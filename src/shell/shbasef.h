@@ -16,7 +16,8 @@ class ShBaseClient;
 // button colours.
 class TLangButtonGadget : public pl::TButtonGadget {
 public:
-    TLangButtonGadget(int glyphId, int id, Type type = Type::Command, bool enabled = false, State state = State::Up)
+    TLangButtonGadget(int glyphId, int id, Type type = Type::Command, bool enabled = false,
+                      State state = State::Up)
         : pl::TButtonGadget(glyphId, id, type, enabled, state) {}
 
 protected:
@@ -31,9 +32,9 @@ public:
     static constexpr int kSeparatorSize = 6;
     static constexpr int kBarFontPoints = 10;
     // The tool bar, in order; 0 is a separator.
-    static constexpr int kButtons[] = {2141, 2142, 2145, 0,    24337, 2158, 2159, 0,    2172, 2173, 2147,
-                                       2169, 2170, 0,    2551, 2177,  2217, 220,  0,    2190, 2191, 0,
-                                       2244, 2247, 2248, 0,    2204};
+    static constexpr int kButtons[] = {2141, 2142, 2145, 0,    24337, 2158, 2159, 0,    2172,
+                                       2173, 2147, 2169, 2170, 0,     2551, 2177, 2217, 220,
+                                       0,    2190, 2191, 0,    2244,  2247, 2248, 0,    2204};
 
     ShBaseFrame(std::string_view title, int menuId, ShBaseClient& client);
     ~ShBaseFrame() override;
@@ -72,7 +73,7 @@ private:
     void DropGlyphs();
 
     pl::TRect m_normal;  // the last rectangle the window had while neither maximized nor minimized
-    pl::TControlBar* m_toolBar = nullptr;   // children of the frame
+    pl::TControlBar* m_toolBar = nullptr;  // children of the frame
     pl::TStatusBar* m_statusBar = nullptr;
     std::unique_ptr<StatusBarProgress> m_progress;
     bool m_active = false;

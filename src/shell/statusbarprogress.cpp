@@ -32,8 +32,10 @@ void StatusBarProgress::Draw(const CStringA& label, int position, int total) {
         dc->ExtTextOut(kMargin, y, pl::ETO_OPAQUE, &client, label.View());
         const int x = kMargin + dc->GetTextExtent(label.View()).cx + kMargin;
         m_barWidth = client.Width() / 3;
-        if (client.Width() < x) m_barWidth = 0;
-        else if (x + m_barWidth > client.Width()) m_barWidth = client.Width() - x;
+        if (client.Width() < x)
+            m_barWidth = 0;
+        else if (x + m_barWidth > client.Width())
+            m_barWidth = client.Width() - x;
         m_bar = pl::TRect(pl::TPoint(x, y), pl::TSize(m_barWidth, tm.tmHeight));
         m_lastFill = -1;
         dc->SelectObject(pl::TBrush(face));
@@ -45,8 +47,9 @@ void StatusBarProgress::Draw(const CStringA& label, int position, int total) {
         const int fill = std::clamp(static_cast<int>(exact), 0, m_barWidth);
         if ((m_lastFill != -1 || fill != 0) && fill != m_lastFill) {
             m_lastFill = fill;
-            dc->FillRect(pl::TRect(m_bar.left + 1, m_bar.top + 1, m_bar.left + fill, m_bar.bottom - 1),
-                         pl::TBrush(pl::GetSysColor(pl::COLOR_ACTIVECAPTION)));
+            dc->FillRect(
+                pl::TRect(m_bar.left + 1, m_bar.top + 1, m_bar.left + fill, m_bar.bottom - 1),
+                pl::TBrush(pl::GetSysColor(pl::COLOR_ACTIVECAPTION)));
         }
     }
     dc->RestoreFont();

@@ -70,7 +70,9 @@ void ShowFileNotFound(const CStringA& item) {
 
 }  // namespace
 
-std::unique_ptr<pl::TDialog> MakeAboutBox(pl::TWindow* parent) { return std::make_unique<DlgAboutKelmor>(parent); }
+std::unique_ptr<pl::TDialog> MakeAboutBox(pl::TWindow* parent) {
+    return std::make_unique<DlgAboutKelmor>(parent);
+}
 
 Vt2App::Vt2App()
     : pl::TApplication("vt2"),

@@ -12,8 +12,8 @@ vt2MDIChild::vt2MDIChild(ShBaseClient& client, std::string_view title, pl::TWind
 vt2MDIChild::~vt2MDIChild() { Destroy(); }
 
 bool vt2MDIChild::Find(pl::TEventInfo& ev) {
-    static const auto table =
-        pl::TResponseTable<vt2MDIChild>().Message(pl::WM_MDIACTIVATE, &vt2MDIChild::EvMDIActivateMsg);
+    static const auto table = pl::TResponseTable<vt2MDIChild>().Message(
+        pl::WM_MDIACTIVATE, &vt2MDIChild::EvMDIActivateMsg);
     return table.Dispatch(*this, ev) || pl::TMDIChild::Find(ev);
 }
 
@@ -27,7 +27,8 @@ void ShowProgramMenu() {
 }
 
 pl::TResult vt2MDIChild::EvMDIActivateMsg(pl::TParam1 deactivated, pl::TParam2 activated) {
-    UpdateMenu(reinterpret_cast<pl::TWindow*>(activated), reinterpret_cast<pl::TWindow*>(deactivated));
+    UpdateMenu(reinterpret_cast<pl::TWindow*>(activated),
+               reinterpret_cast<pl::TWindow*>(deactivated));
     return 0;
 }
 

@@ -26,7 +26,8 @@ std::vector<pl::u8> Packed(int width = 2, int height = 2, int bits = 4, pl::u32 
     Put16(b, 12, 1);
     Put16(b, 14, static_cast<pl::u16>(bits));
     Put32(b, 16, compression);
-    const pl::u8 colours[][3] = {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {192, 192, 192}};  // B, G, R
+    const pl::u8 colours[][3] = {
+        {0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {192, 192, 192}};  // B, G, R
     for (int i = 0; i < 4; ++i) {
         b[40 + i * 4] = colours[i][0];
         b[40 + i * 4 + 1] = colours[i][1];
@@ -53,7 +54,10 @@ TEST(TDib, DecodesAPackedBitmapTopRowFirst) {
 }
 
 TEST(TDib, RefusesWhatTheBytesDoNotHold) {
-    struct Caso { const char* what; std::vector<pl::u8> bytes; };
+    struct Caso {
+        const char* what;
+        std::vector<pl::u8> bytes;
+    };
     std::vector<pl::u8> cut = Packed();
     cut.resize(cut.size() - 1);
     std::vector<pl::u8> shortHeader = Packed();

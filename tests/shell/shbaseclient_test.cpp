@@ -230,7 +230,8 @@ TEST_F(ShBaseClientTest, ClosingTheLastDocumentWindowLeavesTheProgramMenu) {
     Frame()->SetMenu(std::make_unique<pl::TMenu>());
     FrameOf(WindowOf(books))->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
     host.Flush();
-    EXPECT_EQ(MenuIds(Frame()->GetMenu()), MenuIds(pl::TMenu::Load(3050, pl::ProgramModule()).get()));
+    EXPECT_EQ(MenuIds(Frame()->GetMenu()),
+              MenuIds(pl::TMenu::Load(3050, pl::ProgramModule()).get()));
 }
 
 TEST_F(ShBaseClientTest, WarningMessagesTogglesTheDialogsAndShowsTheirState) {
@@ -239,7 +240,8 @@ TEST_F(ShBaseClientTest, WarningMessagesTogglesTheDialogsAndShowsTheirState) {
     pl::TCommandEnabler ce(2243);
     Frame()->QueryCommand(ce);
     EXPECT_TRUE(ce.IsEnabled());
-    EXPECT_EQ(ce.GetCheck(), before ? pl::TCommandEnabler::Checked : pl::TCommandEnabler::Unchecked);
+    EXPECT_EQ(ce.GetCheck(),
+              before ? pl::TCommandEnabler::Checked : pl::TCommandEnabler::Unchecked);
     EXPECT_TRUE(host.Command(2243));
     EXPECT_EQ(GetMsgMgr()->GetShowDialogs(), !before);
 }

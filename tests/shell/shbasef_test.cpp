@@ -52,9 +52,10 @@ TEST_F(ShBaseFrameTest, TheToolBarHoldsItsButtonsInOrderDisabledUntilTheirEnable
     }
     EXPECT_EQ(buttons, 21);
     EXPECT_EQ(separators, 6);
-    EXPECT_EQ(ids, std::vector<int>(std::begin(ShBaseFrame::kButtons), std::end(ShBaseFrame::kButtons)));
+    EXPECT_EQ(ids,
+              std::vector<int>(std::begin(ShBaseFrame::kButtons), std::end(ShBaseFrame::kButtons)));
 
-    host.Flush();  // the idle turn asks the enablers
+    host.Flush();                              // the idle turn asks the enablers
     EXPECT_TRUE(Button(2141)->GetEnabled());   // New: the client answers it
     EXPECT_TRUE(Button(2142)->GetEnabled());   // Open
     EXPECT_TRUE(Button(2244)->GetEnabled());   // Message window
@@ -82,10 +83,13 @@ TEST_F(ShBaseFrameTest, GlyphsComeInTheDesktopsButtonColoursAndFollowAChange) {
 TEST_F(ShBaseFrameTest, APointerRestingOnAButtonShowsItsHintAndAClickSendsItsCommand) {
     Start();
     pl::TControlBar* bar = Frame()->GetToolBar();
-    struct Caso { int id; const char* tip; };
+    struct Caso {
+        int id;
+        const char* tip;
+    };
     const Caso casi[] = {
-        {2141, "New"},    // the menu's text, without its shortcut, dots and '&'
-        {2145, "Save"},   // not in the menu: the string with its id
+        {2141, "New"},   // the menu's text, without its shortcut, dots and '&'
+        {2145, "Save"},  // not in the menu: the string with its id
         {2244, "Message Window"},
     };
     for (const Caso& c : casi) {
@@ -137,7 +141,8 @@ TEST_F(ShBaseFrameTest, QuittingMinimizedKeepsThePreviousPlaceAndIsNotMaximized)
     Frame()->CloseWindow();
     app.reset();
     std::string place;
-    EXPECT_TRUE(config.Read().GetText("Software\\Dravel\\Kelmor\\4.0\\General", "MainWindow", place));
+    EXPECT_TRUE(
+        config.Read().GetText("Software\\Dravel\\Kelmor\\4.0\\General", "MainWindow", place));
     EXPECT_EQ(place, ",100,50,700,550");
 }
 
@@ -150,5 +155,6 @@ TEST_F(ShBaseFrameTest, ActivationIsKeptAndTheLanguageReloadPutsTheProgramMenuBa
     Frame()->SetMenu(std::make_unique<pl::TMenu>());
     Frame()->ReloadLanguageResources();
     ASSERT_NE(Frame()->GetMenu(), nullptr);
-    EXPECT_EQ(Frame()->GetMenu()->GetMenuItemCount(), pl::TMenu::Load(3050, pl::ProgramModule())->GetMenuItemCount());
+    EXPECT_EQ(Frame()->GetMenu()->GetMenuItemCount(),
+              pl::TMenu::Load(3050, pl::ProgramModule())->GetMenuItemCount());
 }

@@ -80,8 +80,9 @@ protected:
     ShellDataWindow* WindowOf(const std::string& path) const {
         KelCartella* doc = GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
         KelWinMgr* windows = GetWinMgr();
-        return doc != nullptr && windows != nullptr ? dynamic_cast<ShellDataWindow*>(windows->FindDocumentWindow(doc))
-                                                    : nullptr;
+        return doc != nullptr && windows != nullptr
+                   ? dynamic_cast<ShellDataWindow*>(windows->FindDocumentWindow(doc))
+                   : nullptr;
     }
 
     ConfigFolder config;

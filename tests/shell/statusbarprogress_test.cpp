@@ -35,9 +35,10 @@ protected:
 TEST_F(StatusBarProgressTest, TheLabelStandsAtFiveAndTheBarAThirdWideBesideIt) {
     display.Draw("Loading", 0, 100);
     const int labelWidth = 7 * kCharWidth;
-    EXPECT_EQ(display.GetBarRect(), pl::TRect(5 + labelWidth + 5, 3, 5 + labelWidth + 5 + kWidth / 3, 17));
+    EXPECT_EQ(display.GetBarRect(),
+              pl::TRect(5 + labelWidth + 5, 3, 5 + labelWidth + 5 + kWidth / 3, 17));
     EXPECT_EQ(display.GetBarWidth(), kWidth / 3);
-    EXPECT_EQ(display.GetLastFill(), -1);  // nothing to fill at 0
+    EXPECT_EQ(display.GetLastFill(), -1);                     // nothing to fill at 0
     EXPECT_EQ(At(6, 8), pl::GetSysColor(pl::COLOR_BTNTEXT));  // the label's first letter
     EXPECT_EQ(At(4, 8), pl::GetSysColor(pl::COLOR_BTNFACE));
     EXPECT_EQ(At(display.GetBarRect().left, 8), pl::TColor::Black);  // the outline

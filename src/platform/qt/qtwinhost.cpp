@@ -230,7 +230,8 @@ public:
         if (ImageWidget* s = Surface()) s->setToolTip(ToQ(text));
     }
     void SetIcon(const TDib* icon) override {
-        if (QWidget* w = Widget()) w->setWindowIcon(icon != nullptr ? QIcon(QPixmap::fromImage(ImageOf(*icon))) : QIcon());
+        if (QWidget* w = Widget())
+            w->setWindowIcon(icon != nullptr ? QIcon(QPixmap::fromImage(ImageOf(*icon))) : QIcon());
     }
 };
 
@@ -853,7 +854,11 @@ namespace {
 // The program's system colours are the desktop's palette.
 void ApplyPalette() {
     const QPalette p = QApplication::palette();
-    struct Map { int index; QPalette::ColorGroup group; QPalette::ColorRole role; };
+    struct Map {
+        int index;
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+    };
     const Map maps[] = {
         {COLOR_WINDOW, QPalette::Active, QPalette::Base},
         {COLOR_WINDOWTEXT, QPalette::Active, QPalette::Text},
