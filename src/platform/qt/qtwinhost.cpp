@@ -1002,6 +1002,7 @@ int QtWinHost::RunLoop() {
         return m_quitCode;
     }
     m_looping = true;
+    ScheduleIdle();  // the bars take their first state before anything happens
     const int code = QApplication::exec();
     m_looping = false;
     return code;
