@@ -15,6 +15,7 @@
 #include "shell/vt2mdichild.h"
 #include "tables/keldataunit.h"
 #include "tables/kelwinmgr.h"
+#include "view/finestradati.h"
 #include "view/sorgentecopy.h"
 
 namespace {
@@ -40,7 +41,9 @@ int PlacementValue(const KelCartella& doc, const char* key) {
 
 }  // namespace
 
-ShBaseClient::ShBaseClient() : m_ddeInstance(std::make_unique<TDDEInstance>(this)) {}
+ShBaseClient::ShBaseClient()
+    : m_ddeInstance(std::make_unique<TDDEInstance>(this)),
+      m_dataWindows([](KelCartella& doc) -> pl::TWindow* { return new FinestraDati(&doc); }) {}
 
 ShBaseClient::~ShBaseClient() {
     if (m_hostInstalled && GetCartellaHost() == this) SetCartellaHost(m_previousHost);

@@ -30,7 +30,7 @@ public:
     static constexpr int kMessagesTitleString = 3150;
 
     // Makes the window that shows a document inside its frame (the frame adopts it); null
-    // when none can be made. The grid's data window is the program's; tests give their own.
+    // when none can be made. The grid's data window unless another is given.
     using DataWindowFactory = std::function<pl::TWindow*(KelCartella& document)>;
 
     ShBaseClient();

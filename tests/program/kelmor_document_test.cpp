@@ -1,0 +1,133 @@
+// A saved document opened from the command line on the Qt host (offscreen): what the user sees
+// of it, and the main window's bars around it.
+#include "platform/qt/qthost.h"
+
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
+#include "platform/gadgets.h"
+#include "platform/qt/qtwinhost.h"
+#include "platform/reg.h"
+#include "shell/appglobals.h"
+#include "shell/shbaseclient.h"
+#include "shell/shbasef.h"
+#include "shell/vt2app.h"
+#include "support/configfolder.h"
+#include "support/doubleentryfile.h"
+#include "support/programstrings.h"
+#include "support/qtenvironment.h"
+#include "support/tempdir.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+
+// A double-entry file that opens on a table of its own with one filled cell.
+std::string WriteSample(const TempDir& dir) {
+    const std::string path = dir.File("sample.ac2");
+    KelCartella doc;
+    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+    doc.CreateBasicTable();
+    AddDoubleEntryTables(doc);
+    auto* table = new KDTabDati(&doc, 200);
+    table->SetPersistent(true);
+    table->SetName("Data");
+    ColonnaList columns;
+    columns.SetViewId(1);
+    columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 400), -1);
+    table->GetViews().StoreView(columns);
+    TipoRiga row;
+    row.SetFieldText(10, "WWWWWWWW");
+    table->GetRows().AddRow(row);
+    doc.AddDataUnit(table);
+    doc.SetFirstTableId(200);
+    doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    return path;
+}
+
+bool Is(QRgb pixel, pl::TColor c) {
+    return qRed(pixel) == c.Red() && qGreen(pixel) == c.Green() && qBlue(pixel) == c.Blue();
+}
+
+}  // namespace
+
+TEST(KelmorDocument, ASavedFileOpensInOneChildWithTitlesAndTextPaintedAmongTheBars) {
+    ConfigFolder config;
+    pl::SettingsStore first(config.SettingsFile());
+    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+    ASSERT_TRUE(first.Save());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string sample = WriteSample(files);
+    Vt2App app;
+    const char* argv[] = {"kelmor", sample.c_str()};
+    app.SetArguments(2, argv);
+    ASSERT_TRUE(app.Start());
+    pl::QtHost::ProcessEvents();
+
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    CStringA caption;
+    GetCartMgr()->GetAt(0)->GetCaption(caption);
+    std::vector<pl::TMDIChild*> shown;
+    for (pl::TMDIChild* child : GetClient()->Children())
+        if (child->IsWindowVisible()) shown.push_back(child);
+    ASSERT_EQ(shown.size(), 1u);
+    auto* sub = qobject_cast<QMdiSubWindow*>(pl::qt::QtWinHost::WidgetOf(*shown[0]));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowTitle().toStdString(), std::string(caption.View()));
+
+    int buttons = 0;
+    pl::TControlBar* tools = GetFrame()->GetToolBar();
+    for (int i = 0; i < tools->NumGadgets(); ++i)
+        if (dynamic_cast<pl::TButtonGadget*>(tools->GadgetAt(i)) != nullptr) ++buttons;
+    EXPECT_EQ(buttons, 21);
+    const pl::TRect newButton = tools->GadgetWithId(2141)->GetBounds();
+    tools->SendMessage(pl::WM_MOUSEMOVE, 0, pl::MAKELPARAM(newButton.left + 2, newButton.top + 2));
+    QWidget* bar = pl::qt::QtWinHost::WidgetOf(*tools);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolTip().toStdString(), "New");
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    QWidget* status = pl::qt::QtWinHost::WidgetOf(*GetFrame()->GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_GT(status->height(), 0);
+    auto* window = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_TRUE(window->acceptDrops());
+
+    // The document window as the screen shows it: the title row in the header colour, the
+    // cell's letters in the text colour.
+    const QImage image = sub->widget()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+    const pl::TColor header = pl::GetSysColor(pl::COLOR_BTNFACE);
+    const pl::TColor text = pl::GetSysColor(pl::COLOR_WINDOWTEXT);
+    int bandRow = -1;
+    for (int y = 0; y < image.height() / 2 && bandRow < 0; ++y) {
+        int inHeader = 0;
+        for (int x = 0; x < image.width(); ++x) inHeader += Is(image.pixel(x, y), header) ? 1 : 0;
+        if (inHeader > image.width() / 2) bandRow = y;
+    }
+    EXPECT_GE(bandRow, 0) << "no title band";
+    int letters = 0;
+    for (int y = bandRow + 1; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) letters += Is(image.pixel(x, y), text) ? 1 : 0;
+    EXPECT_GT(letters, 20) << "no text in a cell";
+
+    GetFrame()->CloseWindow();
+    pl::QtHost::ProcessEvents();
+}
