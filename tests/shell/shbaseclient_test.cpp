@@ -15,7 +15,7 @@ namespace {
 
 using ShBaseClientTest = ShellApp;
 
-pl::TMDIChild* FrameOf(ShellDataWindow* w) {
+pl::TMDIChild* FrameOf(KelDataWindow* w) {
     return w != nullptr ? dynamic_cast<pl::TMDIChild*>(w->GetWindow()) : nullptr;
 }
 
@@ -51,20 +51,35 @@ TEST_F(ShBaseClientTest, TheSplashGoesAfterThreeSecondsAndAutosaveTicksOnlyWhenS
     EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(ShBaseClientTest, ASplashClosedByTheUserIsStillEndedByItsTimer) {
+    Start();
+    pl::TDialog* splash = Client()->GetSplash();
+    ASSERT_NE(splash, nullptr);
+    splash->SendMessage(pl::WM_COMMAND, pl::IDOK);
+    host.Flush();
+    EXPECT_FALSE(splash->IsWindow());
+    host.Advance(3000);
+    EXPECT_EQ(Client()->GetSplash(), nullptr);
+    host.Advance(3000);  // the timer went with it
+}
+
 TEST_F(ShBaseClientTest, AnOpenDocumentIsShownAgainWithoutASecondWindow) {
     const std::string books = WriteBooks("books.ac2");
+    const std::string other = WriteBooks("other.ac2");
     Start();
     ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
-    ShellDataWindow* window = WindowOf(books);
+    KelDataWindow* window = WindowOf(books);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->shown, (std::vector<int>{103}));  // the document's first table
+    ASSERT_NE(window->GetCurrentDataUnit(), nullptr);
+    EXPECT_EQ(window->GetCurrentDataUnit()->GetId(), 103);  // the document's first table
+    ASSERT_TRUE(Client()->OpenFile(CStringA(other.c_str())));
+    EXPECT_NE(Client()->GetActiveMDIChild(), FrameOf(window));
     ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
-    EXPECT_EQ(GetWinMgr()->Count(), 1);
-    EXPECT_EQ(window->shown, (std::vector<int>{103, 103}));
+    EXPECT_EQ(GetWinMgr()->Count(), 2);
+    EXPECT_EQ(Client()->GetActiveMDIChild(), FrameOf(window));  // in front again
     EXPECT_NE(FrameOf(window)->GetIcon(), nullptr);
-    EXPECT_EQ(Client()->GetActiveMDIChild(), FrameOf(window));
     CStringA caption;
-    GetCartMgr()->GetAt(0)->GetCaption(caption);
+    GetCartMgr()->FindByPath(CStringA(books.c_str()), false)->GetCaption(caption);
     EXPECT_EQ(FrameOf(window)->GetCaption(), std::string(caption.View()));
 }
 
@@ -132,7 +147,7 @@ TEST_F(ShBaseClientTest, ASecondWindowOfADocumentIgnoresTheStoredPlaceAndBothAre
     Start();
     ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
     KelCartella* doc = GetCartMgr()->GetAt(0);
-    ShellDataWindow* first = WindowOf(books);
+    KelDataWindow* first = WindowOf(books);
     KelDataWindow* second = Client()->NewDocumentWindow(doc);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->GetWindow()->GetNormalRect(), stored.rect);

@@ -1,6 +1,5 @@
 // The program started on the headless host for one test: fresh settings (a run after the first,
-// so no language question), the English strings, a strict question host, and document windows
-// that the tests can look into.
+// so no language question), the English strings and a strict question host.
 #pragma once
 #include "base/cstart.h"
 #include "documents/kelcartella.h"
@@ -18,8 +17,8 @@
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
-#include "support/shelldatawindow.h"
 #include "support/tempdir.h"
+#include "tables/kelwinmgr.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,6 @@ protected:
         app = std::make_unique<Vt2App>();
         app->SetArguments(static_cast<int>(argv.size()), argv.data());
         ASSERT_TRUE(app->Start());
-        Client()->SetDataWindowFactory([](KelCartella& doc) { return new ShellDataWindow(doc); });
         host.Flush();
     }
     ShBaseClient* Client() const { return GetClient(); }
@@ -76,13 +74,11 @@ protected:
         EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
         return path;
     }
-    // The frame of the document window that shows the document opened from path.
-    ShellDataWindow* WindowOf(const std::string& path) const {
+    // The first window of the document opened from path.
+    KelDataWindow* WindowOf(const std::string& path) const {
         KelCartella* doc = GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
         KelWinMgr* windows = GetWinMgr();
-        return doc != nullptr && windows != nullptr
-                   ? dynamic_cast<ShellDataWindow*>(windows->FindDocumentWindow(doc))
-                   : nullptr;
+        return doc != nullptr && windows != nullptr ? windows->FindDocumentWindow(doc) : nullptr;
     }
 
     ConfigFolder config;
