@@ -118,7 +118,9 @@ public:
     // the shell does; no table shown yet.
     FinestraDati* Open(KelCartella& doc, pl::TSize size = {800, 600}) {
         auto* window = new FinestraDati(&doc);
-        auto* child = new ChildFrame(*client, "doc", window);
+        CStringA caption;
+        doc.GetCaption(caption);
+        auto* child = new ChildFrame(*client, caption.View(), window);
         child->Create();
         child->Show(pl::SW_SHOWNORMAL);
         child->MoveWindow(pl::TRect(pl::TPoint(0, 0), size));
