@@ -4,6 +4,8 @@
 #include "documents/kelaction.h"
 #include "documents/kelcartella.h"
 #include "platform/dialog.h"
+#include "platform/frame.h"
+#include "platform/gadgets.h"
 #include "platform/gdi.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -57,6 +59,16 @@ int TextWidthInFont(pl::TDC& dc, StileBase::FontBase which, std::string_view tex
     return w;
 }
 
+// The main frame's status bar, whose message text tells the row under the cursor; null while
+// the program has none.
+pl::TStatusBar* MainStatusBar() {
+    pl::TFrameWindow* frame = pl::GetMainFrame();
+    if (frame == nullptr) return nullptr;
+    for (pl::TWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<pl::TStatusBar*>(child)) return bar;
+    return nullptr;
+}
+
 }  // namespace
 
 KDTView::KDTView(KDTabDati* table, FinestraDati* window)
@@ -99,6 +111,7 @@ int KDTView::GetColumnWidth(int column) const {
 void KDTView::Activate(int viewId, int row, int column) {
     m_buttonDown = false;
     m_resizingColumn = false;
+    if (pl::TStatusBar* status = MainStatusBar()) status->SetText({});
     LoadView(viewId <= -1 ? m_viewId : viewId);
     const int lines = m_table->GetViews().GetHeaderLines();
     m_headerLines = lines == 0 ? 1 : lines;
