@@ -76,7 +76,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
             if ((m.vatAccountRow = FindAccountRow(m.vatAccount)) < 0) {
                 m.vatErrors[0] = 1;
             } else if (cur) {
-                m.vatAccountCurrency = CellOf(m_conti, m.vatAccountRow, kAccCurrency);
+                m.vatAccountCurrency = AccountAt(m.vatAccountRow).currency;
                 if (m.vatAccountCurrency != m_datiBase.DivisaBase) m.vatErrors[1] = 1;
             }
         }
@@ -145,9 +145,9 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
             errors[0] = 1;
             return;
         }
-        klass = CellOf(m_conti, rowIndex, kAccBClass).ToInt();
+        klass = AccountAt(rowIndex).klass;
         if (!cur) return;
-        currency = CellOf(m_conti, rowIndex, kAccCurrency);
+        currency = AccountAt(rowIndex).currency;
         if (currency == m_datiBase.DivisaBase) {
             postingCurrency = posting;
             return;
@@ -180,7 +180,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
             continue;
         }
         if (!cur) continue;
-        cc.currency = CellOf(m_conti, cc.row, kAccCurrency);
+        cc.currency = AccountAt(cc.row).currency;
         if (cc.currency == m_datiBase.DivisaBase) cc.amountInCurrency = m.amount;
         else if (cc.currency == m.currency) cc.amountInCurrency = m.currencyAmount;
         else if (!m.currencyErrors[3]) cc.notInCurrency = 1;

@@ -386,6 +386,14 @@ private:
 // summed per account and written once at the end, instead of three nested calculated writes
 // per posting. The change guard still sees each row, so an interruption stops at the same row.
 bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
+    struct CacheOn {
+        explicit CacheOn(ContDoppiaBase& k) : kind(k) { kind.m_accountCacheOn = true; }
+        ~CacheOn() {
+            kind.m_accountCacheOn = false;
+            kind.m_accountCache.clear();
+        }
+        ContDoppiaBase& kind;
+    } cache(*this);
     PostingSums sums(m_conti->RowCount(), GetAmountFormat(), m_datiBase.formatoDivise,
                      m_datiBase.conDivise != 0);
     StackNotifyChange* guard = GetStackNotifyChange();

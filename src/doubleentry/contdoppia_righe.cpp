@@ -62,7 +62,30 @@ void Notify(KDTabDati* table, int code, int first, int second) {
 }  // namespace
 
 int ContDoppiaBase::FindAccountRow(const CStringA& account) {
+    // The index was rebuilt when the recheck began, and no account row moves during it.
+    int row = -1;
+    if (m_accountCacheOn && m_conti->GetKeyColumn() == conto::Account)
+        return m_conti->FindRowByKey(conto::Account, account, row) ? row : -1;
     return FindByKey(m_conti, conto::Account, account);
+}
+
+ContDoppiaBase::ContoLetto ContDoppiaBase::AccountAt(int row) {
+    ContoLetto uncached;
+    if (m_conti == nullptr || row < 0 || row >= m_conti->RowCount()) return uncached;
+    ContoLetto* account = &uncached;
+    if (m_accountCacheOn) {
+        if (m_accountCache.size() < static_cast<size_t>(m_conti->RowCount()))
+            m_accountCache.resize(static_cast<size_t>(m_conti->RowCount()));
+        account = &m_accountCache[static_cast<size_t>(row)];
+        if (account->read) return *account;
+    }
+    CStringA klass;
+    m_conti->GetCellText(row, conto::BClass, klass);
+    account->klass = klass.ToInt();
+    m_conti->GetCellText(row, conto::Currency, account->currency);
+    m_conti->GetCellText(row, conto::Description, account->description);
+    account->read = m_accountCacheOn;
+    return *account;
 }
 int ContDoppiaBase::FindVatCodeRow(const CStringA& code) {
     return FindByKey(m_codiciIva, kFieldVatCodeCode, code);
@@ -296,9 +319,13 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
             {record.vatAccountRow, mov::VatAccountDes},
             {record.costCentres[TipoMovDoppia::CcThird].row, mov::CcThirdDes},
         };
-        for (const auto& d : descriptions)
-            if (d.accountRow >= 0 && CopyAccountDescription(m_conti, d.accountRow, copy, d.field))
-                changed = true;
+        for (const auto& d : descriptions) {
+            if (d.accountRow < 0) continue;
+            const CStringA description = AccountAt(d.accountRow).description;
+            if (Field(copy, d.field).View() == description.View()) continue;
+            copy.SetFieldText(d.field, description);
+            changed = true;
+        }
     }
     if (!changed && !markChanged) return;
     (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago

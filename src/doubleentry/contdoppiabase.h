@@ -8,6 +8,7 @@
 #include "tables/colonnalist.h"
 
 #include <memory>
+#include <vector>
 
 class KDTabDati;
 class KindRegistry;
@@ -182,6 +183,17 @@ protected:
     void SetRecheckNotifications(bool on);
     void RunVatSummary(const CStringA& single);
     CStringA TotalsKey(int stringId) const;
+
+    // What the transaction checks read of an account row. While a recheck posts the
+    // transactions the accounts do not change, so each row is read once and kept here.
+    struct ContoLetto {
+        bool read = false;
+        i32 klass = 0;
+        CStringA currency, description;
+    };
+    ContoLetto AccountAt(int row);
+    std::vector<ContoLetto> m_accountCache;
+    bool m_accountCacheOn = false;
 
     u8 m_cambioDivisa2Caricato = 0;
     ContCampo m_opzioni[kOptionRecords];
