@@ -10,7 +10,9 @@
 #include "documents/operazioneundo.h"
 #include "platform/locale.h"
 #include "support/accountingdocument.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
 #include "support/recordingpane.h"
 #include "support/scriptedui.h"
 #include "tables/listacontcampo.h"
@@ -46,7 +48,8 @@ protected:
                        Row({{11, "R10X"}, {16, "10"}})})
             codes->GetRows().AddRow(r);
     }
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     conta::Documento d;
     KDTabDati* codes = nullptr;
 };
@@ -114,7 +117,8 @@ protected:
     }
     std::vector<std::string> Column(int field) const { return conta::ColumnOf(*table, field); }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     conta::Documento d;
     KDTabDati* table = nullptr;
 };
@@ -195,8 +199,8 @@ TEST_F(Transactions, F6PastesNoMemorizedLineWhenTheRowsDateIsRefused) {
     // is the one message: the lines were found.
     EXPECT_EQ(Column(12), (std::vector<std::string>{""}));
     EXPECT_FALSE(table->IsModified());
-    EXPECT_EQ(globals.msg.GetMessageCount(), 1);
-    EXPECT_EQ(std::string(globals.msg.GetLast().CStr()).find("Cannot find"), std::string::npos);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 1);
+    EXPECT_EQ(std::string(msgMgr->GetLast().CStr()).find("Cannot find"), std::string::npos);
     EXPECT_EQ(d.doc.GetUndoHistory()->CountUndo(), 0);
 }
 
@@ -206,8 +210,8 @@ TEST_F(Transactions, F6WithAnUnknownNameReportsAndChangesNothing) {
     ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     EXPECT_FALSE(FillProgressiveNumber(*table, 0, "nothing"));
     EXPECT_EQ(table->RowCount(), 1);
-    EXPECT_EQ(globals.msg.GetMessageCount(), 1);
-    EXPECT_NE(std::string(globals.msg.GetLast().CStr()).find("nothing"), std::string::npos);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 1);
+    EXPECT_NE(std::string(msgMgr->GetLast().CStr()).find("nothing"), std::string::npos);
     EXPECT_EQ(d.doc.GetUndoHistory()->CountUndo(), 0);
 }
 
@@ -284,7 +288,8 @@ TEST_F(DateCompletion, WithoutADateAboveThePeriodStartIsTheReference) {
 }
 
 TEST(AccountChoices, AccountsInNaturalOrderBeforeCostCentres) {
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     conta::Documento d;
     KDTabDati* accounts = conta::AddAccounts(d.doc);
     for (auto r : {Row({{11, ".1"}, {12, "Centre"}}), Row({{11, "100"}, {12, "Bank"}}),
@@ -399,7 +404,8 @@ TEST(NormalizeVatCellValue, CodesLoseTheMinusAndRatesAreEmptied) {
 }
 
 TEST(CopyAccountDescription, TheFieldFollowsTheAccountRow) {
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     conta::Documento d;
     KDTabDati* accounts = conta::AddAccounts(d.doc);
     accounts->GetRows().AddRow(Row({{11, "1000"}, {12, "Cash"}}));
@@ -413,7 +419,8 @@ TEST(CopyAccountDescription, TheFieldFollowsTheAccountRow) {
 }
 
 TEST(ClearPeriodColumns, RemovesTheValuesAndTheirSecondHeaders) {
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     conta::Documento d;
     KDTabDati* accounts = conta::AddAccounts(d.doc);
     accounts->GetRows().AddRow(Row({{11, "1"}, {30, "5"}, {34, "7"}, {40, "IT1"}}));
@@ -440,7 +447,8 @@ TEST(SetIntNumber, PrintsTheIntegerInTheFormat) {
 }
 
 TEST(AddTableStatistics, CountsRowsByStateAndDigestsTheCodes) {
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     conta::Documento d;
     KDTabDati* codes = conta::AddVatCodes(d.doc);
     TipoRiga error = Row({{11, "V1"}, {15, "1"}, {16, "10"}});

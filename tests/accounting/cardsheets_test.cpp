@@ -7,7 +7,11 @@
 #include "platform/dialog.h"
 #include "platform/headless/headlesswinhost.h"
 #include "support/accountingdocument.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
 #include "support/framedwindow.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
@@ -59,10 +63,10 @@ protected:
         transactions = conta::AddTransactions(d.doc);
         for (const char* date : {"20050320", "20050105", "20050210"})
             transactions->GetRows().AddRow(Row({{10, date}}));
-        globals.windows.AddWindow(&window);
+        winMgr->AddWindow(&window);
         d.doc.SetMainWindow(&window);
     }
-    ~CardSheets() override { globals.windows.RemoveWindow(&window); }
+    ~CardSheets() override { winMgr->RemoveWindow(&window); }
 
     void Script(int firstPage, std::function<void(pl::TPropertySheet&)> fn) {
         ui.host.ScriptDialog(firstPage, [fn](pl::TDialog& dialog) {
@@ -75,7 +79,10 @@ protected:
     bool PrintCards() { return ShowPrintCardsSheet(&d.doc, base(), &chosen); }
     DatiBaseConta& base() { return d.kind->base; }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelDataViewMgr> viewMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     pl::HeadlessWinHost host;
     ScriptedUi ui;
     conta::Documento d;
@@ -233,10 +240,10 @@ TEST_F(CardSheets, OneCardTakesTheAccountChosenInUpperCase) {
 
 TEST_F(CardSheets, NoSheetWithoutItsTablesOrWindow) {
     CStringA account;
-    globals.windows.RemoveWindow(&window);
+    winMgr->RemoveWindow(&window);
     EXPECT_FALSE(PrintCards());
     EXPECT_FALSE(ShowAccountCardSheet(account, &d.doc, base(), nullptr));
-    globals.windows.AddWindow(&window);
+    winMgr->AddWindow(&window);
     d.doc.SetMainWindow(&window);
     d.doc.DeleteDataUnits(100);
     EXPECT_FALSE(PrintCards());

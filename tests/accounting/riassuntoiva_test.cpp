@@ -11,7 +11,10 @@
 #include "base/paramdde.h"
 #include "support/accountingdocument.h"
 #include "platform/headless/headlesswinhost.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/kelwinmgr.h"
 #include "support/framedwindow.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
@@ -92,7 +95,9 @@ protected:
         return -1;
     }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     conta::Documento d;
     KDTabDati* transactions = nullptr;
     KDTabDati* codes = nullptr;
@@ -184,7 +189,7 @@ TEST_F(VatSummary, SpecifiedCodesGiveOneBlockEachWithAnEmptyRowBetween) {
     EXPECT_EQ(Cell(2, 10), "");  // the empty row between the blocks
     EXPECT_EQ(Cell(5, kRecover), "10.00");
     EXPECT_EQ(Cell(5, 12), "Total code:V20 Goods 20");
-    EXPECT_EQ(globals.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 }
 
 TEST_F(VatSummary, AnUnknownListedCodeIsReportedOnTheCodesAndStillGetsItsBlock) {
@@ -193,9 +198,9 @@ TEST_F(VatSummary, AnUnknownListedCodeIsReportedOnTheCodesAndStillGetsItsBlock) 
     ASSERT_TRUE(Build(kVatReportCodes, "ZZ"));
     EXPECT_EQ(Column(kGroup), (std::vector<std::string>{"ZZ"}));
     EXPECT_EQ(Cell(0, 12), "Total code:ZZ ");
-    ASSERT_EQ(globals.msg.GetMessageCount(), 1);
-    EXPECT_EQ(globals.msg.GetMessage(0)->unit, codes);
-    EXPECT_EQ(globals.msg.GetMessage(0)->pos.GetRow(), -1);
+    ASSERT_EQ(msgMgr->GetMessageCount(), 1);
+    EXPECT_EQ(msgMgr->GetMessage(0)->unit, codes);
+    EXPECT_EQ(msgMgr->GetMessage(0)->pos.GetRow(), -1);
 }
 
 TEST_F(VatSummary, GroupsCollectTheTransactionsOfTheirCodes) {
@@ -204,7 +209,7 @@ TEST_F(VatSummary, GroupsCollectTheTransactionsOfTheirCodes) {
     EXPECT_EQ(Cell(2, 12), "Total group:P Purchases");
     EXPECT_EQ(Cell(2, kRecover), "10.00");
     ASSERT_TRUE(Build(kVatReportGroups, "Q"));  // unknown group: no message
-    EXPECT_EQ(globals.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 }
 
 TEST_F(VatSummary, ThePeriodIncludesItsBoundaryDates) {
@@ -220,8 +225,8 @@ TEST_F(VatSummary, AnUnknownCodeOnARowIsReportedThereAndLeftOut) {
     ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
     ASSERT_TRUE(Build(kVatReportCodes, "QQ"));
     EXPECT_EQ(Column(10), (std::vector<std::string>{""}));  // only the total row
-    ASSERT_EQ(globals.msg.GetMessageCount(), 2);
-    const TipoMessaggio* onRow = globals.msg.GetMessage(1);
+    ASSERT_EQ(msgMgr->GetMessageCount(), 2);
+    const TipoMessaggio* onRow = msgMgr->GetMessage(1);
     EXPECT_EQ(onRow->unit, transactions);
     EXPECT_EQ(onRow->pos.GetRow(), 5);
     EXPECT_EQ(onRow->pos.GetColumn(), -1);
@@ -262,10 +267,10 @@ namespace {
 class VatSummaryRun : public VatSummary {
 protected:
     VatSummaryRun() {
-        globals.windows.AddWindow(&window);
+        winMgr->AddWindow(&window);
         d.doc.SetMainWindow(&window);
     }
-    ~VatSummaryRun() override { globals.windows.RemoveWindow(&window); }
+    ~VatSummaryRun() override { winMgr->RemoveWindow(&window); }
     pl::HeadlessWinHost host;
     ScriptedUi ui;
     FramedWindow window{&d.doc};
@@ -354,7 +359,7 @@ TEST_F(VatSummaryRun, ACancelledDialogOrNoWindowBuildsNothing) {
     RiassuntoIva summary(&d.doc, d.kind->base, "");
     EXPECT_FALSE(summary.Run());
     EXPECT_EQ(report->RowCount(), 0);
-    globals.windows.RemoveWindow(&window);
+    winMgr->RemoveWindow(&window);
     RiassuntoIva without(&d.doc, d.kind->base, "");
     EXPECT_FALSE(without.Run());
     ParamDDE request{CStringA("ACC_VATREPORT;doc")};
@@ -362,7 +367,9 @@ TEST_F(VatSummaryRun, ACancelledDialogOrNoWindowBuildsNothing) {
 }
 
 TEST(VatSummaryTables, TheSharedVatTablesTakeTheReport) {
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     conta::Documento d;
     KDTabDati* transactions = conta::AddTransactions(d.doc);
     std::unique_ptr<KDTabDati> codes = CreateVatCodesTable(d.doc);

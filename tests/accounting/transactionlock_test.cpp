@@ -7,7 +7,10 @@
 #include "documents/storiaundo.h"
 #include "support/accountingdocument.h"
 #include "platform/headless/headlesswinhost.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/kelwinmgr.h"
 #include "support/framedwindow.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
@@ -33,7 +36,7 @@ protected:
         d.doc.WriteBasicData();
     }
     ~TransactionLock() override { windows().RemoveWindow(&window); }
-    KelWinMgr& windows() { return globals.windows; }
+    KelWinMgr& windows() { return *winMgr; }
 
     void Add(std::initializer_list<std::pair<int, const char*>> cells, int protection = 0) {
         TipoRiga row = Row(cells);
@@ -59,7 +62,9 @@ protected:
     }
     StoriaUndo& history() { return *d.doc.GetUndoHistory(); }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     pl::HeadlessWinHost host;
     ScriptedUi ui;
     conta::Documento d;

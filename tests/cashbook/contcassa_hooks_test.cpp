@@ -78,11 +78,11 @@ TEST(ContCassaHooks, AChangeThatComesBackToTheSameCellIsRefusedOnceAndReported) 
     ScriptedUi ui;
     ui.host.AnswerDialog(4015, pl::IDOK);  // the guard shows its message whatever the setting
     // The guard already holds this very change: the write is refused before it is made.
-    ASSERT_TRUE(d.globals.guard.Push(d.transactions, 0, 50, 1));
+    ASSERT_TRUE(d.changeGuard->Push(d.transactions, 0, 50, 1));
     CStringA text("SALES");
     EXPECT_FALSE(d.transactions->SetCellText(0, 50, text));
     EXPECT_EQ(d.Tr(0, 50), "");
-    EXPECT_FALSE(d.globals.guard.Pop());
+    EXPECT_FALSE(d.changeGuard->Pop());
     EXPECT_EQ(d.Messages(), std::vector<std::string>{"Infinite recurrence: impossible to continue"});
 }
 
@@ -91,7 +91,7 @@ TEST(ContCassaHooks, HooksOfOtherTablesAreAcceptedWithoutChecks) {
     EXPECT_TRUE(d.WriteTo(d.vatCodes, 0, 12, "changed"));
     EXPECT_TRUE(d.kind->RowChanged(4711, 0, 10));
     EXPECT_TRUE(d.Messages().empty());
-    EXPECT_EQ(d.globals.guard.GetDepth(), 0);
+    EXPECT_EQ(d.changeGuard->GetDepth(), 0);
 }
 
 TEST(ContCassaHooks, AmountsTakeTheDocumentsDecimalsAgain) {

@@ -260,7 +260,7 @@ void RunInvariant(int number, unsigned seed) {
         const Snapshot kept = Take(d);
         ui.host.AnswerDialog(4015, 10);  // the first message of the recheck: do not warn again
         d.kind->RecheckAccounting();
-        d.globals.msg.SetShowDialogs(false);
+        d.msgMgr->SetShowDialogs(false);
         const Snapshot rebuilt = Take(d);
         ASSERT_TRUE(kept == rebuilt) << "type 130/" << number << ", seed " << seed << ", within steps "
                                      << step - kCheckEvery + 1 << " to " << step << ":"

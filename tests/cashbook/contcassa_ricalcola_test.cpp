@@ -133,7 +133,7 @@ TEST(ContCassaShiftF9, RebuildsWhatTheHooksAccumulatedFromTheTransactions) {
     EXPECT_FALSE(d.Base().DifferenzaMovimenti.HasText());
     EXPECT_EQ(d.Base().DeveRicalcolareTutto, 0);
     EXPECT_EQ(Column(d, kBalance), (Strings{"100.00", "-22.00"}));
-    EXPECT_TRUE(d.globals.msg.GetShowDialogs());
+    EXPECT_TRUE(d.msgMgr->GetShowDialogs());
 }
 
 TEST(ContCassaShiftF9, ReportsEachFaultyTransactionOnce) {
@@ -155,9 +155,9 @@ TEST(ContCassaShiftF9, ARefusedRowStopsTheRecheckThere) {
     ScriptedUi ui;
     ui.host.AnswerDialog(4015, 10);
     ui.host.AnswerDialog(4015, pl::IDOK);  // the guard's own report, shown whatever the setting
-    ASSERT_TRUE(d.globals.guard.Push(d.transactions, 1, -1, 0));
+    ASSERT_TRUE(d.changeGuard->Push(d.transactions, 1, -1, 0));
     d.kind->RecheckAccounting();
-    EXPECT_FALSE(d.globals.guard.Pop());
+    EXPECT_FALSE(d.changeGuard->Pop());
     EXPECT_EQ(d.Messages(), (Strings{"Recalculation interrupted", "Infinite recurrence: impossible to continue"}));
     // Only the first transaction was posted again, and the running balances were not rebuilt.
     EXPECT_EQ(d.Cat("SALES", kCatBalance), "10.00");

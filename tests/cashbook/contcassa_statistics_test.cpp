@@ -35,14 +35,14 @@ std::string LongDate(const char* date) {
 class ContCassaStatistics : public ::testing::Test {
 protected:
     ContCassaStatistics() {
-        d.globals.windows.AddWindow(&window);
+        d.winMgr->AddWindow(&window);
         d.book.doc.SetMainWindow(&window);
         d.Base().DataInizio = "20260101";
         d.Base().DataFine = "20261231";
         Type(0, "20260110", "SALES", 51, "100");
         Type(1, "20260105", "COSTS", 52, "30");
     }
-    ~ContCassaStatistics() override { d.globals.windows.RemoveWindow(&window); }
+    ~ContCassaStatistics() override { d.winMgr->RemoveWindow(&window); }
 
     void Type(int row, const char* date, const char* category, int field, const char* amount) {
         ASSERT_TRUE(d.Write(row, 10, date));
@@ -142,7 +142,7 @@ TEST_F(ContCassaStatistics, WithoutBalancesTheAccountsDigestIsEightBlanks) {
 TEST_F(ContCassaStatistics, ASecondCurrencyAndALockDateAddTheirLines) {
     CashBookDocument c(150);
     RecordingWindow other{&c.book.doc};
-    c.globals.windows.AddWindow(&other);
+    c.winMgr->AddWindow(&other);
     c.book.doc.SetMainWindow(&other);
     c.Base().DivisaBase = "EUR";
     c.Base().Divisa2 = "CHF";
@@ -165,7 +165,7 @@ TEST_F(ContCassaStatistics, ASecondCurrencyAndALockDateAddTheirLines) {
         for (const std::string& t : texts) found = found || t.rfind(wanted, 0) == 0;
         EXPECT_TRUE(found) << wanted;
     }
-    c.globals.windows.RemoveWindow(&other);
+    c.winMgr->RemoveWindow(&other);
 }
 
 TEST(ContCassaStatisticsWithoutWindow, AddNothingAndDoNotRecheck) {

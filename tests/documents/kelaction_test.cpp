@@ -1,6 +1,9 @@
 #include "documents/kelaction.h"
 
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/keldataview.h"
 #include "support/recordingview.h"
 #include "support/testdocument.h"
 #include "tables/kdtabdati.h"
@@ -49,7 +52,9 @@ TEST(KelAction, BaseAnswersAreNeutral) {
 }
 
 TEST(KelAction, ReplacingARowTakesItWhateverTheHooksSay) {
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelDataViewMgr> viewMgr;
     RefusingKind kind;
     TestDocument doc(&kind);
     KDTabDati table(&doc, 103);

@@ -4,7 +4,8 @@
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
 #include "documents/tipofilevortan.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
 #include "support/sampledocument.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
@@ -101,7 +102,7 @@ std::string Describe(const KelCartella& doc) {
 class StorageTypeTest : public ::testing::Test {
 protected:
     // The loads' messages are read from the list; the warning dialogs are the user's choice.
-    StorageTypeTest() { globals.msg.SetShowDialogs(false); }
+    StorageTypeTest() { msgMgr->SetShowDialogs(false); }
 
     std::string Save(KelCartella& doc, const std::string& name) {
         const std::string path = dir.File(name);
@@ -111,14 +112,14 @@ protected:
     bool Load(KelCartella& doc, const std::string& bytes) {
         // A new name each time: rewriting a file in place can wait for the disk.
         last = dir.Write("in" + std::to_string(++files) + ".ac2", bytes);
-        before = globals.msg.GetMessageCount();
+        before = msgMgr->GetMessageCount();
         return LoadDocumentFile(doc, last.c_str());
     }
     // Messages of the last load, newest first.
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
-        for (int i = 0; i < globals.msg.GetMessageCount() - before; ++i)
-            out.push_back(S(globals.msg.GetMessage(i)->text));
+        for (int i = 0; i < msgMgr->GetMessageCount() - before; ++i)
+            out.push_back(S(msgMgr->GetMessage(i)->text));
         return out;
     }
     bool OnlyInvalidFormat() const {
@@ -127,7 +128,8 @@ protected:
                got[0].find(last) != std::string::npos;
     }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     TempDir dir;
     std::string last;
     int before = 0;

@@ -2,7 +2,10 @@
 
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/keldataview.h"
 #include "support/recordingview.h"
 #include "support/sampledocument.h"
 #include "support/scriptedui.h"
@@ -69,7 +72,9 @@ protected:
     std::vector<std::string> Rows() const { return Column(table->GetRows()); }
     Hint LastHint() const { return grid->hints.empty() ? Hint{0, 0, 0} : grid->hints.back(); }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelDataViewMgr> viewMgr;
     KelCartella doc;
     KDTabDati* table = nullptr;
     std::unique_ptr<GridView> grid;
@@ -464,7 +469,9 @@ TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
 namespace {
 
 TEST(DocumentUndo, ADocumentGoesWithItsHistoryWhateverTheStepsPointTo) {
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelDataViewMgr> viewMgr;
     auto doc = std::make_unique<KelCartella>();
     StoriaUndo* history = doc->GetUndoHistory();
     ASSERT_NE(history, nullptr);
@@ -479,7 +486,7 @@ TEST(DocumentUndo, ADocumentGoesWithItsHistoryWhateverTheStepsPointTo) {
     ASSERT_TRUE(history->Undo(table));
     history->Push(new OperazioneUndo(OperazioneUndo::StateOnly, grid, -1, 0));
     doc.reset();  // views, tables and history in one go, with nothing left dangling
-    EXPECT_EQ(globals.views.CountViews(), 0);
+    EXPECT_EQ(viewMgr->CountViews(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The row hooks of the double-entry kind: postings follow the typing, into the accounts, their
 // totals rows and the running differences.
 #include "support/doubleentryledger.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/stacknotifychange.h"
 #include "support/scriptedui.h"
 
 #include "doubleentry/contdoppiabase.h"
@@ -27,10 +30,10 @@ protected:
         ResetSettings();
         ledger = std::make_unique<Ledger>(number);
         ASSERT_NE(ledger->kind, nullptr);
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
         ledger->AddChartOfAccounts();
         ledger->kind->RecheckAccounting();
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
     }
     int AccountRow(const char* account) { return ledger->kind->FindAccountRow(account); }
     std::string Account(const char* account, int field) {
@@ -50,13 +53,15 @@ protected:
     }
     std::vector<std::string> MessagesAt(int row) {
         std::vector<std::string> out;
-        for (int i = globals.msg.GetMessageCount() - 1; i >= 0; --i)
-            if (globals.msg.GetMessage(i)->pos.GetRow() == row)
-                out.push_back(globals.msg.GetMessage(i)->text.CStr());
+        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i)
+            if (msgMgr->GetMessage(i)->pos.GetRow() == row)
+                out.push_back(msgMgr->GetMessage(i)->text.CStr());
         return out;
     }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
     std::unique_ptr<Ledger> ledger;
 };
 
@@ -225,14 +230,14 @@ TEST_F(RowHooks, ANestedWriteThatRepeatsAnEntryIsRefusedAndReportedOnce) {
     ScriptedUi ui;
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     // The same account cell about to change is already on the guard.
-    ASSERT_TRUE(globals.guard.Push(&ledger->Accounts(), AccountRow("1000"), 25, 1));
+    ASSERT_TRUE(changeGuard->Push(&ledger->Accounts(), AccountRow("1000"), 25, 1));
     ledger->Transactions().GetRows().SetRow(
         0, Ledger::Row({{10, "20250310"}, {50, "1000"}, {51, "3000"}, {52, "5"}}));
     EXPECT_FALSE(ledger->kind->RowChanged(103, 0, -1));
-    EXPECT_EQ(globals.msg.GetMessageCount(), 0);
-    EXPECT_FALSE(globals.guard.Pop());  // the outermost change ends: told once
-    ASSERT_EQ(globals.msg.GetMessageCount(), 1);
-    EXPECT_NE(std::string(globals.msg.GetMessage(0)->text.CStr()).find("Infinite recurrence"),
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
+    EXPECT_FALSE(changeGuard->Pop());  // the outermost change ends: told once
+    ASSERT_EQ(msgMgr->GetMessageCount(), 1);
+    EXPECT_NE(std::string(msgMgr->GetMessage(0)->text.CStr()).find("Infinite recurrence"),
               std::string::npos);
     EXPECT_EQ(Account("1000", 25), "1000.00");
 }

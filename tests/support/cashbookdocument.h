@@ -6,7 +6,12 @@
 #include "base/cstringa.h"
 #include "cashbook/contcassabase.h"
 #include "support/cashbookkinds.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/stacknotifychange.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
@@ -27,7 +32,7 @@ inline TipoRiga RowOf(Cells cells) {
 class CashBookDocument {
 public:
     explicit CashBookDocument(int number) : book(number) {
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
         kind = book.kind;
         categories = kind->GetCategoriesTable();
         transactions = kind->GetTransactionsTable();
@@ -87,18 +92,22 @@ public:
     // position prefix. (Without a Messages pane the manager keeps every message.)
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
-        for (int i = globals.msg.GetMessageCount() - 1 - m_seen; i >= 0; --i) {
-            std::string text = globals.msg.GetMessage(i)->text.CStr();
+        for (int i = msgMgr->GetMessageCount() - 1 - m_seen; i >= 0; --i) {
+            std::string text = msgMgr->GetMessage(i)->text.CStr();
             if (const size_t end = text.find("] "); text.rfind('[', 0) == 0 && end != std::string::npos)
                 text = text.substr(end + 2);
             out.push_back(text);
         }
         return out;
     }
-    void ForgetMessages() { m_seen = globals.msg.GetMessageCount(); }
+    void ForgetMessages() { m_seen = msgMgr->GetMessageCount(); }
     DatiBaseConta& Base() { return kind->GetDatiBase(); }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
+    ScopedInstall<KelDataViewMgr> viewMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     NewCashBook book;
     ContCassaBase* kind = nullptr;
     KDTabDati* categories = nullptr;

@@ -3,7 +3,9 @@
 #include "base/paramdde.h"
 #include "base/setupinternazionale.h"
 #include "platform/locale.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
 #include "support/scriptedui.h"
 #include "support/testdocument.h"
 #include "tables/colonnalist.h"
@@ -68,7 +70,8 @@ protected:
     }
 
     ScriptedUi ui;
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     TestDocument doc;
     KDTabDati table;
 };

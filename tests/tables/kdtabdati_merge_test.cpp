@@ -1,6 +1,8 @@
 #include "tables/kdtabdati.h"
 
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
 #include "support/scriptedui.h"
 #include "support/testdocument.h"
 #include "tables/colonnalist.h"
@@ -45,7 +47,8 @@ protected:
         theirs.GetViews().StoreView(Columns({Col("Account", kAccount), Col("Locked", kLocked)}));
     }
     ScriptedUi ui;
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     MergeKind kind;
     TestDocument doc, otherDoc;
     KDTabDati mine, theirs;

@@ -1,6 +1,9 @@
 #include "tables/kdtabdati.h"
 
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/keldataview.h"
 #include "support/recordingkind.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
@@ -26,8 +29,8 @@ constexpr int KeyField = 10, NumberField = 11, TextField = 12, UndefinedField = 
 // text column, and a recording kind, view and document around it.
 class TableTest : public ::testing::Test {
 protected:
-    TableTest() : links(g.msg), doc(&kind), table(&doc, 100), view(new RecordingView(&table, nullptr)) {
-        g.msg.SetShowDialogs(false);
+    TableTest() : links(*msgMgr), doc(&kind), table(&doc, 100), view(new RecordingView(&table, nullptr)) {
+        msgMgr->SetShowDialogs(false);
         table.SetName("Accounts");
         ColonnaList columns;
         columns.SetViewId(1);
@@ -63,7 +66,9 @@ protected:
     }
 
     ScriptedUi ui;
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelDataViewMgr> viewMgr;
     TableMsgLinks links;
     RecordingKind kind;
     TestDocument doc;
@@ -113,7 +118,7 @@ TEST_F(TableTest, CellWriteRunsTheKindsHooksAroundTheWriteThenMarksAndTells) {
     EXPECT_TRUE(Write(0, TextField, "Cash"));
     EXPECT_EQ(doc.stamps, 1);  // only the first change is stamped
     EXPECT_EQ(view->hints.back(), (Hint{HintCellChanged, 0, TextField}));
-    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 }
 
 TEST_F(TableTest, ValidationRunsBeforeTheKindSeesTheText) {
@@ -131,17 +136,17 @@ TEST_F(TableTest, ValidationRunsBeforeTheKindSeesTheText) {
     EXPECT_EQ(Entered(0, NumberField), "");
     EXPECT_TRUE(table.IsModified());
     EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 0, NumberField}}));
-    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 }
 
 TEST_F(TableTest, AFieldWithoutDefinitionIsReportedWithTextAndPosition) {
     AddRows({"1000", "1010"});
     EXPECT_FALSE(Write(1, UndefinedField, "x1"));
-    ASSERT_EQ(g.msg.GetMessageCount(), 1);
-    EXPECT_STREQ(g.msg.GetLast().CStr(),
+    ASSERT_EQ(msgMgr->GetMessageCount(), 1);
+    EXPECT_STREQ(msgMgr->GetLast().CStr(),
                  "[Accounts : Row 2,Column 41] \"x1\" Data field not found: probably relates to a "
                  "previously filed version");
-    EXPECT_EQ(g.msg.GetMessage(0)->unit, &table);
+    EXPECT_EQ(msgMgr->GetMessage(0)->unit, &table);
     EXPECT_TRUE(kind.calls.empty());
     EXPECT_FALSE(table.IsModified());
     EXPECT_TRUE(view->hints.empty());
@@ -159,7 +164,7 @@ TEST_F(TableTest, TheKindCanRefuseBeforeTheWriteSilently) {
     EXPECT_EQ(Cell(0, TextField), "");
     EXPECT_FALSE(table.IsModified());
     EXPECT_TRUE(view->hints.empty());
-    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 }
 
 TEST_F(TableTest, ARefusalAfterTheWriteKeepsTheValueAndStillMarksAndTells) {
@@ -177,7 +182,7 @@ TEST_F(TableTest, AMissingRowFailsWithoutMessageOrMark) {
     EXPECT_FALSE(Write(5, TextField, "x"));
     EXPECT_FALSE(table.IsModified());
     EXPECT_TRUE(view->hints.empty());
-    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 }
 
 TEST_F(TableTest, NotificationsSwitchedOffReachNoView) {
@@ -199,7 +204,7 @@ TEST_F(TableTest, RowObjectWriteValidatesAndReportsAtTheColumnOnly) {
 
     CStringA bad("y");
     EXPECT_FALSE(table.SetRowFieldChecked(row, UndefinedField, bad));
-    EXPECT_STREQ(g.msg.GetLast().CStr(),
+    EXPECT_STREQ(msgMgr->GetLast().CStr(),
                  "[Accounts : Column 41] \"y\" Data field not found: probably relates to a "
                  "previously filed version");
     EXPECT_EQ(table.RowCount(), 0);
@@ -231,7 +236,7 @@ TEST_F(TableTest, WritingTheKeyFieldSpoilsTheIndexAndTheNextLookupRebuildsIt) {
     int row = 99;
     ASSERT_TRUE(table.FindRowByKey(KeyField, "A", row));
     EXPECT_EQ(row, 0);  // the first row wins, without a message
-    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 
     EXPECT_TRUE(Write(1, TextField, "not the key"));
     EXPECT_FALSE(table.IsKeyIndexDirty());
@@ -362,7 +367,7 @@ TEST_F(TableTest, CalculationRunsTheHooksWithoutValidation) {
     // No definition is asked for: a calculation may reach a field no column shows.
     kind.acceptChanging = true;
     EXPECT_TRUE(table.CalcCell(0, UndefinedField, "3", twoDecimals, kCalcSet));
-    EXPECT_EQ(g.msg.GetMessageCount(), 0);
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
 }
 
 TEST_F(TableTest, ViewsGoWhileTheTableIsStillWhole) {
@@ -382,7 +387,7 @@ TEST_F(TableTest, ViewsGoWhileTheTableIsStillWhole) {
     }
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 2);
-    EXPECT_EQ(g.views.CountViews(), 1);  // the fixture's view of its own table
+    EXPECT_EQ(viewMgr->CountViews(), 1);  // the fixture's view of its own table
 }
 
 TEST_F(TableTest, DeletedColumnsLeaveEveryRowAndMemorizedLine) {

@@ -1,6 +1,8 @@
 #include "tables/keldataunit.h"
 
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
 #include "support/testdocument.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
@@ -35,7 +37,8 @@ TEST(KelDataUnit, FirstNameAlsoGivesTheXmlName) {
 }
 
 TEST(KelDataUnit, NamesFromResourceAreEnglishInXmlAndTheDocumentsLanguageOnTheTab) {
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
     KelDataUnit alone(nullptr, 1);
     alone.SetNamesFromResource(3202);
     EXPECT_STREQ(alone.GetName().CStr(), "Row");

@@ -1,6 +1,8 @@
 #include "tables/keldataview.h"
 
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
 #include "support/recordingview.h"
 #include "support/testdocument.h"
 #include "tables/kelwinmgr.h"
@@ -18,7 +20,10 @@ OsservaTab* const DocA = &g_doc;
 
 class ViewsTest : public ::testing::Test {
 protected:
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelDataViewMgr> viewMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     KelDataUnit accounts{nullptr, 100};
     KelDataUnit transactions{nullptr, 103};
 };
@@ -28,24 +33,24 @@ TEST_F(ViewsTest, NotifyReachesEveryViewOfTheTableAndNoOther) {
     auto* a1 = new RecordingView(&accounts, &w1);
     auto* a2 = new RecordingView(&accounts, &w2);
     auto* t1 = new RecordingView(&transactions, &w1);
-    g.views.NotifyViews(&accounts, HintRowsChanged, 3, 2);
+    viewMgr->NotifyViews(&accounts, HintRowsChanged, 3, 2);
     EXPECT_EQ(a1->hints, (std::vector<Hint>{{HintRowsChanged, 3, 2}}));
     EXPECT_EQ(a2->hints, (std::vector<Hint>{{HintRowsChanged, 3, 2}}));
     EXPECT_TRUE(t1->hints.empty());
 
     accounts.SetNotifyViews(false);
-    g.views.NotifyViews(&accounts, HintTableChanged, 0, 0);
-    g.views.NotifyViews(nullptr, HintTableChanged, 0, 0);
+    viewMgr->NotifyViews(&accounts, HintTableChanged, 0, 0);
+    viewMgr->NotifyViews(nullptr, HintTableChanged, 0, 0);
     EXPECT_EQ(a1->hints.size(), 1u);
     accounts.SetNotifyViews(true);
-    g.views.NotifyViews(&accounts, HintTableChanged, 0, 0);
+    viewMgr->NotifyViews(&accounts, HintTableChanged, 0, 0);
     EXPECT_EQ(a1->hints.back(), (Hint{HintTableChanged, 0, 0}));
 
-    EXPECT_EQ(g.views.FindView(&accounts, &w2), a2);
-    EXPECT_EQ(g.views.FindView(&transactions, &w2), nullptr);
+    EXPECT_EQ(viewMgr->FindView(&accounts, &w2), a2);
+    EXPECT_EQ(viewMgr->FindView(&transactions, &w2), nullptr);
     delete a1;  // a view closed by its window leaves the manager
-    EXPECT_EQ(g.views.CountViews(), 2);
-    EXPECT_EQ(g.views.FindView(&accounts, &w1), nullptr);
+    EXPECT_EQ(viewMgr->CountViews(), 2);
+    EXPECT_EQ(viewMgr->FindView(&accounts, &w1), nullptr);
 }
 
 TEST_F(ViewsTest, DestroyingATableShownInTwoWindowsDeletesBothViewsFirst) {
@@ -57,8 +62,8 @@ TEST_F(ViewsTest, DestroyingATableShownInTwoWindowsDeletesBothViewsFirst) {
     auto* other = new RecordingView(&accounts, &w1, &deleted);
     table.reset();
     EXPECT_EQ(deleted, 2);
-    EXPECT_EQ(g.views.CountViews(), 1);
-    EXPECT_TRUE(g.views.ContainsView(other));
+    EXPECT_EQ(viewMgr->CountViews(), 1);
+    EXPECT_TRUE(viewMgr->ContainsView(other));
 }
 
 TEST_F(ViewsTest, WindowForATablePrefersOneThatShowsIt) {
@@ -68,29 +73,29 @@ TEST_F(ViewsTest, WindowForATablePrefersOneThatShowsIt) {
     KelDataUnit inA(&docA, 100), inB(&docB, 100);
 
     RecordingWindow b1(cartB), a1(cartA), a2(cartA);
-    g.windows.AddWindow(&b1);
-    g.windows.AddWindow(&a1);
-    g.windows.AddWindow(&a2);
-    EXPECT_EQ(g.windows.FindWindowForDataUnit(&inA), &a2);  // the newest of the document
+    winMgr->AddWindow(&b1);
+    winMgr->AddWindow(&a1);
+    winMgr->AddWindow(&a2);
+    EXPECT_EQ(winMgr->FindWindowForDataUnit(&inA), &a2);  // the newest of the document
     new RecordingView(&inA, &a1);
-    EXPECT_EQ(g.windows.FindWindowForDataUnit(&inA), &a1);
-    EXPECT_EQ(g.windows.FindWindowForDataUnit(&inB), &b1);
-    EXPECT_EQ(g.windows.FindWindowForDataUnit(nullptr), nullptr);
-    EXPECT_EQ(g.windows.FindWindowForDataUnit(&accounts), nullptr);  // no document
+    EXPECT_EQ(winMgr->FindWindowForDataUnit(&inA), &a1);
+    EXPECT_EQ(winMgr->FindWindowForDataUnit(&inB), &b1);
+    EXPECT_EQ(winMgr->FindWindowForDataUnit(nullptr), nullptr);
+    EXPECT_EQ(winMgr->FindWindowForDataUnit(&accounts), nullptr);  // no document
 
-    g.windows.RefreshDocumentWindows(cartA, KelWinMgr::RefreshCaptionOnly, 0, 0);
-    g.windows.RefreshDocumentWindows(cartA, 104, 0, 0);
+    winMgr->RefreshDocumentWindows(cartA, KelWinMgr::RefreshCaptionOnly, 0, 0);
+    winMgr->RefreshDocumentWindows(cartA, 104, 0, 0);
     EXPECT_EQ(a1.captions, 2);
     EXPECT_EQ(a1.refreshes, 1);
     EXPECT_EQ(b1.captions, 0);
 
-    g.windows.CloseDocumentWindows(cartA);
+    winMgr->CloseDocumentWindows(cartA);
     EXPECT_TRUE(a1.destroyed && a2.destroyed);
     EXPECT_EQ(a1.GetDocument(), nullptr);
     EXPECT_FALSE(b1.destroyed);
-    EXPECT_FALSE(g.windows.Contains(&a1));
-    EXPECT_TRUE(g.windows.Contains(&b1));
-    g.views.DeleteViewsOfDataUnit(&inA);
+    EXPECT_FALSE(winMgr->Contains(&a1));
+    EXPECT_TRUE(winMgr->Contains(&b1));
+    viewMgr->DeleteViewsOfDataUnit(&inA);
 }
 
 // Removes another view of the same table while it is told of a change.
@@ -113,10 +118,10 @@ TEST_F(ViewsTest, NotifyRunsNewestFirstAndSkipsAViewRemovedMeanwhile) {
     auto* middle = new RemovingView(&accounts, &w2);
     auto* newest = new RemovingView(&accounts, &w3);
     newest->victim = middle;
-    g.views.NotifyViews(&accounts, HintTableChanged, 0, 0);
+    viewMgr->NotifyViews(&accounts, HintTableChanged, 0, 0);
     EXPECT_EQ(RemovingView::g_order, (std::vector<KelDataView*>{newest, oldest}));
     EXPECT_EQ(oldest->hints.size(), 1u);
-    EXPECT_EQ(g.views.CountViews(), 2);
+    EXPECT_EQ(viewMgr->CountViews(), 2);
 }
 
 TEST_F(ViewsTest, AWindowsViewsGoWithItAndTheManagerDeletesTheRest) {
@@ -125,11 +130,11 @@ TEST_F(ViewsTest, AWindowsViewsGoWithItAndTheManagerDeletesTheRest) {
     auto* keep = new RecordingView(&accounts, &w2, &deleted);
     new RecordingView(&accounts, &w1, &deleted);
     new RecordingView(&transactions, &w1, &deleted);
-    EXPECT_FALSE(g.views.AddView(keep));  // listed once
-    EXPECT_FALSE(g.views.AddView(nullptr));
-    g.views.DeleteViewsOfWindow(&w1);
+    EXPECT_FALSE(viewMgr->AddView(keep));  // listed once
+    EXPECT_FALSE(viewMgr->AddView(nullptr));
+    viewMgr->DeleteViewsOfWindow(&w1);
     EXPECT_EQ(deleted, 2);
-    EXPECT_EQ(g.views.FindView(&accounts, &w2), keep);
+    EXPECT_EQ(viewMgr->FindView(&accounts, &w2), keep);
     {
         KelDataViewMgr local;
         KelDataViewMgr* previous = SetDataViewMgr(&local);
@@ -142,33 +147,33 @@ TEST_F(ViewsTest, AWindowsViewsGoWithItAndTheManagerDeletesTheRest) {
 TEST_F(ViewsTest, WindowsAreNumberedNewestFirstWhenADocumentHasSeveral) {
     TestDocument docA, docB;
     RecordingWindow a1(&docA), b1(&docB), a2(&docA);
-    EXPECT_TRUE(g.windows.AddWindow(&a1));
-    EXPECT_FALSE(g.windows.AddWindow(&a1));
-    EXPECT_FALSE(g.windows.AddWindow(nullptr));
-    g.windows.NumberDocumentWindows(&docA);
+    EXPECT_TRUE(winMgr->AddWindow(&a1));
+    EXPECT_FALSE(winMgr->AddWindow(&a1));
+    EXPECT_FALSE(winMgr->AddWindow(nullptr));
+    winMgr->NumberDocumentWindows(&docA);
     EXPECT_EQ(a1.GetWindowNumber(), 0);
     EXPECT_EQ(a1.captions, 0);  // unchanged, so its caption stays
-    g.windows.AddWindow(&b1);
-    g.windows.AddWindow(&a2);
-    g.windows.NumberDocumentWindows(&docA);
+    winMgr->AddWindow(&b1);
+    winMgr->AddWindow(&a2);
+    winMgr->NumberDocumentWindows(&docA);
     EXPECT_EQ(a2.GetWindowNumber(), 1);
     EXPECT_EQ(a1.GetWindowNumber(), 2);
     EXPECT_EQ(a1.captions, 1);
     EXPECT_EQ(b1.GetWindowNumber(), 0);
-    EXPECT_EQ(g.windows.CountDocumentWindows(&docA), 2);
-    EXPECT_EQ(g.windows.FindDocumentWindow(&docA), &a2);
-    EXPECT_EQ(g.windows.FindDocumentWindow(nullptr), nullptr);
-    EXPECT_EQ(g.windows.FindByFrame(a1.GetWindow()), &a1);
-    EXPECT_EQ(g.windows.FindByFrame(nullptr), nullptr);
-    g.windows.RefreshAll(KelWinMgr::RefreshCaptionOnly, 0, 0);
+    EXPECT_EQ(winMgr->CountDocumentWindows(&docA), 2);
+    EXPECT_EQ(winMgr->FindDocumentWindow(&docA), &a2);
+    EXPECT_EQ(winMgr->FindDocumentWindow(nullptr), nullptr);
+    EXPECT_EQ(winMgr->FindByFrame(a1.GetWindow()), &a1);
+    EXPECT_EQ(winMgr->FindByFrame(nullptr), nullptr);
+    winMgr->RefreshAll(KelWinMgr::RefreshCaptionOnly, 0, 0);
     EXPECT_EQ(b1.captions, 1);
     EXPECT_EQ(b1.refreshes, 0);
-    g.windows.RemoveWindow(&a2);
-    g.windows.NumberDocumentWindows(&docA);
+    winMgr->RemoveWindow(&a2);
+    winMgr->NumberDocumentWindows(&docA);
     EXPECT_EQ(a1.GetWindowNumber(), 0);
-    EXPECT_EQ(g.windows.Count(), 2);
-    g.windows.RemoveWindow(&a1);
-    g.windows.RemoveWindow(&b1);
+    EXPECT_EQ(winMgr->Count(), 2);
+    winMgr->RemoveWindow(&a1);
+    winMgr->RemoveWindow(&b1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "tables/tabmsglinks.h"
 
 #include "base/dlgavvisamessaggi.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/kelwinmgr.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "support/tablemsglinks.h"
@@ -13,13 +16,15 @@ namespace {
 
 class TabMsgLinksTest : public ::testing::Test {
 protected:
-    TabMsgLinksTest() : links(g.msg) {
+    TabMsgLinksTest() : links(*msgMgr) {
         clientFrame.Create();
         links.client = &clientFrame;
         table.SetName("Transactions");
     }
     ScriptedUi ui;
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     TableMsgLinks links;
     TestDocument doc;
     KelDataUnit table{&doc, 103};
@@ -30,24 +35,24 @@ TEST_F(TabMsgLinksTest, WarningGoesOverTheMainWindowElseAWindowOfTheDocumentElse
     RecordingWindow main(&doc), other(&doc);
     EXPECT_EQ(links.FindAlertParent(&table), links.client);
     EXPECT_EQ(links.FindAlertParent(nullptr), links.client);
-    g.windows.AddWindow(&other);
+    winMgr->AddWindow(&other);
     EXPECT_EQ(links.FindAlertParent(&table), other.GetWindow());
     doc.mainWindow = &main;
     EXPECT_EQ(links.FindAlertParent(&table), main.GetWindow());
 
     ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
-    g.msg.ShowMessageAt(&table, 3021, Posizione(0, 0));
+    msgMgr->ShowMessageAt(&table, 3021, Posizione(0, 0));
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
     EXPECT_EQ(ui.host.Dialogs()[0].parent, main.GetWindow());
 }
 
 TEST_F(TabMsgLinksTest, GoingToAMessageShowsTheCellInTheWindowOfTheTable) {
-    g.msg.SetShowDialogs(false);
+    msgMgr->SetShowDialogs(false);
     RecordingWindow window(&doc);
-    g.windows.AddWindow(&window);
+    winMgr->AddWindow(&window);
     links.open.insert(&table);
-    g.msg.ShowMessageAt(&table, 3021, Posizione(4, 12));
-    g.msg.GoToMessage(0);
+    msgMgr->ShowMessageAt(&table, 3021, Posizione(4, 12));
+    msgMgr->GoToMessage(0);
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].tableId, 103);
     EXPECT_EQ(window.shown[0].viewId, -1);
