@@ -263,3 +263,11 @@ ImpostazioniBase* SetSettings(const ImpostazioniBase& settings) {
 }
 
 void ResetSettings() { Settings().reset(); }
+
+ScopedSettings::ScopedSettings() : m_previous(std::move(Settings())) {}
+
+ScopedSettings::ScopedSettings(const ImpostazioniBase& settings) : m_previous(std::move(Settings())) {
+    Settings() = std::make_unique<ImpostazioniBase>(settings);
+}
+
+ScopedSettings::~ScopedSettings() { Settings() = std::move(m_previous); }

@@ -6,6 +6,7 @@
 #include "base/cstringa.h"
 #include "platform/core.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,3 +91,21 @@ ImpostazioniBase* GetSettings();
 ImpostazioniBase* SetSettings(const ImpostazioniBase& settings);
 // Back to a fresh default record (for tests and for start-up).
 void ResetSettings();
+
+// A settings record of its own for a scope (a test, a tool): fresh defaults or a copy of the
+// given one. The record in place before comes back when the scope ends, however it ends, even
+// when SetSettings or ResetSettings replaced the record meanwhile.
+class ScopedSettings {
+public:
+    ScopedSettings();
+    explicit ScopedSettings(const ImpostazioniBase& settings);
+    ~ScopedSettings();
+    ScopedSettings(const ScopedSettings&) = delete;
+    ScopedSettings& operator=(const ScopedSettings&) = delete;
+
+    ImpostazioniBase* operator->() const { return GetSettings(); }
+    ImpostazioniBase& operator*() const { return *GetSettings(); }
+
+private:
+    std::unique_ptr<ImpostazioniBase> m_previous;
+};

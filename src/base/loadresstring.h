@@ -18,3 +18,18 @@ CStringA LoadResStringFrom(const pl::ResModule* module, u32 id, int language);
 // The program's own module, kept by CStart; null before start-up and after shutdown.
 const pl::ResModule* MainModule();
 void SetMainModule(const pl::ResModule* module);
+
+// Another main module for a scope (a test, a tool); the one before comes back when the scope
+// ends, however it ends.
+class ScopedMainModule {
+public:
+    explicit ScopedMainModule(const pl::ResModule* module) : m_previous(MainModule()) {
+        SetMainModule(module);
+    }
+    ~ScopedMainModule() { SetMainModule(m_previous); }
+    ScopedMainModule(const ScopedMainModule&) = delete;
+    ScopedMainModule& operator=(const ScopedMainModule&) = delete;
+
+private:
+    const pl::ResModule* m_previous;
+};

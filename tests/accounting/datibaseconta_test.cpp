@@ -174,9 +174,10 @@ TEST(DatiBaseConta, DefaultsFollowTheProgramSettings) {
     ImpostazioniBase settings;
     settings.DecimalAmount = 3;
     settings.Round05Up = false;
-    SetSettings(settings);
-    DatiBaseConta d;
-    ResetSettings();
+    DatiBaseConta d = [&] {
+        ScopedSettings scoped(settings);
+        return DatiBaseConta();
+    }();
     EXPECT_EQ(d.formatoDivise, DecimalFormat(3, false));
     EXPECT_EQ(d.formatoDivisa2.decimals, 0);
     EXPECT_EQ(d.DataRegistrazioneObbligatoria, 1);

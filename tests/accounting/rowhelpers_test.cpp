@@ -5,6 +5,8 @@
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "platform/res.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
 #include "support/recordingkind.h"
 #include "support/scriptedui.h"
 #include "support/testdocument.h"
@@ -37,15 +39,6 @@ struct Riga {
 
 class Totali : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = SetMsgMgr(&messages);
-        m_savedModule = MainModule();
-        SetMainModule(pl::ProgramModule());
-    }
-    void TearDown() override {
-        SetMainModule(m_savedModule);
-        SetMsgMgr(m_saved);
-    }
 
     void Fill(std::vector<Riga> rows) { Fill(table, rows); }
     static void Fill(KDTabDati& into, std::vector<Riga> rows) {
@@ -70,10 +63,8 @@ protected:
 
     KDTabDati table{nullptr, 100};
     MsgMgr messages;
-
-private:
-    MsgMgr* m_saved = nullptr;
-    const pl::ResModule* m_savedModule = nullptr;
+    ScopedInstall<MsgMgr> installed{&messages};
+    ProgramStrings strings;
 };
 
 }  // namespace

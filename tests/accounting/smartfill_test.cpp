@@ -5,6 +5,7 @@
 
 #include "base/contcampo.h"
 #include "base/impostazionibase.h"
+#include "platform/scopedinstall.h"
 #include "support/recordingpane.h"
 #include "support/textprint.h"
 #include "tables/kdtabdati.h"
@@ -21,15 +22,6 @@ namespace {
 
 class SmartFill : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetSettings();
-        m_saved = SetSmartFillPane(&pane);
-    }
-    void TearDown() override {
-        SetSmartFillPane(m_saved);
-        ResetSettings();
-    }
-
     void Add(RigaList& rows, const char* key, const char* desc) {
         TipoRiga row;
         row.SetFieldText(1, key);
@@ -37,10 +29,9 @@ protected:
         rows.AddRow(row);
     }
 
+    ScopedSettings settings;
     PaneRecorder pane;
-
-private:
-    SmartFillPane* m_saved = nullptr;
+    ScopedInstall<SmartFillPane> installed{&pane};
 };
 
 }  // namespace
@@ -80,14 +71,14 @@ TEST_F(SmartFill, ALargeTableLeavesThePaneAlone) {
     RigaList rows;
     Add(rows, "1", "a");
     Add(rows, "2", "b");
-    GetSettings()->LimitSmartFill = 3;
+    settings->LimitSmartFill = 3;
     ShowSmartFillList(&rows, "", 1, 2, "", "", "");
     EXPECT_EQ(pane.cleared, 1);
-    GetSettings()->LimitSmartFill = 2;
+    settings->LimitSmartFill = 2;
     ShowSmartFillList(&rows, "", 1, 2, "", "", "");
     EXPECT_EQ(pane.cleared, 1);
     EXPECT_EQ(pane.proposed, 1);
-    GetSettings()->LimitSmartFill = 0;  // no limit
+    settings->LimitSmartFill = 0;  // no limit
     ShowSmartFillList(&rows, "", 1, 2, "", "", "");
     EXPECT_EQ(pane.cleared, 2);
 }

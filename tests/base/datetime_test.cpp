@@ -4,6 +4,8 @@
 #include "base/setupinternazionale.h"
 #include "platform/clock.h"
 #include "platform/res.h"
+#include "support/programstrings.h"
+#include "support/scopedglobals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +18,13 @@ namespace {
 // each test chooses, and the program's own English names of months and weekdays.
 class DateText : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FixClock(2005);
-        CreateSetupInternazionale();
-        SetMainModule(pl::ProgramModule());
-    }
-    void TearDown() override {
-        SetMainModule(nullptr);
-        DestroySetupInternazionale();
-        pl::ReleaseLocalTime();
-    }
-    static void FixClock(int year) {
+    static pl::LocalTime ClockAt(int year) {
         pl::LocalTime t;
         t.year = year; t.month = 6; t.day = 15;
         t.hour = 10; t.minute = 20; t.second = 30; t.millisecond = 456;
-        pl::FixLocalTime(t);
+        return t;
     }
+    static void FixClock(int year) { pl::FixLocalTime(ClockAt(year)); }
     static void UseRegionalPattern(const char* pattern) {
         SetupInternazionale* s = GetSetupInternazionale();
         std::memset(s->shortDate, 0, sizeof s->shortDate);
@@ -42,6 +35,10 @@ protected:
         EXPECT_TRUE(s.DateFromInput(CStringA(pattern)));
         return s;
     }
+
+    ScopedFixedClock clock{ClockAt(2005)};
+    ScopedSetupInternazionale regional;
+    ProgramStrings strings;
 };
 
 TEST_F(DateText, InputIsReadInThePatternsOrderWithMissingPartsFromTheClock) {
@@ -297,7 +294,7 @@ TEST_F(DateText, FormatDateReplacesOneDayOneMonthAndOneYearWord) {
 }
 
 TEST_F(DateText, MissingNamesLeaveTheirWords) {
-    SetMainModule(nullptr);  // no module: every name is empty
+    ScopedMainModule none(nullptr);  // no module: every name is empty
     CStringA s("20050101");
     EXPECT_TRUE(s.FormatDate(CStringA("dddd dd mmmm yyyy")));
     EXPECT_STREQ(s.CStr(), "dddd dd mmmm 2005");

@@ -1,6 +1,7 @@
 #include "base/fontlist.h"
 
 #include "platform/fonts.h"
+#include "support/scopedglobals.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,23 @@ pl::FontFamily Font(const char* face, u8 pitch, u8 charSet) {
     return f;
 }
 
+// The record lives for the fixture; a test that ends early still leaves none behind.
 class FontListRecord : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CreateFontListRecord();
-        host.fonts = {Font("Arial", 34, 0), Font("", 2, 0), Font("Courier New", 49, 0),
-                      Font("Wingdings", 2, 2), Font("Zero Pitch", 0, 0)};
-        pl::SetFontList(&host);
+    struct Record {
+        Record() { CreateFontListRecord(); }
+        ~Record() { DestroyFontListRecord(); }
+    };
+    static HostFonts Hosted() {
+        HostFonts h;
+        h.fonts = {Font("Arial", 34, 0), Font("", 2, 0), Font("Courier New", 49, 0),
+                   Font("Wingdings", 2, 2), Font("Zero Pitch", 0, 0)};
+        return h;
     }
-    void TearDown() override {
-        pl::SetFontList(nullptr);
-        DestroyFontListRecord();
-    }
-    HostFonts host;
+
+    Record record;
+    HostFonts host = Hosted();
+    ScopedFontList hostList{&host};
 };
 
 TEST_F(FontListRecord, EntriesFollowTheEnumerationOrderWithZerosLeftOut) {

@@ -62,6 +62,7 @@ TEST(ImpostazioniBase, RecentFilesKeepTenCanonicalPathsNewestFirstComparedExactl
 }
 
 TEST(ImpostazioniBase, TheSharedRecordIsReplacedByACopyAndResetToDefaults) {
+    ScopedSettings outer;
     ImpostazioniBase changed;
     changed.MaxUndo = 3;
     changed.SaveAutomatically = true;
@@ -77,6 +78,30 @@ TEST(ImpostazioniBase, TheSharedRecordIsReplacedByACopyAndResetToDefaults) {
     EXPECT_TRUE(GetSettings()->CreateBackup);
     EXPECT_TRUE(GetSettings()->SmartFillAllowed(3999));
     EXPECT_FALSE(GetSettings()->SmartFillAllowed(4000));
+}
+
+TEST(ImpostazioniBase, AScopedRecordGivesWayToTheOneBeforeWhateverReplacedItMeanwhile) {
+    ScopedSettings outer;
+    outer->MaxUndo = 4;
+    const ImpostazioniBase* before = GetSettings();
+    {
+        ImpostazioniBase given;
+        given.MaxUndo = 2;
+        ScopedSettings inner(given);
+        EXPECT_EQ(GetSettings()->MaxUndo, 2);
+        ImpostazioniBase later;
+        later.MaxUndo = 9;
+        SetSettings(later);
+        ResetSettings();
+        EXPECT_EQ(GetSettings()->MaxUndo, 10);
+    }
+    EXPECT_EQ(GetSettings(), before);  // the very record, so pointers taken before still hold
+    EXPECT_EQ(GetSettings()->MaxUndo, 4);
+    {
+        ScopedSettings fresh;
+        EXPECT_EQ(GetSettings()->MaxUndo, 10);
+    }
+    EXPECT_EQ(GetSettings()->MaxUndo, 4);
 }
 
 namespace {

@@ -12,13 +12,15 @@ std::unique_ptr<pl::ResModule> Sample() {
 }  // namespace
 
 TEST(LoadResString, ReadsTheProgramsOwnTable) {
-    SetMainModule(pl::ProgramModule());
-    EXPECT_EQ(LoadResString(3059), "File not found: Cannot load");
-    EXPECT_EQ(LoadResString(1302), "German");
-    EXPECT_EQ(LoadResString(1235), "4.00.11");
-    EXPECT_EQ(LoadResString(1347), "");  // a name only libraries supply
-    EXPECT_EQ(LoadResString(64000), "");
-    SetMainModule(nullptr);
+    {
+        ScopedMainModule program(pl::ProgramModule());
+        EXPECT_EQ(LoadResString(3059), "File not found: Cannot load");
+        EXPECT_EQ(LoadResString(1302), "German");
+        EXPECT_EQ(LoadResString(1235), "4.00.11");
+        EXPECT_EQ(LoadResString(1347), "");  // a name only libraries supply
+        EXPECT_EQ(LoadResString(64000), "");
+    }
+    ScopedMainModule none(nullptr);
     EXPECT_EQ(LoadResString(3059), "");  // before start-up no module answers
 }
 

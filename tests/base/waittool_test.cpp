@@ -2,6 +2,7 @@
 
 #include "base/loadresstring.h"
 #include "platform/res.h"
+#include "support/programstrings.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(WaitToolTest, EndingASectionEarlyEndsItOnce) {
 }
 
 TEST_F(WaitToolTest, TheLabelIsTheStringTableTextAndGoesWithTheLastSection) {
-    SetMainModule(pl::ProgramModule());
+    ProgramStrings strings;
     {
         WaitToolAccess section(15, 3145);
         tool.Step(15);
@@ -89,7 +90,6 @@ TEST_F(WaitToolTest, TheLabelIsTheStringTableTextAndGoesWithTheLastSection) {
         EXPECT_EQ(display.label, "Please wait");
     }
     EXPECT_FALSE(tool.GetLabel().HasText());
-    SetMainModule(nullptr);
 }
 
 TEST_F(WaitToolTest, StopClosesEverySection) {

@@ -13,6 +13,7 @@
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
+#include "support/programstrings.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -23,12 +24,9 @@ namespace {
 class TabellaBase : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedModule = MainModule();
-        SetMainModule(pl::ProgramModule());
         doc.CreateBasicTable();
         ASSERT_NE(doc.GetBasicTable(), nullptr);
     }
-    void TearDown() override { SetMainModule(m_savedModule); }
 
     CStringA Key(const char* k1, const char* k2, const char* k3) const {
         CStringA v;
@@ -36,10 +34,8 @@ protected:
         return v;
     }
 
+    ProgramStrings strings;
     KelCartella doc;
-
-private:
-    const pl::ResModule* m_savedModule = nullptr;
 };
 
 // A frame whose placement the test sets.

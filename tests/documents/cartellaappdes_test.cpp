@@ -10,6 +10,7 @@
 #include "tables/listacontcampo.h"
 
 #include "support/textprint.h"
+#include "support/programstrings.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -20,14 +21,7 @@ namespace {
 
 class Catalogue : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = MainModule();
-        SetMainModule(pl::ProgramModule());
-    }
-    void TearDown() override { SetMainModule(m_saved); }
-
-private:
-    const pl::ResModule* m_saved = nullptr;
+    ProgramStrings strings;
 };
 
 CStringA Field(const ContCampo& r, int tag) {

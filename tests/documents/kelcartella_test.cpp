@@ -5,6 +5,8 @@
 #include "base/loadresstring.h"
 #include "documents/cartellahost.h"
 #include "platform/res.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
 #include "support/textprint.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataunit.h"
@@ -60,16 +62,7 @@ public:
 
 class Documento : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_savedModule = MainModule();
-        SetMainModule(pl::ProgramModule());
-        m_savedHost = SetCartellaHost(&host);
-        ResetUntitledNumbers();
-    }
-    void TearDown() override {
-        SetCartellaHost(m_savedHost);
-        SetMainModule(m_savedModule);
-    }
+    void SetUp() override { ResetUntitledNumbers(); }
 
     // A table of the document with rows whose field 10 holds the given texts.
     KDTabDati* AddTable(KelCartella& doc, int id, const char* name, int order,
@@ -98,11 +91,9 @@ protected:
         return out;
     }
 
+    ProgramStrings strings;
     ScriptedCartellaHost host;
-
-private:
-    const pl::ResModule* m_savedModule = nullptr;
-    CartellaHost* m_savedHost = nullptr;
+    ScopedInstall<CartellaHost> installedHost{&host};
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "documents/storagetype.h"
+#include "platform/scopedinstall.h"
 #include "platform/core.h"
 #include "platform/fs.h"
 #include "support/doubleentryfile.h"
@@ -49,18 +50,14 @@ const CartellaAppDes kDoubleEntry(100, 100, 100);
 
 class KelCartMgrTest : public ::testing::Test {
 protected:
-    KelCartMgrTest() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
+    KelCartMgrTest() {
         mgr.SetKindMaker(&kinds);
-        ResetSettings();
         g_ticks = 0;
         pl::SetTickCountSource(&FakeTicks);
     }
     ~KelCartMgrTest() override {
         mgr.DeleteAll();
         pl::SetTickCountSource(nullptr);
-        SetCartMgr(m_previousMgr);
-        SetMsgMgr(m_previousMsg);
-        ResetSettings();
     }
 
     // Autosave on, asking after the given number of minutes.
@@ -101,16 +98,15 @@ protected:
         return path;
     }
 
+    ScopedSettings freshSettings;  // whatever a test sets is gone with it
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
     NeutralKinds kinds;
     KelCartMgr mgr;
+    ScopedInstall<MsgMgr> installedMessages{&messages};
+    ScopedInstall<KelCartMgr> installedManager{&mgr};
     TempDir dir;
-
-private:
-    MsgMgr* m_previousMsg;
-    KelCartMgr* m_previousMgr;
 };
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include "support/textprint.h"
 #include "tables/colonnalist.h"
 #include "tables/tipocolonna.h"
+#include "support/programstrings.h"
 
 #include <gtest/gtest.h>
 
 TEST(SystemColumns, RowIdAndAnAlwaysProtectedSysCodAreAppended) {
-    const pl::ResModule* saved = MainModule();
-    SetMainModule(pl::ProgramModule());
+    ProgramStrings strings;
     ColonnaList cols;
     cols.InsertColumnAt(TipoColonna("First", 5, TipoDefCampo(), 300), -1);
     AddRowIdSysCodColumns(0, &cols);
@@ -26,5 +26,4 @@ TEST(SystemColumns, RowIdAndAnAlwaysProtectedSysCodAreAppended) {
     EXPECT_EQ(sysCod.GetHeader(), CStringA("SysCod"));
     EXPECT_TRUE(sysCod.IsAlwaysProtected());
     AddRowIdSysCodColumns(0, nullptr);  // nothing to add to
-    SetMainModule(saved);
 }

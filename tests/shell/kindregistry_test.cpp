@@ -74,7 +74,7 @@ TEST(KindRegistry, EachFileTypeGetsItsKindWithFirstTableHelpAndBaseData) {
     };
     ImpostazioniBase settings;
     settings.DecimalAmountCurrency = 4;
-    SetSettings(settings);
+    ScopedSettings scoped(settings);
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::to_string(c.group) + "/" + std::to_string(c.number));
         CartellaAppDes type(c.group, c.number, 100);
@@ -101,7 +101,6 @@ TEST(KindRegistry, EachFileTypeGetsItsKindWithFirstTableHelpAndBaseData) {
             EXPECT_EQ(rubrica->GetVariant(), (c.number - 100) / 10);
         }
     }
-    ResetSettings();
 }
 
 TEST(KindRegistry, OldDoubleEntryCodesBecomeTheCurrentTypesAsAWhole) {

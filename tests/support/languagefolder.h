@@ -7,6 +7,8 @@
 #include "platform/fs.h"
 #include "platform/locale.h"
 #include "platform/res.h"
+#include "support/programstrings.h"
+#include "support/scopedglobals.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +18,7 @@
 
 class LanguageFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0);
-        pl::SetExecutableDirectory(dir.Path());
-        pl::SetUserLocale(pl::LocaleValues{});
-        SetMainModule(pl::ProgramModule());
-    }
-    void TearDown() override {
-        SetTheLanguageDll(nullptr);
-        SetMainModule(nullptr);
-        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
-        pl::ResetUserLocale();
-        pl::SetExecutableDirectory("");
-    }
+    void SetUp() override { ASSERT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0); }
     static std::string TestRes(const char* name) {
         return std::string(KEL_TEST_RES_DIR) + "/" + name + ".res";
     }
@@ -38,4 +28,8 @@ protected:
     }
 
     TempDir dir;
+    ScopedExecutableDirectory programFolder{dir.Path()};
+    ScopedUserLocale locale{pl::LocaleValues{}};  // also the thread's language back at the end
+    ProgramStrings strings;
+    ScopedLanguageDll library{nullptr};  // a library a test installs is dropped at the end
 };

@@ -3,13 +3,7 @@
 #include "base/loadresstring.h"
 #include "platform/res.h"
 
-class ProgramStrings {
+class ProgramStrings : public ScopedMainModule {
 public:
-    ProgramStrings() : m_previous(MainModule()) { SetMainModule(pl::ProgramModule()); }
-    ~ProgramStrings() { SetMainModule(m_previous); }
-    ProgramStrings(const ProgramStrings&) = delete;
-    ProgramStrings& operator=(const ProgramStrings&) = delete;
-
-private:
-    const pl::ResModule* m_previous;
+    ProgramStrings() : ScopedMainModule(pl::ProgramModule()) {}
 };

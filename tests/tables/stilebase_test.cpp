@@ -85,9 +85,7 @@ TEST(StileBase, BaseFontsAtTheZoomOnTheDevice) {
 
 TEST(StileBase, FaceIsTheInterfaceFontElseTheTableFontElseTheFirstInstalled) {
     ProgramStrings strings;
-    struct FreshSettingsAfter {
-        ~FreshSettingsAfter() { ResetSettings(); }
-    } fresh;
+    ScopedSettings fresh;
     pl::HeadlessDC screen(96);
     {
         // The fixed headless list has Arial but no MS Sans Serif.

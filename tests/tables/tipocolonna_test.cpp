@@ -22,8 +22,7 @@ constexpr int kGroupText = 5020;  // "GROUP;Group;Group name"
 // The program's own English string table, as after start-up.
 class ProgramStrings : public ::testing::Test {
 protected:
-    void SetUp() override { SetMainModule(pl::ProgramModule()); }
-    void TearDown() override { SetMainModule(nullptr); }
+    ScopedMainModule strings{pl::ProgramModule()};
 };
 
 // Beside it an Italian language library in the program's "langdll/" folder.
@@ -33,13 +32,10 @@ protected:
         LanguageFolderTest::SetUp();
         AddLibrary("lang_it_tables", "kel4000.ita");
         dll = std::make_unique<LanguageDll>(pl::ProgramModule());
-        SetTheLanguageDll(dll.get());
-    }
-    void TearDown() override {
-        LanguageFolderTest::TearDown();
-        dll.reset();
+        installed = std::make_unique<ScopedLanguageDll>(dll.get());
     }
     std::unique_ptr<LanguageDll> dll;
+    std::unique_ptr<ScopedLanguageDll> installed;  // goes before the library it installed
 };
 
 TEST_F(ProgramStrings, ColumnFromTheEnglishDefinitionText) {

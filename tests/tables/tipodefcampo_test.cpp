@@ -4,6 +4,8 @@
 #include "base/setupinternazionale.h"
 #include "platform/locale.h"
 #include "platform/res.h"
+#include "support/programstrings.h"
+#include "support/scopedglobals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +19,17 @@ constexpr int kEnglish = 9;
 // is visible; dates typed and shown day first.
 class FieldRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static pl::LocaleValues GermanStyle() {
         pl::LocaleValues values;
         values.thousands = ".";
         values.decimal = ",";
         values.shortDate = "dd.MM.yyyy";
-        pl::SetUserLocale(values);
-        CreateSetupInternazionale();
-        SetMainModule(pl::ProgramModule());  // "Yes" and the month names
+        return values;
     }
-    void TearDown() override {
-        SetMainModule(nullptr);
-        DestroySetupInternazionale();
-        pl::ResetUserLocale();
-    }
+
+    ScopedUserLocale locale{GermanStyle()};
+    ScopedSetupInternazionale regional;
+    ProgramStrings strings;  // "Yes" and the month names
 };
 
 // One cell's road: typed -> NormaliseInput -> Validate (code, stored form) -> FormatForDisplay.
