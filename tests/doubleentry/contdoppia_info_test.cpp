@@ -1,6 +1,9 @@
 // The row information of the double-entry kind, F6 on transaction cells and the double click.
 #include "support/doubleentryledger.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/stacknotifychange.h"
 #include "support/recordinginfopane.h"
 
 #include "doubleentry/contdoppiabase.h"
@@ -43,10 +46,10 @@ protected:
         ResetSettings();
         ledger = std::make_unique<Ledger>(number);
         ASSERT_NE(ledger->kind, nullptr);
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
         ledger->AddChartOfAccounts();
         ledger->kind->RecheckAccounting();
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
     }
     int Put(const Ledger::Cells& cells) {
         KDTabDati& t = ledger->Transactions();
@@ -56,7 +59,9 @@ protected:
     }
     std::string Cell(int field) { return Ledger::Cell(ledger->Transactions(), 0, field); }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
     RecordingInfoPane pane;
     std::unique_ptr<Ledger> ledger;
 };

@@ -2,7 +2,9 @@
 // undos and redos from fixed seeds in every variant, then F9 and a snapshot of everything the
 // hooks compute, then Shift+F9 and the same snapshot again.
 #include "support/doubleentryledger.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "tables/stacknotifychange.h"
 #include "support/scriptedui.h"
 
 #include "base/dlgavvisamessaggi.h"
@@ -44,7 +46,7 @@ const char* const kEdited[] = {"1000", "1010", "1100", "1200", "2000", "2100", "
 class Run {
 public:
     Run(int number, unsigned seed) : ledger(number), m_rng(seed) {
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
         ledger.AddChartOfAccounts();
         // An account whose group is missing: every recheck has a message to show, so the
         // warning dialog it switches back on is always asked once.
@@ -59,7 +61,7 @@ public:
     void Recheck() {
         ui.host.AnswerDialog(MsgMgr::WarningDialogId, DlgAvvisaMessaggi::kDontWarnResult);
         ledger.kind->RecheckAccounting();
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
     }
 
     void Step() {
@@ -101,7 +103,9 @@ public:
         return out;
     }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
     ScriptedUi ui;
     Ledger ledger;
 

@@ -1,6 +1,8 @@
 // F9 and Shift+F9 of the double-entry kind, the lock check and the exchange-rate variations.
 #include "support/doubleentryledger.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "tables/stacknotifychange.h"
 #include "support/scriptedui.h"
 
 #include "base/dlgavvisamessaggi.h"
@@ -27,7 +29,7 @@ protected:
         ResetSettings();
         ledger = std::make_unique<Ledger>(number);
         ASSERT_NE(ledger->kind, nullptr);
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
         ledger->AddChartOfAccounts();
     }
     // Shift+F9 with the warning box it switches on answered "do not warn again", when a
@@ -35,7 +37,7 @@ protected:
     void Recheck(bool withMessages) {
         if (withMessages) ui.host.AnswerDialog(MsgMgr::WarningDialogId, DlgAvvisaMessaggi::kDontWarnResult);
         ledger->kind->RecheckAccounting();
-        globals.msg.SetShowDialogs(false);
+        msgMgr->SetShowDialogs(false);
     }
     std::string Account(const char* account, int field) {
         return Ledger::Cell(ledger->Accounts(), ledger->kind->FindAccountRow(account), field);
@@ -47,11 +49,13 @@ protected:
     }
     std::vector<std::string> Said() {
         std::vector<std::string> out;
-        for (int i = globals.msg.GetMessageCount() - 1; i >= 0; --i) out.push_back(globals.msg.GetMessage(i)->text.CStr());
+        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i) out.push_back(msgMgr->GetMessage(i)->text.CStr());
         return out;
     }
 
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
     ScriptedUi ui;
     std::unique_ptr<Ledger> ledger;
 };
@@ -121,9 +125,9 @@ TEST_F(Recalculation, AnInterruptedRecheckSaysWhereAndTurnsNotificationsBackOn) 
     for (const char* amount : {"10", "20", "30", "40"})
         ledger->AddStoredTransaction({{10, "20250301"}, {50, "1000"}, {51, "3000"}, {52, amount}});
     // The replay of row 2 meets itself on the change guard.
-    ASSERT_TRUE(globals.guard.Push(&ledger->Transactions(), 2, -1, 0));
+    ASSERT_TRUE(changeGuard->Push(&ledger->Transactions(), 2, -1, 0));
     Recheck(true);
-    const TipoMessaggio* last = globals.msg.GetMessage(0);
+    const TipoMessaggio* last = msgMgr->GetMessage(0);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->unit, &ledger->Transactions());
     EXPECT_EQ(last->pos, Posizione(2, -1));
@@ -134,7 +138,7 @@ TEST_F(Recalculation, AnInterruptedRecheckSaysWhereAndTurnsNotificationsBackOn) 
     EXPECT_EQ(Account("1000", 26), "30.00");
     EXPECT_EQ(Ledger::Cell(ledger->Accounts(), GroupRow("11"), 25), "");
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, DlgAvvisaMessaggi::kDontWarnResult);
-    EXPECT_FALSE(globals.guard.Pop());  // the entry met itself: told once, at the end
+    EXPECT_FALSE(changeGuard->Pop());  // the entry met itself: told once, at the end
 }
 
 TEST_F(Recalculation, LockingWithOneBadTransactionLocksNothingAndMarksOnlyIt) {
@@ -194,7 +198,7 @@ TEST_F(Recalculation, VariationRowsBookLossesAndProfitsAsOneUndoStep) {
     // A class-5 account never gets a variation.
     accounts.GetRows().AddRow(Ledger::Row({{11, "5100"}, {12, "Off books"}, {13, "5"}, {50, "USD"}, {51, "100"}}));
     ledger->kind->RecheckAccounting();
-    globals.msg.SetShowDialogs(false);
+    msgMgr->SetShowDialogs(false);
     const int before = ledger->Transactions().RowCount();
     StoriaUndo& history = *ledger->doc.GetUndoHistory();
     const int steps = history.CountUndo();

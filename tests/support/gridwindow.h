@@ -7,7 +7,12 @@
 #include "platform/frame.h"
 #include "platform/headless/headlessdc.h"
 #include "platform/headless/headlesswinhost.h"
-#include "support/engineglobals.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "base/msgmgr.h"
+#include "tables/stacknotifychange.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -124,13 +129,17 @@ public:
         child->Create();
         child->Show(pl::SW_SHOWNORMAL);
         child->MoveWindow(pl::TRect(pl::TPoint(0, 0), size));
-        g.windows.AddWindow(window);
-        g.windows.NumberDocumentWindows(&doc);
+        winMgr->AddWindow(window);
+        winMgr->NumberDocumentWindows(&doc);
         return window;
     }
 
     pl::HeadlessWinHost host;
-    EngineGlobals g;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
+    ScopedInstall<KelDataViewMgr> viewMgr;
+    ScopedInstall<KelWinMgr> winMgr;
     StiliList styles;
     pl::TMDIClient* client = nullptr;  // the frame owns it
     std::unique_ptr<pl::TMDIFrame> frame;

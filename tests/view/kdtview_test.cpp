@@ -56,7 +56,7 @@ TEST_F(GridTest, ShowingATableMakesOneViewThatDividesTheWindowIntoItsRegions) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(window->GetCurrentView(), view);
     EXPECT_EQ(window->ShowTable(103, -1, -1, -1), view);  // the same view the second time
-    EXPECT_EQ(gw.g.views.CountViews(), 1);
+    EXPECT_EQ(gw.viewMgr->CountViews(), 1);
     EXPECT_EQ(window->ShowTable(999, -1, -1, -1), nullptr);
     EXPECT_TRUE(table->IsVisible());
 
