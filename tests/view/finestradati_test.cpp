@@ -121,7 +121,7 @@ TEST_F(DataWindowTest, EnablersAskViewKindAndDocumentThenWhoeverHandlesTheComman
     struct Caso { int windows; bool next, previous; };
     const Caso casi[] = {{1, false, false}, {2, true, false}, {3, true, true}};
     for (const Caso& k : casi) {
-        while (gw.g.windows.Count() < k.windows) gw.Open(doc)->ShowTable(103, -1, -1, -1);
+        while (gw.winMgr->Count() < k.windows) gw.Open(doc)->ShowTable(103, -1, -1, -1);
         EXPECT_EQ(Enabled(*a, 2247), k.next) << k.windows;
         EXPECT_EQ(Enabled(*a, 2248), k.previous) << k.windows;
     }
@@ -130,7 +130,7 @@ TEST_F(DataWindowTest, EnablersAskViewKindAndDocumentThenWhoeverHandlesTheComman
 TEST_F(DataWindowTest, TheFirstClickIntoAnInactiveWindowOnlyActivatesIt) {
     FinestraDati* w = gw.Open(doc);
     auto* view = new ClickView(table, w);  // the window finds it as the table's view
-    gw.g.views.AddView(view);
+    gw.viewMgr->AddView(view);
     ASSERT_EQ(w->ShowTable(103, -1, -1, -1), view);
     EXPECT_FALSE(w->IsActive());  // its frame was activated before it had a view
     const pl::TParam2 at = pl::MAKELPARAM(60, 60);
@@ -200,7 +200,7 @@ TEST_F(DataWindowTest, CaptionsNumberTheWindowsOfADocument) {
     second->GetParent()->SetCaption("changed");
     second->Refresh(KelWinMgr::RefreshCaptionOnly);
     EXPECT_EQ(second->GetParent()->GetCaption(), plain + ":1");
-    EXPECT_EQ(gw.g.windows.FindByFrame(second->GetParent()), second);
+    EXPECT_EQ(gw.winMgr->FindByFrame(second->GetParent()), second);
 }
 
 TEST_F(DataWindowTest, OnlyTheLastWindowOfAModifiedDocumentAsksBeforeClosing) {
@@ -208,13 +208,13 @@ TEST_F(DataWindowTest, OnlyTheLastWindowOfAModifiedDocumentAsksBeforeClosing) {
     FinestraDati* second = gw.Open(doc);
     doc.SetModified(true);
     EXPECT_TRUE(first->CanClose());
-    gw.g.windows.RemoveWindow(second);
+    gw.winMgr->RemoveWindow(second);
     ScriptedUi ui;
     ui.host.AnswerMessageBox(pl::IDCANCEL);
     EXPECT_FALSE(first->CanClose());
     first->ForgetDocument();
     EXPECT_TRUE(first->CanClose());
-    gw.g.windows.AddWindow(second);
+    gw.winMgr->AddWindow(second);
 }
 
 }  // namespace
