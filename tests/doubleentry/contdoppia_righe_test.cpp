@@ -3,11 +3,13 @@
 #include "support/doubleentryledger.h"
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
+#include "support/recordingpane.h"
 #include "base/msgmgr.h"
 #include "tables/stacknotifychange.h"
 #include "support/scriptedui.h"
 
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/tipomovdoppia.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
@@ -240,4 +242,63 @@ TEST_F(RowHooks, ANestedWriteThatRepeatsAnEntryIsRefusedAndReportedOnce) {
     EXPECT_NE(std::string(msgMgr->GetMessage(0)->text.CStr()).find("Infinite recurrence"),
               std::string::npos);
     EXPECT_EQ(Account("1000", 25), "1000.00");
+}
+
+TEST_F(RowHooks, AVatCodeNamesAnAccountThatMustExistInTheBasicCurrency) {
+    Open(130);
+    KDTabDati& codes = *ledger->kind->GetVatCodesTable();
+    ASSERT_TRUE(ledger->Commit(codes, 0, 17, "2999"));
+    ASSERT_TRUE(ledger->Commit(codes, 0, 17, "1010"));
+    ASSERT_TRUE(ledger->Commit(codes, 0, 17, "2100"));
+    const std::vector<std::string> said = MessagesAt(0);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("\"2999\" VAT account not found"), std::string::npos);
+    EXPECT_NE(said[1].find("\"1010\" VAT account not in basic currency"), std::string::npos);
+}
+
+TEST_F(RowHooks, SmartFillListsWhatTheTypedColumnTakes) {
+    Open(110);
+    ScopedPane scoped;
+    ledger->kind->SmartFill(103, 0, 50, "30");
+    EXPECT_EQ(scoped.pane.Inserts(), (std::vector<std::string>{"3000"}));
+    ledger->kind->SmartFill(103, 0, 20, "");
+    EXPECT_EQ(scoped.pane.Inserts(),
+              (std::vector<std::string>{"10", "20"}));  // the cell holds no prefix
+    ledger->kind->SmartFill(103, 0, 26, "v");
+    EXPECT_EQ(scoped.pane.Inserts(), (std::vector<std::string>{"V1", "V2"}));
+    ledger->kind->SmartFill(100, 0, 14, "2");
+    EXPECT_EQ(scoped.pane.Inserts(), (std::vector<std::string>{"21"}));
+}
+
+TEST_F(RowHooks, ImportedRowsKeepTheirAmountsAndGetTheRateTheyImply) {
+    Open(120);
+    const struct {
+        Ledger::Cells cells;
+        const char *currency, *rate, *multiplier, *amount;
+    } cases[] = {
+        {{{50, "1000"}, {71, "80"}}, "CHF", "1", "", "80"},  // basic currency
+        {{{50, "1010"}, {71, "90"}, {52, "120"}},
+         "USD",
+         "0.750000000000",
+         "1",
+         "120"},                                                                 // both amounts
+        {{{50, "1010"}, {71, "90"}}, "USD", "0.9", "1", "100.00"},               // the table's rate
+        {{{50, "1010"}, {71, "90"}, {72, "0.5"}}, "USD", "0.5", "1", "180.00"},  // the row's rate
+        {{{70, "GBP"}, {71, "90"}, {52, "7"}}, "GBP", "", "", "7"},              // no rate row
+    };
+    for (const auto& c : cases) {
+        TipoRiga row = Ledger::Row(c.cells);
+        TipoMovDoppia decoded(0);
+        ledger->kind->ReadTransaction(&row, &decoded);
+        ASSERT_TRUE(ledger->kind->CompleteImportedTransactionCurrency(&row, &decoded));
+        CStringA currency, rate, multiplier, amount;
+        row.GetFieldText(70, currency);
+        row.GetFieldText(72, rate);
+        row.GetFieldText(73, multiplier);
+        row.GetFieldText(52, amount);
+        EXPECT_EQ(std::string(currency.CStr()), c.currency) << c.amount;
+        EXPECT_EQ(std::string(rate.CStr()), c.rate) << c.amount;
+        EXPECT_EQ(std::string(multiplier.CStr()), c.multiplier) << c.amount;
+        EXPECT_EQ(std::string(amount.CStr()), c.amount) << c.amount;
+    }
 }
