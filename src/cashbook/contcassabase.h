@@ -9,8 +9,10 @@
 
 #include <memory>
 
+class CartellaAppDes;
 class KDTabDati;
 class KindRegistry;
+class OperazioneUndo;
 class TipoContiCassa;
 class TipoMovCassa;
 class TipoRiga;
@@ -88,6 +90,59 @@ public:
     // Nothing (false) for a code that is not a category.
     bool ShowPostingLine(const CStringA& code, const CStringA& amount, int line);
 
+    // ---- category card (table 120) ----
+    void OpenCategoryCard(CStringA code);  // an empty code is asked for first
+    void BuildAccountCard(CStringA code);  // with the current selection of the base data
+    void FinishAccountCard();
+
+    // ---- conversion to a new file of another variant ----
+    void ConvertToNewFile();
+    bool CheckConversionTarget(const CartellaAppDes& target);
+    ContCassaBase* ConvertToKind(const CartellaAppDes& target);
+    ContCassaBase* CreateConvertedDocument(const CartellaAppDes& target);
+
+    // ---- basic data, currency titles, archive, menu ----
+    bool EditBasicData(pl::TWindow* parent) override;
+    // With a step, the views of each retitled table are saved into it first.
+    void RetitleCurrencyColumns(OperazioneUndo* step);
+    bool ArchiveAsHtml() override;
+    int GetMenuId(int index) override;
+    int GetMenuTitleId(int index) override;
+
+    // ---- commands of the menu ----
+    bool Find(KindCommand& command) override;
+    void SortByDate();
+    void ShowTransactionExamples();
+    void LockTransactionsCommand();
+    void UnlockTransactionsCommand();
+    void ShowVatReport();
+    void OpenCategoryCardCommand() { OpenCategoryCard(CStringA()); }
+    void PrintAllCategoryCards();
+    void CreateNewYear();
+    void RecalculateCurrency2Amounts();
+    void CalculatePeriod();
+    void CalculatePeriodBalances(const CStringA& start, const CStringA& end);
+    void CalculatePeriodTotals(const CStringA& start, const CStringA& end);
+    void PostPeriodAmount(bool beforePeriod, int categoryRow, bool negative, const CStringA& amount);
+    // True when a transaction has errors; those rows are marked and reported.
+    bool CheckAllTransactionsForLock();
+    bool EnableVatReport() const;
+    bool EnableLock() const;
+    bool EnableUnlock() const;
+    bool EnableCurrency2Recalculation() const;
+
+    // ---- command server and merging ----
+    bool ExecuteDdeCommand(ParamDDE* request) override;
+    bool MergeRow(KDTabDati* table, TipoRiga* row) override;
+    bool MergeDocument(KelCartella* other, bool copyBasicData) override;
+
+    // ---- cell commands, cell detail, row caption ----
+    bool ExecuteCellCommand(int tableId, int row, int column, CStringA text) override;
+    bool SetAmountAndCurrency2(int row, const CStringA& text, int column);
+    bool SetAmountFromCurrency2(int row, const CStringA& text);
+    void OpenCellDetail(KelDataWindow* window, int tableId, int row, int column) override;
+    bool GetRowCaption(int tableId, int row, CStringA& text) override;
+
     // ---- statistics ----
     void AddStatistics(KDTabDati* statistics, int option) override;
     void AddCategoryStatistics();
@@ -102,6 +157,14 @@ private:
     // Calculated writes into one row of the categories: side INCREASE or DECREASE and the
     // BALANCE, by amount (a positive text), reversed when add is false.
     void PostToCategory(int row, bool increase, const CStringA& amount, bool add);
+    // Shows table 120 in the main window with its row heights recomputed, and refreshes the
+    // document's windows.
+    void ShowAccountCardTable(KelDataWindow* window);
+    // The VAT summary with its dialog; its choices are kept in the base data.
+    void RunVatSummary(const CStringA& single);
+    // Removes the currency-2 columns' values (and, without VAT, the VAT values) that the
+    // variant does not carry.
+    void DropValuesOfMissingOptions();
 
     KDTabDati* m_conti = nullptr;         // 100
     KDTabDati* m_registrazioni = nullptr; // 103

@@ -302,8 +302,9 @@ CStringA Decimal(int value) {
     return text;
 }
 
-// The settings a new document takes, edited on a copy; false on Cancel.
-bool AskNewFileSettings(const CartellaAppDes& type) {
+}  // namespace
+
+bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent) {
     ImpostazioniBase settings = *GetSettings();
     pl::ControlValues c;
     c.SetText(kNewSettingsLanguageId, Decimal(settings.LangIDNewFile));
@@ -312,7 +313,7 @@ bool AskNewFileSettings(const CartellaAppDes& type) {
     c.SetText(kNewSettingsCurrencyDecimalsId, Decimal(settings.DecimalAmountCurrency));
     c.SetCheck(kNewSettingsRoundUpId, settings.Round05Up ? 1 : 0);
     c.SetCheck(kNewSettingsMultiCurrencyId, IsMultiCurrencyAppDes(type) ? 1 : 0);
-    if (pl::RunDialog(nullptr, kNewSettingsDialogId, c) != pl::IDOK) return false;
+    if (pl::RunDialog(parent, kNewSettingsDialogId, c) != pl::IDOK) return false;
     settings.LangIDNewFile = static_cast<u16>(CStringA(c.GetText(kNewSettingsLanguageId)).ToLong());
     settings.CountryIDNewFile = static_cast<int>(CStringA(c.GetText(kNewSettingsCountryId)).ToLong());
     settings.DecimalAmount = static_cast<int>(CStringA(c.GetText(kNewSettingsDecimalsId)).ToLong());
@@ -322,8 +323,6 @@ bool AskNewFileSettings(const CartellaAppDes& type) {
     SetSettings(settings);
     return true;
 }
-
-}  // namespace
 
 KelCartella* KelCartMgr::NewFile() {
     CStringA programFolder;
@@ -341,7 +340,7 @@ KelCartella* KelCartMgr::NewFile() {
         bool alreadyOpen = false;
         doc = OpenFile(GetFullPath(example), &alreadyOpen, false);
     } else {
-        if (!AskNewFileSettings(type)) return nullptr;
+        if (!AskNewFileSettings(type, nullptr)) return nullptr;
         doc = NewDocument(type);
         if (doc == nullptr) ShowMessageDialog(3058);
     }

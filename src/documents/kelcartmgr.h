@@ -14,6 +14,9 @@ class KelAction;
 class KelCartella;
 class KelDataUnit;
 class KindMaker;
+namespace pl {
+class TWindow;
+}
 
 // The Create new file dialog gives back the file type chosen (group and number) or the
 // example file chosen, each as text.
@@ -30,6 +33,9 @@ inline constexpr int kNewSettingsDecimalsId = 12;
 inline constexpr int kNewSettingsCurrencyDecimalsId = 13;
 inline constexpr int kNewSettingsRoundUpId = 14;
 inline constexpr int kNewSettingsMultiCurrencyId = 15;
+// The settings a new document of the type takes, edited on a copy of the program settings
+// that replaces them on OK; false on Cancel.
+bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent);
 
 class KelCartMgr {
 public:

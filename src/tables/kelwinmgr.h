@@ -1,6 +1,8 @@
 // The data windows of the documents and the program's list of them. A data window shows the
 // tables of one document; the view subsystem implements it.
 #pragma once
+#include "base/cstringa.h"
+
 #include <vector>
 
 class KDTView;
@@ -27,6 +29,16 @@ public:
     virtual KelDataUnit* GetCurrentDataUnit() const = 0;
     virtual void UpdateCaption() = 0;
     virtual void RefreshCurrentView() = 0;
+    // The text of the cell under the cursor; 0 (out empty) when the window has no cell.
+    virtual int GetCurrentCellText(CStringA& out) {
+        out.Clear();
+        return 0;
+    }
+    // Prints the current view; 0 when nothing was printed (cancelled, failed, or a window
+    // that cannot print).
+    virtual int PrintView(int /*fromPage*/, int /*toPage*/, bool /*selectedRowsOnly*/, int /*zoom*/) {
+        return 0;
+    }
     // Closes the window; the manager has already taken it off its list.
     virtual void Destroy() = 0;
 

@@ -1,0 +1,119 @@
+// What other programs and other documents hand to a cash book: the accounting commands of the
+// command server, and the rows of a merged document.
+#include "accounting/accountingcolumns.h"
+#include "accounting/accountingrows.h"
+#include "accounting/riassuntoiva.h"
+#include "accounting/tableids.h"
+#include "base/paramdde.h"
+#include "cashbook/cassafields.h"
+#include "cashbook/contcassabase.h"
+#include "documents/kelcartella.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+
+using namespace cassa;
+
+namespace {
+
+// The card selection a command sets; the rest of the base data is left as the command's own
+// recalculation made it.
+struct CardSelection {
+    explicit CardSelection(DatiBaseConta& d)
+        : base(d), one(d.schedaUna), sort(d.campoSortCorrente), start(d.periodoInizioCorrente),
+          end(d.periodoFineCorrente), only(d.soloPeriodoCorrente), lines(d.schedaConRighe) {}
+    ~CardSelection() {
+        base.schedaUna = one;
+        base.campoSortCorrente = sort;
+        base.periodoInizioCorrente = start;
+        base.periodoFineCorrente = end;
+        base.soloPeriodoCorrente = only;
+        base.schedaConRighe = lines;
+    }
+    CardSelection(const CardSelection&) = delete;
+    CardSelection& operator=(const CardSelection&) = delete;
+
+    DatiBaseConta& base;
+    SelezioneSalvata one;
+    i32 sort;
+    CStringA start, end;
+    u8 only, lines;
+};
+
+}  // namespace
+
+bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
+    KelCartella* doc = GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr || request == nullptr) return false;
+    const CardSelection kept(m_datiBase);
+    const CStringA command = request->GetCommand();
+    if (command == "ACC_ACCOUNTCARD") {
+        CStringA account = request->GetParam(2);
+        account.MakeUpper();
+        SelezioneSalvata& one = m_datiBase.schedaUna;
+        one.PeriodoDataInizio = request->GetParam(3);
+        one.PeriodoDataFine = request->GetParam(4);
+        one.SoloPeriodo = one.PeriodoDataInizio.HasText() || one.PeriodoDataFine.HasText() ? 1 : 0;
+        CStringA sort = request->GetParam(5);
+        sort.MakeUpper();
+        int field = 0;
+        if (!sort.HasText()) {
+            field = kFieldTransDate;
+        } else if (m_schedaConto != nullptr) {
+            const ColonnaList& columns = m_schedaConto->GetColumnList();
+            if (!columns.FindFieldByXmlName(sort, field) && !columns.FindFieldByName(sort, field)) field = 0;
+        }
+        one.NcdCampoPerSort = field;
+        m_datiBase.UseOneCardSelection();
+        if (m_schedaConto != nullptr) m_schedaConto->SetVisible(true);
+        BuildAccountCard(account);
+        ShowAccountCardTable(window);
+        if (KelWinMgr* windows = GetWinMgr())
+            windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
+    } else if (command == "ACC_BALANCEPERIOD") {
+        CalculatePeriodBalances(request->GetParam(2), request->GetParam(3));
+    } else if (command == "ACC_RECALCULATESIMPLE") {
+        RecalculateBalances();
+    } else if (command == "ACC_RECALCULATEALL") {
+        RecheckAccounting();
+    } else if (command == "ACC_VATREPORT") {
+        RiassuntoIva summary(doc, m_datiBase, CStringA());
+        const bool result = summary.RunDde(*request);
+        request->SetDone(true);
+        return result;
+    } else {
+        return false;
+    }
+    request->SetDone(true);
+    return true;
+}
+
+bool ContCassaBase::MergeRow(KDTabDati* table, TipoRiga* row) { return ContabilitaBase::MergeRow(table, row); }
+
+void ContCassaBase::DropValuesOfMissingOptions() {
+    if (!m_datiBase.conIva && m_registrazioni != nullptr) ClearVatColumns(m_registrazioni->GetRows());
+    if (!m_datiBase.conDivise) {
+        if (m_conti != nullptr)
+            for (int f : {kCatCur2Increase, kCatCur2Decrease, kCatCur2Balance}) m_conti->GetRows().RemoveField(f);
+        if (m_registrazioni != nullptr)
+            for (int f : {kTrCurrency2Amt, kTrCurrency2Balance, kTrGross2, kTrNet2})
+                m_registrazioni->GetRows().RemoveField(f);
+    }
+}
+
+bool ContCassaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
+    DropValuesOfMissingOptions();
+    const auto* source = other != nullptr ? dynamic_cast<const ContCassaBase*>(other->GetAction()) : nullptr;
+    if (source != nullptr && copyBasicData) {
+        const DatiBaseConta mine = m_datiBase;
+        m_datiBase = source->GetDatiBase();
+        m_datiBase.codiceTipo = mine.codiceTipo;
+        m_datiBase.conIva = mine.conIva;
+        m_datiBase.conDivise = mine.conDivise;
+        m_datiBase.cambioFisso = mine.cambioFisso;
+    }
+    RetitleCurrencyColumns(nullptr);
+    RecheckAccounting();
+    return true;
+}

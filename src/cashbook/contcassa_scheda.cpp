@@ -1,0 +1,218 @@
+// The category card: every transaction that touches one category, cost centre or VAT account,
+// with that code's share, a running balance and a closing totals row, in table 120.
+#include "accounting/accountingcolumns.h"
+#include "accounting/accountinghelpers.h"
+#include "accounting/amountarithmetic.h"
+#include "accounting/cardsheets.h"
+#include "accounting/tableids.h"
+#include "base/waittool.h"
+#include "cashbook/cassafields.h"
+#include "cashbook/contcassabase.h"
+#include "cashbook/tipomovcassa.h"
+#include "documents/kelcartella.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/listacontcampo.h"
+#include "tables/rigalist.h"
+#include "tables/stileriga.h"
+#include "tables/strurighesort.h"
+#include "tables/tiporiga.h"
+
+using namespace cassa;
+
+namespace {
+
+constexpr int kIdCardName = 6056;
+constexpr int kIdTotalTransactions = 5108;
+constexpr int kIdVatMark = 5109;
+constexpr int kIdPreparing = 3130;
+constexpr u32 kTotalsRowKind = 2;
+constexpr int kCardProtection = 1;
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+CStringA Absolute(CStringA amount) {
+    amount.MakePositive();
+    return amount;
+}
+
+CStringA Negated(const CStringA& amount) {
+    if (!amount.HasText()) return amount;
+    CStringA out = amount;
+    if (out.CharAt(0) == '-') out.DeleteFirst();
+    else out.Insert(CStringA("-"), 0);
+    return out;
+}
+
+// Which cost centre a code names by its first character; -1 for a category.
+int CostCentreOf(const CStringA& code) {
+    switch (code.CharAt(0)) {
+        case ';': return TipoMovCassa::CcThird;
+        case '.': return TipoMovCassa::Cc1;
+        case ',': return TipoMovCassa::Cc2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+void ContCassaBase::OpenCategoryCard(CStringA code) {
+    KelCartella* doc = GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr || m_schedaConto == nullptr) return;
+    if (!code.HasText()) {
+        ListaContCampo choices;
+        ListAccountChoices(m_conti, choices);
+        window->GetCurrentCellText(code);
+        if (!ShowAccountCardSheet(code, doc, m_datiBase, &choices)) return;
+    }
+    m_datiBase.UseOneCardSelection();
+    code.MakeUpper();
+    m_schedaConto->SetVisible(true);
+    BuildAccountCard(code);
+    window->ShowTable(kIdAccountCard, -1, -1, -1);
+    if (KelWinMgr* windows = GetWinMgr())
+        windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
+}
+
+void ContCassaBase::BuildAccountCard(CStringA code) {
+    m_datiBase.schedaConRighe = 0;
+    if (m_schedaConto == nullptr || m_registrazioni == nullptr) return;
+    m_schedaConto->GetRows().RemoveAll();
+    m_schedaConto->SetReportBaseId(kIdTransactions);
+    if (m_conti != nullptr) m_conti->UpdateKeyIndex(false);
+
+    const int costCentre = CostCentreOf(code);
+    CStringA name = GetCartella() != nullptr ? GetCartella()->LoadString(kIdCardName) : CStringA();
+    name += code;
+    int categoryRow = -1;
+    if (m_conti != nullptr && m_conti->FindRowByKey(kCatAccount, code, categoryRow)) {
+        CStringA description;
+        m_conti->GetCellText(categoryRow, kCatDescription, description);
+        name += " ";
+        name += description;
+    }
+    m_schedaConto->SetName(name);
+    m_schedaConto->SetPageTexts(name, CStringA());
+
+    const DecimalFormat format = GetAmountFormat();
+    const DecimalFormat format2 = m_datiBase.formatoDivisa2;
+    const CStringA vatMark = GetCartella() != nullptr ? GetCartella()->LoadString(kIdVatMark) : CStringA();
+    const RigaList& rows = m_registrazioni->GetRows();
+    WaitToolAccess progress(rows.RowCount(), kIdPreparing);
+    WaitTool* tool = GetWaitTool();
+    TipoMovCassa m(0);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        if (tool != nullptr) tool->Step();
+        TipoRiga copy;
+        if (!rows.GetRow(i, copy)) continue;
+        m.Clear(i);
+        ReadTransaction(copy, m);
+        for (int f : {kTrIncrease, kTrDecrease, kTrBalance, kTrCurrency2Amt, kTrCurrency2Balance})
+            copy.RemoveField(f);
+        bool included = false;
+        if (costCentre >= 0 && m.costCentres[costCentre].code.HasText() &&
+            m.costCentres[costCentre].code == code) {
+            included = true;
+            const CStringA x = Absolute(m.gross), y = Absolute(m.gross2);
+            const bool decrease = m.costCentres[costCentre].negative != 0;
+            copy.CalcField(decrease ? kTrDecrease : kTrIncrease, x, format, kCalcSet);
+            copy.SetFieldText(kTrCurrency2Amt, decrease ? Negated(y) : y);
+        }
+        if (costCentre < 0 && m.category.code.HasText() && m.category.code == code) {
+            included = true;
+            const CStringA x = Absolute(m.net), y = Absolute(m.net2);
+            const bool increase = m.net.ToLongDouble() > 0;
+            copy.CalcField(increase ? kTrIncrease : kTrDecrease, x, format, kCalcSet);
+            copy.SetFieldText(kTrCurrency2Amt, increase ? y : Negated(y));
+        }
+        if (m.vatAccount.code.HasText() && m.vatAccount.code == code) {
+            included = true;
+            copy.SetFieldText(kTrDescription, vatMark + Field(copy, kTrDescription));
+            CStringA converted;
+            ConvertBasicToCurrency2(m.vatPosted, converted);
+            const bool due = m.vatAccount.negative != 0;
+            copy.CalcField(due ? kTrIncrease : kTrDecrease, m.vatPosted, format, kCalcAdd);
+            copy.CalcField(kTrCurrency2Amt, converted, format2, due ? kCalcAdd : kCalcSubtract);
+        }
+        if (!included) continue;
+        if (m.notRegistered) {
+            for (int f : {kTrIncrease, kTrDecrease, kTrCurrency2Amt}) copy.RemoveField(f);
+        }
+        copy.SetOriginalRow(i);
+        copy.SetProtection(kCardProtection);
+        copy.SetPageBreak(false);
+        m_schedaConto->GetRows().AddRow(copy);
+    }
+    progress.End();
+    FinishAccountCard();
+}
+
+void ContCassaBase::FinishAccountCard() {
+    if (m_schedaConto == nullptr) return;
+    DatiBaseConta& d = m_datiBase;
+    RigaList& rows = m_schedaConto->GetRows();
+    if (d.soloPeriodoCorrente && d.campoSortCorrente == 0) d.campoSortCorrente = kFieldTransDate;
+    if (d.campoSortCorrente > 0) {
+        StruRigheSort order;
+        order.keyField[0] = d.campoSortCorrente;
+        order.ascending[0] = 1;
+        m_schedaConto->SortRows(order);
+    }
+    d.schedaConRighe = 0;
+    const DecimalFormat format = GetAmountFormat();
+    const DecimalFormat format2 = d.formatoDivisa2;
+    TipoRiga totals;
+    CStringA balance, balance2;
+    WaitToolAccess progress(rows.RowCount(), kIdPreparing);
+    WaitTool* tool = GetWaitTool();
+    for (int i = 0; i < rows.RowCount();) {
+        if (tool != nullptr) tool->Step();
+        TipoRiga row;
+        rows.GetRow(i, row);
+        const CStringA date = Field(row, kFieldTransDate);
+        const bool inPeriod =
+            !d.soloPeriodoCorrente ||
+            !((d.periodoInizioCorrente.HasText() && date < d.periodoInizioCorrente) ||
+              (d.periodoFineCorrente.HasText() && date > d.periodoFineCorrente));
+        const CStringA increase = Field(row, kTrIncrease), decrease = Field(row, kTrDecrease);
+        row.SetFieldText(kTrBalance, balance);
+        if (increase.HasText()) {
+            row.CalcField(kTrBalance, increase, format, kCalcAdd);
+            if (inPeriod) totals.CalcField(kTrIncrease, increase, format, kCalcAdd);
+        }
+        if (decrease.HasText()) {
+            row.CalcField(kTrBalance, decrease, format, kCalcSubtract);
+            if (inPeriod) totals.CalcField(kTrDecrease, decrease, format, kCalcAdd);
+        }
+        if (d.conDivise) {
+            AddAmount(balance2, Field(row, kTrCurrency2Amt), kCalcAdd, format2);
+            row.SetFieldText(kTrCurrency2Balance, balance2);
+        }
+        balance = Field(row, kTrBalance);
+        if (inPeriod) {
+            d.schedaConRighe = 1;
+            (void)rows.SetRow(i, row);
+            ++i;
+        } else {
+            rows.RemoveRow(i);
+        }
+    }
+    CStringA description = GetCartella() != nullptr ? GetCartella()->LoadString(kIdTotalTransactions) : CStringA();
+    if (d.soloPeriodoCorrente) {
+        description += " [";
+        description += FormatPeriod(d.periodoInizioCorrente, d.periodoFineCorrente);
+        description += "]";
+    }
+    totals.SetFieldText(kTrSysCod, "TOTALS");
+    totals.SetFieldText(kTrDescription, description);
+    totals.SetProtection(kCardProtection);
+    totals.SetStyle(BoldStyleNumber());
+    totals.SetKind(kTotalsRowKind);
+    rows.AddRow(totals);
+}
