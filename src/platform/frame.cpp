@@ -57,7 +57,8 @@ void TFrameWindow::SetupWindow() {
 
 void TFrameWindow::Insert(TWindow& decoration, Location where) {
     decoration.SetParent(this);
-    m_decorations.push_back({&decoration, where});
+    const int h = decoration.Attr.H == CW_USEDEFAULT ? 0 : decoration.Attr.H;
+    m_decorations.push_back({&decoration, where, h});
     if (IsWindow()) {
         if (!decoration.IsWindow()) decoration.Create();
         LayoutClient();
@@ -66,9 +67,9 @@ void TFrameWindow::Insert(TWindow& decoration, Location where) {
 
 namespace {
 
-int DecorationHeight(TWindow& w) {
+int DecorationHeight(TWindow& w, int inserted) {
     if (auto* bar = dynamic_cast<TGadgetWindow*>(&w)) return bar->DesiredHeight();
-    return w.Attr.H == CW_USEDEFAULT ? 0 : w.Attr.H;
+    return w.Attr.H > 0 && w.Attr.H != CW_USEDEFAULT ? w.Attr.H : inserted;
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void TFrameWindow::LayoutClient() {
     for (const Decoration& d : m_decorations) {
         TWindow& w = *d.window;
         if (!w.IsWindow() || !w.IsShown()) continue;
-        const int h = std::min(DecorationHeight(w), std::max(0, area.Height()));
+        const int h = std::min(DecorationHeight(w, d.height), std::max(0, area.Height()));
         if (d.where == Location::Top) {
             w.MoveWindow(TRect(area.left, area.top, area.right, area.top + h));
             area.top += h;

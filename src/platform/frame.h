@@ -90,6 +90,7 @@ private:
     struct Decoration {
         TWindow* window;
         Location where;
+        int height;  // as inserted: a layout while the frame is still empty must not lose it
     };
     TWindow* m_client;
     std::unique_ptr<TMenu> m_menu;

@@ -14,7 +14,9 @@
 #include "tables/tiporiga.h"
 #include "view/barratesto.h"
 #include "view/cellaschermo.h"
+#include "view/cursore.h"
 #include "view/finestradati.h"
+#include "view/windowtestoins.h"
 
 #include <algorithm>
 #include <string>
@@ -75,7 +77,8 @@ KDTView::KDTView(KDTabDati* table, FinestraDati* window)
     : KelDataView(table, window),
       m_table(table),
       m_window(window),
-      m_viewId(table != nullptr ? table->GetViews().GetCurrentViewId() : 0) {}
+      m_viewId(table != nullptr ? table->GetViews().GetCurrentViewId() : 0),
+      m_cursor(std::make_unique<Cursore>(this, 0, 0)) {}
 
 KDTView::~KDTView() {
     if (BarraTesto* bar = GetTextBar(); bar != nullptr && bar->GetView() == this) bar->Unbind(this);
@@ -140,6 +143,8 @@ void KDTView::Activate(int viewId, int row, int column) {
     m_lastReported = m_cursorCell;
     m_window->GetVScrollBar().SetPosition(m_cursorCell.GetRow() / GetRowScrollScale());
     m_window->GetHScrollBar().SetPosition(m_firstColumn);
+    m_cursor->SetShown(true);
+    m_cursor->SetPosition(m_cursorCell.GetRow(), m_cursorCell.GetColumn());
     m_window->Invalidate(true);
 }
 
@@ -151,7 +156,34 @@ void KDTView::Refresh() {
 
 // Changes of the columns or of the whole table (a new zoom among them) lay the view out
 // anew; any other change keeps the layout and redraws the grid.
-void KDTView::DataChanged(int code, int first, int) {
+void KDTView::DataChanged(int code, int first, int second) {
+    if (m_window->GetCurrentView() != this) return;
+    if (code == 12) {
+        // The bar's text changed: the cell shows it as typed, and the kind may propose more.
+        if (std::unique_ptr<pl::TDC> dc = m_window->GetDC()) m_cursor->DrawEditing(*dc);
+        if (KelAction* kind = GetAction()) {
+            const WindowTestoIns* bar = GetTextEntryBar();
+            kind->SmartFill(m_table->GetId(), m_cursor->GetRow(),
+                            m_cursor->GetColumnCopy().GetFieldNumber(),
+                            bar != nullptr ? bar->GetText() : CStringA());
+        }
+        return;
+    }
+    if (code == 14) {
+        m_cursor->Update();
+        if (std::unique_ptr<pl::TDC> dc = m_window->GetDC()) m_cursor->Draw(*dc);
+        return;
+    }
+    if (code == HintCellChanged) {
+        int index = -1;
+        if (m_columns.FindColumn(second, index)) RedrawCell(first, index);
+        return;
+    }
+    DataChangedLayout(code, first);
+    m_cursor->Clamp();
+}
+
+void KDTView::DataChangedLayout(int code, int first) {
     if (code == HintTableChanged || code == HintLayoutRestored ||
         (code == HintViewChanged && first == m_viewId)) {
         Refresh();

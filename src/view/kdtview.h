@@ -13,10 +13,13 @@
 #include "base/posizione.h"
 #include "platform/core.h"
 #include "tables/colonnalist.h"
+#include "tables/kelcursorview.h"
 #include "tables/keldataview.h"
 
+#include <memory>
 #include <vector>
 
+class Cursore;
 class FinestraDati;
 class KDTabDati;
 class KelAction;
@@ -25,7 +28,7 @@ class RigaList;
 class StileRiga;
 class TipoRiga;
 
-class KDTView : public KelDataView {
+class KDTView : public KelDataView, public KelCursorView {
 public:
     // Tooltip tools of the tabs: the table tabs from 100, the view tabs from 200.
     static constexpr int kFirstTableTool = 100;
@@ -121,8 +124,40 @@ public:
     int GetHeaderLines() const { return m_headerLines; }
     int GetDefaultRowStyle() const { return m_columns.GetExtraValue(); }
     int GetColumnWidth(int column) const;  // 0 for a column the view does not have
-    // The cell the cursor stands on; the cursor object itself comes with editing.
-    Posizione GetCursorCell() const { return m_cursorCell; }
+    // The cell the cursor stands on; the cursor keeps it current.
+    Posizione GetCursorCell() const override { return m_cursorCell; }
+    void SetCursorCell(Posizione cell) { m_cursorCell = m_lastReported = cell; }
+    Cursore& GetCursor() const { return *m_cursor; }
+    // The cell the text-entry bar was last given, where a commit writes.
+    Posizione GetEditPosition() const { return m_lastReported; }
+
+    // --- editing, keys and scroll bars -------------------------------------------------------
+    // Writes the bar's text into the edited cell as one undo step; false when refused.
+    bool CommitEdit() override;
+    void EvChar(u32 key, u32 repeat, u32 flags) override;
+    void EvKeyDown(u32, u32, u32) override {}
+    void EvHScroll(u32 code, int position, pl::TWindow* bar) override;
+    void EvVScroll(u32 code, int position, pl::TWindow* bar) override;
+    void SetActive(bool active) override;
+    void HideSelection() override;
+    void ShowSelection() override;
+    bool Find(pl::TEventInfo& ev) override;
+
+    // --- scrolling ------------------------------------------------------------------------
+    // False when nothing moved.
+    bool ScrollColumnsRight(int n);
+    bool ScrollColumnsLeft(int n);
+    bool ScrollRowsDown(int n);
+    bool ScrollRowsUp(int n);
+    void PageRight();
+    void PageLeft();
+    void PageDown();
+    void PageUp();
+    bool ScrollToCell(int row, int column);
+    bool GoToCell(int row, int column) override;
+    void RedrawCell(int row, int column);
+    // The selection becomes that one cell.
+    void SetSelectionCell(int row, int column);
 
     // --- cells through view columns ------------------------------------------------------
     bool GetCellTextAt(int row, int columnIndex, CStringA& out) const;
@@ -138,6 +173,7 @@ public:
     void PaintViewTabs(pl::TDC& dc);
     void PaintFirstRowButton(pl::TDC& dc);
     void PaintLastRowButton(pl::TDC& dc);
+    void PaintCursor(pl::TDC& dc);
 
 protected:
     const TipoRiga* RowAt(int row) const;
@@ -171,4 +207,11 @@ private:
     int m_viewTabWidth = 0;
     int m_titleHeight = kDefaultTitleRowHeight;
     int m_headerLines = 1;
+    std::unique_ptr<Cursore> m_cursor;
+
+    void DataChangedLayout(int code, int first);
+    void CmMove(int id);
+    void CmEditCell();
+    void CmUndo();
+    void CmRedo();
 };

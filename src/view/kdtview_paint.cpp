@@ -37,6 +37,7 @@ void KDTView::Paint(pl::TDC& dc, bool, pl::TRect& update) {
         PaintColumnTitles(dc, update);
         PaintRowHeaders(dc, update);
         PaintCells(dc, update);
+        PaintCursor(dc);
     }
     const bool tables = m_tableTabs.Touches(update), views = m_viewTabs.Touches(update);
     // The tools are registered again as the tabs are painted.

@@ -32,9 +32,11 @@ constexpr DefRuolo Table[] = {
     {-1, pl::TColor(0, 255, 0), DaStile::Nessuno, pl::PS_SOLID},                   // Segno
     {pl::COLOR_ACTIVECAPTION, pl::TColor::Black, DaStile::Nessuno, pl::PS_SOLID},  // Didascalia
     {pl::COLOR_CAPTIONTEXT, pl::TColor::Black, DaStile::Nessuno, pl::PS_SOLID},  // TestoDidascalia
+    {pl::COLOR_WINDOWTEXT, pl::TColor::Black, DaStile::Nessuno, pl::PS_SOLID},   // Cursore
+    {pl::COLOR_HIGHLIGHT, pl::TColor::Black, DaStile::Nessuno, pl::PS_SOLID},    // CursoreModifica
+    {pl::COLOR_WINDOWTEXT, pl::TColor::Black, DaStile::Nessuno, pl::PS_DOT},     // Tratteggio
 };
-static_assert(sizeof Table / sizeof Table[0] ==
-              static_cast<int>(RuoloPittura::TestoDidascalia) + 1);
+static_assert(sizeof Table / sizeof Table[0] == static_cast<int>(RuoloPittura::Tratteggio) + 1);
 
 const DefRuolo& Def(RuoloPittura role) { return Table[static_cast<int>(role)]; }
 

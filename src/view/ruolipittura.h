@@ -21,6 +21,9 @@ enum class RuoloPittura : int {
     Segno,            // the small square of rows that remember their source row
     Didascalia,       // the current tab's background
     TestoDidascalia,  // the current tab's text
+    Cursore,          // the frame of the cursor cell
+    CursoreModifica,  // the frame of the cursor cell while the text-entry bar edits it
+    Tratteggio,       // the marquee around the copied range
 };
 
 // drawing: the resources that apply (the program's on screen, a printout's own on paper);

@@ -6,6 +6,7 @@
 #include "platform/vkeys.h"
 #include "tables/stileriga.h"
 #include "shell/shellapp.h"
+#include "view/windowtestoins.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,12 @@ TEST_F(ShBaseFrameTest, TheBarsTakeTheEdgesAndTheIndicatorsShowTheDesktopsLocks)
     EXPECT_EQ(tools->GetWindowRect().top, 0);
     EXPECT_EQ(tools->GetWindowRect().Width(), area.Width());
     EXPECT_EQ(status->GetWindowRect().bottom, area.bottom);
-    EXPECT_EQ(Client()->GetWindowRect().top, tools->GetWindowRect().bottom);
+    // The text-entry bar lies between the tool bar and the documents.
+    WindowTestoIns* bar = GetTextEntryBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetWindowRect().top, tools->GetWindowRect().bottom);
+    EXPECT_GT(bar->GetWindowRect().Height(), 0);
+    EXPECT_EQ(Client()->GetWindowRect().top, bar->GetWindowRect().bottom);
     EXPECT_EQ(Client()->GetWindowRect().bottom, status->GetWindowRect().top);
     ASSERT_NE(status->GadgetWithId(30000), nullptr);
     status->SetText("Row 3/10");

@@ -1,0 +1,242 @@
+#include "view/cursore.h"
+
+#include "base/msgmgr.h"
+#include "documents/kelaction.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "platform/frame.h"
+#include "platform/gadgets.h"
+#include "tables/kdtabdati.h"
+#include "tables/stilebase.h"
+#include "view/cellaschermo.h"
+#include "view/finestradati.h"
+#include "view/ruolipittura.h"
+#include "view/windowtestoins.h"
+
+#include <algorithm>
+#include <string>
+
+const StileBase* OggettiKDTView::GetStileBase() const { return ::GetStileBase(); }
+
+namespace {
+
+pl::TStatusBar* FindStatusBar() {
+    pl::TFrameWindow* frame = pl::GetMainFrame();
+    if (frame == nullptr) return nullptr;
+    for (pl::TWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<pl::TStatusBar*>(child)) return bar;
+    return nullptr;
+}
+
+class Ritaglio {
+public:
+    Ritaglio(pl::TDC& dc, const pl::TRect& r) : m_dc(dc) { m_dc.SelectClipRect(&r); }
+    ~Ritaglio() { m_dc.SelectClipRect(nullptr); }
+    Ritaglio(const Ritaglio&) = delete;
+    Ritaglio& operator=(const Ritaglio&) = delete;
+
+private:
+    pl::TDC& m_dc;
+};
+
+}  // namespace
+
+Cursore::Cursore(KDTView* view, int row, int column)
+    : Posizione(row, column), OggettiKDTView(view) {}
+
+void Cursore::Update() {
+    KDTView* view = GetView();
+    if (!view->GetColumns().GetColumnAt(GetColumn(), m_column)) m_column = TipoColonna();
+    // A row that does not exist (an empty table) reads as an empty row, never a stale copy.
+    if (!GetTable()->GetRow(GetRow(), m_row)) m_row = TipoRiga();
+    m_protected = m_row.GetProtection() != 0 || m_column.IsProtected();
+    const int field = m_column.GetFieldNumber();
+    m_row.GetEnteredText(field, m_enteredText);
+    m_row.GetFieldText(field, m_storedText);
+    m_displayText = m_storedText;
+    m_style = m_column.GetStyle() != 0 ? m_column.GetStyle() : m_row.GetStyle();
+    if (m_enteredText.Length() != 0) {
+        m_entryText = m_enteredText;
+    } else {
+        m_entryText = m_storedText;
+        m_column.GetFieldDef().FormatForDisplay(m_entryText, view->GetLanguage());
+    }
+    view->SetCursorCell(GetPosition());
+    if (WindowTestoIns* bar = GetTextEntryBar())
+        bar->ShowCellText(view, m_entryText, m_column.GetFieldDef().GetMaxLength(), m_protected);
+    ReportStatus();
+    if (KelAction* kind = view->GetAction())
+        kind->ShowRowInfo(GetTable()->GetId(), GetRow(), field);
+}
+
+void Cursore::ReportStatus() {
+    pl::TStatusBar* status = FindStatusBar();
+    if (status == nullptr) return;
+    status->SetText(std::to_string(GetRow() + 1) + "/" + std::to_string(GetRowCount()));
+}
+
+void Cursore::Clamp() {
+    int row = GetRow(), column = GetColumn();
+    if (row > GetRowCount() - 1) row = GetRowCount() - 1;
+    if (column > GetColumnCount() - 1) column = GetColumnCount() - 1;
+    if (row < 0) row = 0;
+    if (column < 0) column = 0;
+    Set(row, column);
+    Update();
+}
+
+void Cursore::SetPosition(int row, int column) {
+    Set(row, column);
+    Update();
+}
+
+bool Cursore::ComputeRect() {
+    if (GetRowCount() == 0 || GetColumnCount() == 0) return false;
+    return GetView()->GetCellRect(GetPosition(), m_rect);
+}
+
+void Cursore::Show(pl::TDC& dc) {
+    m_shown = true;
+    Draw(dc);
+}
+
+void Cursore::Hide(pl::TDC& dc) {
+    m_shown = false;
+    Draw(dc);
+}
+
+void Cursore::DrawCell(pl::TDC& dc, const CStringA& text, bool formatted) {
+    pl::TRect inner = m_rect;
+    inner.right -= 1;
+    inner.bottom -= 1;
+    dc.FillRect(inner, pl::TBrush(pl::GetSysColor(pl::COLOR_WINDOW)));
+    CellaNormale painter(GetView());
+    painter.SetText(text);
+    painter.SetAlignment(m_column.GetAlignment());
+    painter.SetFormat(&m_column.GetFormat());
+    if (formatted) painter.SetFieldDef(&m_column.GetFieldDef());
+    painter.SetPageBreak(m_row.HasPageBreak());
+    painter.SetStyle(m_style);
+    painter.SetMultiLine(m_column.IsMultiLine());
+    painter.SetLines(m_row.GetStoredLines());
+    painter.SetBounds(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+    painter.Draw(dc);
+}
+
+void Cursore::DrawFrame(pl::TDC& dc, bool editing) {
+    dc.SelectObject(PennaRuolo(editing ? RuoloPittura::CursoreModifica : RuoloPittura::Cursore,
+                               GetStileBase()));
+    dc.MoveTo(m_rect.left, m_rect.bottom - 2);
+    dc.LineTo(m_rect.left, m_rect.top);
+    dc.LineTo(m_rect.right - 2, m_rect.top);
+    dc.LineTo(m_rect.right - 2, m_rect.bottom - 2);
+    dc.LineTo(m_rect.left, m_rect.bottom - 2);
+}
+
+void Cursore::Draw(pl::TDC& dc) {
+    if (!ComputeRect()) return;
+    Ritaglio clip(dc, GetView()->GetGridArea());
+    DrawCell(dc, m_displayText, true);
+    if (m_shown) DrawFrame(dc, false);
+}
+
+void Cursore::DrawEditing(pl::TDC& dc) {
+    if (!ComputeRect()) return;
+    Ritaglio clip(dc, GetView()->GetGridArea());
+    const WindowTestoIns* bar = GetTextEntryBar();
+    DrawCell(dc, bar != nullptr ? bar->GetText() : m_displayText, false);
+    if (m_shown) DrawFrame(dc, true);
+}
+
+void Cursore::Move(int code) {
+    KDTView* view = GetView();
+    const int lastRow = GetRowCount() - 1, lastColumn = GetColumnCount() - 1;
+    int row = GetRow(), column = GetColumn();
+    switch (code) {
+    case Right:
+        if (column < lastColumn) ++column;
+        break;
+    case Left:
+        if (column > 0) --column;
+        break;
+    case Up:
+        if (row > 0) --row;
+        break;
+    case Down:
+        if (row < lastRow) ++row;
+        break;
+    case Home: column = 0; break;
+    case End: column = lastColumn; break;
+    case First: row = column = 0; break;
+    case Last:
+        row = lastRow;
+        column = lastColumn;
+        break;
+    case LastRow: row = lastRow; break;
+    case FirstRow: row = 0; break;
+    case NextEditable: NextEditableCell(row, column); break;
+    case Previous:
+        if (column > 0)
+            --column;
+        else if (row > 0) {
+            --row;
+            column = lastColumn;
+        }
+        break;
+    case PageUp:
+    case PageDown: {
+        const int first = view->GetFirstVisibleRow();
+        if (code == PageUp) {
+            row = view->GetPageUpRow(first, false);
+            if (row == first && row > 0) --row;
+        } else {
+            row = view->GetLastVisibleRow(false);
+            if (row == first && row < lastRow) ++row;
+        }
+        view->ScrollToRow(row);
+        SetPosition(view->GetFirstVisibleRow(), column);
+        view->SetSelectionCell(row, column);
+        view->GetWindow()->InvalidateRect(view->GetGridArea(), true);
+        // Page Up shows at once; Page Down waits for the next paint.
+        if (code == PageUp) view->GetWindow()->UpdateWindow();
+        break;
+    }
+    default: break;
+    }
+    if (row != GetRow() || column != GetColumn()) view->GoToCell(row, column);
+}
+
+void Cursore::NextEditableCell(int& row, int& column) {
+    const ColonnaList& columns = GetView()->GetColumns();
+    const int lastColumn = GetColumnCount() - 1;
+    const int start = column;
+    while (column < lastColumn) {
+        ++column;
+        if (!columns.IsColumnProtectedAt(column)) break;
+    }
+    if (column != start && !(column == lastColumn && columns.IsColumnProtectedAt(column))) return;
+    KDTabDati* table = GetTable();
+    if (row >= GetRowCount() - 1) {
+        if (table->IsProtected()) {
+            if (MsgMgr* messages = GetMsgMgr())
+                messages->ShowMessageAt(table, 3019, Posizione(-1, -1));
+            return;
+        }
+        // The step is recorded before the row exists, so undo removes exactly that row.
+        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, GetView(),
+                                                     GetRow() + 1, 1);
+        step->SetName(kUndoInsertRows);
+        KelCartella* doc = GetView()->GetDocument();
+        if (doc != nullptr && doc->GetUndoHistory() != nullptr)
+            doc->GetUndoHistory()->Push(std::move(step));
+        if (!table->AddEmptyRow()) return;
+    }
+    ++row;
+    column = lastColumn;
+    for (int c = 0; c <= lastColumn; ++c)
+        if (!columns.IsColumnProtectedAt(c)) {
+            column = c;
+            break;
+        }
+}

@@ -1,0 +1,317 @@
+// Editing in the grid view: the commit of the text-entry bar, typed characters, the cursor's
+// commands, the scroll bars and the moves that scroll.
+#include "view/kdtview.h"
+
+#include "base/msgmgr.h"
+#include "base/setupinternazionale.h"
+#include "documents/kelaction.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "platform/messages.h"
+#include "platform/vkeys.h"
+#include "tables/kdtabdati.h"
+#include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
+#include "view/cursore.h"
+#include "view/finestradati.h"
+#include "view/windowtestoins.h"
+
+#include <algorithm>
+
+namespace {
+
+enum : int {
+    kCmUndo = 2169,
+    kCmRedo = 2170,
+    kCmFirstMove = 2523,
+    kCmLastMove = 2538,
+    kCmEditCell = 2546,
+};
+constexpr int kProtectedCellMsg = 3013;
+
+// Move codes of the commands 2523..2538, in id order.
+constexpr int kMoveOfCommand[] = {
+    Cursore::Right,        0,
+    Cursore::Left,         0,
+    Cursore::Up,           Cursore::FirstRow,
+    Cursore::Down,         Cursore::LastRow,
+    Cursore::PageUp,       Cursore::PageDown,
+    Cursore::Home,         Cursore::End,
+    Cursore::First,        Cursore::Last,
+    Cursore::NextEditable, Cursore::Previous,
+};
+
+}  // namespace
+
+// --- commit -------------------------------------------------------------------------------------
+
+bool KDTView::CommitEdit() {
+    WindowTestoIns* bar = GetTextEntryBar();
+    if (bar == nullptr) return true;
+    CStringA text = bar->GetText();
+    const int row = m_lastReported.GetRow(), column = m_lastReported.GetColumn();
+    TipoColonna col;
+    if (m_columns.GetColumnAt(column, col)) col.GetFieldDef().NormaliseInput(text, GetLanguage());
+    TipoRiga before;
+    m_table->GetRow(row, before);
+    CStringA storedBefore, storedAfter;
+    GetCellTextAt(row, column, storedBefore);
+    // Made before the write, so that it keeps the table's modified flag of before.
+    auto step =
+        std::make_unique<OperazioneUndo>(OperazioneUndo::PutRowsBack, this, m_cursor->GetRow(), 0);
+    step->SetName(kUndoEdit);
+    step->SaveRow(before, row);
+    const bool ok = SetCellTextAt(row, column, text);
+    GetCellTextAt(row, column, storedAfter);
+    // A refused text the table kept anyway can still be undone; an unchanged cell adds nothing.
+    if (storedAfter != storedBefore) {
+        KelCartella* doc = GetDocument();
+        if (doc != nullptr && doc->GetUndoHistory() != nullptr)
+            doc->GetUndoHistory()->Push(std::move(step));
+    }
+    if (!ok) {
+        if (pl::TWindow* frame = m_window->GetParent()) {
+            if (frame->IsIconic()) frame->Show(pl::SW_RESTORE);
+            frame->BringWindowToTop();
+        }
+        return false;
+    }
+    if (KelAction* kind = GetAction())
+        kind->CellEdited(m_window, m_table->GetId(), m_cursor->GetRow(),
+                         m_cursor->GetColumnCopy().GetFieldNumber());
+    return true;
+}
+
+// --- keys ---------------------------------------------------------------------------------------
+
+void KDTView::EvChar(u32 key, u32 repeat, u32 flags) {
+    if (m_cursor->IsProtectedCell()) {
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kProtectedCellMsg);
+        return;
+    }
+    WindowTestoIns* bar = GetTextEntryBar();
+    if (bar == nullptr) return;
+    if (bar->IsEditing()) {
+        bar->EvChar(key, repeat, flags);
+        return;
+    }
+    if (key <= 27) return;
+    char ch = static_cast<char>(key);
+    if (ch == '.' && m_window->GetLastKey() == pl::VK_DECIMAL &&
+        GetSetupInternazionale() != nullptr)
+        ch = RegionalDecimalSeparator();
+    CStringA text;
+    for (u32 i = 0; i < std::max(repeat, 1u); ++i) text += ch;
+    bar->BeginEditWith(text);
+}
+
+bool KDTView::Find(pl::TEventInfo& ev) {
+    static const auto table = pl::TResponseTable<KDTView>()
+                                  .CommandRange(kCmFirstMove, kCmLastMove, &KDTView::CmMove)
+                                  .Command(kCmEditCell, &KDTView::CmEditCell)
+                                  .Command(kCmUndo, &KDTView::CmUndo)
+                                  .Command(kCmRedo, &KDTView::CmRedo);
+    return table.Dispatch(*this, ev) || KelDataView::Find(ev);
+}
+
+void KDTView::CmMove(int id) {
+    const int code = kMoveOfCommand[id - kCmFirstMove];
+    if (code != 0) m_cursor->Move(code);
+}
+
+void KDTView::CmEditCell() {
+    if (m_cursor->IsProtectedCell()) {
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kProtectedCellMsg);
+        return;
+    }
+    if (WindowTestoIns* bar = GetTextEntryBar()) bar->BeginEdit();
+}
+
+void KDTView::CmUndo() {
+    KelCartella* doc = GetDocument();
+    if (doc != nullptr && doc->GetUndoHistory() != nullptr) doc->GetUndoHistory()->Undo(m_table);
+}
+
+void KDTView::CmRedo() {
+    KelCartella* doc = GetDocument();
+    if (doc != nullptr && doc->GetUndoHistory() != nullptr) doc->GetUndoHistory()->Redo(m_table);
+}
+
+// --- activation and the selection ---------------------------------------------------------------
+
+void KDTView::SetActive(bool active) {
+    m_window->InvalidateRect(GetTableTabArea(), true);
+    m_window->InvalidateRect(GetViewTabArea(), true);
+    if (active)
+        ShowSelection();
+    else
+        HideSelection();
+}
+
+void KDTView::HideSelection() {
+    std::unique_ptr<pl::TDC> dc = m_window->GetDC();
+    if (dc != nullptr) m_cursor->Hide(*dc);
+}
+
+void KDTView::ShowSelection() {
+    m_cursor->Update();
+    std::unique_ptr<pl::TDC> dc = m_window->GetDC();
+    if (dc != nullptr) m_cursor->Show(*dc);
+}
+
+void KDTView::SetSelectionCell(int, int) {}
+
+void KDTView::PaintCursor(pl::TDC& dc) {
+    WindowTestoIns* bar = GetTextEntryBar();
+    if (bar != nullptr && bar->GetBoundView() == this && bar->IsEditing())
+        m_cursor->DrawEditing(dc);
+    else
+        m_cursor->Draw(dc);
+}
+
+void KDTView::RedrawCell(int row, int column) {
+    if (row == m_cursor->GetRow() && column == m_cursor->GetColumn()) m_cursor->Update();
+    pl::TRect r;
+    if (GetCellRect(Posizione(row, column), r)) m_window->InvalidateRect(r, true);
+}
+
+// --- scroll bars --------------------------------------------------------------------------------
+
+void KDTView::EvHScroll(u32 code, int position, pl::TWindow*) {
+    switch (code) {
+    case pl::SB_LINELEFT: ScrollColumnsLeft(1); break;
+    case pl::SB_LINERIGHT: ScrollColumnsRight(1); break;
+    case pl::SB_PAGELEFT: PageLeft(); break;
+    case pl::SB_PAGERIGHT: PageRight(); break;
+    case pl::SB_THUMBTRACK:
+        if (position == m_firstColumn - 1) {
+            ScrollColumnsLeft(1);
+        } else if (position == m_firstColumn + 1) {
+            ScrollColumnsRight(1);
+        } else {
+            ScrollToColumn(position);
+            m_window->InvalidateRect(GetColumnsArea(), true);
+            m_window->UpdateWindow();
+        }
+        break;
+    case pl::SB_ENDSCROLL: m_window->SetFocus(); break;
+    default: break;
+    }
+}
+
+void KDTView::EvVScroll(u32 code, int position, pl::TWindow*) {
+    const int scale = GetRowScrollScale();
+    switch (code) {
+    case pl::SB_LINEUP: ScrollRowsUp(1); break;
+    case pl::SB_LINEDOWN: ScrollRowsDown(1); break;
+    case pl::SB_PAGEUP: PageUp(); break;
+    case pl::SB_PAGEDOWN: PageDown(); break;
+    case pl::SB_THUMBPOSITION:
+        ScrollToRow(position * scale);
+        InvalidateGrid();
+        m_window->UpdateWindow();
+        break;
+    case pl::SB_ENDSCROLL: m_window->SetFocus(); break;
+    default: break;
+    }
+}
+
+// --- scrolling ----------------------------------------------------------------------------------
+
+bool KDTView::ScrollColumnsRight(int n) {
+    const int count = GetColumnCount();
+    if (m_firstColumn + n > count - 1) n = count - m_firstColumn - 1;
+    const int last = GetLastVisibleColumn(true);
+    while (n > 0 && last + n > count - 1) --n;
+    if (n <= 0) return false;
+    ScrollToColumn(m_firstColumn + n);
+    m_window->InvalidateRect(GetColumnsArea(), true);
+    m_window->UpdateWindow();
+    return true;
+}
+
+bool KDTView::ScrollColumnsLeft(int n) {
+    if (m_firstColumn - n < 0) n = m_firstColumn;
+    if (n <= 0) return false;
+    ScrollToColumn(m_firstColumn - n);
+    m_window->InvalidateRect(GetColumnsArea(), true);
+    m_window->UpdateWindow();
+    return true;
+}
+
+bool KDTView::ScrollRowsDown(int n) {
+    if (m_firstRow + n > GetRowCount() - 1) n = GetRowCount() - m_firstRow - 1;
+    if (n <= 0) return false;
+    ScrollToRow(m_firstRow + n);
+    m_window->InvalidateRect(GetRowsArea(), true);
+    m_window->UpdateWindow();
+    return true;
+}
+
+bool KDTView::ScrollRowsUp(int n) {
+    if (m_firstRow - n < 0) n = m_firstRow;
+    if (n <= 0) return false;
+    ScrollToRow(m_firstRow - n);
+    m_window->InvalidateRect(GetRowsArea(), true);
+    m_window->UpdateWindow();
+    return true;
+}
+
+void KDTView::PageRight() {
+    const int last = GetLastVisibleColumn(false);
+    ScrollToColumn(m_firstColumn < last ? last : last + 1);
+    m_window->InvalidateRect(GetColumnsArea(), true);
+}
+
+void KDTView::PageLeft() {
+    ScrollToColumn(GetPageLeftColumn(std::max(m_firstColumn - 1, 0), true));
+    m_window->InvalidateRect(GetColumnsArea(), true);
+}
+
+void KDTView::PageDown() {
+    int last = GetLastVisibleRow(false);
+    if (last < GetRowCount() - 1 && last == m_firstRow) ++last;
+    ScrollToRow(last);
+    m_window->InvalidateRect(GetRowsArea(), true);
+}
+
+void KDTView::PageUp() {
+    int top = GetPageUpRow(m_firstRow, false);
+    if (top > 0 && top == m_firstRow) --top;
+    ScrollToRow(top);
+    m_window->InvalidateRect(GetRowsArea(), true);
+}
+
+bool KDTView::ScrollToCell(int row, int column) {
+    bool moved = false;
+    if (row < m_firstRow) {
+        ScrollToRow(row);
+        moved = true;
+    } else if (GetLastVisibleRow(true) < row) {
+        ScrollToRow(GetPageUpRow(row, true));
+        moved = true;
+    }
+    if (column < m_firstColumn) {
+        ScrollToColumn(column);
+        moved = true;
+    } else if (GetLastVisibleColumn(true) < column) {
+        ScrollToColumn(GetPageLeftColumn(column, true));
+        moved = true;
+    }
+    if (moved) {
+        InvalidateGrid();
+        m_window->UpdateWindow();
+    }
+    return true;
+}
+
+bool KDTView::GoToCell(int row, int column) {
+    HideSelection();
+    ScrollToCell(row, column);
+    m_cursor->SetPosition(row, column);
+    SetSelectionCell(row, column);
+    std::unique_ptr<pl::TDC> dc = m_window->GetDC();
+    if (dc != nullptr) m_cursor->Show(*dc);
+    return true;
+}

@@ -1,0 +1,114 @@
+// Editing a cell in the real window on the Qt host (offscreen): keys as Qt delivers them.
+#include "platform/qt/qthost.h"
+
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
+#include "platform/qt/qtwinhost.h"
+#include "platform/reg.h"
+#include "shell/appglobals.h"
+#include "shell/shbaseclient.h"
+#include "shell/shbasef.h"
+#include "shell/vt2app.h"
+#include "support/configfolder.h"
+#include "support/doubleentryfile.h"
+#include "support/programstrings.h"
+#include "support/qtenvironment.h"
+#include "support/tempdir.h"
+#include "tables/kelwinmgr.h"
+#include "view/finestradati.h"
+#include "view/kdtview.h"
+#include "view/windowtestoins.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+
+// A double-entry file that opens on a table of two text columns and one row.
+std::string WriteSample(const TempDir& dir) {
+    const std::string path = dir.File("edit.ac2");
+    KelCartella doc;
+    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+    doc.CreateBasicTable();
+    AddDoubleEntryTables(doc);
+    auto* table = new KDTabDati(&doc, 200);
+    table->SetPersistent(true);
+    table->SetName("Data");
+    ColonnaList columns;
+    columns.SetViewId(1);
+    columns.InsertColumnAt(TipoColonna("First", 10, TipoDefCampo(TipoDefCampo::Text), 400), -1);
+    columns.InsertColumnAt(TipoColonna("Second", 11, TipoDefCampo(TipoDefCampo::Text), 400), -1);
+    table->GetViews().StoreView(columns);
+    TipoRiga row;
+    row.SetFieldText(10, "old");
+    table->GetRows().AddRow(row);
+    doc.AddDataUnit(table);
+    doc.SetFirstTableId(200);
+    doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    return path;
+}
+
+void Press(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &up);
+    pl::QtHost::ProcessEvents();
+}
+
+}  // namespace
+
+TEST(KelmorEdit, TypedTextAndEnterWriteTheCellAndCtrlZTakesItBack) {
+    ConfigFolder config;
+    pl::SettingsStore first(config.SettingsFile());
+    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+    ASSERT_TRUE(first.Save());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string sample = WriteSample(files);
+    Vt2App app;
+    const char* argv[] = {"kelmor", sample.c_str()};
+    app.SetArguments(2, argv);
+    ASSERT_TRUE(app.Start());
+    pl::QtHost::ProcessEvents();
+
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    auto* window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetTabDati()->GetId(), 200);
+    WindowTestoIns* bar = GetTextEntryBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetText(), "old");             // the bar shows the cursor's cell
+    EXPECT_GT(bar->GetWindowRect().Height(), 0);  // laid out under the tool bar
+    QWidget* widget = pl::qt::QtWinHost::WidgetOf(*window);
+    ASSERT_NE(widget, nullptr);
+
+    Press(widget, Qt::Key_A, "a");
+    Press(widget, Qt::Key_B, "b");
+    EXPECT_TRUE(bar->IsEditing());
+    Press(widget, Qt::Key_Return, "\r");
+    CStringA text;
+    view->GetTabDati()->GetCellText(0, 10, text);
+    EXPECT_EQ(text, "ab");
+    EXPECT_FALSE(bar->IsEditing());
+    EXPECT_EQ(view->GetCursorCell(), Posizione(0, 1));
+
+    Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);
+    view->GetTabDati()->GetCellText(0, 10, text);
+    EXPECT_EQ(text, "old");
+
+    GetFrame()->CloseWindow();
+    pl::QtHost::ProcessEvents();
+}

@@ -1,0 +1,269 @@
+#include "view/cursore.h"
+#include "view/windowtestoins.h"
+
+#include "base/msgmgr.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "platform/accel.h"
+#include "platform/input.h"
+#include "platform/vkeys.h"
+#include "support/gridwindow.h"
+#include "view/finestradati.h"
+#include "view/kdtview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using grid::Col;
+constexpr u32 kF2 = 113;
+
+class GridEditTest : public ::testing::Test {
+protected:
+    GridEditTest() {
+        gw.g.msg.SetShowDialogs(false);
+        bar = new WindowTestoIns(gw.frame.get());
+        bar->Create();
+        m_previousBar = SetTextBar(bar);
+    }
+    ~GridEditTest() override { SetTextBar(m_previousBar); }
+
+    KDTView* Show(int rows,
+                  std::vector<Col> cols = {{"Date", 10},
+                                           {"Text", 11},
+                                           {"Amount", 12, TipoDefCampo::Amount}},
+                  pl::TSize size = {800, 600}) {
+        table = grid::AddTable(doc, 103, "Transactions", cols, 10);
+        grid::FillRows(*table, rows);
+        window = gw.Open(doc, size);
+        view = window->ShowTable(103, -1, -1, -1);
+        return view;
+    }
+    // The document window's accelerators turn the key into a command routed from the window,
+    // as the active document window's are; other keys reach the focus.
+    void Key(u32 vk, pl::KeyMods mods = {}) {
+        const pl::TAccelTable* keys = window->GetAcceleratorTable();
+        ASSERT_NE(keys, nullptr);
+        const int cmd = keys->TranslateKey(vk, mods.shift, mods.ctrl, mods.alt);
+        if (cmd >= 0)
+            window->RouteCommand(cmd);
+        else
+            pl::DeliverKeyDown(vk, mods);
+        pl::DeliverKeyUp(vk, mods);
+    }
+    static void Type(const std::string& text) {
+        for (char c : text) pl::DeliverChar(static_cast<u8>(c), {});
+    }
+    CStringA Cell(int row, int field) {
+        CStringA out;
+        table->GetCellText(row, field, out);
+        return out;
+    }
+    Posizione Cursor() const { return view->GetCursor().GetPosition(); }
+    StoriaUndo& History() { return *doc.GetUndoHistory(); }
+
+    grid::GridWindow gw;
+    KelCartella doc;
+    KDTabDati* table = nullptr;
+    FinestraDati* window = nullptr;
+    KDTView* view = nullptr;
+    WindowTestoIns* bar = nullptr;
+
+private:
+    BarraTesto* m_previousBar = nullptr;
+};
+
+TEST_F(GridEditTest, TypingAndEnterWriteTheCellAsOneUndoStep) {
+    Show(3);
+    view->GoToCell(1, 1);
+    table->SetModified(false);
+    Type("ab");
+    EXPECT_TRUE(bar->IsEditing());
+    EXPECT_EQ(bar->GetText(), "ab");
+    EXPECT_EQ(Cell(1, 11), "r1c11");  // nothing written while typing
+    Key(pl::VK_RETURN);
+    EXPECT_FALSE(bar->IsEditing());
+    EXPECT_EQ(Cell(1, 11), "ab");
+    EXPECT_EQ(Cursor(), Posizione(1, 2));
+    ASSERT_EQ(History().CountUndo(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoEdit);
+    EXPECT_TRUE(table->IsModified());
+    Key('Z', {false, true, false});
+    EXPECT_EQ(Cell(1, 11), "r1c11");
+    EXPECT_FALSE(table->IsModified());
+    EXPECT_EQ(History().CountUndo(), 0);
+}
+
+TEST_F(GridEditTest, ARefusedTextKeepsTheBarEditingAndTheCursorWhereItWas) {
+    Show(2, {{"Text", 10}, {"Time", 11, TipoDefCampo::Time}});
+    view->GoToCell(0, 1);
+    Type("99:99");
+    const int before = gw.g.msg.GetMessageCount();
+    Key(pl::VK_RETURN);
+    EXPECT_GT(gw.g.msg.GetMessageCount(), before);
+    EXPECT_TRUE(bar->IsEditing());
+    EXPECT_EQ(bar->GetText(), "99:99");
+    EXPECT_EQ(Cursor(), Posizione(0, 1));
+    EXPECT_EQ(History().CountUndo(), 0);
+    EXPECT_EQ(Cell(0, 11), "r0c11");
+    // The same refused text again adds no message step and no undo step.
+    Key(pl::VK_RETURN);
+    EXPECT_TRUE(bar->IsEditing());
+    EXPECT_EQ(History().CountUndo(), 0);
+}
+
+TEST_F(GridEditTest, EscapeShowsTheStoredTextAgain) {
+    Show(2);
+    view->GoToCell(1, 0);
+    Type("new");
+    Key(pl::VK_ESCAPE);
+    EXPECT_FALSE(bar->IsEditing());
+    EXPECT_EQ(bar->GetText(), "r1c10");
+    EXPECT_EQ(Cell(1, 10), "r1c10");
+}
+
+TEST_F(GridEditTest, F2KeepsTheTextAndEnterOnAnEmptiedCellEmptiesIt) {
+    Show(2);
+    view->GoToCell(0, 1);
+    Key(kF2);
+    ASSERT_TRUE(bar->IsEditing());
+    EXPECT_EQ(bar->GetText(), "r0c11");
+    for (int i = 0; i < 5; ++i) Key(pl::VK_BACK);
+    EXPECT_EQ(bar->GetText(), "");
+    Key(pl::VK_RETURN);
+    EXPECT_EQ(Cell(0, 11), "");
+    // A second Enter on the same text pushes nothing more.
+    view->GoToCell(0, 1);
+    Key(kF2);
+    Key(pl::VK_RETURN);
+    EXPECT_EQ(History().CountUndo(), 1);
+}
+
+TEST_F(GridEditTest, MovesAtTheEdgesDoNothing) {
+    Show(3);
+    struct Caso {
+        Posizione from;
+        u32 vk;
+        pl::KeyMods mods;
+    } casi[] = {
+        {{0, 2}, pl::VK_RIGHT, {}},
+        {{2, 1}, pl::VK_DOWN, {}},
+        {{0, 0}, pl::VK_TAB, {true, false, false}},
+        {{0, 0}, pl::VK_UP, {}},
+    };
+    for (const Caso& k : casi) {
+        view->GoToCell(k.from.GetRow(), k.from.GetColumn());
+        Key(k.vk, k.mods);
+        EXPECT_EQ(Cursor(), k.from) << k.vk;
+    }
+    view->GoToCell(1, 0);
+    Key(pl::VK_TAB, {true, false, false});
+    EXPECT_EQ(Cursor(), Posizione(0, 2));  // Shift+Tab wraps to the row above
+    Key(pl::VK_END, {false, true, false});
+    EXPECT_EQ(Cursor(), Posizione(2, 2));
+    Key(pl::VK_HOME, {false, true, false});
+    EXPECT_EQ(Cursor(), Posizione(0, 0));
+}
+
+TEST_F(GridEditTest, EnterInTheLastCellAddsARowThatUndoRemoves) {
+    Show(2);
+    view->GoToCell(1, 2);
+    Key(pl::VK_RETURN);
+    EXPECT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(Cursor(), Posizione(2, 0));
+    ASSERT_EQ(History().CountUndo(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoInsertRows);
+    Key('Z', {false, true, false});
+    EXPECT_EQ(table->RowCount(), 2);
+}
+
+TEST_F(GridEditTest, EnterSkipsProtectedColumnsAndAProtectedTableRefusesARow) {
+    Show(2);
+    ColonnaList cols;
+    table->GetViews().GetView(cols, 1);
+    for (int i = 1; i <= 2; ++i) {
+        TipoColonna c;
+        cols.GetColumnAt(i, c);
+        c.SetProtected(true);
+        cols.ReplaceColumn(c);
+    }
+    table->GetViews().StoreView(cols);
+    view->Refresh();
+    view->GoToCell(0, 0);
+    Key(pl::VK_RETURN);
+    EXPECT_EQ(Cursor(), Posizione(1, 0));
+    table->SetProtected(true);
+    const int before = gw.g.msg.GetMessageCount();
+    Key(pl::VK_RETURN);
+    EXPECT_EQ(table->RowCount(), 2);
+    EXPECT_GT(gw.g.msg.GetMessageCount(), before);
+    EXPECT_EQ(Cursor(), Posizione(1, 2));
+}
+
+TEST_F(GridEditTest, TheMaximumLengthCountsBeforeTheSelectionGoes) {
+    Show(1, {{"Code", 10}});
+    bar->ShowCellText(view, "abc", 3, false);
+    ASSERT_TRUE(bar->BeginEdit());
+    bar->EvChar('d', 1, 0);
+    EXPECT_EQ(bar->GetText(), "abc");
+    bar->ExtendSelection(WindowTestoIns::Left);
+    bar->ExtendSelection(WindowTestoIns::Left);
+    bar->EvChar('d', 1, 0);
+    EXPECT_EQ(bar->GetText(), "a");
+    bar->InsertSpace();
+    bar->InsertSpace();
+    bar->InsertSpace();
+    EXPECT_EQ(bar->GetText(), "a   ");  // Shift+Space ignores the maximum
+}
+
+TEST_F(GridEditTest, WordMovesStopOnTheSecondWord) {
+    Show(1);
+    bar->ShowCellText(view, "ab cd", 20, false);
+    ASSERT_TRUE(bar->BeginEdit());
+    bar->MoveCaret(WindowTestoIns::Start);
+    bar->MoveCaret(WindowTestoIns::WordRight);
+    EXPECT_EQ(bar->GetCaret(), 3);
+    bar->MoveCaret(WindowTestoIns::End);
+    bar->MoveCaret(WindowTestoIns::WordLeft);
+    EXPECT_EQ(bar->GetCaret(), 3);
+    bar->MoveCaret(WindowTestoIns::WordLeft);
+    EXPECT_EQ(bar->GetCaret(), 0);
+}
+
+TEST_F(GridEditTest, CharIndexAtSplitsACharacterAtItsMiddle) {
+    Show(1);
+    bar->ShowCellText(view, "ab", 20, false);
+    std::unique_ptr<pl::TDC> dc = bar->GetDC();
+    const int margin = bar->GetMargin();
+    EXPECT_EQ(bar->CharIndexAt(margin - 1), 0);
+    EXPECT_EQ(bar->CharIndexAt(margin + 1), 0);
+    EXPECT_EQ(bar->CharIndexAt(margin + 500), 2);
+}
+
+TEST_F(GridEditTest, ScrollingStopsAtTheLastRowAndGoToCellScrollsOnlyWhenNeeded) {
+    Show(10);
+    EXPECT_TRUE(view->ScrollRowsDown(6));
+    EXPECT_EQ(view->GetFirstVisibleRow(), 6);
+    EXPECT_TRUE(view->ScrollRowsDown(5));
+    EXPECT_EQ(view->GetFirstVisibleRow(), 9);
+    EXPECT_FALSE(view->ScrollRowsDown(1));
+    EXPECT_TRUE(view->ScrollRowsUp(20));
+    EXPECT_EQ(view->GetFirstVisibleRow(), 0);
+    EXPECT_FALSE(view->ScrollRowsUp(1));
+    view->GoToCell(3, 1);
+    EXPECT_EQ(view->GetFirstVisibleRow(), 0);
+    EXPECT_EQ(Cursor(), Posizione(3, 1));
+}
+
+TEST_F(GridEditTest, ReleasingTheVerticalThumbScalesItsPosition) {
+    Show(60001, {{"Text", 10}});
+    ASSERT_EQ(view->GetRowScrollScale(), 10);
+    view->EvVScroll(pl::SB_THUMBPOSITION, 20, nullptr);
+    EXPECT_EQ(view->GetFirstVisibleRow(), 200);
+    view->EvVScroll(pl::SB_THUMBTRACK, 30, nullptr);  // the rows wait for the release
+    EXPECT_EQ(view->GetFirstVisibleRow(), 200);
+}
+
+}  // namespace
