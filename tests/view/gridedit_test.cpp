@@ -23,7 +23,7 @@ constexpr u32 kF2 = 113;
 class GridEditTest : public ::testing::Test {
 protected:
     GridEditTest() {
-        gw.g.msg.SetShowDialogs(false);
+        gw.msgMgr->SetShowDialogs(false);
         bar = new WindowTestoIns(gw.frame.get());
         bar->Create();
         m_previousBar = SetTextBar(bar);
@@ -100,9 +100,9 @@ TEST_F(GridEditTest, ARefusedTextKeepsTheBarEditingAndTheCursorWhereItWas) {
     Show(2, {{"Text", 10}, {"Time", 11, TipoDefCampo::Time}});
     view->GoToCell(0, 1);
     Type("99:99");
-    const int before = gw.g.msg.GetMessageCount();
+    const int before = gw.msgMgr->GetMessageCount();
     Key(pl::VK_RETURN);
-    EXPECT_GT(gw.g.msg.GetMessageCount(), before);
+    EXPECT_GT(gw.msgMgr->GetMessageCount(), before);
     EXPECT_TRUE(bar->IsEditing());
     EXPECT_EQ(bar->GetText(), "99:99");
     EXPECT_EQ(Cursor(), Posizione(0, 1));
@@ -195,10 +195,10 @@ TEST_F(GridEditTest, EnterSkipsProtectedColumnsAndAProtectedTableRefusesARow) {
     Key(pl::VK_RETURN);
     EXPECT_EQ(Cursor(), Posizione(1, 0));
     table->SetProtected(true);
-    const int before = gw.g.msg.GetMessageCount();
+    const int before = gw.msgMgr->GetMessageCount();
     Key(pl::VK_RETURN);
     EXPECT_EQ(table->RowCount(), 2);
-    EXPECT_GT(gw.g.msg.GetMessageCount(), before);
+    EXPECT_GT(gw.msgMgr->GetMessageCount(), before);
     EXPECT_EQ(Cursor(), Posizione(1, 2));
 }
 
