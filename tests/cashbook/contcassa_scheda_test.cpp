@@ -1,0 +1,169 @@
+// The category card: shares of categories, cost centres and the VAT account, running balance,
+// period and totals row; opening it from the command.
+#include "cashbook/contcassabase.h"
+
+#include "platform/dialog.h"
+#include "support/cashbookdocument.h"
+#include "support/recordingview.h"
+#include "support/scriptedui.h"
+#include "tables/stileriga.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    kDate = 10, kDescription = 12, kCc1 = 20, kCc2 = 21, kVatCode = 26, kCategory = 50,
+    kIncrease = 51, kDecrease = 52, kBalance = 53,
+};
+
+struct Line {
+    std::string description, increase, decrease, balance;
+    bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l) {
+    return os << "{" << l.description << ", +" << l.increase << ", -" << l.decrease << ", =" << l.balance << "}";
+}
+
+// Every line of the card but the totals row.
+std::vector<Line> Card(CashBookDocument& d, const char* code) {
+    d.kind->BuildAccountCard(code);
+    KDTabDati* card = d.kind->GetAccountCardTable();
+    std::vector<Line> out;
+    for (int r = 0; r + 1 < card->RowCount(); ++r)
+        out.push_back({d.Cell(card, r, kDescription), d.Cell(card, r, kIncrease), d.Cell(card, r, kDecrease),
+                       d.Cell(card, r, kBalance)});
+    return out;
+}
+
+void Type(CashBookDocument& d, int row, const char* date, const char* description, const char* category,
+          const char* increase, const char* decrease, const char* vat = "") {
+    ASSERT_TRUE(d.Write(row, kDate, date));
+    ASSERT_TRUE(d.Write(row, kDescription, description));
+    ASSERT_TRUE(d.Write(row, kCategory, category));
+    if (*vat != 0) {
+        ASSERT_TRUE(d.Write(row, kVatCode, vat));
+    }
+    if (*increase != 0) {
+        ASSERT_TRUE(d.Write(row, kIncrease, increase));
+    }
+    if (*decrease != 0) {
+        ASSERT_TRUE(d.Write(row, kDecrease, decrease));
+    }
+}
+
+TEST(ContCassaCard, ExpenseWithDeductibleVatSplitsBetweenCategoryAndVatAccount) {
+    CashBookDocument d(110);
+    Type(d, 0, "20260105", "Paper", "COSTS", "", "122", "V22");
+    EXPECT_EQ(Card(d, "COSTS"), (std::vector<Line>{{"Paper", "", "100.00", "-100.00"}}));
+    EXPECT_EQ(Card(d, "VATACC"), (std::vector<Line>{{"[VAT]Paper", "", "22.00", "-22.00"}}));
+    // A code that is both the category and the VAT account gives one line with both shares.
+    Type(d, 1, "20260106", "Own", "VATACC", "", "122", "V22");
+    EXPECT_EQ(Card(d, "VATACC"),
+              (std::vector<Line>{{"[VAT]Paper", "", "22.00", "-22.00"}, {"[VAT]Own", "", "122.00", "-144.00"}}));
+}
+
+TEST(ContCassaCard, ACostCentreWithMinusListsTheGrossAsDecrease) {
+    CashBookDocument d(100);
+    Type(d, 0, "20260105", "Fee", "SALES", "80", "");
+    ASSERT_TRUE(d.Write(0, kCc1, "-ADMIN"));
+    ASSERT_TRUE(d.Write(0, kCc2, "SHOP"));
+    EXPECT_EQ(Card(d, ".ADMIN"), (std::vector<Line>{{"Fee", "", "80.00", "-80.00"}}));
+    EXPECT_EQ(Card(d, ",SHOP"), (std::vector<Line>{{"Fee", "80.00", "", "80.00"}}));
+    EXPECT_EQ(Card(d, "SALES"), (std::vector<Line>{{"Fee", "80.00", "", "80.00"}}));
+    EXPECT_TRUE(Card(d, ";CLIENT").empty());
+    EXPECT_EQ(d.Base().schedaConRighe, 0);  // only the totals row
+}
+
+TEST(ContCassaCard, AnUnregisteredRowShowsWithoutAmountsAndLeavesTheBalance) {
+    CashBookDocument d(100);
+    d.Base().DataRegistrazioneObbligatoria = 1;
+    Type(d, 0, "20260105", "First", "SALES", "50", "");
+    ASSERT_TRUE(d.Write(1, kDescription, "Dateless"));
+    ASSERT_TRUE(d.Write(1, kCategory, "SALES"));
+    ASSERT_TRUE(d.Write(1, kIncrease, "30"));
+    Type(d, 2, "20260107", "Third", "SALES", "5", "");
+    d.Base().campoSortCorrente = 0;  // table order
+    EXPECT_EQ(Card(d, "SALES"), (std::vector<Line>{{"First", "50.00", "", "50.00"},
+                                                   {"Dateless", "", "", "50.00"},
+                                                   {"Third", "5.00", "", "55.00"}}));
+}
+
+TEST(ContCassaCard, PeriodOnlySortsByDateAndTheFirstBalanceCarriesEarlierRows) {
+    CashBookDocument d(100);
+    Type(d, 0, "20260301", "March", "SALES", "30", "");
+    Type(d, 1, "20260101", "January", "SALES", "100", "");
+    Type(d, 2, "20260201", "February", "SALES", "", "20");
+    Type(d, 3, "20260401", "April", "SALES", "7", "");
+    DatiBaseConta& b = d.Base();
+    b.campoSortCorrente = 0;
+    b.soloPeriodoCorrente = 1;
+    b.periodoInizioCorrente = "20260201";
+    b.periodoFineCorrente = "20260331";
+    EXPECT_EQ(Card(d, "SALES"), (std::vector<Line>{{"February", "", "20.00", "80.00"}, {"March", "30.00", "", "110.00"}}));
+    KDTabDati* card = d.kind->GetAccountCardTable();
+    const int last = card->RowCount() - 1;
+    TipoRiga totals;
+    card->GetRow(last, totals);
+    EXPECT_EQ(d.Cell(card, last, 2), "TOTALS");
+    EXPECT_EQ(d.Cell(card, last, kIncrease), "30.00");  // the period's sums only
+    EXPECT_EQ(d.Cell(card, last, kDecrease), "20.00");
+    EXPECT_EQ(d.Cell(card, last, kBalance), "");
+    EXPECT_EQ(d.Cell(card, last, kDescription).rfind("Total transactions [", 0), 0u);
+    EXPECT_EQ(totals.GetKind(), 2u);
+    EXPECT_EQ(totals.GetStyle(), BoldStyleNumber());
+    EXPECT_EQ(totals.GetProtection(), 1);
+    EXPECT_EQ(b.schedaConRighe, 1);
+    // Card rows point back to their transactions.
+    TipoRiga first;
+    card->GetRow(0, first);
+    EXPECT_EQ(first.GetOriginalRow(), 2);
+    EXPECT_EQ(first.GetProtection(), 1);
+}
+
+TEST(ContCassaCard, TheCardIsNamedAfterTheCodeAndItsDescription) {
+    CashBookDocument d(100);
+    d.kind->BuildAccountCard("SALES");
+    EXPECT_EQ(std::string(d.kind->GetAccountCardTable()->GetName().CStr()), "Account card: SALES Sales");
+    d.kind->BuildAccountCard("NOWHERE");
+    EXPECT_EQ(std::string(d.kind->GetAccountCardTable()->GetName().CStr()), "Account card: NOWHERE");
+}
+
+class CardWindow : public ::testing::Test {
+protected:
+    CardWindow() : window(&d.book.doc) {
+        d.winMgr->AddWindow(&window);
+        d.book.doc.SetMainWindow(&window);
+    }
+    ~CardWindow() override { d.winMgr->RemoveWindow(&window); }
+    CashBookDocument d{100};
+    RecordingWindow window;
+};
+
+TEST_F(CardWindow, TheCommandWithTheSheetCancelledLeavesTheCardAsItWas) {
+    Type(d, 0, "20260105", "Fee", "SALES", "80", "");
+    d.kind->BuildAccountCard("SALES");
+    const int rows = d.kind->GetAccountCardTable()->RowCount();
+    ScriptedUi ui;
+    ui.host.ScriptDialog(5005, [](pl::TDialog& sheet) { sheet.Press(pl::IDCANCEL); });
+    KindCommand command{5011, {}};
+    ASSERT_TRUE(d.kind->Find(command));
+    command.handler();
+    EXPECT_EQ(d.kind->GetAccountCardTable()->RowCount(), rows);
+    EXPECT_TRUE(window.shown.empty());
+}
+
+TEST_F(CardWindow, ACodeGivenOpensTheCardInTheWindow) {
+    Type(d, 0, "20260105", "Fee", "SALES", "80", "");
+    d.kind->OpenCategoryCard("sales");
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0].tableId, 120);
+    EXPECT_EQ(d.kind->GetAccountCardTable()->RowCount(), 2);
+    EXPECT_TRUE(d.kind->GetAccountCardTable()->IsVisible());
+}
+
+}  // namespace
