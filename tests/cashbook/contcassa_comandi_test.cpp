@@ -1,0 +1,235 @@
+// The cash-book menu commands: the response table and its enablers, period totals, the lock
+// check, the currency-2 recompute and the new year; with the double click, F6 and the row
+// caption of the grid.
+#include "cashbook/contcassabase.h"
+
+#include "base/setupinternazionale.h"
+#include "documents/storiaundo.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+#include "support/cashbookdocument.h"
+#include "support/recordingview.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+enum : int {
+    kDate = 10, kDescription = 12, kCc1 = 20, kCc2 = 21, kVatCode = 26, kCategory = 50,
+    kIncrease = 51, kDecrease = 52, kCurrency2 = 60,
+    kPeriodBegin = 30, kPeriodIncrease = 31, kPeriodDecrease = 32, kPeriodBalance = 33, kPeriodTotal = 34,
+};
+
+class Regional {
+public:
+    Regional() { CreateSetupInternazionale(); }
+    ~Regional() { DestroySetupInternazionale(); }
+};
+
+void Type(CashBookDocument& d, int row, const char* date, const char* category, const char* increase,
+          const char* decrease) {
+    if (*date != 0) {
+        ASSERT_TRUE(d.Write(row, kDate, date));
+    }
+    ASSERT_TRUE(d.Write(row, kCategory, category));
+    if (*increase != 0) {
+        ASSERT_TRUE(d.Write(row, kIncrease, increase));
+    }
+    if (*decrease != 0) {
+        ASSERT_TRUE(d.Write(row, kDecrease, decrease));
+    }
+}
+
+// A cash book shown in a data window, as the commands that need one expect.
+class Windowed : public ::testing::Test {
+protected:
+    explicit Windowed(int number = 100) : d(number), window(&d.book.doc) {
+        d.winMgr->AddWindow(&window);
+        d.book.doc.SetMainWindow(&window);
+    }
+    ~Windowed() override { d.winMgr->RemoveWindow(&window); }
+    bool Run(int id) {
+        KindCommand command{id, {}};
+        if (!d.kind->Find(command)) return false;
+        command.handler();
+        return true;
+    }
+    // The enabler's answer; -1 when the command has none.
+    int Enabled(int id) {
+        KindCommand command{id, {}};
+        if (!d.kind->Find(command) || !command.enabler) return -1;
+        pl::TCommandEnabler ce(id);
+        command.enabler(ce);
+        return ce.IsEnabled() ? 1 : 0;
+    }
+    CashBookDocument d;
+    RecordingWindow window;
+};
+
+TEST_F(Windowed, TheResponseTableKnowsThirteenCommandsAndFourEnablers) {
+    int handlers = 0, enablers = 0;
+    for (int id : {5002, 5010, 2259, 2258, 5000, 5001, 5004, 5011, 5013, 2235, 6000, 6001, 6002}) {
+        KindCommand command{id, {}};
+        EXPECT_TRUE(d.kind->Find(command)) << id;
+        handlers += command.handler ? 1 : 0;
+        enablers += command.enabler ? 1 : 0;
+    }
+    EXPECT_EQ(handlers, 13);
+    EXPECT_EQ(enablers, 4);
+    KindCommand other{2229, {}};
+    EXPECT_FALSE(d.kind->Find(other));
+    // Without VAT, lock date, transactions shown or second currency, all four say no.
+    EXPECT_EQ(Enabled(5004), 0);
+    EXPECT_EQ(Enabled(5000), 0);
+    EXPECT_EQ(Enabled(5001), 0);
+    EXPECT_EQ(Enabled(6001), 0);
+    d.Base().DataMaxBloccoRegistrazioni = "20260101";
+    EXPECT_EQ(Enabled(5001), 1);
+    EXPECT_EQ(Enabled(5011), -1);
+}
+
+TEST_F(Windowed, CalculatePeriodProposesTheFirstTransactionDateOverAnEarlierStoredStart) {
+    Regional regional;
+    Type(d, 0, "20260210", "SALES", "10", "");
+    Type(d, 1, "20260520", "SALES", "10", "");
+    d.book.doc.SetBasicValue("20250101", "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
+    d.book.doc.SetBasicValue("20260430", "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
+    ScriptedUi ui;
+    std::string from, to;
+    ui.host.ScriptDialog(4023, [&](pl::TDialog& dialog) {
+        from = dialog.GetDlgItemText(10);
+        to = dialog.GetDlgItemText(11);
+        dialog.Press(pl::IDCANCEL);
+    });
+    ASSERT_TRUE(Run(6002));
+    CStringA first("20260210"), stored("20260430");
+    first.FormatDateLong();
+    stored.FormatDateLong();
+    EXPECT_EQ(from, first.CStr());
+    EXPECT_EQ(to, stored.CStr());  // the stored end is earlier than the last date
+    EXPECT_TRUE(window.shown.empty());  // cancelled: nothing calculated
+}
+
+TEST_F(Windowed, PeriodTotalsSplitBeforeAndInsideThePeriod) {
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "", "SALES", "7", "");  // no date: before any start
+    Type(d, 2, "20260305", "SALES", "", "30");
+    Type(d, 3, "20260310", "COSTS", "", "40");
+    ASSERT_TRUE(d.Write(3, kCc1, "-ADMIN"));
+    Type(d, 4, "20261201", "SALES", "999", "");  // after the end
+    d.kind->CalculatePeriodBalances("20260201", "20260630");
+    EXPECT_EQ(d.Cat("SALES", kPeriodBegin), "107.00");
+    EXPECT_EQ(d.Cat("SALES", kPeriodIncrease), "");
+    EXPECT_EQ(d.Cat("SALES", kPeriodDecrease), "30.00");
+    EXPECT_EQ(d.Cat("SALES", kPeriodBalance), "77.00");
+    EXPECT_EQ(d.Cat("SALES", kPeriodTotal), "-30.00");
+    EXPECT_EQ(d.Cat(".ADMIN", kPeriodDecrease), "40.00");
+    EXPECT_EQ(d.Cat(".ADMIN", kPeriodIncrease), "");
+    EXPECT_EQ(d.Cat("G1", kPeriodDecrease), "70.00");  // F9 sums the groups too
+    ASSERT_FALSE(window.shown.empty());
+    EXPECT_EQ(window.shown.back().tableId, 100);
+    EXPECT_EQ(window.shown.back().viewId, 5);
+    // Without a start nothing is before the period: the dateless row is in it.
+    d.kind->CalculatePeriodBalances("", "20260630");
+    EXPECT_EQ(d.Cat("SALES", kPeriodBegin), "");
+    EXPECT_EQ(d.Cat("SALES", kPeriodIncrease), "107.00");
+}
+
+TEST_F(Windowed, TheLockCheckReportsADatelessTransactionEvenWhenDatesAreOptional) {
+    d.Base().DataRegistrazioneObbligatoria = 0;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "", "SALES", "5", "");
+    ASSERT_EQ(d.Mark(d.transactions, 1), 0);
+    ScriptedUi ui;  // the check shows its messages: one, then one and the refusal
+    for (int i = 0; i < 3; ++i) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    d.ForgetMessages();
+    EXPECT_TRUE(d.kind->CheckAllTransactionsForLock());
+    EXPECT_EQ(d.Mark(d.transactions, 1), 2);
+    EXPECT_EQ(d.Mark(d.transactions, 0), 0);
+    EXPECT_EQ(d.Base().DataRegistrazioneObbligatoria, 0);  // put back
+    d.ForgetMessages();
+    ASSERT_TRUE(Run(5000));
+    const auto messages = d.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Transaction errors: Impossible to lock");
+}
+
+class Windowed140 : public Windowed {
+protected:
+    Windowed140() : Windowed(140) {}
+};
+
+TEST_F(Windowed140, TheCurrency2RecomputeFollowsTheRateAndIsOneUndoStep) {
+    d.Base().Divisa2_Molt = "1";
+    d.Base().Divisa2_Cambio = "2";
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "20260106", "COSTS", "", "10");
+    ASSERT_EQ(d.Tr(0, kCurrency2), "200.00");
+    d.Base().Divisa2_Cambio = "4";
+    StoriaUndo* history = d.book.doc.GetUndoHistory();
+    const int steps = history->CountUndo();
+    ASSERT_TRUE(Run(6001));
+    EXPECT_EQ(d.Tr(0, kCurrency2), "400.00");
+    EXPECT_EQ(d.Tr(1, kCurrency2), "-40.00");
+    EXPECT_EQ(d.Cat("SALES", 63), "400.00");
+    ASSERT_EQ(history->CountUndo(), steps + 1);
+    ASSERT_TRUE(history->Undo(d.transactions));
+    EXPECT_EQ(d.Tr(0, kCurrency2), "200.00");
+    EXPECT_EQ(d.Tr(1, kCurrency2), "-20.00");
+    EXPECT_EQ(Enabled(6001), 1);
+}
+
+bool Run6000(CashBookDocument& d) {
+    KindCommand command{6000, {}};
+    if (!d.kind->Find(command)) return false;
+    d.book.doc.SetModified(true);
+    command.handler();
+    return true;
+}
+
+TEST(ContCassaNewYear, ANegativeBalanceOpensTheYearAsOneDecreaseRow) {
+    TempDir dir;
+    for (const char* balanceCase : {"negative", "zero"}) {
+        CashBookDocument d(100);
+        const bool zero = std::string(balanceCase) == "zero";
+        d.Base().DataRegistrazioneObbligatoria = 0;  // the opening row has no date
+        Type(d, 0, "20260105", "SALES", "100", "");
+        Type(d, 1, "20260106", "COSTS", "", zero ? "100" : "350");
+        Type(d, 2, "20260107", "COSTS", "", "");
+        d.kind->RecheckAccounting();
+        ASSERT_EQ(d.Base().SaldoConto, zero ? "" : "-250.00");
+        ASSERT_TRUE(d.book.doc.SetPath(CStringA(dir.File("old.ac2").c_str())));
+        ScriptedUi ui;
+        ui.host.AnswerMessageBox(pl::IDNO);  // do not save: go on with the file as last saved
+        ASSERT_TRUE(Run6000(d));
+        ASSERT_EQ(d.transactions->RowCount(), 1) << balanceCase;
+        EXPECT_EQ(d.Tr(0, kDescription), zero ? "" : "Initial balance");
+        EXPECT_EQ(d.Tr(0, kDecrease), zero ? "" : "250.00");
+        EXPECT_EQ(d.Tr(0, kIncrease), "");
+        EXPECT_EQ(d.Tr(0, kDate), "");
+        EXPECT_EQ(d.Cat("COSTS", 27), "");  // rechecked: only the opening row counts
+        CStringA path;
+        d.book.doc.GetPath(path);
+        EXPECT_FALSE(path.HasText());
+        EXPECT_EQ(std::string(d.Base().NomeFileAnnoPrecedente.CStr()), dir.File("old.ac2"));
+    }
+}
+
+TEST(ContCassaNewYear, CancelOnTheSaveQuestionChangesNothing) {
+    CashBookDocument d(100);
+    Type(d, 0, "20260105", "SALES", "100", "");
+    d.book.doc.SetModified(true);
+    ScriptedUi ui;
+    ui.host.AnswerMessageBox(pl::IDCANCEL);
+    KindCommand command{6000, {}};
+    ASSERT_TRUE(d.kind->Find(command));
+    command.handler();
+    EXPECT_EQ(d.Tr(0, kIncrease), "100.00");
+    EXPECT_EQ(d.Base().NomeFileAnnoPrecedente, "");
+}
+
+}  // namespace
