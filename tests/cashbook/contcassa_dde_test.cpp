@@ -1,0 +1,201 @@
+// The accounting commands of the command server, merging another document, F6, the double
+// click and the row caption.
+#include "cashbook/contcassabase.h"
+
+#include "base/paramdde.h"
+#include "platform/dialog.h"
+#include "support/cashbookdocument.h"
+#include "support/recordingview.h"
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    kDate = 10, kDescription = 12, kCc1 = 20, kCc2 = 21, kVatCode = 26, kCategory = 50,
+    kIncrease = 51, kDecrease = 52, kCurrency2 = 60,
+};
+
+class Served : public ::testing::Test {
+protected:
+    explicit Served(int number = 110) : d(number), window(&d.book.doc) {
+        d.winMgr->AddWindow(&window);
+        d.book.doc.SetMainWindow(&window);
+    }
+    ~Served() override { d.winMgr->RemoveWindow(&window); }
+    void Type(int row, const char* date, const char* category, const char* increase, const char* decrease) {
+        ASSERT_TRUE(d.Write(row, kDate, date));
+        ASSERT_TRUE(d.Write(row, kDescription, date));
+        ASSERT_TRUE(d.Write(row, kCategory, category));
+        if (*increase != 0) {
+            ASSERT_TRUE(d.Write(row, kIncrease, increase));
+        }
+        if (*decrease != 0) {
+            ASSERT_TRUE(d.Write(row, kDecrease, decrease));
+        }
+    }
+    // The descriptions of the card's lines, the totals row left out.
+    std::vector<std::string> CardLines() {
+        KDTabDati* card = d.kind->GetAccountCardTable();
+        std::vector<std::string> out;
+        for (int r = 0; r + 1 < card->RowCount(); ++r) out.push_back(d.Cell(card, r, kDescription));
+        return out;
+    }
+    CashBookDocument d;
+    RecordingWindow window;
+};
+
+TEST_F(Served, AccountCardOfACostCentreAndAWholeCardSortedByDate) {
+    Type(0, "20260310", "SALES", "30", "");
+    Type(1, "20260110", "SALES", "10", "");
+    ASSERT_TRUE(d.Write(1, kCc1, "ADMIN"));
+    Type(2, "20260210", "SALES", "20", "");
+    ParamDDE card("ACC_ACCOUNTCARD;books;.admin");
+    EXPECT_TRUE(d.kind->ExecuteDdeCommand(&card));
+    EXPECT_TRUE(card.IsDone());
+    EXPECT_EQ(CardLines(), (std::vector<std::string>{"20260110"}));
+    ASSERT_FALSE(window.shown.empty());
+    EXPECT_EQ(window.shown.back().tableId, 120);
+
+    ParamDDE whole("ACC_ACCOUNTCARD;books;SALES;;;");
+    EXPECT_TRUE(d.kind->ExecuteDdeCommand(&whole));
+    EXPECT_EQ(CardLines(), (std::vector<std::string>{"20260110", "20260210", "20260310"}));
+    // A period limits the lines; an unknown sort column leaves the card sorted by date then.
+    ParamDDE period("ACC_ACCOUNTCARD;books;SALES;20260201;20261231;NOSUCHCOLUMN");
+    EXPECT_TRUE(d.kind->ExecuteDdeCommand(&period));
+    EXPECT_EQ(CardLines(), (std::vector<std::string>{"20260210", "20260310"}));
+    // The saved selection of the one-account card is the user's, not the request's.
+    EXPECT_EQ(d.Base().schedaUna.PeriodoDataInizio, "");
+    EXPECT_EQ(d.Base().soloPeriodoCorrente, 0);
+}
+
+TEST_F(Served, RecalculationsKeepWhatTheyComputedAndUnknownCommandsStayNotDone) {
+    Type(0, "20260110", "SALES", "100", "");
+    d.Base().SaldoConto = "stale";
+    d.Base().DeveRicalcolareTutto = 1;
+    ParamDDE all("ACC_RECALCULATEALL;books");
+    EXPECT_TRUE(d.kind->ExecuteDdeCommand(&all));
+    EXPECT_EQ(d.Base().SaldoConto, "100.00");
+    EXPECT_EQ(d.Base().DeveRicalcolareTutto, 0);
+    ParamDDE simple("ACC_RECALCULATESIMPLE;books");
+    EXPECT_TRUE(d.kind->ExecuteDdeCommand(&simple));
+    EXPECT_TRUE(simple.IsDone());
+    ParamDDE external("ACC_EXTERNALREPORT;books;x");
+    EXPECT_FALSE(d.kind->ExecuteDdeCommand(&external));
+    EXPECT_FALSE(external.IsDone());
+    ParamDDE period("ACC_BALANCEPERIOD;books;20260101;20261231");
+    EXPECT_TRUE(d.kind->ExecuteDdeCommand(&period));
+    EXPECT_EQ(d.Cat("SALES", 31), "100.00");
+    ParamDDE vat("ACC_VATREPORT;books");
+    EXPECT_TRUE(d.kind->ExecuteDdeCommand(&vat));
+    EXPECT_TRUE(vat.IsDone());
+}
+
+TEST(ContCassaDde, WithoutAWindowNothingRuns) {
+    CashBookDocument d(100);
+    ParamDDE all("ACC_RECALCULATEALL;books");
+    d.Base().SaldoConto = "stale";
+    EXPECT_FALSE(d.kind->ExecuteDdeCommand(&all));
+    EXPECT_FALSE(all.IsDone());
+    EXPECT_EQ(d.Base().SaldoConto, "stale");
+}
+
+TEST(ContCassaMerge, ExistingCategoriesAreSkippedAndDifferingVatCodesJoinWithAMessage) {
+    CashBookDocument d(110);
+    TipoRiga sales = RowOf({{11, "SALES"}, {12, "Other"}});
+    TipoRiga fresh = RowOf({{11, "NEW"}});
+    TipoRiga sameCode = RowOf({{11, "V22"}, {16, "22"}, {17, "VATACC"}});
+    TipoRiga otherRate = RowOf({{11, "V22"}, {16, "21"}, {17, "VATACC"}});
+    EXPECT_FALSE(d.kind->MergeRow(d.categories, &sales));
+    EXPECT_TRUE(d.kind->MergeRow(d.categories, &fresh));
+    EXPECT_FALSE(d.kind->MergeRow(d.vatCodes, &sameCode));
+    d.ForgetMessages();
+    EXPECT_TRUE(d.kind->MergeRow(d.vatCodes, &otherRate));
+    const auto messages = d.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Merge: VAT code equal but values differ"), std::string::npos);
+}
+
+TEST(ContCassaMerge, RowsFromACashBookWithVatLoseTheirVatWithoutIt) {
+    CashBookDocument source(150);
+    source.Base().Divisa2 = "USD";
+    source.Base().DataInizio = "20260101";
+    CashBookDocument d(100);
+    CashBookDocument::SetRows(d.transactions, {{{kDate, "20260105"}, {kCategory, "SALES"}, {kIncrease, "122"},
+                                                {25, "100"}, {30, "22"}, {32, "22"}, {kCurrency2, "5"}, {62, "5"}}});
+    EXPECT_TRUE(d.kind->MergeDocument(&source.book.doc, true));
+    for (int f : {25, 30, 32, static_cast<int>(kCurrency2), 62}) EXPECT_EQ(d.Tr(0, f), "") << f;
+    EXPECT_EQ(d.Cat("SALES", 26), "122.00");  // rechecked
+    EXPECT_EQ(d.Base().Divisa2, "USD");
+    EXPECT_EQ(d.Base().DataInizio, "20260101");
+    EXPECT_EQ(d.Base().conIva, 0);  // the variant stays this document's
+    EXPECT_EQ(d.Base().conDivise, 0);
+}
+
+class Served140 : public Served {
+protected:
+    Served140() : Served(140) {
+        d.Base().Divisa2_Molt = "1";
+        d.Base().Divisa2_Cambio = "1.25";
+    }
+};
+
+TEST_F(Served140, F6ConvertsBetweenTheTwoCurrencies) {
+    Type(0, "20260110", "SALES", "", "");
+    EXPECT_TRUE(d.kind->ExecuteCellCommand(103, 0, kCurrency2, "-100"));
+    EXPECT_EQ(d.Tr(0, kCurrency2), "-100.00");
+    EXPECT_EQ(d.Tr(0, kDecrease), "80.00");
+    EXPECT_EQ(d.Tr(0, kIncrease), "");
+    EXPECT_TRUE(d.kind->ExecuteCellCommand(103, 0, kIncrease, "-50"));
+    EXPECT_EQ(d.Tr(0, kIncrease), "50.00");
+    EXPECT_EQ(d.Tr(0, kDecrease), "80.00");
+    EXPECT_EQ(d.Tr(0, kCurrency2), "-37.50");
+    EXPECT_FALSE(d.kind->ExecuteCellCommand(100, 0, kIncrease, "1"));
+    EXPECT_FALSE(d.kind->ExecuteCellCommand(103, 0, kDate, "1"));
+}
+
+TEST_F(Served, F6WithoutASecondCurrencyLeavesTheAmountsAndFillsSimilarRows) {
+    Type(0, "20260110", "SALES", "", "12");
+    EXPECT_FALSE(d.kind->ExecuteCellCommand(103, 0, kIncrease, "5"));
+    EXPECT_EQ(d.Tr(0, kIncrease), "");
+    ASSERT_TRUE(d.Write(1, kDate, "20260111"));
+    EXPECT_TRUE(d.kind->ExecuteCellCommand(103, 1, kDescription, "2026"));
+    EXPECT_EQ(d.Tr(1, kCategory), "SALES");
+    EXPECT_EQ(d.Tr(1, kDecrease), "12.00");
+}
+
+TEST_F(Served, DoubleClickOpensTheCardOfTheCodeOrTheVatSummaryOfTheCode) {
+    Type(0, "20260110", "SALES", "10", "");
+    ASSERT_TRUE(d.Write(0, kCc2, "-200"));
+    d.kind->OpenCellDetail(&window, 103, 0, kCc2);
+    EXPECT_EQ(std::string(d.kind->GetAccountCardTable()->GetName().CStr()), "Account card: ,200");
+    d.kind->OpenCellDetail(&window, 100, 1, 11);
+    EXPECT_EQ(std::string(d.kind->GetAccountCardTable()->GetName().CStr()), "Account card: SALES Sales");
+
+    ASSERT_TRUE(d.Write(0, kVatCode, "-V22"));
+    ScriptedUi ui;
+    std::string code;
+    ui.host.ScriptDialog(5001, [&](pl::TDialog& dialog) {
+        code = dialog.GetDlgItemText(28);
+        dialog.Press(pl::IDCANCEL);
+    });
+    d.kind->OpenCellDetail(&window, 103, 0, kVatCode);
+    EXPECT_EQ(code, "V22");
+    EXPECT_EQ(d.Base().SingoloText, "");  // cancelled: the kind's choices stay
+}
+
+TEST_F(Served, RowCaptionsForTransactionTablesOnly) {
+    Type(0, "20260110", "SALES", "10", "");
+    CStringA text;
+    EXPECT_TRUE(d.kind->GetRowCaption(103, 0, text));
+    EXPECT_NE(std::string(text.CStr()).find("2026"), std::string::npos);
+    CStringA none;
+    EXPECT_FALSE(d.kind->GetRowCaption(100, 1, none));
+    EXPECT_FALSE(none.HasText());
+}
+
+}  // namespace
