@@ -320,7 +320,9 @@ pl::TResult FinestraDati::EvRButtonDblClk(pl::TParam1 keys, pl::TParam2 point) {
     return 0;
 }
 
+// Over a tab the host shows the name of its table or view by the pointer.
 void FinestraDati::EvMouseMove(u32 modKeys, pl::TPoint p) {
+    SetToolTipText(ToolTipTextAt(p).View());
     if (KelDataView* view = GetCurrentView()) view->EvMouseMove(modKeys, p);
 }
 

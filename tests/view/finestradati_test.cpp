@@ -2,6 +2,7 @@
 
 #include "base/impostazionibase.h"
 #include "documents/kelaction.h"
+#include "platform/accel.h"
 #include "platform/scopedinstall.h"
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
@@ -215,6 +216,37 @@ TEST_F(DataWindowTest, OnlyTheLastWindowOfAModifiedDocumentAsksBeforeClosing) {
     first->ForgetDocument();
     EXPECT_TRUE(first->CanClose());
     gw.winMgr->AddWindow(second);
+}
+
+TEST_F(DataWindowTest, TheGridsKeysArriveAsCommands) {
+    FinestraDati* w = gw.Open(doc);
+    const pl::TAccelTable* keys = w->GetAcceleratorTable();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->Entries().size(), 72u);
+    struct Caso { u32 vk; bool shift, ctrl, alt; int command; };
+    const Caso casi[] = {
+        {pl::VK_F(2), false, false, false, 2546}, {pl::VK_F(2), true, false, false, 2547},
+        {'C', true, true, false, 2179},             {pl::VK_INSERT, false, true, false, 2173},
+        {pl::VK_RIGHT, false, true, true, -1},      {pl::VK_RIGHT, true, true, false, 2561},
+        {pl::VK_NEXT, false, false, true, 2583},    {pl::VK_SPACE, false, true, false, 2577},
+        {pl::VK_RETURN, true, true, false, 2575},   {pl::VK_TAB, true, false, false, 2538},
+        {pl::VK_APPS, false, false, false, 2554},   {pl::VK_F(9), true, false, false, 2259},
+    };
+    for (const Caso& k : casi)
+        EXPECT_EQ(keys->TranslateKey(k.vk, k.shift, k.ctrl, k.alt), k.command) << k.vk;
+    EXPECT_EQ(keys->TranslateChar(8, true), 2169);  // Alt+Backspace undoes
+}
+
+TEST_F(DataWindowTest, ATabsTooltipNamesItsTable) {
+    FinestraDati* w = gw.Open(doc);
+    KDTView* view = w->ShowTable(103, -1, -1, -1);
+    gw.host.ImageOf(*w);  // painted, so the tabs are registered
+    const pl::TRect tab = view->GetTableTabArea();
+    w->SendMessage(pl::WM_MOUSEMOVE, 0, pl::MAKELPARAM(tab.left + 4, tab.top + 4));
+    EXPECT_EQ(w->GetToolTipText(), "Transactions");
+    const pl::TRect cells = view->GetCellArea();
+    w->SendMessage(pl::WM_MOUSEMOVE, 0, pl::MAKELPARAM(cells.left + 4, cells.top + 4));
+    EXPECT_EQ(w->GetToolTipText(), "");
 }
 
 }  // namespace
