@@ -1,6 +1,7 @@
 #include "view/kdtview.h"
 
 #include "base/impostazionibase.h"
+#include "base/waittool.h"
 #include "documents/kelaction.h"
 #include "documents/kelcartella.h"
 #include "platform/dialog.h"
@@ -354,11 +355,17 @@ void KDTView::CalculateRowLines(int firstRow, int lastRow) {
         if (TipoRiga* row = rows.RowAt(r)) row->SetLines(0);
     std::unique_ptr<pl::TDC> dc = m_window->GetDC();
     if (dc == nullptr) return;
+    std::vector<TipoColonna> wrapping;
     for (int i = 0; i < m_columns.GetColumnCount(); ++i) {
         TipoColonna col;
         m_columns.GetColumnAt(i, col);
-        if (!col.IsMultiLine()) continue;
+        if (col.IsMultiLine()) wrapping.push_back(col);
+    }
+    WaitToolAccess progress(static_cast<int>(wrapping.size()) * (lastRow - firstRow));
+    WaitTool* steps = GetWaitTool();
+    for (const TipoColonna& col : wrapping) {
         for (int r = std::max(firstRow, 0); r <= lastRow && r < rows.RowCount(); ++r) {
+            if (steps != nullptr) steps->Step(1);
             TipoRiga* row = rows.RowAt(r);
             if (row == nullptr) continue;
             CellaNormale painter(this);

@@ -49,6 +49,7 @@ struct Col {
     int field;
     u32 type = TipoDefCampo::Text;
     int tenths = 254;  // defined width in tenths of a millimetre: 96 pixels at 96 dpi
+    bool multiLine = false;
 };
 
 // A table with one view of those columns, its rows empty.
@@ -66,6 +67,7 @@ inline KDTabDati* AddTable(KelCartella& doc, int id, const std::string& name,
         TipoColonna col(CStringA(c.name.c_str()), c.field, def, 0);
         col.SetHeader(CStringA(c.name.c_str()));
         col.SetDefinedWidth(c.tenths);
+        col.SetMultiLine(c.multiLine);
         if (def.IsNonText()) col.SetAlignment(TipoColonna::AlignRight);
         view.InsertColumnAt(col, -1);
     }

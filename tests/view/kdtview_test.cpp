@@ -256,6 +256,19 @@ TEST_F(GridTest, TabsShareTheStripUpToTwentyLettersEach) {
     }
 }
 
+TEST_F(GridTest, RowLinesComeFromTheTextsOfTheMultiLineColumns) {
+    KDTView* view = Show(3, {{"Short", 10}, {"Notes", 11, TipoDefCampo::Text, 254, true}});
+    const std::string longText(60, 'x');
+    ASSERT_EQ(table->GetRows().SetCellText(1, 11, CStringA(longText.c_str())), 0);
+    ASSERT_EQ(table->GetRows().SetCellText(0, 10, CStringA(longText.c_str())), 0);  // not multi-line
+    table->GetRows().RowAt(2)->SetLines(5);
+    EXPECT_TRUE(view->CalculateRowHeights(0));
+    EXPECT_EQ(table->GetRows().RowAt(0)->GetStoredLines(), 0);
+    EXPECT_GT(table->GetRows().RowAt(1)->GetStoredLines(), 2);
+    EXPECT_EQ(table->GetRows().RowAt(2)->GetStoredLines(), 0);  // computed anew
+    EXPECT_EQ(view->GetRowHeight(1), table->GetRows().RowAt(1)->GetStoredLines() * view->GetRowHeight(0));
+}
+
 TEST_F(GridTest, CellsAreReadAndWrittenThroughTheViewsColumns) {
     KDTView* view = Show(2);
     CStringA text;
