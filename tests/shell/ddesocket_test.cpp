@@ -3,6 +3,8 @@
 #include "shell/tddeserver.h"
 
 #include "base/dlgavvisamessaggi.h"
+#include "cashbook/contcassabase.h"
+#include "documents/cartellaappdes.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -12,10 +14,12 @@
 #include "support/doubleentryfile.h"
 #include "support/kelddeclient.h"
 #include "support/programstrings.h"
+#include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
@@ -109,6 +113,12 @@ protected:
 };
 
 using Result = std::pair<int, std::string>;
+
+TipoRiga RowWith(std::initializer_list<std::pair<int, const char*>> cells) {
+    TipoRiga row;
+    for (const auto& [field, text] : cells) row.SetFieldText(field, text);
+    return row;
+}
 
 }  // namespace
 
@@ -265,4 +275,38 @@ TEST_F(DdeSocketTest, TheHeadlessHostsLoopServesTheSocket) {
     for (int i = 0; i < kMaxRounds && !c.Finished(); ++i) windows.PumpIo(kPollMs);
     EXPECT_EQ(c.exitCode, 0);
     EXPECT_EQ(c.output, "\t\t\t");
+}
+
+// A cash book's accounting commands reach its kind through the socket: the card of a cost
+// centre is built, and a report it does not have stays an error.
+TEST_F(DdeSocketTest, ACashBookAnswersItsAccountingCommands) {
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(130, 100, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* categories = kind->GetCategoriesTable();
+    categories->GetRows().RemoveAll();
+    categories->GetRows().AddRow(RowWith({{11, "SALES"}}));
+    categories->GetRows().AddRow(RowWith({{11, ".100"}, {12, "Workshop"}}));
+    categories->UpdateKeyIndex(true);
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    for (auto [field, text] : std::vector<std::pair<int, const char*>>{
+             {10, "20260105"}, {12, "Repair"}, {50, "SALES"}, {20, "100"}, {51, "40"}}) {
+        CStringA value(text);
+        ASSERT_TRUE(transactions->SetCellText(0, field, value));
+    }
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_ACCOUNTCARD;;.100"}), Result(0, ""));
+    KDTabDati* card = kind->GetAccountCardTable();
+    ASSERT_EQ(card->RowCount(), 2);  // the line and the totals
+    CStringA increase;
+    card->GetCellText(0, 51, increase);
+    EXPECT_EQ(increase, "40.00");
+    EXPECT_EQ(std::string(card->GetName().CStr()), "Account card: .100 Workshop");
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_EXTERNALREPORT;;x"}).first, 1);
+    GetWinMgr()->RemoveWindow(&window);
 }
