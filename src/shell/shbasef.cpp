@@ -16,6 +16,7 @@
 #include "tables/kelwinmgr.h"
 #include "tables/stilebase.h"
 #include "tables/stileriga.h"
+#include "view/windowtestoins.h"
 
 #include <algorithm>
 
@@ -66,8 +67,11 @@ void ShBaseFrame::BuildToolBars() {
             AddLangButton(*m_toolBar, id);
     }
     Insert(*m_toolBar, Location::Top);
-    // The position pop-up and the text-entry bar of the grid come next, through
-    // InsertTextEntryBar, once the grid offers them.
+    // The position pop-up of the grid comes here once the grid offers it. Cells are edited
+    // in the bar under the tool bar; the window tree owns it.
+    auto* bar = new WindowTestoIns(this);
+    InsertTextEntryBar(*bar);
+    SetTextBar(bar);
 }
 
 void ShBaseFrame::AddLangButton(pl::TGadgetWindow& bar, int id) {

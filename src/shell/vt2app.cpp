@@ -21,7 +21,6 @@
 #include "tables/dlginputboxlista.h"
 #include "tables/kelwinmgr.h"
 #include "view/appclipboard.h"
-#include "view/windowtestoins.h"
 
 #include <strings.h>
 
@@ -132,10 +131,6 @@ void Vt2App::InitMainWindow() {
     SetFrame(frame.get());
     frame->SetIcon(kIconId, pl::ProgramModule());
     frame->BuildToolBars();
-    // Cells are edited in the bar under the tool bar; the window tree owns it.
-    auto* bar = new WindowTestoIns(frame.get());
-    frame->InsertTextEntryBar(*bar);
-    SetTextBar(bar);
     frame->BuildStatusBar();
     SetMainWindow(std::move(frame));
 }
