@@ -16,6 +16,9 @@
 #include "view/barratesto.h"
 #include "view/cellaschermo.h"
 #include "view/cursore.h"
+#include "view/sorgentecopy.h"
+#include "view/zonacopia.h"
+#include "view/zonaselezione.h"
 #include "view/finestradati.h"
 #include "view/windowtestoins.h"
 
@@ -79,9 +82,12 @@ KDTView::KDTView(KDTabDati* table, FinestraDati* window)
       m_table(table),
       m_window(window),
       m_viewId(table != nullptr ? table->GetViews().GetCurrentViewId() : 0),
-      m_cursor(std::make_unique<Cursore>(this, 0, 0)) {}
+      m_cursor(std::make_unique<Cursore>(this, 0, 0)),
+      m_selection(std::make_unique<ZonaSelezione>(this)),
+      m_copyZone(std::make_unique<ZonaCopia>(this)) {}
 
 KDTView::~KDTView() {
+    if (GetCopySource() == m_copyZone.get()) SetCopySource(nullptr);
     if (BarraTesto* bar = GetTextBar(); bar != nullptr && bar->GetView() == this) bar->Unbind(this);
 }
 
@@ -146,6 +152,7 @@ void KDTView::Activate(int viewId, int row, int column) {
     m_window->GetHScrollBar().SetPosition(m_firstColumn);
     m_cursor->SetShown(true);
     m_cursor->SetPosition(m_cursorCell.GetRow(), m_cursorCell.GetColumn());
+    m_selection->Set(m_cursorCell, false, false);
     m_window->Invalidate(true);
 }
 
@@ -182,6 +189,8 @@ void KDTView::DataChanged(int code, int first, int second) {
     }
     DataChangedLayout(code, first);
     m_cursor->Clamp();
+    m_selection->Clamp();
+    m_copyZone->Clamp();
 }
 
 void KDTView::DataChangedLayout(int code, int first) {

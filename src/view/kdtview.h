@@ -20,6 +20,8 @@
 #include <vector>
 
 class Cursore;
+class ZonaCopia;
+class ZonaSelezione;
 class FinestraDati;
 class KDTabDati;
 class KelAction;
@@ -128,6 +130,8 @@ public:
     Posizione GetCursorCell() const override { return m_cursorCell; }
     void SetCursorCell(Posizione cell) { m_cursorCell = m_lastReported = cell; }
     Cursore& GetCursor() const { return *m_cursor; }
+    ZonaSelezione& GetSelection() const { return *m_selection; }
+    ZonaCopia& GetCopyZone() const { return *m_copyZone; }
     // The cell the text-entry bar was last given, where a commit writes.
     Posizione GetEditPosition() const { return m_lastReported; }
 
@@ -208,9 +212,12 @@ private:
     int m_titleHeight = kDefaultTitleRowHeight;
     int m_headerLines = 1;
     std::unique_ptr<Cursore> m_cursor;
+    std::unique_ptr<ZonaSelezione> m_selection;
+    std::unique_ptr<ZonaCopia> m_copyZone;
 
     void DataChangedLayout(int code, int first);
     void CmMove(int id);
+    void CmExtend(int id);
     void CmEditCell();
     void CmUndo();
     void CmRedo();

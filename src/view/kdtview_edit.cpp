@@ -16,6 +16,8 @@
 #include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/windowtestoins.h"
+#include "view/zonacopia.h"
+#include "view/zonaselezione.h"
 
 #include <algorithm>
 
@@ -27,6 +29,8 @@ enum : int {
     kCmFirstMove = 2523,
     kCmLastMove = 2538,
     kCmEditCell = 2546,
+    kCmFirstExtend = 2560,
+    kCmLastExtend = 2577,
 };
 constexpr int kProtectedCellMsg = 3013;
 
@@ -41,6 +45,31 @@ constexpr int kMoveOfCommand[] = {
     Cursore::First,        Cursore::Last,
     Cursore::NextEditable, Cursore::Previous,
 };
+
+// Extension codes of the commands 2560..2577, in id order.
+// Extension codes of the commands 2560..2577, in id order; 0: the bar's alone.
+constexpr int kExtendOfCommand[] = {
+    Cursore::Right,
+    0,
+    Cursore::Left,
+    0,
+    Cursore::Up,
+    Cursore::FirstRow,
+    Cursore::Down,
+    Cursore::LastRow,
+    Cursore::PageUp,
+    Cursore::PageDown,
+    Cursore::Home,
+    Cursore::End,
+    Cursore::First,
+    Cursore::Last,
+    Cursore::NextEditable,
+    Cursore::Previous,
+    ZonaSelezione::WholeRowsCode,
+    ZonaSelezione::WholeColumnsCode,
+};
+static_assert(sizeof kExtendOfCommand / sizeof kExtendOfCommand[0] ==
+              kCmLastExtend - kCmFirstExtend + 1);
 
 }  // namespace
 
@@ -109,6 +138,7 @@ void KDTView::EvChar(u32 key, u32 repeat, u32 flags) {
 bool KDTView::Find(pl::TEventInfo& ev) {
     static const auto table = pl::TResponseTable<KDTView>()
                                   .CommandRange(kCmFirstMove, kCmLastMove, &KDTView::CmMove)
+                                  .CommandRange(kCmFirstExtend, kCmLastExtend, &KDTView::CmExtend)
                                   .Command(kCmEditCell, &KDTView::CmEditCell)
                                   .Command(kCmUndo, &KDTView::CmUndo)
                                   .Command(kCmRedo, &KDTView::CmRedo);
@@ -118,6 +148,11 @@ bool KDTView::Find(pl::TEventInfo& ev) {
 void KDTView::CmMove(int id) {
     const int code = kMoveOfCommand[id - kCmFirstMove];
     if (code != 0) m_cursor->Move(code);
+}
+
+void KDTView::CmExtend(int id) {
+    if (const int code = kExtendOfCommand[id - kCmFirstExtend]; code != 0)
+        m_selection->Extend(code);
 }
 
 void KDTView::CmEditCell() {
@@ -151,18 +186,25 @@ void KDTView::SetActive(bool active) {
 
 void KDTView::HideSelection() {
     std::unique_ptr<pl::TDC> dc = m_window->GetDC();
-    if (dc != nullptr) m_cursor->Hide(*dc);
+    if (dc == nullptr) return;
+    m_selection->Hide(*dc);
+    m_cursor->Hide(*dc);
 }
 
 void KDTView::ShowSelection() {
-    m_cursor->Update();
     std::unique_ptr<pl::TDC> dc = m_window->GetDC();
+    if (dc != nullptr) m_selection->Show(*dc);
+    m_cursor->Update();
     if (dc != nullptr) m_cursor->Show(*dc);
 }
 
-void KDTView::SetSelectionCell(int, int) {}
+void KDTView::SetSelectionCell(int row, int column) {
+    m_selection->Set(Posizione(row, column), false, false);
+}
 
 void KDTView::PaintCursor(pl::TDC& dc) {
+    m_copyZone->Paint(dc);
+    m_selection->Paint(dc);
     WindowTestoIns* bar = GetTextEntryBar();
     if (bar != nullptr && bar->GetBoundView() == this && bar->IsEditing())
         m_cursor->DrawEditing(dc);
@@ -312,6 +354,8 @@ bool KDTView::GoToCell(int row, int column) {
     m_cursor->SetPosition(row, column);
     SetSelectionCell(row, column);
     std::unique_ptr<pl::TDC> dc = m_window->GetDC();
-    if (dc != nullptr) m_cursor->Show(*dc);
+    if (dc == nullptr) return true;
+    m_selection->Show(*dc);
+    m_cursor->Show(*dc);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "view/cursore.h"
 #include "view/windowtestoins.h"
+#include "view/zonacopia.h"
+#include "view/zonaselezione.h"
 
 #include "base/msgmgr.h"
 #include "documents/operazioneundo.h"
@@ -264,6 +266,112 @@ TEST_F(GridEditTest, ReleasingTheVerticalThumbScalesItsPosition) {
     EXPECT_EQ(view->GetFirstVisibleRow(), 200);
     view->EvVScroll(pl::SB_THUMBTRACK, 30, nullptr);  // the rows wait for the release
     EXPECT_EQ(view->GetFirstVisibleRow(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridEditTest, ShiftSpaceThenCtrlSpaceSelectTheTableAndAMoveClearsBoth) {
+    Show(4);
+    view->GoToCell(1, 1);
+    Key(' ', {true, false, false});
+    Key(' ', {false, true, false});
+    const ZonaSelezione& sel = view->GetSelection();
+    EXPECT_TRUE(sel.IsRowSelection());
+    EXPECT_TRUE(sel.IsColumnSelection());
+    EXPECT_EQ(sel.GetTopLeft(), Posizione(0, 0));
+    EXPECT_EQ(sel.GetBottomRight(), Posizione(3, 2));
+    Key(pl::VK_DOWN);
+    EXPECT_FALSE(sel.IsRowSelection());
+    EXPECT_FALSE(sel.IsColumnSelection());
+    EXPECT_TRUE(sel.IsSingleCell());
+    EXPECT_EQ(sel.GetTopLeft(), Posizione(2, 1));
+}
+
+TEST_F(GridEditTest, ShiftArrowsExtendTheBlockAndKeepTheCursor) {
+    Show(4);
+    view->GoToCell(1, 1);
+    Key(pl::VK_RIGHT, {true, false, false});
+    Key(pl::VK_DOWN, {true, false, false});
+    const ZonaSelezione& sel = view->GetSelection();
+    EXPECT_EQ(sel.GetTopLeft(), Posizione(1, 1));
+    EXPECT_EQ(sel.GetBottomRight(), Posizione(2, 2));
+    EXPECT_EQ(Cursor(), Posizione(1, 1));
+    Key(pl::VK_RIGHT, {true, false, false});  // already in the last column
+    EXPECT_EQ(sel.GetBottomRight(), Posizione(2, 2));
+}
+
+TEST_F(GridEditTest, RedrawChangeInvertsOnlyWhatChanged) {
+    Show(6);
+    view->GoToCell(1, 0);
+    window->UpdateWindow();
+    ZonaSelezione& sel = view->GetSelection();
+    sel.SetExtent(Posizione(2, 1));
+    std::unique_ptr<pl::TDC> dc = window->GetDC();
+    sel.Show(*dc);
+    const ZonaSelezione old = sel;
+    ASSERT_TRUE(sel.ComputeRect());
+    const pl::TRect before = sel.GetRect();
+    const pl::TColor kept = dc->GetPixel(before.left + 5, before.top + 5);
+    sel.SetExtent(Posizione(3, 1));
+    sel.RedrawChange(old, *dc);
+    ASSERT_TRUE(sel.ComputeRect());
+    const pl::TRect after = sel.GetRect();
+    EXPECT_EQ(dc->GetPixel(before.left + 5, before.top + 5), kept);  // common part untouched
+    // The new band is inverted like the rest: it matches the block's old pixels.
+    EXPECT_EQ(dc->GetPixel(after.left + 5, after.bottom - 5), kept);
+    const pl::TColor outside = dc->GetPixel(after.left + 5, after.bottom + 5);
+    EXPECT_NE(outside, kept);
+}
+
+TEST_F(GridEditTest, FitPasteGrowsASingleCellAndTakesOnlyWholeMultiples) {
+    Show(6, {{"A", 10}, {"B", 11}, {"C", 12}});
+    struct Caso {
+        Posizione from, to;
+        int rows, columns;
+        bool fits;
+        Posizione grown;
+    } casi[] = {
+        {{0, 0}, {0, 0}, 3, 2, true, {2, 1}},   // one cell grows to the source
+        {{0, 0}, {5, 1}, 3, 2, true, {5, 1}},   // 6 x 2 takes 3 x 2 twice
+        {{0, 0}, {3, 1}, 3, 2, false, {3, 1}},  // 4 rows do not take 3
+        {{5, 0}, {5, 0}, 3, 2, false, {7, 1}},  // grown past the last row
+    };
+    for (const Caso& k : casi) {
+        ZonaSelezione sel(view);
+        sel.Set(k.from, false, false);
+        sel.SetExtent(k.to);
+        EXPECT_EQ(sel.FitPaste(k.rows, k.columns), k.fits) << k.from.GetRow() << k.to.GetRow();
+        EXPECT_EQ(sel.GetBottomRight(), k.grown) << k.from.GetRow() << k.to.GetRow();
+    }
+}
+
+TEST_F(GridEditTest, TheCopyZoneRendersTabbedTextAndHidesBelowTheEnd) {
+    Show(3, {{"A", 10}, {"B", 11}, {"C", 12}});
+    ZonaSelezione sel(view);
+    sel.Set(Posizione(0, 0), false, false);
+    sel.SetExtent(Posizione(1, 1));
+    ZonaCopia zone(view);
+    zone.SetFromSelection(sel);
+    CStringA text;
+    ASSERT_TRUE(zone.RenderText(text));
+    EXPECT_EQ(text, "r0c10\tr0c11\nr1c10\tr1c11\n");
+    sel.Set(Posizione(2, 0), false, false);
+    sel.SetExtent(Posizione(2, 2));
+    zone.SetFromSelection(sel);
+    ASSERT_EQ(zone.RenderFormat(text, SorgenteCopy::kFormatText), 1);
+    EXPECT_EQ(text, "r2c10\tr2c11\tr2c12");
+    EXPECT_EQ(zone.RenderFormat(text, 7), 0);
+    ASSERT_EQ(zone.GetCellText(0, 1, text), 1);
+    EXPECT_EQ(text, "r2c11");
+    std::unique_ptr<pl::TDC> dc = window->GetDC();
+    zone.Show(*dc);
+    EXPECT_TRUE(zone.IsShown());
+    ASSERT_TRUE(table->GetRows().RemoveRow(2));
+    ASSERT_TRUE(table->GetRows().RemoveRow(1));
+    zone.Clamp();
+    EXPECT_FALSE(zone.IsShown());
 }
 
 }  // namespace
