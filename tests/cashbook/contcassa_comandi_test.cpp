@@ -233,3 +233,46 @@ TEST(ContCassaNewYear, CancelOnTheSaveQuestionChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window whose prints succeed until a given count, then fail.
+class PrintingWindow : public RecordingWindow {
+public:
+    using RecordingWindow::RecordingWindow;
+    int PrintView(int, int, bool, int) override {
+        printed.push_back(card != nullptr ? card->GetName().CStr() : "");
+        return static_cast<int>(printed.size()) <= succeeding ? 1 : 0;
+    }
+    KDTabDati* card = nullptr;
+    int succeeding = 100;
+    std::vector<std::string> printed;
+};
+
+std::vector<std::string> PrintAll(int succeeding) {
+    CashBookDocument d(100);
+    PrintingWindow window(&d.book.doc);
+    window.card = d.kind->GetAccountCardTable();
+    window.succeeding = succeeding;
+    d.winMgr->AddWindow(&window);
+    d.book.doc.SetMainWindow(&window);
+    Type(d, 0, "20260105", "SALES", "10", "");
+    Type(d, 1, "20260106", "COSTS", "", "4");
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(5002, [](pl::TDialog& sheet) { sheet.Press(pl::IDOK); });
+        KindCommand command{5013, {}};
+        EXPECT_TRUE(d.kind->Find(command));
+        command.handler();
+    }
+    EXPECT_TRUE(d.kind->GetAccountCardTable()->GetNotifyViews());
+    d.winMgr->RemoveWindow(&window);
+    return window.printed;
+}
+
+TEST(ContCassaPrintAllCards, OnlyCardsWithLinesArePrintedAndAFailedPrintStops) {
+    EXPECT_EQ(PrintAll(100), (std::vector<std::string>{"Account card: SALES Sales", "Account card: COSTS Costs"}));
+    EXPECT_EQ(PrintAll(0), (std::vector<std::string>{"Account card: SALES Sales"}));
+}
+
+}  // namespace

@@ -4,7 +4,6 @@
 
 #include "accounting/transactionlock.h"
 #include "documents/cartellahost.h"
-#include "documents/kelcartmgr.h"
 #include "platform/dialog.h"
 #include "support/cashbookdocument.h"
 #include "support/recordingview.h"
@@ -17,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kNewFileSettingsDialog = 4019;
 
 enum : int { kDate = 10, kCategory = 50, kIncrease = 51, kDecrease = 52, kCurrency2 = 60 };
 
@@ -63,7 +64,7 @@ protected:
             dialog.GetControl(13)->UserSelect(line);
             dialog.Press(pl::IDOK);
         });
-        ui.host.AnswerDialog(kNewSettingsDialogId, pl::IDOK);
+        ui.host.AnswerDialog(kNewFileSettingsDialog, pl::IDOK);
         KindCommand command{2235, {}};
         if (!d->kind->Find(command)) return nullptr;
         command.handler();
