@@ -162,6 +162,9 @@ public:
     void RedrawCell(int row, int column);
     // The selection becomes that one cell.
     void SetSelectionCell(int row, int column);
+    // "Count=n  Sum=s" over the selection's number and amount cells, in the status bar.
+    void ShowSelectionSum();
+    CStringA SelectionSumText() const;
 
     // --- cells through view columns ------------------------------------------------------
     bool GetCellTextAt(int row, int columnIndex, CStringA& out) const;

@@ -2,12 +2,16 @@
 // commands, the scroll bars and the moves that scroll.
 #include "view/kdtview.h"
 
+#include "base/impostazionibase.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/setupinternazionale.h"
 #include "documents/kelaction.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
+#include "platform/frame.h"
+#include "platform/gadgets.h"
 #include "platform/messages.h"
 #include "platform/vkeys.h"
 #include "tables/kdtabdati.h"
@@ -20,6 +24,8 @@
 #include "view/zonaselezione.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -358,4 +364,55 @@ bool KDTView::GoToCell(int row, int column) {
     m_selection->Show(*dc);
     m_cursor->Show(*dc);
     return true;
+}
+
+// --- the selection's sum ------------------------------------------------------------------------
+
+CStringA KDTView::SelectionSumText() const {
+    const Posizione from = m_selection->GetTopLeft(), to = m_selection->GetBottomRight();
+    std::vector<TipoColonna> numeric;
+    DecimalFormat format(-1, true);
+    for (int c = from.GetColumn(); c <= to.GetColumn(); ++c) {
+        TipoColonna col;
+        if (!m_columns.GetColumnAt(c, col)) continue;
+        const u32 type = col.GetFieldDef().GetType();
+        if (type != TipoDefCampo::Number && type != TipoDefCampo::Amount) continue;
+        DecimalFormat own;
+        col.GetFieldDef().GetDecimalFormat(own);
+        if (own.decimals > format.decimals) format = own;
+        numeric.push_back(col);
+    }
+    long count = 0;
+    long double sum = 0;
+    for (int r = from.GetRow(); r <= to.GetRow() && format.decimals >= 0; ++r) {
+        const TipoRiga* row = RowAt(r);
+        if (row == nullptr) continue;
+        for (const TipoColonna& col : numeric) {
+            ++count;
+            CStringA value;
+            row->GetFieldText(col.GetFieldNumber(), value);
+            if (value.Length() != 0) sum += value.ToLongDouble();
+        }
+    }
+    CStringA text = LoadResString(3205);
+    text += CStringA(std::to_string(count));
+    text += "  ";
+    text += LoadResString(3204);
+    CStringA number;
+    number.SetNumber(sum, DecimalFormat(std::max(format.decimals, 0), format.RoundsHalfUp()), true);
+    number.InsertThousands();
+    text += number;
+    return text;
+}
+
+void KDTView::ShowSelectionSum() {
+    const ImpostazioniBase* settings = GetSettings();
+    if (settings == nullptr || !settings->SumSelection) return;
+    pl::TFrameWindow* frame = pl::GetMainFrame();
+    if (frame == nullptr) return;
+    for (pl::TWindow* child : frame->GetChildren())
+        if (auto* status = dynamic_cast<pl::TStatusBar*>(child)) {
+            status->SetText(SelectionSumText().View());
+            status->UpdateWindow();
+        }
 }

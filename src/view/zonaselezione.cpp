@@ -266,6 +266,7 @@ void ZonaSelezione::RedrawChange(const ZonaSelezione& old, pl::TDC& dc) {
     } else if (before && previous.IsShown()) {
         dc.InvertRect(previous.GetRect());
     }
+    GetView()->ShowSelectionSum();
 }
 
 bool ZonaSelezione::FitPaste(int rows, int columns) {

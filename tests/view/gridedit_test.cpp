@@ -4,6 +4,7 @@
 #include "view/zonaselezione.h"
 
 #include "base/msgmgr.h"
+#include "base/setupinternazionale.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
 #include "platform/accel.h"
@@ -372,6 +373,46 @@ TEST_F(GridEditTest, TheCopyZoneRendersTabbedTextAndHidesBelowTheEnd) {
     ASSERT_TRUE(table->GetRows().RemoveRow(1));
     zone.Clamp();
     EXPECT_FALSE(zone.IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridEditTest, TheSelectionSumCountsEmptyNumberCellsAndUsesTheWidestDecimals) {
+    Show(3,
+         {{"Text", 10}, {"Count", 11, TipoDefCampo::Number}, {"Amount", 12, TipoDefCampo::Amount}});
+    const char* amounts[] = {"1.5", "", "2.25"};
+    for (int r = 0; r < 3; ++r) {
+        CStringA a(amounts[r]), n("");
+        ASSERT_TRUE(table->SetCellText(r, 12, a));
+        ASSERT_TRUE(table->SetCellText(r, 11, n));
+    }
+    ZonaSelezione& sel = view->GetSelection();
+    sel.Set(Posizione(0, 2), false, false);
+    sel.SetExtent(Posizione(2, 2));
+    const CStringA expected =
+        CStringA("Count=3  Sum=3") + CStringA(std::string(1, RegionalDecimalSeparator())) + "75";
+    EXPECT_EQ(view->SelectionSumText(), expected);
+    sel.Set(Posizione(0, 0), false, false);
+    EXPECT_EQ(view->SelectionSumText(), "Count=0  Sum=0");
+    sel.SetExtent(Posizione(2, 2));
+    EXPECT_EQ(
+        view->SelectionSumText(),
+        CStringA("Count=6  Sum=3") + CStringA(std::string(1, RegionalDecimalSeparator())) + "75");
+}
+
+TEST_F(GridEditTest, TheKeypadDecimalKeyTypesTheRegionalSeparator) {
+    Show(1, {{"Text", 10}});
+    SetupInternazionale& regional = CreateSetupInternazionale();
+    regional.decimal[0] = ',';
+    Type("1");
+    Key(pl::VK_DECIMAL);
+    pl::DeliverChar('.', {});
+    Key(pl::VK_OEM_PERIOD);
+    pl::DeliverChar('.', {});
+    DestroySetupInternazionale();
+    EXPECT_EQ(bar->GetText(), "1,.");
 }
 
 }  // namespace
