@@ -20,6 +20,7 @@
 #include <vector>
 
 class Cursore;
+class WindowPosizione;
 class ZonaCopia;
 class ZonaSelezione;
 class FinestraDati;
@@ -165,6 +166,7 @@ public:
     // "Count=n  Sum=s" over the selection's number and amount cells, in the status bar.
     void ShowSelectionSum();
     CStringA SelectionSumText() const;
+    WindowPosizione* GetPositionWindow() const { return m_position; }
 
     // --- cells through view columns ------------------------------------------------------
     bool GetCellTextAt(int row, int columnIndex, CStringA& out) const;
@@ -217,10 +219,12 @@ private:
     std::unique_ptr<Cursore> m_cursor;
     std::unique_ptr<ZonaSelezione> m_selection;
     std::unique_ptr<ZonaCopia> m_copyZone;
+    WindowPosizione* m_position = nullptr;  // made at the first thumb drag; the window owns it
 
     void DataChangedLayout(int code, int first);
     void CmMove(int id);
     void CmExtend(int id);
+    void TrackThumb(int position, int scale);
     void CmEditCell();
     void CmUndo();
     void CmRedo();

@@ -13,12 +13,14 @@
 #include "platform/frame.h"
 #include "platform/gadgets.h"
 #include "platform/messages.h"
+#include "platform/winhost.h"
 #include "platform/vkeys.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
+#include "view/windowposizione.h"
 #include "view/windowtestoins.h"
 #include "view/zonacopia.h"
 #include "view/zonaselezione.h"
@@ -260,9 +262,39 @@ void KDTView::EvVScroll(u32 code, int position, pl::TWindow*) {
         InvalidateGrid();
         m_window->UpdateWindow();
         break;
-    case pl::SB_ENDSCROLL: m_window->SetFocus(); break;
+    case pl::SB_THUMBTRACK: TrackThumb(position, scale); break;
+    case pl::SB_ENDSCROLL:
+        if (m_position != nullptr) m_position->Hide();
+        m_window->SetFocus();
+        break;
     default: break;
     }
+}
+
+// The rows stay while the thumb moves; the position window says where it would go.
+void KDTView::TrackThumb(int position, int scale) {
+    if (m_position == nullptr) m_position = new WindowPosizione(m_window);  // the window's child
+    if (!m_position->IsShown()) {
+        m_position->SetText(CStringA());
+        const pl::TRect client = m_window->GetClientRect();
+        pl::TScrollBar& bar = m_window->GetVScrollBar();
+        const int x = client.right - bar.GetWindowRect().Width();
+        int y = client.top + m_window->GetHScrollBar().GetWindowRect().Height();
+        const int span = bar.GetRangeMax() - bar.GetRangeMin();
+        if (span != 0) {
+            const int arrow = pl::GetSystemMetrics(pl::SM_CXHSCROLL);
+            y += arrow + (bar.GetWindowRect().Height() - 2 * arrow) * position / span;
+        }
+        m_position->ShowAt(m_window, x, y, true);
+    }
+    std::string number = std::to_string(position * scale + 1);
+    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+    CStringA text = LoadResString(3202);
+    text += ':';
+    text += CStringA(number);
+    if (KelAction* kind = GetAction())
+        kind->GetRowCaption(m_table->GetId(), position * scale, text);
+    m_position->SetText(text);
 }
 
 // --- scrolling ----------------------------------------------------------------------------------

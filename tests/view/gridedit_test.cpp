@@ -1,4 +1,5 @@
 #include "view/cursore.h"
+#include "view/windowposizione.h"
 #include "view/windowtestoins.h"
 #include "view/zonacopia.h"
 #include "view/zonaselezione.h"
@@ -413,6 +414,35 @@ TEST_F(GridEditTest, TheKeypadDecimalKeyTypesTheRegionalSeparator) {
     pl::DeliverChar('.', {});
     DestroySetupInternazionale();
     EXPECT_EQ(bar->GetText(), "1,.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridEditTest, DraggingTheThumbShowsTheRowWithoutMovingTheRows) {
+    Show(100, {{"Text", 10}});
+    view->EvVScroll(pl::SB_THUMBTRACK, 41, nullptr);
+    EXPECT_EQ(view->GetFirstVisibleRow(), 0);
+    WindowPosizione* position = view->GetPositionWindow();
+    ASSERT_NE(position, nullptr);
+    EXPECT_TRUE(position->IsShown());
+    EXPECT_EQ(position->GetText(), "Row:   42");
+    view->EvVScroll(pl::SB_ENDSCROLL, 0, nullptr);
+    EXPECT_FALSE(position->IsShown());
+}
+
+TEST_F(GridEditTest, ThePositionWindowGrowsInStepsOfTenCharacters) {
+    Show(1, {{"Text", 10}});
+    WindowPosizione position(window);
+    position.ShowAt(window, 700, 40, true);
+    position.SetText("123456789");
+    const pl::TRect nine = position.GetWindowRect();
+    position.SetText("12345678");
+    EXPECT_EQ(position.GetWindowRect(), nine);
+    position.SetText("1234567890");
+    EXPECT_GT(position.GetWindowRect().Width(), nine.Width());
+    EXPECT_EQ(position.GetWindowRect().right, 700);  // it extends to the left of its anchor
 }
 
 }  // namespace
