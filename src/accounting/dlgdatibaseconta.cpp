@@ -223,3 +223,23 @@ void ApplyAccountingBasicData(KelCartella& document, DatiBaseConta& base, KDTabD
     if (KelWinMgr* windows = GetWinMgr())
         windows->RefreshDocumentWindows(&document, KelWinMgr::RefreshCaptionOnly, 0, 0);
 }
+
+void ChainSavedViews(OperazioneUndo* step, std::initializer_list<KDTabDati*> tables) {
+    if (step == nullptr) return;
+    OperazioneUndo* last = step;
+    while (last->GetNext() != nullptr) last = last->GetNext();
+    for (KDTabDati* table : tables) {
+        if (table == nullptr) continue;
+        auto views = std::make_unique<OperazioneUndo>(OperazioneUndo::StateOnly,
+                                                      static_cast<KelDataUnit*>(table), 0, 0);
+        views->SetSavedViews(table->GetViews());
+        OperazioneUndo* added = views.get();
+        last->SetNext(views.release());
+        last = added;
+    }
+}
+
+void SetColumnTitles(KDTabDati* table, std::initializer_list<int> fields, const CStringA& title) {
+    if (table == nullptr) return;
+    for (int f : fields) table->GetViews().SetColumnHeader2(f, title);
+}

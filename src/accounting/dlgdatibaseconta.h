@@ -78,3 +78,8 @@ private:
 void ApplyAccountingBasicData(KelCartella& document, DatiBaseConta& base, KDTabDati* undoTable,
                               const DatiBaseCartella& newDocumentData, const DatiBaseConta& newBase,
                               const std::function<void(OperazioneUndo*)>& retitle);
+// Chains behind the last operation of step one view operation per table (null ones skipped)
+// holding the table's views as they are, so that undoing the step puts back their titles.
+void ChainSavedViews(OperazioneUndo* step, std::initializer_list<KDTabDati*> tables);
+// The second header line of the fields in every view of the table (a null table is skipped).
+void SetColumnTitles(KDTabDati* table, std::initializer_list<int> fields, const CStringA& title);

@@ -40,8 +40,7 @@ constexpr int kCashBookGroup = 130;
 constexpr int kVariants[] = {100, 110, 140, 150};
 
 void Title(KDTabDati* table, std::initializer_list<int> fields, const CStringA& title) {
-    if (table == nullptr) return;
-    for (int f : fields) table->GetViews().SetColumnHeader2(f, title);
+    SetColumnTitles(table, fields, title);
 }
 
 void NotifyWhole(KDTabDati* table) {
@@ -81,20 +80,7 @@ bool ContCassaBase::EditBasicData(pl::TWindow* parent) {
 }
 
 void ContCassaBase::RetitleCurrencyColumns(OperazioneUndo* step) {
-    KDTabDati* tables[] = {m_conti, m_registrazioni, m_schedaConto, m_riassuntoIva};
-    if (step != nullptr) {
-        OperazioneUndo* last = step;
-        while (last->GetNext() != nullptr) last = last->GetNext();
-        for (KDTabDati* table : tables) {
-            if (table == nullptr) continue;
-            auto views = std::make_unique<OperazioneUndo>(OperazioneUndo::StateOnly,
-                                                          static_cast<KelDataUnit*>(table), 0, 0);
-            views->SetSavedViews(table->GetViews());
-            OperazioneUndo* added = views.get();
-            last->SetNext(views.release());
-            last = added;
-        }
-    }
+    ChainSavedViews(step, {m_conti, m_registrazioni, m_schedaConto, m_riassuntoIva});
     KelCartella* doc = GetCartella();
     CStringA basic = m_datiBase.DivisaBase;
     if (!basic.HasText() && doc != nullptr) basic = doc->LoadString(kIdBasicCurrency);

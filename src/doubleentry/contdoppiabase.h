@@ -12,6 +12,7 @@
 
 class KDTabDati;
 class KindRegistry;
+class OperazioneUndo;
 class RigaList;
 class TipoContiDoppia;
 class TipoMovDoppia;
@@ -33,6 +34,37 @@ public:
     void WriteBasicData() override;
     int GetMenuId(int index) override;
     int GetMenuTitleId(int index) override;
+    // The basic-data dialog; its result goes in with one undo step.
+    bool EditBasicData(pl::TWindow* parent) override;
+    // The currency names into the second title line of the amount columns; with a step, the
+    // views are saved into it first.
+    void RetitleCurrencyColumns(OperazioneUndo* step);
+
+    // ---- menu commands ----
+    bool Find(KindCommand& command) override;
+    bool EnableVatReport() const;
+    bool EnableLock() const;  // while the transactions are the current table
+    bool EnableUnlock() const;
+    void CalculatePeriod();
+    void CalculatePeriodBalances(const CStringA& start, const CStringA& end);
+    void ShowRepetitiveOperations();
+    void ExchangeRateVariationCommand();
+    void PrintAllAccountCards();
+    // Marks the rows and reports where the running debit-minus-credit difference last
+    // stopped returning to zero.
+    void SearchTransactionDifference();
+    void ShowExpiryDates();
+    void OpenAccountCardCommand();
+    // Reports and year-end work, done by the reports subsystem; nothing while it is absent.
+    void EditExternalReport();
+    void EnhancedBalanceSheet();
+    void BalanceByClasses();
+    void AccountsWithBalance();
+    void ExportFile();
+    void ImportFile();
+    void CreateNewYear();
+    void ReloadBalances();
+    bool RunReportCommand(int commandId);
 
     // Column lists of the kind's tables; they read only the three flags, the document's
     // language and the two amount formats.

@@ -18,6 +18,9 @@ public:
     // Recomputes the period columns of the accounts from the transactions of the period.
     virtual bool CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start,
                                        const CStringA& end) = 0;
+    // A report or year-end command of the kind's menus (external report, balance sheets,
+    // export, import, new year, reloading last year's balances); false when not done.
+    virtual bool RunCommand(ContDoppiaBase& /*kind*/, int /*commandId*/) { return false; }
 };
 
 // Not owned; null removes it. Answers the one it replaces.
