@@ -139,6 +139,9 @@ public:
     // --- editing, keys and scroll bars -------------------------------------------------------
     // Writes the bar's text into the edited cell as one undo step; false when refused.
     bool CommitEdit() override;
+    // Shift+F2 and the right double click: the cell's text in a dialog of several lines.
+    void EditCellInDialog();
+    void EvRButtonDblClk(u32 modKeys, pl::TPoint& point) override;
     void EvChar(u32 key, u32 repeat, u32 flags) override;
     void EvKeyDown(u32, u32, u32) override {}
     void EvHScroll(u32 code, int position, pl::TWindow* bar) override;
@@ -224,6 +227,8 @@ private:
     void DataChangedLayout(int code, int first);
     void CmMove(int id);
     void CmExtend(int id);
+    // Writes a text into the edited cell; one "Edit" step when the stored text changed.
+    bool WriteEditedCell(CStringA text);
     void TrackThumb(int position, int scale);
     void CmEditCell();
     void CmUndo();

@@ -2,6 +2,7 @@
 // commands, the scroll bars and the moves that scroll.
 #include "view/kdtview.h"
 
+#include "base/dlginputbox.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
@@ -37,6 +38,7 @@ enum : int {
     kCmFirstMove = 2523,
     kCmLastMove = 2538,
     kCmEditCell = 2546,
+    kCmEditInDialog = 2547,
     kCmFirstExtend = 2560,
     kCmLastExtend = 2577,
 };
@@ -83,10 +85,7 @@ static_assert(sizeof kExtendOfCommand / sizeof kExtendOfCommand[0] ==
 
 // --- commit -------------------------------------------------------------------------------------
 
-bool KDTView::CommitEdit() {
-    WindowTestoIns* bar = GetTextEntryBar();
-    if (bar == nullptr) return true;
-    CStringA text = bar->GetText();
+bool KDTView::WriteEditedCell(CStringA text) {
     const int row = m_lastReported.GetRow(), column = m_lastReported.GetColumn();
     TipoColonna col;
     if (m_columns.GetColumnAt(column, col)) col.GetFieldDef().NormaliseInput(text, GetLanguage());
@@ -107,7 +106,13 @@ bool KDTView::CommitEdit() {
         if (doc != nullptr && doc->GetUndoHistory() != nullptr)
             doc->GetUndoHistory()->Push(std::move(step));
     }
-    if (!ok) {
+    return ok;
+}
+
+bool KDTView::CommitEdit() {
+    WindowTestoIns* bar = GetTextEntryBar();
+    if (bar == nullptr) return true;
+    if (!WriteEditedCell(bar->GetText())) {
         if (pl::TWindow* frame = m_window->GetParent()) {
             if (frame->IsIconic()) frame->Show(pl::SW_RESTORE);
             frame->BringWindowToTop();
@@ -119,6 +124,29 @@ bool KDTView::CommitEdit() {
                          m_cursor->GetColumnCopy().GetFieldNumber());
     return true;
 }
+
+// The cell's text in a box of several lines; a refused text opens the box again with it.
+void KDTView::EditCellInDialog() {
+    if (m_cursor->IsProtectedCell()) {
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kProtectedCellMsg);
+        return;
+    }
+    const TipoDefCampo& def = m_cursor->GetColumnCopy().GetFieldDef();
+    CStringA text = m_cursor->GetStoredText();
+    def.FormatForDisplay(text, GetLanguage());
+    for (;;) {
+        DlgTestoInput dialog(m_window, text);
+        if (dialog.Execute() != pl::IDOK) return;
+        std::string typed;
+        for (char c : dialog.GetText().View())
+            if (static_cast<u8>(c) > 31 || c == 0) typed += c;
+        text = CStringA(typed);
+        def.NormaliseInput(text, GetLanguage());
+        if (WriteEditedCell(text)) return;
+    }
+}
+
+void KDTView::EvRButtonDblClk(u32, pl::TPoint&) { EditCellInDialog(); }
 
 // --- keys ---------------------------------------------------------------------------------------
 
@@ -148,6 +176,7 @@ bool KDTView::Find(pl::TEventInfo& ev) {
                                   .CommandRange(kCmFirstMove, kCmLastMove, &KDTView::CmMove)
                                   .CommandRange(kCmFirstExtend, kCmLastExtend, &KDTView::CmExtend)
                                   .Command(kCmEditCell, &KDTView::CmEditCell)
+                                  .Command(kCmEditInDialog, &KDTView::EditCellInDialog)
                                   .Command(kCmUndo, &KDTView::CmUndo)
                                   .Command(kCmRedo, &KDTView::CmRedo);
     return table.Dispatch(*this, ev) || KelDataView::Find(ev);

@@ -12,6 +12,8 @@
 #include "platform/input.h"
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
+#include "support/scriptedui.h"
+#include "base/dlginputbox.h"
 #include "view/finestradati.h"
 #include "view/kdtview.h"
 
@@ -443,6 +445,51 @@ TEST_F(GridEditTest, ThePositionWindowGrowsInStepsOfTenCharacters) {
     position.SetText("1234567890");
     EXPECT_GT(position.GetWindowRect().Width(), nine.Width());
     EXPECT_EQ(position.GetWindowRect().right, 700);  // it extends to the left of its anchor
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridEditTest, TheCellDialogWritesOneStepAndOpensAgainAfterARefusal) {
+    Show(2, {{"Text", 10}, {"Time", 11, TipoDefCampo::Time}});
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    ui.host.ScriptDialog(DlgTestoInput::kTemplateId, [](pl::TDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(DlgTestoInput::kEditId), "r0c10");
+        d.GetControl(DlgTestoInput::kEditId)->UserSetText("one\r\ntwo");
+        d.Press(pl::IDOK);
+    });
+    Key(kF2, {true, false, false});
+    EXPECT_EQ(Cell(0, 10), "onetwo");  // line breaks typed in the box go
+    EXPECT_EQ(History().CountUndo(), 1);
+
+    view->GoToCell(1, 1);
+    int opened = 0;
+    ui.host.ScriptDialog(DlgTestoInput::kTemplateId, [&](pl::TDialog& d) {
+        ++opened;
+        d.GetControl(DlgTestoInput::kEditId)->UserSetText("99:99");
+        d.Press(pl::IDOK);
+    });
+    ui.host.ScriptDialog(DlgTestoInput::kTemplateId, [&](pl::TDialog& d) {
+        ++opened;
+        // Opened again with the text as the field normalised it.
+        EXPECT_EQ(d.GetDlgItemText(DlgTestoInput::kEditId), "999900000");
+        d.Press(pl::IDCANCEL);
+    });
+    view->EditCellInDialog();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(Cell(1, 11), "r1c11");
+    EXPECT_EQ(History().CountUndo(), 1);
+}
+
+TEST_F(GridEditTest, TheCellDialogRefusesAProtectedCell) {
+    Show(1, {{"Text", 10}});
+    table->GetRows().RowAt(0)->SetProtection(1);
+    view->GoToCell(0, 0);
+    const int before = gw.msgMgr->GetMessageCount();
+    view->EditCellInDialog();  // no dialog: the strict host would fail an unscripted one
+    EXPECT_GT(gw.msgMgr->GetMessageCount(), before);
 }
 
 }  // namespace
