@@ -91,6 +91,7 @@ TEST(KelmorEdit, TypedTextAndEnterWriteTheCellAndCtrlZTakesItBack) {
     WindowTestoIns* bar = GetTextEntryBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetText(), "old");             // the bar shows the cursor's cell
+    EXPECT_EQ(GetFrame()->GetStatusBar()->GetText(), "1/1");  // the cursor's row of the rows
     EXPECT_GT(bar->GetWindowRect().Height(), 0);  // laid out under the tool bar
     QWidget* widget = pl::qt::QtWinHost::WidgetOf(*window);
     ASSERT_NE(widget, nullptr);
