@@ -493,3 +493,23 @@ TEST_F(GridEditTest, TheCellDialogRefusesAProtectedCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a bound view nobody clears the proposal, so the test plays the kind's smart fill.
+TEST_F(GridEditTest, ACompletionDifferingInCaseSelectsItsRest) {
+    bar->ShowCellText(nullptr, "", 20, false);
+    bar->CompletionProposal() = "ABCdef";
+    ASSERT_TRUE(bar->BeginEditWith("ab"));
+    EXPECT_EQ(bar->GetText(), "abCdef");
+    EXPECT_EQ(bar->GetSelectionStart(), 2);
+    EXPECT_EQ(bar->GetSelectionEnd(), 6);
+    bar->CompletionProposal() = "";
+    bar->EvChar('x', 1, 0);  // replaces the proposed rest
+    EXPECT_EQ(bar->GetText(), "abx");
+    bar->CompletionProposal() = "zz";
+    bar->EvChar('y', 1, 0);  // a proposal shorter than the text adds nothing
+    EXPECT_EQ(bar->GetText(), "abxy");
+}
+
+}  // namespace
