@@ -26,12 +26,6 @@ class TWindow;
 struct TEventInfo;
 }
 
-// The File properties dialog: the document's language (a language id in decimal) and, shown
-// only, the language it was created in.
-inline constexpr int kPropertiesDialogId = 4026;
-inline constexpr int kPropertiesCreationLanguageId = 23;
-inline constexpr int kPropertiesLanguageId = 24;
-
 // Table ids with a role in every document.
 inline constexpr int kIdBasicTable = 50;
 inline constexpr int kIdSelections = 1000;

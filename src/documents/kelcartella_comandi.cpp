@@ -5,6 +5,7 @@
 #include "base/filepath.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
+#include "documents/dlgproprietacartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -148,15 +149,9 @@ bool KelCartella::CheckPassword() {
 
 void KelCartella::EditFileProperties() {
     // The dialog works on a copy; of what it shows only the document's language can change.
-    DatiBaseCartella copy = m_datiBase;
-    pl::ControlValues controls;
-    CStringA current, creation;
-    current.SetInt(copy.LangID_current, true);
-    creation.SetInt(copy.LangID_creazione, true);
-    controls.SetText(kPropertiesLanguageId, current);
-    controls.SetText(kPropertiesCreationLanguageId, creation);
-    if (pl::RunDialog(GetParentWindow(), kPropertiesDialogId, controls) != pl::IDOK) return;
-    copy.LangID_current = static_cast<i32>(CStringA(controls.GetText(kPropertiesLanguageId)).ToLong());
+    DlgProprietaCartella dialog(GetParentWindow(), this);
+    if (dialog.Execute() != pl::IDOK) return;
+    const DatiBaseCartella& copy = dialog.GetBasicData();
     if (copy.LangID_current == m_datiBase.LangID_current) return;
     SetModified(true);
     WriteBasicData();  // the Basic table holds the state before the change

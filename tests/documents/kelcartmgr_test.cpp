@@ -1,12 +1,13 @@
-#include "base/dlgdatibase.h"
-#include "base/dlgavvisamessaggi.h"
-#include "base/dlginputbox.h"
 #include "documents/kelcartmgr.h"
 
 #include "base/canonicalpath.h"
+#include "base/dlgavvisamessaggi.h"
+#include "base/dlgdatibase.h"
+#include "base/dlginputbox.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/cartmgrmsglinks.h"
+#include "documents/dlgproprietacartella.h"
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
 #include "documents/passworddigest.h"
@@ -22,6 +23,7 @@
 #include "platform/fs.h"
 #include "support/doubleentryfile.h"
 #include "support/filesizelimit.h"
+#include "support/italianlibrary.h"
 #include "support/neutralkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -411,35 +413,48 @@ TEST_F(KelCartMgrTest, AProtectedFileOpensOnlyWithItsPassword) {
 }
 
 TEST_F(KelCartMgrTest, TheLanguageChangeIsOneUndoStepAndTheSameLanguageChangesNothing) {
+    ItalianLibraryGermanUser languages;
     KelCartella* doc = mgr.NewDocument(kDoubleEntry);
     ASSERT_NE(doc, nullptr);
-    const i32 before = doc->GetBasicData().LangID_current;
-    CStringA same;
-    same.SetInt(before, true);
-    ui.host.AnswerDialog(kPropertiesDialogId, pl::IDOK,
-                         [same](pl::ControlValues& c) { c.SetText(kPropertiesLanguageId, same); });
+    doc->GetBasicData().LangID_current = 9;
+    doc->GetBasicData().LangID_creazione = 0;
+    doc->SetModified(false);
+    const std::string italian = S(languages.dll->LanguageName(16, 0));
+    std::vector<std::string> lines;
+    std::string selected = "?", creation = "?";
+    ui.host.ScriptDialog(DlgProprietaCartella::kTemplateId, [&](pl::TDialog& d) {
+        pl::TControl* combo = d.GetControl(DlgProprietaCartella::kLanguageId);
+        lines = combo->Items();
+        selected = combo->GetSelIndex() >= 0 ? combo->GetString(combo->GetSelIndex()) : "";
+        creation = d.GetDlgItemText(DlgProprietaCartella::kCreationLanguageId);
+        d.Press(pl::IDOK);
+    });
     doc->EditFileProperties();
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoHistory()->GetUndoOp(), nullptr);
-    EXPECT_EQ(S(ui.host.Dialogs().back().controls.GetText(kPropertiesLanguageId)), S(same));
+    EXPECT_EQ(lines.size(), 2u);  // no automatic entry: English and Italian
+    EXPECT_EQ(selected, S(languages.dll->LanguageName(9, 0)));
+    EXPECT_EQ(creation, "");  // creation language 0
 
-    const i32 other = before == 1040 ? 1031 : 1040;
-    CStringA otherText;
-    otherText.SetInt(other, true);
-    ui.host.AnswerDialog(kPropertiesDialogId, pl::IDCANCEL,
-                         [otherText](pl::ControlValues& c) { c.SetText(kPropertiesLanguageId, otherText); });
-    doc->EditFileProperties();
-    EXPECT_EQ(doc->GetBasicData().LangID_current, before);
-    ui.host.AnswerDialog(kPropertiesDialogId, pl::IDOK,
-                         [otherText](pl::ControlValues& c) { c.SetText(kPropertiesLanguageId, otherText); });
-    doc->EditFileProperties();
-    EXPECT_EQ(doc->GetBasicData().LangID_current, other);
+    auto choose = [&](int button) {
+        ui.host.ScriptDialog(DlgProprietaCartella::kTemplateId, [&, button](pl::TDialog& d) {
+            pl::TControl* combo = d.GetControl(DlgProprietaCartella::kLanguageId);
+            combo->UserSelect(combo->FindStringExact(italian));
+            d.Press(button);
+        });
+        doc->EditFileProperties();
+    };
+    choose(pl::IDCANCEL);
+    EXPECT_EQ(doc->GetBasicData().LangID_current, 9);
+    EXPECT_FALSE(doc->IsModified());
+    choose(pl::IDOK);
+    EXPECT_EQ(doc->GetBasicData().LangID_current, 16);
     EXPECT_TRUE(doc->IsModified());
     OperazioneUndo* step = doc->GetUndoHistory()->GetUndoOp();
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->GetName(), kUndoEditBasicData);
     ASSERT_TRUE(doc->GetUndoHistory()->Undo(doc->GetBasicTable()));
-    EXPECT_EQ(doc->GetBasicData().LangID_current, before);
+    EXPECT_EQ(doc->GetBasicData().LangID_current, 9);
 }
 
 TEST_F(KelCartMgrTest, SavingAConvertedDocumentAsksFirstAndNoKeepsTheFile) {

@@ -32,6 +32,7 @@
 #include "support/kelddeclient.h"
 #include "support/tempdir.h"
 #include "support/programstrings.h"
+#include "support/italianlibrary.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -255,34 +256,6 @@ TEST_F(Vt2AppTest, QuitClosesTheMainWindow) {
     EXPECT_TRUE(host.Command(24310));
     EXPECT_FALSE(Frame() != nullptr && Frame()->IsWindow());
 }
-
-namespace {
-
-// A program folder with the Italian library, a German user, and the language manager over
-// them, for one test.
-struct ItalianLibraryGermanUser {
-    ItalianLibraryGermanUser() {
-        EXPECT_EQ(::mkdir(dir.File("langdll").c_str(), 0700), 0);
-        dir.Write("langdll/kel4000.ita", ReadFileBytes(KEL_TEST_RES_DIR "/lang_it.res"));
-        pl::SetExecutableDirectory(dir.Path());
-        pl::LocaleValues german;
-        german.lcid = 0x0407;
-        pl::SetUserLocale(german);
-        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
-        dll = std::make_unique<LanguageDll>(pl::ProgramModule());
-        SetTheLanguageDll(dll.get());
-    }
-    ~ItalianLibraryGermanUser() {
-        SetTheLanguageDll(nullptr);
-        pl::ResetUserLocale();
-        pl::SetThreadLocale(pl::LOCALE_USER_DEFAULT);
-        pl::SetExecutableDirectory("");
-    }
-    TempDir dir;
-    std::unique_ptr<LanguageDll> dll;
-};
-
-}  // namespace
 
 TEST_F(Vt2AppTest, AFirstRunInAnotherLanguageAsksAndTheChoiceIsStoredAndShown) {
     ItalianLibraryGermanUser languages;
