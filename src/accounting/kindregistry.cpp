@@ -1,5 +1,6 @@
 #include "accounting/kindregistry.h"
 
+#include "accounting/dlgkelcartellasceglinuova.h"
 #include "documents/kelaction.h"
 #include "tables/listacontcampo.h"
 
@@ -19,6 +20,18 @@ const KindRegistry::Row* KindRegistry::Find(int group, int number) const {
         if (std::find(row.numbers.begin(), row.numbers.end(), number) != row.numbers.end()) return &row;
     }
     return nullptr;
+}
+
+int KindRegistry::ChooseNewFile(pl::TWindow* parent, const ListaContCampo& templateLines,
+                                NewFileChoice& choice) const {
+    DlgKelCartellaScegliNuova dialog(parent);
+    dialog.TemplateLines() = templateLines;
+    const int result = dialog.Execute();
+    if (result != pl::IDOK) return result;
+    choice.group = dialog.GetGroup();
+    choice.number = dialog.GetKindNumber();
+    choice.example = dialog.GetExampleFile();
+    return result;
 }
 
 KindCreato KindRegistry::CreateKindForType(KelCartella* document, CartellaAppDes& fileType) const {

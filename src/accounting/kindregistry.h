@@ -31,6 +31,8 @@ public:
     // Maps the two old double-entry codes (110/100 and 110/110) to their current types, as a
     // whole (version 100, no names), then creates the kind. fileType is left mapped.
     KindCreato CreateKindForType(KelCartella* document, CartellaAppDes& fileType) const override;
+    int ChooseNewFile(pl::TWindow* parent, const ListaContCampo& templateLines,
+                      NewFileChoice& choice) const override;
 
 private:
     const Row* Find(int group, int number) const;

@@ -7,7 +7,9 @@
 #include "base/msgmgr.h"
 #include "documents/fileheader.h"
 #include "base/languagedll.h"
+#include "documents/cartellahost.h"
 #include "documents/kelcartella.h"
+#include "documents/newfiletemplates.h"
 #include "documents/kindmaker.h"
 #include "documents/storiaundo.h"
 #include "documents/passwordprompt.h"
@@ -15,6 +17,8 @@
 #include "documents/tipofilevortan.h"
 #include "documents/cartellaappdes.h"
 #include "platform/fs.h"
+#include "tables/dlgimpostazioninuova.h"
+#include "tables/listacontcampo.h"
 #include "platform/uihost.h"
 #include "documents/kelaction.h"
 
@@ -294,45 +298,26 @@ bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
     return languageChanged;
 }
 
-namespace {
-
-CStringA Decimal(int value) {
-    CStringA text;
-    text.SetInt(value, true);
-    return text;
-}
-
-}  // namespace
-
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent) {
-    ImpostazioniBase settings = *GetSettings();
-    pl::ControlValues c;
-    c.SetText(kNewSettingsLanguageId, Decimal(settings.LangIDNewFile));
-    c.SetText(kNewSettingsCountryId, Decimal(settings.CountryIDNewFile));
-    c.SetText(kNewSettingsDecimalsId, Decimal(settings.DecimalAmount));
-    c.SetText(kNewSettingsCurrencyDecimalsId, Decimal(settings.DecimalAmountCurrency));
-    c.SetCheck(kNewSettingsRoundUpId, settings.Round05Up ? 1 : 0);
-    c.SetCheck(kNewSettingsMultiCurrencyId, IsMultiCurrencyAppDes(type) ? 1 : 0);
-    if (pl::RunDialog(parent, kNewSettingsDialogId, c) != pl::IDOK) return false;
-    settings.LangIDNewFile = static_cast<u16>(CStringA(c.GetText(kNewSettingsLanguageId)).ToLong());
-    settings.CountryIDNewFile = static_cast<int>(CStringA(c.GetText(kNewSettingsCountryId)).ToLong());
-    settings.DecimalAmount = static_cast<int>(CStringA(c.GetText(kNewSettingsDecimalsId)).ToLong());
-    if (IsMultiCurrencyAppDes(type))
-        settings.DecimalAmountCurrency = static_cast<int>(CStringA(c.GetText(kNewSettingsCurrencyDecimalsId)).ToLong());
-    settings.Round05Up = c.GetCheck(kNewSettingsRoundUpId) != 0;
-    SetSettings(settings);
+    DlgImpostazioniNuova dialog(parent, *GetSettings());
+    dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
+    if (dialog.Execute() != pl::IDOK) return false;
+    SetSettings(dialog.GetSettings());
     return true;
 }
 
 KelCartella* KelCartMgr::NewFile() {
     CStringA programFolder;
     FromFileSystemPath(pl::ExecutableDirectory(), programFolder);
-    pl::ControlValues choice;
-    if (pl::RunDialog(nullptr, kNewFileDialogId, choice) != pl::IDOK) return nullptr;
-    const CartellaAppDes type(static_cast<int>(CStringA(choice.GetText(kNewFileGroupId)).ToLong()),
-                              static_cast<int>(CStringA(choice.GetText(kNewFileNumberId)).ToLong()),
-                              CartellaAppDes::kCatalogueVersion);
-    CStringA example(choice.GetText(kNewFileExampleId));
+    if (m_kindMaker == nullptr) return nullptr;
+    CartellaHost* host = GetCartellaHost();
+    pl::TWindow* parent = host != nullptr ? host->GetClientWindow() : nullptr;
+    ListaContCampo templateLines;
+    ScanTemplateFiles(&templateLines, programFolder + CStringA("examples/"));
+    NewFileChoice choice;
+    if (m_kindMaker->ChooseNewFile(parent, templateLines, choice) != pl::IDOK) return nullptr;
+    const CartellaAppDes type(choice.group, choice.number, CartellaAppDes::kCatalogueVersion);
+    CStringA example = choice.example;
     example.Trim(' ');
     KelCartella* doc = nullptr;
     if (example.HasText()) {
@@ -340,12 +325,12 @@ KelCartella* KelCartMgr::NewFile() {
         bool alreadyOpen = false;
         doc = OpenFile(GetFullPath(example), &alreadyOpen, false);
     } else {
-        if (!AskNewFileSettings(type, nullptr)) return nullptr;
+        if (!AskNewFileSettings(type, parent)) return nullptr;
         doc = NewDocument(type);
         if (doc == nullptr) ShowMessageDialog(3058);
     }
     if (doc == nullptr) return nullptr;
-    if (KelAction* kind = doc->GetAction()) kind->EditBasicData(nullptr);
+    if (KelAction* kind = doc->GetAction()) kind->EditBasicData(parent);
     // An example is never overwritten by a later save.
     doc->MakeUntitled();
     return doc;

@@ -18,21 +18,6 @@ namespace pl {
 class TWindow;
 }
 
-// The Create new file dialog gives back the file type chosen (group and number) or the
-// example file chosen, each as text.
-inline constexpr int kNewFileDialogId = 4017;
-inline constexpr int kNewFileGroupId = 101;
-inline constexpr int kNewFileNumberId = 102;
-inline constexpr int kNewFileExampleId = 103;
-// The settings of a new document: language, country, decimals of amounts and of amounts in
-// other currencies (offered when the multi-currency check is set), rounding half up.
-inline constexpr int kNewSettingsDialogId = 4019;
-inline constexpr int kNewSettingsLanguageId = 10;
-inline constexpr int kNewSettingsCountryId = 11;
-inline constexpr int kNewSettingsDecimalsId = 12;
-inline constexpr int kNewSettingsCurrencyDecimalsId = 13;
-inline constexpr int kNewSettingsRoundUpId = 14;
-inline constexpr int kNewSettingsMultiCurrencyId = 15;
 // The settings a new document of the type takes, edited on a copy of the program settings
 // that replaces them on OK; false on Cancel.
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent);

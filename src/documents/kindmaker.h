@@ -1,11 +1,24 @@
 // How the document layer gets a document's kind without knowing the kinds: the document
 // manager holds a kind maker, which the layers that define the kinds install.
 #pragma once
+#include "base/cstringa.h"
+
 #include <memory>
 
 class CartellaAppDes;
 class KelAction;
 class KelCartella;
+class ListaContCampo;
+namespace pl {
+class TWindow;
+}
+
+// What a new document will be, as the user chose it.
+struct NewFileChoice {
+    int group = 0;
+    int number = 0;
+    CStringA example;  // the example file to start from; empty for a blank document
+};
 
 // What a maker made for a file type: the kind (null for a type it does not know) and what the
 // kind gives its document.
@@ -22,6 +35,11 @@ public:
 
     // May map an old type code to the current one in fileType (then oldKind is set).
     virtual KindCreato CreateKindForType(KelCartella* document, CartellaAppDes& fileType) const = 0;
+
+    // Asks the user what a new document will be, offering the catalogue's examples; the
+    // dialog's code (IDOK with the choice filled in).
+    virtual int ChooseNewFile(pl::TWindow* parent, const ListaContCampo& templateLines,
+                              NewFileChoice& choice) const = 0;
 
     // The kind of a document being made: maps old codes as above, loads the type's names in
     // the document's language and copies the type into its basic data (also for a type that is

@@ -8,6 +8,7 @@
 #include "base/msgmgr.h"
 #include "documents/cartmgrmsglinks.h"
 #include "documents/dlgproprietacartella.h"
+#include "tables/dlgimpostazioninuova.h"
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
 #include "documents/passworddigest.h"
@@ -569,14 +570,13 @@ TEST_F(KelCartMgrTest, NewOptionsReachEveryOpenDocument) {
 }
 
 TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
-    ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK, [](pl::ControlValues& c) {
-        c.SetText(kNewFileGroupId, "130");
-        c.SetText(kNewFileNumberId, "110");
-    });
-    ui.host.AnswerDialog(kNewSettingsDialogId, pl::IDOK, [](pl::ControlValues& c) {
-        c.SetText(kNewSettingsDecimalsId, "3");
-        c.SetText(kNewSettingsCurrencyDecimalsId, "5");  // not a multi-currency type: ignored
-        c.SetCheck(kNewSettingsRoundUpId, 0);
+    kinds.AnswerNewFile(pl::IDOK, {130, 110, ""});
+    bool currencyShown = true;
+    ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [&](pl::TDialog& d) {
+        currencyShown = d.GetControl(DlgImpostazioniNuova::kCurrencyDecimalsId)->IsShown();
+        d.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText("3");
+        d.Press(DlgImpostazioniNuova::kRoundUpId);  // on by default: now off
+        d.Press(pl::IDOK);
     });
     ui.host.ScriptDialog(DlgDatiBase::kTemplateId, [](pl::TDialog& d) {
         d.GetControl(DlgDatiBase::kHeader1Id)->UserSetText("Cash 2026");
@@ -585,7 +585,7 @@ TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
     const int currencyDecimals = GetSettings()->DecimalAmountCurrency;
     KelCartella* doc = mgr.NewFile();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(ui.host.Dialogs().back().controls.GetCheck(kNewSettingsMultiCurrencyId), 0);
+    EXPECT_FALSE(currencyShown);  // not a multi-currency type
     EXPECT_EQ(doc->GetBasicData().appDes, CartellaAppDes(130, 110, 100));
     EXPECT_EQ(doc->GetBasicData().DecimaliImporto, DecimalFormat(3, false));
     EXPECT_EQ(GetSettings()->DecimalAmount, 3);
@@ -593,16 +593,14 @@ TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
     EXPECT_GT(doc->GetBasicData().untitledNumber, 0);
     EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Cash 2026");  // the kind's basic-data dialog
     EXPECT_EQ(mgr.Count(), 1);
-    ui.host.AnswerDialog(kNewFileDialogId, pl::IDCANCEL);
+    kinds.AnswerNewFile(pl::IDCANCEL);
     EXPECT_EQ(mgr.NewFile(), nullptr);
     EXPECT_EQ(mgr.Count(), 1);
 }
 
 TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
     const std::string example = WriteDocument("example.ac2", kDoubleEntry);
-    ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK, [example](pl::ControlValues& c) {
-        c.SetText(kNewFileExampleId, A("  " + example + " "));
-    });
+    kinds.AnswerNewFile(pl::IDOK, {100, 110, A("  " + example + " ")});
     ui.host.PressInDialog(DlgDatiBase::kTemplateId, pl::IDCANCEL);
     KelCartella* doc = mgr.NewFile();
     ASSERT_NE(doc, nullptr);
@@ -613,8 +611,7 @@ TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
     EXPECT_FALSE(doc->GetFile().HasLockHandle());
     // An example named by itself is looked for in the program's folder.
     pl::SetExecutableDirectory(dir.Path() + "/");
-    ui.host.AnswerDialog(kNewFileDialogId, pl::IDOK,
-                         [](pl::ControlValues& c) { c.SetText(kNewFileExampleId, "example.ac2"); });
+    kinds.AnswerNewFile(pl::IDOK, {100, 110, "example.ac2"});
     ui.host.PressInDialog(DlgDatiBase::kTemplateId, pl::IDCANCEL);
     KelCartella* second = mgr.NewFile();
     pl::SetExecutableDirectory("");

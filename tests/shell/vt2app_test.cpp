@@ -1,5 +1,6 @@
 #include "shell/vt2app.h"
 
+#include "accounting/dlgkelcartellasceglinuova.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/cstart.h"
 #include "base/impostazionibase.h"
@@ -136,10 +137,10 @@ TEST_F(Vt2AppTest, TheMainWindowShowsTheProgramMenuAndClosingStoresOnlyVersionAn
     EXPECT_FALSE(GetClient()->Children().front()->IsWindowVisible());
 
     // Ctrl+N, wherever the focus is, is the frame's accelerator for New, which asks for the type.
-    ui.host.AnswerDialog(kNewFileDialogId, pl::IDCANCEL);
+    ui.host.PressInDialog(DlgKelCartellaScegliNuova::kTemplateId, pl::IDCANCEL);
     EXPECT_TRUE(host.PressKey('N', {.ctrl = true}));
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
-    EXPECT_EQ(ui.host.Dialogs()[0].templateId, kNewFileDialogId);
+    EXPECT_EQ(ui.host.Dialogs()[0].templateId, DlgKelCartellaScegliNuova::kTemplateId);
 
     frame->MoveWindow(pl::TRect(10, 20, 810, 620));
     frame->CloseWindow();

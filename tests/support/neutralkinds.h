@@ -6,7 +6,13 @@
 #include "documents/kelaction.h"
 #include "documents/kindmaker.h"
 
+#include "platform/uihost.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class NeutralKinds : public KindMaker {
@@ -38,6 +44,21 @@ public:
         return made;
     }
 
+    // The new-file choice is the accounting layer's dialog; here each one is scripted in
+    // turn, and one that was not fails the test.
+    void AnswerNewFile(int result, NewFileChoice choice = {}) { m_choices.emplace_back(result, std::move(choice)); }
+    int ChooseNewFile(pl::TWindow*, const ListaContCampo&, NewFileChoice& choice) const override {
+        if (m_choices.empty()) {
+            ADD_FAILURE() << "unscripted new-file choice";
+            return pl::IDCANCEL;
+        }
+        const auto answer = m_choices.front();
+        m_choices.pop_front();
+        if (answer.first == pl::IDOK) choice = answer.second;
+        return answer.first;
+    }
+    ~NeutralKinds() override { EXPECT_TRUE(m_choices.empty()) << "new-file choices left unused"; }
+
 private:
     class Kind : public KelAction {
     public:
@@ -45,4 +66,5 @@ private:
         bool AttachTables() override { return true; }
     };
     std::vector<Type> m_types;
+    mutable std::deque<std::pair<int, NewFileChoice>> m_choices;
 };

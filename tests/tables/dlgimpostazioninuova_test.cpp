@@ -1,0 +1,96 @@
+#include "tables/dlgimpostazioninuova.h"
+
+#include "support/italianlibrary.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// Runs the dialog over settings with the script; OK's effect is read from the dialog.
+struct SettingsRun {
+    SettingsRun(const ImpostazioniBase& settings, std::function<void(pl::TDialog&)> script,
+        std::function<void(DlgImpostazioniNuova&)> modes = {})
+        : dialog(nullptr, settings) {
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, std::move(script));
+        if (modes) modes(dialog);
+        result = dialog.Execute();
+    }
+    ScriptedUi ui;
+    DlgImpostazioniNuova dialog;
+    int result = 0;
+};
+
+// Types the decimals and presses OK; whether the dialog closed.
+std::function<void(pl::TDialog&)> TypeDecimals(const char* text, bool* closed) {
+    return [text, closed](pl::TDialog& d) {
+        d.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText(text);
+        d.Press(pl::IDOK);
+        *closed = d.HasEnded();
+        if (!*closed) d.Press(pl::IDCANCEL);
+    };
+}
+
+}  // namespace
+
+TEST(DlgImpostazioniNuova, DecimalsMustLieInZeroToSixAndEmptyIsZero) {
+    ProgramStrings strings;
+    ImpostazioniBase settings;
+    settings.DecimalAmount = 2;
+    settings.DecimalAmountCurrency = 2;
+    struct Caso { const char* typed; bool closes; int stored; };
+    const Caso casi[] = {{"7", false, 2}, {"6", true, 6}, {"", true, 0}, {"-1", false, 2}, {"x", true, 0}};
+    for (const Caso& c : casi) {
+        bool closed = false;
+        SettingsRun run(settings, TypeDecimals(c.typed, &closed));
+        EXPECT_EQ(closed, c.closes) << c.typed;
+        EXPECT_EQ(run.dialog.GetSettings().DecimalAmount, c.stored) << c.typed;
+    }
+}
+
+TEST(DlgImpostazioniNuova, AHiddenCurrencyValueOutOfRangeStillBlocksOk) {
+    ProgramStrings strings;
+    ImpostazioniBase settings;
+    settings.DecimalAmountCurrency = 9;
+    bool closed = true, shown = true;
+    SettingsRun run(settings, [&](pl::TDialog& d) {
+        shown = d.GetControl(DlgImpostazioniNuova::kCurrencyDecimalsId)->IsShown();
+        TypeDecimals("2", &closed)(d);
+    });
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(closed);
+}
+
+TEST(DlgImpostazioniNuova, LanguageOnlyKeepsTheHiddenDecimalsAndStoresTheLanguageChosen) {
+    ItalianLibraryGermanUser languages;
+    ProgramStrings strings;
+    ImpostazioniBase settings;
+    settings.DecimalAmount = 3;
+    settings.DecimalAmountCurrency = 4;
+    settings.Round05Up = true;
+    settings.LangIDNewFile = 0;
+    std::vector<bool> visible;
+    std::string selected;
+    SettingsRun run(
+        settings,
+        [&](pl::TDialog& d) {
+            for (int id : {20, 21, 22, 25, 23, 24}) visible.push_back(d.GetControl(id)->IsShown());
+            pl::TControl* combo = d.GetControl(DlgImpostazioniNuova::kLanguageId);
+            selected = combo->GetString(combo->GetSelIndex());
+            combo->UserSelect(combo->FindStringExact("Italiano"));
+            d.Press(DlgImpostazioniNuova::kRoundUpId);
+            d.Press(pl::IDOK);
+        },
+        [](DlgImpostazioniNuova& d) { d.SetLanguageOnly(true); });
+    EXPECT_EQ(run.result, pl::IDOK);
+    EXPECT_EQ(visible, (std::vector<bool>{false, false, false, false, true, true}));
+    EXPECT_EQ(selected.rfind("Default language", 0), 0u);  // LangIDNewFile 0
+    EXPECT_EQ(run.dialog.GetSettings().LangIDNewFile, 16);
+    EXPECT_EQ(run.dialog.GetSettings().DecimalAmount, 3);
+    EXPECT_EQ(run.dialog.GetSettings().DecimalAmountCurrency, 4);
+    EXPECT_FALSE(run.dialog.GetSettings().Round05Up);
+}
