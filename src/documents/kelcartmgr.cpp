@@ -17,6 +17,7 @@
 #include "documents/tipofilevortan.h"
 #include "documents/cartellaappdes.h"
 #include "platform/fs.h"
+#include "tables/dlgimpostazionibase.h"
 #include "tables/dlgimpostazioninuova.h"
 #include "tables/listacontcampo.h"
 #include "platform/uihost.h"
@@ -296,6 +297,12 @@ bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
     if (newSettings.SaveAutomatically != old.SaveAutomatically)
         for (const auto& doc : m_cartelle) doc->Stamp();
     return languageChanged;
+}
+
+bool KelCartMgr::ApplyOptions(pl::TWindow* parent) {
+    DlgImpostazioniBase dialog(parent, *GetSettings());
+    if (dialog.Execute() != pl::IDOK) return false;
+    return ApplyOptionsToAll(dialog.GetSettings());
 }
 
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent) {

@@ -66,6 +66,9 @@ public:
     // New program settings for every open document. True when the program language changed,
     // so that the frame reloads its language resources.
     bool ApplyOptionsToAll(const ImpostazioniBase& newSettings);
+    // The program options dialog over a copy of the settings; on OK the copy is applied to
+    // every open document. True when the program language changed.
+    bool ApplyOptions(pl::TWindow* parent);
 
     // One autosave pass; always false.
     bool AutoSave();  // false only when already running

@@ -11,6 +11,7 @@
 #include "platform/winhost.h"
 #include "shell/appglobals.h"
 #include "shell/messagespane.h"
+#include "shell/shbasef.h"
 #include "shell/vt2app.h"
 #include "shell/vt2mdichild.h"
 #include "tables/keldataunit.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kCloseAllCommand = 2144;
 constexpr int kNewCommand = 2141;
+constexpr int kBasicSetupCommand = 2233;
 constexpr int kOpenCommand = 2142;
 constexpr int kFirstRecentFileCommand = 2164;
 constexpr int kLastRecentFileCommand = 2168;
@@ -81,6 +83,7 @@ bool ShBaseClient::Find(pl::TEventInfo& ev) {
         pl::TResponseTable<ShBaseClient>()
             .Command(kCloseAllCommand, &ShBaseClient::CmCloseAll)
             .Command(kNewCommand, &ShBaseClient::CmNew)
+            .Command(kBasicSetupCommand, &ShBaseClient::CmBasicSetup)
             .Command(kOpenCommand, &ShBaseClient::CmOpen)
             .CommandRange(kFirstRecentFileCommand, kLastRecentFileCommand,
                           &ShBaseClient::CmRecentFile)
@@ -307,6 +310,12 @@ void ShBaseClient::CmCloseAll() {
 
 void ShBaseClient::CmNew() {
     if (KelCartMgr* documents = GetCartMgr()) NewDocumentWindow(documents->NewFile());
+}
+
+void ShBaseClient::CmBasicSetup() {
+    KelCartMgr* documents = GetCartMgr();
+    if (documents != nullptr && documents->ApplyOptions(GetFrame()))
+        if (ShBaseFrame* frame = GetFrame()) frame->ReloadLanguageResources();
 }
 
 void ShBaseClient::CmTileHorizontally() { TileChildren(pl::MDITILE_HORIZONTAL); }

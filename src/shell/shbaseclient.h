@@ -82,6 +82,7 @@ private:
 
     void CmCloseAll();
     void CmNew();
+    void CmBasicSetup();
     void CmOpen();
     void CmRecentFile(int id);
     void CmWarnings();

@@ -8,6 +8,7 @@
 #include "base/msgmgr.h"
 #include "documents/cartmgrmsglinks.h"
 #include "documents/dlgproprietacartella.h"
+#include "tables/dlgimpostazionibase.h"
 #include "tables/dlgimpostazioninuova.h"
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
@@ -567,6 +568,26 @@ TEST_F(KelCartMgrTest, NewOptionsReachEveryOpenDocument) {
         EXPECT_EQ(doc->GetUndoHistory()->GetUndoOp(), nullptr);
         EXPECT_EQ(doc->GetTimeStamp(), 42);  // the autosave interval starts now
     }
+}
+
+TEST_F(KelCartMgrTest, TheOptionsDialogAppliesItsCopyOnlyOnOk) {
+    KelCartella* doc = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(doc, nullptr);
+    const int before = GetSettings()->MaxUndo;
+    const int levels = doc->GetUndoHistory()->GetMaxLevels();
+    auto answer = [this](int button) {
+        ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, [button](pl::TDialog& d) {
+            d.GetControl(DlgImpostazioniBase::kMaxUndoId)->UserSetText("50");
+            d.Press(button);
+        });
+    };
+    answer(pl::IDCANCEL);
+    EXPECT_FALSE(mgr.ApplyOptions(nullptr));
+    EXPECT_EQ(GetSettings()->MaxUndo, before);
+    answer(pl::IDOK);
+    EXPECT_FALSE(mgr.ApplyOptions(nullptr));  // no language change
+    EXPECT_EQ(GetSettings()->MaxUndo, 50);    // passes the dialog; histories keep at most 30
+    EXPECT_EQ(doc->GetUndoHistory()->GetMaxLevels(), levels);  // above 30: ignored
 }
 
 TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {

@@ -1,0 +1,150 @@
+#include "tables/dlgimpostazionibase.h"
+
+#include "tables/dlgimpostazioninuova.h"
+#include "support/italianlibrary.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+void Type(pl::TDialog& d, int id, const char* text) { d.GetControl(id)->UserSetText(text); }
+
+// Runs the options dialog over settings with the script.
+struct OptionsRun {
+    OptionsRun(const ImpostazioniBase& settings, std::function<void(pl::TDialog&)> script) : dialog(nullptr, settings) {
+        ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, std::move(script));
+        result = dialog.Execute();
+    }
+    ScriptedUi ui;
+    DlgImpostazioniBase dialog;
+    int result = 0;
+};
+
+}  // namespace
+
+TEST(DlgImpostazioniBase, OutOfRangeValuesKeepTheDialogOpen) {
+    ProgramStrings strings;
+    struct Caso {
+        int id;
+        const char* typed;
+        bool closes;
+    };
+    const Caso casi[] = {
+        {DlgImpostazioniBase::kMaxUndoId, "101", false}, {DlgImpostazioniBase::kMaxUndoId, "100", true},
+        {DlgImpostazioniBase::kZoomId, "19", false},     {DlgImpostazioniBase::kZoomId, "301", false},
+        {DlgImpostazioniBase::kZoomId, "20", true},      {DlgImpostazioniBase::kLinesInfoId, "11", false},
+        {DlgImpostazioniBase::kLinesInfoId, "0", true},
+    };
+    for (const Caso& c : casi) {
+        bool closed = false;
+        OptionsRun run(ImpostazioniBase(), [&](pl::TDialog& d) {
+            Type(d, c.id, c.typed);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        EXPECT_EQ(closed, c.closes) << c.id << " " << c.typed;
+    }
+}
+
+TEST(DlgImpostazioniBase, AutosaveWithoutAnIntervalWritesTenAndASecondOkAccepts) {
+    ProgramStrings strings;
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveInterval = 0;
+    bool firstClosed = true;
+    std::string shown;
+    OptionsRun run(settings, [&](pl::TDialog& d) {
+        d.Press(pl::IDOK);
+        firstClosed = d.HasEnded();
+        shown = d.GetDlgItemText(DlgImpostazioniBase::kIntervalId);
+        d.Press(pl::IDOK);
+    });
+    EXPECT_FALSE(firstClosed);
+    EXPECT_EQ(shown, "10");
+    EXPECT_EQ(run.result, pl::IDOK);
+    EXPECT_EQ(run.dialog.GetSettings().SaveInterval, 10);
+}
+
+TEST(DlgImpostazioniBase, UncheckingAutosaveDisablesTheIntervalAndAnyValueIsThenStored) {
+    ProgramStrings strings;
+    ImpostazioniBase settings;
+    settings.SaveAutomatically = true;
+    settings.SaveInterval = 15;
+    bool enabled = true;
+    OptionsRun run(settings, [&](pl::TDialog& d) {
+        d.Press(DlgImpostazioniBase::kAutosaveId);
+        enabled = d.GetControl(DlgImpostazioniBase::kIntervalId)->IsWindowEnabled();
+        Type(d, DlgImpostazioniBase::kIntervalId, "5000");
+        Type(d, DlgImpostazioniBase::kSmartFillId, "-3");
+        d.Press(pl::IDOK);
+    });
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(run.result, pl::IDOK);
+    EXPECT_FALSE(run.dialog.GetSettings().SaveAutomatically);
+    EXPECT_EQ(run.dialog.GetSettings().SaveInterval, 5000);
+    EXPECT_EQ(run.dialog.GetSettings().LimitSmartFill, 0);  // negative is stored as 0
+}
+
+TEST(DlgImpostazioniBase, NewFileChangesDieWithCancelAndTheDefaultLanguageStoresZero) {
+    ItalianLibraryGermanUser languages;
+    ProgramStrings strings;
+    ImpostazioniBase settings;
+    settings.DecimalAmount = 2;
+    settings.LangIDProgram = 16;
+    auto newFiles = [](pl::TDialog& d) {
+        d.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText("4");
+        d.Press(pl::IDOK);
+    };
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, [](pl::TDialog& d) {
+            d.Press(DlgImpostazioniBase::kNewFilesId);
+            d.Press(pl::IDCANCEL);
+        });
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, newFiles);
+        DlgImpostazioniBase dialog(nullptr, settings);
+        EXPECT_EQ(dialog.Execute(), pl::IDCANCEL);
+        EXPECT_EQ(settings.DecimalAmount, 2);  // the caller's copy is untouched
+    }
+    ScriptedUi ui;
+    std::string selected;
+    ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, [&](pl::TDialog& d) {
+        d.Press(DlgImpostazioniBase::kNewFilesId);
+        pl::TControl* combo = d.GetControl(DlgImpostazioniBase::kLanguageId);
+        selected = combo->GetString(combo->GetSelIndex());
+        combo->UserSelect(0);  // the automatic choice sorts first
+        d.Press(pl::IDOK);
+    });
+    ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, newFiles);
+    DlgImpostazioniBase dialog(nullptr, settings);
+    EXPECT_EQ(dialog.Execute(), pl::IDOK);
+    EXPECT_EQ(selected, "Italiano");
+    EXPECT_EQ(dialog.GetSettings().DecimalAmount, 4);
+    EXPECT_EQ(dialog.GetSettings().LangIDProgram, 0);
+}
+
+TEST(DlgImpostazioniBase, BrowseOffersAPlaceholderNameAndTakesTheFolderChosen) {
+    ProgramStrings strings;
+    ScriptedUi ui;
+    std::string folder;
+    ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, [&](pl::TDialog& d) {
+        Type(d, DlgImpostazioniBase::kFolderId, "/home/user/books/");
+        d.Press(DlgImpostazioniBase::kBrowseId);
+        folder = d.GetDlgItemText(DlgImpostazioniBase::kFolderId);
+        d.Press(pl::IDCANCEL);
+    });
+    ui.host.AnswerFileDialog(pl::IDOK, "/data/archive/__");
+    DlgImpostazioniBase dialog(nullptr, ImpostazioniBase());
+    dialog.Execute();
+    ASSERT_EQ(ui.host.FileDialogs().size(), 1u);
+    EXPECT_EQ(ui.host.FileDialogs()[0].fileName, "__");
+    EXPECT_EQ(ui.host.FileDialogs()[0].initialDir, "/home/user/books/");
+    EXPECT_EQ(ui.host.FileDialogs()[0].defaultExt, "ac2");
+    EXPECT_EQ(folder, "/data/archive/");
+}
