@@ -4,6 +4,7 @@
 
 #include "accounting/transactionlock.h"
 #include "documents/cartellahost.h"
+#include "tables/dlgimpostazioninuova.h"
 #include "platform/dialog.h"
 #include "support/cashbookdocument.h"
 #include "support/recordingview.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kNewFileSettingsDialog = 4019;
 
 enum : int { kDate = 10, kCategory = 50, kIncrease = 51, kDecrease = 52, kCurrency2 = 60 };
 
@@ -64,7 +64,7 @@ protected:
             dialog.GetControl(13)->UserSelect(line);
             dialog.Press(pl::IDOK);
         });
-        ui.host.AnswerDialog(kNewFileSettingsDialog, pl::IDOK);
+        ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDOK);
         KindCommand command{2235, {}};
         if (!d->kind->Find(command)) return nullptr;
         command.handler();
