@@ -71,6 +71,13 @@ bool ContCassaBase::AdjustCellInput(int tableId, int column, CStringA& text) {
         }
         if (column == kTrCc1 || column == kTrCc2 || column == kTrCcThird || column == kTrCategory)
             text.Trim(' ');
+        // The program adds a cost centre's prefix itself when it looks the code up, so one typed
+        // along with the code must go, or the code would be looked up with the prefix twice.
+        if (column == kTrCc1 || column == kTrCc2 || column == kTrCcThird) {
+            text.StripLeadingChar('.');
+            text.StripLeadingChar(',');
+            text.StripLeadingChar(';');
+        }
     } else if (tableId == kIdAccounts) {
         if (column == kCatGroup || column == kCatAccount || column == kCatGr) text.Trim(' ');
     }

@@ -131,6 +131,30 @@ TEST(ContCassaPosting, ACostCentreTakesTheAmountOnTheSideItsCellGives) {
     }
 }
 
+TEST(ContCassaPosting, ACostCentreTypedWithItsPrefixPostsToTheSameCostCentre) {
+    struct Caso {
+        int field;
+        const char* typed;
+        const char* stored;
+        const char* costCentre;
+    };
+    const Caso casi[] = {
+        {20, ".ADMIN", "ADMIN", ".ADMIN"}, {20, " .ADMIN", "ADMIN", ".ADMIN"},
+        {21, ",SHOP", "SHOP", ",SHOP"},    {22, ";CLIENT", "CLIENT", ";CLIENT"},
+        {21, "SHOP", "SHOP", ",SHOP"},
+    };
+    for (const Caso& c : casi) {
+        CashBookDocument d(100);
+        ASSERT_TRUE(d.Write(0, kDate, "20260105"));
+        ASSERT_TRUE(d.Write(0, kCategory, "COSTS"));
+        ASSERT_TRUE(d.Write(0, c.field, c.typed));
+        ASSERT_TRUE(d.Write(0, kDecrease, "50"));
+        EXPECT_EQ(d.Tr(0, c.field), c.stored) << c.typed;
+        EXPECT_EQ(d.Cat(c.costCentre, kCatIncrease), "50.00") << c.typed;
+        EXPECT_EQ(d.Mark(d.transactions, 0), 0) << c.typed;
+    }
+}
+
 TEST(ContCassaPosting, APastedRowLosesTheLockValuesItCarries) {
     CashBookDocument d(100);
     RecordingView view(d.transactions, nullptr);
