@@ -259,6 +259,14 @@ void TWindow::MoveWindow(const TRect& r, bool repaint) {
     }
 }
 
+TRect TWindow::GetWindowRect() const {
+    const int x = Attr.X == CW_USEDEFAULT ? 0 : Attr.X;
+    const int y = Attr.X == CW_USEDEFAULT ? 0 : Attr.Y;
+    const int w = Attr.W == CW_USEDEFAULT ? 0 : Attr.W;
+    const int h = Attr.W == CW_USEDEFAULT ? 0 : Attr.H;
+    return TRect(x, y, x + w, y + h);
+}
+
 void TWindow::HostResized(const TRect& windowRect, TSize client, int showState) {
     Attr.X = windowRect.left;
     Attr.Y = windowRect.top;

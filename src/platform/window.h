@@ -247,7 +247,9 @@ public:
     bool IsWindowEnabled() const { return (Attr.Style & WS_DISABLED) == 0; }
     // Position in the parent's client area (the screen for a top-level window).
     void MoveWindow(const TRect& r, bool repaint = true);
-    TRect GetWindowRect() const { return TRect(Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H); }
+    // A window the host has not placed yet has an empty rectangle at 0,0 (the defaults would
+    // overflow the sums).
+    TRect GetWindowRect() const;
     TRect GetClientRect() const { return TRect(0, 0, m_clientSize.cx, m_clientSize.cy); }
     virtual void BringWindowToTop();
     // The rectangle the window has while neither maximized nor minimized (placement).

@@ -348,3 +348,14 @@ TEST_F(WindowModel, TheFramesMenuBarIsInTheTranscript) {
 }
 
 }  // namespace
+
+TEST(WindowRect, AWindowNotPlacedYetHasAnEmptyRectangleAtTheOrigin) {
+    pl::TWindow top(nullptr, "top");  // position and size left to the host
+    EXPECT_EQ(top.GetWindowRect(), pl::TRect(0, 0, 0, 0));
+    top.Attr.X = 10;
+    top.Attr.Y = 20;
+    EXPECT_EQ(top.GetWindowRect(), pl::TRect(10, 20, 10, 20));  // placed, size still the host's
+    top.Attr.W = 300;
+    top.Attr.H = 200;
+    EXPECT_EQ(top.GetWindowRect(), pl::TRect(10, 20, 310, 220));
+}
