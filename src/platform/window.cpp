@@ -9,6 +9,7 @@
 #include "platform/winhost.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pl {
 
@@ -397,6 +398,19 @@ TResult TWindow::SendMessage(u32 msg, TParam1 p1, TParam2 p2) {
 
 void TWindow::PostMessage(u32 msg, TParam1 p1, TParam2 p2) {
     if (g_host != nullptr && m_created) g_host->Post(*this, msg, p1, p2);
+}
+
+void TWindow::ScrollWindow(int dx, int dy, const TRect& area) {
+    if (area.IsEmpty() || (dx == 0 && dy == 0)) return;
+    const bool movable = std::abs(dx) < area.Width() && std::abs(dy) < area.Height();
+    if (!movable || m_peer == nullptr || !m_peer->ScrollImage(area, dx, dy)) {
+        InvalidateRect(area, true);
+        return;
+    }
+    if (dy > 0) InvalidateRect(TRect(area.left, area.top, area.right, area.top + dy), true);
+    if (dy < 0) InvalidateRect(TRect(area.left, area.bottom + dy, area.right, area.bottom), true);
+    if (dx > 0) InvalidateRect(TRect(area.left, area.top, area.left + dx, area.bottom), true);
+    if (dx < 0) InvalidateRect(TRect(area.right + dx, area.top, area.right, area.bottom), true);
 }
 
 bool TWindow::RouteCommand(int id) {

@@ -267,6 +267,10 @@ public:
     // --- painting -----------------------------------------------------------------------
     void Invalidate(bool erase = true);
     void InvalidateRect(const TRect& r, bool erase = true);
+    // Moves what the area shows by (dx, dy) and invalidates only the strip uncovered; a move
+    // of the whole area or more, or a host that cannot move pixels, invalidates the area.
+    // Callers paint what is pending first (UpdateWindow), or it would move half-painted.
+    void ScrollWindow(int dx, int dy, const TRect& area);
     void UpdateWindow();  // paints what is invalid now
     // A DC on the window's image; usable at any time. Null while the window is not made.
     std::unique_ptr<TDC> GetDC();

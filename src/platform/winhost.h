@@ -30,6 +30,9 @@ public:
     virtual void BringToTop() {}
     // A DC on the window's retained image; what it draws reaches the screen when it goes.
     virtual std::unique_ptr<TDC> CreateDC() = 0;
+    // Moves the pixels of the area by (dx, dy) within it; false when the host cannot, and the
+    // caller paints the whole area instead.
+    virtual bool ScrollImage(const TRect&, int, int) { return false; }
     // Frames: the menu bar to show (null: none); called again after the model changed it.
     virtual void SetMenuBar(TMenu*) {}
     // MDI clients: cascade (0), tile vertically (1), horizontally (2), arrange icons (3).

@@ -230,6 +230,8 @@ private:
     // Writes a text into the edited cell; one "Edit" step when the stored text changed.
     bool WriteEditedCell(CStringA text);
     void TrackThumb(int position, int scale);
+    void ScrollColumnsTo(int first);
+    void ScrollRowsTo(int first);
     void CmEditCell();
     void CmUndo();
     void CmRedo();

@@ -328,42 +328,62 @@ void KDTView::TrackThumb(int position, int scale) {
 
 // --- scrolling ----------------------------------------------------------------------------------
 
+// Within one screen the pixels move and only the uncovered strip is painted.
+void KDTView::ScrollColumnsTo(int first) {
+    int total = 0;
+    const bool near =
+        MeasureColumns(m_firstColumn, first, m_gridArea.Width() - m_rowHeaderWidth, total);
+    m_window->UpdateWindow();
+    const int dx = first > m_firstColumn ? -total : total;
+    ScrollToColumn(first);
+    if (near)
+        m_window->ScrollWindow(dx, 0, GetColumnsArea());
+    else
+        m_window->InvalidateRect(GetColumnsArea(), true);
+    m_window->UpdateWindow();
+}
+
+void KDTView::ScrollRowsTo(int first) {
+    int total = 0;
+    const bool near = MeasureRows(m_firstRow, first, m_gridArea.Height(), total);
+    m_window->UpdateWindow();
+    const int dy = first > m_firstRow ? -total : total;
+    ScrollToRow(first);
+    if (near)
+        m_window->ScrollWindow(0, dy, GetRowsArea());
+    else
+        m_window->InvalidateRect(GetRowsArea(), true);
+    m_window->UpdateWindow();
+}
+
 bool KDTView::ScrollColumnsRight(int n) {
     const int count = GetColumnCount();
     if (m_firstColumn + n > count - 1) n = count - m_firstColumn - 1;
     const int last = GetLastVisibleColumn(true);
     while (n > 0 && last + n > count - 1) --n;
     if (n <= 0) return false;
-    ScrollToColumn(m_firstColumn + n);
-    m_window->InvalidateRect(GetColumnsArea(), true);
-    m_window->UpdateWindow();
+    ScrollColumnsTo(m_firstColumn + n);
     return true;
 }
 
 bool KDTView::ScrollColumnsLeft(int n) {
     if (m_firstColumn - n < 0) n = m_firstColumn;
     if (n <= 0) return false;
-    ScrollToColumn(m_firstColumn - n);
-    m_window->InvalidateRect(GetColumnsArea(), true);
-    m_window->UpdateWindow();
+    ScrollColumnsTo(m_firstColumn - n);
     return true;
 }
 
 bool KDTView::ScrollRowsDown(int n) {
     if (m_firstRow + n > GetRowCount() - 1) n = GetRowCount() - m_firstRow - 1;
     if (n <= 0) return false;
-    ScrollToRow(m_firstRow + n);
-    m_window->InvalidateRect(GetRowsArea(), true);
-    m_window->UpdateWindow();
+    ScrollRowsTo(m_firstRow + n);
     return true;
 }
 
 bool KDTView::ScrollRowsUp(int n) {
     if (m_firstRow - n < 0) n = m_firstRow;
     if (n <= 0) return false;
-    ScrollToRow(m_firstRow - n);
-    m_window->InvalidateRect(GetRowsArea(), true);
-    m_window->UpdateWindow();
+    ScrollRowsTo(m_firstRow - n);
     return true;
 }
 

@@ -513,3 +513,28 @@ TEST_F(GridEditTest, ACompletionDifferingInCaseSelectsItsRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A short scroll moves the pixels and paints the uncovered strip: the picture is the one a
+// full repaint gives.
+TEST_F(GridEditTest, AShortScrollShowsWhatAFullRepaintShows) {
+    Show(40);
+    window->UpdateWindow();
+    auto grab = [&] {
+        std::unique_ptr<pl::TDC> dc = window->GetDC();
+        std::vector<pl::TColor> pixels;
+        const pl::TRect area = view->GetRowsArea();
+        for (int y = area.top; y < area.bottom; y += 2)
+            for (int x = area.left; x < area.right; x += 2) pixels.push_back(dc->GetPixel(x, y));
+        return pixels;
+    };
+    ASSERT_TRUE(view->ScrollRowsDown(1));
+    const auto scrolled = grab();
+    window->Invalidate(true);
+    window->UpdateWindow();
+    EXPECT_EQ(grab(), scrolled);
+    EXPECT_EQ(view->GetFirstVisibleRow(), 1);
+}
+
+}  // namespace

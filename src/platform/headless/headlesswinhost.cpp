@@ -54,6 +54,15 @@ public:
         m_erase = m_erase || erase;
     }
     void Update() override { Paint(); }
+    bool ScrollImage(const TRect& area, int dx, int dy) override {
+        FitImage();
+        const PixelImage before = m_image;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (area.Contains(TPoint(x - dx, y - dy)))
+                    m_image.Set(x, y, before.At(x - dx, y - dy));
+        return true;
+    }
     std::unique_ptr<TDC> CreateDC() override {
         FitImage();
         return std::make_unique<HeadlessDC>(m_image);

@@ -130,6 +130,15 @@ public:
     }
     // What a DC drew outside painting shows now.
     void Released() { repaint(); }
+    void ScrollImage(const QRect& area, int dx, int dy) {
+        FitImage();
+        const QImage before = m_image.copy(area);
+        QPainter p(&m_image);
+        p.setClipRect(area);
+        p.drawImage(area.topLeft() + QPoint(dx, dy), before);
+        p.end();
+        update(area);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -211,6 +220,12 @@ public:
     }
     void Update() override {
         if (ImageWidget* s = Surface()) s->repaint();
+    }
+    bool ScrollImage(const TRect& area, int dx, int dy) override {
+        ImageWidget* s = Surface();
+        if (s == nullptr) return false;
+        s->ScrollImage(ToQRect(area), dx, dy);
+        return true;
     }
     std::unique_ptr<TDC> CreateDC() override {
         ImageWidget* s = Surface();
