@@ -2,6 +2,7 @@
 // command server, and the rows of a merged document.
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountingrows.h"
+#include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
 #include "base/paramdde.h"
@@ -14,39 +15,11 @@
 
 using namespace cassa;
 
-namespace {
-
-// The card selection a command sets; the rest of the base data is left as the command's own
-// recalculation made it.
-struct CardSelection {
-    explicit CardSelection(DatiBaseConta& d)
-        : base(d), one(d.schedaUna), sort(d.campoSortCorrente), start(d.periodoInizioCorrente),
-          end(d.periodoFineCorrente), only(d.soloPeriodoCorrente), lines(d.schedaConRighe) {}
-    ~CardSelection() {
-        base.schedaUna = one;
-        base.campoSortCorrente = sort;
-        base.periodoInizioCorrente = start;
-        base.periodoFineCorrente = end;
-        base.soloPeriodoCorrente = only;
-        base.schedaConRighe = lines;
-    }
-    CardSelection(const CardSelection&) = delete;
-    CardSelection& operator=(const CardSelection&) = delete;
-
-    DatiBaseConta& base;
-    SelezioneSalvata one;
-    i32 sort;
-    CStringA start, end;
-    u8 only, lines;
-};
-
-}  // namespace
-
 bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
     KelCartella* doc = GetCartella();
     KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
     if (window == nullptr || request == nullptr) return false;
-    const CardSelection kept(m_datiBase);
+    const KeptCardSelection kept(m_datiBase);
     const CStringA command = request->GetCommand();
     if (command == "ACC_ACCOUNTCARD") {
         CStringA account = request->GetParam(2);

@@ -13,6 +13,7 @@
 class KDTabDati;
 class KindRegistry;
 class OperazioneUndo;
+class ParamDDE;
 class RigaList;
 class TipoContiDoppia;
 class TipoMovDoppia;
@@ -65,6 +66,15 @@ public:
     void CreateNewYear();
     void ReloadBalances();
     bool RunReportCommand(int commandId);
+
+    // ---- command server, statistics and merging ----
+    bool ExecuteDdeCommand(ParamDDE* request) override;
+    void AddStatistics(KDTabDati* statistics, int option) override;
+    // The table argument is not used: the lines go to the document's statistics table.
+    void AddAccountStatistics(KDTabDati* statistics);
+    void AddTransactionStatistics(KDTabDati* statistics);
+    bool MergeRow(KDTabDati* table, TipoRiga* row) override;
+    bool MergeDocument(KelCartella* other, bool copyBasicData) override;
 
     // Column lists of the kind's tables; they read only the three flags, the document's
     // language and the two amount formats.

@@ -6,6 +6,17 @@
 
 class ContDoppiaBase;
 
+// The settings of one external report.
+struct ProspettoParam {
+    CStringA fileName;
+    int reportNumber = 0;
+    int NcdCampoConti = 0;  // the account column that holds the grouping
+    u8 OpzioneSaldoZero = 0;
+    u8 OpzioneSenzaMovimento = 0;
+    u8 OpzioneSoloTotali = 0;
+    u8 OpzioneSegnalaMancaRagr = 0;
+};
+
 class ServiziReportContDoppia {
 public:
     virtual ~ServiziReportContDoppia() = default;
@@ -21,6 +32,9 @@ public:
     // A report or year-end command of the kind's menus (external report, balance sheets,
     // export, import, new year, reloading last year's balances); false when not done.
     virtual bool RunCommand(ContDoppiaBase& /*kind*/, int /*commandId*/) { return false; }
+    // Loads the report definition into the result table 151 and fills it from the accounts;
+    // false (after the loader's message) when the file is missing or not a report.
+    virtual bool RunExternalReport(ContDoppiaBase& /*kind*/, const ProspettoParam& /*param*/) { return false; }
 };
 
 // Not owned; null removes it. Answers the one it replaces.

@@ -1,0 +1,100 @@
+// The accounting commands that other programs send through the command server.
+#include "accounting/keptcardselection.h"
+#include "accounting/riassuntoiva.h"
+#include "accounting/tableids.h"
+#include "base/paramdde.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/servizireport.h"
+#include "documents/kelcartella.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+
+namespace {
+
+constexpr int kIdExternalReport = 151;
+constexpr int kIdExternalReportName = 9192;
+
+// A column by XML name, else by column name, upper-cased first; 0 when neither.
+int FindColumn(const KDTabDati* table, CStringA name) {
+    name.MakeUpper();
+    int field = 0;
+    if (table == nullptr) return 0;
+    const ColonnaList& columns = table->GetColumnList();
+    if (!columns.FindFieldByXmlName(name, field) && !columns.FindFieldByName(name, field)) field = 0;
+    return field;
+}
+
+u8 Option(const CStringA& text) { return text.ToLong() != 0 ? 1 : 0; }
+
+}  // namespace
+
+bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
+    KelCartella* doc = GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr || request == nullptr) return false;
+    // Only the card choices are put back: what a recalculation produced must stay beside
+    // the tables it recalculated.
+    const KeptCardSelection kept(m_datiBase);
+    const CStringA command = request->GetCommand();
+    if (command == "ACC_ACCOUNTCARD") {
+        request->SetDone(true);
+        CStringA account = request->GetParam(2);
+        account.MakeUpper();
+        SelezioneSalvata& one = m_datiBase.schedaUna;
+        one.PeriodoDataInizio = request->GetParam(3);
+        one.PeriodoDataFine = request->GetParam(4);
+        one.SoloPeriodo = one.PeriodoDataInizio.HasText() || one.PeriodoDataFine.HasText() ? 1 : 0;
+        const CStringA sort = request->GetParam(5);
+        one.NcdCampoPerSort = sort.HasText() ? FindColumn(m_schedaConto, sort) : mov::Date;
+        m_datiBase.UseOneCardSelection();
+        if (m_schedaConto != nullptr) m_schedaConto->SetVisible(true);
+        BuildAccountCard(account);
+        window->ShowTable(kIdAccountCard, -1, -1, -1);
+        if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);
+        if (KelWinMgr* windows = GetWinMgr())
+            windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
+        return true;
+    }
+    if (command == "ACC_EXTERNALREPORT") {
+        request->SetDone(true);
+        KDTabDati* result = doc->CreateDerivedTable(kIdExternalReport, kIdAccounts);
+        if (result != nullptr) {
+            result->SetReportBaseId(kIdAccounts);
+            result->SetNamesFromResource(kIdExternalReportName);
+        }
+        ProspettoParam param;
+        param.fileName = request->GetParam(2);
+        param.NcdCampoConti = FindColumn(result, request->GetParam(3));
+        param.OpzioneSaldoZero = Option(request->GetParam(4));
+        param.OpzioneSenzaMovimento = Option(request->GetParam(5));
+        param.OpzioneSoloTotali = Option(request->GetParam(6));
+        param.OpzioneSegnalaMancaRagr = Option(request->GetParam(7));
+        ServiziReportContDoppia* reports = GetServiziReportContDoppia();
+        return result != nullptr && reports != nullptr && reports->RunExternalReport(*this, param);
+    }
+    if (command == "ACC_BALANCEPERIOD") {
+        request->SetDone(true);
+        CalculatePeriodBalances(request->GetParam(2), request->GetParam(3));
+        return true;
+    }
+    if (command == "ACC_RECALCULATESIMPLE") {
+        request->SetDone(true);
+        RecalculateAccountGroups();
+        return true;
+    }
+    if (command == "ACC_RECALCULATEALL") {
+        request->SetDone(true);
+        RecheckAccounting();
+        return true;
+    }
+    if (command == "ACC_VATREPORT") {
+        request->SetDone(true);
+        RiassuntoIva summary(doc, m_datiBase, CStringA());
+        summary.SetContDoppia(this);
+        return summary.RunDde(*request);
+    }
+    return false;
+}

@@ -1,0 +1,220 @@
+// The double-entry lines of the document statistics, with digests that tell whether two
+// copies of an accounting hold the same figures, and the merging of another document.
+#include "accounting/accountinghelpers.h"
+#include "accounting/accountingrows.h"
+#include "accounting/eachrow.h"
+#include "accounting/rowhelpers.h"
+#include "accounting/transactionlock.h"
+#include "base/contcampo.h"
+#include "base/md5hex.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "documents/kelcartella.h"
+#include "platform/uihost.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/stileriga.h"
+#include "tables/tiporiga.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int kIdProgramName = 3151;
+constexpr int kIdAskRecalculate = 5320;
+constexpr int kIdYes = 3744;
+constexpr int kIdNo = 3745;
+constexpr u32 kDigestShown = 8;
+
+CStringA Count(int n, bool zeroAsDigit) {
+    CStringA text;
+    text.SetInt(n, zeroAsDigit);
+    return text;
+}
+
+CStringA Flag(bool on) { return on ? CStringA("1") : CStringA(); }
+
+CStringA LongDate(CStringA date) {
+    date.FormatDateLong();
+    return date;
+}
+
+CStringA Regional(CStringA amount) {
+    amount.InsertThousands();
+    return amount;
+}
+
+// The first characters of a digest; one never computed shows as blanks.
+CStringA Shortened(CStringA digest) {
+    if (digest.Length() > kDigestShown) digest.SetLength(kDigestShown);
+    if (!digest.HasText()) digest.PadToLength(kDigestShown, true);
+    return digest;
+}
+
+CStringA Field(const TipoRiga& row, int field) {
+    CStringA text;
+    row.GetFieldText(field, text);
+    return text;
+}
+
+}  // namespace
+
+void ContDoppiaBase::AddStatistics(KDTabDati*, int option) {
+    KelCartella* doc = GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr) return;
+    if (option < 0) {
+        // Asked as ever, but the figures are only worth comparing when just rebuilt.
+        pl::MessageBox(window->GetWindow(), doc->LoadString(kIdAskRecalculate),
+                       doc->LoadString(kIdProgramName), pl::MB_YESNO | pl::MB_ICONQUESTION);
+    }
+    RecheckAccounting();
+
+    const int bold = BoldStyleNumber();
+    const DatiBaseConta& d = m_datiBase;
+    doc->AddStatisticsRow(0, CStringA(), 0);
+    doc->AddStatisticsRow(5321, CStringA(), bold);
+    doc->AddStatisticsYesNo(5322, Flag(true), bold);
+    doc->AddStatisticsRow(5323, LongDate(d.DataInizio), 0);
+    doc->AddStatisticsRow(5324, LongDate(d.DataFine), 0);
+    if (d.DataMaxBloccoRegistrazioni.HasText())
+        doc->AddStatisticsRow(5325, LongDate(d.DataMaxBloccoRegistrazioni), 0);
+    doc->AddStatisticsYesNo(5326, Flag(d.DataRegistrazioneObbligatoria != 0), 0);
+    if (d.conDivise) {
+        doc->AddStatisticsYesNo(5335, Flag(d.cambioFisso != 0), 0);
+        doc->AddStatisticsRow(5331, d.DivisaBase, 0);
+        doc->AddStatisticsRow(5332, d.Divisa2, 0);
+        doc->AddStatisticsRow(5333, Count(d.formatoDivise.decimals, false), 0);
+        doc->AddStatisticsRow(5334, Count(d.formatoDivisa2.decimals, false), 0);
+        if (d.cambioFisso) {
+            doc->AddStatisticsRow(5336, d.Divisa2_Molt, 0);
+            doc->AddStatisticsRow(5337, d.Divisa2_Cambio, 0);
+        }
+        doc->AddStatisticsRow(5338, d.ContoUtiliDiCambio, 0);
+        doc->AddStatisticsRow(5339, d.ContoPerditeDiCambio, 0);
+        doc->AddStatisticsYesNo(5340, Flag(d.CambioValidoDivisaBase != 0), 0);
+    }
+    if (HasAccountingImbalances()) doc->AddStatisticsRow(5345, CStringA(), 0);
+    if (d.DifferenzaSaldiIniziali.HasText())
+        doc->AddStatisticsRow(5343, Regional(d.DifferenzaSaldiIniziali), 0);
+    if (d.DifferenzaDareAvere.HasText()) doc->AddStatisticsRow(5344, Regional(d.DifferenzaDareAvere), 0);
+    if (IsProfitLossUnregistered()) doc->AddStatisticsRow(5346, CStringA(), 0);
+    if (d.conDivise && HasExchangeDifferences()) doc->AddStatisticsRow(5347, CStringA(), 0);
+
+    AddAccountStatistics(nullptr);
+    AddTransactionStatistics(nullptr);
+    if (d.conIva) AddTableStatistics(option, m_codiciIva);
+}
+
+void ContDoppiaBase::AddAccountStatistics(KDTabDati*) {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr || m_conti == nullptr) return;
+    int groups = 0, accounts = 0, withBalance = 0, withOpening = 0, errors = 0, messages = 0;
+    CStringA balances, openings;
+    ForEachRowOf(m_conti->GetRows(), [&](const TipoRiga& row, int) {
+        if (row.GetStatus() == 2) ++errors;
+        if (row.GetStatus() == 1) ++messages;
+        const CStringA group = Field(row, conto::Group);
+        const CStringA account = Field(row, conto::Account);
+        if (group.HasText()) ++groups;
+        if (!account.HasText()) return;
+        ++accounts;
+        const CStringA key = account + group + Field(row, conto::BClass) + Field(row, conto::Currency);
+        const CStringA opening = Field(row, conto::Opening), currencyOpening = Field(row, conto::CurrencyOpen);
+        if (opening.HasText() || currencyOpening.HasText()) {
+            ++withOpening;
+            openings = Md5Hex(openings + key + opening + currencyOpening, false);
+        }
+        const CStringA balance = Field(row, conto::Balance), currencyBalance = Field(row, conto::CurrencyBalance);
+        if (balance.HasText() || currencyBalance.HasText()) {
+            ++withBalance;
+            balances = Md5Hex(balances + key + balance + currencyBalance, false);
+        }
+    });
+
+    const int bold = BoldStyleNumber();
+    doc->AddStatisticsRow(0, CStringA(), 0);
+    doc->AddStatisticsRow(5368, CStringA(), bold);
+    doc->AddStatisticsRow(3747, Count(m_conti->RowCount(), false), 0);
+    doc->AddStatisticsRow(3748, Count(errors, true), 0);
+    doc->AddStatisticsRow(3749, Count(messages, true), 0);
+    doc->AddStatisticsRow(5369, Count(groups, true), 0);
+    doc->AddStatisticsRow(5370, Count(accounts, true), 0);
+    doc->AddStatisticsRow(5371, Count(withBalance, true), 0);
+    doc->AddStatisticsRow(5374, Shortened(balances), 0);
+    doc->AddStatisticsRow(5375, Count(withOpening, true), 0);
+    doc->AddStatisticsRow(5376, Shortened(openings), 0);
+}
+
+void ContDoppiaBase::AddTransactionStatistics(KDTabDati*) {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr || m_registrazioni == nullptr) return;
+    int errors = 0, messages = 0, protectedRows = 0, locked = 0;
+    ForEachRowOf(m_registrazioni->GetRows(), [&](const TipoRiga& row, int) {
+        if (row.GetStatus() == 2) ++errors;
+        if (row.GetStatus() == 1) ++messages;
+        if (row.GetProtection() == 1) ++protectedRows;
+        if (row.GetProtection() == kLockedProtection) ++locked;
+    });
+    ContCampo digested;
+    int tag = 1;
+    for (int field : {mov::Date, mov::Description, mov::Amount, mov::AcctDebit, mov::AcctCredit,
+                      mov::ChangeCurrency, mov::CurrencyAmt, mov::VatCode})
+        digested.SetFieldInt(tag++, field);
+    const RigaList& rows = m_registrazioni->GetRows();
+    const CStringA all = Shortened(rows.ChainDigest(digested, false));
+    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true));
+    const bool lockValid = VerifyTransactionLock(m_datiBase, *m_registrazioni);
+
+    const int bold = BoldStyleNumber();
+    doc->AddStatisticsRow(0, CStringA(), 0);
+    doc->AddStatisticsRow(5380, CStringA(), bold);
+    doc->AddStatisticsRow(3747, Count(m_registrazioni->RowCount(), true), 0);
+    doc->AddStatisticsRow(3752, all, 0);
+    doc->AddStatisticsRow(3748, Count(errors, true), 0);
+    doc->AddStatisticsRow(3749, Count(messages, true), 0);
+    doc->AddStatisticsRow(3751, Count(protectedRows, true), 0);
+    doc->AddStatisticsRow(3750, Count(locked, true), 0);
+    doc->AddStatisticsRow(3753, lockedDigest, 0);
+    doc->AddStatisticsRow(3754, doc->LoadString(lockValid ? kIdYes : kIdNo), 0);
+    doc->AddStatisticsRow(5385, LongDate(GetColumnMinimum(m_registrazioni, mov::Date)), 0);
+    doc->AddStatisticsRow(5386, LongDate(GetColumnMaximum(m_registrazioni, mov::Date)), 0);
+}
+
+// ---- merging ----
+
+bool ContDoppiaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
+    // A copied locked row would break this document's lock chain: it arrives unlocked.
+    if (table != nullptr && row != nullptr && table == m_registrazioni &&
+        row->GetProtection() == kLockedProtection) {
+        row->SetProtection(0);
+        for (int f : {mov::LockNum, mov::LockAmt, mov::LockCrcProgr, mov::LockCrcLine}) row->RemoveField(f);
+    }
+    return ContabilitaBase::MergeRow(table, row);
+}
+
+bool ContDoppiaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
+    const auto* source = other != nullptr ? dynamic_cast<const ContDoppiaBase*>(other->GetAction()) : nullptr;
+    if (!m_datiBase.conIva && m_registrazioni != nullptr) ClearVatColumns(m_registrazioni->GetRows());
+    if (!m_datiBase.conDivise) {
+        if (m_conti != nullptr)
+            for (int f : {conto::Currency, conto::CurrencyOpen, conto::CurrencyBalance, conto::BalanceCalc,
+                          conto::ExchangeDiff, conto::Cur2Balance})
+                m_conti->GetRows().RemoveField(f);
+        if (m_registrazioni != nullptr)
+            for (int f : {mov::ChangeCurrency, mov::CurrencyAmt, mov::ChangeRate})
+                m_registrazioni->GetRows().RemoveField(f);
+    }
+    if (source != nullptr && copyBasicData) {
+        const DatiBaseConta mine = m_datiBase;
+        m_datiBase = source->GetDatiBase();
+        m_datiBase.codiceTipo = mine.codiceTipo;
+        m_datiBase.conIva = mine.conIva;
+        m_datiBase.conDivise = mine.conDivise;
+        m_datiBase.cambioFisso = mine.cambioFisso;
+    }
+    RetitleCurrencyColumns(nullptr);
+    RecheckAccounting();
+    return true;
+}
