@@ -83,7 +83,6 @@ const std::vector<Entry>& InitResponseTable() {
         {kCmEnhancedBalance, &K::EnhancedBalanceSheet, nullptr},
         {kCmBalanceByClasses, &K::BalanceByClasses, nullptr},
         {kCmAccountsWithBalance, &K::AccountsWithBalance, nullptr},
-        // CONVERT_ENTRY
         {kCmExchangeVariation, &K::ExchangeRateVariationCommand, nullptr},
         {kCmRepetitive, &K::ShowRepetitiveOperations, nullptr},
         {kCmExport, &K::ExportFile, nullptr},
