@@ -67,7 +67,9 @@ public:
 
 class Commands : public ::testing::Test {
 protected:
+    Commands() { previous = SetServiziReportContDoppia(&reports); }
     void Open(int number) {
+        if (window != nullptr) winMgr->RemoveWindow(window.get());
         ResetSettings();
         ledger = std::make_unique<DoubleEntryLedger>(number);
         ASSERT_NE(ledger->kind, nullptr);
@@ -76,7 +78,6 @@ protected:
         window = std::make_unique<Window>(&ledger->doc);
         winMgr->AddWindow(window.get());
         ledger->doc.SetMainWindow(window.get());
-        previous = SetServiziReportContDoppia(&reports);
     }
     void TearDown() override {
         SetServiziReportContDoppia(previous);
