@@ -29,6 +29,7 @@ public:
 };
 
 PlacementHost* SetPlacementHost(PlacementHost* host);  // returns the previous one
+inline PlacementHost* InstallGlobal(PlacementHost* host) { return SetPlacementHost(host); }
 PlacementHost* GetPlacementHost();
 // The placement of the frame (or document child) that holds the window; false without one.
 bool GetWindowPlacement(TWindow* window, WindowPlacement& out);

@@ -11,6 +11,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "platform/fs.h"
+#include "platform/scopedinstall.h"
 #include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -388,16 +389,8 @@ namespace {
 
 class EuroRates : public ::testing::Test {
 protected:
-    EuroRates() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
-        mgr.SetKindMaker(&kinds);
-        ResetSettings();
-    }
-    ~EuroRates() override {
-        mgr.DeleteAll();
-        SetCartMgr(m_previousMgr);
-        SetMsgMgr(m_previousMsg);
-        ResetSettings();
-    }
+    EuroRates() { mgr.SetKindMaker(&kinds); }
+    ~EuroRates() override { mgr.DeleteAll(); }
 
     // Saves a new document of the type as the program folder's rate file and closes it.
     void WriteRateFile(CartellaAppDes type) {
@@ -412,17 +405,16 @@ protected:
         ASSERT_TRUE(mgr.Close(doc));
     }
 
+    ScopedSettings freshSettings;
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
     AccountingKinds kinds;
     KelCartMgr mgr;
+    ScopedInstall<MsgMgr> installedMessages{&messages};
+    ScopedInstall<KelCartMgr> installedManager{&mgr};
     TempDir dir;
     ProgramFolder folder{dir.Path()};
-
-private:
-    MsgMgr* m_previousMsg;
-    KelCartMgr* m_previousMgr;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "documents/storagetype.h"
 #include "documents/storiaundo.h"
 #include "platform/res.h"
+#include "platform/scopedinstall.h"
 #include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -80,16 +81,8 @@ std::string Describe(const KDTabDati& table, int first = 0) {
 
 class History : public ::testing::Test {
 protected:
-    History() : m_previousMsg(SetMsgMgr(&messages)), m_previousMgr(SetCartMgr(&mgr)) {
-        mgr.SetKindMaker(&kinds);
-        ResetSettings();
-    }
-    ~History() override {
-        mgr.DeleteAll();
-        SetCartMgr(m_previousMgr);
-        SetMsgMgr(m_previousMsg);
-        ResetSettings();
-    }
+    History() { mgr.SetKindMaker(&kinds); }
+    ~History() override { mgr.DeleteAll(); }
 
     StoricoCambi& KindOf(KelCartella* doc) { return dynamic_cast<StoricoCambi&>(*doc->GetAction()); }
 
@@ -109,16 +102,15 @@ protected:
     }
     std::vector<std::string> m_prompts;
 
+    ScopedSettings freshSettings;
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
     AccountingKinds kinds;
     KelCartMgr mgr;
+    ScopedInstall<MsgMgr> installedMessages{&messages};
+    ScopedInstall<KelCartMgr> installedManager{&mgr};
     TempDir dir;
-
-private:
-    MsgMgr* m_previousMsg;
-    KelCartMgr* m_previousMgr;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
+#include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 
 #include <gtest/gtest.h>
@@ -212,9 +213,9 @@ TEST_F(TabellaBase, AfterLoadNeedsTheBasicTable) {
 
 TEST_F(TabellaBase, WindowPlacementKeepsTheLastRestoredPosition) {
     KelWinMgr windows;
-    KelWinMgr* savedWindows = SetWinMgr(&windows);
+    ScopedInstall<KelWinMgr> installedWindows(&windows);
     FramePlacements frames;
-    pl::PlacementHost* savedHost = pl::SetPlacementHost(&frames);
+    ScopedInstall<pl::PlacementHost> installedFrames(&frames);
     FinestraDati window(&doc);
 
     doc.WriteWindowPlacement();  // no main window: nothing
@@ -238,16 +239,13 @@ TEST_F(TabellaBase, WindowPlacementKeepsTheLastRestoredPosition) {
     // A window the manager no longer lists is forgotten.
     windows.RemoveWindow(&window);
     EXPECT_EQ(doc.GetMainWindow(), nullptr);
-
-    pl::SetPlacementHost(savedHost);
-    SetWinMgr(savedWindows);
 }
 
 TEST(DatiBaseCartella, ANewDocumentStartsFromTheNewFileSettings) {
-    ResetSettings();
-    GetSettings()->DecimalAmount = 3;
-    GetSettings()->Round05Up = false;
-    GetSettings()->CountryIDNewFile = 41;
+    ScopedSettings fresh;
+    fresh->DecimalAmount = 3;
+    fresh->Round05Up = false;
+    fresh->CountryIDNewFile = 41;
     KelCartella doc;
     const DatiBaseCartella& d = doc.GetBasicData();
     EXPECT_EQ(d.DecimaliImporto, DecimalFormat(3, false));
@@ -255,5 +253,4 @@ TEST(DatiBaseCartella, ANewDocumentStartsFromTheNewFileSettings) {
     EXPECT_EQ(d.untitledNumber, 0);
     EXPECT_EQ(d.LangID_creazione, d.LangID_current);
     EXPECT_FALSE(d.PW.HasText());
-    ResetSettings();
 }

@@ -42,6 +42,7 @@ private:
 
 class RowInfo : public ::testing::Test {
 protected:
+    ScopedSettings freshSettings;  // whatever a test sets goes with it
     void Open(int number) {
         ResetSettings();
         ledger = std::make_unique<Ledger>(number);

@@ -178,7 +178,7 @@ constexpr int kSteps = 500;
 }  // namespace
 
 TEST(DoubleEntryInvariant, TypingKeepsWhatARecheckRebuilds) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     const struct {
         int number;
         unsigned seed;

@@ -25,6 +25,7 @@ using Ledger = DoubleEntryLedger;
 
 class Recalculation : public ::testing::Test {
 protected:
+    ScopedSettings freshSettings;  // whatever a test sets goes with it
     void Open(int number) {
         ResetSettings();
         ledger = std::make_unique<Ledger>(number);

@@ -28,6 +28,7 @@ enum { T1 = 0, T2 = 1, T01 = 2, T3 = 3, T4 = 4, T02 = 5, T00 = 6 };
 
 class RowHooks : public ::testing::Test {
 protected:
+    ScopedSettings freshSettings;  // whatever a test sets goes with it
     void Open(int number) {
         ResetSettings();
         ledger = std::make_unique<Ledger>(number);

@@ -62,7 +62,7 @@ bool HasField(const KelCartella& doc, int field) {
 }  // namespace
 
 TEST(ContDoppiaBase, AnOlderFileIsUpgradedWhenOpenedAndStaysMarkedModified) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ProgramStrings strings;
     ScriptedUi ui;
     ScopedInstall<MsgMgr> messages;
@@ -89,7 +89,7 @@ TEST(ContDoppiaBase, AnOlderFileIsUpgradedWhenOpenedAndStaysMarkedModified) {
 }
 
 TEST(ContDoppiaBase, MergingLeavesOutVatCodesAndAccountsAlreadyThere) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ContDoppiaIva kind(nullptr);
     KelCartella doc;
     KDTabDati codes(&doc, 110);

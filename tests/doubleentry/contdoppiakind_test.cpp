@@ -53,7 +53,7 @@ std::string Cell(const KDTabDati& table, int row, int field) {
 }  // namespace
 
 TEST(ContDoppiaKind, EachVariantCreatesItsTables) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ProgramStrings strings;
     const struct {
         int number;
@@ -76,7 +76,7 @@ TEST(ContDoppiaKind, EachVariantCreatesItsTables) {
 }
 
 TEST(ContDoppiaKind, TotalsRowsAreBoldKeptAndFoundByGroup) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ProgramStrings strings;
     NewDocument d(100);
     const KDTabDati& totals = *d.kind->GetTotalsTable();
@@ -100,7 +100,7 @@ TEST(ContDoppiaKind, TotalsRowsAreBoldKeptAndFoundByGroup) {
 }
 
 TEST(ContDoppiaKind, MenusAndTitles) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     NewDocument d(130);
     const int menus[] = {9010, 9017, 0, 0};
     const int titles[] = {9001, 9002, 9003, 0};
@@ -112,7 +112,7 @@ TEST(ContDoppiaKind, MenusAndTitles) {
 }
 
 TEST(ContDoppiaKind, OpeningIsTypedOnlyWithoutCurrencies) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ProgramStrings strings;
     for (int number : {100, 120}) {
         NewDocument d(number);
@@ -237,7 +237,7 @@ TipoRiga RateRow(const char* mult, const char* rate) {
 }  // namespace
 
 TEST(ContDoppiaConversion, TheMultiplierChoosesTheDirection) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     NewDocument d(120);
     d.doc.GetBasicData().DecimaliImporto.decimals = 2;
     const struct {
@@ -262,7 +262,7 @@ TEST(ContDoppiaConversion, TheMultiplierChoosesTheDirection) {
 }
 
 TEST(ContDoppiaConversion, ComputedRatesGiveBackTheBasicAmount) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     NewDocument d(120);
     d.doc.GetBasicData().DecimaliImporto.decimals = 2;
     for (const char* mult : {"1", "-100", "100"}) {
@@ -276,7 +276,7 @@ TEST(ContDoppiaConversion, ComputedRatesGiveBackTheBasicAmount) {
 }
 
 TEST(ContDoppiaConversion, OpeningRatesAndTheEuroPath) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     NewDocument d(120);
     d.doc.GetBasicData().DecimaliImporto.decimals = 2;
     TipoRiga row = RateRow("1", "2");
@@ -303,7 +303,7 @@ TEST(ContDoppiaConversion, OpeningRatesAndTheEuroPath) {
 }
 
 TEST(ContDoppiaConversion, CurrencyTwoNeedsItsRateAndRoundsToItsDecimalsFirst) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     NewDocument d(140);  // fixed rate: currency 2 as stored in the base data
     DatiBaseConta& base = d.kind->GetDatiBase();
     base.DivisaBase = "CHF";
@@ -335,7 +335,7 @@ TEST(ContDoppiaConversion, CurrencyTwoNeedsItsRateAndRoundsToItsDecimalsFirst) {
 }
 
 TEST(ContDoppiaConversion, RefreshTakesCurrencyTwoFromTheRateTable) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     NewDocument d(120);
     DatiBaseConta& base = d.kind->GetDatiBase();
     base.DivisaBase = "CHF";

@@ -160,7 +160,7 @@ const char* const kVatCurrencies =
 }  // namespace
 
 TEST(ContDoppiaTables, ANewSimpleDocumentHasTheTablesColumnsAndViewsOfItsKind) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ProgramStrings strings;
     NewDocument d(100);
     ASSERT_NE(d.kind, nullptr);
@@ -170,7 +170,7 @@ TEST(ContDoppiaTables, ANewSimpleDocumentHasTheTablesColumnsAndViewsOfItsKind) {
 }
 
 TEST(ContDoppiaTables, ANewVatDocumentWithCurrenciesHasTheTablesColumnsAndViewsOfItsKind) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ProgramStrings strings;
     NewDocument d(130);
     ASSERT_NE(d.kind, nullptr);
@@ -180,7 +180,7 @@ TEST(ContDoppiaTables, ANewVatDocumentWithCurrenciesHasTheTablesColumnsAndViewsO
 
 // The fixed-rate variants hold the rate in the base data: the same tables without 105.
 TEST(ContDoppiaTables, AFixedRateDocumentHasNoRateTable) {
-    ResetSettings();
+    ScopedSettings fresh;  // the defaults, and the settings before back at the end
     ProgramStrings strings;
     NewDocument d(150);
     ASSERT_NE(d.kind, nullptr);

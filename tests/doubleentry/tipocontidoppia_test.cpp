@@ -33,6 +33,7 @@ struct Account {
 
 class AccountChecks : public ::testing::Test {
 protected:
+    ScopedSettings freshSettings;  // whatever a test sets goes with it
     void Make(int number, std::vector<Account> rows) {
         ResetSettings();
         CartellaAppDes type(100, number, 100);

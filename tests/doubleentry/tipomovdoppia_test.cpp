@@ -30,6 +30,7 @@ TipoRiga Row(const Cells& cells) {
 
 class TransactionChecks : public ::testing::Test {
 protected:
+    ScopedSettings freshSettings;  // whatever a test sets goes with it
     void Make(int number) {
         ResetSettings();
         CartellaAppDes type(100, number, 100);
