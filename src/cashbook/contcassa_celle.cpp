@@ -6,6 +6,7 @@
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
 #include "cashbook/cassafields.h"
+#include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
 #include "tables/kdtabdati.h"
@@ -14,12 +15,6 @@
 using namespace cassa;
 
 namespace {
-
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
 
 // The typed text as an amount of that format, without sign.
 CStringA Unsigned(const CStringA& typed, DecimalFormat format) {

@@ -14,6 +14,7 @@
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "cashbook/cassafields.h"
+#include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/tipomovcassa.h"
 #include "documents/kelcartella.h"
@@ -82,17 +83,6 @@ const std::vector<Entry>& InitResponseTable() {
         {kCmPeriod, &ContCassaBase::CalculatePeriod, nullptr},
     };
     return table;
-}
-
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
-CStringA Absolute(CStringA amount) {
-    amount.MakePositive();
-    return amount;
 }
 
 CStringA LongDate(CStringA date) {

@@ -3,6 +3,7 @@
 #include "accounting/amountarithmetic.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
+#include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/tipoconticassa.h"
 #include "cashbook/tipomovcassa.h"
@@ -35,12 +36,6 @@ enum : int {
     kMsgNotBalanced = 6062,
     kMsgCategoryNotFound = 6063,
 };
-
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
 
 bool FindCode(KDTabDati* table, int field, const CStringA& code, TipoMovCassa::Voce& voce) {
     int row = -1;

@@ -8,6 +8,7 @@
 #include "base/contcampo.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
+#include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/tipomovcassa.h"
 #include "tables/kdtabdati.h"
@@ -39,17 +40,6 @@ bool IsProcessedColumn(int column) {
         case kTrDecrease: return true;
         default: return false;
     }
-}
-
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
-CStringA Absolute(CStringA amount) {
-    amount.MakePositive();
-    return amount;
 }
 
 // The rate row of the second currency: MULT and RATE of the exchange-rate layout.

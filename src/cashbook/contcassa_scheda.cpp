@@ -7,6 +7,7 @@
 #include "accounting/tableids.h"
 #include "base/waittool.h"
 #include "cashbook/cassafields.h"
+#include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/tipomovcassa.h"
 #include "documents/kelcartella.h"
@@ -29,17 +30,6 @@ constexpr int kIdVatMark = 5109;
 constexpr int kIdPreparing = 3130;
 constexpr u32 kTotalsRowKind = 2;
 constexpr int kCardProtection = 1;
-
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
-CStringA Absolute(CStringA amount) {
-    amount.MakePositive();
-    return amount;
-}
 
 CStringA Negated(const CStringA& amount) {
     if (!amount.HasText()) return amount;

@@ -8,6 +8,7 @@
 #include "base/contcampo.h"
 #include "base/md5hex.h"
 #include "cashbook/cassafields.h"
+#include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
 #include "platform/uihost.h"
@@ -51,12 +52,6 @@ CStringA Regional(CStringA amount) {
 CStringA Shortened(CStringA digest) {
     if (digest.Length() > kDigestShown) digest.SetLength(kDigestShown);
     return digest;
-}
-
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
 }
 
 }  // namespace
