@@ -3,9 +3,10 @@
 #include "documents/storagetype.h"
 #include "support/sampledocument.h"
 
+#include "benchmeasure.h"
+
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,28 +35,13 @@ std::unique_ptr<KelCartella> BigDocument() {
     return doc;
 }
 
-double PeakMegabytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-long FileBytes(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return -1;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
-    return size;
-}
-
 void BM_SaveV400(benchmark::State& state) {
     const std::string path = BenchPath();
     auto doc = BigDocument();
     for (auto _ : state) {
         if (!SaveDocumentFile(*doc, path.c_str())) state.SkipWithError("save failed");
     }
-    state.counters["file_MB"] = static_cast<double>(FileBytes(path)) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = FileMegabytes(path);
     state.counters["peak_MB"] = PeakMegabytes();
     std::remove(path.c_str());
 }
@@ -73,7 +59,7 @@ void BM_LoadV400(benchmark::State& state) {
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["file_MB"] = static_cast<double>(FileBytes(path)) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = FileMegabytes(path);
     state.counters["peak_MB"] = PeakMegabytes();
     std::remove(path.c_str());
 }

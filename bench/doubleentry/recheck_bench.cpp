@@ -16,9 +16,10 @@
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
 
+#include "benchmeasure.h"
+
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,21 +38,6 @@ std::string BenchPath() {
     const char* base = std::getenv("TMPDIR");
     std::string path = base != nullptr && *base != 0 ? base : "/tmp";
     return path + "/kel_recheck_bench_" + std::to_string(::getpid()) + ".ac2";
-}
-
-double PeakMegabytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-double FileMegabytes(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return -1;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
-    return static_cast<double>(size) / (1024.0 * 1024.0);
 }
 
 CStringA Text(long long n) {
