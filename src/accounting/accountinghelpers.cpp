@@ -42,12 +42,6 @@ constexpr int kIdMessageRows = 3749;
 constexpr int kIdProtectedRows = 3751;
 constexpr u32 kChoiceKeyWidth = 15;
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 CStringA CodeField(KDTabDati& codes, int row, int field) {
     CStringA text;
     codes.GetCellText(row, field, text);
@@ -123,7 +117,7 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
     if (vatCodes == nullptr) return false;
     CStringA base = amount;
     base.MakePositive();
-    CStringA code = Field(row, kFieldVatCode);
+    CStringA code = row.FieldText(kFieldVatCode);
     bool negativeCode = false;
     int codeRow = -1;
     bool found = false;
@@ -136,8 +130,8 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
         RemoveComputedVat(row);
         return false;
     }
-    const CStringA cc = Field(row, kFieldVatPercCc);
-    const CStringA exempt = Field(row, kFieldVatPercExempt);
+    const CStringA cc = row.FieldText(kFieldVatPercCc);
+    const CStringA exempt = row.FieldText(kFieldVatPercExempt);
     CStringA rate = CodeField(*vatCodes, codeRow, kFieldVatCodePercent);
     const bool gross = CodeField(*vatCodes, codeRow, kFieldVatCodeGross).HasText();
     CStringA account = CodeField(*vatCodes, codeRow, kFieldVatCodeAccount);
@@ -182,11 +176,11 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
 void ListAccountChoices(KDTabDati* accounts, ListaContCampo& out) {
     if (accounts == nullptr) return;
     ForEachRowOf(accounts->GetRows(), [&](const TipoRiga& row, int) {
-        const CStringA account = Field(row, kAccount);
+        const CStringA account = row.FieldText(kAccount);
         if (!account.HasText()) return;
         ContCampo entry;
         entry.SetField(1, account);
-        entry.SetField(2, Padded(account, kChoiceKeyWidth) + Field(row, kAccountDescription));
+        entry.SetField(2, Padded(account, kChoiceKeyWidth) + row.FieldText(kAccountDescription));
         entry.SetField(3, IsCostCentre(account) ? account : " " + account);
         out.Add(entry);
     });
@@ -220,20 +214,20 @@ bool GetTransactionCaption(KDTabDati* table, int row, CStringA& text) {
     table->GetRow(row, r);
     const int id = table->GetId();
     if (id == kIdTransactions || id == kIdVatReport || id == kIdAccountCard) {
-        CStringA date = Field(r, kFieldTransDate);
+        CStringA date = r.FieldText(kFieldTransDate);
         date.FormatDateLong();
         text += "\n" + ColumnHeader(*table, kFieldTransDate) + ": " + date + "   " +
-                ColumnHeader(*table, kFieldTransDoc) + ": " + Field(r, kFieldTransDoc);
+                ColumnHeader(*table, kFieldTransDoc) + ": " + r.FieldText(kFieldTransDoc);
         return true;
     }
-    if ((id == kIdAccounts || id == kIdOldAccounts) && Field(r, kAccount).HasText()) {
-        text += "\n" + ColumnHeader(*table, kAccount) + ": " + Field(r, kAccount) + "  " +
-                Field(r, kAccountDescription);
+    if ((id == kIdAccounts || id == kIdOldAccounts) && r.FieldText(kAccount).HasText()) {
+        text += "\n" + ColumnHeader(*table, kAccount) + ": " + r.FieldText(kAccount) + "  " +
+                r.FieldText(kAccountDescription);
         return true;
     }
-    if (id == kIdExchangeRates && Field(r, kFieldRateCurrency).HasText()) {
-        text += "\n" + ColumnHeader(*table, kFieldRateCurrency) + ": " + Field(r, kFieldRateCurrency) + "  " +
-                Field(r, kFieldRateDescription);
+    if (id == kIdExchangeRates && r.FieldText(kFieldRateCurrency).HasText()) {
+        text += "\n" + ColumnHeader(*table, kFieldRateCurrency) + ": " + r.FieldText(kFieldRateCurrency) + "  " +
+                r.FieldText(kFieldRateDescription);
         return true;
     }
     return false;
@@ -258,7 +252,7 @@ void ClearTransactionLock(DatiBaseConta& base, KDTabDati* transactions) {
 }
 
 bool ClearRowLock(TipoRiga& row) {
-    if (row.GetProtection() == 2 || !Field(row, kFieldLockNum).HasText()) return false;
+    if (row.GetProtection() == 2 || !row.FieldText(kFieldLockNum).HasText()) return false;
     for (int f : std::initializer_list<int>{kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine}) row.RemoveField(f);
     return true;
 }
@@ -281,7 +275,7 @@ bool CopyAccountDescription(KDTabDati* accounts, int accountRow, TipoRiga& row, 
     if (accounts == nullptr) return false;
     CStringA description;
     if (accountRow >= 0) accounts->GetCellText(accountRow, kAccountDescription, description);
-    if (Field(row, field) == description) return false;
+    if (row.FieldText(field) == description) return false;
     row.SetFieldText(field, description);
     return true;
 }

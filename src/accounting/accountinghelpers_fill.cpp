@@ -32,12 +32,6 @@ constexpr int kDescription = 12;
 constexpr int kIdMemorizedNotFound = 3067;
 constexpr int kDateLookBack = 20;
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 CStringA Upper(CStringA text) {
     text.MakeUpper();
     return text;
@@ -83,14 +77,14 @@ int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const C
     if (document != nullptr) document->CommitMemorizedLines();
     TipoRiga current;
     table.GetRow(row, current);
-    const CStringA date = Field(current, kFieldTransDate);
+    const CStringA date = current.FieldText(kFieldTransDate);
     const RigaList lines(table.GetSecondRows());
     WaitToolAccess progress(lines.RowCount());
     std::vector<TipoRiga> copies;
     bool refused = false;
     ForEachRowOf(lines, [&](const TipoRiga& line, int) {
         if (WaitTool* tool = GetWaitTool()) tool->Step(1);
-        if (refused || Upper(Field(line, kFieldTransDoc)) != name) return;
+        if (refused || Upper(line.FieldText(kFieldTransDoc)) != name) return;
         TipoRiga copy(line);
         CStringA dateText = date, number = next;
         refused = !table.SetRowFieldChecked(copy, kFieldTransDate, dateText) ||
@@ -203,7 +197,7 @@ bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fie
     CStringA best;
     ForEachRowOf(table->GetRows(), [&](const TipoRiga& candidate, int index) {
         if (index == row) return;
-        const CStringA description = Field(candidate, kDescription);
+        const CStringA description = candidate.FieldText(kDescription);
         if (!Upper(description).StartsWith(typed)) return;
         if (winner < 0 || description.Less(best)) {
             winner = index;

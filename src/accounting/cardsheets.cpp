@@ -29,12 +29,6 @@ constexpr int kPeriodHelpId = 2430;
 
 std::string Text(const CStringA& text) { return std::string(text.CStr(), text.Length()); }
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 // Whole rows selected in the accounts grid narrow the offer to them.
 bool SelectedAccountRows(KelDataWindow& window, int& first, int& last) {
     const KelDataView* view = window.GetCurrentView();
@@ -54,12 +48,12 @@ ListaContCampo OfferedAccounts(KDTabDati& accounts, KelDataWindow& window) {
     ListaContCampo entries;
     ForEachRowOf(accounts.GetRows(), [&](const TipoRiga& row, int index) {
         if (index < first || index > last) return;
-        CStringA account = Field(row, kAccount);
+        CStringA account = row.FieldText(kAccount);
         account.StripChar(true, ' ');
         if (!account.HasText()) return;
         ContCampo entry;
         entry.SetField(1, account);
-        entry.SetField(2, account + " " + Field(row, kAccountDescription));
+        entry.SetField(2, account + " " + row.FieldText(kAccountDescription));
         entries.Add(entry);
     });
     return entries;

@@ -57,12 +57,6 @@ const char* const kKeyRecoverable = "_rec_";
 const char* const kKeyOverall = "_tot_";
 const char* const kKeySeparator = "  ";
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 CStringA WithoutMinus(CStringA code) {
     TakeMinusSign(code, 0);
     return code;
@@ -209,8 +203,8 @@ void RiassuntoIva::CollectTransactions() {
     WaitToolAccess progress(m_transactions->RowCount(), kIdPreparing);
     ForEachRowOf(m_transactions->GetRows(), [&](const TipoRiga& row, int index) {
         Step();
-        const CStringA date = Field(row, kFieldTransDate);
-        const CStringA code = WithoutMinus(Field(row, kFieldVatCode));
+        const CStringA date = row.FieldText(kFieldTransDate);
+        const CStringA code = WithoutMinus(row.FieldText(kFieldVatCode));
         if (!code.HasText()) return;
         if (start.HasText() && date.Less(start)) return;
         if (end.HasText() && date.Greater(end)) return;
@@ -248,13 +242,13 @@ void RiassuntoIva::FillVatNumbers() {
     WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
     ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
         Step();
-        const CStringA stored = Field(row, kFieldVatNumber);
+        const CStringA stored = row.FieldText(kFieldVatNumber);
         CStringA number = stored;
-        if (!number.HasText()) number = VatNumberOf(Field(row, kCcThird), true);
+        if (!number.HasText()) number = VatNumberOf(row.FieldText(kCcThird), true);
         if (m_contDoppia != nullptr && !number.HasText())
-            number = VatNumberOf(Field(row, kAcctDebit), false);
+            number = VatNumberOf(row.FieldText(kAcctDebit), false);
         if (m_contDoppia != nullptr && !number.HasText())
-            number = VatNumberOf(Field(row, kAcctCredit), false);
+            number = VatNumberOf(row.FieldText(kAcctCredit), false);
         if (number.HasText() && number != stored) row.SetFieldText(kFieldVatNumber, number);
     });
 }
@@ -263,10 +257,10 @@ void RiassuntoIva::SplitRecoverableDue() {
     WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
     ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
         Step();
-        CStringA taxable = Field(row, kFieldVatTaxable);
-        CStringA vat = Field(row, kFieldVatAmount);
-        CStringA posted = Field(row, kFieldVatPosted);
-        CStringA code = Field(row, kFieldVatCode);
+        CStringA taxable = row.FieldText(kFieldVatTaxable);
+        CStringA vat = row.FieldText(kFieldVatAmount);
+        CStringA posted = row.FieldText(kFieldVatPosted);
+        CStringA code = row.FieldText(kFieldVatCode);
         const bool negative = TakeMinusSign(code, 0);
         int codeRow = -1;
         CStringA isDue;
@@ -294,7 +288,7 @@ void RiassuntoIva::SplitRecoverableDue() {
         // Rows the checks found in error keep their texts but add nothing up.
         CStringA mark;
         row.GetEnteredText(kErrorMark, mark);
-        if (Field(row, kErrorMark).HasText() || mark.HasText())
+        if (row.FieldText(kErrorMark).HasText() || mark.HasText())
             for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldReportDue, kFieldReportRecover, kFieldReportTaxable2, kFieldReportDue2,
                           kFieldReportRecover2})
                 row.RemoveField(f);
@@ -315,20 +309,20 @@ int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup) {
     const DecimalFormat format2 = currency2 ? m_contDoppia->GetBaseData().formatoDivise : m_format;
     int appended = 0;
     ForEachRowOf(m_collected, [&](const TipoRiga& collected, int) {
-        const bool match = byGroup ? Field(collected, kFieldReportGr) == key
-                                   : WithoutMinus(Field(collected, kFieldVatCode)) == key;
+        const bool match = byGroup ? collected.FieldText(kFieldReportGr) == key
+                                   : WithoutMinus(collected.FieldText(kFieldVatCode)) == key;
         if (!match) return;
         TipoRiga row(collected);
         row.SetFieldText(kFieldReportGr, key);
         row.SetFieldText(kFieldReportBalance, balance);
-        row.CalcField(kFieldReportBalance, Field(row, kFieldReportRecover), m_format, kCalcAdd);
-        row.CalcField(kFieldReportBalance, Field(row, kFieldReportDue), m_format, kCalcSubtract);
-        balance = Field(row, kFieldReportBalance);
+        row.CalcField(kFieldReportBalance, row.FieldText(kFieldReportRecover), m_format, kCalcAdd);
+        row.CalcField(kFieldReportBalance, row.FieldText(kFieldReportDue), m_format, kCalcSubtract);
+        balance = row.FieldText(kFieldReportBalance);
         if (currency2) {
             row.SetFieldText(kFieldReportBalance2, balance2);
-            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportRecover2), format2, kCalcAdd);
-            row.CalcField(kFieldReportBalance2, Field(row, kFieldReportDue2), format2, kCalcSubtract);
-            balance2 = Field(row, kFieldReportBalance2);
+            row.CalcField(kFieldReportBalance2, row.FieldText(kFieldReportRecover2), format2, kCalcAdd);
+            row.CalcField(kFieldReportBalance2, row.FieldText(kFieldReportDue2), format2, kCalcSubtract);
+            balance2 = row.FieldText(kFieldReportBalance2);
         }
         AppendRow(row);
         ++appended;
@@ -362,9 +356,9 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
         AppendSeparator();
     };
     ForEachRowOf(codes, [&](const TipoRiga& codeRow, int) {
-        const CStringA code = Field(codeRow, kFieldVatCodeCode);
-        if (!code.HasText() || Field(codeRow, kFieldVatCodeDue).HasText() != due) return;
-        CStringA rate = Field(codeRow, kFieldVatCodePercent);
+        const CStringA code = codeRow.FieldText(kFieldVatCodeCode);
+        if (!code.HasText() || codeRow.FieldText(kFieldVatCodeDue).HasText() != due) return;
+        CStringA rate = codeRow.FieldText(kFieldVatCodePercent);
         if (!rate.HasText()) rate = "0.0";
         if (open && rate != previousRate) closeBlock();
         previousRate = rate;
@@ -375,7 +369,7 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
         AppendTransactions(code, false);
         AppendRow(TotalRow(code, prefix + rate,
                            m_document->LoadString(kIdTotalCode) + code + " " +
-                               Field(codeRow, kFieldVatCodeDescription),
+                               codeRow.FieldText(kFieldVatCodeDescription),
                            BoldStyleNumber()));
     });
     if (open) closeBlock();

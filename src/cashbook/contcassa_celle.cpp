@@ -62,7 +62,7 @@ bool ContCassaBase::ExecuteCellCommand(int tableId, int row, int column, CString
 bool ContCassaBase::SetAmountAndCurrency2(int row, const CStringA& text, int column) {
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return false;
-    CStringA increase = Field(copy, kTrIncrease), decrease = Field(copy, kTrDecrease);
+    CStringA increase = copy.FieldText(kTrIncrease), decrease = copy.FieldText(kTrDecrease);
     const CStringA value = Unsigned(text, GetAmountFormat());
     (column == kTrIncrease ? increase : decrease) = value;
     Put(copy, kTrIncrease, increase);

@@ -291,7 +291,7 @@ void ContCassaBase::CalculatePeriodTotals(const CStringA& start, const CStringA&
         if (tool != nullptr) tool->Step();
         TipoRiga row;
         transactions.GetRow(i, row);
-        const CStringA date = Field(row, kFieldTransDate);
+        const CStringA date = row.FieldText(kFieldTransDate);
         if (end.HasText() && date > end) continue;
         m.Clear(i);
         ReadTransaction(row, m);

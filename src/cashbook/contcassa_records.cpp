@@ -62,10 +62,10 @@ bool TipoMovCassa::HasContent() const {
 }
 
 bool ContCassaBase::ReadAccount(const TipoRiga& row, TipoContiCassa& out) {
-    out.group = Field(row, kCatGroup);
-    out.account = Field(row, kCatAccount);
-    out.belongsTo = Field(row, kCatGr);
-    out.balance = Field(row, kCatBalance);
+    out.group = row.FieldText(kCatGroup);
+    out.account = row.FieldText(kCatAccount);
+    out.belongsTo = row.FieldText(kCatGr);
+    out.balance = row.FieldText(kCatBalance);
     if (out.account.HasText() && out.account.CharAt(0) == '.') out.costCentre1 = 1;
     if (m_conti == nullptr) return true;
     if (out.group.HasText()) {
@@ -97,16 +97,16 @@ bool ContCassaBase::ReportAccountErrors(const TipoContiCassa& r) {
 
 bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
     const DecimalFormat format = GetAmountFormat();
-    m.sysCod = Field(row, kTrSysCod);
+    m.sysCod = row.FieldText(kTrSysCod);
     if (row.GetKind() == kTotalsRowKind) return true;
-    m.income = Field(row, kTrIncrease);
-    m.expense = Field(row, kTrDecrease);
-    m.gross = Field(row, kTrGross);
-    m.net = Field(row, kTrNet);
-    m.category.code = Field(row, kTrCategory);
+    m.income = row.FieldText(kTrIncrease);
+    m.expense = row.FieldText(kTrDecrease);
+    m.gross = row.FieldText(kTrGross);
+    m.net = row.FieldText(kTrNet);
+    m.category.code = row.FieldText(kTrCategory);
 
     if (m_datiBase.conIva) {
-        m.vatCode.code = Field(row, kFieldVatCode);
+        m.vatCode.code = row.FieldText(kFieldVatCode);
         TakeMinusSign(m.vatCode.code, 0);
         if (m.vatCode.code.HasText() &&
             FindCode(m_codiciIva, kFieldVatCodeCode, m.vatCode.code, m.vatCode)) {
@@ -114,9 +114,9 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
             m_codiciIva->GetCellText(m.vatCode.row, kFieldVatCodeNoWarn, noWarn);
             m.vatCodeNoWarn = noWarn.HasText() ? 1 : 0;
         }
-        m.vatPosted = Field(row, kFieldVatPosted);
+        m.vatPosted = row.FieldText(kFieldVatPosted);
         m.vatPosted.MakePositive();
-        m.vatAccount.code = Field(row, kFieldVatAccount);
+        m.vatAccount.code = row.FieldText(kFieldVatAccount);
         if (m.vatAccount.code.HasText()) {
             m.vatAccount.negative = TakeMinusSign(m.vatAccount.code, 0) ? 1 : 0;
             FindCode(m_conti, kCatAccount, m.vatAccount.code, m.vatAccount);
@@ -124,9 +124,9 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
     }
 
     if (m_datiBase.conDivise) {
-        m.gross2 = Field(row, kTrGross2);
-        m.net2 = Field(row, kTrNet2);
-        m.currency2Amount = Field(row, kTrCurrency2Amt);
+        m.gross2 = row.FieldText(kTrGross2);
+        m.net2 = row.FieldText(kTrNet2);
+        m.currency2Amount = row.FieldText(kTrCurrency2Amt);
         m.calculatedCurrency2Amount = Currency2OfDifference(m.income, m.expense);
         if (m.calculatedCurrency2Amount != m.currency2Amount) {
             m.currency2Mismatch = 1;
@@ -148,7 +148,7 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
     } centres[] = {{kTrCcThird, ';'}, {kTrCc1, '.'}, {kTrCc2, ','}};
     for (int i = 0; i < 3; ++i) {
         TipoMovCassa::Voce& cc = m.costCentres[i];
-        cc.code = Field(row, centres[i].field);
+        cc.code = row.FieldText(centres[i].field);
         if (!cc.code.HasText()) continue;
         cc.negative = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
         FindCode(m_conti, kCatAccount, cc.code, cc);
@@ -162,7 +162,7 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
         if (m.difference.HasText()) m.differenceNotZero = 1;
     }
 
-    m.date = Field(row, kFieldTransDate);
+    m.date = row.FieldText(kFieldTransDate);
     const DatiBaseConta& d = m_datiBase;
     if (m.date.HasText()) {
         if (d.DataInizio.HasText() && DateOrder(d.DataInizio, m.date) > 0) m.dateBeforeOpening = 1;

@@ -82,14 +82,14 @@ CStringA ContCassaBase::Currency2OfDifference(const CStringA& a, const CStringA&
 
 bool ContCassaBase::ComputeCurrency2Amount(TipoRiga& row, int) {
     row.SetFieldText(kTrCurrency2Amt,
-                     Currency2OfDifference(Field(row, kTrIncrease), Field(row, kTrDecrease)));
+                     Currency2OfDifference(row.FieldText(kTrIncrease), row.FieldText(kTrDecrease)));
     return true;
 }
 
 bool ContCassaBase::ComputeTransactionVat(TipoRiga& row, int rowIndex) {
     const DecimalFormat format = GetAmountFormat();
-    const CStringA income = Field(row, kTrIncrease);
-    const CStringA expense = Field(row, kTrDecrease);
+    const CStringA income = row.FieldText(kTrIncrease);
+    const CStringA expense = row.FieldText(kTrDecrease);
     CStringA a;  // signed: income positive; empty when the row has neither
     if (income.HasText() || expense.HasText())
         a.SetNumber(income.ToLongDouble() - expense.ToLongDouble(), format, false);
@@ -105,10 +105,10 @@ bool ContCassaBase::ComputeTransactionVat(TipoRiga& row, int rowIndex) {
     }
     CStringA gross = a, net = a;
     if (vatDone) {
-        CStringA vat = Field(row, kFieldVatAmount);
-        CStringA posted = Field(row, kFieldVatPosted);
-        const bool netAmounts = Field(row, kTrVatIsNet).HasText();
-        const bool exempt = Field(row, kFieldVatPercExempt).HasText();
+        CStringA vat = row.FieldText(kFieldVatAmount);
+        CStringA posted = row.FieldText(kFieldVatPosted);
+        const bool netAmounts = row.FieldText(kTrVatIsNet).HasText();
+        const bool exempt = row.FieldText(kFieldVatPercExempt).HasText();
         if (posted.ToLongDouble() < 0) {
             posted.MakePositive();
             vat.MakePositive();

@@ -123,7 +123,7 @@ void ContCassaBase::BuildAccountCard(CStringA code) {
         }
         if (m.vatAccount.code.HasText() && m.vatAccount.code == code) {
             included = true;
-            copy.SetFieldText(kTrDescription, vatMark + Field(copy, kTrDescription));
+            copy.SetFieldText(kTrDescription, vatMark + copy.FieldText(kTrDescription));
             CStringA converted;
             ConvertBasicToCurrency2(m.vatPosted, converted);
             const bool due = m.vatAccount.negative != 0;
@@ -165,12 +165,12 @@ void ContCassaBase::FinishAccountCard() {
         if (tool != nullptr) tool->Step();
         TipoRiga row;
         rows.GetRow(i, row);
-        const CStringA date = Field(row, kFieldTransDate);
+        const CStringA date = row.FieldText(kFieldTransDate);
         const bool inPeriod =
             !d.soloPeriodoCorrente ||
             !((d.periodoInizioCorrente.HasText() && date < d.periodoInizioCorrente) ||
               (d.periodoFineCorrente.HasText() && date > d.periodoFineCorrente));
-        const CStringA increase = Field(row, kTrIncrease), decrease = Field(row, kTrDecrease);
+        const CStringA increase = row.FieldText(kTrIncrease), decrease = row.FieldText(kTrDecrease);
         row.SetFieldText(kTrBalance, balance);
         if (increase.HasText()) {
             row.CalcField(kTrBalance, increase, format, kCalcAdd);
@@ -181,10 +181,10 @@ void ContCassaBase::FinishAccountCard() {
             if (inPeriod) totals.CalcField(kTrDecrease, decrease, format, kCalcAdd);
         }
         if (d.conDivise) {
-            AddAmount(balance2, Field(row, kTrCurrency2Amt), kCalcAdd, format2);
+            AddAmount(balance2, row.FieldText(kTrCurrency2Amt), kCalcAdd, format2);
             row.SetFieldText(kTrCurrency2Balance, balance2);
         }
-        balance = Field(row, kTrBalance);
+        balance = row.FieldText(kTrBalance);
         if (inPeriod) {
             d.schedaConRighe = 1;
             (void)rows.SetRow(i, row);

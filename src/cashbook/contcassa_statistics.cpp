@@ -109,15 +109,15 @@ void ContCassaBase::AddCategoryStatistics() {
     ForEachRowOf(m_conti->GetRows(), [&](const TipoRiga& row, int) {
         if (row.GetStatus() == 2) ++errors;
         if (row.GetStatus() == 1) ++messages;
-        const CStringA group = Field(row, kCatGroup);
-        const CStringA account = Field(row, kCatAccount);
-        const CStringA balance = Field(row, kCatBalance);
+        const CStringA group = row.FieldText(kCatGroup);
+        const CStringA account = row.FieldText(kCatAccount);
+        const CStringA balance = row.FieldText(kCatBalance);
         if (group.HasText()) ++groups;
         if (!account.HasText()) return;
         ++accounts;
         if (!balance.HasText()) return;
         ++withBalance;
-        digest = Md5Hex(digest + account + group + Field(row, kFieldBClass) + balance, false);
+        digest = Md5Hex(digest + account + group + row.FieldText(kFieldBClass) + balance, false);
     });
     digest = Shortened(digest);
     if (!digest.HasText()) digest.PadToLength(kDigestShown, true);

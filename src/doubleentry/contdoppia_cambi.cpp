@@ -7,14 +7,8 @@
 
 namespace {
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 bool TiedToEuro(const TipoRiga& row) {
-    const CStringA reference = Field(row, kFieldThirdCurrency);
+    const CStringA reference = row.FieldText(kFieldThirdCurrency);
     return reference.Length() != 0 && reference == EuroCode();
 }
 
@@ -44,10 +38,10 @@ bool ContDoppiaBase::ConvertToBasicAmountAtOpeningRate(TipoRiga* rateRow, const 
                                                        CStringA& out) const {
     out.Clear();
     if (rateRow == nullptr) return false;
-    rateRow->SetFieldText(kFieldRate, Field(*rateRow, kFieldRateOpening));
+    rateRow->SetFieldText(kFieldRate, rateRow->FieldText(kFieldRateOpening));
     if (TiedToEuro(*rateRow)) {
-        rateRow->SetFieldText(kFieldLegReferenceRate, Field(*rateRow, kFieldLegReferenceOpening));
-        rateRow->SetFieldText(kFieldLegCurrencyRate, Field(*rateRow, kFieldLegCurrencyOpening));
+        rateRow->SetFieldText(kFieldLegReferenceRate, rateRow->FieldText(kFieldLegReferenceOpening));
+        rateRow->SetFieldText(kFieldLegCurrencyRate, rateRow->FieldText(kFieldLegCurrencyOpening));
     }
     return ConvertToBasicAmount(rateRow, amount, out);
 }
@@ -81,9 +75,9 @@ void ContDoppiaBase::RefreshCurrency2Rate() {
     if (m_datiBase.DivisaBase != m_datiBase.Divisa2) {
         TipoRiga rate;
         if (LookupExchangeRate(m_datiBase.Divisa2, &rate)) {
-            m_datiBase.Divisa2_Molt = Field(rate, kFieldRateMult);
-            m_datiBase.Divisa2_Cambio = Field(rate, kFieldRate);
-            m_datiBase.formatoDivisa2.decimals = Field(rate, kFieldRateDecimals).ToInt();
+            m_datiBase.Divisa2_Molt = rate.FieldText(kFieldRateMult);
+            m_datiBase.Divisa2_Cambio = rate.FieldText(kFieldRate);
+            m_datiBase.formatoDivisa2.decimals = rate.FieldText(kFieldRateDecimals).ToInt();
         }
     }
     m_cambioDivisa2Caricato = 1;

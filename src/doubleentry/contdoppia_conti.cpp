@@ -15,12 +15,6 @@ enum : int {
     kDebit = 26, kCredit = 27, kCurrency = 50, kCurrencyOpen = 51, kCurrencyBalance = 52,
 };
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 }  // namespace
 
 void TipoContiDoppia::Clear(int rowIndex) {
@@ -41,18 +35,18 @@ void TipoContiDoppia::Clear(int rowIndex) {
 bool TipoContiDoppia::HasMovement(const TipoRiga* accountRow) const {
     if (opening.HasText() || currencyOpening.HasText()) return true;
     return accountRow != nullptr &&
-           (Field(*accountRow, kDebit).HasText() || Field(*accountRow, kCredit).HasText());
+           (accountRow->FieldText(kDebit).HasText() || accountRow->FieldText(kCredit).HasText());
 }
 
 bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDoppia* out) {
     if (row == nullptr || out == nullptr) return true;
     TipoContiDoppia& r = *out;
-    r.group = Field(*row, kGroup);
-    r.account = Field(*row, kAccount);
-    r.baseClass = Field(*row, kBClass);
-    r.groupOf = Field(*row, kGr);
-    r.opening = Field(*row, kOpening);
-    r.balance = Field(*row, kBalance);
+    r.group = row->FieldText(kGroup);
+    r.account = row->FieldText(kAccount);
+    r.baseClass = row->FieldText(kBClass);
+    r.groupOf = row->FieldText(kGr);
+    r.opening = row->FieldText(kOpening);
+    r.balance = row->FieldText(kBalance);
     r.classNumber = r.baseClass.ToInt();
     if (r.account.HasText()) {
         switch (r.account.CStr()[0]) {
@@ -66,9 +60,9 @@ bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDo
         r.errors[TipoContiDoppia::WarnAccountWithoutClass] = 1;
 
     if (m_datiBase.conDivise) {
-        r.currency = Field(*row, kCurrency);
-        r.currencyOpening = Field(*row, kCurrencyOpen);
-        r.currencyBalance = Field(*row, kCurrencyBalance);
+        r.currency = row->FieldText(kCurrency);
+        r.currencyOpening = row->FieldText(kCurrencyOpen);
+        r.currencyBalance = row->FieldText(kCurrencyBalance);
         if (!r.currency.HasText()) {
             if (r.account.HasText() && r.currencyOpening.HasText())
                 r.errors[TipoContiDoppia::ErrCurrencyMissing] = 1;
@@ -81,10 +75,10 @@ bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDo
                 if (r.currencyOpening.HasText() || r.account.HasText())
                     r.errors[TipoContiDoppia::ErrCurrencyMissing] = 1;
             } else {
-                r.multiplier = Field(rateRow, kFieldRateMult);
-                r.rate = Field(rateRow, kFieldRate);
-                r.openingRate = Field(rateRow, kFieldRateOpening);
-                r.fixedRate = Field(rateRow, kFieldRateFixed).HasText() ? 1 : 0;
+                r.multiplier = rateRow.FieldText(kFieldRateMult);
+                r.rate = rateRow.FieldText(kFieldRate);
+                r.openingRate = rateRow.FieldText(kFieldRateOpening);
+                r.fixedRate = rateRow.FieldText(kFieldRateFixed).HasText() ? 1 : 0;
                 if (r.fixedRate) {
                     r.openingRate = r.rate;
                     rateRow.SetFieldText(kFieldRateOpening, r.rate);

@@ -21,12 +21,6 @@
 
 namespace {
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 CStringA Cell(KDTabDati* table, int row, int field) {
     CStringA text;
     if (table != nullptr) table->GetCellText(row, field, text);
@@ -217,7 +211,7 @@ void ContDoppiaBase::ShowTransactionRowInfo(int tableId, int row, int column) {
         if (column == mov::Doc) hint = 5170;
         if (column == mov::Description) hint = 5171;
         if (m_datiBase.conIva && !m_datiBase.conDivise && column == mov::Amount &&
-            m.amount.HasText() && Field(copy, mov::VatCode).HasText())
+            m.amount.HasText() && copy.FieldText(mov::VatCode).HasText())
             hint = 9454;
         if (m_datiBase.conDivise) {
             if (column == mov::ChangeCurrency || column == mov::CurrencyAmt) hint = 9455;
@@ -342,7 +336,7 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
         } else {
             if (!decoded.currency.HasText() || !LookupExchangeRate(decoded.currency, &rateRow))
                 return false;
-            const CStringA multiplier = Field(rateRow, kFieldRateMult);
+            const CStringA multiplier = rateRow.FieldText(kFieldRateMult);
             CStringA rate;
             ComputeRate(multiplier, &rate, decoded.currencyAmount, amount);
             copy.SetFieldText(mov::ChangeMult, multiplier);
@@ -381,8 +375,8 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
             CStringA amount;
             ConvertToBasicAmount(&rateRow, decoded.currencyAmount, amount);
             copy.SetFieldText(mov::ChangeCurrency, currency);
-            copy.SetFieldText(mov::ChangeRate, Field(rateRow, kFieldRate));
-            copy.SetFieldText(mov::ChangeMult, Field(rateRow, kFieldRateMult));
+            copy.SetFieldText(mov::ChangeRate, rateRow.FieldText(kFieldRate));
+            copy.SetFieldText(mov::ChangeMult, rateRow.FieldText(kFieldRateMult));
             copy.SetFieldText(mov::Amount, amount);
         } else {
             return true;  // no rate: nothing is written, and the command counts as done

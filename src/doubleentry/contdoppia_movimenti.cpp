@@ -21,12 +21,6 @@ enum : int {
 
 constexpr u32 kTotalsRowKind = 2;
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 CStringA CellOf(KDTabDati* table, int row, int field) {
     CStringA text;
     if (table != nullptr) table->GetCellText(row, field, text);
@@ -48,29 +42,29 @@ bool TipoMovDoppia::HasContent() const {
 bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     if (row == nullptr || out == nullptr) return true;
     TipoMovDoppia& m = *out;
-    m.sysCod = Field(*row, kSysCod);
+    m.sysCod = row->FieldText(kSysCod);
     if (row->GetKind() == kTotalsRowKind) return true;
     const bool vat = m_datiBase.conIva != 0;
     const bool cur = m_datiBase.conDivise != 0;
     const DecimalFormat format = GetAmountFormat();
 
     if (vat) {  // 2, 3
-        m.vatCode = Field(*row, kFieldVatCode);
+        m.vatCode = row->FieldText(kFieldVatCode);
         TakeMinusSign(m.vatCode, 0);
         if (m.vatCode.HasText()) {
             if ((m.vatCodeRow = FindVatCodeRow(m.vatCode)) < 0) {
                 m.vatCodeNotFound = 1;
             } else {
                 m.vatNoWarn = CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodeNoWarn).HasText() ? 1 : 0;
-                CStringA rate = Field(*row, kFieldVatRate);
+                CStringA rate = row->FieldText(kFieldVatRate);
                 TakeMinusSign(rate, 0);
                 if (NumbersDiffer(CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodePercent), rate))
                     m.vatRateDiffers = 1;
             }
         }
-        m.vatAmount = Field(*row, kFieldVatPosted);
+        m.vatAmount = row->FieldText(kFieldVatPosted);
         TakeMinusSign(m.vatAmount, 0);
-        m.vatAccount = Field(*row, kFieldVatAccount);
+        m.vatAccount = row->FieldText(kFieldVatAccount);
         if (m.vatAccount.HasText()) {
             m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
             if ((m.vatAccountRow = FindAccountRow(m.vatAccount)) < 0) {
@@ -81,14 +75,14 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
             }
         }
     }
-    m.amount = Field(*row, kAmount);  // 4
-    m.date = Field(*row, kFieldTransDate);
+    m.amount = row->FieldText(kAmount);  // 4
+    m.date = row->FieldText(kFieldTransDate);
 
     if (cur) {  // 5
-        m.rate = Field(*row, kRate);
-        m.multiplier = Field(*row, kMult);
-        m.currencyAmount = Field(*row, kCurrencyAmt);
-        m.currency = Field(*row, kCurrencyCode);
+        m.rate = row->FieldText(kRate);
+        m.multiplier = row->FieldText(kMult);
+        m.currencyAmount = row->FieldText(kCurrencyAmt);
+        m.currency = row->FieldText(kCurrencyCode);
         if (m.currency.HasText()) {
             if (m.currency == m_datiBase.DivisaBase) {
                 RoundBasicAmount(m.currencyAmount, m.currencyAmountBasic);
@@ -101,11 +95,11 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
                 if (!LookupExchangeRate(m.currency, &rateRow)) {
                     m.currencyErrors[3] = 1;
                 } else {
-                    m.tableFixed = Field(rateRow, kFieldRateFixed);
-                    m.tableRate = Field(rateRow, kFieldRate);
-                    m.tableMultiplier = Field(rateRow, kFieldRateMult);
-                    m.tableMinRate = Field(rateRow, kFieldRateMin);
-                    m.tableMaxRate = Field(rateRow, kFieldRateMax);
+                    m.tableFixed = rateRow.FieldText(kFieldRateFixed);
+                    m.tableRate = rateRow.FieldText(kFieldRate);
+                    m.tableMultiplier = rateRow.FieldText(kFieldRateMult);
+                    m.tableMinRate = rateRow.FieldText(kFieldRateMin);
+                    m.tableMaxRate = rateRow.FieldText(kFieldRateMax);
                     if (m.tableMultiplier != m.multiplier) m.currencyErrors[10] = 1;
                     TipoRiga entered;
                     entered.SetFieldText(kFieldRateMult, m.multiplier);
@@ -138,8 +132,8 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     auto readSide = [&](int accountField, int postingField, CStringA& account, CStringA& currency,
                         CStringA& posting, CStringA& postingCurrency, i32& rowIndex, u8* errors,
                         i32& klass, bool vatOnThisSide) {
-        account = Field(*row, accountField);
-        posting = Field(*row, postingField);
+        account = row->FieldText(accountField);
+        posting = row->FieldText(postingField);
         if (!account.HasText()) return;
         if ((rowIndex = FindAccountRow(account)) < 0) {
             errors[0] = 1;
@@ -172,7 +166,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     } centres[] = {{kCcThird, ';'}, {kCc1, '.'}, {kCc2, ','}};
     for (int i = 0; i < 3; ++i) {
         TipoMovDoppia::CentroCosto& cc = m.costCentres[i];
-        cc.code = Field(*row, centres[i].field);
+        cc.code = row->FieldText(centres[i].field);
         if (!cc.code.HasText()) continue;
         cc.isCredit = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
         if ((cc.row = FindAccountRow(cc.code)) < 0) {
@@ -228,7 +222,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         if (m_datiBase.DataInizio.HasText() && DateOrder(m_datiBase.DataInizio, m.date) > 0) m.dateErrors[0] = 1;
         if (m_datiBase.DataFine.HasText() && DateOrder(m_datiBase.DataFine, m.date) < 0) m.dateErrors[1] = 1;
         if (m_datiBase.DataMaxBloccoRegistrazioni.HasText() &&
-            DateOrder(m.date, m_datiBase.DataMaxBloccoRegistrazioni) <= 0 && !Field(*row, kFieldLockNum).HasText())
+            DateOrder(m.date, m_datiBase.DataMaxBloccoRegistrazioni) <= 0 && !row->FieldText(kFieldLockNum).HasText())
             m.dateErrors[3] = 1;
     } else if ((m_datiBase.DataRegistrazioneObbligatoria || m_datiBase.DataMaxBloccoRegistrazioni.HasText()) &&
                m.HasContent()) {

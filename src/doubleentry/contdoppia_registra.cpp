@@ -15,30 +15,24 @@ enum : int {
     kAccBalance = 25, kAccDebit = 26, kAccCredit = 27, kAccCurrencyBalance = 52,
 };
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 }  // namespace
 
 bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
     if (row == nullptr) return true;
     const DecimalFormat format = GetAmountFormat();
     CStringA amount;
-    AddAmount(amount, Field(*row, kAmount), kCalcAdd, format);
+    AddAmount(amount, row->FieldText(kAmount), kCalcAdd, format);
     CStringA debit = amount, credit = amount;
     int error = 0;
     if (ComputeRowVat(m_codiciIva, *row, amount, format, error)) {
-        CStringA vat = Field(*row, kFieldVatAmount);
-        CStringA posted = Field(*row, kFieldVatPosted);
+        CStringA vat = row->FieldText(kFieldVatAmount);
+        CStringA posted = row->FieldText(kFieldVatPosted);
         const bool inCredit = TakeMinusSign(posted, 0);
         TakeMinusSign(vat, 0);
         CStringA& vatSide = inCredit ? credit : debit;
         CStringA& otherSide = inCredit ? debit : credit;
-        if (Field(*row, kVatNetFlag).HasText()) {
-            if (Field(*row, kFieldVatPercExempt).HasText()) {
+        if (row->FieldText(kVatNetFlag).HasText()) {
+            if (row->FieldText(kFieldVatPercExempt).HasText()) {
                 CStringA gross = amount;
                 AddAmount(gross, vat, kCalcAdd, format);
                 otherSide = gross;

@@ -34,12 +34,6 @@ void Calc(KDTabDati& table, int row, int field, const CStringA& operand, Decimal
 
 constexpr int kLabelRecalculation = 3127;
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step(1);
 }
@@ -130,8 +124,8 @@ void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {
     for (int i = 0; i < rows.RowCount(); ++i) {
         TipoRiga row;
         rows.GetRow(i, row);
-        if (!Field(row, conto::Account).HasText()) continue;
-        const CStringA currency = Field(row, conto::Currency);
+        if (!row.FieldText(conto::Account).HasText()) continue;
+        const CStringA currency = row.FieldText(conto::Currency);
         const struct {
             int target;
             const CStringA& currency;
@@ -145,7 +139,7 @@ void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {
         };
         for (const auto& c : conversions) {
             CStringA out;
-            ConvertToCurrency2(c.currency, Field(row, c.amount), Field(row, c.basicAmount), out);
+            ConvertToCurrency2(c.currency, row.FieldText(c.amount), row.FieldText(c.basicAmount), out);
             rows.SetCellText(i, c.target, out);
         }
     }

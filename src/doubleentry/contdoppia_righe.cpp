@@ -29,12 +29,6 @@ void Calc(KDTabDati& table, int row, int field, const CStringA& operand, Decimal
     (void)table.CalcCell(row, field, operand, format, op);
 }
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 bool OneOf(int column, std::initializer_list<int> columns) {
     for (int c : columns)
         if (c == column) return true;
@@ -133,7 +127,7 @@ void ContDoppiaBase::OnAccountRowChange(bool after, int row, int column) {
 void ContDoppiaBase::AccountTotalsRowMove(const TipoRiga& account, int field,
                                           const CStringA& amount, bool add) {
     if (m_totali == nullptr || !amount.HasText()) return;
-    const int totalsRow = FindTotalsRow(Field(account, conto::BClass));
+    const int totalsRow = FindTotalsRow(account.FieldText(conto::BClass));
     if (totalsRow >= 0)
         Calc(*m_totali, totalsRow, field, amount, GetAmountFormat(),
              add ? kCalcAdd : kCalcSubtract);
@@ -160,7 +154,7 @@ void ContDoppiaBase::OnAccountRowChangeSimple(bool after, int row, int column) {
     const int op = after ? kCalcAdd : kCalcSubtract;
     TipoContiDoppia record(row);
     if (column != conto::Balance) ReadAccount(m_conti, &copy, &record);
-    const CStringA opening = Field(copy, conto::Opening);
+    const CStringA opening = copy.FieldText(conto::Opening);
     const bool wholeOrClass = column == -1 || column == conto::BClass;
     if (wholeOrClass && record.HasValidClass())
         AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
@@ -174,7 +168,7 @@ void ContDoppiaBase::OnAccountRowChangeSimple(bool after, int row, int column) {
     if (wholeOrClass || column == conto::Opening)
         AccountTotalsRowMove(copy, tot::Opening, opening, after);
     if (wholeOrClass || column == conto::Balance)
-        AccountTotalsRowMove(copy, tot::Balance, Field(copy, conto::Balance), after);
+        AccountTotalsRowMove(copy, tot::Balance, copy.FieldText(conto::Balance), after);
     if (after && column != conto::Balance) ReportAndMark(*this, m_conti, record);
 }
 
@@ -192,18 +186,18 @@ void ContDoppiaBase::OnAccountRowChangeCurrency(bool after, int row, int column)
     TipoContiDoppia record(row);
     bool validClass;
     if (column == conto::Balance) {
-        const int klass = Field(copy, conto::BClass).ToInt();
+        const int klass = copy.FieldText(conto::BClass).ToInt();
         validClass = klass >= 1 && klass <= 4;
     } else {
         ReadAccount(m_conti, &copy, &record);
         validClass = record.HasValidClass();
     }
-    const CStringA opening = Field(copy, conto::Opening);
+    const CStringA opening = copy.FieldText(conto::Opening);
     const bool wholeOrClass = column == -1 || column == conto::BClass;
     if (wholeOrClass && validClass)
         AddAmount(m_datiBase.DifferenzaSaldiIniziali, opening, op, format);
     if (column == conto::Currency || column == conto::CurrencyOpen) {
-        const CStringA currencyOpening = Field(copy, conto::CurrencyOpen);
+        const CStringA currencyOpening = copy.FieldText(conto::CurrencyOpen);
         if (!after) {
             Calc(*m_conti, row, conto::CurrencyBalance, currencyOpening, currencyFormat,
                  kCalcSubtract);
@@ -229,7 +223,7 @@ void ContDoppiaBase::OnAccountRowChangeCurrency(bool after, int row, int column)
     if (wholeOrClass) AccountTotalsRowMove(copy, tot::Opening, opening, after);
     if (wholeOrClass || column == conto::Balance) {
         m_datiBase.DeveRicalcolareTotali = 1;
-        AccountTotalsRowMove(copy, tot::Balance, Field(copy, conto::Balance), after);
+        AccountTotalsRowMove(copy, tot::Balance, copy.FieldText(conto::Balance), after);
     }
     if (column == conto::Gr) m_datiBase.DeveRicalcolareTotali = 1;
     if (after && column != conto::Balance) ReportAndMark(*this, m_conti, record);
@@ -287,15 +281,15 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
         if (m_datiBase.conDivise && column == mov::CurrencyAmt) {
             RefreshTransactionCurrency(&copy, row);
             for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult, mov::Amount})
-                changed = changed || Field(copy, f) != Field(stored, f);
+                changed = changed || copy.FieldText(f) != stored.FieldText(f);
         }
         if (m_datiBase.conIva) {
             ComputeTransactionVat(&copy, row);
             changed = true;
         } else {
-            const CStringA amount = Field(copy, mov::Amount);
+            const CStringA amount = copy.FieldText(mov::Amount);
             for (int f : {mov::DebitPosting, mov::CreditPosting}) {
-                if (Field(copy, f) == amount) continue;
+                if (copy.FieldText(f) == amount) continue;
                 copy.SetFieldText(f, amount);
                 changed = true;
             }
@@ -306,7 +300,7 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     const bool markChanged = copy.GetStatus() != record.level;
     if (markChanged) copy.SetMark(record.level);
     const CStringA marker = record.notRegistered ? "1" : "";
-    if (Field(copy, mov::NotRegistered) != marker) {
+    if (copy.FieldText(mov::NotRegistered) != marker) {
         copy.SetFieldText(mov::NotRegistered, marker);
         changed = true;
     }
@@ -322,7 +316,7 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
         for (const auto& d : descriptions) {
             if (d.accountRow < 0) continue;
             const CStringA description = AccountAt(d.accountRow).description;
-            if (Field(copy, d.field).View() == description.View()) continue;
+            if (copy.FieldText(d.field).View() == description.View()) continue;
             copy.SetFieldText(d.field, description);
             changed = true;
         }
@@ -334,7 +328,7 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
         return;
     }
     for (int f : kToldFields)
-        if (Field(copy, f) != Field(stored, f)) Notify(m_registrazioni, HintCellChanged, row, f);
+        if (copy.FieldText(f) != stored.FieldText(f)) Notify(m_registrazioni, HintCellChanged, row, f);
 }
 
 // ---- VAT codes and totals ----

@@ -52,12 +52,6 @@ CStringA Shortened(CStringA digest) {
     return digest;
 }
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 }  // namespace
 
 void ContDoppiaBase::AddStatistics(KDTabDati*, int option) {
@@ -115,18 +109,18 @@ void ContDoppiaBase::AddAccountStatistics(KDTabDati*) {
     ForEachRowOf(m_conti->GetRows(), [&](const TipoRiga& row, int) {
         if (row.GetStatus() == 2) ++errors;
         if (row.GetStatus() == 1) ++messages;
-        const CStringA group = Field(row, conto::Group);
-        const CStringA account = Field(row, conto::Account);
+        const CStringA group = row.FieldText(conto::Group);
+        const CStringA account = row.FieldText(conto::Account);
         if (group.HasText()) ++groups;
         if (!account.HasText()) return;
         ++accounts;
-        const CStringA key = account + group + Field(row, conto::BClass) + Field(row, conto::Currency);
-        const CStringA opening = Field(row, conto::Opening), currencyOpening = Field(row, conto::CurrencyOpen);
+        const CStringA key = account + group + row.FieldText(conto::BClass) + row.FieldText(conto::Currency);
+        const CStringA opening = row.FieldText(conto::Opening), currencyOpening = row.FieldText(conto::CurrencyOpen);
         if (opening.HasText() || currencyOpening.HasText()) {
             ++withOpening;
             openings = Md5Hex(openings + key + opening + currencyOpening, false);
         }
-        const CStringA balance = Field(row, conto::Balance), currencyBalance = Field(row, conto::CurrencyBalance);
+        const CStringA balance = row.FieldText(conto::Balance), currencyBalance = row.FieldText(conto::CurrencyBalance);
         if (balance.HasText() || currencyBalance.HasText()) {
             ++withBalance;
             balances = Md5Hex(balances + key + balance + currencyBalance, false);

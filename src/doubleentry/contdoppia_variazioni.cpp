@@ -24,12 +24,6 @@
 
 namespace {
 
-CStringA Field(const TipoRiga& row, int field) {
-    CStringA text;
-    row.GetFieldText(field, text);
-    return text;
-}
-
 void WriteCurrencyCells(TipoRiga& row, const CStringA& currency, const CStringA& rate,
                         const CStringA& multiplier, const CStringA& amount) {
     row.SetFieldText(mov::ChangeCurrency, currency);
@@ -41,7 +35,7 @@ void WriteCurrencyCells(TipoRiga& row, const CStringA& currency, const CStringA&
 // The transaction's currency, or else that of its debit account, or else (still none or the
 // basic one) that of its credit account.
 CStringA CurrencyOf(const TipoRiga& row, const TipoMovDoppia& decoded, const CStringA& basic) {
-    CStringA currency = Field(row, mov::ChangeCurrency);
+    CStringA currency = row.FieldText(mov::ChangeCurrency);
     if (!currency.HasText() && decoded.debitRow >= 0) currency = decoded.debitCurrency;
     if ((!currency.HasText() || currency == basic) && decoded.creditRow >= 0 &&
         decoded.creditCurrency.HasText())
@@ -60,9 +54,9 @@ bool ContDoppiaBase::RefreshTransactionCurrency(TipoRiga* row, int rowIndex) {
 
 bool ContDoppiaBase::CompleteTransactionCurrency(TipoRiga* row, TipoMovDoppia* decoded) {
     if (row == nullptr || decoded == nullptr) return true;
-    const CStringA currencyAmount = Field(*row, mov::CurrencyAmt);
+    const CStringA currencyAmount = row->FieldText(mov::CurrencyAmt);
     const CStringA currency = CurrencyOf(*row, *decoded, m_datiBase.DivisaBase);
-    CStringA rate = Field(*row, mov::ChangeRate);
+    CStringA rate = row->FieldText(mov::ChangeRate);
     if (!currency.HasText()) return true;
     if (currency == m_datiBase.DivisaBase) {
         CStringA amount;
@@ -75,17 +69,17 @@ bool ContDoppiaBase::CompleteTransactionCurrency(TipoRiga* row, TipoMovDoppia* d
     if (rate.HasText()) rateRow.SetFieldText(kFieldRate, rate);  // a rate typed by the user wins
     CStringA amount;
     ConvertToBasicAmount(&rateRow, currencyAmount, amount);
-    WriteCurrencyCells(*row, currency, Field(rateRow, kFieldRate), Field(rateRow, kFieldRateMult),
+    WriteCurrencyCells(*row, currency, rateRow.FieldText(kFieldRate), rateRow.FieldText(kFieldRateMult),
                        amount);
     return true;
 }
 
 bool ContDoppiaBase::CompleteImportedTransactionCurrency(TipoRiga* row, TipoMovDoppia* decoded) {
     if (row == nullptr || decoded == nullptr) return true;
-    const CStringA currencyAmount = Field(*row, mov::CurrencyAmt);
-    CStringA amount = Field(*row, mov::Amount);
+    const CStringA currencyAmount = row->FieldText(mov::CurrencyAmt);
+    CStringA amount = row->FieldText(mov::Amount);
     const CStringA currency = CurrencyOf(*row, *decoded, m_datiBase.DivisaBase);
-    CStringA rate = Field(*row, mov::ChangeRate);
+    CStringA rate = row->FieldText(mov::ChangeRate);
     CStringA multiplier;
     TipoRiga rateRow;
     if (currency.HasText() && currency == m_datiBase.DivisaBase) {
@@ -93,17 +87,17 @@ bool ContDoppiaBase::CompleteImportedTransactionCurrency(TipoRiga* row, TipoMovD
         rate = "1";
         if (!amount.HasText()) amount = decoded->currencyAmount;
     } else if (currency.HasText() && LookupExchangeRate(currency, &rateRow)) {
-        multiplier = Field(rateRow, kFieldRateMult);
+        multiplier = rateRow.FieldText(kFieldRateMult);
         if (rate.HasText()) {
             rateRow.SetFieldText(kFieldRate, rate);
             rateRow.RemoveField(
                 kFieldThirdCurrency);  // the given rate is direct, not through the euro
             if (!amount.HasText()) ConvertToBasicAmount(&rateRow, currencyAmount, amount);
-            rate = Field(rateRow, kFieldRate);
+            rate = rateRow.FieldText(kFieldRate);
         } else if (amount.HasText()) {
             ComputeRate(decoded->multiplier, &rate, decoded->currencyAmount, amount);
         } else {
-            rate = Field(rateRow, kFieldRate);
+            rate = rateRow.FieldText(kFieldRate);
             ConvertToBasicAmount(&rateRow, currencyAmount, amount);
         }
     }
@@ -173,7 +167,7 @@ bool ContDoppiaBase::BuildExchangeVariationRows(const CStringA& date, RigaList& 
         CStringA description =
             GetCartella() != nullptr ? GetCartella()->LoadString(textId) : CStringA();
         description += " ";
-        description += Field(row, conto::Description);
+        description += row.FieldText(conto::Description);
         variation.SetFieldText(mov::Description, description);
         CStringA amount;
         amount.SetNumber(d, format, false);

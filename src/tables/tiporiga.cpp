@@ -25,6 +25,12 @@ int TipoRiga::SetEnteredText(int field, const CStringA& text) {
     return m_entered.SetField(field, text);
 }
 
+CStringA TipoRiga::FieldText(int field) const {
+    CStringA text;
+    GetFieldText(field, text);
+    return text;
+}
+
 void TipoRiga::CopyField(int field, const TipoRiga& from) { m_values.CopyField(field, from.m_values); }
 
 void TipoRiga::RenumberField(int from, int to) {

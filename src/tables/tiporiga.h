@@ -17,6 +17,7 @@ public:
 
     // Cell values: an empty text removes the field; 0 done, 10 the record has no room.
     void GetFieldText(int field, CStringA& out) const;
+    CStringA FieldText(int field) const;
     int SetFieldText(int field, const CStringA& text);
     void GetEnteredText(int field, CStringA& out) const;
     int SetEnteredText(int field, const CStringA& text);
