@@ -1,5 +1,6 @@
 #include "shell/vt2app.h"
 
+#include "base/appprinter.h"
 #include "base/cstart.h"
 #include "base/cstringw.h"
 #include "base/filepath.h"
@@ -64,6 +65,22 @@ private:
     Vt2App& m_app;
 };
 
+// The print dialogs and printouts below the shell reach the application's printer here.
+class AppPrinter : public AppPrinterHost {
+public:
+    explicit AppPrinter(Vt2App& app) : m_app(app) {}
+    pl::TPrinter* GetPrinter() override { return m_app.GetPrinter(); }
+    bool SetupPrinter(pl::TWindow* parent) override { return m_app.SetupPrinter(parent); }
+    // An empty device is the system's default printer; the printer model keeps no port.
+    CStringA PrinterDeviceName() override {
+        return CStringA(m_app.GetPrinter()->GetSettings().deviceName.c_str());
+    }
+    CStringA PrinterOutputName() override { return CStringA(); }
+
+private:
+    Vt2App& m_app;
+};
+
 void ShowFileNotFound(const CStringA& item) {
     if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(item, kFileNotFoundString);
 }
@@ -77,7 +94,9 @@ std::unique_ptr<pl::TDialog> MakeAboutBox(pl::TWindow* parent) {
 Vt2App::Vt2App()
     : pl::TApplication("vt2"),
       m_dialogHelp(std::make_unique<AppDialogHelp>(*this)),
-      m_dialogHelpInstalled(std::make_unique<ScopedInstall<DialogHelpHost>>(m_dialogHelp.get())) {}
+      m_dialogHelpInstalled(std::make_unique<ScopedInstall<DialogHelpHost>>(m_dialogHelp.get())),
+      m_printerHost(std::make_unique<AppPrinter>(*this)),
+      m_printerHostInstalled(std::make_unique<ScopedInstall<AppPrinterHost>>(m_printerHost.get())) {}
 
 Vt2App::~Vt2App() {
     // The main window goes first, so that its clean-up stores its place before the save.

@@ -3,6 +3,7 @@
 // line and asks a first run for its language; while the program runs it answers the
 // application-level commands.
 #pragma once
+#include "base/appprinter.h"
 #include "base/contcampo.h"
 #include "base/cstringa.h"
 #include "base/keldialogwindow.h"
@@ -85,6 +86,8 @@ private:
     unsigned m_helpData = 0;
     std::unique_ptr<DialogHelpHost> m_dialogHelp;
     std::unique_ptr<ScopedInstall<DialogHelpHost>> m_dialogHelpInstalled;
+    std::unique_ptr<AppPrinterHost> m_printerHost;
+    std::unique_ptr<ScopedInstall<AppPrinterHost>> m_printerHostInstalled;
 };
 
 // The about box over the parent, not yet shown; the client shows it modeless as the splash.
