@@ -51,6 +51,8 @@ enum : int {
     kFieldVatNumber = 33,
     kFieldVatRateEff = 34,
     kFieldVatAccountDes = 35,
+    kFieldVatIsDueCopy = 36,  // no column: the VAT code's ISDUE, for the row checks
+    kFieldVatIsNetCopy = 37,  // no column: the VAT code's ISNET_AMOUNT
     kFieldCcThirdDes = 47,
     kFieldLockAmt = 48,
     kFieldLockCrcLine = 49,

@@ -24,8 +24,6 @@ namespace {
 
 // Transactions (and the VAT report and account card, which share their layout).
 constexpr int kDescription = 12;
-constexpr int kVatIsDueCopy = 36;  // no column: the code's ISDUE, for the row checks
-constexpr int kVatIsNetCopy = 37;  // no column: the code's ISNET_AMOUNT
 // Accounts.
 constexpr int kAccount = 11;
 constexpr int kAccountDescription = 12;
@@ -59,8 +57,9 @@ CStringA Negated(CStringA text) {
 }
 
 void RemoveComputedVat(TipoRiga& row) {
-    for (int f : std::initializer_list<int>{kFieldVatRate, kFieldVatRateEff, kFieldVatTaxable, kFieldVatAmount, kFieldVatAccount, kFieldVatPosted,
-                  kVatIsDueCopy, kVatIsNetCopy})
+    for (int f : std::initializer_list<int>{kFieldVatRate, kFieldVatRateEff, kFieldVatTaxable,
+                                            kFieldVatAmount, kFieldVatAccount, kFieldVatPosted,
+                                            kFieldVatIsDueCopy, kFieldVatIsNetCopy})
         row.RemoveField(f);
 }
 
@@ -168,8 +167,8 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
     row.SetFieldText(kFieldVatAmount, vat.vat);
     row.SetFieldText(kFieldVatPosted, posted);
     row.SetFieldText(kFieldVatAccount, account);
-    row.SetFieldText(kVatIsDueCopy, dueText);
-    row.SetFieldText(kVatIsNetCopy, netText);
+    row.SetFieldText(kFieldVatIsDueCopy, dueText);
+    row.SetFieldText(kFieldVatIsNetCopy, netText);
     return true;
 }
 

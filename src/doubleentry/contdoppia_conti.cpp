@@ -3,19 +3,11 @@
 #include "accounting/amountarithmetic.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tipocontidoppia.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
-
-namespace {
-
-enum : int {
-    kGroup = 10, kAccount = 11, kBClass = 13, kGr = 14, kOpening = 24, kBalance = 25,
-    kDebit = 26, kCredit = 27, kCurrency = 50, kCurrencyOpen = 51, kCurrencyBalance = 52,
-};
-
-}  // namespace
 
 void TipoContiDoppia::Clear(int rowIndex) {
     for (CStringA* text : {&group, &account, &baseClass, &groupOf, &currency, &opening, &openingBasic,
@@ -34,19 +26,19 @@ void TipoContiDoppia::Clear(int rowIndex) {
 
 bool TipoContiDoppia::HasMovement(const TipoRiga* accountRow) const {
     if (opening.HasText() || currencyOpening.HasText()) return true;
-    return accountRow != nullptr &&
-           (accountRow->FieldText(kDebit).HasText() || accountRow->FieldText(kCredit).HasText());
+    return accountRow != nullptr && (accountRow->FieldText(conto::Debit).HasText() ||
+                                     accountRow->FieldText(conto::Credit).HasText());
 }
 
 bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDoppia* out) {
     if (row == nullptr || out == nullptr) return true;
     TipoContiDoppia& r = *out;
-    r.group = row->FieldText(kGroup);
-    r.account = row->FieldText(kAccount);
-    r.baseClass = row->FieldText(kBClass);
-    r.groupOf = row->FieldText(kGr);
-    r.opening = row->FieldText(kOpening);
-    r.balance = row->FieldText(kBalance);
+    r.group = row->FieldText(conto::Group);
+    r.account = row->FieldText(conto::Account);
+    r.baseClass = row->FieldText(conto::BClass);
+    r.groupOf = row->FieldText(conto::Gr);
+    r.opening = row->FieldText(conto::Opening);
+    r.balance = row->FieldText(conto::Balance);
     r.classNumber = r.baseClass.ToInt();
     if (r.account.HasText()) {
         switch (r.account.CStr()[0]) {
@@ -60,9 +52,9 @@ bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDo
         r.errors[TipoContiDoppia::WarnAccountWithoutClass] = 1;
 
     if (m_datiBase.conDivise) {
-        r.currency = row->FieldText(kCurrency);
-        r.currencyOpening = row->FieldText(kCurrencyOpen);
-        r.currencyBalance = row->FieldText(kCurrencyBalance);
+        r.currency = row->FieldText(conto::Currency);
+        r.currencyOpening = row->FieldText(conto::CurrencyOpen);
+        r.currencyBalance = row->FieldText(conto::CurrencyBalance);
         if (!r.currency.HasText()) {
             if (r.account.HasText() && r.currencyOpening.HasText())
                 r.errors[TipoContiDoppia::ErrCurrencyMissing] = 1;
@@ -104,13 +96,14 @@ bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDo
     if (r.group.HasText()) {
         if (r.account.HasText()) r.errors[TipoContiDoppia::ErrGroupWithAccount] = 1;
         if (r.baseClass.HasText()) r.errors[TipoContiDoppia::ErrGroupWithClass] = 1;
-        if (m_conti != nullptr && m_conti->GetRows().CountMatches(kGroup, r.group, 2) >= 2)
+        if (m_conti != nullptr && m_conti->GetRows().CountMatches(conto::Group, r.group, 2) >= 2)
             r.errors[TipoContiDoppia::ErrGroupTwice] = 1;
     }
     if (r.IsCostCentre() && r.baseClass.HasText()) r.errors[TipoContiDoppia::ErrCostCentreClass] = 1;
     if (r.groupOf.HasText()) {
         int found = -1;
-        if (accounts != nullptr && accounts->GetRows().FindRow(kGroup, r.groupOf, found)) r.groupRow = found;
+        if (accounts != nullptr && accounts->GetRows().FindRow(conto::Group, r.groupOf, found))
+            r.groupRow = found;
         else r.errors[TipoContiDoppia::ErrGrUnknown] = 1;
         if (r.groupOf == r.group) r.errors[TipoContiDoppia::ErrGrIsOwnGroup] = 1;
     }
@@ -121,7 +114,7 @@ bool ContDoppiaBase::ReadAccount(KDTabDati* accounts, TipoRiga* row, TipoContiDo
         else r.errors[TipoContiDoppia::ErrClassUnknown] = 1;
     }
     if (r.account.HasText() && accounts != nullptr &&
-        accounts->GetRows().CountMatches(kAccount, r.account, 2) >= 2)
+        accounts->GetRows().CountMatches(conto::Account, r.account, 2) >= 2)
         r.errors[TipoContiDoppia::ErrAccountTwice] = 1;
 
     if (r.errors[TipoContiDoppia::WarnClassInFloatingCurrency] || r.errors[TipoContiDoppia::WarnAccountWithoutClass])

@@ -1,5 +1,6 @@
 // The basic-data command of a double-entry document and the currency names in the titles of
 // its amount columns.
+#include "accounting/accountingcolumns.h"
 #include "accounting/dlgdatibaseconta.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -54,12 +55,21 @@ void ContDoppiaBase::RetitleCurrencyColumns(OperazioneUndo* step) {
     SetColumnTitles(m_registrazioni, {mov::Amount}, m_datiBase.DivisaBase);
     if (vat) SetColumnTitles(m_registrazioni, {mov::VatTaxable, mov::VatAmount, mov::VatPosted}, basic);
     SetColumnTitles(m_totali, {tot::Balance, tot::Opening}, basic);
-    SetColumnTitles(m_schedaConto, {mov::Amount, 60, 61, 62}, basic);
+    SetColumnTitles(m_schedaConto, {mov::Amount, card::Debit, card::Credit, card::Balance}, basic);
     if (vat) SetColumnTitles(m_schedaConto, {mov::VatTaxable, mov::VatAmount, mov::VatPosted}, basic);
-    if (currencies) SetColumnTitles(m_schedaConto, {78, 79, 80}, second);
+    if (currencies)
+        SetColumnTitles(m_schedaConto, {card::Cur2Debit, card::Cur2Credit, card::Cur2Balance},
+                        second);
     if (vat && m_riassuntoIva != nullptr) {
-        SetColumnTitles(m_riassuntoIva, {mov::VatTaxable, mov::VatAmount, mov::VatPosted, 38, 39, 40}, basic);
-        if (currencies) SetColumnTitles(m_riassuntoIva, {43, 44, 45, 46}, second);
+        SetColumnTitles(m_riassuntoIva,
+                        {mov::VatTaxable, mov::VatAmount, mov::VatPosted, kFieldReportRecover,
+                         kFieldReportDue, kFieldReportBalance},
+                        basic);
+        if (currencies)
+            SetColumnTitles(m_riassuntoIva,
+                            {kFieldReportTaxable2, kFieldReportRecover2, kFieldReportDue2,
+                             kFieldReportBalance2},
+                            second);
     }
     NotifyWhole(m_schedaConto);
     NotifyWhole(m_registrazioni);

@@ -3,6 +3,7 @@
 #include "accounting/amountarithmetic.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -11,13 +12,6 @@
 #include <cstring>
 
 namespace {
-
-enum : int {
-    kSysCod = 2, kCc1 = 20, kCc2 = 21, kCcThird = 22, kAcctDebit = 50, kAcctCredit = 51,
-    kAmount = 52, kDebitPosting = 53, kCreditPosting = 54, kCurrencyCode = 70,
-    kCurrencyAmt = 71, kRate = 72, kMult = 73,
-    kAccAccount = 11, kAccBClass = 13, kAccCurrency = 50,
-};
 
 constexpr u32 kTotalsRowKind = 2;
 
@@ -42,7 +36,7 @@ bool TipoMovDoppia::HasContent() const {
 bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     if (row == nullptr || out == nullptr) return true;
     TipoMovDoppia& m = *out;
-    m.sysCod = row->FieldText(kSysCod);
+    m.sysCod = row->FieldText(mov::SysCod);
     if (row->GetKind() == kTotalsRowKind) return true;
     const bool vat = m_datiBase.conIva != 0;
     const bool cur = m_datiBase.conDivise != 0;
@@ -75,14 +69,14 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
             }
         }
     }
-    m.amount = row->FieldText(kAmount);  // 4
+    m.amount = row->FieldText(mov::Amount);  // 4
     m.date = row->FieldText(kFieldTransDate);
 
     if (cur) {  // 5
-        m.rate = row->FieldText(kRate);
-        m.multiplier = row->FieldText(kMult);
-        m.currencyAmount = row->FieldText(kCurrencyAmt);
-        m.currency = row->FieldText(kCurrencyCode);
+        m.rate = row->FieldText(mov::ChangeRate);
+        m.multiplier = row->FieldText(mov::ChangeMult);
+        m.currencyAmount = row->FieldText(mov::CurrencyAmt);
+        m.currency = row->FieldText(mov::ChangeCurrency);
         if (m.currency.HasText()) {
             if (m.currency == m_datiBase.DivisaBase) {
                 RoundBasicAmount(m.currencyAmount, m.currencyAmountBasic);
@@ -151,11 +145,11 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         if (vat && m.vatAmount.HasText() && vatOnThisSide) errors[2] = 1;
         if (!errors[1] && !errors[2]) postingCurrency = m.currencyAmount;
     };
-    readSide(kAcctDebit, kDebitPosting, m.debitAccount, m.debitCurrency, m.debitAmount,
+    readSide(mov::AcctDebit, mov::DebitPosting, m.debitAccount, m.debitCurrency, m.debitAmount,
              m.debitCurrencyAmount, m.debitRow, m.debitErrors, m.debitClass, !m.vatInCredit);
     const bool vatWarns = vat && m.vatAmount.HasText() && m.vatAccount.HasText() && !m.vatNoWarn;
     if (!m.debitAccount.HasText() && vatWarns && !m.vatInCredit) m.debitErrors[3] = 1;
-    readSide(kAcctCredit, kCreditPosting, m.creditAccount, m.creditCurrency, m.creditAmount,
+    readSide(mov::AcctCredit, mov::CreditPosting, m.creditAccount, m.creditCurrency, m.creditAmount,
              m.creditCurrencyAmount, m.creditRow, m.creditErrors, m.creditClass, m.vatInCredit);
     if (!m.creditAccount.HasText() && vatWarns && m.vatInCredit) m.creditErrors[4] = 1;
 
@@ -163,7 +157,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     const struct {
         int field;
         char prefix;
-    } centres[] = {{kCcThird, ';'}, {kCc1, '.'}, {kCc2, ','}};
+    } centres[] = {{mov::CcThird, ';'}, {mov::Cc1, '.'}, {mov::Cc2, ','}};
     for (int i = 0; i < 3; ++i) {
         TipoMovDoppia::CentroCosto& cc = m.costCentres[i];
         cc.code = row->FieldText(centres[i].field);

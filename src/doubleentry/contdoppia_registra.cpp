@@ -4,24 +4,16 @@
 #include "accounting/amountarithmetic.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "tables/kdtabdati.h"
 #include "tables/tiporiga.h"
-
-namespace {
-
-enum : int {
-    kAmount = 52, kDebitPosting = 53, kCreditPosting = 54, kVatDueFlag = 36, kVatNetFlag = 37,
-    kAccBalance = 25, kAccDebit = 26, kAccCredit = 27, kAccCurrencyBalance = 52,
-};
-
-}  // namespace
 
 bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
     if (row == nullptr) return true;
     const DecimalFormat format = GetAmountFormat();
     CStringA amount;
-    AddAmount(amount, row->FieldText(kAmount), kCalcAdd, format);
+    AddAmount(amount, row->FieldText(mov::Amount), kCalcAdd, format);
     CStringA debit = amount, credit = amount;
     int error = 0;
     if (ComputeRowVat(m_codiciIva, *row, amount, format, error)) {
@@ -31,7 +23,7 @@ bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
         TakeMinusSign(vat, 0);
         CStringA& vatSide = inCredit ? credit : debit;
         CStringA& otherSide = inCredit ? debit : credit;
-        if (row->FieldText(kVatNetFlag).HasText()) {
+        if (row->FieldText(kFieldVatIsNetCopy).HasText()) {
             if (row->FieldText(kFieldVatPercExempt).HasText()) {
                 CStringA gross = amount;
                 AddAmount(gross, vat, kCalcAdd, format);
@@ -48,8 +40,8 @@ bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
         if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
             messages->ShowMessageAt(m_registrazioni, 5151, Posizione(rowIndex, -1));
     }
-    row->SetFieldText(kDebitPosting, debit);
-    row->SetFieldText(kCreditPosting, credit);
+    row->SetFieldText(mov::DebitPosting, debit);
+    row->SetFieldText(mov::CreditPosting, credit);
     return true;
 }
 
@@ -62,12 +54,13 @@ void ContDoppiaBase::PostToAccount(int row, bool after, bool credit, const CStri
     // The row was found when the transaction was checked, so only the kind can refuse a sum,
     // and it reports its refusal itself; the other amounts still go in.
     if (amount.HasText()) {
-        (void)m_conti->CalcCell(row, credit ? kAccCredit : kAccDebit, amount, format, add);
-        (void)m_conti->CalcCell(row, kAccBalance, amount, format, credit ? take : add);
+        (void)m_conti->CalcCell(row, credit ? conto::Credit : conto::Debit, amount, format, add);
+        (void)m_conti->CalcCell(row, conto::Balance, amount, format, credit ? take : add);
         if (mainAccount) AddAmount(m_datiBase.DifferenzaDareAvere, amount, credit ? take : add, format);
     }
     if (m_datiBase.conDivise && currencyAmount.HasText())
-        (void)m_conti->CalcCell(row, kAccCurrencyBalance, currencyAmount, m_datiBase.formatoDivise, credit ? take : add);
+        (void)m_conti->CalcCell(row, conto::CurrencyBalance, currencyAmount,
+                                m_datiBase.formatoDivise, credit ? take : add);
 }
 
 bool ContDoppiaBase::PostDebit(TipoMovDoppia* record, bool after) {

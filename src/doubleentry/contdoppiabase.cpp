@@ -8,6 +8,7 @@
 #include "accounting/tableids.h"
 #include "base/loadresstring.h"
 #include "documents/kelcartella.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/servizireport.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -30,34 +31,6 @@ enum : int {
     kTabExchangeRates = 6,
     kTabAccountCard = 7,
     kTabVatReport = 8,
-};
-
-// Fields of the accounts (100).
-enum : int {
-    kAccGroup = 10, kAccAccount = 11, kAccDescription = 12, kAccBClass = 13, kAccGr = 14,
-    kAccGr1 = 15, kAccGr2 = 16, kAccOpening = 24, kAccBalance = 25, kAccDebit = 26,
-    kAccCredit = 27, kAccPeriodBegin = 30, kAccPeriodDebit = 31, kAccPeriodCredit = 32,
-    kAccPeriodBalance = 33, kAccPeriodTotal = 34, kAccBudget = 35, kAccBudgetDiff = 36,
-    kAccPrior = 37, kAccPriorDiff = 38, kAccVatNumber = 40, kAccCcThirdType = 41,
-    kAccCurrency = 50, kAccCurrencyOpen = 51, kAccCurrencyBalance = 52, kAccBalanceCalc = 53,
-    kAccExchangeDiff = 54, kAccCur2Open = 55, kAccCur2Debit = 56, kAccCur2Credit = 57,
-    kAccCur2Balance = 58, kAccCur2BalanceCalc = 59,
-};
-
-// Fields of the transactions (103) beyond the shared ones, and of the account card (120).
-enum : int {
-    kTrDescription = 12, kTrCc1 = 20, kTrCc2 = 21, kTrCcThird = 22, kTrAcctDebit = 50,
-    kTrAcctCredit = 51, kTrAmount = 52, kTrAcctDebitDes = 56, kTrAcctCreditDes = 57,
-    kTrCurrencyCode = 70, kTrCurrencyAmt = 71, kTrRate = 72, kTrMult = 73,
-    kCardOffset = 55, kCardOffsetDes = 58, kCardDebit = 60, kCardCredit = 61, kCardBalance = 62,
-    kCardCurDebit = 75, kCardCurCredit = 76, kCardCurBalance = 77, kCardCur2Debit = 78,
-    kCardCur2Credit = 79, kCardCur2Balance = 80,
-};
-
-// Fields of the totals (150).
-enum : int {
-    kTotGroup = 10, kTotDescription = 12, kTotGr = 14, kTotOpening = 24, kTotBalance = 25,
-    kTotTotOnly = 18, kTotKeepRow = 19, kTotWithMouv = 20, kTotGroupAccounts = 50,
 };
 
 ColonnaList NamedView(const ColonnaList& base, int viewId, int nameId, int language) {
@@ -132,48 +105,53 @@ ColonnaList ContDoppiaBase::BuildAccountColumns() const {
     TipoDefCampo bclass = TextDef(true);
     bclass.SetMaxLength(1);
     const ColSpec head[] = {
-        {kAccGroup, 5020, TextDef(true), 100, 0, nullptr},
-        {kAccAccount, 5021, TextDef(true), 125, 0, nullptr},
-        {kAccDescription, 5022, TextDef(false), 600, 0, nullptr},
-        {kAccVatNumber, 5040, TextDef(false), 250, Hidden, nullptr},
-        {kAccCcThirdType, 5039, TextDef(false), 150, Hidden, nullptr},
-        {kAccBClass, 5023, bclass, 120, 0, nullptr},
-        {kAccGr, 5024, TextDef(true), 100, 0, nullptr},
-        {kAccGr1, 5025, TextDef(true), 80, Hidden, nullptr},
-        {kAccGr2, 5026, TextDef(true), 80, Hidden, nullptr},
+        {conto::Group, 5020, TextDef(true), 100, 0, nullptr},
+        {conto::Account, 5021, TextDef(true), 125, 0, nullptr},
+        {conto::Description, 5022, TextDef(false), 600, 0, nullptr},
+        {conto::VatNumber, 5040, TextDef(false), 250, Hidden, nullptr},
+        {conto::CcThirdType, 5039, TextDef(false), 150, Hidden, nullptr},
+        {conto::BClass, 5023, bclass, 120, 0, nullptr},
+        {conto::Gr, 5024, TextDef(true), 100, 0, nullptr},
+        {conto::Gr1, 5025, TextDef(true), 80, Hidden, nullptr},
+        {conto::Gr2, 5026, TextDef(true), 80, Hidden, nullptr},
     };
     AppendColumns(list, language, head);
     if (cur) {
-        AppendColumn(list, language, {kAccCurrency, 9112, TextDef(true), 100, 0, nullptr});
-        AppendColumn(list, language, {kAccCurrencyOpen, 9113, AmountDef(currency), 250, 0, nullptr});
+        AppendColumn(list, language, {conto::Currency, 9112, TextDef(true), 100, 0, nullptr});
+        AppendColumn(list, language,
+                     {conto::CurrencyOpen, 9113, AmountDef(currency), 250, 0, nullptr});
     }
-    AppendColumn(list, language, {kAccOpening, 5030, docAmount, 250, cur ? AlwaysProtected : 0u, nullptr});
-    AppendColumn(list, language, {kAccDebit, 9110, docAmount, 250, hp, nullptr});
-    AppendColumn(list, language, {kAccCredit, 9111, docAmount, 250, hp, nullptr});
-    if (cur) AppendColumn(list, language, {kAccCurrencyBalance, 9114, AmountDef(currency), 250, AlwaysProtected, nullptr});
-    AppendColumn(list, language, {kAccBalance, 5031, docAmount, 250, AlwaysProtected, nullptr});
+    AppendColumn(list, language,
+                 {conto::Opening, 5030, docAmount, 250, cur ? AlwaysProtected : 0u, nullptr});
+    AppendColumn(list, language, {conto::Debit, 9110, docAmount, 250, hp, nullptr});
+    AppendColumn(list, language, {conto::Credit, 9111, docAmount, 250, hp, nullptr});
+    if (cur)
+        AppendColumn(
+            list, language,
+            {conto::CurrencyBalance, 9114, AmountDef(currency), 250, AlwaysProtected, nullptr});
+    AppendColumn(list, language, {conto::Balance, 5031, docAmount, 250, AlwaysProtected, nullptr});
     if (cur) {
         const ColSpec currencies[] = {
-            {kAccBalanceCalc, 9115, docAmount, 250, AlwaysProtected, nullptr},
-            {kAccExchangeDiff, 9116, docAmount, 250, hp, nullptr},
-            {kAccCur2Open, 9117, docAmount, 250, hp, nullptr},
-            {kAccCur2Debit, 9118, docAmount, 250, hp, nullptr},
-            {kAccCur2Credit, 9119, docAmount, 250, hp, nullptr},
-            {kAccCur2Balance, 9120, docAmount, 250, hp, nullptr},
-            {kAccCur2BalanceCalc, 9131, docAmount, 250, hp, nullptr},
+            {conto::BalanceCalc, 9115, docAmount, 250, AlwaysProtected, nullptr},
+            {conto::ExchangeDiff, 9116, docAmount, 250, hp, nullptr},
+            {conto::Cur2Open, 9117, docAmount, 250, hp, nullptr},
+            {conto::Cur2Debit, 9118, docAmount, 250, hp, nullptr},
+            {conto::Cur2Credit, 9119, docAmount, 250, hp, nullptr},
+            {conto::Cur2Balance, 9120, docAmount, 250, hp, nullptr},
+            {conto::Cur2BalanceCalc, 9131, docAmount, 250, hp, nullptr},
         };
         AppendColumns(list, language, currencies);
     }
     const ColSpec tail[] = {
-        {kAccBudget, 5032, docAmount, 250, Hidden, nullptr},
-        {kAccBudgetDiff, 5033, docAmount, 250, hp, nullptr},
-        {kAccPrior, 5034, docAmount, 250, Hidden, nullptr},
-        {kAccPriorDiff, 5035, docAmount, 250, hp, nullptr},
-        {kAccPeriodBegin, 5036, docAmount, 250, hp, nullptr},
-        {kAccPeriodDebit, 9132, docAmount, 250, hp, nullptr},
-        {kAccPeriodCredit, 9133, docAmount, 250, hp, nullptr},
-        {kAccPeriodBalance, 5037, docAmount, 250, hp, nullptr},
-        {kAccPeriodTotal, 5038, docAmount, 250, hp, nullptr},
+        {conto::Budget, 5032, docAmount, 250, Hidden, nullptr},
+        {conto::BudgetDiff, 5033, docAmount, 250, hp, nullptr},
+        {conto::Prior, 5034, docAmount, 250, Hidden, nullptr},
+        {conto::PriorDiff, 5035, docAmount, 250, hp, nullptr},
+        {conto::PeriodBegin, 5036, docAmount, 250, hp, nullptr},
+        {conto::PeriodDebit, 9132, docAmount, 250, hp, nullptr},
+        {conto::PeriodCredit, 9133, docAmount, 250, hp, nullptr},
+        {conto::PeriodBalance, 5037, docAmount, 250, hp, nullptr},
+        {conto::PeriodTotal, 5038, docAmount, 250, hp, nullptr},
     };
     AppendColumns(list, language, tail);
     return list;
@@ -191,28 +169,28 @@ ColonnaList ContDoppiaBase::BuildTransactionColumns() const {
         {kFieldTransDoc, 5066, TextDef(false), 100, Centre, nullptr},
         {kFieldDocProt, 5068, TextDef(false), 100, Centre | Hidden, nullptr},
         {kFieldDocOriginal, 5069, TextDef(false), 100, Centre | Hidden, nullptr},
-        {kTrDescription, 5067, TextDef(false), 500, MultiLine, nullptr},
-        {kTrAcctDebit, 9146, TextDef(true), 140, 0, nullptr},
-        {kTrAcctDebitDes, 9148, TextDef(false), 300, hp, nullptr},
-        {kTrAcctCredit, 9147, TextDef(true), 140, 0, nullptr},
-        {kTrAcctCreditDes, 9149, TextDef(false), 300, hp, nullptr},
+        {mov::Description, 5067, TextDef(false), 500, MultiLine, nullptr},
+        {mov::AcctDebit, 9146, TextDef(true), 140, 0, nullptr},
+        {mov::AcctDebitDes, 9148, TextDef(false), 300, hp, nullptr},
+        {mov::AcctCredit, 9147, TextDef(true), 140, 0, nullptr},
+        {mov::AcctCreditDes, 9149, TextDef(false), 300, hp, nullptr},
     };
     AppendColumns(list, language, head);
     if (cur) {
         const ColSpec currencies[] = {
-            {kTrCurrencyAmt, 9169, AmountDef(m_datiBase.formatoDivise, "0"), 220, 0, nullptr},
-            {kTrCurrencyCode, 9165, TextDef(true), 100, 0, nullptr},
-            {kTrRate, 9166, RateDef("0", doc), 220, 0, "0.000000"},
-            {kTrMult, 9167, RateDef(nullptr), 200, hp, "0.00"},
+            {mov::CurrencyAmt, 9169, AmountDef(m_datiBase.formatoDivise, "0"), 220, 0, nullptr},
+            {mov::ChangeCurrency, 9165, TextDef(true), 100, 0, nullptr},
+            {mov::ChangeRate, 9166, RateDef("0", doc), 220, 0, "0.000000"},
+            {mov::ChangeMult, 9167, RateDef(nullptr), 200, hp, "0.00"},
         };
         AppendColumns(list, language, currencies);
     }
     const ColSpec tail[] = {
-        {kTrAmount, 9155, AmountDef(doc, "0"), 220, 0, nullptr},
-        {kTrCcThird, 5098, TextDef(true), 150, Centre | Hidden, nullptr},
+        {mov::Amount, 9155, AmountDef(doc, "0"), 220, 0, nullptr},
+        {mov::CcThird, 5098, TextDef(true), 150, Centre | Hidden, nullptr},
         {kFieldCcThirdDes, 5099, TextDef(false), 300, hp, nullptr},
-        {kTrCc1, 5096, TextDef(true), 100, Centre | Hidden, nullptr},
-        {kTrCc2, 5097, TextDef(true), 100, Centre | Hidden, nullptr},
+        {mov::Cc1, 5096, TextDef(true), 100, Centre | Hidden, nullptr},
+        {mov::Cc2, 5097, TextDef(true), 100, Centre | Hidden, nullptr},
     };
     AppendColumns(list, language, tail);
     if (m_datiBase.conIva) list.AppendColumns(AddVatColumns(language, doc));
@@ -227,15 +205,15 @@ ColonnaList ContDoppiaBase::BuildTotalsColumns() const {
     const TipoDefCampo flag(TipoDefCampo::TrueFalse);
     ColonnaList list = NamedSystemList(language, 9210);
     const ColSpec specs[] = {
-        {kTotGroup, 9212, TextDef(true), 150, AlwaysProtected, nullptr},
-        {kTotGroupAccounts, 9214, TextDef(true), 150, Hidden, nullptr},
-        {kTotDescription, 5022, TextDef(false), 800, 0, nullptr},
-        {kTotGr, 9215, TextDef(true), 100, Centre | AlwaysProtected, nullptr},
-        {kTotOpening, 5030, amount, 250, AlwaysProtected, nullptr},
-        {kTotBalance, 9213, amount, 250, AlwaysProtected, nullptr},
-        {kTotTotOnly, 5027, flag, 200, User | Hidden, nullptr},
-        {kTotKeepRow, 5028, flag, 200, User | Hidden, nullptr},
-        {kTotWithMouv, 5029, flag, 200, User | Hidden, nullptr},
+        {tot::Group, 9212, TextDef(true), 150, AlwaysProtected, nullptr},
+        {tot::GroupAccounts, 9214, TextDef(true), 150, Hidden, nullptr},
+        {tot::Description, 5022, TextDef(false), 800, 0, nullptr},
+        {tot::Gr, 9215, TextDef(true), 100, Centre | AlwaysProtected, nullptr},
+        {tot::Opening, 5030, amount, 250, AlwaysProtected, nullptr},
+        {tot::Balance, 9213, amount, 250, AlwaysProtected, nullptr},
+        {tot::TotOnly, 5027, flag, 200, User | Hidden, nullptr},
+        {tot::KeepRow, 5028, flag, 200, User | Hidden, nullptr},
+        {tot::WithMouv, 5029, flag, 200, User | Hidden, nullptr},
     };
     AppendColumns(list, language, specs);
     return list;
@@ -250,39 +228,41 @@ ColonnaList ContDoppiaBase::BuildAccountCardColumns() const {
     ColonnaList list = BuildTransactionColumns();
     list.SetName(LoadResStringLang(9190, language), true);
     list.SetViewId(kFirstViewId);
-    ShowFields(list, {kTrAcctDebit, kTrAcctCredit, kTrAmount}, false);
+    ShowFields(list, {mov::AcctDebit, mov::AcctCredit, mov::Amount}, false);
     if (cur) {
-        ShowFields(list, {kTrCurrencyCode, kTrCurrencyAmt, kTrRate}, false);
+        ShowFields(list, {mov::ChangeCurrency, mov::CurrencyAmt, mov::ChangeRate}, false);
         SetLandscape(list, true);
     }
     // Each column goes right after DESCRIPTION, before the one inserted just before it.
     std::vector<ColSpec> inserted = {
-        {kCardOffset, 9158, TextDef(true), 150, p, nullptr},
-        {kCardOffsetDes, 9159, TextDef(false), 300, p | Hidden, nullptr},
-        {kCardDebit, 9160, docAmount, 220, p, nullptr},
-        {kCardCredit, 9161, docAmount, 220, p, nullptr},
-        {kCardBalance, 9162, docAmount, 220, p, nullptr},
+        {mov::CardOffset, 9158, TextDef(true), 150, p, nullptr},
+        {card::OffsetDes, 9159, TextDef(false), 300, p | Hidden, nullptr},
+        {card::Debit, 9160, docAmount, 220, p, nullptr},
+        {card::Credit, 9161, docAmount, 220, p, nullptr},
+        {card::Balance, 9162, docAmount, 220, p, nullptr},
     };
     if (cur) {
         const ColSpec currencies[] = {
-            {kCardCurDebit, 9171, curAmount, 220, p, nullptr},
-            {kCardCurCredit, 9172, curAmount, 220, p, nullptr},
-            {kCardCurBalance, 9173, curAmount, 220, p, nullptr},
-            {kCardCur2Debit, 9174, curAmount, 220, p | Hidden, nullptr},
-            {kCardCur2Credit, 9175, curAmount, 220, p | Hidden, nullptr},
-            {kCardCur2Balance, 9176, curAmount, 220, p | Hidden, nullptr},
+            {card::CurDebit, 9171, curAmount, 220, p, nullptr},
+            {card::CurCredit, 9172, curAmount, 220, p, nullptr},
+            {card::CurBalance, 9173, curAmount, 220, p, nullptr},
+            {card::Cur2Debit, 9174, curAmount, 220, p | Hidden, nullptr},
+            {card::Cur2Credit, 9175, curAmount, 220, p | Hidden, nullptr},
+            {card::Cur2Balance, 9176, curAmount, 220, p | Hidden, nullptr},
         };
         inserted.insert(inserted.end(), std::begin(currencies), std::end(currencies));
     }
-    for (const ColSpec& s : inserted) list.InsertColumnAfter(MakeColumn(language, s), kTrDescription);
+    for (const ColSpec& s : inserted)
+        list.InsertColumnAfter(MakeColumn(language, s), mov::Description);
     return list;
 }
 
 ColonnaList ContDoppiaBase::BuildVatReportColumns() const {
     ColonnaList list = BuildTransactionColumns();
     list.SetViewId(kFirstViewId);
-    ShowFields(list, {kTrAcctDebit, kTrAcctCredit, kTrAmount}, false);
-    if (m_datiBase.conDivise) ShowFields(list, {kTrCurrencyCode, kTrCurrencyAmt, kTrRate}, false);
+    ShowFields(list, {mov::AcctDebit, mov::AcctCredit, mov::Amount}, false);
+    if (m_datiBase.conDivise)
+        ShowFields(list, {mov::ChangeCurrency, mov::CurrencyAmt, mov::ChangeRate}, false);
     AddVatReportColumns(Language(), list, GetAmountFormat(), m_datiBase);
     return list;
 }
@@ -293,7 +273,7 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateAccountsTable() const {
     const int language = Language();
     const bool cur = m_datiBase.conDivise != 0;
     auto table = NewTable(GetCartella(), kIdAccounts, 9100);
-    table->SetKeyColumn(kAccAccount);
+    table->SetKeyColumn(conto::Account);
     table->AddEmptyRow();
     ColonnaList base = BuildAccountColumns();
     base.SetViewId(kFirstViewId);
@@ -302,50 +282,60 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateAccountsTable() const {
     views.SetHeaderLines(cur ? 2 : 1);
     views.StoreView(base);
     auto hideCurrencies = [cur](ColonnaList& v) {
-        if (cur) ShowFields(v, {kAccCurrency, kAccCurrencyOpen, kAccCurrencyBalance, kAccBalanceCalc}, false);
+        if (cur)
+            ShowFields(
+                v,
+                {conto::Currency, conto::CurrencyOpen, conto::CurrencyBalance, conto::BalanceCalc},
+                false);
     };
     ColonnaList transaction = NamedView(base, 2, 5011, language);
     hideCurrencies(transaction);
-    ShowFields(transaction, {kAccGroup, kAccBClass, kAccGr}, false);
-    ShowFields(transaction, {kAccDebit, kAccCredit});
+    ShowFields(transaction, {conto::Group, conto::BClass, conto::Gr}, false);
+    ShowFields(transaction, {conto::Debit, conto::Credit});
     views.StoreView(transaction);
     if (cur) {
         ColonnaList balances = NamedView(base, 7, 5016, language);
-        ShowFields(balances, {kAccGroup, kAccBClass, kAccGr, kAccOpening, kAccCurrencyOpen}, false);
-        ShowFields(balances, {kAccCurrencyBalance, kAccBalanceCalc, kAccExchangeDiff, kAccCur2Balance});
+        ShowFields(balances,
+                   {conto::Group, conto::BClass, conto::Gr, conto::Opening, conto::CurrencyOpen},
+                   false);
+        ShowFields(balances, {conto::CurrencyBalance, conto::BalanceCalc, conto::ExchangeDiff,
+                              conto::Cur2Balance});
         views.StoreView(balances);
         ColonnaList currency2 = NamedView(base, 9, 5018, language);
-        ShowFields(currency2, {kAccGroup, kAccBClass, kAccGr, kAccOpening, kAccCurrencyOpen,
-                               kAccCurrencyBalance, kAccBalanceCalc}, false);
-        ShowFields(currency2, {kAccCur2Open, kAccCur2Debit, kAccCur2Credit, kAccCur2Balance,
-                               kAccCur2BalanceCalc});
+        ShowFields(currency2,
+                   {conto::Group, conto::BClass, conto::Gr, conto::Opening, conto::CurrencyOpen,
+                    conto::CurrencyBalance, conto::BalanceCalc},
+                   false);
+        ShowFields(currency2, {conto::Cur2Open, conto::Cur2Debit, conto::Cur2Credit,
+                               conto::Cur2Balance, conto::Cur2BalanceCalc});
         views.StoreView(currency2);
     }
     ColonnaList budget = NamedView(base, 3, 5012, language);
     hideCurrencies(budget);
-    ShowFields(budget, {kAccGroup, kAccBClass, kAccGr, kAccOpening}, false);
-    ShowFields(budget, {kAccBudget, kAccBudgetDiff});
+    ShowFields(budget, {conto::Group, conto::BClass, conto::Gr, conto::Opening}, false);
+    ShowFields(budget, {conto::Budget, conto::BudgetDiff});
     views.StoreView(budget);
     ColonnaList previous = NamedView(base, 4, 5014, language);
     hideCurrencies(previous);
-    ShowFields(previous, {kAccGroup, kAccBClass, kAccGr, kAccOpening}, false);
-    ShowFields(previous, {kAccPrior, kAccPriorDiff});
+    ShowFields(previous, {conto::Group, conto::BClass, conto::Gr, conto::Opening}, false);
+    ShowFields(previous, {conto::Prior, conto::PriorDiff});
     views.StoreView(previous);
     ColonnaList period = NamedView(base, 5, 5015, language);
     hideCurrencies(period);
-    ShowFields(period, {kAccGroup, kAccBClass, kAccGr, kAccOpening, kAccBalance}, false);
-    ShowFields(period, {kAccPeriodBegin, kAccPeriodDebit, kAccPeriodCredit, kAccPeriodBalance,
-                        kAccPeriodTotal});
+    ShowFields(period, {conto::Group, conto::BClass, conto::Gr, conto::Opening, conto::Balance},
+               false);
+    ShowFields(period, {conto::PeriodBegin, conto::PeriodDebit, conto::PeriodCredit,
+                        conto::PeriodBalance, conto::PeriodTotal});
     views.StoreView(period);
     ColonnaList other = NamedView(base, 8, 5017, language);
-    ShowFields(other, {kAccVatNumber, kAccCcThirdType});
-    ShowFields(other, {kAccOpening}, false);
+    ShowFields(other, {conto::VatNumber, conto::CcThirdType});
+    ShowFields(other, {conto::Opening}, false);
     views.StoreView(other);
     ColonnaList print = NamedView(base, 6, 5013, language);
     hideCurrencies(print);
-    ShowFields(print, {kAccGroup, kAccBClass, kAccGr, kAccOpening}, false);
-    SetColumnWidth(print, kAccDescription, 900);
-    SetColumnWidth(print, kAccBalance, 320);
+    ShowFields(print, {conto::Group, conto::BClass, conto::Gr, conto::Opening}, false);
+    SetColumnWidth(print, conto::Description, 900);
+    SetColumnWidth(print, conto::Balance, 320);
     views.StoreView(print);
     table->SetPersistent(true);
     MakeFirstViewCurrent(*table);
@@ -373,7 +363,7 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateTransactionsTable() const {
         views.StoreView(totalVat);
     }
     ColonnaList costCentres = NamedView(base, 5, 5061, language);
-    ShowFields(costCentres, {kTrCc1, kTrCc2});
+    ShowFields(costCentres, {mov::Cc1, mov::Cc2});
     views.StoreView(costCentres);
     ColonnaList expiry = NamedView(base, 2, 5060, language);
     ShowFields(expiry, {kFieldDateDoc, kFieldDateExp, kFieldDatePay});
@@ -390,7 +380,7 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateTransactionsTable() const {
 std::unique_ptr<KDTabDati> ContDoppiaBase::CreateTotalsTable() const {
     const int language = Language();
     auto table = NewTable(GetCartella(), kIdTotals, 9210);
-    table->SetKeyColumn(kTotGroup);
+    table->SetKeyColumn(tot::Group);
     table->AddEmptyRow();
     ColonnaList base = BuildTotalsColumns();
     base.SetViewId(kFirstViewId);
@@ -398,7 +388,7 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateTotalsTable() const {
     views.SetHeaderLines(2);
     views.StoreView(base);
     ColonnaList complete = NamedView(base, 2, 9211, language);
-    ShowFields(complete, {kTotGroupAccounts, kTotTotOnly, kTotKeepRow, kTotWithMouv});
+    ShowFields(complete, {tot::GroupAccounts, tot::TotOnly, tot::KeepRow, tot::WithMouv});
     views.StoreView(complete);
     table->SetPersistent(true);
     table->SetProtected(true);
@@ -424,11 +414,11 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateTotalsTable() const {
         const int last = rows.RowCount() - 2;
         TipoRiga row;
         rows.GetRow(last, row);
-        row.SetFieldText(kTotGroup, text(r.group));
-        row.SetFieldText(kTotGroupAccounts, text(r.groupAccounts));
-        row.SetFieldText(kTotDescription, text(r.description));
-        row.SetFieldText(kTotGr, text(r.gr));
-        row.SetFieldText(kTotKeepRow, CStringA("1"));
+        row.SetFieldText(tot::Group, text(r.group));
+        row.SetFieldText(tot::GroupAccounts, text(r.groupAccounts));
+        row.SetFieldText(tot::Description, text(r.description));
+        row.SetFieldText(tot::Gr, text(r.gr));
+        row.SetFieldText(tot::KeepRow, CStringA("1"));
         row.SetStyle(bold);
         rows.SetRow(last, row);
     }
@@ -452,17 +442,20 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateAccountCardTable() const {
         views.SetHeaderLines(2);
         ColonnaList basic = NamedView(base, 6, 9142, language);
         SetLandscape(basic, false);
-        ShowFields(basic, {kTrCurrencyCode, kCardCurDebit, kCardCurCredit, kCardCurBalance}, false);
+        ShowFields(basic, {mov::ChangeCurrency, card::CurDebit, card::CurCredit, card::CurBalance},
+                   false);
         views.StoreView(basic);
         ColonnaList currency = NamedView(base, 7, 9143, language);
         SetLandscape(currency, false);
-        ShowFields(currency, {kCardDebit, kCardCredit, kCardBalance}, false);
+        ShowFields(currency, {card::Debit, card::Credit, card::Balance}, false);
         views.StoreView(currency);
         ColonnaList currency2 = NamedView(base, 8, 5062, language);
         SetLandscape(currency2, false);
-        ShowFields(currency2, {kTrCurrencyCode, kCardDebit, kCardCredit, kCardBalance, kCardCurDebit,
-                               kCardCurCredit, kCardCurBalance}, false);
-        ShowFields(currency2, {kCardCur2Debit, kCardCur2Credit, kCardCur2Balance});
+        ShowFields(currency2,
+                   {mov::ChangeCurrency, card::Debit, card::Credit, card::Balance, card::CurDebit,
+                    card::CurCredit, card::CurBalance},
+                   false);
+        ShowFields(currency2, {card::Cur2Debit, card::Cur2Credit, card::Cur2Balance});
         views.StoreView(currency2);
     }
     if (m_datiBase.conIva) {
@@ -472,7 +465,7 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateAccountCardTable() const {
         views.StoreView(vatView);
     }
     ColonnaList costCentres = NamedView(base, 5, 5061, language);
-    ShowFields(costCentres, {kTrCc1, kTrCc2});
+    ShowFields(costCentres, {mov::Cc1, mov::Cc2});
     views.StoreView(costCentres);
     if (cur) {
         ColonnaList expiry = NamedView(base, 2, 5060, language);

@@ -1,5 +1,6 @@
 // Field numbers of the double-entry tables as the stored rows hold them, one namespace per
-// table: accounts (100), transactions (103) and totals (150).
+// table: accounts (100), transactions (103), account card (120) and totals (150). The VAT
+// fields that every accounting kind shares are named in accounting/accountingcolumns.h too.
 #pragma once
 
 namespace conto {
@@ -25,6 +26,8 @@ enum : int {
     BudgetDiff = 36,
     Prior = 37,
     PriorDiff = 38,
+    VatNumber = 40,
+    CcThirdType = 41,
     Currency = 50,
     CurrencyOpen = 51,
     CurrencyBalance = 52,
@@ -78,8 +81,34 @@ enum : int {
 };
 }  // namespace mov
 
+// The account card holds a transaction's fields and these of its own.
+namespace card {
+enum : int {
+    OffsetDes = 58,
+    Debit = 60,
+    Credit = 61,
+    Balance = 62,
+    CurDebit = 75,
+    CurCredit = 76,
+    CurBalance = 77,
+    Cur2Debit = 78,
+    Cur2Credit = 79,
+    Cur2Balance = 80,
+};
+}  // namespace card
+
 namespace tot {
-enum : int { Group = 10, Description = 12, Opening = 24, Balance = 25 };
+enum : int {
+    Group = 10,
+    Description = 12,
+    Gr = 14,
+    TotOnly = 18,
+    KeepRow = 19,
+    WithMouv = 20,
+    Opening = 24,
+    Balance = 25,
+    GroupAccounts = 50,
+};
 // The fixed rows by position: "1" and "2" feed "01", "3" and "4" feed "02", all four "00".
 enum : int {
     Class1 = 0,
