@@ -15,6 +15,7 @@
 #include "tables/tipocolonna.h"
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
+#include "support/recordingview.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -43,27 +44,12 @@ protected:
 class FramePlacements : public pl::PlacementHost {
 public:
     pl::WindowPlacement placement;
-    bool GetWindowPlacement(pl::TWindow*, pl::WindowPlacement& out) override {
+    pl::TWindow* asked = nullptr;
+    bool GetWindowPlacement(pl::TWindow* window, pl::WindowPlacement& out) override {
+        asked = window;
         out = placement;
         return true;
     }
-};
-
-class FinestraDati : public KelDataWindow {
-public:
-    explicit FinestraDati(KelCartella* doc) : m_doc(doc) {}
-    KelCartella* GetDocument() const override { return m_doc; }
-    void ForgetDocument() override { m_doc = nullptr; }
-    pl::TWindow* GetWindow() override { return reinterpret_cast<pl::TWindow*>(this); }
-    KDTView* ShowTable(int, int, int, int) override { return nullptr; }
-    KelDataView* GetCurrentView() const override { return nullptr; }
-    KelDataUnit* GetCurrentDataUnit() const override { return nullptr; }
-    void UpdateCaption() override {}
-    void RefreshCurrentView() override {}
-    void Destroy() override {}
-
-private:
-    KelCartella* m_doc;
 };
 
 }  // namespace
@@ -216,7 +202,7 @@ TEST_F(TabellaBase, WindowPlacementKeepsTheLastRestoredPosition) {
     ScopedInstall<KelWinMgr> installedWindows(&windows);
     FramePlacements frames;
     ScopedInstall<pl::PlacementHost> installedFrames(&frames);
-    FinestraDati window(&doc);
+    RecordingWindow window(&doc);
 
     doc.WriteWindowPlacement();  // no main window: nothing
     CStringA out;
@@ -226,6 +212,7 @@ TEST_F(TabellaBase, WindowPlacementKeepsTheLastRestoredPosition) {
     doc.SetMainWindow(&window);
     frames.placement = {pl::SW_SHOWMAXIMIZED, pl::TRect(10, 20, 610, 420)};
     doc.WriteWindowPlacement();
+    EXPECT_EQ(frames.asked, window.GetWindow());  // the frame of the document's main window
     EXPECT_EQ(Key("MAINWINDOW", "PLACEMENT", "IsMaximized"), CStringA("1"));
     EXPECT_EQ(Key("MAINWINDOW", "PLACEMENT", "PosLeft"), CStringA("10"));
     EXPECT_EQ(Key("MAINWINDOW", "PLACEMENT", "PosBottom"), CStringA("420"));
