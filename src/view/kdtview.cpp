@@ -157,51 +157,87 @@ void KDTView::Activate(int viewId, int row, int column) {
 }
 
 void KDTView::Refresh() {
-    LoadView(m_viewId);
+    SetMenuBar();
+    const int lines = m_table->GetViews().GetHeaderLines();
+    m_headerLines = lines == 0 ? 1 : lines;
     MeasureAndLayout();
+    LoadView(m_viewId);
+    SetColumnScrollRange();
+    SetRowScrollRange();
     m_window->Invalidate(true);
-}
-
-// Changes of the columns or of the whole table (a new zoom among them) lay the view out
-// anew; any other change keeps the layout and redraws the grid.
-void KDTView::DataChanged(int code, int first, int second) {
-    if (m_window->GetCurrentView() != this) return;
-    if (code == 12) {
-        // The bar's text changed: the cell shows it as typed, and the kind may propose more.
-        if (std::unique_ptr<pl::TDC> dc = m_window->GetDC()) m_cursor->DrawEditing(*dc);
-        if (KelAction* kind = GetAction()) {
-            const WindowTestoIns* bar = GetTextEntryBar();
-            kind->SmartFill(m_table->GetId(), m_cursor->GetRow(),
-                            m_cursor->GetColumnCopy().GetFieldNumber(),
-                            bar != nullptr ? bar->GetText() : CStringA());
-        }
-        return;
-    }
-    if (code == 14) {
-        m_cursor->Update();
-        if (std::unique_ptr<pl::TDC> dc = m_window->GetDC()) m_cursor->Draw(*dc);
-        return;
-    }
-    if (code == HintCellChanged) {
-        int index = -1;
-        if (m_columns.FindColumn(second, index)) RedrawCell(first, index);
-        return;
-    }
-    DataChangedLayout(code, first);
     m_cursor->Clamp();
     m_selection->Clamp();
     m_copyZone->Clamp();
+    m_cursor->Update();
 }
 
-void KDTView::DataChangedLayout(int code, int first) {
-    if (code == HintTableChanged || code == HintLayoutRestored ||
-        (code == HintViewChanged && first == m_viewId)) {
-        Refresh();
-        return;
+void KDTView::DataChanged(int code, int first, int second) {
+    if (m_window->GetCurrentView() != this) return;
+    switch (code) {
+    case HintCellChanged: {
+        int index = -1;
+        if (m_columns.FindColumn(second, index)) RedrawCell(first, index);
+        break;
     }
-    SetRowScrollRange();
-    ScrollToRow(m_firstRow);
-    InvalidateGrid();
+    case HintRowsInserted:
+    case HintRowsRemoved:
+        if (m_firstRow > GetRowCount() - 1) ScrollToRow(GetRowCount() - 1);
+        ClampCursorAndSelection();
+        m_window->InvalidateRect(GetRowsArea(), true);
+        SetRowScrollRange();
+        break;
+    case HintRowsChanged: RowsChanged(first, second); break;
+    case HintViewChanged:
+        if (first == m_viewId) Refresh();
+        break;
+    case HintLayoutRestored: Refresh(); break;
+    case HintTableChanged:
+        if (m_firstRow > GetRowCount() - 1) ScrollToRow(GetRowCount() - 1);
+        ClampCursorAndSelection();
+        Refresh();
+        break;
+    case 12: EditedTextChanged(); break;
+    case 14:
+        if (std::unique_ptr<pl::TDC> dc = m_window->GetDC()) {
+            DropCopyZone();
+            m_cursor->Update();
+            m_cursor->Draw(*dc);
+        }
+        break;
+    default: break;
+    }
+}
+
+// The bar's text changed: the cell shows it as typed, and the kind may propose more.
+void KDTView::EditedTextChanged() {
+    if (std::unique_ptr<pl::TDC> dc = m_window->GetDC()) m_cursor->DrawEditing(*dc);
+    if (KelAction* kind = GetAction()) {
+        const WindowTestoIns* bar = GetTextEntryBar();
+        kind->SmartFill(m_table->GetId(), m_cursor->GetRow(),
+                        m_cursor->GetColumnCopy().GetFieldNumber(),
+                        bar != nullptr ? bar->GetText() : CStringA());
+    }
+}
+
+// Only the band of the rows area that shows the changed rows is repainted.
+void KDTView::RowsChanged(int first, int count) {
+    const int last = std::max(first + count - 1, first);
+    if (last < m_firstRow || first > GetLastVisibleRow(false)) return;
+    const pl::TRect rows = GetRowsArea();
+    pl::TRect band = rows;
+    if (first >= m_firstRow) band.top = GetRowRect(first).top;
+    if (last <= GetLastVisibleRow(false)) {
+        const pl::TRect r = GetRowRect(last);
+        if (!r.IsNull()) band.bottom = std::min(r.bottom, rows.bottom);
+    }
+    m_window->InvalidateRect(band, true);
+    ClampCursorAndSelection();
+}
+
+void KDTView::ClampCursorAndSelection() {
+    m_cursor->Clamp();
+    m_selection->Clamp();
+    m_copyZone->Clamp();
 }
 
 void KDTView::EvSize(u32, pl::TSize&) {

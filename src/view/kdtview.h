@@ -15,6 +15,7 @@
 #include "tables/colonnalist.h"
 #include "tables/kelcursorview.h"
 #include "tables/keldataview.h"
+#include "view/kdtviewcommands.h"
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,7 @@ class KelAction;
 class KelCartella;
 class RigaList;
 class StileRiga;
+class StoriaUndo;
 class TipoRiga;
 
 class KDTView : public KelDataView, public KelCursorView {
@@ -46,9 +48,9 @@ public:
     // Loads the view (a negative id keeps the current one), lays the window out and scrolls
     // to the row and column (-1 keeps where the view stands).
     void Activate(int viewId, int row, int column) override;
-    // Loads the columns again, lays out, redraws.
+    // The menu bar, the layout, the columns and the scroll ranges anew, then a full repaint.
     void Refresh() override;
-    // Any change of the table redraws the grid with ranges measured again.
+    // Repaints what a change of the table touched; only the window's current view reacts.
     void DataChanged(int code, int first, int second) override;
     bool CalculateRowHeights(int) override;
     void Paint(pl::TDC& dc, bool erase, pl::TRect& update) override;
@@ -151,6 +153,34 @@ public:
     void ShowSelection() override;
     bool Find(pl::TEventInfo& ev) override;
 
+    // --- commands (kdtview_commands.cpp) ------------------------------------------------------
+    // Fills the response table shared by every grid view; later calls do nothing.
+    static void BuildCommandTable();
+    // Puts the document menus up when this view's window is the active document window:
+    // 0 when the frame took them, 1 otherwise.
+    int SetMenuBar() override;
+    // The document kind runs the text as a command of the cursor's cell (an empty text: what
+    // the cell holds); true when it did.
+    bool ExecuteCommand(CStringA command) override;
+    // Erases the marquee of the program's copy source and empties the row clipboard with it;
+    // false when there was none.
+    bool DropCopyZone();
+    void NextTable();
+    void PreviousTable();
+    void NextView();
+    void PreviousView();
+    StoriaUndo* GetUndoHistory() const;  // the document's; null without one
+    void EnableUndo(pl::TCommandEnabler& ce);
+    void EnableRedo(pl::TCommandEnabler& ce);
+    void EnableAddRow(pl::TCommandEnabler& ce);
+    void EnablePasteRows(pl::TCommandEnabler& ce);
+    void EnablePaste(pl::TCommandEnabler& ce);
+    void EnableOriginalRow(pl::TCommandEnabler& ce);
+    void EnableMemorizedLines(pl::TCommandEnabler& ce);
+    void EnableFromMemorized(pl::TCommandEnabler& ce);
+    void EnablePageBreak(pl::TCommandEnabler& ce);
+    void EnableRowStyle(pl::TCommandEnabler& ce);
+
     // --- scrolling ------------------------------------------------------------------------
     // False when nothing moved.
     bool ScrollColumnsRight(int n);
@@ -224,7 +254,9 @@ private:
     std::unique_ptr<ZonaCopia> m_copyZone;
     WindowPosizione* m_position = nullptr;  // made at the first thumb drag; the window owns it
 
-    void DataChangedLayout(int code, int first);
+    void RowsChanged(int first, int count);
+    void EditedTextChanged();
+    void ClampCursorAndSelection();
     void CmMove(int id);
     void CmExtend(int id);
     // Writes a text into the edited cell; one "Edit" step when the stored text changed.
@@ -235,4 +267,16 @@ private:
     void CmEditCell();
     void CmUndo();
     void CmRedo();
+    // Commands marked to drop the copy marquee run through this.
+    template <void (KDTView::*Op)()>
+    void DropThen() {
+        DropCopyZone();
+        (this->*Op)();
+    }
+    void CmNothing() {}
+    void CmEscape();
+    void CmMergeFile();
+    void CmExecute();
+    void ShowNeighbourTable(bool forward);
+    void ShowNeighbourView(bool forward);
 };

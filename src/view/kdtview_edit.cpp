@@ -171,17 +171,6 @@ void KDTView::EvChar(u32 key, u32 repeat, u32 flags) {
     bar->BeginEditWith(text);
 }
 
-bool KDTView::Find(pl::TEventInfo& ev) {
-    static const auto table = pl::TResponseTable<KDTView>()
-                                  .CommandRange(kCmFirstMove, kCmLastMove, &KDTView::CmMove)
-                                  .CommandRange(kCmFirstExtend, kCmLastExtend, &KDTView::CmExtend)
-                                  .Command(kCmEditCell, &KDTView::CmEditCell)
-                                  .Command(kCmEditInDialog, &KDTView::EditCellInDialog)
-                                  .Command(kCmUndo, &KDTView::CmUndo)
-                                  .Command(kCmRedo, &KDTView::CmRedo);
-    return table.Dispatch(*this, ev) || KelDataView::Find(ev);
-}
-
 void KDTView::CmMove(int id) {
     const int code = kMoveOfCommand[id - kCmFirstMove];
     if (code != 0) m_cursor->Move(code);

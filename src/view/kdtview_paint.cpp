@@ -244,19 +244,3 @@ void KDTView::PaintFirstRowButton(pl::TDC& dc) {
 void KDTView::PaintLastRowButton(pl::TDC& dc) { PaintTitleButton(dc, GetLastRowButtonRect(), "Z"); }
 
 // The n-th visible table or view in tab order, as the tabs were painted.
-CStringA KDTView::GetToolTipText(int toolId) {
-    if (toolId >= kFirstViewTool) {
-        const TipoVisteList& views = m_table->GetViews();
-        CStringA name;
-        const int id = views.GetNthViewId(toolId - kFirstViewTool, true);
-        if (id != 0) views.GetViewName(id, name);
-        return name;
-    }
-    KelCartella* doc = GetDocument();
-    if (doc == nullptr || toolId < kFirstTableTool) return {};
-    int n = toolId - kFirstTableTool;
-    for (KelDataUnit* unit = doc->NextDataUnit(nullptr); unit != nullptr;
-         unit = doc->NextDataUnit(unit))
-        if (unit->IsVisible() && n-- == 0) return unit->GetName();
-    return {};
-}

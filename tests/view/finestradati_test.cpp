@@ -243,7 +243,7 @@ TEST_F(DataWindowTest, ATabsTooltipNamesItsTable) {
     gw.host.ImageOf(*w);  // painted, so the tabs are registered
     const pl::TRect tab = view->GetTableTabArea();
     w->SendMessage(pl::WM_MOUSEMOVE, 0, pl::MAKELPARAM(tab.left + 4, tab.top + 4));
-    EXPECT_EQ(w->GetToolTipText(), "Transactions");
+    EXPECT_EQ(w->GetToolTipText(), "Table:Transactions");
     const pl::TRect cells = view->GetCellArea();
     w->SendMessage(pl::WM_MOUSEMOVE, 0, pl::MAKELPARAM(cells.left + 4, cells.top + 4));
     EXPECT_EQ(w->GetToolTipText(), "");

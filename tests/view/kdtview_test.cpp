@@ -225,7 +225,7 @@ TEST_F(GridTest, PaintingShowsHeaderBandsTextAndTabs) {
     EXPECT_EQ(image->At(tabs.left + 1, tabs.top + 1), pl::GetSysColor(pl::COLOR_ACTIVECAPTION));
     ASSERT_EQ(window->GetTools().size(), 1u);
     EXPECT_EQ(window->GetTools()[0].id, KDTView::kFirstTableTool);
-    EXPECT_EQ(window->ToolTipTextAt({tabs.left + 5, tabs.top + 5}), "Transactions");
+    EXPECT_EQ(window->ToolTipTextAt({tabs.left + 5, tabs.top + 5}), "Table:Transactions");
     // One view only: the view tab strip is the header background alone.
     const pl::TRect viewTabs = view->GetViewTabArea();
     EXPECT_EQ(image->At(viewTabs.left + 5, viewTabs.top + 5), pl::GetSysColor(pl::COLOR_BTNFACE));

@@ -98,6 +98,7 @@ public:
         return m_image;
     }
     TWindow& Window() { return m_window; }
+    const TRect& InvalidRect() const { return m_invalid; }
 
 private:
     void FitImage() {
@@ -291,6 +292,11 @@ const PixelImage* HeadlessWinHost::ImageOf(TWindow& w) {
     if (peer == nullptr) return nullptr;
     peer->Paint();
     return &peer->Image();
+}
+
+TRect HeadlessWinHost::PendingPaint(TWindow& w) const {
+    auto* peer = dynamic_cast<Peer*>(w.GetPeer());
+    return peer != nullptr ? peer->InvalidRect() : TRect();
 }
 
 bool HeadlessWinHost::PressKey(u32 vk, KeyMods mods) {

@@ -76,6 +76,8 @@ public:
     void Note(std::string line) { m_transcript.push_back(std::move(line)); }
     // The image of a window as the screen shows it (painted first). Null when it has none.
     const PixelImage* ImageOf(TWindow& w);
+    // The area of the window waiting to be painted; empty when none.
+    TRect PendingPaint(TWindow& w) const;
     bool QuitRequested() const { return m_quit; }
     int ExitCode() const { return m_exitCode; }
 
