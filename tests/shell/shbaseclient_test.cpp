@@ -230,8 +230,11 @@ TEST_F(ShBaseClientTest, TheMessagesPaneShowsTheProgramMenuAndItsCloseBoxOnlyHid
     host.Flush();
     EXPECT_FALSE(pane->IsWindowVisible());
     EXPECT_EQ(Client()->GetMessagesPaneFrame(), pane);
-    EXPECT_EQ(MenuIds(Frame()->GetMenu()), program);
+    // The document window comes to the front again and shows the document's menus.
     EXPECT_NE(Client()->GetActiveMDIChild(), pane);
+    ASSERT_NE(Frame()->GetMenu(), nullptr);
+    EXPECT_NE(MenuIds(Frame()->GetMenu()), program);
+    EXPECT_NE(Frame()->GetMenu()->FindCommand(2240), nullptr);
     EXPECT_TRUE(host.Command(2244));
     EXPECT_EQ(list->LineCount(), 1);  // the messages stayed
     EXPECT_TRUE(host.Command(2245));
