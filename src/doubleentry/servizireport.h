@@ -40,3 +40,6 @@ public:
 // Not owned; null removes it. Answers the one it replaces.
 ServiziReportContDoppia* SetServiziReportContDoppia(ServiziReportContDoppia* services);
 ServiziReportContDoppia* GetServiziReportContDoppia();
+inline ServiziReportContDoppia* InstallGlobal(ServiziReportContDoppia* services) {
+    return SetServiziReportContDoppia(services);
+}

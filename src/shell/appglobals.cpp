@@ -12,6 +12,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "platform/gdi.h"
 #include "reports/contprosp1.h"
+#include "reports/reportcontdoppia.h"
 #include "shell/shbaseclient.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
@@ -83,6 +84,8 @@ AppGlobals::AppGlobals() {
     }
     m_guard = InstallIfMissing(GetStackNotifyChange());
     m_waitTool = InstallIfMissing(GetWaitTool());
+    if (GetServiziReportContDoppia() == nullptr)
+        m_reports = std::make_unique<ScopedInstall<ServiziReportContDoppia>>(std::make_unique<ReportContDoppia>());
     m_previousRowsLookup = ParametriDlg::SetParameterRowsLookup(&BasicTableRows);
 }
 
@@ -100,6 +103,7 @@ AppGlobals::~AppGlobals() {
     SetCopySource(nullptr);
     m_guard.reset();
     m_waitTool.reset();
+    m_reports.reset();
     m_kinds.reset();
 }
 

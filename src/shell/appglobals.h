@@ -7,11 +7,12 @@
 //
 // Creation order: settings (the defaults until the settings file is read), drawing resources,
 // row styles, kind table, document manager, view manager, window manager, message manager with
-// its links, change guard, progress indicator. Each is made only when none is installed yet.
+// its links, change guard, progress indicator, the double-entry reports. Each is made only when
+// none is installed yet.
 // Destruction order: drawing resources, row styles, document manager (the documents still open
 // go first, while the view and window managers they talk to still exist), view manager, window
-// manager, settings, message manager, the copy source, change guard, progress indicator, kind
-// table.
+// manager, settings, message manager, the copy source, change guard, progress indicator, the
+// reports, kind table.
 #pragma once
 #include "platform/scopedinstall.h"
 
@@ -27,6 +28,7 @@ class MsgMgr;
 class MsgPane;
 class OsservaTab;
 class RigaList;
+class ServiziReportContDoppia;
 class ShBaseClient;
 class ShBaseFrame;
 class StackNotifyChange;
@@ -61,6 +63,7 @@ private:
     Slot<MsgMgr> m_msgMgr;
     Slot<StackNotifyChange> m_guard;
     Slot<WaitTool> m_waitTool;
+    Slot<ServiziReportContDoppia> m_reports;
     RigaList* (*m_previousRowsLookup)(OsservaTab*) = nullptr;
 };
 

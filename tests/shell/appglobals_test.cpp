@@ -7,6 +7,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/servizireport.h"
 #include "support/configfolder.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -29,7 +30,8 @@ namespace {
 bool NothingInstalled() {
     return GetStileBase() == nullptr && GetRowStyles() == nullptr && GetCartMgr() == nullptr &&
            GetDataViewMgr() == nullptr && GetWinMgr() == nullptr && GetMsgMgr() == nullptr &&
-           GetStackNotifyChange() == nullptr && GetWaitTool() == nullptr;
+           GetStackNotifyChange() == nullptr && GetWaitTool() == nullptr &&
+           GetServiziReportContDoppia() == nullptr;
 }
 
 TEST(AppGlobals, InstallsEveryEngineObjectAndTakesThemAllBack) {
@@ -44,6 +46,7 @@ TEST(AppGlobals, InstallsEveryEngineObjectAndTakesThemAllBack) {
         EXPECT_NE(GetWinMgr(), nullptr);
         EXPECT_NE(GetStackNotifyChange(), nullptr);
         EXPECT_NE(GetWaitTool(), nullptr);
+        EXPECT_NE(GetServiziReportContDoppia(), nullptr);
         EXPECT_NE(globals.Messages().GetLinks(), nullptr);
         EXPECT_EQ(globals.CartMgr().GetKindMaker(), &globals.Kinds());
         EXPECT_FALSE(globals.Kinds().Rows().empty());

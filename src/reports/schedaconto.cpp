@@ -1,0 +1,413 @@
+#include "reports/schedaconto.h"
+
+#include "accounting/accountinghelpers.h"
+#include "accounting/accountingrows.h"
+#include "accounting/amountarithmetic.h"
+#include "accounting/cardsheets.h"
+#include "accounting/datibaseconta.h"
+#include "accounting/tableids.h"
+#include "base/msgmgr.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/tipomovdoppia.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/listacontcampo.h"
+#include "tables/rigalist.h"
+#include "tables/stileriga.h"
+#include "tables/strurighesort.h"
+#include "tables/tiporiga.h"
+#include "tables/tipovistelist.h"
+
+namespace {
+
+// Fields of the card table (120) that the card writes beyond the transaction's own.
+enum : int {
+    kOffset = 55, kOffsetDescription = 58, kDebit = 60, kCredit = 61, kBalance = 62,
+    kCurDebit = 75, kCurCredit = 76, kCurBalance = 77, kCur2Debit = 78, kCur2Credit = 79,
+    kCur2Balance = 80,
+};
+
+enum : int {
+    kIdInitialBalance = 5107, kIdTotalTransactions = 5108, kIdVatMark = 5109, kIdPeriodLabel = 5111,
+    kIdAccountNotFound = 5156, kIdBalanceDiffers = 5154, kIdPreparing = 3130,
+};
+
+constexpr int kCardProtection = 1;
+constexpr u32 kTotalsRowKind = 2;
+constexpr int kErrorMark = 2;
+
+void StepProgress() {
+    if (WaitTool* tool = GetWaitTool()) tool->Step();
+}
+
+// The card's own rows (opening and totals): protected, bold, of the totals kind.
+void MarkAsCardTotal(TipoRiga& row) {
+    row.SetProtection(kCardProtection);
+    row.SetStyle(BoldStyleNumber());
+    row.SetKind(kTotalsRowKind);
+    row.SetOriginalRow(-1);
+}
+
+CStringA StripBrackets(CStringA text) {
+    text.StripChar(false, '[');
+    text.StripChar(true, ']');
+    return text;
+}
+
+// The column of the transactions that names a cost centre by its prefix; 0 for an account.
+int CostCentreColumn(char prefix) {
+    switch (prefix) {
+        case ';': return mov::CcThird;
+        case '.': return mov::Cc1;
+        case ',': return mov::Cc2;
+        default: return 0;
+    }
+}
+
+int CostCentreIndex(int column) {
+    switch (column) {
+        case mov::CcThird: return TipoMovDoppia::CcThird;
+        case mov::Cc1: return TipoMovDoppia::Cc1;
+        default: return TipoMovDoppia::Cc2;
+    }
+}
+
+// The amounts a transaction that must not count leaves on its card row.
+void RemoveCardAmounts(TipoRiga& row) {
+    for (int f : {kDebit, kCredit, kCurDebit, kCurCredit, kCur2Debit, kCur2Credit}) row.RemoveField(f);
+}
+
+}  // namespace
+
+SchedaContoDoppia::SchedaContoDoppia(ContDoppiaBase& kind)
+    : m_kind(kind),
+      m_base(kind.GetDatiBase()),
+      m_card(kind.GetAccountCardTable()),
+      m_accounts(kind.GetAccountsTable()),
+      m_transactions(kind.GetTransactionsTable()),
+      m_format(kind.GetAmountFormat()),
+      m_currencyFormat(kind.GetDatiBase().formatoDivise),
+      m_currencies(kind.GetDatiBase().conDivise != 0) {}
+
+CStringA SchedaContoDoppia::Text(int stringId) const {
+    KelCartella* doc = m_kind.GetCartella();
+    return doc != nullptr ? doc->LoadString(stringId) : CStringA();
+}
+
+CStringA SchedaContoDoppia::AccountDescription(const CStringA& account) {
+    CStringA description;
+    int row = -1;
+    if (m_accounts != nullptr && account.HasText() && m_accounts->FindRowByKey(conto::Account, account, row))
+        m_accounts->GetCellText(row, conto::Description, description);
+    return description;
+}
+
+void SchedaContoDoppia::Post(TipoRiga& row, bool credit, const CStringA& amount,
+                             const CStringA& currencyAmount, const CStringA& currency) {
+    row.CalcField(credit ? kCredit : kDebit, amount, m_format, kCalcAdd);
+    if (!m_currencies) return;
+    row.CalcField(credit ? kCurCredit : kCurDebit, currencyAmount, m_currencyFormat, kCalcAdd);
+    CStringA second;
+    m_kind.ConvertToCurrency2(currency, currencyAmount, amount, second);
+    row.CalcField(credit ? kCur2Credit : kCur2Debit, second, m_currencyFormat, kCalcAdd);
+}
+
+void SchedaContoDoppia::PostCardDebit(TipoRiga& row, const CStringA& amount, const CStringA& currencyAmount,
+                                      const CStringA& currency) {
+    Post(row, false, amount, currencyAmount, currency);
+}
+
+void SchedaContoDoppia::PostCardCredit(TipoRiga& row, const CStringA& amount, const CStringA& currencyAmount,
+                                       const CStringA& currency) {
+    Post(row, true, amount, currencyAmount, currency);
+}
+
+int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
+    if (m_base.soloPeriodoCorrente) m_period = FormatPeriod(m_base.periodoInizioCorrente, m_base.periodoFineCorrente);
+    m_card->SetReportBaseId(kIdTransactions);
+    m_card->GetRows().RemoveAll();
+    if (m_accounts != nullptr) m_accounts->UpdateKeyIndex(false);
+
+    CStringA title = account;
+    title += " ";
+    CStringA currency;
+    int accountRow = -1;
+    if (m_accounts != nullptr && m_accounts->FindRowByKey(conto::Account, account, accountRow)) {
+        TipoRiga found;
+        m_accounts->GetRow(accountRow, found);
+        CStringA currencyOpening;
+        if (m_currencies) {
+            currency = found.FieldText(conto::Currency);
+            currencyOpening = found.FieldText(conto::CurrencyOpen);
+            if (currency.HasText()) title += currency + " ";
+        }
+        title += found.FieldText(conto::Description);
+        const CStringA opening = found.FieldText(conto::Opening);
+        if (opening.HasText() || currencyOpening.HasText()) {
+            TipoRiga row;
+            row.SetFieldText(kBalance, opening);
+            if (m_currencies) {
+                row.SetFieldText(kCurBalance, currencyOpening);
+                CStringA second;
+                m_kind.ConvertToCurrency2(currency, currencyOpening, opening, second);
+                row.SetFieldText(kCur2Balance, second);
+            }
+            row.SetFieldText(mov::Description, Text(kIdInitialBalance));
+            row.SetFieldText(mov::SysCod, "OPENING");
+            MarkAsCardTotal(row);
+            m_card->GetRows().AddRow(row);
+        }
+    } else {
+        accountRow = -1;
+        title += "[" + Text(kIdAccountNotFound) + "]";
+    }
+
+    TipoVisteList& views = m_card->GetViews();
+    if (m_currencies)
+        for (int f : {kCurDebit, kCurCredit, kCurBalance}) views.SetColumnHeader2(f, currency);
+    m_card->SetName(title);
+    m_card->SetPageTexts(title, CStringA());
+    views.SetColumnHeader2(mov::Description,
+                           m_base.soloPeriodoCorrente ? "[" + Text(kIdPeriodLabel) + m_period + "]" : CStringA());
+    return accountRow;
+}
+
+void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
+    const RigaList& rows = m_transactions->GetRows();
+    WaitToolAccess progress(rows.RowCount(), kIdPreparing);
+    const CStringA vatMark = Text(kIdVatMark);
+    // A run of rows with one account each that together balance, on one date, is one group:
+    // its rows name the account that opened it as their offset.
+    CStringA open, groupDate, marker;
+    int openedBy = -1;
+    TipoMovDoppia m(0);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        StepProgress();
+        TipoRiga row;
+        if (!rows.GetRow(i, row)) continue;
+        m.Clear(i);
+        m_kind.ReadTransaction(&row, &m);
+
+        if (m.date != groupDate || !open.HasText()) {
+            marker.Clear();
+            openedBy = -1;
+            open.Clear();
+        }
+        const bool hasDebit = m.debitAccount.HasText(), hasCredit = m.creditAccount.HasText();
+        if (hasDebit && hasCredit) {
+            marker.Clear();
+            openedBy = -1;
+            open.Clear();
+        } else if (hasDebit && !open.HasText()) {
+            marker = "[" + m.debitAccount + "]";
+            openedBy = i;
+            groupDate = m.date;
+        } else if (hasCredit && !open.HasText()) {
+            marker = "[" + m.creditAccount + "]";
+            openedBy = i;
+            groupDate = m.date;
+        }
+        if (m.debitOk) AddAmount(open, m.debitAmount, kCalcAdd, m_format);
+        if (m.creditOk) AddAmount(open, m.creditAmount, kCalcSubtract, m_format);
+        if (m.vatOk) AddAmount(open, m.vatAmount, m.vatInCredit ? kCalcSubtract : kCalcAdd, m_format);
+
+        const bool onDebit = hasDebit && m.debitAccount == account;
+        const bool onCredit = hasCredit && m.creditAccount == account;
+        const bool onVat = m.vatAccount.HasText() && m.vatAccount == account;
+        if (!onDebit && !onCredit && !onVat) continue;
+
+        auto offsetOf = [&](const CStringA& other) {
+            if (other.HasText()) return other;
+            return openedBy == i ? CStringA("[*]") : marker;
+        };
+        CStringA offset;
+        bool marked = false;
+        if (onDebit) {
+            offset = offsetOf(m.creditAccount);
+            if (!m.debitOk) marked = true;
+            else PostCardDebit(row, m.debitAmount, m.debitCurrencyAmount, m.debitCurrency);
+        }
+        if (onCredit) {
+            offset = offsetOf(m.debitAccount);
+            if (!m.creditOk) marked = true;
+            else PostCardCredit(row, m.creditAmount, m.creditCurrencyAmount, m.creditCurrency);
+        }
+        if (onVat) {
+            if (!m.vatOk) {
+                marked = true;
+            } else {
+                row.SetFieldText(mov::Description, vatMark + row.FieldText(mov::Description));
+                if (m.vatInCredit) PostCardCredit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
+                else PostCardDebit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
+            }
+        }
+        if (m.notRegistered) RemoveCardAmounts(row);
+        row.SetProtection(kCardProtection);
+        row.SetPageBreak(false);
+        row.SetOriginalRow(i);
+        row.SetFieldText(kOffset, offset);
+        row.SetFieldText(kOffsetDescription, AccountDescription(StripBrackets(offset)));
+        if (marked) row.SetMark(kErrorMark);
+        FillValueDateFromDocDate(row);
+        m_card->GetRows().AddRow(row);
+    }
+}
+
+void SchedaContoDoppia::AddCostCentreRows(const CStringA& code, int column) {
+    const RigaList& rows = m_transactions->GetRows();
+    WaitToolAccess progress(rows.RowCount(), kIdPreparing);
+    const int index = CostCentreIndex(column);
+    TipoMovDoppia m(0);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        StepProgress();
+        CStringA cell;
+        rows.GetCellText(i, column, cell);
+        const bool credit = cell.HasText() && cell.CharAt(0) == '-';
+        if (credit) cell.DeleteFirst();
+        if (cell != code) continue;
+        TipoRiga row;
+        if (!rows.GetRow(i, row)) continue;
+        m.Clear(i);
+        m_kind.ReadTransaction(&row, &m);
+        const TipoMovDoppia::CentroCosto& cc = m.costCentres[index];
+        if (!cc.error) {
+            if (credit) PostCardCredit(row, m.amount, cc.amountInCurrency, cc.currency);
+            else PostCardDebit(row, m.amount, cc.amountInCurrency, cc.currency);
+        }
+        if (m.notRegistered) RemoveCardAmounts(row);
+        row.SetProtection(kCardProtection);
+        row.SetOriginalRow(i);
+        if (cc.error) row.SetMark(kErrorMark);
+        FillValueDateFromDocDate(row);
+        m_card->GetRows().AddRow(row);
+    }
+}
+
+void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
+    DatiBaseConta& d = m_base;
+    if (d.soloPeriodoCorrente && d.campoSortCorrente == 0) d.campoSortCorrente = mov::Date;
+    if (d.campoSortCorrente > 0) {
+        StruRigheSort order;
+        order.keyField[0] = d.campoSortCorrente;
+        order.ascending[0] = 1;
+        order.natural[0] = 1;
+        m_card->SortRows(order);
+    }
+    d.schedaConRighe = 0;
+    RigaList& rows = m_card->GetRows();
+    WaitToolAccess progress(rows.RowCount(), kIdPreparing);
+    CStringA running, runningCur, runningCur2;
+    TipoRiga totals;
+    for (int i = 0; i < rows.RowCount();) {
+        StepProgress();
+        TipoRiga row;
+        rows.GetRow(i, row);
+        const CStringA date = row.FieldText(mov::Date);
+        const bool inPeriod = !d.soloPeriodoCorrente ||
+                              !((d.periodoInizioCorrente.HasText() && date < d.periodoInizioCorrente) ||
+                                (d.periodoFineCorrente.HasText() && date > d.periodoFineCorrente));
+        row.CalcField(kBalance, running, m_format, kCalcAdd);
+        for (auto [field, sign] : {std::pair{kDebit, kCalcAdd}, std::pair{kCredit, kCalcSubtract}}) {
+            const CStringA amount = row.FieldText(field);
+            if (!amount.HasText()) continue;
+            row.CalcField(kBalance, amount, m_format, sign);
+            if (inPeriod) totals.CalcField(field, amount, m_format, kCalcAdd);
+        }
+        running = row.FieldText(kBalance);
+        if (m_currencies) {
+            row.CalcField(kCurBalance, runningCur, m_currencyFormat, kCalcAdd);
+            row.CalcField(kCur2Balance, runningCur2, m_currencyFormat, kCalcAdd);
+            const struct {
+                int amount, second, sign;
+            } sides[] = {{kCurDebit, kCur2Debit, kCalcAdd}, {kCurCredit, kCur2Credit, kCalcSubtract}};
+            for (const auto& s : sides) {
+                const CStringA amount = row.FieldText(s.amount);
+                if (!amount.HasText()) continue;
+                const CStringA second = row.FieldText(s.second);
+                row.CalcField(kCurBalance, amount, m_currencyFormat, s.sign);
+                row.CalcField(kCur2Balance, second, m_currencyFormat, s.sign);
+                if (inPeriod) {
+                    totals.CalcField(s.amount, amount, m_currencyFormat, kCalcAdd);
+                    totals.CalcField(s.second, second, m_currencyFormat, kCalcAdd);
+                }
+            }
+            runningCur = row.FieldText(kCurBalance);
+            runningCur2 = row.FieldText(kCur2Balance);
+        }
+        if (inPeriod) {
+            d.schedaConRighe = 1;
+            (void)rows.SetRow(i, row);
+            ++i;
+        } else {
+            // Its amounts stay in the running balance: the first row of the period brings
+            // them forward.
+            rows.RemoveRow(i);
+        }
+    }
+    progress.End();
+
+    CStringA description = Text(kIdTotalTransactions);
+    if (d.soloPeriodoCorrente) description += " [" + m_period + "]";
+    totals.SetFieldText(mov::SysCod, "TOTALS");
+    totals.SetFieldText(mov::Description, description);
+    MarkAsCardTotal(totals);
+    rows.AddRow(totals);
+
+    if (accountRow < 0 || d.soloPeriodoCorrente || m_accounts == nullptr) return;
+    CStringA account, balance, currencyBalance;
+    m_accounts->GetCellText(accountRow, conto::Account, account);
+    m_accounts->GetCellText(accountRow, conto::Balance, balance);
+    m_accounts->GetCellText(accountRow, conto::CurrencyBalance, currencyBalance);
+    auto differs = [&](bool check) {
+        if (!check) return;
+        d.DeveRicalcolareTutto = 1;
+        if (MsgMgr* messages = GetMsgMgr())
+            messages->ShowItemMessageAt(m_accounts, account, kIdBalanceDiffers, Posizione(-1, -1));
+    };
+    differs(running != balance);
+    if (m_currencies) differs(runningCur != currencyBalance);
+}
+
+void BuildAccountCard(ContDoppiaBase& kind, const CStringA& account) {
+    DatiBaseConta& base = kind.GetDatiBase();
+    base.schedaConRighe = 0;
+    if (kind.GetAccountCardTable() == nullptr || kind.GetTransactionsTable() == nullptr) return;
+    kind.RefreshCurrency2Rate();
+    SchedaContoDoppia card(kind);
+    int accountRow = -1;
+    const int column = CostCentreColumn(account.CharAt(0));
+    accountRow = card.AddCardOpeningRow(account);
+    if (column != 0) {
+        CStringA code = account;
+        code.DeleteFirst();
+        card.AddCostCentreRows(code, column);
+    } else {
+        card.AddCardTransactionRows(account);
+    }
+    card.ComputeCardBalances(accountRow);
+}
+
+void ShowAccountCard(ContDoppiaBase& kind, CStringA account) {
+    KelCartella* doc = kind.GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr || kind.GetAccountCardTable() == nullptr) return;
+    DatiBaseConta& base = kind.GetDatiBase();
+    if (!account.HasText()) {
+        ListaContCampo choices;
+        ListAccountChoices(kind.GetAccountsTable(), choices);
+        window->GetCurrentCellText(account);
+        if (!ShowAccountCardSheet(account, doc, base, &choices)) return;
+    }
+    base.UseOneCardSelection();
+    account.MakeUpper();
+    kind.GetAccountCardTable()->SetVisible(true);
+    BuildAccountCard(kind, account);
+    window->ShowTable(kIdAccountCard, -1, -1, -1);
+    if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);
+    if (KelWinMgr* windows = GetWinMgr())
+        windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
+}

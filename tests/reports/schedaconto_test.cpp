@@ -1,0 +1,290 @@
+// The double-entry account card: offsets of grouped rows, VAT and cost-centre cards, periods,
+// unknown accounts and the balance check, as golden dumps of the card table.
+#include "reports/schedaconto.h"
+
+#include "accounting/selectionpages.h"
+#include "accounting/tableids.h"
+#include "platform/dialog.h"
+#include "reportfixture.h"
+#include "support/recordingview.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/stileriga.h"
+#include "tables/tipovistelist.h"
+
+#include <sstream>
+
+namespace {
+
+class AccountCard : public ReportTest {
+protected:
+    // One line per card row: SysCod, date, description, offset, its description, debit,
+    // credit, balance (and the six currency columns), then protection, style (B for bold),
+    // row kind, source row and mark.
+    std::string Csv(const char* account) {
+        BuildAccountCard(Kind(), account);
+        return Dump();
+    }
+    std::string Dump() {
+        const KDTabDati& card = *Kind().GetAccountCardTable();
+        std::vector<int> fields = {2, 10, 12, 55, 58, 60, 61, 62};
+        if (ledger->Currencies())
+            for (int f = 75; f <= 80; ++f) fields.push_back(f);
+        std::ostringstream out;
+        for (int r = 0; r < card.RowCount(); ++r) {
+            TipoRiga row;
+            card.GetRow(r, row);
+            for (int f : fields) out << row.FieldText(f).CStr() << ",";
+            out << row.GetProtection() << ";"
+                << (row.GetStyle() == BoldStyleNumber() ? "B" : std::to_string(row.GetStyle())) << ";"
+                << row.GetKind() << ";" << row.GetOriginalRow() << ";" << row.GetStatus() << "\n";
+        }
+        return out.str();
+    }
+    // The second title line of a column in the stored first view of the card.
+    std::string Header2(int field) {
+        KDTabDati* card = Kind().GetAccountCardTable();
+        ColonnaList view;
+        TipoColonna column;
+        card->GetViews().GetView(view, card->GetColumnList().GetViewId());
+        if (!view.GetColumn(field, column)) return "<no column>";
+        return column.GetHeader2().CStr();
+    }
+    std::string Title() { return Kind().GetAccountCardTable()->GetName().CStr(); }
+    // The card's choices as the sheet leaves them: table order, the whole year.
+    void WholeCard() {
+        Base().campoSortCorrente = 0;
+        Base().soloPeriodoCorrente = 0;
+    }
+    // 1000 debited alone and then credited, on the same date, by two rows with one account
+    // each; then two complete transactions with cost centre 1.
+    void GroupedLedger() {
+        ledger->AddStoredTransaction({{10, "20250110"}, {12, "Split"}, {50, "1000"}, {52, "100"}});
+        ledger->AddStoredTransaction({{10, "20250110"}, {12, "Sale A"}, {51, "3000"}, {52, "60"}});
+        ledger->AddStoredTransaction({{10, "20250110"}, {12, "Sale B"}, {51, "2000"}, {52, "40"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250115"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "50"}, {20, "-10"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250120"}, {12, "Fee"}, {50, "1100"}, {51, "3000"}, {52, "25"}, {20, "10"}});
+        Recheck();
+        WholeCard();
+    }
+};
+
+TEST_F(AccountCard, GroupedRowsNameTheAccountThatOpenedTheGroup) {
+    Open(100);
+    GroupedLedger();
+    EXPECT_EQ(Csv("1000"),
+              "OPENING,,Initial balance,,,,,1000.00,1;B;2;-1;0\n"
+              ",20250110,Split,[*],,100.00,,1100.00,1;0;0;0;0\n"
+              ",20250115,Rent,4200,Rent,,50.00,1050.00,1;0;0;3;0\n"
+              "TOTALS,,Total transactions,,,100.00,50.00,,1;B;2;-1;0\n");
+    EXPECT_EQ(Title(), "1000 Cash");
+    EXPECT_EQ(Csv("3000"),
+              ",20250110,Sale A,[1000],Cash,,60.00,-60.00,1;0;0;1;0\n"
+              ",20250120,Fee,1100,Debtors,,25.00,-85.00,1;0;0;4;0\n"
+              "TOTALS,,Total transactions,,,,85.00,,1;B;2;-1;0\n");
+    EXPECT_EQ(Csv("2000"),
+              "OPENING,,Initial balance,,,,,-300.00,1;B;2;-1;0\n"
+              ",20250110,Sale B,[1000],Cash,,40.00,-340.00,1;0;0;2;0\n"
+              "TOTALS,,Total transactions,,,,40.00,,1;B;2;-1;0\n");
+    EXPECT_EQ(Kind().GetAccountCardTable()->GetReportBaseId(), kIdTransactions);
+    EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AccountCard, ACostCentreWithMinusIsCreditedWithTheAmount) {
+    Open(100);
+    GroupedLedger();
+    EXPECT_EQ(Csv(".10"),
+              ",20250115,Rent,,,,50.00,-50.00,1;0;0;3;0\n"
+              ",20250120,Fee,,,25.00,,-25.00,1;0;0;4;0\n"
+              "TOTALS,,Total transactions,,,25.00,50.00,,1;B;2;-1;0\n");
+    EXPECT_EQ(Title(), ".10 Project A");
+}
+
+TEST_F(AccountCard, AnUnknownAccountHasNoOpeningRowAndSaysSoInItsTitle) {
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250110"}, {12, "Odd"}, {50, "X"}, {51, "3000"}, {52, "5"}});
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, 1);
+    Recheck();
+    WholeCard();
+    // The side naming X is in error: listed, marked, not posted.
+    EXPECT_EQ(Csv("X"),
+              ",20250110,Odd,3000,Sales,,,,1;0;0;0;2\n"
+              "TOTALS,,Total transactions,,,,,,1;B;2;-1;0\n");
+    EXPECT_EQ(Title(), "X [Account not found]");
+    EXPECT_EQ(Base().DeveRicalcolareTutto, 0);
+}
+
+TEST_F(AccountCard, VatAndCurrencyColumnsOnAMultiCurrencyLedger) {
+    Open(130);
+    // Two decimals for the second currency, as its rate row says.
+    TipoRiga usd;
+    ledger->kind->GetExchangeRatesTable()->GetRow(0, usd);
+    usd.SetFieldText(22, "2");
+    ASSERT_TRUE(ledger->kind->GetExchangeRatesTable()->SetRow(0, usd));
+    ledger->AddStoredTransaction(
+        {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "108"}, {26, "-V1"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250111"}, {12, "Buy"}, {50, "4000"}, {51, "1000"}, {52, "54"}, {26, "V1"}});
+    Recheck();
+    WholeCard();
+    // The VAT of a "-" code is due: on the VAT account's card it is a credit.
+    EXPECT_EQ(Csv("2100"),
+              ",20250110,[VAT]Sale,,,,8.00,-8.00,,8.00,-8.00,,7.20,-7.20,1;0;0;0;0\n"
+              ",20250111,[VAT]Buy,,,4.00,,-4.00,4.00,,-4.00,3.60,,-3.60,1;0;0;1;0\n"
+              "TOTALS,,Total transactions,,,4.00,8.00,,4.00,8.00,,3.60,7.20,,1;B;2;-1;0\n");
+    EXPECT_EQ(Csv("1000"),
+              "OPENING,,Initial balance,,,,,1000.00,,,1000.00,,,900.00,1;B;2;-1;0\n"
+              ",20250110,Sale,3000,Sales,108.00,,1108.00,108.00,,1108.00,97.20,,997.20,1;0;0;0;0\n"
+              ",20250111,Buy,4000,Purchases,,54.00,1054.00,,54.00,1054.00,,48.60,948.60,1;0;0;1;0\n"
+              "TOTALS,,Total transactions,,,108.00,54.00,,108.00,54.00,,97.20,48.60,,1;B;2;-1;0\n");
+    EXPECT_EQ(Title(), "1000 CHF Cash");
+    EXPECT_EQ(Header2(75), "CHF");
+    EXPECT_EQ(Header2(12), "");
+    EXPECT_TRUE(Said().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountCard, APeriodCardBringsTheEarlierBalanceForwardAndTotalsThePeriodOnly) {
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250310"}, {12, "March"}, {50, "1000"}, {51, "3000"}, {52, "70"}});
+    ledger->AddStoredTransaction({{10, "20250505"}, {12, "May"}, {50, "4200"}, {51, "1000"}, {52, "20"}});
+    ledger->AddStoredTransaction({{10, "20250410"}, {12, "April"}, {50, "1000"}, {51, "3000"}, {52, "5"}});
+    ledger->AddStoredTransaction({{10, "20250801"}, {12, "August"}, {50, "1000"}, {51, "3000"}, {52, "9"}});
+    Recheck();
+    Base().campoSortCorrente = 0;  // becomes the date
+    Base().soloPeriodoCorrente = 1;
+    Base().periodoInizioCorrente = "20250401";
+    Base().periodoFineCorrente = "20250630";
+    EXPECT_EQ(Csv("1000"),
+              ",20250410,April,3000,Sales,5.00,,1075.00,1;0;0;2;0\n"
+              ",20250505,May,4200,Rent,,20.00,1055.00,1;0;0;1;0\n"
+              "TOTALS,,Total transactions [01.04.2025\\30.06.2025],,,5.00,20.00,,1;B;2;-1;0\n");
+    EXPECT_EQ(Base().campoSortCorrente, 10);
+    EXPECT_EQ(Base().schedaConRighe, 1);
+    EXPECT_EQ(Header2(12), "[Period:01.04.2025\\30.06.2025]");
+    // A period card is not checked against the account's balance.
+    EXPECT_TRUE(Said().empty());
+
+    // No transaction in the period: only the totals row, and the flag stays down.
+    Base().periodoInizioCorrente = "20251101";
+    Base().periodoFineCorrente = "";
+    EXPECT_EQ(Csv("1000"), "TOTALS,,Total transactions [01.11.2025\\...],,,,,,1;B;2;-1;0\n");
+    EXPECT_EQ(Base().schedaConRighe, 0);
+    // Without a start the opening row is in the period.
+    Base().periodoInizioCorrente = "";
+    Base().periodoFineCorrente = "20250331";
+    EXPECT_EQ(Csv("1000"),
+              "OPENING,,Initial balance,,,,,1000.00,1;B;2;-1;0\n"
+              ",20250310,March,3000,Sales,70.00,,1070.00,1;0;0;0;0\n"
+              "TOTALS,,Total transactions [...\\31.03.2025],,,70.00,,,1;B;2;-1;0\n");
+}
+
+TEST_F(AccountCard, ARowThatMustNotCountIsListedWithoutAmounts) {
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250110"}, {12, "Dated"}, {50, "1000"}, {51, "3000"}, {52, "10"}});
+    ledger->AddStoredTransaction({{12, "Dateless"}, {50, "1000"}, {51, "3000"}, {52, "30"}});
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, 1);
+    Recheck();
+    WholeCard();
+    EXPECT_EQ(Csv("1000"),
+              "OPENING,,Initial balance,,,,,1000.00,1;B;2;-1;0\n"
+              ",20250110,Dated,3000,Sales,10.00,,1010.00,1;0;0;0;0\n"
+              ",,Dateless,3000,Sales,,,1010.00,1;0;0;1;2\n"
+              "TOTALS,,Total transactions,,,10.00,,,1;B;2;-1;0\n");
+    EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AccountCard, AStaleBalanceAsksForARecheckOncePerCurrency) {
+    for (int number : {100, 130}) {
+        Open(number);
+        ledger->AddStoredTransaction({{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10"}});
+        Recheck();
+        WholeCard();
+        ForgetMessages();
+        BuildAccountCard(Kind(), "1000");
+        EXPECT_TRUE(Said().empty()) << number;
+        EXPECT_EQ(Base().DeveRicalcolareTutto, 0) << number;
+        TipoRiga cash;
+        const int row = Kind().FindAccountRow("1000");
+        ledger->Accounts().GetRow(row, cash);
+        cash.SetFieldText(25, "1");
+        cash.SetFieldText(52, "1");
+        ASSERT_TRUE(ledger->Accounts().SetRow(row, cash));
+        BuildAccountCard(Kind(), "1000");
+        const std::string said =
+            "\"1000\" The balance on the account is not equal to the total on the card: Recalculate the "
+            "accounting Shift+F9";
+        EXPECT_EQ(Said(), std::vector<std::string>(number == 130 ? 2 : 1, said)) << number;
+        EXPECT_EQ(Base().DeveRicalcolareTutto, 1) << number;
+    }
+}
+
+// The card command with a grid whose current cell holds an account.
+class CardCommand : public AccountCard {
+protected:
+    class CellWindow : public RecordingWindow {
+    public:
+        using RecordingWindow::RecordingWindow;
+        int GetCurrentCellText(CStringA& out) override {
+            out = cell;
+            return 1;
+        }
+        CStringA cell;
+    };
+
+    void OpenWithWindow() {
+        Open(100);
+        GroupedLedger();
+        window = std::make_unique<CellWindow>(&ledger->doc);
+        window->cell = "3000";
+        winMgr->AddWindow(window.get());
+        ledger->doc.SetMainWindow(window.get());
+        Base().schedaUna.NcdCampoPerSort = 0;
+    }
+    ~CardCommand() override {
+        if (window) winMgr->RemoveWindow(window.get());
+    }
+
+    ScopedInstall<KelWinMgr> winMgr;
+    std::unique_ptr<CellWindow> window;
+};
+
+TEST_F(CardCommand, TheSheetProposesTheCurrentCellAndOkShowsTheCard) {
+    OpenWithWindow();
+    std::string proposed;
+    ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
+        auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+        pl::TControl* list = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+        proposed = list->GetString(list->GetSelIndex());
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetString(i).rfind("2000 ", 0) == 0) list->UserSelect(i);
+        EXPECT_TRUE(sheet.PressOk());
+    });
+    Kind().ShowAccountCard("");
+    EXPECT_EQ(proposed.substr(0, 5), "3000 ");
+    EXPECT_EQ(Title(), "2000 Creditors");
+    ASSERT_EQ(window->shown.size(), 1u);
+    EXPECT_EQ(window->shown[0].tableId, kIdAccountCard);
+    EXPECT_EQ(window->shown[0].viewId, -1);
+    EXPECT_EQ(window->refreshes, 1);
+    EXPECT_TRUE(Kind().GetAccountCardTable()->IsVisible());
+}
+
+TEST_F(CardCommand, CancelChangesNothing) {
+    OpenWithWindow();
+    BuildAccountCard(Kind(), "1000");
+    const std::string before = Dump();
+    ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId,
+                         [](pl::TDialog& dialog) { dialog.CloseWindow(pl::IDCANCEL); });
+    Kind().ShowAccountCard("");
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(window->shown.empty());
+    EXPECT_EQ(window->refreshes, 0);
+}
+
+}  // namespace
