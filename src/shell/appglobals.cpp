@@ -6,6 +6,7 @@
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "cashbook/contcassabase.h"
+#include "documents/cartellahost.h"
 #include "documents/cartmgrmsglinks.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -95,6 +96,7 @@ AppGlobals::~AppGlobals() {
     m_rowStyles.reset();
     if (m_cartMgr) (*m_cartMgr)->DeleteAll();
     m_cartMgr.reset();
+    m_cartellaHost.reset();
     m_viewMgr.reset();
     m_winMgr.reset();
     ResetSettings();
@@ -110,6 +112,11 @@ AppGlobals::~AppGlobals() {
 KelCartMgr& AppGlobals::CartMgr() { return *GetCartMgr(); }
 
 MsgMgr& AppGlobals::Messages() { return *GetMsgMgr(); }
+
+void AppGlobals::InstallCartellaHost(CartellaHost* host) {
+    m_cartellaHost.reset();  // the one before comes back first, so a new host restores it later
+    if (host != nullptr) m_cartellaHost = std::make_unique<ScopedInstall<CartellaHost>>(host);
+}
 
 void CreateAppGlobals(Vt2App* app) {
     g_app = app;

@@ -10,15 +10,16 @@
 // its links, change guard, progress indicator, the double-entry reports. Each is made only when
 // none is installed yet.
 // Destruction order: drawing resources, row styles, document manager (the documents still open
-// go first, while the view and window managers they talk to still exist), view manager, window
-// manager, settings, message manager, the copy source, change guard, progress indicator, the
-// reports, kind table.
+// go first, while the view and window managers they talk to still exist), the documents' host,
+// view manager, window manager, settings, message manager, the copy source, change guard, progress
+// indicator, the reports, kind table.
 #pragma once
 #include "platform/scopedinstall.h"
 
 #include <memory>
 
 class CartMgrMsgLinks;
+class CartellaHost;
 class InfoWindow;
 class KelCartMgr;
 class KelDataViewMgr;
@@ -49,6 +50,11 @@ public:
     KelCartMgr& CartMgr();
     MsgMgr& Messages();
 
+    // The MDI client installs itself when its window is set up and removes itself (null) when
+    // it goes, which is before these end at shutdown; one still installed here at the end is
+    // taken back right after the documents, which may still ask it questions as they close.
+    void InstallCartellaHost(CartellaHost* host);
+
 private:
     template <class T>
     using Slot = std::unique_ptr<ScopedInstall<T>>;
@@ -58,6 +64,7 @@ private:
     Slot<StileBase> m_stileBase;
     Slot<StiliList> m_rowStyles;
     Slot<KelCartMgr> m_cartMgr;
+    Slot<CartellaHost> m_cartellaHost;
     Slot<KelDataViewMgr> m_viewMgr;
     Slot<KelWinMgr> m_winMgr;
     Slot<MsgMgr> m_msgMgr;

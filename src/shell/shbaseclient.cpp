@@ -48,7 +48,10 @@ ShBaseClient::ShBaseClient()
       m_dataWindows([](KelCartella& doc) -> pl::TWindow* { return new FinestraDati(&doc); }) {}
 
 ShBaseClient::~ShBaseClient() {
-    if (m_hostInstalled && GetCartellaHost() == this) SetCartellaHost(m_previousHost);
+    // At shutdown the window tree goes before the AppGlobals: take this host back while they
+    // live, so that the documents they close never reach a client that is gone.
+    if (AppGlobals* globals = GetAppGlobals(); globals != nullptr && GetCartellaHost() == this)
+        globals->InstallCartellaHost(nullptr);
     m_splash.reset();
     m_ddeServer.reset();
     m_ddeInstance.reset();
@@ -56,10 +59,7 @@ ShBaseClient::~ShBaseClient() {
 
 void ShBaseClient::SetupWindow() {
     pl::TMDIClient::SetupWindow();
-    if (!m_hostInstalled) {
-        m_previousHost = SetCartellaHost(this);
-        m_hostInstalled = true;
-    }
+    if (AppGlobals* globals = GetAppGlobals()) globals->InstallCartellaHost(this);
     DragAcceptFiles(true);
     if (m_ddeServer == nullptr) {
         m_ddeServer = std::make_unique<TDDEServer>(this);

@@ -101,6 +101,4 @@ private:
     vt2MDIChild* m_messagesFrame = nullptr;  // the window tree owns it
     MsgPane* m_messages = nullptr;
     DataWindowFactory m_dataWindows;
-    CartellaHost* m_previousHost = nullptr;
-    bool m_hostInstalled = false;
 };

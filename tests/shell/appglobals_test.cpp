@@ -4,6 +4,8 @@
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
+#include "documents/cartellahost.h"
+#include "documents/kelaction.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
@@ -95,6 +97,50 @@ TEST(AppGlobals, TheDocumentManagerMakesSavesClosesAndOpensAFile) {
     EXPECT_EQ(again->GetBasicData().appDes, CartellaAppDes(100, 110, 100));
     EXPECT_NE(dynamic_cast<ContDoppiaIva*>(again->GetAction()), nullptr);
     EXPECT_EQ(again->GetFirstTableId(), 103);
+}
+
+// A host that answers nothing: only which one is installed matters here.
+class SilentHost : public CartellaHost {
+public:
+    pl::TWindow* GetClientWindow() override { return nullptr; }
+    bool AskInputValue(pl::TWindow*, const CStringA&, int, CStringA&) override { return false; }
+    KelCartella* CreateDocument(const CartellaAppDes&) override { return nullptr; }
+    void AddDocument(KelCartella*) override {}
+    KelDataWindow* NewDocumentWindow(KelCartella*) override { return nullptr; }
+};
+
+// A kind that notes which host its document could still ask while it closed.
+class HostWatchingKind : public KelAction {
+public:
+    HostWatchingKind(KelCartella* document, CartellaHost** seen)
+        : KelAction(document), m_seen(seen) {}
+    ~HostWatchingKind() override { *m_seen = GetCartellaHost(); }
+
+private:
+    CartellaHost** m_seen;
+};
+
+TEST(AppGlobals, TheDocumentsHostGoesRightAfterTheDocumentsAndTheOneBeforeComesBack) {
+    SilentHost outer, client, second;
+    ScopedInstall<CartellaHost> outerInstalled(&outer);
+    CartellaHost* seenWhileClosing = nullptr;
+    {
+        AppGlobals globals;
+        EXPECT_EQ(GetCartellaHost(), &outer);
+        globals.InstallCartellaHost(&client);
+        EXPECT_EQ(GetCartellaHost(), &client);
+        globals.InstallCartellaHost(nullptr);  // the client went first
+        EXPECT_EQ(GetCartellaHost(), &outer);
+        globals.InstallCartellaHost(&client);
+        globals.InstallCartellaHost(&second);  // replaces it, never stacks on it
+        EXPECT_EQ(GetCartellaHost(), &second);
+
+        auto doc = std::make_unique<KelCartella>();
+        doc->SetAction(std::make_unique<HostWatchingKind>(doc.get(), &seenWhileClosing));
+        ASSERT_TRUE(globals.CartMgr().Add(std::move(doc)));
+    }
+    EXPECT_EQ(seenWhileClosing, &second);  // still there while the last document closed
+    EXPECT_EQ(GetCartellaHost(), &outer);
 }
 
 // A dialog's settings: kept among the parameter rows of its document's Basic table.

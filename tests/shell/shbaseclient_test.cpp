@@ -274,6 +274,19 @@ TEST_F(ShBaseClientTest, FilesDroppedOnTheDocumentAreaAreOpened) {
     EXPECT_NE(WindowOf(books), nullptr);
 }
 
+// At shutdown the window tree goes before the application's objects, which must then hold no
+// pointer to the client.
+TEST_F(ShBaseClientTest, TheClientStopsBeingTheDocumentsHostWhenItGoes) {
+    const std::string books = WriteBooks("books.ac2");
+    Start({"kelmor", books.c_str()});
+    ASSERT_EQ(GetCartellaHost(), Client());
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    ASSERT_TRUE(app->CloseMainWindow(true));
+    host.Flush();
+    ASSERT_NE(GetAppGlobals(), nullptr);
+    EXPECT_EQ(GetCartellaHost(), nullptr);
+}
+
 TEST_F(ShBaseClientTest, LosingTheClipboardDropsTheMarqueeOfTheLastCopy) {
     struct Marked : SorgenteCopy {
         void ClearMark() override { ++cleared; }
