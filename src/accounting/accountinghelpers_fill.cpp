@@ -144,7 +144,7 @@ void SortTransactionsByDate(KDTabDati& table) {
                                                      static_cast<KelDataUnit*>(&table), 0, 0);
         step->SetName(kUndoSortRows);
         step->GetSavedRows().Assign(table.GetRows());
-        history->Push(step.release());
+        history->Push(std::move(step));
     }
     StruRigheSort spec;
     spec.keyField[0] = kFieldTransDate;
@@ -182,7 +182,7 @@ bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText) {
         auto step = std::make_unique<OperazioneUndo>(
             OperazioneUndo::RemoveRows, static_cast<KelDataUnit*>(&table), row, inserted - 1);
         step->SetName(kUndoCopyRows);
-        history->Push(step.release());
+        history->Push(std::move(step));
     }
     table.SetModified(true);
     NotifyTable(table, HintRowsInserted, row, inserted - 1);

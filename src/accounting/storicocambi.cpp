@@ -73,7 +73,7 @@ bool StoricoCambi::CreateTables() {
     std::unique_ptr<KDTabDati> table = CreateRateTable();
     table->SetOrder(kTabOrder);
     m_cambi = table.get();
-    doc->AddDataUnit(table.release());
+    doc->AddDataUnit(std::move(table));
     return true;
 }
 

@@ -290,7 +290,7 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
     if (locked == 0) return false;
     if (step != nullptr) {
         SaveLockDate(*step, transactions);
-        history->Push(step.release());
+        history->Push(std::move(step));
     }
     base.DataMaxBloccoRegistrazioni = newDate;
     AfterLockChange(transactions);
@@ -357,7 +357,7 @@ bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
             row.RemoveField(f);
         row.SetProtection(0);
     });
-    if (step != nullptr) history->Push(step.release());
+    if (step != nullptr) history->Push(std::move(step));
     base.DataMaxBloccoRegistrazioni.Clear();
     AfterLockChange(*transactions);
     return true;

@@ -258,7 +258,7 @@ bool ContCassaBase::CreateTables() {
     auto add = [doc](std::unique_ptr<KDTabDati> table, int order) {
         table->SetOrder(order);
         KDTabDati* kept = table.get();
-        doc->AddDataUnit(table.release());
+        doc->AddDataUnit(std::move(table));
         return kept;
     };
     m_conti = add(CreateCategoriesTable(), kTabCategories);

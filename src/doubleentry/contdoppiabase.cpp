@@ -504,7 +504,7 @@ bool ContDoppiaBase::CreateTables() {
     auto add = [doc](std::unique_ptr<KDTabDati> table, int order) {
         table->SetOrder(order);
         KDTabDati* kept = table.get();
-        doc->AddDataUnit(table.release());
+        doc->AddDataUnit(std::move(table));
         return kept;
     };
     m_conti = add(CreateAccountsTable(), kTabAccounts);
