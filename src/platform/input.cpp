@@ -51,6 +51,15 @@ std::vector<TWindow*> AcceleratorOwners() {
     }
     TFrameWindow* frame = GetMainFrame();
     if (frame == nullptr) return owners;
+    // A pane of the frame with keys of its own, or a window inside it, holds the focus: its
+    // keys come first, and a document window's keys do not reach it.
+    if (TWindow* focus = TWindow::GetFocus(); focus != nullptr && !focus->IsChildOf(frame->GetClientWindow()))
+        for (TWindow* w = focus; w != nullptr && w != frame; w = w->GetParent())
+            if (w->GetAcceleratorTable() != nullptr) owners.push_back(w);
+    if (!owners.empty()) {
+        owners.push_back(frame);
+        return owners;
+    }
     if (auto* mdi = dynamic_cast<TMDIClient*>(frame->GetClientWindow()))
         if (TMDIChild* child = mdi->GetActiveMDIChild()) {
             if (TWindow* inner = child->GetClientWindow()) owners.push_back(inner);

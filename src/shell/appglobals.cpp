@@ -1,6 +1,8 @@
 #include "shell/appglobals.h"
 
 #include "accounting/kindregistry.h"
+#include "accounting/rowinfopane.h"
+#include "accounting/smartfill.h"
 #include "addressbook/kelrubrica.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
@@ -14,6 +16,7 @@
 #include "platform/gdi.h"
 #include "reports/contprosp1.h"
 #include "reports/reportcontdoppia.h"
+#include "shell/infowindow.h"
 #include "shell/shbaseclient.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
@@ -22,6 +25,7 @@
 #include "tables/stacknotifychange.h"
 #include "tables/stilebase.h"
 #include "tables/stileriga.h"
+#include "view/infolist.h"
 #include "view/sorgentecopy.h"
 
 namespace {
@@ -141,7 +145,15 @@ ShBaseFrame* GetFrame() { return g_frame; }
 InfoWindow* GetInfoWindow() { return g_infoWindow; }
 void SetClient(ShBaseClient* client) { g_client = client; }
 void SetFrame(ShBaseFrame* frame) { g_frame = frame; }
-void SetInfoWindow(InfoWindow* window) { g_infoWindow = window; }
+// The pane serves the kinds' row information, smart fill and the text-entry bar; one that a
+// caller installed itself stays.
+void SetInfoWindow(InfoWindow* window) {
+    InfoWindow* previous = g_infoWindow;
+    g_infoWindow = window;
+    if (GetRowInfoPane() == previous) SetRowInfoPane(window);
+    if (GetSmartFillPane() == previous) SetSmartFillPane(window);
+    if (GetInfoList() == previous) SetInfoList(window);
+}
 
 void AttachMessagesWindow(MsgPane* window) {
     MsgMgr* manager = GetMsgMgr();

@@ -10,7 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/winhost.h"
 #include "shell/appglobals.h"
-#include "shell/messagespane.h"
+#include "shell/msgwin.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app.h"
 #include "shell/vt2mdichild.h"
@@ -268,7 +268,7 @@ void ShBaseClient::AddDocument(KelCartella* document) {
 void ShBaseClient::CreateMessagesPane() {
     if (m_messagesFrame != nullptr) return;
     const CStringA title = LoadResString(kMessagesTitleString);
-    auto* pane = new MessagesPane();
+    auto* pane = new MsgWin();
     m_messagesFrame = new vt2MDIChild(*this, title.View(), pane);
     m_messagesFrame->SetIcon(kChildIconId);
     const pl::TMDIChild* active = GetActiveMDIChild();

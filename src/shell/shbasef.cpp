@@ -9,6 +9,7 @@
 #include "platform/res.h"
 #include "platform/winhost.h"
 #include "shell/appglobals.h"
+#include "shell/infowindow.h"
 #include "shell/shbaseclient.h"
 #include "shell/vt2app.h"
 #include "shell/vt2mdichild.h"
@@ -89,7 +90,10 @@ void ShBaseFrame::BuildStatusBar() {
     Insert(*m_statusBar, Location::Bottom);
     m_progress = std::make_unique<StatusBarProgress>(m_statusBar);
     if (WaitTool* tool = GetWaitTool()) tool->SetDisplay(m_progress.get());
-    // The information pane goes above it, through InsertInfoPane.
+    // The information pane goes above it; the window tree owns it.
+    auto* pane = new InfoWindow(this);
+    InsertInfoPane(*pane);
+    SetInfoWindow(pane);
 }
 
 void ShBaseFrame::DropGlyphs() {

@@ -12,6 +12,7 @@
 #include "tables/stileriga.h"
 #include "view/appclipboard.h"
 #include "view/finestradati.h"
+#include "view/infolist.h"
 #include "view/kdtview.h"
 
 #include <algorithm>
@@ -297,8 +298,14 @@ void WindowTestoIns::InsertSpace() {
     TextChanged();
 }
 
-// The information pane takes the keyboard into its list once the shell offers one.
-void WindowTestoIns::FocusInfoList() {}
+// The keyboard moves into the pane's list of choices when it shows one; the bar then draws no
+// caret until the focus comes back (ReturnFocus).
+void WindowTestoIns::FocusInfoList() {
+    InfoList* list = GetInfoList();
+    if (list == nullptr || !list->FocusList()) return;
+    m_listFocus = true;
+    Repaint();
+}
 
 // --- caret moves ---------------------------------------------------------------------------------
 

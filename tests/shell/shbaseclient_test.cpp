@@ -5,7 +5,7 @@
 #include "base/msgmgr.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
-#include "shell/messagespane.h"
+#include "shell/msgwin.h"
 #include "view/sorgentecopy.h"
 #include "shell/shellapp.h"
 
@@ -221,9 +221,9 @@ TEST_F(ShBaseClientTest, TheMessagesPaneShowsTheProgramMenuAndItsCloseBoxOnlyHid
     EXPECT_EQ(Client()->GetActiveMDIChild(), pane);
     const std::vector<int> program = MenuIds(pl::TMenu::Load(3050, pl::ProgramModule()).get());
     EXPECT_EQ(MenuIds(Frame()->GetMenu()), program);
-    auto* list = dynamic_cast<MessagesPane*>(pane->GetClientWindow());
+    auto* list = dynamic_cast<MsgWin*>(pane->GetClientWindow());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->LineCount(), 1);
+    ASSERT_EQ(list->GetList().GetCount(), 1);
 
     Frame()->SetMenu(std::make_unique<pl::TMenu>());
     pane->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
@@ -236,9 +236,9 @@ TEST_F(ShBaseClientTest, TheMessagesPaneShowsTheProgramMenuAndItsCloseBoxOnlyHid
     EXPECT_NE(MenuIds(Frame()->GetMenu()), program);
     EXPECT_NE(Frame()->GetMenu()->FindCommand(2240), nullptr);
     EXPECT_TRUE(host.Command(2244));
-    EXPECT_EQ(list->LineCount(), 1);  // the messages stayed
+    EXPECT_EQ(list->GetList().GetCount(), 1);  // the messages stayed
     EXPECT_TRUE(host.Command(2245));
-    EXPECT_EQ(list->LineCount(), 0);
+    EXPECT_EQ(list->GetList().GetCount(), 0);
 }
 
 TEST_F(ShBaseClientTest, ClosingTheLastDocumentWindowLeavesTheProgramMenu) {

@@ -5,6 +5,7 @@
 #include "platform/dialog.h"
 #include "platform/vkeys.h"
 #include "tables/stileriga.h"
+#include "shell/infowindow.h"
 #include "shell/shellapp.h"
 #include "view/windowtestoins.h"
 
@@ -123,7 +124,13 @@ TEST_F(ShBaseFrameTest, TheBarsTakeTheEdgesAndTheIndicatorsShowTheDesktopsLocks)
     EXPECT_EQ(bar->GetWindowRect().top, tools->GetWindowRect().bottom);
     EXPECT_GT(bar->GetWindowRect().Height(), 0);
     EXPECT_EQ(Client()->GetWindowRect().top, bar->GetWindowRect().bottom);
-    EXPECT_EQ(Client()->GetWindowRect().bottom, status->GetWindowRect().top);
+    // The information pane lies between the documents and the status bar, six lines high.
+    InfoWindow* pane = GetInfoWindow();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Client()->GetWindowRect().bottom, pane->GetWindowRect().top);
+    EXPECT_EQ(pane->GetWindowRect().bottom, status->GetWindowRect().top);
+    EXPECT_EQ(pane->GetWindowRect().Height(), 6 * pane->GetLineHeight());
+    EXPECT_GT(pane->GetLineHeight(), 0);
     ASSERT_NE(status->GadgetWithId(30000), nullptr);
     status->SetText("Row 3/10");
     EXPECT_EQ(status->GetText(), "Row 3/10");
