@@ -9,6 +9,7 @@
 #include "platform/qt/qtwinhost.h"
 #include "platform/reg.h"
 #include "shell/appglobals.h"
+#include "shell/infowindow.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app.h"
@@ -127,6 +128,61 @@ TEST(KelmorDocument, ASavedFileOpensInOneChildWithTitlesAndTextPaintedAmongTheBa
     for (int y = bandRow + 1; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) letters += Is(image.pixel(x, y), text) ? 1 : 0;
     EXPECT_GT(letters, 20) << "no text in a cell";
+
+    GetFrame()->CloseWindow();
+    pl::QtHost::ProcessEvents();
+}
+
+// The information pane under the documents, as the screen shows it: the current account's
+// group and the blue note about it.
+TEST(KelmorDocument, ThePaneUnderTheDocumentsShowsTheCurrentRowsInformation) {
+    ConfigFolder config;
+    pl::SettingsStore first(config.SettingsFile());
+    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+    ASSERT_TRUE(first.Save());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string path = files.File("accounts.ac2");
+    {
+        KelCartella doc;
+        doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+        doc.CreateBasicTable();
+        AddDoubleEntryTables(doc);
+        TipoRiga account, group;
+        account.SetFieldText(11, "1000");  // the account, in group 10
+        account.SetFieldText(14, "10");
+        group.SetFieldText(10, "10");
+        group.SetFieldText(12, "Liquid assets");
+        doc.FindTable(100)->GetRows().AddRow(account);
+        doc.FindTable(100)->GetRows().AddRow(group);
+        doc.SetFirstTableId(100);
+        doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    }
+    Vt2App app;
+    const char* argv[] = {"kelmor", path.c_str()};
+    app.SetArguments(2, argv);
+    ASSERT_TRUE(app.Start());
+    pl::QtHost::ProcessEvents();
+
+    InfoWindow* pane = GetInfoWindow();
+    ASSERT_NE(pane, nullptr);
+    QWidget* widget = pl::qt::QtWinHost::WidgetOf(*pane);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    const QImage image = widget->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    ASSERT_GT(image.height(), 2 * pane->GetLineHeight());
+    const pl::TColor background = pl::GetSysColor(pl::COLOR_WINDOW);
+    int ink = 0, blue = 0;
+    for (int y = 0; y < 2 * pane->GetLineHeight(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (!Is(p, background)) ++ink;
+            if (qBlue(p) > 200 && qRed(p) < 80 && qGreen(p) < 80) ++blue;
+        }
+    EXPECT_GT(ink, 20) << "the pane is blank";
+    EXPECT_GT(blue, 5) << "no blue note";
 
     GetFrame()->CloseWindow();
     pl::QtHost::ProcessEvents();

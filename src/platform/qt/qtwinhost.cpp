@@ -818,6 +818,13 @@ private:
             m_control.UserSelect(l->row(item));
             AfterEvent();
         });
+        // The keys move a single selection too; the model hears of it as of a click.
+        if (!(m_control.Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)))
+            QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
+                if (row < 0 || row == m_control.GetSelIndex()) return;
+                m_control.UserSelect(row);
+                AfterEvent();
+            });
         QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this](QListWidgetItem*) {
             m_control.UserDoubleClick();
             AfterEvent();
@@ -1092,7 +1099,17 @@ bool QtWinHost::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (own == nullptr) {
-        const bool taken = vk != 0 && TranslateAccelerator(vk, mods);
+        bool taken = vk != 0 && TranslateAccelerator(vk, mods);
+        // A list outside a dialog (a pane's) hands Enter and Escape to its model window, which
+        // decides what they do; inside a dialog the dialog's window takes them.
+        if (!taken && (vk == VK_RETURN || vk == VK_ESCAPE) && qobject_cast<QListWidget*>(widget) != nullptr) {
+            auto* w = reinterpret_cast<TWindow*>(widget->property("plWindow").value<quintptr>());
+            if (w != nullptr && IsAlive(w) && w->GetParent() != nullptr &&
+                w->GetParent()->GetKind() != WindowKind::Dialog) {
+                w->SendMessage(WM_KEYDOWN, vk, 1);
+                taken = true;
+            }
+        }
         AfterEvent();
         return taken;
     }
