@@ -5,16 +5,25 @@
 #include "base/cstringa.h"
 
 class ContDoppiaBase;
+class RigaList;
 
-// The settings of one external report.
+// The settings of one external report; stored among the document's parameter rows under
+// "PROSPETTI", one numbered section per report.
 struct ProspettoParam {
     CStringA fileName;
-    int reportNumber = 0;
+    int reportNumber = 0;   // -1: not tied to a stored section
     int NcdCampoConti = 0;  // the account column that holds the grouping
     u8 OpzioneSaldoZero = 0;
     u8 OpzioneSenzaMovimento = 0;
     u8 OpzioneSoloTotali = 0;
-    u8 OpzioneSegnalaMancaRagr = 0;
+    u8 OpzioneSegnalaMancaRagr = 1;
+
+    void Clear() { *this = ProspettoParam(); }
+    // Section number, or -1 for the current report; false (and cleared) when that section
+    // does not exist.
+    bool Load(const RigaList& parameters, int number);
+    // Writes the section and makes it the current report.
+    bool Save(RigaList& parameters) const;
 };
 
 class ServiziReportContDoppia {

@@ -1,6 +1,17 @@
 #include "reports/reportcontdoppia.h"
 
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "reports/prospetto.h"
 #include "reports/schedaconto.h"
+#include "reports/totaliperiodo.h"
+
+namespace {
+
+enum : int { kCmExternalReport = 9006, kCmAccountsWithBalance = 9011, kCmBalanceByClasses = 9012 };
+constexpr int kIdExternalReport = 151;
+
+}  // namespace
 
 // The archive of a whole accounting is not written by this program yet.
 bool ReportContDoppia::ArchiveAsHtml(ContDoppiaBase&) { return false; }
@@ -15,10 +26,26 @@ bool ReportContDoppia::ShowAccountCard(ContDoppiaBase& kind, const CStringA& acc
     return true;
 }
 
-bool ReportContDoppia::CalculatePeriodTotals(ContDoppiaBase&, const CStringA&, const CStringA&) {
-    return false;
+bool ReportContDoppia::CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start,
+                                             const CStringA& end) {
+    ::CalculatePeriodTotals(kind, start, end);
+    return true;
 }
 
-bool ReportContDoppia::RunCommand(ContDoppiaBase&, int) { return false; }
+bool ReportContDoppia::RunCommand(ContDoppiaBase& kind, int commandId) {
+    switch (commandId) {
+    case kCmExternalReport: EditExternalReport(kind); return true;
+    case kCmAccountsWithBalance: AccountsWithBalance(kind); return true;
+    case kCmBalanceByClasses: BalanceByClasses(kind); return true;
+    default: return false;  // the balance sheet and the year-end work are not done here
+    }
+}
 
-bool ReportContDoppia::RunExternalReport(ContDoppiaBase&, const ProspettoParam&) { return false; }
+// The command server has made table 151 and read the settings from its parameters.
+bool ReportContDoppia::RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param) {
+    KelCartella* doc = kind.GetCartella();
+    KDTabDati* report = doc != nullptr ? doc->FindTable(kIdExternalReport) : nullptr;
+    if (report == nullptr || !LoadReportDefinition(kind, *report, param)) return false;
+    BuildExternalReport(kind, *report, param);
+    return true;
+}

@@ -1,0 +1,124 @@
+// Period totals of the accounts: the bounds, dateless rows, postings of both sides, VAT and
+// cost centres, erroneous sides; and the balance reports into table 151.
+#include "reports/totaliperiodo.h"
+
+#include "accounting/tableids.h"
+#include "reportfixture.h"
+#include "support/recordingview.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+
+#include <random>
+
+namespace {
+
+enum : int { kBegin = 30, kDebit = 31, kCredit = 32, kBalance = 33, kTotal = 34 };
+
+class PeriodTotals : public ReportTest {
+protected:
+    // A VAT ledger: a row before the period, a cost centre with "-", a dateless row, a row on
+    // one account twice, a due VAT, an unknown debit account and a row after the period.
+    void Books(bool datesObligatory) {
+        Open(110);
+        Base().DataRegistrazioneObbligatoria = 0;
+        ledger->AddStoredTransaction({{10, "20250105"}, {50, "1000"}, {51, "3000"}, {52, "100"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250210"}, {50, "4000"}, {51, "1000"}, {52, "50"}, {20, "-10"}});
+        ledger->AddStoredTransaction({{50, "1100"}, {51, "3000"}, {52, "20"}});
+        ledger->AddStoredTransaction({{10, "20250301"}, {50, "4200"}, {51, "4200"}, {52, "7"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250305"}, {50, "1000"}, {51, "3000"}, {52, "108"}, {26, "-V1"}});
+        ledger->AddStoredTransaction({{10, "20250306"}, {50, "X"}, {51, "3000"}, {52, "5"}});
+        ledger->AddStoredTransaction({{10, "20251201"}, {50, "1200"}, {51, "3000"}, {52, "9"}});
+        ui.host.AnswerDialog(MsgMgr::WarningDialogId, 1);
+        Recheck();
+        Base().DataRegistrazioneObbligatoria = datesObligatory ? 1 : 0;
+    }
+    // The five period columns of an account, joined by "|".
+    std::string Period(const char* account) {
+        std::string out;
+        for (int f = kBegin; f <= kTotal; ++f) out += (f > kBegin ? "|" : "") + Account(account, f);
+        return out;
+    }
+};
+
+TEST_F(PeriodTotals, PostsEachSideByTheBoundsOfThePeriod) {
+    struct Case {
+        const char *start, *end;
+        bool obligatory;
+        const char *cash, *sales, *debtors, *rent, *vat, *project, *stock;
+    };
+    const Case cases[] = {
+        // Before the start goes into the period's opening; the dateless row too.
+        {"20250201", "20250630", false, "1100.00|108.00|50.00|1158.00|58.00",
+         "-120.00||105.00|-225.00|-105.00", "20.00|||20.00|", "|7.00|7.00||", "||8.00|-8.00|-8.00",
+         "||50.00|-50.00|-50.00", "250.00|||250.00|"},
+        // Dates obligatory: the dateless row does not count.
+        {"20250201", "20250630", true, "1100.00|108.00|50.00|1158.00|58.00",
+         "-100.00||105.00|-205.00|-105.00", "||||", "|7.00|7.00||", "||8.00|-8.00|-8.00",
+         "||50.00|-50.00|-50.00", "250.00|||250.00|"},
+        // No start: the opening is the period's; everything up to the end is in the period.
+        {"", "20250630", false, "1000.00|208.00|50.00|1158.00|158.00", "||225.00|-225.00|-225.00",
+         "|20.00||20.00|20.00", "|7.00|7.00||", "||8.00|-8.00|-8.00", "||50.00|-50.00|-50.00",
+         "250.00|||250.00|"},
+        // No end: the December row counts.
+        {"20250201", "", false, "1100.00|108.00|50.00|1158.00|58.00",
+         "-120.00||114.00|-234.00|-114.00", "20.00|||20.00|", "|7.00|7.00||", "||8.00|-8.00|-8.00",
+         "||50.00|-50.00|-50.00", "250.00|9.00||259.00|9.00"},
+    };
+    for (const Case& c : cases) {
+        Books(c.obligatory);
+        CalculatePeriodTotals(Kind(), c.start, c.end);
+        const std::string at = std::string(c.start) + ".." + c.end;
+        EXPECT_EQ(Period("1000"), c.cash) << at;
+        EXPECT_EQ(Period("3000"), c.sales) << at;
+        EXPECT_EQ(Period("1100"), c.debtors) << at;
+        EXPECT_EQ(Period("4200"), c.rent) << at;
+        EXPECT_EQ(Period("2100"), c.vat) << at;
+        EXPECT_EQ(Period(".10"), c.project) << at;
+        EXPECT_EQ(Period("1200"), c.stock) << at;
+        // The unknown debit account is reported; its credit side was posted all the same.
+        bool reported = false;
+        for (const std::string& s : Said())
+            reported = reported || s.find("\"X\"") != std::string::npos;
+        EXPECT_TRUE(reported) << at;
+    }
+}
+
+TEST_F(PeriodTotals, EmptyBoundsGiveTheOpeningAndTheBalanceOnEveryAccount) {
+    std::mt19937 random(26);
+    const char* accounts[] = {"1000", "1010", "1100", "1200", "2000", "2100",
+                              "2800", "3000", "3100", "4000", "4100", "4200"};
+    const char* centres[] = {"", "10", "-10", "20", "-20"};
+    for (int document = 0; document < 3; ++document) {
+        Open(100);
+        for (int i = 0; i < 40; ++i) {
+            std::uniform_int_distribution<int> pick(0, 11), cent(0, 4), day(1, 28), cents(1, 99999);
+            char date[9];
+            std::snprintf(date, sizeof date, "2025%02d%02d", 1 + i % 12, day(random));
+            const std::string amount =
+                std::to_string(cents(random) / 100) + "." + std::to_string(10 + cents(random) % 90);
+            DoubleEntryLedger::Cells cells = {{10, date},
+                                              {50, accounts[pick(random)]},
+                                              {51, accounts[pick(random)]},
+                                              {52, amount.c_str()}};
+            if (const char* cc = centres[cent(random)]; *cc != 0) cells.push_back({20, cc});
+            if (i % 7 == 0) cells.erase(cells.begin() + 1 + i % 2);  // one side only
+            ledger->AddStoredTransaction(cells);
+        }
+        Recheck();
+        CalculatePeriodTotals(Kind(), "", "");
+        Kind().RecalculateGroups(nullptr);
+        const KDTabDati& table = ledger->Accounts();
+        // The chart's openings are stored as typed ("1000"), so the values are compared.
+        auto value = [&](int r, int f) {
+            return CStringA(DoubleEntryLedger::Cell(table, r, f)).ToLongDouble();
+        };
+        for (int r = 0; r < table.RowCount(); ++r) {
+            EXPECT_EQ(value(r, kBegin), value(r, 24)) << document << " row " << r;
+            EXPECT_EQ(value(r, kBalance), value(r, 25)) << document << " row " << r;
+        }
+    }
+}
+
+}  // namespace
