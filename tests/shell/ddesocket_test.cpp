@@ -310,3 +310,47 @@ TEST_F(DdeSocketTest, ACashBookAnswersItsAccountingCommands) {
     EXPECT_EQ(Run(&instance, {"execute", "ACC_EXTERNALREPORT;;x"}).first, 1);
     GetWinMgr()->RemoveWindow(&window);
 }
+
+// The double-entry reports through the socket: a card and its totals row, and an external
+// report from a definition file read back line by line.
+TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
+    KelCartella* definition = mgr.NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(definition, nullptr);
+    KDTabDati* groups = definition->FindTable(100);
+    ASSERT_NE(groups, nullptr);
+    groups->GetRows().RemoveAll();
+    groups->GetRows().AddRow(RowWith({{10, "11"}, {12, "Current assets"}}));
+    const std::string definitionPath = files.File("assets.ac2");
+    ASSERT_TRUE(definition->SaveToFile(CStringA(definitionPath)));
+    mgr.Close(definition);
+
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* accounts = doc->FindTable(100);
+    accounts->GetRows().RemoveAll();
+    accounts->GetRows().AddRow(RowWith({{11, "1000"}, {12, "Cash"}, {13, "1"}, {14, "11"}}));
+    accounts->GetRows().AddRow(RowWith({{11, "3000"}, {12, "Sales"}, {13, "4"}, {14, "31"}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* transactions = doc->FindTable(103);
+    for (auto [field, text] : std::vector<std::pair<int, const char*>>{
+             {10, "20260105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "150"}}) {
+        CStringA value(text);
+        ASSERT_TRUE(transactions->SetCellText(0, field, value));
+    }
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_ACCOUNTCARD;;1000"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT"}), Result(0, "150.00"));
+
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_EXTERNALREPORT;;" + definitionPath + ";GR"}), Result(0, ""));
+    const Result line = Run(&instance, {"request", "GETLINE;;151;1"});
+    EXPECT_EQ(line.first, 0);
+    EXPECT_NE(line.second.find("1000"), std::string::npos) << line.second;
+    EXPECT_NE(line.second.find("150.00"), std::string::npos) << line.second;
+    const Result total = Run(&instance, {"request", "GETLINE;;151;2"});
+    EXPECT_NE(total.second.find("Current assets"), std::string::npos) << total.second;
+    GetWinMgr()->RemoveWindow(&window);
+}
