@@ -12,7 +12,7 @@ std::string LongDate(CStringA date) {
 }  // namespace
 
 void DlgBloccaRegistrazioni::SetupWindow() {
-    pl::TDialog::SetupWindow();
+    KelDialogWindow::SetupWindow();
     SetDlgItemText(kActualDate, LongDate(m_actualDate));
     SetDlgItemText(kNewDate, LongDate(m_actualDate.HasText() ? m_actualDate : m_earliestDate));
 }

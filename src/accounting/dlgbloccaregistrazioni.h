@@ -1,9 +1,9 @@
 // The dialog of the lock command: shows the actual lock date and asks for the new one.
 #pragma once
 #include "base/cstringa.h"
-#include "platform/dialog.h"
+#include "base/keldialogwindow.h"
 
-class DlgBloccaRegistrazioni : public pl::TDialog {
+class DlgBloccaRegistrazioni : public KelDialogWindow {
 public:
     static constexpr int kTemplateId = 5006;
     static constexpr int kHelpId = 2252;
@@ -12,7 +12,9 @@ public:
 
     DlgBloccaRegistrazioni(pl::TWindow* parent, const CStringA& actualDate,
                            const CStringA& earliestDate)
-        : pl::TDialog(parent, kTemplateId), m_actualDate(actualDate), m_earliestDate(earliestDate) {}
+        : KelDialogWindow(parent, kTemplateId), m_actualDate(actualDate), m_earliestDate(earliestDate) {
+        SetHelpId(kHelpId);
+    }
 
     // After IDOK: a valid date later than the actual lock date.
     const CStringA& GetNewDate() const { return m_newDate; }

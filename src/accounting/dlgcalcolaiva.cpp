@@ -33,11 +33,11 @@ bool DlgCalcolaIva::Find(pl::TEventInfo& ev) {
                                   .Command(kButtonGroups, &DlgCalcolaIva::CmGroups)
                                   .Command(kRadioAll, &DlgCalcolaIva::CmAll)
                                   .Command(kRadioPeriod, &DlgCalcolaIva::CmPeriod);
-    return table.Dispatch(*this, ev) || pl::TDialog::Find(ev);
+    return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
 }
 
 void DlgCalcolaIva::SetupWindow() {
-    pl::TDialog::SetupWindow();
+    KelDialogWindow::SetupWindow();
     if (!startDate.HasText()) startDate = firstDate;
     if (!endDate.HasText()) endDate = lastDate;
     SetDlgItemText(kRadioAll, GetDlgItemText(kRadioAll) + " " + Text(FormatPeriod(firstDate, lastDate)));

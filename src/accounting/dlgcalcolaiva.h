@@ -1,10 +1,10 @@
 // The options of the VAT summary: period, report kind, codes or groups, sort column.
 #pragma once
 #include "base/cstringa.h"
-#include "platform/dialog.h"
+#include "base/keldialogwindow.h"
 #include "tables/listacontcampo.h"
 
-class DlgCalcolaIva : public pl::TDialog {
+class DlgCalcolaIva : public KelDialogWindow {
 public:
     static constexpr int kTemplateId = 5001;
     static constexpr int kHelpId = 2250;
@@ -20,7 +20,9 @@ public:
     static constexpr int kButtonCodes = 27;
     static constexpr int kButtonGroups = 29;
 
-    explicit DlgCalcolaIva(pl::TWindow* parent) : pl::TDialog(parent, kTemplateId) {}
+    explicit DlgCalcolaIva(pl::TWindow* parent) : KelDialogWindow(parent, kTemplateId) {
+        SetHelpId(kHelpId);
+    }
 
     bool Find(pl::TEventInfo& ev) override;
 
