@@ -216,6 +216,34 @@ GLYPHS = {2141: g_new, 2142: g_open, 2145: g_save, 24337: g_print, 2158: g_previ
           2244: g_messages, 2247: g_next_window, 2248: g_previous_window, 2204: g_html}
 
 
+def about_picture():
+    """The about box's picture: an open ledger with ruled columns, a tick and a coin."""
+    g = Glyph(64)
+    g.fill(0, 0, 63, 63, FACE)
+    g.box(4, 10, 59, 55, NAVY, NAVY)          # the cover behind the pages
+    g.box(7, 8, 31, 52, K, W)                 # left page
+    g.box(32, 8, 56, 52, K, W)                # right page
+    for y in range(14, 50, 5):
+        g.line(10, y, 28, y, GREY)
+        g.line(35, y, 53, y, GREY)
+    g.line(22, 12, 22, 50, RED)               # the amount columns
+    g.line(47, 12, 47, 50, RED)
+    g.line(37, 30, 41, 35, GREEN)             # a tick on the right page
+    g.line(41, 35, 50, 22, GREEN)
+    g.line(37, 31, 41, 36, GREEN)
+    g.line(41, 36, 50, 23, GREEN)
+    for y in range(44, 62):
+        for x in range(44, 62):
+            d = (x - 52.5) ** 2 + (y - 52.5) ** 2
+            if d <= 64:
+                g.set(x, y, YELLOW)
+            elif d <= 90:
+                g.set(x, y, OLIVE)
+    g.line(51, 48, 51, 57, OLIVE)             # the coin's mark
+    g.line(54, 48, 54, 57, OLIVE)
+    return g
+
+
 def bmp_bytes(g):
     """A 4-bit bitmap file: file header, info header, the 16 colours, rows bottom up."""
     row = b''
@@ -272,5 +300,7 @@ if __name__ == '__main__':
     for cmd, make in GLYPHS.items():
         with open(f'{cmd}.bmp', 'wb') as f:
             f.write(bmp_bytes(make()))
+    with open('about.bmp', 'wb') as f:
+        f.write(bmp_bytes(about_picture()))
     with open('document.ico', 'wb') as f:
         f.write(ico_bytes([16, 32]))

@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "platform/uihost.h"
 #include "shell/appglobals.h"
+#include "shell/dlgaboutkelmor.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app_rules.h"
@@ -39,21 +40,6 @@ constexpr int kHomePageCommand = 2254;
 constexpr int kSupportCommand = 2255;
 constexpr int kNextWindowCommand = 2247;
 constexpr int kPreviousWindowCommand = 2248;
-constexpr int kAboutPictureId = 30;
-
-// The about box; a click anywhere closes it as OK does.
-class DlgAboutKelmor : public pl::TDialog {
-public:
-    explicit DlgAboutKelmor(pl::TWindow* parent) : pl::TDialog(parent, Vt2App::kAboutDialogId) {}
-
-protected:
-    void SetupWindow() override {
-        pl::TDialog::SetupWindow();
-        // The group box only marks where the picture goes.
-        if (pl::TControl* frame = GetControl(kAboutPictureId)) frame->Show(pl::SW_HIDE);
-    }
-    void EvLButtonDown(pl::u32, pl::TPoint) override { EndDialog(pl::IDOK); }
-};
 
 // The help button of every dialog opens the application's help file.
 class AppDialogHelp : public DialogHelpHost {

@@ -18,6 +18,7 @@
 #include "platform/printer.h"
 #include "platform/reg.h"
 #include "platform/res.h"
+#include "shell/dlgaboutkelmor.h"
 #include "platform/vkeys.h"
 #include "shell/appglobals.h"
 #include "shell/shbaseclient.h"
@@ -294,6 +295,43 @@ TEST_F(Vt2AppTest, TheAboutBoxHidesThePicturesFrameAndClosesOnAClick) {
     });
     EXPECT_TRUE(host.Command(2000));
     EXPECT_TRUE(frameHidden);
+}
+
+// The picture is drawn unscaled with its corner at the hidden frame's corner.
+TEST_F(Vt2AppTest, TheAboutBoxPaintsItsPictureWhereTheFrameMarksIt) {
+    Start();
+    int matching = 0, compared = 0;
+    ui.host.ScriptDialog(4001, [&](pl::TDialog& d) {
+        auto& about = dynamic_cast<DlgAboutKelmor&>(d);
+        const pl::TDib* picture = about.GetPicture();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), 64);
+        const pl::TPoint at = about.PictureOrigin();
+        EXPECT_GT(at.x, 0);
+        d.UpdateWindow();
+        std::unique_ptr<pl::TDC> dc = d.GetDC();
+        for (int y = 0; y < picture->Height(); y += 3)
+            for (int x = 0; x < picture->Width(); x += 3) {
+                ++compared;
+                matching += dc->GetPixel(at.x + x, at.y + y) == picture->Pixel(x, y) ? 1 : 0;
+            }
+        d.Press(pl::IDOK);
+    });
+    EXPECT_TRUE(host.Command(2000));
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(matching, compared);
+}
+
+TEST_F(Vt2AppTest, AClickClosesTheSplashBeforeItsTime) {
+    Start();
+    pl::TDialog* splash = GetClient()->GetSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(dynamic_cast<DlgAboutKelmor*>(splash), nullptr);
+    splash->SendMessage(pl::WM_LBUTTONDOWN, 0, 0);
+    host.Flush();
+    EXPECT_FALSE(splash->IsWindow());
+    host.Advance(3000);
+    EXPECT_EQ(GetClient()->GetSplash(), nullptr);
 }
 
 TEST_F(Vt2AppTest, AChangeOfTheRegionalSettingsReachesTheApplicationAndIsReadAgain) {
