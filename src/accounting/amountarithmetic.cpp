@@ -22,6 +22,28 @@ void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fm
     if (x == 0) amount.Clear();
 }
 
+bool AmountToUnits(const CStringA& text, int decimals, long long& out) {
+    const char* s = text.CStr();
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    long long value = 0;
+    int digits = 0, fraction = -1;
+    for (; *s != '\0'; ++s) {
+        if (*s == '.') {
+            if (fraction >= 0) return false;
+            fraction = 0;
+            continue;
+        }
+        if (*s < '0' || *s > '9') return false;
+        if (fraction >= 0 && ++fraction > decimals) return false;
+        if (++digits > 15) return false;
+        value = value * 10 + (*s - '0');
+    }
+    for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) value *= 10;
+    out = negative ? -value : value;
+    return true;
+}
+
 bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt) {
     out = amount;
     if (!amount.HasText() || !percent.HasText()) return true;

@@ -19,6 +19,10 @@ bool AddPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& tot
                 DecimalFormat fmt);
 // amount less |percent| per cent.
 bool DeductPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt);
+// The amount as a whole number of units of its last decimal; false when the text has more
+// decimals than that, more than 15 digits or anything but a sign, digits and one point, so
+// that adding units can never differ from adding the texts.
+bool AmountToUnits(const CStringA& text, int decimals, long long& out);
 // A leading '-' becomes replacement (or goes, for 0) and the answer is true; otherwise
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);

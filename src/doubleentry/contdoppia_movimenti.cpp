@@ -25,6 +25,27 @@ int DateOrder(const CStringA& a, const CStringA& b) { return std::strcmp(a.CStr(
 
 bool NumbersDiffer(const CStringA& a, const CStringA& b) { return a.ToLongDouble() != b.ToLongDouble(); }
 
+// True when the postings of a checked transaction add up to exactly zero, in which case its
+// difference is the empty text. Summed in units of the last decimal, this answers without
+// printing and reading back every partial sum; amounts finer than the format answer false and
+// go the long way.
+bool PostingsBalance(const TipoMovDoppia& m, DecimalFormat format) {
+    long long sum = 0, units = 0;
+    if (m.debitOk) {
+        if (!AmountToUnits(m.debitAmount, format.decimals, units)) return false;
+        sum += units;
+    }
+    if (m.creditOk) {
+        if (!AmountToUnits(m.creditAmount, format.decimals, units)) return false;
+        sum -= units;
+    }
+    if (m.vatOk) {
+        if (!AmountToUnits(m.vatAmount, format.decimals, units)) return false;
+        sum += m.vatInCredit ? -units : units;
+    }
+    return sum == 0;
+}
+
 }  // namespace
 
 bool TipoMovDoppia::HasContent() const {
@@ -223,7 +244,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         m.dateErrors[2] = 1;
     }
 
-    if (m.debitOk || m.vatOk || m.creditOk) {  // 13
+    if ((m.debitOk || m.vatOk || m.creditOk) && !PostingsBalance(m, format)) {  // 13
         CStringA difference;
         if (m.debitOk) AddAmount(difference, m.debitAmount, kCalcAdd, format);
         if (m.creditOk) AddAmount(difference, m.creditAmount, kCalcSubtract, format);

@@ -249,31 +249,6 @@ void ContDoppiaBase::RecheckAccounting() {
 
 namespace {
 
-// An amount as a whole number of units of its format's last decimal; false when the text has
-// more decimals than the format or is too large, so that summing units could differ from
-// adding the texts one by one.
-bool ToUnits(const CStringA& text, int decimals, long long& out) {
-    const char* s = text.CStr();
-    const bool negative = *s == '-';
-    if (negative) ++s;
-    long long value = 0;
-    int digits = 0, fraction = -1;
-    for (; *s != '\0'; ++s) {
-        if (*s == '.') {
-            if (fraction >= 0) return false;
-            fraction = 0;
-            continue;
-        }
-        if (*s < '0' || *s > '9') return false;
-        if (fraction >= 0 && ++fraction > decimals) return false;
-        if (++digits > 15) return false;
-        value = value * 10 + (*s - '0');
-    }
-    for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) value *= 10;
-    out = negative ? -value : value;
-    return true;
-}
-
 CStringA FromUnits(long long units, DecimalFormat format) {
     long double value = static_cast<long double>(units);
     for (int i = 0; i < format.decimals; ++i) value /= 10;
@@ -323,10 +298,10 @@ public:
         for (int i = 0; i < n; ++i) {
             const Posting& p = postings[i];
             if (p.row < 0 || p.row >= static_cast<int>(m_sums.size())) return false;
-            if (!ToUnits(*p.amount, m_format.decimals, units[i])) return false;
+            if (!AmountToUnits(*p.amount, m_format.decimals, units[i])) return false;
             currencyUnits[i] = 0;
             if (m_currencies &&
-                !ToUnits(*p.currencyAmount, m_currencyFormat.decimals, currencyUnits[i]))
+                !AmountToUnits(*p.currencyAmount, m_currencyFormat.decimals, currencyUnits[i]))
                 return false;
         }
         for (int i = 0; i < n; ++i) {

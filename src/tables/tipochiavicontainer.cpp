@@ -16,8 +16,10 @@ const void* TipoChiaviContainer::GetEntryKey(const void* element) {
     return &static_cast<const TipoChiave*>(element)->key;
 }
 
+// The index only asks whether two keys are the same, and the text rule calls two keys the same
+// only when their bytes are: comparing the bytes answers that without the rule's three passes.
 int TipoChiaviContainer::CompareKeys(const void* a, const void* b) {
-    return static_cast<const CStringA*>(a)->Compare(*static_cast<const CStringA*>(b));
+    return static_cast<const CStringA*>(a)->View().compare(static_cast<const CStringA*>(b)->View());
 }
 
 u32 TipoChiaviContainer::HashKey(const void* key) {

@@ -113,6 +113,30 @@ TEST(AmountArithmetic, TakeMinusSign) {
     }
 }
 
+TEST(AmountArithmetic, AmountToUnitsTakesOnlyExactAmounts) {
+    struct Case { const char* text; int decimals; bool exact; long long units; };
+    const Case cases[] = {
+        {"", 2, true, 0},
+        {"12", 2, true, 1200},
+        {"12.5", 2, true, 1250},
+        {"-0.07", 2, true, -7},
+        {"12.345", 2, false, 0},           // finer than the format
+        {"12.3", 0, false, 0},
+        {"999999999999999", 0, true, 999999999999999},
+        {"1000000000000000", 0, false, 0},  // a sixteenth digit
+        {"1.2.3", 2, false, 0},
+        {"1e3", 2, false, 0},
+        {"+5", 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        long long units = -1;
+        EXPECT_EQ(AmountToUnits(c.text, c.decimals, units), c.exact) << c.text;
+        if (c.exact) {
+            EXPECT_EQ(units, c.units) << c.text;
+        }
+    }
+}
+
 TEST(AmountArithmetic, FormatPeriodUsesTheShortDateAndDotsForNoDate) {
     EXPECT_EQ(FormatPeriod("", ""), CStringA("...\\..."));
     CStringA start = "20260131";

@@ -208,6 +208,34 @@ TEST_F(TransactionChecks, VatGivesTheDebitAndCreditPostingAmounts) {
     }
 }
 
+// Balanced postings leave no difference, whichever way it is reckoned; amounts finer than the
+// format are added as texts and rounded at each step.
+TEST_F(TransactionChecks, ThePostingDifferenceOfTheCheckedPostings) {
+    Make(110);
+    const struct {
+        Cells postings;
+        const char* difference;
+    } cases[] = {
+        {{{53, "100"}, {54, "100"}}, ""},
+        {{{53, "100"}, {54, "90"}}, "10.00"},
+        {{{53, "90"}, {54, "100"}}, "-10.00"},
+        {{{53, "108"}, {54, "100"}, {29, "-2200"}, {32, "8"}}, ""},
+        {{{53, "108"}, {54, "100"}, {29, "2200"}, {32, "8"}}, "16.00"},
+        {{{53, "0.30"}, {54, "0.10"}, {29, "-2200"}, {32, "0.2"}}, ""},
+        {{{53, "100.006"}, {54, "100"}}, "0.01"},
+        {{{53, "100.004"}, {54, "100"}}, ""},
+        {{{53, "100.005"}, {54, "100.005"}}, "0.01"},  // 100.01 after the debit, less 100.005
+        {{{53, "100"}}, "100.00"},
+        {{{51, "9"}, {53, "100"}, {54, "100"}}, "100.00"},  // the credit account is unknown
+    };
+    for (const auto& c : cases) {
+        Cells cells = {{10, "20250701"}, {50, "1000"}, {51, "2000"}, {52, "100"}};
+        cells.insert(cells.end(), c.postings.begin(), c.postings.end());
+        TipoMovDoppia record = Read(Row(cells));
+        EXPECT_EQ(Text(record.postingDifference), c.difference) << Text(Row(cells).FieldText(53));
+    }
+}
+
 TEST_F(TransactionChecks, PostingMovesAccountsAndTheDebitCreditDifference) {
     Make(110);
     KDTabDati& accounts = *kind->GetAccountsTable();
