@@ -3,6 +3,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/accountingrows.h"
+#include "accounting/newfileconversion.h"
 #include "accounting/tableids.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/contcassabase.h"
@@ -11,20 +12,15 @@
 #include "documents/cartellaappdes.h"
 #include "documents/cartellahost.h"
 #include "documents/kelcartella.h"
-#include "documents/kelcartmgr.h"
 #include "documents/operazioneundo.h"
-#include "base/impostazionibase.h"
 #include "platform/dialog.h"
-#include "tables/dlginputboxlista.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
-#include "tables/listacontcampo.h"
 #include "tables/rigalist.h"
 #include "tables/tipovistelist.h"
 
 #include <initializer_list>
-#include <memory>
 
 using namespace cassa;
 
@@ -34,10 +30,7 @@ constexpr int kMenuId = 6010;
 constexpr int kMenuTitleId = 6060;
 constexpr int kIdBasicCurrency = 9019;
 constexpr int kIdCurrency2 = 9020;
-constexpr int kIdCreateNewCopy = 3137;
-constexpr int kConvertHelpId = 2216;
 constexpr int kCashBookGroup = 130;
-constexpr int kVariants[] = {100, 110, 140, 150};
 
 void Title(KDTabDati* table, std::initializer_list<int> fields, const CStringA& title) {
     SetColumnTitles(table, fields, title);
@@ -46,21 +39,6 @@ void Title(KDTabDati* table, std::initializer_list<int> fields, const CStringA& 
 void NotifyWhole(KDTabDati* table) {
     if (KelDataViewMgr* views = GetDataViewMgr(); views != nullptr && table != nullptr)
         views->NotifyViews(table, HintTableChanged, 0, 0);
-}
-
-// The rows and memorized lines of source replace those of target, whose columns and views
-// stay; source's rows are renumbered to target's columns first.
-void TakeRowsOf(KDTabDati& target, const KDTabDati& source) {
-    KDTabDati copy(source);
-    target.MergeColumnsFrom(copy, false);
-    target.GetRows().Assign(copy.GetRows());
-    target.GetSecondRows().Assign(copy.GetSecondRows());
-    target.UpdateKeyIndex(true);
-    target.SetModified(true);
-}
-
-bool TakesPart(const KelDataUnit& unit) {
-    return unit.IsPersistent() && !unit.IsProtected() && unit.GetId() != kIdBasicTable;
 }
 
 }  // namespace
@@ -119,27 +97,10 @@ void ContCassaBase::ConvertToNewFile() {
     KelCartella* doc = GetCartella();
     KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
     if (window == nullptr) return;
-    CartellaAppDes target = doc->GetBasicData().appDes;
-    CartellaAppDes current = target;
-    current.LoadNames(Language());
-    const CStringA prompt = doc->LoadString(kIdCreateNewCopy) + "\n" + current.kindName;
-    ListaContCampo choices;
-    for (int i = 0; i < 4; ++i) {
-        CartellaAppDes variant(kCashBookGroup, kVariants[i], CartellaAppDes::kCatalogueVersion);
-        variant.LoadNames(0);
-        ContCampo record;
-        CStringA key;
-        key.SetInt(i + 1, true);
-        record.SetField(1, key);
-        record.SetField(2, variant.kindName);
-        choices.Add(record);
-    }
-    DlgInputBoxLista dialog(window->GetWindow(), prompt);
-    dialog.SetHelpId(kConvertHelpId);
-    dialog.SetChoices(choices);
-    if (dialog.Execute() != pl::IDOK) return;
-    const long key = dialog.GetKey().ToLong();
-    if (key >= 1 && key <= 4) target = CartellaAppDes(kCashBookGroup, kVariants[key - 1], target.version);
+    static constexpr ConversionTarget kTargets[] = {{1, 100}, {2, 110}, {3, 140}, {4, 150}};
+    CartellaAppDes target;
+    if (!ChooseConversionTarget(*doc, Language(), window->GetWindow(), kCashBookGroup, kTargets, target))
+        return;
     if (CheckConversionTarget(target)) ConvertToKind(target);
 }
 
@@ -167,40 +128,9 @@ ContCassaBase* ContCassaBase::ConvertToKind(const CartellaAppDes& target) {
 
 ContCassaBase* ContCassaBase::CreateConvertedDocument(const CartellaAppDes& target) {
     KelCartella* doc = GetCartella();
-    CartellaHost* host = GetCartellaHost();
-    if (doc == nullptr || host == nullptr) return nullptr;
-    KelDataWindow* window = doc->GetMainWindow();
-    if (!AskNewFileSettings(target, window != nullptr ? window->GetWindow() : nullptr)) return nullptr;
-    KelCartella* created = host->CreateDocument(target);
-    if (created == nullptr) return nullptr;
-    auto* kind = dynamic_cast<ContCassaBase*>(created->GetAction());
-    if (kind == nullptr) {
-        std::unique_ptr<KelCartella> unused(created);  // never registered: ours to drop
-        return nullptr;
-    }
-    doc->WriteBasicData();
-    created->CreateBasicTable();
-    created->WriteBasicData();
-    if (doc->GetBasicTable() != nullptr && created->GetBasicTable() != nullptr)
-        created->GetBasicTable()->GetRows().CopyParameters(doc->GetBasicTable()->GetRows(),
-                                                           "CONTADATIBASE", CStringA(), CStringA());
-    created->ReadBasicData();
-    const ImpostazioniBase* settings = GetSettings();
-    DatiBaseCartella& data = created->GetBasicData();
-    data.Intestazione1 = doc->GetBasicData().Intestazione1;
-    data.Intestazione2 = doc->GetBasicData().Intestazione2;
-    data.DecimaliImporto = DecimalFormat(settings->DecimalAmount, settings->Round05Up);
-    DatiBaseConta& base = kind->GetDatiBase();
-    base.formatoDivise = DecimalFormat(settings->DecimalAmountCurrency, settings->Round05Up);
-    base.formatoDivisa2 = m_datiBase.formatoDivisa2;
-    base.DataMaxBloccoRegistrazioni.Clear();
-    created->WriteCreationData();
-    host->AddDocument(created);
-    for (int i = 0; i < created->CountDataUnits(); ++i) {
-        auto* mine = dynamic_cast<KDTabDati*>(created->GetDataUnitAt(i));
-        if (mine == nullptr || !TakesPart(*mine)) continue;
-        if (const KDTabDati* old = doc->FindTable(mine->GetId())) TakeRowsOf(*mine, *old);
-    }
+    if (doc == nullptr) return nullptr;
+    ContCassaBase* kind = CreateConvertedKind<ContCassaBase>(*doc, m_datiBase, target);
+    if (kind == nullptr) return nullptr;
     kind->ApplyAmountFormats();
     kind->RetitleCurrencyColumns(nullptr);
     return kind;

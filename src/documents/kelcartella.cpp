@@ -409,7 +409,11 @@ bool KelCartella::AssignTablesFrom(KelCartella* source) {
     return true;
 }
 
-KelCartella* KelCartella::CreateCopy() {
+KelCartella* KelCartella::CreateCopy() { return NewOfOwnType(true); }
+
+KelCartella* KelCartella::CreateSameKindDocument() { return NewOfOwnType(false); }
+
+KelCartella* KelCartella::NewOfOwnType(bool withTables) {
     CartellaHost* host = GetCartellaHost();
     if (host == nullptr) return nullptr;
     KelCartella* copy = host->CreateDocument(m_datiBase.appDes);
@@ -421,7 +425,8 @@ KelCartella* KelCartella::CreateCopy() {
     copy->ReadBasicData();
     copy->WriteCreationData();
     host->AddDocument(copy);
-    copy->AssignTablesFrom(this);
+    if (withTables) copy->AssignTablesFrom(this);
+    // The new window takes its own place, not this document's.
     if (copy->m_basicTable != nullptr)
         copy->m_basicTable->GetRows().DeleteParameters("MAINWINDOW", "PLACEMENT", "");
     host->NewDocumentWindow(copy);

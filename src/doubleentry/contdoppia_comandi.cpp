@@ -83,6 +83,7 @@ const std::vector<Entry>& InitResponseTable() {
         {kCmEnhancedBalance, &K::EnhancedBalanceSheet, nullptr},
         {kCmBalanceByClasses, &K::BalanceByClasses, nullptr},
         {kCmAccountsWithBalance, &K::AccountsWithBalance, nullptr},
+        {kCmConvert, &K::ConvertToNewFile, nullptr},
         {kCmExchangeVariation, &K::ExchangeRateVariationCommand, nullptr},
         {kCmRepetitive, &K::ShowRepetitiveOperations, nullptr},
         {kCmExport, &K::ExportFile, nullptr},

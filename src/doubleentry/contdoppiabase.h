@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CartellaAppDes;
 class KDTabDati;
 class KindRegistry;
 class OperazioneUndo;
@@ -18,6 +19,17 @@ class RigaList;
 class TipoContiDoppia;
 class TipoMovDoppia;
 class TipoRiga;
+
+// What the new year carries into the openings of its accounts: the balances of classes 1-2,
+// of classes 3-4, of classes 5-9 and of the three kinds of cost centre.
+struct RiportoAnnoNuovo {
+    bool riportaAperturaBilancio = false;
+    bool riportaAperturaEconomico = false;
+    bool riportaAperturaFB = false;
+    bool riportaAperturaCC1 = false;
+    bool riportaAperturaCC2 = false;
+    bool riportaAperturaCCTerzo = false;
+};
 
 class ContDoppiaBase : public ContabilitaBase, public ServiziContDoppia {
 public:
@@ -66,6 +78,30 @@ public:
     void CreateNewYear();
     void ReloadBalances();
     bool RunReportCommand(int commandId);
+
+    // ---- conversion into a new file of another variant, the new year, amount formats ----
+    void ConvertToNewFile();
+    // False, after saying so, when a currency target needs the basic currency this lacks.
+    bool CanConvertTo(const CartellaAppDes& target);
+    // The new document, adapted, rechecked and shown; this one is left as it was.
+    ContDoppiaBase* ConvertTo(const CartellaAppDes& target);
+    // The new document with this one's base data and rows, not yet adapted to its variant.
+    ContDoppiaBase* CreateConvertedDocument(const CartellaAppDes& target);
+    // The values a currency variant needs, in the basic currency at rate 1; the recheck
+    // computes the rest.
+    void ConvertToMultiCurrency(ContDoppiaBase& converted) const;
+    void ConvertFromMultiCurrency(ContDoppiaBase& converted) const;
+    // A new document of this type with this one's basic data, shown; null when none.
+    ContDoppiaBase* CreateNewYearDocument();
+    // On the new year's kind after the tables were copied: no transactions, every account's
+    // balance becomes its prior-year figure and, for the chosen classes, its opening.
+    void CarryBalancesIntoNewYear(const RiportoAnnoNuovo& options);
+    // The stored amounts of the accounts and transactions in the document's formats.
+    void ApplyAmountFormats();
+    // Zero gives the empty text.
+    CStringA FormatAmount(long double value) const;
+    CStringA FormatCurrencyAmount(long double value) const;
+    CStringA FormatRate(long double value) const;  // 12 decimals
 
     // ---- command server, statistics and merging ----
     bool ExecuteDdeCommand(ParamDDE* request) override;

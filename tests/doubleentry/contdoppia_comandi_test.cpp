@@ -114,7 +114,7 @@ protected:
 
 TEST_F(Commands, EveryCommandRoutesAndTheReportCommandsGoToTheReports) {
     Open(110);
-    for (int id : {9010, 9006, 9032, 9012, 9011, 9030, 5010, 9043, 9042, 5015, 5002, 5004, 2258,
+    for (int id : {9010, 9006, 9032, 9012, 9011, 2235, 9030, 5010, 9043, 9042, 5015, 5002, 5004, 2258,
                    2259, 5000, 5001, 9024, 5014, 5012, 9005, 5003}) {
         KindCommand command = Find(id);
         EXPECT_TRUE(static_cast<bool>(command.handler)) << id;

@@ -1,0 +1,230 @@
+// A double-entry document copied into a new one of another variant, the new document of a new
+// year with the balances carried into it, and the amounts in the document's formats.
+#include "accounting/accountingcolumns.h"
+#include "accounting/accountinghelpers.h"
+#include "accounting/accountingrows.h"
+#include "accounting/eachrow.h"
+#include "accounting/newfileconversion.h"
+#include "base/loadresstring.h"
+#include "base/waittool.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/tipocontidoppia.h"
+#include "documents/cartellaappdes.h"
+#include "documents/cartellahost.h"
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "platform/dialog.h"
+#include "platform/uihost.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+constexpr int kDoubleEntryGroup = 100;
+constexpr int kIdProgramName = 3151;
+constexpr int kMsgBasicCurrencyFirst = 9428;
+constexpr int kMsgDataPreparation = 3130;
+constexpr int kRateDecimals = 12;
+
+bool IsCurrencyTarget(const CartellaAppDes& type) {
+    return type.group == kDoubleEntryGroup && (type.number == 120 || type.number == 130);
+}
+
+// Whether the new year opens the account with last year's balance.
+bool Carries(const TipoContiDoppia& account, const RiportoAnnoNuovo& options) {
+    if (account.isCostCentre1) return options.riportaAperturaCC1;
+    if (account.isCostCentre2) return options.riportaAperturaCC2;
+    if (account.isCostCentre3) return options.riportaAperturaCCTerzo;
+    const int klass = account.classNumber;
+    if (klass == 1 || klass == 2) return options.riportaAperturaBilancio;
+    if (klass == 3 || klass == 4) return options.riportaAperturaEconomico;
+    return klass >= 5 && klass <= 9 && options.riportaAperturaFB;
+}
+
+void NotifyWhole(KDTabDati* table) {
+    if (KelDataViewMgr* views = GetDataViewMgr(); views != nullptr && table != nullptr)
+        views->NotifyViews(table, HintTableChanged, 0, 0);
+}
+
+}  // namespace
+
+// ---- conversion ----
+
+void ContDoppiaBase::ConvertToNewFile() {
+    KelCartella* doc = GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr) return;
+    // A fixed-rate document may be copied into its own type; no other one is offered it.
+    std::vector<ConversionTarget> targets = {{1, 100}, {2, 110}, {3, 120}, {4, 130}};
+    const int own = doc->GetBasicData().appDes.number;
+    if (own == 140) targets.push_back({5, 140});
+    if (own == 150) targets.push_back({6, 150});
+    CartellaAppDes target;
+    if (!ChooseConversionTarget(*doc, Language(), window->GetWindow(), kDoubleEntryGroup, targets, target))
+        return;
+    if (CanConvertTo(target)) ConvertTo(target);
+}
+
+bool ContDoppiaBase::CanConvertTo(const CartellaAppDes& target) {
+    KelCartella* doc = GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr) return false;
+    if (m_datiBase.conDivise || !IsCurrencyTarget(target) || m_datiBase.DivisaBase.HasText()) return true;
+    pl::MessageBox(window->GetWindow(), doc->LoadString(kMsgBasicCurrencyFirst).View(),
+                   LoadResString(kIdProgramName).View(), pl::MB_OK);
+    return false;
+}
+
+ContDoppiaBase* ContDoppiaBase::ConvertTo(const CartellaAppDes& target) {
+    ContDoppiaBase* created = CreateConvertedDocument(target);
+    if (created == nullptr) return nullptr;
+    const DatiBaseConta& theirs = created->GetDatiBase();
+    if (theirs.conDivise && !m_datiBase.conDivise) ConvertToMultiCurrency(*created);
+    else if (!theirs.conDivise && m_datiBase.conDivise) ConvertFromMultiCurrency(*created);
+    KDTabDati* transactions = created->GetTransactionsTable();
+    if (m_datiBase.conIva && !theirs.conIva && transactions != nullptr)
+        ClearVatColumns(transactions->GetRows());
+    ClearTransactionLock(created->GetDatiBase(), transactions);
+    created->RecheckAccounting();
+    created->RetitleCurrencyColumns(nullptr);
+    if (CartellaHost* host = GetCartellaHost()) host->NewDocumentWindow(created->GetCartella());
+    return created;
+}
+
+ContDoppiaBase* ContDoppiaBase::CreateConvertedDocument(const CartellaAppDes& target) {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr) return nullptr;
+    ContDoppiaBase* kind = CreateConvertedKind<ContDoppiaBase>(*doc, m_datiBase, target);
+    if (kind == nullptr) return nullptr;
+    kind->ApplyAmountFormats();
+    kind->RetitleCurrencyColumns(nullptr);
+    return kind;
+}
+
+void ContDoppiaBase::ConvertToMultiCurrency(ContDoppiaBase& converted) const {
+    DatiBaseConta& base = converted.GetDatiBase();
+    const CStringA basic = base.DivisaBase;
+    if (KDTabDati* accounts = converted.GetAccountsTable()) {
+        ForEachRowOf(accounts->GetRows(), [&](TipoRiga& row, int) {
+            if (row.FieldText(conto::Account).HasText()) row.SetFieldText(conto::Currency, basic);
+            row.SetFieldText(conto::CurrencyOpen, row.FieldText(conto::Opening));
+        });
+        accounts->SetModified(true);
+    }
+    if (KDTabDati* transactions = converted.GetTransactionsTable()) {
+        ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int) {
+            const CStringA amount = row.FieldText(mov::Amount);
+            if (!amount.HasText()) return;
+            row.SetFieldText(mov::ChangeCurrency, basic);
+            row.SetFieldText(mov::ChangeRate, "1.00");
+            row.SetFieldText(mov::CurrencyAmt, amount);
+        });
+        transactions->SetModified(true);
+    }
+    base.CambioValidoDivisaBase = 1;
+}
+
+void ContDoppiaBase::ConvertFromMultiCurrency(ContDoppiaBase& converted) const {
+    DatiBaseConta& base = converted.GetDatiBase();
+    base.ContoUtiliDiCambio.Clear();
+    base.ContoPerditeDiCambio.Clear();
+    if (KDTabDati* accounts = converted.GetAccountsTable())
+        for (int f : {conto::Currency, conto::CurrencyOpen}) accounts->GetRows().RemoveField(f);
+    if (KDTabDati* transactions = converted.GetTransactionsTable())
+        for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::CurrencyAmt})
+            transactions->GetRows().RemoveField(f);
+}
+
+// ---- new year ----
+
+ContDoppiaBase* ContDoppiaBase::CreateNewYearDocument() {
+    KelCartella* doc = GetCartella();
+    KelCartella* created = doc != nullptr ? doc->CreateSameKindDocument() : nullptr;
+    if (created == nullptr) return nullptr;
+    if (auto* kind = dynamic_cast<ContDoppiaBase*>(created->GetAction())) return kind;
+    if (KelCartMgr* documents = GetCartMgr()) documents->Close(created);
+    return nullptr;
+}
+
+void ContDoppiaBase::CarryBalancesIntoNewYear(const RiportoAnnoNuovo& options) {
+    if (m_conti == nullptr) return;
+    const bool currencies = m_datiBase.conDivise != 0;
+    RigaList& accounts = m_conti->GetRows();
+    {
+        WaitToolAccess progress(accounts.RowCount(), kMsgDataPreparation);
+        WaitTool* tool = GetWaitTool();
+        if (m_registrazioni != nullptr) {
+            m_registrazioni->GetRows().RemoveAll();
+            m_registrazioni->AddEmptyRow();
+        }
+        ForEachRowOf(accounts, [&](TipoRiga& row, int index) {
+            if (tool != nullptr) tool->Step();
+            TipoContiDoppia account(index);
+            ReadAccount(m_conti, &row, &account);
+            const CStringA balance = row.FieldText(conto::Balance);
+            const CStringA currencyBalance = row.FieldText(conto::CurrencyBalance);
+            for (int f : {conto::Debit, conto::Credit, conto::PeriodBegin, conto::PeriodDebit,
+                          conto::PeriodCredit, conto::PeriodBalance, conto::PeriodTotal, conto::Balance,
+                          conto::CurrencyBalance, conto::Opening, conto::CurrencyOpen, conto::Prior})
+                row.RemoveField(f);
+            if (!account.account.HasText()) return;
+            row.SetFieldText(conto::Prior, balance);
+            if (!Carries(account, options)) return;
+            if (currencies) row.SetFieldText(conto::CurrencyOpen, currencyBalance);
+            else row.SetFieldText(conto::Opening, balance);
+        });
+    }
+    m_conti->SetModified(true);
+    if (currencies && m_cambi != nullptr) {
+        for (int i = 0; i < m_cambi->RowCount(); ++i) {
+            CStringA rate;
+            m_cambi->GetCellText(i, kFieldRate, rate);
+            (void)m_cambi->SetCellText(i, kFieldRateOpening, rate);
+        }
+    }
+    NotifyWhole(m_registrazioni);
+    NotifyWhole(m_conti);
+}
+
+// ---- amount formats ----
+
+void ContDoppiaBase::ApplyAmountFormats() {
+    const DecimalFormat amounts = GetAmountFormat();
+    const bool currencies = m_datiBase.conDivise != 0;
+    if (m_conti != nullptr) {
+        m_conti->ReformatNumberField(conto::Budget, amounts, false);
+        m_conti->ReformatNumberField(conto::Prior, amounts, false);
+        if (currencies) m_conti->ReformatNumberField(conto::CurrencyOpen, m_datiBase.formatoDivise, false);
+        else m_conti->ReformatNumberField(conto::Opening, amounts, false);
+    }
+    if (m_registrazioni != nullptr) {
+        m_registrazioni->ReformatNumberField(mov::Amount, amounts, false);
+        if (currencies)
+            m_registrazioni->ReformatNumberField(mov::CurrencyAmt, m_datiBase.formatoDivise, false);
+    }
+}
+
+CStringA ContDoppiaBase::FormatAmount(long double value) const {
+    CStringA text;
+    text.SetNumber(value, GetAmountFormat(), false);
+    return text;
+}
+
+CStringA ContDoppiaBase::FormatCurrencyAmount(long double value) const {
+    CStringA text;
+    text.SetNumber(value, m_datiBase.formatoDivise, false);
+    return text;
+}
+
+CStringA ContDoppiaBase::FormatRate(long double value) const {
+    CStringA text;
+    text.SetNumber(value, DecimalFormat(kRateDecimals, GetAmountFormat().RoundsHalfUp()), false);
+    return text;
+}
