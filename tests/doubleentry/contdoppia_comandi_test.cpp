@@ -9,6 +9,8 @@
 #include "base/paramdde.h"
 #include "documents/kelaction.h"
 #include "doubleentry/servizireport.h"
+#include "platform/menu.h"
+#include "platform/res.h"
 #include "platform/scopedinstall.h"
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +127,31 @@ TEST_F(Commands, EveryCommandRoutesAndTheReportCommandsGoToTheReports) {
     KindCommand unknown;
     unknown.id = 4711;
     EXPECT_FALSE(ledger->kind->Find(unknown));
+}
+
+TEST_F(Commands, TheTwoMenusCarryTheirTitlesAndOnlyCommandsTheKindAnswers) {
+    Open(130);
+    std::vector<int> ids;
+    for (int index = 0; index < 2; ++index) {
+        std::unique_ptr<pl::TMenu> menu = pl::TMenu::Load(ledger->kind->GetMenuId(index), pl::ProgramModule());
+        ASSERT_NE(menu, nullptr) << index;
+        ASSERT_EQ(menu->GetMenuItemCount(), 1) << index;
+        ASSERT_TRUE(menu->Item(0).IsPopup()) << index;
+        EXPECT_EQ(menu->Item(0).text, LoadResString(ledger->kind->GetMenuTitleId(index)).CStr()) << index;
+        const pl::TMenu& popup = *menu->Item(0).popup;
+        for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
+            if (popup.Item(i).IsSeparator()) continue;
+            const int id = popup.Item(i).id;
+            EXPECT_TRUE(static_cast<bool>(Find(id).handler)) << id;
+            ids.push_back(id);
+        }
+    }
+    EXPECT_EQ(ledger->kind->GetMenuId(2), 0);
+    // Every command of the kind is on one of its menus but the conversion, which the main menu offers.
+    ids.push_back(2235);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{2235, 2258, 2259, 5000, 5001, 5002, 5003, 5004, 5010, 5012, 5014,
+                                     5015, 9005, 9006, 9010, 9011, 9012, 9024, 9030, 9032, 9042, 9043}));
 }
 
 TEST_F(Commands, EnablersFollowTheCurrentTableTheLockDateAndTheVariant) {
