@@ -26,17 +26,24 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A window whose current table the test chooses.
+// A window whose current table the test chooses and whose prints succeed until a count.
 class Window : public RecordingWindow {
 public:
     using RecordingWindow::RecordingWindow;
     KelDataUnit* GetCurrentDataUnit() const override { return current; }
+    int PrintView(int, int, bool, int) override {
+        ++prints;
+        return prints <= succeeding ? 1 : 0;
+    }
     KelDataUnit* current = nullptr;
+    int succeeding = 1000;
+    int prints = 0;
 };
 
 // Records what the kind asks of the reports subsystem, with the card choices then current.
@@ -49,8 +56,9 @@ public:
     };
     bool ArchiveAsHtml(ContDoppiaBase&) override { return false; }
     bool BuildAccountCard(ContDoppiaBase& kind, const CStringA& account) override {
-        const DatiBaseConta& d = kind.GetDatiBase();
+        DatiBaseConta& d = kind.GetDatiBase();
         cards.push_back({account.CStr(), d.campoSortCorrente, d.soloPeriodoCorrente != 0});
+        d.schedaConRighe = withTransactions.count(account.CStr()) != 0 ? 1 : 0;
         return true;
     }
     bool ShowAccountCard(ContDoppiaBase&, const CStringA&) override { return false; }
@@ -64,6 +72,7 @@ public:
         return true;
     }
     std::vector<Card> cards;
+    std::set<std::string> withTransactions;  // the cards that get lines of the period
     std::vector<int> commands;
     ProspettoParam report;
 };
@@ -337,4 +346,130 @@ TEST_F(Commands, MergedLockedRowsArriveUnlockedAndCurrencyFieldsGo) {
     const int tr = ledger->Transactions().RowCount() - 1;
     EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Transactions(), tr, 70), "");
     EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Transactions(), tr, 71), "");
+}
+
+TEST_F(Commands, PrintingAllCardsSkipsEmptyCardsUnlessAskedAndStopsAtARefusedPrint) {
+    struct Caso {
+        bool withoutTransactions;
+        int succeeding;
+        int printed;
+        bool backToTheTable;
+    };
+    const Caso casi[] = {
+        {false, 1000, 2, true},  // only 1000 and 3000 have lines
+        {true, 1000, -1, true},  // every card
+        {false, 0, 1, false},    // the first print is refused: nothing more, the card stays
+    };
+    for (const Caso& c : casi) {
+        Open(100);
+        reports.cards.clear();
+        reports.withTransactions = {"1000", "3000"};
+        window->current = &ledger->Transactions();
+        window->succeeding = c.succeeding;
+        Base().AncheSenzaMovimento = c.withoutTransactions ? 1 : 0;
+        ui.host.ScriptDialog(5002, [](pl::TDialog& sheet) { sheet.Press(pl::IDOK); });
+        Find(5014).handler();
+        ASSERT_FALSE(reports.cards.empty());
+        const int all = static_cast<int>(reports.cards.size());
+        EXPECT_EQ(window->prints, c.printed < 0 ? all : c.printed) << c.withoutTransactions;
+        if (c.succeeding > 0) {
+            EXPECT_GT(all, 2);  // every chosen account got its card
+        } else {
+            // Nothing was built after the refused card.
+            EXPECT_EQ(reports.withTransactions.count(reports.cards.back().account), 1u);
+        }
+        EXPECT_TRUE(ledger->kind->GetAccountCardTable()->GetNotifyViews());
+        ASSERT_FALSE(window->shown.empty());
+        EXPECT_EQ(window->shown.front().tableId, 120);
+        EXPECT_EQ(window->shown.back().tableId, c.backToTheTable ? 103 : 120) << c.succeeding;
+    }
+}
+
+TEST_F(Commands, OpenExpiryDatesAreListedByDateWithTheirRowsProtected) {
+    Open(100);
+    RigaList& rows = ledger->Transactions().GetRows();
+    rows.RemoveAll();
+    rows.AddRow(DoubleEntryLedger::Row({{10, "20250101"}, {12, "late"}, {16, "20250310"}}));
+    rows.AddRow(DoubleEntryLedger::Row({{10, "20250102"}, {12, "paid"}, {16, "20250301"}, {17, "20250305"}}));
+    rows.AddRow(DoubleEntryLedger::Row({{10, "20250103"}, {12, "early"}, {16, "20250201"}}));
+    rows.AddRow(DoubleEntryLedger::Row({{10, "20250104"}, {12, "no expiry"}}));
+    Find(5003).handler();
+    KDTabDati* selections = ledger->doc.FindTable(1000);
+    ASSERT_NE(selections, nullptr);
+    const std::string name = selections->GetName().CStr();
+    const std::string suffix = std::string("(") + ledger->Transactions().GetName().CStr() + ")";
+    ASSERT_GT(name.size(), suffix.size());
+    EXPECT_EQ(name.substr(name.size() - suffix.size()), suffix);
+    EXPECT_EQ(selections->GetReportBaseId(), 103);
+    ASSERT_EQ(selections->RowCount(), 2);
+    const struct {
+        const char* description;
+        int original;
+    } expected[] = {{"early", 2}, {"late", 0}};
+    for (int r = 0; r < 2; ++r) {
+        TipoRiga row;
+        selections->GetRow(r, row);
+        EXPECT_EQ(DoubleEntryLedger::Cell(*selections, r, 12), expected[r].description);
+        EXPECT_EQ(row.GetOriginalRow(), expected[r].original);
+        EXPECT_EQ(row.GetProtection(), 1);
+    }
+    ASSERT_FALSE(window->shown.empty());
+    EXPECT_EQ(window->shown.back().tableId, 1000);
+    EXPECT_EQ(window->shown.back().viewId, 2);
+
+    rows.RemoveAll();
+    rows.AddRow(DoubleEntryLedger::Row({{10, "20250104"}, {12, "no expiry"}}));
+    Find(5003).handler();
+    selections = ledger->doc.FindTable(1000);
+    ASSERT_EQ(selections->RowCount(), 1);
+    EXPECT_EQ(DoubleEntryLedger::Cell(*selections, 0, 12), "");
+}
+
+TEST_F(Commands, TheExchangeVariationCommandAsksBeforeItAddsTheTransactions) {
+    enum Setup { NoDifference, Imbalance, FxAccountMissing, Fine, DateCancelled };
+    struct Caso {
+        Setup setup;
+        const char* said;  // the message box, "" for none
+        bool added;
+        bool shown;
+    };
+    const Caso casi[] = {
+        {NoDifference, "No exchange rate difference ", false, false},
+        {Imbalance, "Careful there are imbalances.\nStill continue?", false, false},
+        {FxAccountMissing, "Basic data. Profit/Loss exchange rate accounts missing: Still continue?", false, false},
+        {Fine, "", true, true},
+        {DateCancelled, "", false, true},
+    };
+    for (const Caso& c : casi) {
+        Open(c.setup == NoDifference ? 100 : 120);
+        if (c.setup != NoDifference) {
+            // The USD cash opens at 526.32 francs: the equity balances it.
+            TipoRiga equity;
+            const int row = ledger->kind->FindAccountRow("2800");
+            ledger->Accounts().GetRow(row, equity);
+            equity.SetFieldText(51, "-1476.32");
+            ledger->Accounts().GetRows().SetRow(row, equity);
+        }
+        ledger->kind->RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        if (c.setup == Imbalance) Base().DifferenzaDareAvere = "5.00";
+        if (c.setup == FxAccountMissing) Base().ContoPerditeDiCambio.Clear();
+        const int before = ledger->Transactions().RowCount();
+        const size_t boxes = ui.host.MessageBoxes().size();
+        if (*c.said != '\0') ui.host.AnswerMessageBox(c.setup == NoDifference ? pl::IDOK : pl::IDNO);
+        if (c.setup == Fine) ui.host.PressInDialog(4020, pl::IDOK);
+        if (c.setup == DateCancelled) ui.host.PressInDialog(4020, pl::IDCANCEL);
+        Find(9030).handler();
+        if (*c.said != '\0') {
+            ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1) << c.setup;
+            EXPECT_EQ(ui.host.MessageBoxes().back().text, c.said);
+        } else {
+            EXPECT_EQ(ui.host.MessageBoxes().size(), boxes) << c.setup;
+        }
+        EXPECT_EQ(ledger->Transactions().RowCount() > before, c.added) << c.setup;
+        ASSERT_EQ(!window->shown.empty(), c.shown) << c.setup;
+        if (!c.shown) continue;
+        EXPECT_EQ(window->shown.back().tableId, 103);
+        EXPECT_EQ(window->shown.back().row, before);
+    }
 }
