@@ -31,6 +31,7 @@
 #include "tables/tiporiga.h"
 #include "support/configfolder.h"
 #include "support/doubleentryfile.h"
+#include "support/doubleentryledger.h"
 #include "support/kelddeclient.h"
 #include "support/tempdir.h"
 #include "support/programstrings.h"
@@ -372,6 +373,38 @@ TEST_F(Vt2AppTest, OtherProgramsOpenReadSaveAndCloseDocumentsThroughKeldde) {
     EXPECT_EQ(run({"execute", "DOC_CLOSE;books"}), Result(0, ""));
     EXPECT_EQ(GetCartMgr()->Count(), 0);
     EXPECT_EQ(run({"request", "LASTERROR"}), Result(0, "\t\tDOC_CLOSE;books\t"));
+}
+
+TEST_F(Vt2AppTest, AnotherProgramRechecksADoubleEntryDocumentThroughKeldde) {
+    TempDir files;
+    const std::string books = files.File("books.ac2");
+    std::string table, balance;
+    {
+        // Stored without balances: only a recheck computes them.
+        DoubleEntryLedger ledger(100);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction({{10, "20250201"}, {50, "1000"}, {51, "3000"}, {52, "500"}});
+        table = ledger.Accounts().GetName().CStr();
+        TipoColonna column;
+        ASSERT_TRUE(ledger.Accounts().GetColumnList().GetColumn(25, column));
+        balance = column.GetXmlName().CStr();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(books.c_str())));
+    }
+    Start();
+    auto run = [this](std::vector<std::string> args) {
+        KelddeRun c(args);
+        for (int i = 0; i < kMaxRounds && !c.Finished(); ++i) host.PumpIo(kPollMs);
+        return std::make_pair(c.exitCode, c.output);
+    };
+    using Result = std::pair<int, std::string>;
+    const std::string sales = "GETCELL;books;" + table + ";Account=3000;" + balance;
+    ASSERT_EQ(run({"execute", "DOC_OPEN;" + books}), Result(0, ""));
+    EXPECT_EQ(run({"request", sales}), Result(0, ""));
+    EXPECT_EQ(run({"execute", "ACC_RECALCULATEALL;books"}), Result(0, ""));
+    EXPECT_EQ(run({"request", sales}), Result(0, "-500.00"));
+    EXPECT_NE(run({"execute", "ACC_NOSUCHCOMMAND;books"}).first, 0);
+    EXPECT_EQ(run({"execute", "DOC_CLOSE;books"}), Result(0, ""));
 }
 
 TEST_F(Vt2AppTest, PrinterSetUpKeepsWhatTheUserChoseForLaterPrinting) {
