@@ -5,6 +5,7 @@
 #include "accounting/amountarithmetic.h"
 #include "accounting/cardsheets.h"
 #include "accounting/datibaseconta.h"
+#include "accounting/eachrow.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
@@ -12,6 +13,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tipomovdoppia.h"
+#include "reports/importiscalati.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
@@ -176,85 +178,161 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
     return accountRow;
 }
 
+namespace {
+
+// What the grouping of rows reads of one transaction: its date, which accounts it names and
+// what it posts on each valid side.
+struct LatiGruppo {
+    CStringA date, debit, credit;
+    bool debitOk = false, creditOk = false, vatOk = false, vatInCredit = false;
+    i64 debitAmount = 0, creditAmount = 0, vatAmount = 0;
+};
+
+}  // namespace
+
 void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
     const RigaList& rows = m_transactions->GetRows();
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);
     const CStringA vatMark = Text(kIdVatMark);
+    const int decimals = m_format.decimals;
+    const bool withVat = m_base.conIva != 0;
+    // Without foreign currencies a side is valid exactly when its account exists, so only the
+    // rows on the card need decoding; with them every row is decoded.
+    const bool quick = !m_currencies;
+    const ContiEsistenti known(m_accounts);
     // A run of rows with one account each that together balance, on one date, is one group:
     // its rows name the account that opened it as their offset.
-    CStringA open, groupDate, marker;
+    i64 open = 0;
+    CStringA groupDate, marker, vatAccount, amount;
     int openedBy = -1;
+    LatiGruppo sides;
     TipoMovDoppia m(0);
-    for (int i = 0; i < rows.RowCount(); ++i) {
+    int i = 0;
+    ForEachRowOf(rows, [&](const TipoRiga& stored, int) {
+        const int index = i++;
         StepProgress();
+        bool decoded = false;
         TipoRiga row;
-        if (!rows.GetRow(i, row)) continue;
-        m.Clear(i);
-        m_kind.ReadTransaction(&row, &m);
+        auto decode = [&] {
+            if (decoded) return;
+            row = stored;
+            m.Clear(index);
+            m_kind.ReadTransaction(&row, &m);
+            decoded = true;
+        };
+        if (quick && stored.GetKind() != kTotalsRowKind) {
+            stored.GetFieldText(mov::Date, sides.date);
+            stored.GetFieldText(mov::AcctDebit, sides.debit);
+            stored.GetFieldText(mov::AcctCredit, sides.credit);
+            sides.debitOk = known.Has(sides.debit.View());
+            sides.creditOk = known.Has(sides.credit.View());
+            sides.debitAmount = sides.creditAmount = sides.vatAmount = 0;
+            if (sides.debitOk) {
+                stored.GetFieldText(mov::DebitPosting, amount);
+                sides.debitAmount = ScaledAmount(amount.View(), decimals);
+            }
+            if (sides.creditOk) {
+                stored.GetFieldText(mov::CreditPosting, amount);
+                sides.creditAmount = ScaledAmount(amount.View(), decimals);
+            }
+            sides.vatOk = false;
+            if (withVat) {
+                stored.GetFieldText(mov::VatAccount, vatAccount);
+                sides.vatInCredit = TakeMinusSign(vatAccount, 0);
+                sides.vatOk = known.Has(vatAccount.View());
+                if (sides.vatOk) {
+                    stored.GetFieldText(mov::VatPosted, amount);
+                    TakeMinusSign(amount, 0);
+                    sides.vatAmount = ScaledAmount(amount.View(), decimals);
+                }
+            } else {
+                vatAccount.Clear();
+            }
+        } else {
+            decode();
+            sides.date = m.date;
+            sides.debit = m.debitAccount;
+            sides.credit = m.creditAccount;
+            sides.debitOk = m.debitOk != 0;
+            sides.creditOk = m.creditOk != 0;
+            sides.vatOk = m.vatOk != 0;
+            sides.vatInCredit = m.vatInCredit != 0;
+            sides.debitAmount = ScaledAmount(m.debitAmount.View(), decimals);
+            sides.creditAmount = ScaledAmount(m.creditAmount.View(), decimals);
+            sides.vatAmount = ScaledAmount(m.vatAmount.View(), decimals);
+            vatAccount = m.vatAccount;
+        }
 
-        if (m.date != groupDate || !open.HasText()) {
+        if (!SameText(sides.date, groupDate) || open == 0) {
             marker.Clear();
             openedBy = -1;
-            open.Clear();
+            open = 0;
         }
-        const bool hasDebit = m.debitAccount.HasText(), hasCredit = m.creditAccount.HasText();
+        const bool hasDebit = sides.debit.HasText(), hasCredit = sides.credit.HasText();
         if (hasDebit && hasCredit) {
             marker.Clear();
             openedBy = -1;
-            open.Clear();
-        } else if (hasDebit && !open.HasText()) {
-            marker = "[" + m.debitAccount + "]";
-            openedBy = i;
-            groupDate = m.date;
-        } else if (hasCredit && !open.HasText()) {
-            marker = "[" + m.creditAccount + "]";
-            openedBy = i;
-            groupDate = m.date;
+            open = 0;
+        } else if (hasDebit && open == 0) {
+            marker = "[" + sides.debit + "]";
+            openedBy = index;
+            groupDate = sides.date;
+        } else if (hasCredit && open == 0) {
+            marker = "[" + sides.credit + "]";
+            openedBy = index;
+            groupDate = sides.date;
         }
-        if (m.debitOk) AddAmount(open, m.debitAmount, kCalcAdd, m_format);
-        if (m.creditOk) AddAmount(open, m.creditAmount, kCalcSubtract, m_format);
-        if (m.vatOk) AddAmount(open, m.vatAmount, m.vatInCredit ? kCalcSubtract : kCalcAdd, m_format);
+        if (sides.debitOk) open += sides.debitAmount;
+        if (sides.creditOk) open -= sides.creditAmount;
+        if (sides.vatOk) open += sides.vatInCredit ? -sides.vatAmount : sides.vatAmount;
 
-        const bool onDebit = hasDebit && m.debitAccount == account;
-        const bool onCredit = hasCredit && m.creditAccount == account;
-        const bool onVat = m.vatAccount.HasText() && m.vatAccount == account;
-        if (!onDebit && !onCredit && !onVat) continue;
+        const bool onDebit = hasDebit && SameText(sides.debit, account);
+        const bool onCredit = hasCredit && SameText(sides.credit, account);
+        const bool onVat = vatAccount.HasText() && SameText(vatAccount, account);
+        if (!onDebit && !onCredit && !onVat) return;
+        decode();
 
         auto offsetOf = [&](const CStringA& other) {
             if (other.HasText()) return other;
-            return openedBy == i ? CStringA("[*]") : marker;
+            return openedBy == index ? CStringA("[*]") : marker;
         };
         CStringA offset;
         bool marked = false;
         if (onDebit) {
             offset = offsetOf(m.creditAccount);
-            if (!m.debitOk) marked = true;
-            else PostCardDebit(row, m.debitAmount, m.debitCurrencyAmount, m.debitCurrency);
+            if (!m.debitOk)
+                marked = true;
+            else
+                PostCardDebit(row, m.debitAmount, m.debitCurrencyAmount, m.debitCurrency);
         }
         if (onCredit) {
             offset = offsetOf(m.debitAccount);
-            if (!m.creditOk) marked = true;
-            else PostCardCredit(row, m.creditAmount, m.creditCurrencyAmount, m.creditCurrency);
+            if (!m.creditOk)
+                marked = true;
+            else
+                PostCardCredit(row, m.creditAmount, m.creditCurrencyAmount, m.creditCurrency);
         }
         if (onVat) {
             if (!m.vatOk) {
                 marked = true;
             } else {
                 row.SetFieldText(mov::Description, vatMark + row.FieldText(mov::Description));
-                if (m.vatInCredit) PostCardCredit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
-                else PostCardDebit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
+                if (m.vatInCredit)
+                    PostCardCredit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
+                else
+                    PostCardDebit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
             }
         }
         if (m.notRegistered) RemoveCardAmounts(row);
         row.SetProtection(kCardProtection);
         row.SetPageBreak(false);
-        row.SetOriginalRow(i);
+        row.SetOriginalRow(index);
         row.SetFieldText(kOffset, offset);
         row.SetFieldText(kOffsetDescription, AccountDescription(StripBrackets(offset)));
         if (marked) row.SetMark(kErrorMark);
         FillValueDateFromDocDate(row);
         m_card->GetRows().AddRow(row);
-    }
+    });
 }
 
 void SchedaContoDoppia::AddCostCentreRows(const CStringA& code, int column) {

@@ -85,6 +85,32 @@ TEST_F(PeriodTotals, PostsEachSideByTheBoundsOfThePeriod) {
     }
 }
 
+// Without VAT and currencies the rows that the checks accept are read without decoding them;
+// the others (an unknown account, no date) still are, and said.
+TEST_F(PeriodTotals, ASimpleLedgerPostsTheSameWhicheverWayARowIsRead) {
+    Open(100);
+    Base().DataRegistrazioneObbligatoria = 0;
+    ledger->AddStoredTransaction(
+        {{10, "20250105"}, {50, "1000"}, {51, "3000"}, {52, "100"}, {21, "30"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250210"}, {50, "4000"}, {51, "1000"}, {52, "50"}, {20, "-10"}});
+    ledger->AddStoredTransaction({{50, "1100"}, {51, "3000"}, {52, "20"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250301"}, {50, "4200"}, {51, "4200"}, {52, "7"}, {22, "-40"}});
+    ledger->AddStoredTransaction({{10, "20250306"}, {50, "X"}, {51, "3000"}, {52, "5"}});
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, 1);
+    Recheck();
+    CalculatePeriodTotals(Kind(), "20250201", "20250630");
+    EXPECT_EQ(Period("1000"), "1100.00||50.00|1050.00|-50.00");
+    EXPECT_EQ(Period("3000"), "-120.00||5.00|-125.00|-5.00");
+    EXPECT_EQ(Period("1100"), "20.00|||20.00|");
+    EXPECT_EQ(Period("4200"), "|7.00|7.00||");
+    EXPECT_EQ(Period(",30"), "100.00|||100.00|");
+    EXPECT_EQ(Period(".10"), "||50.00|-50.00|-50.00");
+    EXPECT_EQ(Period(";40"), "||7.00|-7.00|-7.00");
+    EXPECT_EQ(Said(), (std::vector<std::string>{"[Row 5] \"X\" Debit account not found"}));
+}
+
 TEST_F(PeriodTotals, EmptyBoundsGiveTheOpeningAndTheBalanceOnEveryAccount) {
     std::mt19937 random(26);
     const char* accounts[] = {"1000", "1010", "1100", "1200", "2000", "2100",
