@@ -3,6 +3,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/cardrows.h"
 #include "accounting/cardsheets.h"
 #include "accounting/tableids.h"
 #include "base/waittool.h"
@@ -25,10 +26,8 @@ using namespace cassa;
 namespace {
 
 constexpr int kIdCardName = 6056;
-constexpr int kIdTotalTransactions = 5108;
 constexpr int kIdVatMark = 5109;
 constexpr int kIdPreparing = 3130;
-constexpr u32 kTotalsRowKind = 2;
 constexpr int kCardProtection = 1;
 
 CStringA Negated(const CStringA& amount) {
@@ -166,10 +165,7 @@ void ContCassaBase::FinishAccountCard() {
         TipoRiga row;
         rows.GetRow(i, row);
         const CStringA date = row.FieldText(kFieldTransDate);
-        const bool inPeriod =
-            !d.soloPeriodoCorrente ||
-            !((d.periodoInizioCorrente.HasText() && date < d.periodoInizioCorrente) ||
-              (d.periodoFineCorrente.HasText() && date > d.periodoFineCorrente));
+        const bool inPeriod = IsInCardPeriod(d, date);
         const CStringA increase = row.FieldText(kTrIncrease), decrease = row.FieldText(kTrDecrease);
         row.SetFieldText(kTrBalance, balance);
         if (increase.HasText()) {
@@ -193,16 +189,6 @@ void ContCassaBase::FinishAccountCard() {
             rows.RemoveRow(i);
         }
     }
-    CStringA description = GetCartella() != nullptr ? GetCartella()->LoadString(kIdTotalTransactions) : CStringA();
-    if (d.soloPeriodoCorrente) {
-        description += " [";
-        description += FormatPeriod(d.periodoInizioCorrente, d.periodoFineCorrente);
-        description += "]";
-    }
-    totals.SetFieldText(kTrSysCod, "TOTALS");
-    totals.SetFieldText(kTrDescription, description);
-    totals.SetProtection(kCardProtection);
-    totals.SetStyle(BoldStyleNumber());
-    totals.SetKind(kTotalsRowKind);
+    MakeCardTotalsRow(totals, GetCartella(), d);
     rows.AddRow(totals);
 }

@@ -3,6 +3,7 @@
 #include "accounting/accountinghelpers.h"
 #include "accounting/accountingrows.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/cardrows.h"
 #include "accounting/cardsheets.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
@@ -34,8 +35,12 @@ enum : int {
 };
 
 enum : int {
-    kIdInitialBalance = 5107, kIdTotalTransactions = 5108, kIdVatMark = 5109, kIdPeriodLabel = 5111,
-    kIdAccountNotFound = 5156, kIdBalanceDiffers = 5154, kIdPreparing = 3130,
+    kIdInitialBalance = 5107,
+    kIdVatMark = 5109,
+    kIdPeriodLabel = 5111,
+    kIdAccountNotFound = 5156,
+    kIdBalanceDiffers = 5154,
+    kIdPreparing = 3130,
 };
 
 constexpr int kCardProtection = 1;
@@ -44,14 +49,6 @@ constexpr int kErrorMark = 2;
 
 void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step();
-}
-
-// The card's own rows (opening and totals): protected, bold, of the totals kind.
-void MarkAsCardTotal(TipoRiga& row) {
-    row.SetProtection(kCardProtection);
-    row.SetStyle(BoldStyleNumber());
-    row.SetKind(kTotalsRowKind);
-    row.SetOriginalRow(-1);
 }
 
 CStringA StripBrackets(CStringA text) {
@@ -338,6 +335,8 @@ void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
 void SchedaContoDoppia::AddCostCentreRows(const CStringA& code, int column) {
     const RigaList& rows = m_transactions->GetRows();
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);
+    // A prefix alone names no cost centre: it would match every row without one.
+    if (!code.HasText()) return;
     const int index = CostCentreIndex(column);
     TipoMovDoppia m(0);
     for (int i = 0; i < rows.RowCount(); ++i) {
@@ -385,9 +384,7 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
         TipoRiga row;
         rows.GetRow(i, row);
         const CStringA date = row.FieldText(mov::Date);
-        const bool inPeriod = !d.soloPeriodoCorrente ||
-                              !((d.periodoInizioCorrente.HasText() && date < d.periodoInizioCorrente) ||
-                                (d.periodoFineCorrente.HasText() && date > d.periodoFineCorrente));
+        const bool inPeriod = IsInCardPeriod(d, date);
         row.CalcField(kBalance, running, m_format, kCalcAdd);
         for (auto [field, sign] : {std::pair{kDebit, kCalcAdd}, std::pair{kCredit, kCalcSubtract}}) {
             const CStringA amount = row.FieldText(field);
@@ -428,11 +425,7 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     }
     progress.End();
 
-    CStringA description = Text(kIdTotalTransactions);
-    if (d.soloPeriodoCorrente) description += " [" + m_period + "]";
-    totals.SetFieldText(mov::SysCod, "TOTALS");
-    totals.SetFieldText(mov::Description, description);
-    MarkAsCardTotal(totals);
+    MakeCardTotalsRow(totals, m_kind.GetCartella(), d);
     rows.AddRow(totals);
 
     if (accountRow < 0 || d.soloPeriodoCorrente || m_accounts == nullptr) return;

@@ -6,6 +6,7 @@
 #include "accounting/tableids.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storiaundo.h"
+#include "platform/res.h"
 #include "reportfixture.h"
 #include "reports/contprosp1.h"
 #include "reports/dlgcd_prospetto.h"
@@ -289,6 +290,29 @@ TEST_F(ReportDialog, AddTwiceRemoveTheMiddleAndCalculateAsOneStep) {
     ASSERT_TRUE(history.Undo(&ledger->Accounts()));
     EXPECT_EQ(Stored("0", "InUse"), "");
     EXPECT_EQ(Stored("1", "FileName"), "");
+}
+
+TEST_F(ReportDialog, ALongFileNameIsKeptWhole) {
+    OpenWithWindow();
+    const std::string name = "/" + std::string(300, 'r') + ".ac2";
+    ui.host.ScriptDialog(DlgCD_Prospetto::kTemplateId, [&](pl::TDialog& dialog) {
+        dialog.GetControl(DlgCD_Prospetto::kReportFile)->UserSetText(name);
+        dialog.Press(1);
+    });
+    Kind().EditExternalReport();
+    EXPECT_EQ(Stored("0", "FileName"), name);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"\"" + name + "\" Report not found"}));
+}
+
+// The dialog and the kind's menu share a number; each is found by its own type.
+TEST(ReportResources, TheDialogAndTheMenuOfOneNumberAreBothThere) {
+    const pl::ResModule* program = pl::ProgramModule();
+    ASSERT_NE(program, nullptr);
+    const pl::ResEntry* dialog = program->Find(pl::RT_DIALOG, DlgCD_Prospetto::kTemplateId);
+    const pl::ResEntry* menu = program->Find(pl::RT_MENU, DlgCD_Prospetto::kTemplateId);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(dialog->offset, menu->offset);
 }
 
 TEST_F(ReportDialog, CancelStoresNothing) {

@@ -102,6 +102,13 @@ TEST_F(AccountCard, ACostCentreWithMinusIsCreditedWithTheAmount) {
     EXPECT_EQ(Title(), ".10 Project A");
 }
 
+TEST_F(AccountCard, AnEmptyCodeListsNoTransaction) {
+    Open(100);
+    GroupedLedger();
+    for (const char* code : {"", ".", ",", ";"})
+        EXPECT_EQ(Csv(code), "TOTALS,,Total transactions,,,,,,1;B;2;-1;0\n") << code;
+}
+
 TEST_F(AccountCard, AnUnknownAccountHasNoOpeningRowAndSaysSoInItsTitle) {
     Open(100);
     ledger->AddStoredTransaction({{10, "20250110"}, {12, "Odd"}, {50, "X"}, {51, "3000"}, {52, "5"}});

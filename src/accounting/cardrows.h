@@ -1,0 +1,17 @@
+// What the account cards of every accounting kind share: the rows that fall in the card's
+// period, and the totals row that closes a card.
+#pragma once
+#include "base/cstringa.h"
+
+class DatiBaseConta;
+class KelCartella;
+class TipoRiga;
+
+// A row dated within the current card period, or any row when the card is not restricted
+// to it; an empty date lies before any start.
+bool IsInCardPeriod(const DatiBaseConta& base, const CStringA& date);
+// The card's own rows (opening and totals): protected, bold, of the totals kind, from no row.
+void MarkAsCardTotal(TipoRiga& row);
+// The totals row: "TOTALS", "Total transactions" (with the period when the card keeps to
+// it) in the document's language, marked as the card's own.
+void MakeCardTotalsRow(TipoRiga& totals, const KelCartella* document, const DatiBaseConta& base);
