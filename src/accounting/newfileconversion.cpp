@@ -71,7 +71,8 @@ ContabilitaBase* CreateConvertedAccounting(KelCartella& source, const DatiBaseCo
     CartellaHost* host = GetCartellaHost();
     if (host == nullptr) return nullptr;
     KelDataWindow* window = source.GetMainWindow();
-    if (!AskNewFileSettings(target, window != nullptr ? window->GetWindow() : nullptr)) return nullptr;
+    if (!AskNewFileSettings(target, window != nullptr ? window->GetWindow() : nullptr))
+        return nullptr;
     KelCartella* created = host->CreateDocument(target);
     if (created == nullptr) return nullptr;
     auto* kind = dynamic_cast<ContabilitaBase*>(created->GetAction());

@@ -99,7 +99,8 @@ void ContCassaBase::ConvertToNewFile() {
     if (window == nullptr) return;
     static constexpr ConversionTarget kTargets[] = {{1, 100}, {2, 110}, {3, 140}, {4, 150}};
     CartellaAppDes target;
-    if (!ChooseConversionTarget(*doc, Language(), window->GetWindow(), kCashBookGroup, kTargets, target))
+    if (!ChooseConversionTarget(*doc, Language(), window->GetWindow(), kCashBookGroup, kTargets,
+                                target))
         return;
     if (CheckConversionTarget(target)) ConvertToKind(target);
 }

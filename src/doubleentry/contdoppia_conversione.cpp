@@ -67,7 +67,8 @@ void ContDoppiaBase::ConvertToNewFile() {
     if (own == 140) targets.push_back({5, 140});
     if (own == 150) targets.push_back({6, 150});
     CartellaAppDes target;
-    if (!ChooseConversionTarget(*doc, Language(), window->GetWindow(), kDoubleEntryGroup, targets, target))
+    if (!ChooseConversionTarget(*doc, Language(), window->GetWindow(), kDoubleEntryGroup, targets,
+                                target))
         return;
     if (CanConvertTo(target)) ConvertTo(target);
 }
@@ -76,7 +77,8 @@ bool ContDoppiaBase::CanConvertTo(const CartellaAppDes& target) {
     KelCartella* doc = GetCartella();
     KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
     if (window == nullptr) return false;
-    if (m_datiBase.conDivise || !IsCurrencyTarget(target) || m_datiBase.DivisaBase.HasText()) return true;
+    if (m_datiBase.conDivise || !IsCurrencyTarget(target) || m_datiBase.DivisaBase.HasText())
+        return true;
     pl::MessageBox(window->GetWindow(), doc->LoadString(kMsgBasicCurrencyFirst).View(),
                    LoadResString(kIdProgramName).View(), pl::MB_OK);
     return false;
@@ -86,8 +88,10 @@ ContDoppiaBase* ContDoppiaBase::ConvertTo(const CartellaAppDes& target) {
     ContDoppiaBase* created = CreateConvertedDocument(target);
     if (created == nullptr) return nullptr;
     const DatiBaseConta& theirs = created->GetDatiBase();
-    if (theirs.conDivise && !m_datiBase.conDivise) ConvertToMultiCurrency(*created);
-    else if (!theirs.conDivise && m_datiBase.conDivise) ConvertFromMultiCurrency(*created);
+    if (theirs.conDivise && !m_datiBase.conDivise)
+        ConvertToMultiCurrency(*created);
+    else if (!theirs.conDivise && m_datiBase.conDivise)
+        ConvertFromMultiCurrency(*created);
     KDTabDati* transactions = created->GetTransactionsTable();
     if (m_datiBase.conIva && !theirs.conIva && transactions != nullptr)
         ClearVatColumns(transactions->GetRows());
@@ -170,15 +174,18 @@ void ContDoppiaBase::CarryBalancesIntoNewYear(const RiportoAnnoNuovo& options) {
             ReadAccount(m_conti, &row, &account);
             const CStringA balance = row.FieldText(conto::Balance);
             const CStringA currencyBalance = row.FieldText(conto::CurrencyBalance);
-            for (int f : {conto::Debit, conto::Credit, conto::PeriodBegin, conto::PeriodDebit,
-                          conto::PeriodCredit, conto::PeriodBalance, conto::PeriodTotal, conto::Balance,
-                          conto::CurrencyBalance, conto::Opening, conto::CurrencyOpen, conto::Prior})
+            for (int f :
+                 {conto::Debit, conto::Credit, conto::PeriodBegin, conto::PeriodDebit,
+                  conto::PeriodCredit, conto::PeriodBalance, conto::PeriodTotal, conto::Balance,
+                  conto::CurrencyBalance, conto::Opening, conto::CurrencyOpen, conto::Prior})
                 row.RemoveField(f);
             if (!account.account.HasText()) return;
             row.SetFieldText(conto::Prior, balance);
             if (!Carries(account, options)) return;
-            if (currencies) row.SetFieldText(conto::CurrencyOpen, currencyBalance);
-            else row.SetFieldText(conto::Opening, balance);
+            if (currencies)
+                row.SetFieldText(conto::CurrencyOpen, currencyBalance);
+            else
+                row.SetFieldText(conto::Opening, balance);
         });
     }
     m_conti->SetModified(true);
@@ -201,8 +208,10 @@ void ContDoppiaBase::ApplyAmountFormats() {
     if (m_conti != nullptr) {
         m_conti->ReformatNumberField(conto::Budget, amounts, false);
         m_conti->ReformatNumberField(conto::Prior, amounts, false);
-        if (currencies) m_conti->ReformatNumberField(conto::CurrencyOpen, m_datiBase.formatoDivise, false);
-        else m_conti->ReformatNumberField(conto::Opening, amounts, false);
+        if (currencies)
+            m_conti->ReformatNumberField(conto::CurrencyOpen, m_datiBase.formatoDivise, false);
+        else
+            m_conti->ReformatNumberField(conto::Opening, amounts, false);
     }
     if (m_registrazioni != nullptr) {
         m_registrazioni->ReformatNumberField(mov::Amount, amounts, false);

@@ -126,8 +126,8 @@ protected:
 
 TEST_F(Commands, EveryCommandRoutesAndTheReportCommandsGoToTheReports) {
     Open(110);
-    for (int id : {9010, 9006, 9032, 9012, 9011, 2235, 9030, 5010, 9043, 9042, 5015, 5002, 5004, 2258,
-                   2259, 5000, 5001, 9024, 5014, 5012, 9005, 5003}) {
+    for (int id : {9010, 9006, 9032, 9012, 9011, 2235, 9030, 5010, 9043, 9042, 5015,
+                   5002, 5004, 2258, 2259, 5000, 5001, 9024, 5014, 5012, 9005, 5003}) {
         KindCommand command = Find(id);
         EXPECT_TRUE(static_cast<bool>(command.handler)) << id;
     }
@@ -142,11 +142,13 @@ TEST_F(Commands, TheTwoMenusCarryTheirTitlesAndOnlyCommandsTheKindAnswers) {
     Open(130);
     std::vector<int> ids;
     for (int index = 0; index < 2; ++index) {
-        std::unique_ptr<pl::TMenu> menu = pl::TMenu::Load(ledger->kind->GetMenuId(index), pl::ProgramModule());
+        std::unique_ptr<pl::TMenu> menu =
+            pl::TMenu::Load(ledger->kind->GetMenuId(index), pl::ProgramModule());
         ASSERT_NE(menu, nullptr) << index;
         ASSERT_EQ(menu->GetMenuItemCount(), 1) << index;
         ASSERT_TRUE(menu->Item(0).IsPopup()) << index;
-        EXPECT_EQ(menu->Item(0).text, LoadResString(ledger->kind->GetMenuTitleId(index)).CStr()) << index;
+        EXPECT_EQ(menu->Item(0).text, LoadResString(ledger->kind->GetMenuTitleId(index)).CStr())
+            << index;
         const pl::TMenu& popup = *menu->Item(0).popup;
         for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
             if (popup.Item(i).IsSeparator()) continue;
@@ -156,11 +158,12 @@ TEST_F(Commands, TheTwoMenusCarryTheirTitlesAndOnlyCommandsTheKindAnswers) {
         }
     }
     EXPECT_EQ(ledger->kind->GetMenuId(2), 0);
-    // Every command of the kind is on one of its menus but the conversion, which the main menu offers.
+    // Every command is on one of the kind's menus but the conversion, on the main menu.
     ids.push_back(2235);
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<int>{2235, 2258, 2259, 5000, 5001, 5002, 5003, 5004, 5010, 5012, 5014,
-                                     5015, 9005, 9006, 9010, 9011, 9012, 9024, 9030, 9032, 9042, 9043}));
+    EXPECT_EQ(ids,
+              (std::vector<int>{2235, 2258, 2259, 5000, 5001, 5002, 5003, 5004, 5010, 5012, 5014,
+                                5015, 9005, 9006, 9010, 9011, 9012, 9024, 9030, 9032, 9042, 9043}));
 }
 
 TEST_F(Commands, EnablersFollowTheCurrentTableTheLockDateAndTheVariant) {
@@ -390,7 +393,8 @@ TEST_F(Commands, OpenExpiryDatesAreListedByDateWithTheirRowsProtected) {
     RigaList& rows = ledger->Transactions().GetRows();
     rows.RemoveAll();
     rows.AddRow(DoubleEntryLedger::Row({{10, "20250101"}, {12, "late"}, {16, "20250310"}}));
-    rows.AddRow(DoubleEntryLedger::Row({{10, "20250102"}, {12, "paid"}, {16, "20250301"}, {17, "20250305"}}));
+    rows.AddRow(DoubleEntryLedger::Row(
+        {{10, "20250102"}, {12, "paid"}, {16, "20250301"}, {17, "20250305"}}));
     rows.AddRow(DoubleEntryLedger::Row({{10, "20250103"}, {12, "early"}, {16, "20250201"}}));
     rows.AddRow(DoubleEntryLedger::Row({{10, "20250104"}, {12, "no expiry"}}));
     Find(5003).handler();
@@ -436,7 +440,8 @@ TEST_F(Commands, TheExchangeVariationCommandAsksBeforeItAddsTheTransactions) {
     const Caso casi[] = {
         {NoDifference, "No exchange rate difference ", false, false},
         {Imbalance, "Careful there are imbalances.\nStill continue?", false, false},
-        {FxAccountMissing, "Basic data. Profit/Loss exchange rate accounts missing: Still continue?", false, false},
+        {FxAccountMissing,
+         "Basic data. Profit/Loss exchange rate accounts missing: Still continue?", false, false},
         {Fine, "", true, true},
         {DateCancelled, "", false, true},
     };
@@ -456,7 +461,8 @@ TEST_F(Commands, TheExchangeVariationCommandAsksBeforeItAddsTheTransactions) {
         if (c.setup == FxAccountMissing) Base().ContoPerditeDiCambio.Clear();
         const int before = ledger->Transactions().RowCount();
         const size_t boxes = ui.host.MessageBoxes().size();
-        if (*c.said != '\0') ui.host.AnswerMessageBox(c.setup == NoDifference ? pl::IDOK : pl::IDNO);
+        if (*c.said != '\0')
+            ui.host.AnswerMessageBox(c.setup == NoDifference ? pl::IDOK : pl::IDNO);
         if (c.setup == Fine) ui.host.PressInDialog(4020, pl::IDOK);
         if (c.setup == DateCancelled) ui.host.PressInDialog(4020, pl::IDCANCEL);
         Find(9030).handler();

@@ -64,8 +64,12 @@ protected:
         const bool vat = ledger->kind->GetVatCodesTable() != nullptr;
         ledger->AddStoredTransaction({{10, "20250201"}, {50, "1000"}, {51, "3000"}, {52, "500"}});
         ledger->AddStoredTransaction({{10, "20250202"}, {50, "4000"}, {51, "1000"}, {52, "120"}});
-        ledger->AddStoredTransaction({{10, "20250203"}, {50, "4200"}, {51, "1000"}, {52, "108"},
-                                      {26, vat ? "V1" : ""}, {20, "10"}});
+        ledger->AddStoredTransaction({{10, "20250203"},
+                                      {50, "4200"},
+                                      {51, "1000"},
+                                      {52, "108"},
+                                      {26, vat ? "V1" : ""},
+                                      {20, "10"}});
         ledger->kind->RecheckAccounting();
         window = std::make_unique<RecordingWindow>(&ledger->doc);
         winMgr->AddWindow(window.get());
@@ -93,9 +97,12 @@ protected:
         command.handler();
     }
     ContDoppiaBase* Converted() const {
-        return host.added.empty() ? nullptr : dynamic_cast<ContDoppiaBase*>(host.added.back()->GetAction());
+        return host.added.empty() ? nullptr
+                                  : dynamic_cast<ContDoppiaBase*>(host.added.back()->GetAction());
     }
-    static std::string Cell(KDTabDati* table, int row, int field) { return Ledger::Cell(*table, row, field); }
+    static std::string Cell(KDTabDati* table, int row, int field) {
+        return Ledger::Cell(*table, row, field);
+    }
     // The row of the account in the table; -1 when none.
     static int AccountRow(KDTabDati* accounts, const char* account) {
         int row = -1;
@@ -162,7 +169,8 @@ TEST_F(Conversion, ACurrencyTargetNeedsTheBasicCurrencyFirst) {
     ui.host.AnswerMessageBox(pl::IDOK);
     RunConvert();
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Before proceeding, indicate basic accounting currency in basic data");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text,
+              "Before proceeding, indicate basic accounting currency in basic data");
     EXPECT_TRUE(host.added.empty());
     // A fixed-rate target is not held to it.
     EXPECT_TRUE(ledger->kind->CanConvertTo(CartellaAppDes(100, 140, 100)));
@@ -193,7 +201,8 @@ TEST_F(Conversion, IntoForeignCurrenciesEveryAmountIsInTheBasicCurrencyAndTheBal
         EXPECT_EQ(Cell(accounts, theirs, 51), Cell(&ledger->Accounts(), mine, 24)) << account;
         EXPECT_EQ(Cell(accounts, theirs, 25), Cell(&ledger->Accounts(), mine, 25)) << account;
     }
-    EXPECT_EQ(Cell(accounts, AccountRow(accounts, "1000"), 25), "1272.00");  // 1000 + 500 - 120 - 108
+    EXPECT_EQ(Cell(accounts, AccountRow(accounts, "1000"), 25),
+              "1272.00");  // 1000 + 500 - 120 - 108
     KDTabDati* transactions = converted->GetTransactionsTable();
     ASSERT_EQ(transactions->RowCount(), 3);
     for (int r = 0; r < 3; ++r) {
@@ -242,7 +251,8 @@ TEST_F(Conversion, WithoutVatTheVatColumnsOfTheTransactionsGo) {
 
 TEST_F(Conversion, NoLockSurvivesInTheCopy) {
     Open(100);
-    ASSERT_TRUE(ApplyTransactionLock(ledger->kind->GetDatiBase(), ledger->Transactions(), "20250228", 52, 0));
+    ASSERT_TRUE(ApplyTransactionLock(ledger->kind->GetDatiBase(), ledger->Transactions(),
+                                     "20250228", 52, 0));
     ContDoppiaBase* copy = Convert(0);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "");
@@ -286,7 +296,8 @@ TEST_F(Conversion, TheNewYearDocumentHasTheBasicDataButNoWindowPlaceOrRows) {
     CStringA place;
     EXPECT_FALSE(doc->GetBasicValue(place, "MAINWINDOW", "PLACEMENT", "Rect") && place.HasText());
     KDTabDati* transactions = next->GetTransactionsTable();
-    for (int r = 0; r < transactions->RowCount(); ++r) EXPECT_EQ(Cell(transactions, r, 10), "") << r;
+    for (int r = 0; r < transactions->RowCount(); ++r)
+        EXPECT_EQ(Cell(transactions, r, 10), "") << r;
     ASSERT_EQ(host.shown, std::vector<KelCartella*>{doc});
     ASSERT_EQ(host.added.size(), 1u);
 }
@@ -313,19 +324,22 @@ TEST_F(Conversion, TheNewYearCarriesTheBalancesOfTheChosenClasses) {
     };
     for (const Caso& c : casi) {
         Open(100);
-        ledger->AddStoredTransaction({{10, "20250204"}, {50, "4000"}, {51, "1000"}, {52, "10"},
-                                      {21, "30"}, {22, "40"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250204"}, {50, "4000"}, {51, "1000"}, {52, "10"}, {21, "30"}, {22, "40"}});
         ledger->kind->RecheckAccounting();
         KDTabDati& accounts = ledger->Accounts();
         std::vector<std::string> balances;
-        for (int r = 0; r < accounts.RowCount(); ++r) balances.push_back(Ledger::Cell(accounts, r, 25));
+        for (int r = 0; r < accounts.RowCount(); ++r)
+            balances.push_back(Ledger::Cell(accounts, r, 25));
         ledger->kind->CarryBalancesIntoNewYear(c.options);
 
         std::vector<std::string> carried;
         for (int r = 0; r < accounts.RowCount(); ++r) {
             const std::string account = Ledger::Cell(accounts, r, 11);
-            for (int f : {25, 26, 27, 30, 31, 32, 33, 34}) EXPECT_EQ(Ledger::Cell(accounts, r, f), "") << c.what << r;
-            EXPECT_EQ(Ledger::Cell(accounts, r, 37), account.empty() ? "" : balances[r]) << c.what << r;
+            for (int f : {25, 26, 27, 30, 31, 32, 33, 34})
+                EXPECT_EQ(Ledger::Cell(accounts, r, f), "") << c.what << r;
+            EXPECT_EQ(Ledger::Cell(accounts, r, 37), account.empty() ? "" : balances[r])
+                << c.what << r;
             const std::string opening = Ledger::Cell(accounts, r, 24);
             if (opening.empty()) continue;
             EXPECT_EQ(opening, balances[r]) << c.what << r;
@@ -365,8 +379,9 @@ TEST_F(Conversion, StoredAmountsTakeTheDocumentFormats) {
         const char *stored, *formatted;
     };
     const Caso casi[] = {
-        {100, 35, "12.5", "12.50"}, {100, 37, "0", ""},   {100, 24, "3", "3.00"},
-        {120, 51, "3", "3.000"},    {120, 24, "3", "3"},  // a currency document's opening is computed
+        {100, 35, "12.5", "12.50"}, {100, 37, "0", ""},  {100, 24, "3", "3.00"},
+        {120, 51, "3", "3.000"},    {120, 24, "3", "3"},  // a currency document's opening is
+                                                          // computed
     };
     for (const Caso& c : casi) {
         Open(c.number);

@@ -69,7 +69,8 @@ protected:
             row.GetFieldText(10, text);
             row.GetFieldText(11, value);
             started = started || text == "Accounting data base";
-            if (started) out.push_back({text.CStr(), value.CStr(), row.GetStyle() == BoldStyleNumber()});
+            if (started)
+                out.push_back({text.CStr(), value.CStr(), row.GetStyle() == BoldStyleNumber()});
             if (text == "Date of latest transaction") break;
         }
         return out;
@@ -80,11 +81,15 @@ protected:
         CStringA b, o;
         const KDTabDati& accounts = ledger.Accounts();
         for (int r = 0; r < accounts.RowCount(); ++r) {
-            auto cell = [&](int f) { return CStringA(DoubleEntryLedger::Cell(accounts, r, f).c_str()); };
+            auto cell = [&](int f) {
+                return CStringA(DoubleEntryLedger::Cell(accounts, r, f).c_str());
+            };
             if (!cell(11).HasText()) continue;
             const CStringA key = cell(11) + cell(10) + cell(13) + cell(50);
-            if (cell(24).HasText() || cell(51).HasText()) o = Md5Hex(o + key + cell(24) + cell(51), false);
-            if (cell(25).HasText() || cell(52).HasText()) b = Md5Hex(b + key + cell(25) + cell(52), false);
+            if (cell(24).HasText() || cell(51).HasText())
+                o = Md5Hex(o + key + cell(24) + cell(51), false);
+            if (cell(25).HasText() || cell(52).HasText())
+                b = Md5Hex(b + key + cell(25) + cell(52), false);
         }
         balances = Short(b);
         openings = Short(o);
@@ -102,10 +107,13 @@ protected:
 }  // namespace
 
 TEST_F(Statistics, AFixedRateDocumentWithLockedTransactionsAndAOneSidedOne) {
-    ledger.AddStoredTransaction({{10, "20250201"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "500"}});
-    ledger.AddStoredTransaction({{10, "20250202"}, {12, "Goods"}, {50, "4000"}, {51, "1000"}, {52, "120"}});
+    ledger.AddStoredTransaction(
+        {{10, "20250201"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "500"}});
+    ledger.AddStoredTransaction(
+        {{10, "20250202"}, {12, "Goods"}, {50, "4000"}, {51, "1000"}, {52, "120"}});
     ledger.AddStoredTransaction({{10, "20250210"}, {12, "Rent"}, {50, "4200"}, {52, "1234"}});
-    ledger.AddStoredTransaction({{10, "20250212"}, {12, "Unknown"}, {50, "9999"}, {51, "1000"}, {52, "5"}});
+    ledger.AddStoredTransaction(
+        {{10, "20250212"}, {12, "Unknown"}, {50, "9999"}, {51, "1000"}, {52, "5"}});
     DatiBaseConta& base = ledger.kind->GetDatiBase();
     ScriptedUi ui;
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);  // the unknown account is reported
@@ -126,7 +134,8 @@ TEST_F(Statistics, AFixedRateDocumentWithLockedTransactionsAndAOneSidedOne) {
     const std::string all = Short(ledger.Transactions().GetRows().ChainDigest(fields, false));
     const std::string locked = Short(ledger.Transactions().GetRows().ChainDigest(fields, true));
     // The USD cash opens at 555.56 francs against 500 in francs; the rent has no credit side.
-    CStringA openingDifference = base.DifferenzaSaldiIniziali, difference = base.DifferenzaDareAvere;
+    CStringA openingDifference = base.DifferenzaSaldiIniziali,
+             difference = base.DifferenzaDareAvere;
     ASSERT_TRUE(openingDifference.HasText());
     ASSERT_TRUE(difference.HasText());
     openingDifference.InsertThousands();
