@@ -6,6 +6,7 @@
 #include "base/dlgdateperiodo.h"
 #include "base/md5hex.h"
 #include "base/msgmgr.h"
+#include "accounting/transactionlock.h"
 #include "base/paramdde.h"
 #include "documents/kelaction.h"
 #include "doubleentry/servizireport.h"
@@ -478,4 +479,28 @@ TEST_F(Commands, TheExchangeVariationCommandAsksBeforeItAddsTheTransactions) {
         EXPECT_EQ(window->shown.back().tableId, 103);
         EXPECT_EQ(window->shown.back().row, before);
     }
+}
+
+TEST_F(Commands, AMergedLockedRowLeavesThisDocumentsLockValid) {
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250201"}, {50, "1000"}, {51, "3000"}, {52, "50"}});
+    ASSERT_TRUE(ApplyTransactionLock(Base(), ledger->Transactions(), "20250228", 52, 0));
+    const TipoRiga theirs = DoubleEntryLedger::Row({{10, "20250203"},
+                                                    {50, "1000"},
+                                                    {51, "3000"},
+                                                    {52, "9"},
+                                                    {13, "7"},
+                                                    {14, "abcdef"},
+                                                    {48, "9"},
+                                                    {49, "123"}});
+    TipoRiga merged = theirs;
+    merged.SetProtection(2);
+    ASSERT_TRUE(ledger->kind->MergeRow(&ledger->Transactions(), &merged));
+    ledger->Transactions().GetRows().AddRow(merged);
+    EXPECT_TRUE(VerifyTransactionLock(Base(), ledger->Transactions()));
+    // Taken over as it came, the other document's lock values break this chain.
+    TipoRiga kept = theirs;
+    kept.SetProtection(2);
+    ledger->Transactions().GetRows().AddRow(kept);
+    EXPECT_FALSE(VerifyTransactionLock(Base(), ledger->Transactions()));
 }
