@@ -6,6 +6,7 @@
 #include "base/msgmgr.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 #include "support/testdocument.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -16,8 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 std::string Field(const TipoRiga& row, int field) {
     CStringA text;

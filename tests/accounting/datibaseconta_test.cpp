@@ -2,6 +2,7 @@
 
 #include "base/impostazionibase.h"
 #include "tables/rigalist.h"
+#include "support/stdstring.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@ std::string Cell(const RigaList& list, int row, int field) {
     list.GetCellText(row, field, out);
     return std::string(out.CStr(), out.Length());
 }
-
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 // Every stored setting away from its default.
 DatiBaseConta Filled() {

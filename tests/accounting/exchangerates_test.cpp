@@ -15,6 +15,7 @@
 #include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
 #include "tables/listacontcampo.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 std::string Get(const TipoRiga& row, int field) {
     CStringA text;

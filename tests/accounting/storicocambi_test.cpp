@@ -18,6 +18,7 @@
 #include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
 #include "tables/listacontcampo.h"
@@ -33,8 +34,6 @@
 #include <vector>
 
 namespace {
-
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 const CartellaAppDes kHistory(100, 200, 100);
 

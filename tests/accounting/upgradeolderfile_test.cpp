@@ -10,6 +10,7 @@
 #include "support/accountingkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 // A transactions-like table of an older file: date, document, description, cost centre 3
 // and, as asked, the lock number and digest and the document number of 4.00.05. Views 1 and 3.

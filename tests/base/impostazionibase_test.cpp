@@ -5,6 +5,7 @@
 #include "support/configfolder.h"
 #include "support/filesizelimit.h"
 #include "support/programstrings.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 std::vector<std::string> List(const ImpostazioniBase& s) {
     std::vector<std::string> out;

@@ -10,6 +10,7 @@
 #include "support/neutralkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -27,8 +28,6 @@
 namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
-const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 constexpr int kData = 200, kLocked = 201, kField = 10;
 

@@ -29,6 +29,7 @@
 #include "support/neutralkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,6 @@
 namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
-const std::string& S(const std::string& s) { return s; }  // the platform layer's texts
 
 u32 g_ticks = 0;
 u32 FakeTicks() { return g_ticks; }

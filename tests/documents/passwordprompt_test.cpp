@@ -6,6 +6,7 @@
 #include "documents/passworddigest.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 class PasswordPrompt : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 #include "support/sampledocument.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
 
@@ -26,8 +27,6 @@ std::string Units(const CStringWBase& record) {
     for (char16_t u : record.View()) out << std::hex << static_cast<unsigned>(u) << ' ';
     return out.str();
 }
-
-std::string S(const CStringA& text) { return text.CStr(); }
 
 void DescribeRows(std::ostringstream& out, const RigaList& rows) {
     out << " list tag=" << rows.GetTag() << " id=" << rows.GetListId() << " n=" << rows.RowCount() << '\n';

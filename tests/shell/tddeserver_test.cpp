@@ -9,6 +9,7 @@
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -24,7 +25,6 @@
 namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
-std::string S(const CStringA& s) { return std::string(s.CStr(), s.Length()); }
 
 constexpr int kData = 200, kValue = 10;
 

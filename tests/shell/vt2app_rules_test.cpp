@@ -6,6 +6,7 @@
 #include "base/programidentity.h"
 #include "platform/text.h"
 #include "support/languagefolder.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string S(const CStringA& s) { return std::string(s.View()); }
 
 std::vector<std::string> Documents(std::vector<const char*> argv) {
     ContCampo args;
