@@ -7,12 +7,14 @@
 #include "documents/newfiletemplates.h"
 #include "platform/locale.h"
 #include "support/programstrings.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,6 @@ int FieldOfFirst(const ListaContCampo& list, int tag) {
 class NewFileChoiceTest : public ::testing::Test {
 protected:
     NewFileChoiceTest() {
-        ResetSettings();
         ListaContCampo groups, kinds;
         ListNewFileTypes(&groups);
         group = FieldOfFirst(groups, 1);
@@ -39,11 +40,6 @@ protected:
                                            ",,Company,company.ac2,CH;1040\r\n" + g + "," + k + ",,,plain.ac2,CH\r\n");
         EXPECT_TRUE(ReadTemplateFile(&lines, dir.File("list.cfg").c_str()));
     }
-    ~NewFileChoiceTest() override {
-        ResetSettings();
-        pl::ResetUserLocale();
-    }
-
     // Runs the dialog with the script; its result.
     int Run(DlgKelCartellaScegliNuova& dialog, std::function<void(pl::TDialog&)> script) {
         ui.host.ScriptDialog(DlgKelCartellaScegliNuova::kTemplateId, std::move(script));
@@ -51,6 +47,8 @@ protected:
         return dialog.Execute();
     }
 
+    ScopedSettings freshSettings;
+    std::optional<ScopedUserLocale> userLocale;  // the environment's again at the end
     ProgramStrings strings;
     ScriptedUi ui;
     TempDir dir;
@@ -113,7 +111,7 @@ TEST_F(NewFileChoiceTest, TheCountryChosenIsStoredEvenOnCancelAndCodesCompareExa
         GetSettings()->CountryExamples = c.stored;
         pl::LocaleValues user;
         user.lcid = c.userLanguage;
-        pl::SetUserLocale(user);
+        userLocale.emplace(user);
         std::string selected;
         DlgKelCartellaScegliNuova dialog(nullptr);
         Run(dialog, [&](pl::TDialog& d) {

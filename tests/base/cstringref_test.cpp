@@ -240,6 +240,25 @@ TEST(SharedEmptyBuffers, SurviveShutdownWhileAStringStillSharesThem) {
     delete s;
 }
 
+TEST(ScopedStringGlobals, PutsBackWhatWasThereBefore) {
+    using G = ScopedStringGlobals;
+    auto expectState = [](G::State state, const char* when) {
+        EXPECT_EQ(StringPool() != nullptr, state == G::Started) << when;
+        EXPECT_EQ(SharedEmptyBufferA() != nullptr, state == G::Started) << when;
+        EXPECT_EQ(SharedEmptyBufferW() != nullptr, state == G::Started) << when;
+    };
+    for (G::State outer : {G::Started, G::NotStarted}) {
+        G before(outer);
+        for (G::State inner : {G::Started, G::NotStarted}) {
+            {
+                G scope(inner);
+                expectState(inner, "inside");
+            }
+            expectState(outer, "after");
+        }
+    }
+}
+
 TEST_F(StringsNotStarted, EmptyStringsOwnABufferWithoutStorage) {
     EXPECT_EQ(StringPool(), nullptr);
     EXPECT_EQ(SharedEmptyBufferA(), nullptr);

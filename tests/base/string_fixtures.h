@@ -2,29 +2,18 @@
 // buffers) or down, and a lowered capacity limit to see strings that cannot grow.
 #pragma once
 #include "base/cstringref.h"
+#include "support/scopedglobals.h"
 
 #include <gtest/gtest.h>
 
 // As the library start-up sets things up: pool first, then the shared empty buffers.
 class StringsStarted : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CreateStringPool();
-        CreateSharedEmptyBuffers();
-    }
-    void TearDown() override {
-        DestroyStringPool();
-        ReleaseSharedEmptyBuffers();
-    }
+    ScopedStringGlobals m_strings{ScopedStringGlobals::Started};
 };
 
 // Before start-up and after shutdown: no pool, no shared empty buffers.
 class StringsNotStarted : public ::testing::Test {
-protected:
-    void SetUp() override {
-        DestroyStringPool();
-        ReleaseSharedEmptyBuffers();
-    }
+    ScopedStringGlobals m_strings{ScopedStringGlobals::NotStarted};
 };
 
 class CapacityLimit {

@@ -269,7 +269,7 @@ void RunInvariant(int number, unsigned seed) {
 }
 
 TEST(ContCassaInvariant, WhatTheHooksKeepIsWhatTheRecheckRebuilds) {
-    ResetSettings();
+    ScopedSettings freshSettings;
     for (int number : {100, 110, 150}) {
         for (unsigned seed : {7u, 1234u}) {
             SCOPED_TRACE("130/" + std::to_string(number) + " seed " + std::to_string(seed));

@@ -9,6 +9,7 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "documents/kelcartella.h"
+#include "platform/scopedinstall.h"
 #include "support/cashbookkinds.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -197,8 +198,8 @@ const char* const kCardVatCurrency2 =
 const char* const kVatCodes = "T110 \"VAT Codes\" tab3 key11 P V rows1 cur1 src0\n";
 
 std::string NewDocumentDump(int number) {
-    ResetSettings();
-    GetSettings()->DecimalAmountCurrency = 2;
+    ScopedSettings settings;
+    settings->DecimalAmountCurrency = 2;
     ProgramStrings strings;
     NewCashBook book(number, DecimalFormat(3, true));
     EXPECT_TRUE(book.created) << number;
@@ -268,17 +269,8 @@ TEST(ContCassaTables, ACashBookWithoutVatIgnoresVatTablesItsFileHolds) {
 
 class ContCassaFiles : public ::testing::Test {
 protected:
-    ContCassaFiles() {
-        ResetSettings();
-        m_previousMsg = SetMsgMgr(&messages);
-        m_previousMgr = SetCartMgr(&mgr);
-        mgr.SetKindMaker(&kinds);
-    }
-    ~ContCassaFiles() override {
-        mgr.DeleteAll();
-        SetCartMgr(m_previousMgr);
-        SetMsgMgr(m_previousMsg);
-    }
+    ContCassaFiles() { mgr.SetKindMaker(&kinds); }
+    ~ContCassaFiles() override { mgr.DeleteAll(); }  // while the managers are installed
     // A new cash book saved without one of its tables (0: whole); its header names type.
     std::string Save(int number, int withoutTable, int type, const std::string& name) {
         NewCashBook book(number);
@@ -294,16 +286,15 @@ protected:
         return false;
     }
 
+    ScopedSettings freshSettings;
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    ScopedInstall<MsgMgr> installedMessages{&messages};
     CashBookKinds kinds;
     KelCartMgr mgr;
+    ScopedInstall<KelCartMgr> installedMgr{&mgr};
     TempDir dir;
-
-private:
-    MsgMgr* m_previousMsg;
-    KelCartMgr* m_previousMgr;
 };
 
 TEST_F(ContCassaFiles, AFileWithoutATableOfItsVariantIsAnInvalidFile) {

@@ -1,8 +1,9 @@
 // Process-wide state that a test changes, each put back by the end of its scope however the
 // test ends (an early ASSERT included), for the globals that have no InstallGlobal of their
-// own: the user's locale, the regional record, the clock, the font list, the program folder
-// and the language library.
+// own: the user's locale, the regional record, the clock, the font list, the program folder,
+// the language library and the string library's pool and shared empty buffers.
 #pragma once
+#include "base/cstringref.h"
 #include "base/languagedll.h"
 #include "base/setupinternazionale.h"
 #include "platform/clock.h"
@@ -70,4 +71,33 @@ public:
 
 private:
     LanguageDll* m_previous;
+};
+
+// The string library's globals as its start-up makes them (the pool, then the shared empty
+// buffers) or as they are before start-up and after shutdown (neither); then each as it was.
+class ScopedStringGlobals {
+public:
+    enum State { Started, NotStarted };
+    explicit ScopedStringGlobals(State state)
+        : m_hadPool(StringPool() != nullptr), m_hadEmptyBuffers(SharedEmptyBufferA() != nullptr) {
+        Set(state == Started, state == Started);
+    }
+    ~ScopedStringGlobals() { Set(m_hadPool, m_hadEmptyBuffers); }
+    ScopedStringGlobals(const ScopedStringGlobals&) = delete;
+    ScopedStringGlobals& operator=(const ScopedStringGlobals&) = delete;
+
+private:
+    static void Set(bool pool, bool emptyBuffers) {
+        if (pool)
+            CreateStringPool();
+        else
+            DestroyStringPool();
+        if (emptyBuffers)
+            CreateSharedEmptyBuffers();
+        else
+            ReleaseSharedEmptyBuffers();
+    }
+
+    bool m_hadPool;
+    bool m_hadEmptyBuffers;
 };
