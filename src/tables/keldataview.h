@@ -11,15 +11,17 @@
 class KelDataUnit;
 class KelDataWindow;
 
-// Hint codes a table sends its views with a change.
+// Hint codes a table sends its views with a change, and the text-entry bar its view.
 enum HintCode : int {
-    HintCellChanged = 1,     // row, field number
-    HintRowsInserted = 4,    // first row inserted; the grid lays out all rows again
-    HintRowsChanged = 5,     // first row, number of rows (0 and 1 both mean one)
-    HintRowsRemoved = 7,     // first row, number of rows minus one
-    HintViewChanged = 8,     // the current view id
-    HintLayoutRestored = 9,  // 0, 0
-    HintTableChanged = 10,   // 0, 0
+    HintCellChanged = 1,         // row, field number
+    HintRowsInserted = 4,        // first row inserted; the grid lays out all rows again
+    HintRowsChanged = 5,         // first row, number of rows (0 and 1 both mean one)
+    HintRowsRemoved = 7,         // first row, number of rows minus one
+    HintViewChanged = 8,         // the current view id
+    HintLayoutRestored = 9,      // 0, 0
+    HintTableChanged = 10,       // 0, 0
+    HintEditedTextChanged = 12,  // caret position, -1: the bar's text as typed so far
+    HintEditCancelled = 14,      // 0, 0: the bar stopped editing without a commit
 };
 
 // Every slot answers nothing in the base, so that a view overrides only what it shows; the

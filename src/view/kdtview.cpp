@@ -196,8 +196,8 @@ void KDTView::DataChanged(int code, int first, int second) {
         ClampCursorAndSelection();
         Refresh();
         break;
-    case 12: EditedTextChanged(); break;
-    case 14:
+    case HintEditedTextChanged: EditedTextChanged(); break;
+    case HintEditCancelled:
         if (std::unique_ptr<pl::TDC> dc = m_window->GetDC()) {
             DropCopyZone();
             m_cursor->Update();

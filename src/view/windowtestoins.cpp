@@ -150,7 +150,7 @@ void WindowTestoIns::ReturnFocus() {
 
 void WindowTestoIns::CancelEdit() {
     m_editing = false;
-    if (m_view != nullptr) m_view->DataChanged(14, 0, 0);
+    if (m_view != nullptr) m_view->DataChanged(HintEditCancelled, 0, 0);
     Repaint();
 }
 
@@ -200,7 +200,7 @@ void WindowTestoIns::InsertAtCaret(const CStringA& chars) {
 void WindowTestoIns::NotifyView() {
     if (m_view == nullptr) return;
     m_proposal = CStringA();
-    m_view->DataChanged(12, m_caret, -1);
+    m_view->DataChanged(HintEditedTextChanged, m_caret, -1);
 }
 
 void WindowTestoIns::TextChanged() {
