@@ -170,10 +170,8 @@ TEST(ZoomAfterWheel, FivePointsANotchBetween30And300) {
 }
 
 TEST_F(DataWindowTest, CtrlWheelChangesTheZoomAndRebuildsTheStylesOnlyWhenItChanges) {
-    const ImpostazioniBase saved = *GetSettings();
-    ImpostazioniBase settings = saved;
-    settings.Zoom = 32;
-    SetSettings(settings);
+    ScopedSettings zoomed(*GetSettings());
+    zoomed->Zoom = 32;
     FinestraDati* w = gw.Open(doc);
     w->ShowTable(103, -1, -1, -1);
     const pl::TParam1 away = pl::MAKEWPARAM(pl::MK_CONTROL, 120);
@@ -184,7 +182,6 @@ TEST_F(DataWindowTest, CtrlWheelChangesTheZoomAndRebuildsTheStylesOnlyWhenItChan
     w->SendMessage(pl::WM_MOUSEWHEEL, away, 0);
     EXPECT_EQ(GetSettings()->Zoom, 30);
     EXPECT_GT(gw.styles.Count(), 0);  // unchanged zoom: the styles stay
-    SetSettings(saved);
 }
 
 TEST_F(DataWindowTest, CaptionsNumberTheWindowsOfADocument) {
