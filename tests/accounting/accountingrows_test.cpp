@@ -4,6 +4,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
+#include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/stdstring.h"
@@ -70,7 +71,7 @@ TEST(AccountingRows, AnEqualVatCodeIsDroppedSilentlyAndADifferentOneJoinsWithAMe
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
-    MsgMgr* previous = SetMsgMgr(&messages);
+    ScopedInstall<MsgMgr> installed(&messages);
     messages.SetShowDialogs(false);
     TestDocument doc;
     KDTabDati table(&doc, kIdVatCodes);
@@ -102,7 +103,6 @@ TEST(AccountingRows, AnEqualVatCodeIsDroppedSilentlyAndADifferentOneJoinsWithAMe
             EXPECT_EQ(messages.GetMessage(0)->pos.GetRow(), 1);
         }
     }
-    SetMsgMgr(previous);
 }
 
 TEST(AccountingRows, AnAccountAlreadyThereByKeyOrGroupIsDropped) {

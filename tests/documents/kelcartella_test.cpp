@@ -366,7 +366,7 @@ private:
 
 TEST_F(Documento, FieldDefinitionsReachTheTablesThatFollowTheirSource) {
     KelDataViewMgr views;
-    KelDataViewMgr* saved = SetDataViewMgr(&views);
+    ScopedInstall<KelDataViewMgr> installed(&views);
     {
         KelCartella doc;
         KDTabDati* trans = AddTable(doc, 103, "Transactions", 20);
@@ -395,5 +395,4 @@ TEST_F(Documento, FieldDefinitionsReachTheTablesThatFollowTheirSource) {
         views.RemoveView(&onCard);
         views.RemoveView(&onAccounts);
     }
-    SetDataViewMgr(saved);
 }

@@ -4,6 +4,7 @@
 
 #include "base/dlgavvisamessaggi.h"
 #include "base/dlgdateperiodo.h"
+#include "base/impostazionibase.h"
 #include "base/md5hex.h"
 #include "base/msgmgr.h"
 #include "accounting/transactionlock.h"
@@ -80,7 +81,6 @@ public:
 
 class Commands : public ::testing::Test {
 protected:
-    Commands() { previous = SetServiziReportContDoppia(&reports); }
     void Open(int number) {
         if (window != nullptr) winMgr->RemoveWindow(window.get());
         ResetSettings();
@@ -93,7 +93,6 @@ protected:
         ledger->doc.SetMainWindow(window.get());
     }
     void TearDown() override {
-        SetServiziReportContDoppia(previous);
         if (window != nullptr) winMgr->RemoveWindow(window.get());
     }
     KindCommand Find(int id) {
@@ -111,6 +110,7 @@ protected:
     }
     DatiBaseConta& Base() { return ledger->kind->GetDatiBase(); }
 
+    ScopedSettings freshSettings;  // whatever a test sets goes with it
     ProgramStrings strings;
     ScopedInstall<MsgMgr> msgMgr;
     ScopedInstall<StackNotifyChange> changeGuard;
@@ -118,7 +118,7 @@ protected:
     ScopedInstall<KelWinMgr> winMgr;
     ScriptedUi ui;
     RecordingReports reports;
-    ServiziReportContDoppia* previous = nullptr;
+    ScopedInstall<ServiziReportContDoppia> installedReports{&reports};
     std::unique_ptr<DoubleEntryLedger> ledger;
     std::unique_ptr<Window> window;
 };

@@ -8,6 +8,7 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "doubleentry/contdoppiabase.h"
+#include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -124,17 +125,8 @@ TEST(ContDoppiaKind, OpeningIsTypedOnlyWithoutCurrencies) {
 
 class ContDoppiaFiles : public ::testing::Test {
 protected:
-    ContDoppiaFiles() {
-        ResetSettings();
-        m_previousMsg = SetMsgMgr(&messages);
-        m_previousMgr = SetCartMgr(&mgr);
-        mgr.SetKindMaker(&kinds);
-    }
-    ~ContDoppiaFiles() override {
-        mgr.DeleteAll();
-        SetCartMgr(m_previousMgr);
-        SetMsgMgr(m_previousMsg);
-    }
+    ContDoppiaFiles() { mgr.SetKindMaker(&kinds); }
+    ~ContDoppiaFiles() override { mgr.DeleteAll(); }  // while the managers are installed
     // A new document of the type saved as it is, or without one of its tables; type then
     // names the type the file's header claims.
     std::string Save(int number, int withoutTable, int type, const char* name) {
@@ -151,16 +143,15 @@ protected:
         return false;
     }
 
+    ScopedSettings freshSettings;
     ProgramStrings strings;
     ScriptedUi ui;
     MsgMgr messages;
+    ScopedInstall<MsgMgr> installedMessages{&messages};
     DoubleEntryKinds kinds;
     KelCartMgr mgr;
+    ScopedInstall<KelCartMgr> installedMgr{&mgr};
     TempDir dir;
-
-private:
-    MsgMgr* m_previousMsg;
-    KelCartMgr* m_previousMgr;
 };
 
 TEST_F(ContDoppiaFiles, AFileWithoutARequiredTableIsRefused) {

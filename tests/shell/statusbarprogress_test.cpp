@@ -3,6 +3,7 @@
 #include "base/waittool.h"
 #include "platform/gadgets.h"
 #include "platform/headless/headlesswinhost.h"
+#include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST_F(StatusBarProgressTest, TheFillIsTruncatedNeverPastFullAndNeverShrinks) {
 
 TEST_F(StatusBarProgressTest, SectionsBeginningAndEndingLayTheBarOutAgain) {
     WaitTool tool(&display);
-    WaitTool* previous = SetWaitTool(&tool);
+    ScopedInstall<WaitTool> installed(&tool);
     {
         WaitToolAccess outer(100, 3150);  // "Messages"
         tool.SetPosition(50);
@@ -92,7 +93,6 @@ TEST_F(StatusBarProgressTest, SectionsBeginningAndEndingLayTheBarOutAgain) {
     }
     EXPECT_EQ(tool.GetNesting(), 0);
     EXPECT_EQ(display.GetBarRect(), pl::TRect());
-    SetWaitTool(previous);
 }
 
 TEST(StatusBarProgressWithoutBar, CountsWithoutDrawing) {

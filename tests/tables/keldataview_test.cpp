@@ -136,10 +136,8 @@ TEST_F(ViewsTest, AWindowsViewsGoWithItAndTheManagerDeletesTheRest) {
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(viewMgr->FindView(&accounts, &w2), keep);
     {
-        KelDataViewMgr local;
-        KelDataViewMgr* previous = SetDataViewMgr(&local);
-        local.AddView(new RecordingView(&accounts, &w1, &deleted));  // registers with local
-        SetDataViewMgr(previous);
+        ScopedInstall<KelDataViewMgr> local;
+        local->AddView(new RecordingView(&accounts, &w1, &deleted));  // registers with local
     }
     EXPECT_EQ(deleted, 3);  // the manager owns what is still listed
 }

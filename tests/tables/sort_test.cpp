@@ -1,6 +1,7 @@
 #include "tables/rigalist.h"
 
 #include "base/waittool.h"
+#include "platform/scopedinstall.h"
 #include "tables/righe.h"
 
 #include "base/cstringw.h"
@@ -208,7 +209,7 @@ public:
 TEST(RigaListSort, ReportsOneStepPerRowTwiceAndClosesItsSections) {
     RecordingDisplay display;
     WaitTool tool(&display);
-    WaitTool* previous = SetWaitTool(&tool);
+    ScopedInstall<WaitTool> installed(&tool);
     RigaList rows;
     for (int i = 0; i < 30; ++i) {
         TipoRiga r;
@@ -219,7 +220,6 @@ TEST(RigaListSort, ReportsOneStepPerRowTwiceAndClosesItsSections) {
     }
     StruRigheSort order = Keys({1});
     rows.Sort(order);
-    SetWaitTool(previous);
     // 60 steps over a total of 60: drawn at 15, 30, 45 and 60.
     EXPECT_EQ(display.draws, 4);
     EXPECT_EQ(display.lastPosition, 60);

@@ -1,6 +1,7 @@
 #include "tables/stileriga.h"
 
 #include "platform/headless/headlessdc.h"
+#include "platform/scopedinstall.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(StiliList, CreatingAStyleAgainReplacesItNewestFirst) {
 TEST(GetRowStyle, MadeOnceOnTheScreenWhenTheProgramHasItsRowStyles) {
     EXPECT_EQ(GetRowStyle(100), nullptr);  // none installed
     StiliList styles;
-    StiliList* previous = SetRowStyles(&styles);
+    ScopedInstall<StiliList> installed(&styles);
     StileRiga* made = GetRowStyle(120 | 0x400);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetStyleNumber(), 120 | 0x400);
@@ -125,5 +126,4 @@ TEST(GetRowStyle, MadeOnceOnTheScreenWhenTheProgramHasItsRowStyles) {
     EXPECT_EQ(styles.Count(), 1);
     EXPECT_NE(GetRowStyle(100), made);
     EXPECT_EQ(styles.Count(), 2);
-    SetRowStyles(previous);
 }
