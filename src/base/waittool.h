@@ -32,6 +32,11 @@ public:
     void Draw();
 
     void SetDisplay(WaitToolDisplay* display) { m_display = display; }
+    // A label made at run time, such as a step's name followed by what it works on.
+    void SetLabel(const CStringA& label) {
+        m_label = label;
+        if (m_display != nullptr) m_display->ResetLayout();
+    }
     const CStringA& GetLabel() const { return m_label; }
     int GetNesting() const { return m_nesting; }
     int GetTotal() const { return m_total; }

@@ -8,6 +8,7 @@
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
 #include "accounting/tableids.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
@@ -190,6 +191,10 @@ struct LatiGruppo {
 void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
     const RigaList& rows = m_transactions->GetRows();
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);
+    WaitTool* tool = GetWaitTool();
+    // The progress names the account while the pass runs.
+    const CStringA preparing = LoadResString(kIdPreparing);
+    if (tool != nullptr) tool->SetLabel(preparing + " : " + account);
     const CStringA vatMark = Text(kIdVatMark);
     const int decimals = m_format.decimals;
     const bool withVat = m_base.conIva != 0;
@@ -330,6 +335,7 @@ void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
         FillValueDateFromDocDate(row);
         m_card->GetRows().AddRow(row);
     });
+    if (tool != nullptr) tool->SetLabel(preparing);
 }
 
 void SchedaContoDoppia::AddCostCentreRows(const CStringA& code, int column) {

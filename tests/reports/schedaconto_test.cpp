@@ -4,6 +4,7 @@
 
 #include "accounting/selectionpages.h"
 #include "accounting/tableids.h"
+#include "base/waittool.h"
 #include "platform/dialog.h"
 #include "reportfixture.h"
 #include "support/recordingview.h"
@@ -12,6 +13,7 @@
 #include "tables/stileriga.h"
 #include "tables/tipovistelist.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -100,6 +102,26 @@ TEST_F(AccountCard, ACostCentreWithMinusIsCreditedWithTheAmount) {
               ",20250120,Fee,,,25.00,,-25.00,1;0;0;4;0\n"
               "TOTALS,,Total transactions,,,25.00,50.00,,1;B;2;-1;0\n");
     EXPECT_EQ(Title(), ".10 Project A");
+}
+
+// The progress shows which account's card is being prepared while the transactions are read.
+TEST_F(AccountCard, TheProgressNamesTheAccountDuringThePass) {
+    struct Labels : WaitToolDisplay {
+        void Draw(const CStringA&, int, int) override {}
+        void Clear() override {}
+        void ResetLayout() override { seen.push_back(tool->GetLabel().CStr()); }
+        WaitTool* tool = nullptr;
+        std::vector<std::string> seen;
+    } labels;
+    Open(100);
+    GroupedLedger();
+    ScopedInstall<WaitTool> progress(std::make_unique<WaitTool>(&labels));
+    labels.tool = progress.Get();
+    BuildAccountCard(Kind(), "1000");
+    const auto named = std::find(labels.seen.begin(), labels.seen.end(), "Data preparation : 1000");
+    ASSERT_NE(named, labels.seen.end());
+    ASSERT_NE(named + 1, labels.seen.end());
+    EXPECT_EQ(*(named + 1), "Data preparation");
 }
 
 TEST_F(AccountCard, AnEmptyCodeListsNoTransaction) {

@@ -352,5 +352,18 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_NE(line.second.find("150.00"), std::string::npos) << line.second;
     const Result total = Run(&instance, {"request", "GETLINE;;151;2"});
     EXPECT_NE(total.second.find("Current assets"), std::string::npos) << total.second;
+
+    // A cash book is no report definition: said, and closed again.
+    KelCartella* cash =
+        mgr.NewDocument(CartellaAppDes(130, 100, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(cash, nullptr);
+    const std::string cashPath = files.File("cash.ac2");
+    ASSERT_TRUE(cash->SaveToFile(CStringA(cashPath)));
+    mgr.Close(cash);
+    const int open = mgr.Count();
+    messages.SetShowDialogs(false);
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_EXTERNALREPORT;;" + cashPath + ";GR"}).first, 0);
+    EXPECT_EQ(std::string(messages.GetLast().CStr()), "\"" + cashPath + "\" File is not a report");
+    EXPECT_EQ(mgr.Count(), open);
     GetWinMgr()->RemoveWindow(&window);
 }
