@@ -2,7 +2,12 @@
 // templates, run by the dialogs' own code.
 #include "platform/qt/qthost.h"
 
+#include "accounting/kindregistry.h"
 #include "base/dlginputbox.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "reports/dlgcd_prospetto.h"
+#include "tables/rigalist.h"
 #include "platform/qt/qtwinhost.h"
 #include "platform/scopedinstall.h"
 #include "platform/uihost.h"
@@ -10,6 +15,8 @@
 #include "support/qtenvironment.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 TEST(DialogsOnQt, TheRangeBoxShowsItsRangeNativelyAndEscapeCancels) {
@@ -38,4 +46,56 @@ TEST(DialogsOnQt, TheRangeBoxShowsItsRangeNativelyAndEscapeCancels) {
     EXPECT_EQ(dialog.Execute(), pl::IDCANCEL);
     EXPECT_TRUE(editFound);
     EXPECT_EQ(range, "Max :50");
+}
+
+// The external-report dialog on native controls: the accounts' grouping columns offered, the
+// defaults checked, the window drawn.
+TEST(DialogsOnQt, TheReportDialogOffersTheGroupingColumns) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    KindRegistry kinds;
+    RegisterDoubleEntryKinds(kinds);
+    KelCartella doc;
+    doc.CreateBasicTable();
+    CartellaAppDes type(100, 100, 100);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(kinds.CreateDocumentKind(&doc, type));
+    ASSERT_NE(kind, nullptr);
+    RigaList parameters;
+    DlgCD_Prospetto dialog(nullptr, kind->BuildAccountColumns(), parameters);
+    int columns = 0, comboHeight = 0, labelBottom = 0, comboTop = 0;
+    std::string shown;
+    int ink = 0;
+    QTimer::singleShot(0, [&] {
+        auto* combo = qobject_cast<QComboBox*>(
+            pl::qt::QtWinHost::WidgetOf(*dialog.GetControl(DlgCD_Prospetto::kColumn)));
+        if (combo != nullptr) {
+            columns = combo->count();
+            shown = combo->currentText().toStdString();
+            comboTop = combo->geometry().top();
+        }
+        if (QWidget* files =
+                pl::qt::QtWinHost::WidgetOf(*dialog.GetControl(DlgCD_Prospetto::kReportFile))) {
+            comboHeight = files->height();
+            labelBottom = files->geometry().bottom();
+        }
+        QWidget* window = pl::qt::QtWinHost::WidgetOf(dialog);
+        if (window != nullptr) {
+            const QImage image = window->grab().toImage();
+            if (const char* keep = std::getenv("KEL_SHOT")) image.save(keep);
+            const QRgb corner = image.pixel(0, 0);
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    ink += image.pixel(x, y) != corner ? 1 : 0;
+        }
+        QWidget* target = window != nullptr ? window : combo;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        if (target != nullptr) QApplication::sendEvent(target, &press);
+    });
+    EXPECT_EQ(dialog.Execute(), pl::IDCANCEL);
+    EXPECT_GE(columns, 4);   // BClass, Gr, Gr1 and Gr2
+    EXPECT_EQ(shown, "GR");  // a new report groups by GR
+    EXPECT_GT(ink, 100) << "the dialog is blank";
+    // Closed, the file box ends above the column box instead of covering it.
+    EXPECT_GT(comboHeight, 0);
+    EXPECT_LT(labelBottom, comboTop);
 }

@@ -692,7 +692,7 @@ public:
         default: MakeLabel(parent); break;
         }
         m_widget->setProperty("plWindow", QVariant::fromValue(reinterpret_cast<quintptr>(&c)));
-        m_widget->setGeometry(ToQRect(c.GetWindowRect()));
+        m_widget->setGeometry(Placed(c.GetWindowRect()));
         StateChanged();
     }
     ~ControlPeer() override {
@@ -708,10 +708,19 @@ public:
         if (m_widget) m_widget->setVisible(cmd != SW_HIDE);
     }
     void SetBounds(const TRect& r) override {
-        if (m_widget) m_widget->setGeometry(ToQRect(r));
+        if (m_widget) m_widget->setGeometry(Placed(r));
     }
     void SetFocus() override {
         if (m_widget && !m_widget->hasFocus()) m_widget->setFocus(Qt::OtherFocusReason);
+    }
+    // A template gives a drop-down combo box the height of its open list; closed, it is as
+    // high as the box itself, or it would cover the controls below it.
+    QRect Placed(const TRect& r) const {
+        QRect rect = ToQRect(r);
+        if (m_control.GetClass() == ControlClass::ComboBox &&
+            (m_control.Attr.Style & 3) != CBS_SIMPLE)
+            rect.setHeight(std::min(rect.height(), m_widget->sizeHint().height()));
+        return rect;
     }
     void StateChanged() override {
         if (!m_widget) return;
