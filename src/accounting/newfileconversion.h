@@ -21,8 +21,9 @@ struct ConversionTarget {
 };
 
 // The list of variants over the parent, the prompt naming the document's own type in the
-// language. False on any answer but OK; otherwise out is the chosen type of the group with the
-// document's kind version (an unknown key keeps the document's own type).
+// language (0: the program's). False on any answer but OK; otherwise out is the chosen type
+// of the group with the document's kind version (an unknown key keeps the document's own
+// type).
 bool ChooseConversionTarget(KelCartella& source, int language, pl::TWindow* parent, int group,
                             std::span<const ConversionTarget> targets, CartellaAppDes& out);
 

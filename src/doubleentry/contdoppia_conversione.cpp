@@ -66,9 +66,9 @@ void ContDoppiaBase::ConvertToNewFile() {
     const int own = doc->GetBasicData().appDes.number;
     if (own == 140) targets.push_back({5, 140});
     if (own == 150) targets.push_back({6, 150});
+    // The type names are those of the program's language, not the document's.
     CartellaAppDes target;
-    if (!ChooseConversionTarget(*doc, Language(), window->GetWindow(), kDoubleEntryGroup, targets,
-                                target))
+    if (!ChooseConversionTarget(*doc, 0, window->GetWindow(), kDoubleEntryGroup, targets, target))
         return;
     if (CanConvertTo(target)) ConvertTo(target);
 }
