@@ -9,16 +9,6 @@ namespace {
 UiHost* g_uiHost = nullptr;
 }
 
-std::string ControlValues::GetText(int id) const {
-    auto it = m_texts.find(id);
-    return it == m_texts.end() ? std::string() : it->second;
-}
-
-int ControlValues::GetCheck(int id) const {
-    auto it = m_checks.find(id);
-    return it == m_checks.end() ? 0 : it->second;
-}
-
 UiHost* SetUiHost(UiHost* host) {
     UiHost* previous = g_uiHost;
     g_uiHost = host;
@@ -29,10 +19,6 @@ UiHost* GetUiHost() { return g_uiHost; }
 
 int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style) {
     return g_uiHost != nullptr ? g_uiHost->MessageBox(parent, text, caption, style) : IDCANCEL;
-}
-
-int RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
-    return g_uiHost != nullptr ? g_uiHost->RunDialog(parent, templateId, controls) : IDCANCEL;
 }
 
 int UiHost::ChooseFile(TWindow*, FileDialogData&) { return IDCANCEL; }

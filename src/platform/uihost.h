@@ -3,7 +3,6 @@
 #pragma once
 #include "platform/core.h"
 
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -25,21 +24,6 @@ enum : unsigned {
     MB_ICONASTERISK = 0x40,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
-
-// The state of a dialog's controls by id: texts and check states, given before the dialog runs
-// and read back after it ended. Texts here are the program's 8-bit text, byte for byte.
-class ControlValues {
-public:
-    void SetText(int id, std::string_view text) { m_texts[id] = std::string(text); }
-    std::string GetText(int id) const;  // empty for a control never set
-    void SetCheck(int id, int state) { m_checks[id] = state; }
-    int GetCheck(int id) const;  // 0 for a control never set
-    bool HasText(int id) const { return m_texts.count(id) != 0; }
-
-private:
-    std::map<int, std::string> m_texts;
-    std::map<int, int> m_checks;
-};
 
 // Flags of the open and save dialogs keep their values.
 enum : u32 {
@@ -63,8 +47,6 @@ public:
     virtual ~UiHost() = default;
     virtual int MessageBox(TWindow* parent, std::string_view text, std::string_view caption,
                            unsigned style) = 0;
-    // Runs the dialog of that template modally; the answer is the code it ended with.
-    virtual int RunDialog(TWindow* parent, int templateId, ControlValues& controls) = 0;
     virtual void MessageBeep(u32 type) = 0;
     // An open or save dialog; IDOK or IDCANCEL. A host without one cancels.
     virtual int ChooseFile(TWindow* parent, FileDialogData& data);
@@ -81,7 +63,6 @@ UiHost* GetUiHost();
 inline UiHost* InstallGlobal(UiHost* host) { return SetUiHost(host); }
 
 int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style);
-int RunDialog(TWindow* parent, int templateId, ControlValues& controls);
 void MessageBeep(u32 type);
 int ChooseFile(TWindow* parent, FileDialogData& data);
 

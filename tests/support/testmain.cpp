@@ -3,6 +3,7 @@
 // in whichever program it runs; a test that scripts answers installs its own host over this one
 // (support/scriptedui.h). The screen is the headless one unless the program runs on a real
 // host (the Qt host's smoke tests).
+#include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/headless/headlessdc.h"
 #include "platform/headless/scripteduihost.h"
@@ -40,8 +41,8 @@ class HeadlessHosts : public testing::EmptyTestEventListener {
 TEST(StrictUi, AnUnscriptedQuestionFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(pl::MessageBox(nullptr, "Save the changes?", "Kelmor", pl::MB_YESNO),
                             "unscripted question: message box: Save the changes?");
-    pl::ControlValues controls;
-    EXPECT_NONFATAL_FAILURE(pl::RunDialog(nullptr, 4017, controls), "unscripted question: dialog 4017");
+    pl::TDialog dialog(nullptr, 4017);
+    EXPECT_NONFATAL_FAILURE(dialog.Execute(), "unscripted question: dialog 4017");
     pl::FileDialogData data;
     EXPECT_NONFATAL_FAILURE(pl::ChooseFile(nullptr, data), "unscripted question: open dialog");
 }

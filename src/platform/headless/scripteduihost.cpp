@@ -13,15 +13,15 @@ void ScriptedUiHost::RecordUnexpected(std::string what) {
 }
 
 void ScriptedUiHost::AnswerMessageBox(int answer, std::function<void()> whileOpen) {
-    m_answers.push_back({0, answer, {}, {}, std::move(whileOpen), {}, {}});
+    m_answers.push_back({0, answer, {}, std::move(whileOpen), {}, {}});
 }
 
-void ScriptedUiHost::AnswerDialog(int templateId, int result, ControlScript script) {
-    m_answers.push_back({templateId, result, std::move(script), {}, {}, {}, {}});
+void ScriptedUiHost::AnswerDialog(int templateId, int result) {
+    m_answers.push_back({templateId, result, {}, {}, {}, {}});
 }
 
 void ScriptedUiHost::ScriptDialog(int dialogId, std::function<void(TDialog&)> script) {
-    m_answers.push_back({dialogId, 0, {}, {}, {}, std::move(script), {}});
+    m_answers.push_back({dialogId, 0, {}, {}, std::move(script), {}});
 }
 
 void ScriptedUiHost::PressInDialog(int dialogId, int buttonId) {
@@ -30,9 +30,8 @@ void ScriptedUiHost::PressInDialog(int dialogId, int buttonId) {
 
 int ScriptedUiHost::RunModalDialog(TDialog& dialog) {
     const int id = dialog.GetDialogId();
-    m_dialogs.push_back({dialog.GetParent(), id, {}, std::string(dialog.GetCaption()), 0, {}});
-    if (m_answers.empty() || m_answers.front().templateId != id ||
-        (!m_answers.front().model && m_answers.front().script)) {
+    m_dialogs.push_back({dialog.GetParent(), id, {}, std::string(dialog.GetCaption()), 0});
+    if (m_answers.empty() || m_answers.front().templateId != id) {
         RecordUnexpected("dialog " + std::to_string(id));
         return IDCANCEL;
     }
@@ -51,7 +50,7 @@ int ScriptedUiHost::RunModalDialog(TDialog& dialog) {
 }
 
 void ScriptedUiHost::AnswerPrintSetup(int result, std::function<void(PrinterSettings&)> script) {
-    m_answers.push_back({kPrintSetup, result, {}, {}, {}, {}, std::move(script)});
+    m_answers.push_back({kPrintSetup, result, {}, {}, {}, std::move(script)});
 }
 
 int ScriptedUiHost::PrintSetup(TWindow*, PrinterSettings& settings) {
@@ -66,7 +65,7 @@ int ScriptedUiHost::PrintSetup(TWindow*, PrinterSettings& settings) {
 }
 
 void ScriptedUiHost::AnswerFileDialog(int result, std::string_view fileName) {
-    m_answers.push_back({kFileDialog, result, {}, std::string(fileName), {}, {}, {}});
+    m_answers.push_back({kFileDialog, result, std::string(fileName), {}, {}, {}});
 }
 
 int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
@@ -83,7 +82,7 @@ int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
 
 int ScriptedUiHost::MessageBox(TWindow* parent, std::string_view text, std::string_view caption,
                                unsigned style) {
-    m_boxes.push_back({parent, 0, std::string(text), std::string(caption), style, {}});
+    m_boxes.push_back({parent, 0, std::string(text), std::string(caption), style});
     if (m_answers.empty() || m_answers.front().templateId != 0) {
         RecordUnexpected("message box: " + std::string(text));
         return IDCANCEL;
@@ -91,18 +90,6 @@ int ScriptedUiHost::MessageBox(TWindow* parent, std::string_view text, std::stri
     Answer answer = std::move(m_answers.front());
     m_answers.pop_front();
     if (answer.whileOpen) answer.whileOpen();
-    return answer.result;
-}
-
-int ScriptedUiHost::RunDialog(TWindow* parent, int templateId, ControlValues& controls) {
-    m_dialogs.push_back({parent, templateId, {}, {}, 0, controls});
-    if (m_answers.empty() || m_answers.front().templateId != templateId || m_answers.front().model) {
-        RecordUnexpected("dialog " + std::to_string(templateId));
-        return IDCANCEL;
-    }
-    Answer answer = std::move(m_answers.front());
-    m_answers.pop_front();
-    if (answer.script) answer.script(controls);
     return answer.result;
 }
 

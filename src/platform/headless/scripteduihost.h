@@ -15,24 +15,19 @@ namespace pl {
 
 class ScriptedUiHost : public UiHost {
 public:
-    using ControlScript = std::function<void(ControlValues&)>;
-
     struct Shown {
         TWindow* parent = nullptr;
         int templateId = 0;  // 0 for a message box
         std::string text;
         std::string caption;
         unsigned style = 0;
-        ControlValues controls;  // as the dialog received them
     };
 
     // while runs as the question is open, before it is answered (for code that must not be
     // entered again meanwhile).
     void AnswerMessageBox(int answer, std::function<void()> whileOpen = {});
-    // The script sets the controls as the user would before the dialog ends with result.
-    // Without a script it also answers a dialog of the window model: that one ends with
-    // result, none of its buttons pressed.
-    void AnswerDialog(int templateId, int result, ControlScript script = {});
+    // A dialog of the window model with that id ends with result, none of its buttons pressed.
+    void AnswerDialog(int templateId, int result);
     // A dialog of the window model with that id (a property sheet: its first page's) runs
     // the script, which sets controls and presses buttons; it must end the dialog.
     void ScriptDialog(int dialogId, std::function<void(TDialog&)> script);
@@ -45,7 +40,6 @@ public:
 
     int MessageBox(TWindow* parent, std::string_view text, std::string_view caption,
                    unsigned style) override;
-    int RunDialog(TWindow* parent, int templateId, ControlValues& controls) override;
     void MessageBeep(u32 type) override { m_beeps.push_back(type); }
     int ChooseFile(TWindow* parent, FileDialogData& data) override;
     int RunModalDialog(TDialog& dialog) override;
@@ -75,7 +69,6 @@ private:
     struct Answer {
         int templateId;  // 0: a message box; kFileDialog: an open or save dialog
         int result;
-        ControlScript script;
         std::string fileName;
         std::function<void()> whileOpen;
         std::function<void(TDialog&)> model;  // set for dialogs of the window model

@@ -76,27 +76,6 @@ public:
             if (b.id == IDCANCEL) return IDCANCEL;
         return buttons.size() == 1 ? IDOK : (style & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;
     }
-    // A template's dialog with no code of its own: the values fill its controls, and OK
-    // reads every control back into them.
-    int RunDialog(TWindow* parent, int templateId, ControlValues& values) override {
-        TDialog dlg(parent, templateId);
-        if (!dlg.Create()) return IDCANCEL;
-        for (TWindow* w : dlg.GetChildren()) {
-            auto* c = dynamic_cast<TControl*>(w);
-            if (c == nullptr || c->GetId() == -1) continue;
-            if (values.HasText(c->GetId())) c->SetText(values.GetText(c->GetId()));
-            if (c->GetClass() == ControlClass::Button) c->SetCheck(values.GetCheck(c->GetId()));
-        }
-        const int answer = dlg.Execute();
-        if (answer != IDOK) return answer;
-        for (TWindow* w : dlg.GetChildren()) {
-            auto* c = dynamic_cast<TControl*>(w);
-            if (c == nullptr || c->GetId() == -1) continue;
-            values.SetText(c->GetId(), c->GetText());
-            if (c->GetClass() == ControlClass::Button) values.SetCheck(c->GetId(), c->GetCheck());
-        }
-        return answer;
-    }
     // The system's page set-up dialog over the settings' printer, paper and orientation.
     int PrintSetup(TWindow* parent, PrinterSettings& s) override {
         QPrinter printer(QPrinter::HighResolution);
