@@ -5,6 +5,7 @@
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
 #include "view/infolist.h"
+#include "view/kdtview.h"
 #include "view/windowtestoins.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,61 @@ TEST_F(InfoWindowTest, ADoubleEntryRowsInformationReachesThePane) {
     EXPECT_EQ(texts[1], "Liquid assets");
     EXPECT_NE(texts[2].find("'1000'"), std::string::npos);  // the note, in blue
     EXPECT_EQ(InkOnLine(1).colours, (std::set<std::pair<int, int>>{{0, 255}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Smart fill in the running program: typing a group into an account's group cell lists the
+// groups in the pane, Right moves into the list and Enter writes the chosen group.
+TEST_F(InfoWindowTest, AChoiceFromTheListIsWrittenIntoTheCellBeingTyped) {
+    const std::string path = files.File("groups.ac2");
+    {
+        KelCartella doc;
+        doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+        doc.CreateBasicTable();
+        auto* accounts = new KDTabDati(&doc, 100);
+        ColonnaList columns;
+        columns.SetViewId(1);
+        for (int field : {11, 14}) {
+            TipoColonna col("Text", field, TipoDefCampo(TipoDefCampo::Text), 100);
+            col.SetXmlName(("F" + std::to_string(field)).c_str());
+            columns.InsertColumnAt(col, -1);
+        }
+        accounts->GetViews().StoreView(columns);
+        accounts->SetPersistent(true);
+        doc.AddDataUnit(accounts);
+        AddDoubleEntryTables(doc);
+        TipoRiga account, group;
+        account.SetFieldText(11, "1000");
+        group.SetFieldText(10, "10");
+        group.SetFieldText(12, "Liquid assets");
+        accounts->GetRows().AddRow(account);
+        accounts->GetRows().AddRow(group);
+        doc.SetFirstTableId(100);
+        doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    }
+    ASSERT_TRUE(Client()->OpenFile(CStringA(path.c_str())));
+    host.Flush();
+    KelDataWindow* window = WindowOf(path);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToCell(0, 1));
+    host.TypeChar('1');
+    ASSERT_TRUE(bar->IsEditing());
+    EXPECT_EQ(pane->GetMode(), RowInfoPane::ModeList);
+    ASSERT_EQ(pane->GetListBox()->GetCount(), 1);
+    EXPECT_EQ(pane->GetFirstEntry(), "10");
+    host.PressKey(pl::VK_RIGHT);
+    EXPECT_TRUE(bar->HasListFocus());
+    host.PressKey(pl::VK_RETURN);
+    EXPECT_FALSE(bar->IsEditing());
+    CStringA written;
+    GetCartMgr()->GetAt(0)->FindTable(100)->GetCellText(0, 14, written);
+    EXPECT_EQ(written, "10");
 }
 
 }  // namespace
