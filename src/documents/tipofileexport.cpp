@@ -1,56 +1,254 @@
 #include "documents/tipofileexport.h"
 
+#include "base/loadresstring.h"
+#include "base/setupinternazionale.h"
+
+namespace {
+
+constexpr u32 kTypeNames[] = {1105, 1104, 1103, 1106};  // by type 1..4
+
+void RemoveControls(CStringA& text) {
+    for (char ch : text.View())
+        if (ch != 0 && static_cast<unsigned char>(ch) < 32) {
+            text.RemoveControlChars();
+            return;
+        }
+}
+
+}  // namespace
+
 // Writers close explicitly and check it; here nobody is left to tell.
 TipoFileExport::~TipoFileExport() { (void)Close(); }
-
+TipoFileExportLineFeed::~TipoFileExportLineFeed() = default;
+TipoFileExportTesto::~TipoFileExportTesto() = default;
 TipoFileExportASCII::~TipoFileExportASCII() = default;
+TipoFileExportCVS::~TipoFileExportCVS() = default;
+TipoFileExportFisso::~TipoFileExportFisso() = default;
 
-bool TipoFileExport::ReadLine() {
+namespace {
+char ListSeparator() {
+    const SetupInternazionale* regional = GetSetupInternazionale();
+    return regional != nullptr && regional->listSeparator[0] != 0 ? regional->listSeparator[0] : ';';
+}
+}  // namespace
+
+TipoFileExportCVS::TipoFileExportCVS(const CStringA& path)
+    : TipoFileExportLineFeed(path, ListSeparator(), false) {}
+
+TipoFileExport* TipoFileExport::Create(const CStringA& path, int type) {
+    switch (type) {
+    case kTypeTesto: return new TipoFileExportTesto(path);
+    case kTypeASCII: return new TipoFileExportASCII(path);
+    case kTypeFisso: return new TipoFileExportFisso(path);
+    case kTypeCVS: return new TipoFileExportCVS(path);
+    default: return nullptr;
+    }
+}
+
+CStringA TipoFileExport::GetTypeName(int type) {
+    if (type < 1 || type > kTypeCount) return CStringA();
+    return LoadResString(kTypeNames[type - 1]);
+}
+
+void TipoFileExport::AddField(const CampoFileExport& field) {
+    CampoFileExport copy = field;
+    copy.index = static_cast<i32>(m_fields.size());
+    copy.start = static_cast<i32>(m_recordLength);
+    m_recordLength += static_cast<u32>(field.length > 0 ? field.length : 0);
+    m_fields.push_back(copy);
+}
+
+const CampoFileExport* TipoFileExport::FieldAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_fields.size())) return nullptr;
+    return &m_fields[static_cast<std::size_t>(index)];
+}
+
+bool TipoFileExport::GetFieldDef(int index, CampoFileExport& out) const {
+    const CampoFileExport* field = FieldAt(index);
+    if (field == nullptr) return false;
+    out = *field;
+    return true;
+}
+
+bool TipoFileExport::FindField(const CStringA& name, int& index) const {
+    for (std::size_t i = m_fields.size(); i-- > 0;)
+        if (m_fields[i].name.View() == name.View()) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    index = 0;
+    return false;
+}
+
+bool TipoFileExport::OpenWrite() { return Open(4, nullptr); }
+bool TipoFileExport::OpenRead() { return Open(0, nullptr); }
+
+bool TipoFileExport::GetFieldByName(const CStringA& name, CStringA& out) const {
+    int index = 0;
+    if (!FindField(name, index)) {
+        out.Clear();
+        return false;
+    }
+    return GetField(index, out);
+}
+
+bool TipoFileExport::GetField(int, CStringA& out) const {
+    out.Clear();
+    return false;
+}
+bool TipoFileExport::SetField(int, const CStringA&) { return false; }
+bool TipoFileExport::SetFieldByName(const CStringA& name, const CStringA& text) {
+    int index = 0;
+    return FindField(name, index) && SetField(index, text);
+}
+bool TipoFileExport::FormatField(CStringA&, const CampoFileExport&) const { return false; }
+bool TipoFileExport::AppendField(const CStringA&) { return false; }
+
+// --- delimited records ---
+
+bool TipoFileExportLineFeed::ReadLine() {
     m_line.Clear();
     bool any = false;
     char ch = 0;
     while (ReadByte(ch)) {
+        if (ch == '\r') continue;
         any = true;
         if (ch == '\n') break;
-        if (ch == '\r') continue;
         m_line += ch;
     }
-    if (!any) ClearError();
+    if (any && !IsAnsi()) m_line.OemToAnsi();
     return any;
 }
 
-bool TipoFileExport::GetField(int index, CStringA& out) const {
+bool TipoFileExportLineFeed::GetField(int index, CStringA& out) const {
     out.Clear();
+    if (index < 0) return false;
     const std::string_view line = m_line.View();
-    std::size_t at = 0;
-    for (int i = 0;; ++i) {
-        if (at > line.size()) return false;
-        std::size_t begin = at;
-        std::size_t end = 0;  // one past the value
-        std::size_t next = 0; // where the following value starts
-        if (at < line.size() && line[at] == '"') {
-            begin = at + 1;
-            std::size_t q = begin;
-            end = line.size();
-            next = line.size() + 1;
-            for (; q < line.size(); ++q) {
-                if (line[q] != '"') continue;
-                if (q + 1 == line.size() || line[q + 1] == m_separator) {
-                    end = q;
-                    next = q + 2;
-                    break;
-                }
-            }
-        } else {
-            const std::size_t sep = line.find(m_separator, at);
-            end = sep == std::string_view::npos ? line.size() : sep;
-            next = sep == std::string_view::npos ? line.size() + 1 : sep + 1;
+    int field = 0;
+    bool quoted = false;
+    bool atStart = true;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (!quoted && atStart && ch == '"') {
+            quoted = true;
+            atStart = false;
+            continue;
         }
-        if (i == index) {
-            for (std::size_t k = begin; k < end; ++k)
-                if (static_cast<unsigned char>(line[k]) >= 0x20) out += line[k];
-            return true;
+        atStart = false;
+        if (quoted && ch == '"' && (i + 1 == line.size() || line[i + 1] == m_separator)) {
+            quoted = false;
+            continue;
         }
-        at = next;
+        if (!quoted && ch == m_separator) {
+            if (++field > index) break;
+            atStart = true;
+            continue;
+        }
+        if (field == index) out += ch;
     }
+    if (field < index) {
+        out.Clear();
+        return false;
+    }
+    RemoveControls(out);
+    return true;
+}
+
+bool TipoFileExportLineFeed::FormatField(CStringA& text, const CampoFileExport& field) const {
+    if (field.nonText != 0) {
+        if (!text.HasText()) text = "0";
+        return true;
+    }
+    if (m_alwaysQuote != 0 || text.ContainsChar(m_separator)) {
+        CStringA quoted;
+        quoted.Reserve(text.Length() + 2);
+        quoted += '"';
+        quoted += text;
+        quoted += '"';
+        text = quoted;
+    }
+    return true;
+}
+
+bool TipoFileExportLineFeed::AppendField(const CStringA& text) {
+    const CampoFileExport* field = FieldAt(static_cast<int>(m_fieldIndex));
+    if (field == nullptr) return false;
+    CStringA value = text;
+    FormatField(value, *field);
+    if (m_fieldIndex != 0) m_line += m_separator;
+    m_line += value;
+    ++m_fieldIndex;
+    return true;
+}
+
+bool TipoFileExportLineFeed::WriteLine() {
+    if (!IsAnsi()) m_line.AnsiToOem();
+    m_fieldIndex = 0;
+    const bool ok = WriteText(m_line) && WriteNewLine();
+    m_line.Clear();
+    return ok;
+}
+
+// --- fixed records ---
+
+void TipoFileExportFisso::FitLine() {
+    if (m_line.Length() > m_recordLength) m_line.SetLength(m_recordLength);
+    else if (m_line.Length() < m_recordLength) m_line.PadWithChar(' ', m_recordLength, true);
+}
+
+bool TipoFileExportFisso::ReadLine() {
+    m_line.Clear();
+    if (m_recordLength == 0) return false;
+    char ch = 0;
+    u32 n = 0;
+    for (; n < m_recordLength && ReadByte(ch); ++n) m_line += ch;
+    if (n == 0) return false;
+    FitLine();
+    if (!IsAnsi()) m_line.OemToAnsi();
+    return true;
+}
+
+bool TipoFileExportFisso::GetField(int index, CStringA& out) const {
+    out.Clear();
+    const CampoFileExport* field = FieldAt(index);
+    if (field == nullptr) return false;
+    const std::string_view line = m_line.View();
+    const std::size_t start = static_cast<std::size_t>(field->start);
+    if (start < line.size()) {
+        const std::string_view bytes = line.substr(start, static_cast<std::size_t>(field->length));
+        out.AssignChars(bytes.data(), static_cast<u32>(bytes.size()));
+    }
+    out.Trim(' ');
+    RemoveControls(out);
+    return true;
+}
+
+bool TipoFileExportFisso::FormatField(CStringA& text, const CampoFileExport& field) const {
+    if (field.nonText != 0 && !text.HasText()) text = "0";
+    const u32 length = static_cast<u32>(field.length > 0 ? field.length : 0);
+    if (text.Length() > length) text.SetLength(length);
+    if (field.nonText != 0) text.PadWithChar(' ', length, false);
+    return true;
+}
+
+bool TipoFileExportFisso::SetField(int index, const CStringA& text) {
+    const CampoFileExport* field = FieldAt(index);
+    if (field == nullptr) return false;
+    CStringA value = text;
+    FormatField(value, *field);
+    FitLine();
+    const u32 start = static_cast<u32>(field->start);
+    for (u32 i = 0; i < value.Length() && start + i < m_line.Length(); ++i)
+        m_line.SetCharAt(value.CharAt(i), start + i);
+    return true;
+}
+
+bool TipoFileExportFisso::WriteLine() {
+    m_fieldIndex = 0;
+    if (!IsAnsi()) m_line.AnsiToOem();
+    FitLine();
+    const bool ok = WriteText(m_line);
+    m_line.Clear();
+    FitLine();
+    return ok;
 }

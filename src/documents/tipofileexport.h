@@ -1,33 +1,130 @@
-// Line-by-line reading of comma-separated text files. The import and export of tables
-// build on this; the file-type catalogue reads its template lists with it.
+// Text files of records in one of four types: TAB-separated, comma-separated with quoted
+// texts, fixed-length records and the regional list separator. The table export and import
+// write and read rows through them; the file-type catalogue reads its comma lists with them.
 #pragma once
 #include "base/cstringa.h"
 #include "documents/tipofile.h"
+#include "platform/core.h"
+
+#include <vector>
+
+// One field of a record.
+struct CampoFileExport {
+    CStringA name;
+    i32 index = 0;    // assigned by AddField
+    i32 length = 0;   // width in a fixed record
+    i32 start = 0;    // byte offset in a fixed record, assigned by AddField
+    u8 nonText = 0;   // 1: number, amount, date, time or true/false
+    i32 dataType = 0; // the column's field type, carried along
+};
 
 class TipoFileExport : public TipoFile {
 public:
-    explicit TipoFileExport(const CStringA& path, char separator = ',')
-        : TipoFile(path), m_separator(separator) {}
+    static constexpr int kTypeTesto = 1;
+    static constexpr int kTypeASCII = 2;
+    static constexpr int kTypeFisso = 3;
+    static constexpr int kTypeCVS = 4;
+    static constexpr int kTypeCount = 4;
+
+    explicit TipoFileExport(const CStringA& path) : TipoFile(path) {}
     ~TipoFileExport() override;
 
-    // The next line, up to a line feed, carriage returns dropped. True when anything was
-    // read, the line feed included, so an empty line is true and only the end is false.
-    bool ReadLine();
+    // A new file of the type on the path, not opened; null for an unknown type.
+    static TipoFileExport* Create(const CStringA& path, int type);
+    // The type's display name in the current language; empty for an unknown type.
+    static CStringA GetTypeName(int type);
+
+    void AddField(const CampoFileExport& field);
+    bool GetFieldDef(int index, CampoFileExport& out) const;
+    // The definition added last wins when two share a name; index 0 when none.
+    bool FindField(const CStringA& name, int& index) const;
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+
+    bool IsAnsi() const { return m_ansi != 0; }
+    void SetAnsi(bool ansi) { m_ansi = ansi ? 1 : 0; }
+    bool IsFixedPosition() const { return m_fixedPosition != 0; }
+
+    [[nodiscard]] virtual bool OpenWrite();
+    [[nodiscard]] virtual bool OpenRead();
+
+    virtual bool ReadLine() { return false; }
     const CStringA& GetLine() const { return m_line; }
+    virtual bool GetFieldByName(const CStringA& name, CStringA& out) const;
+    virtual bool GetField(int index, CStringA& out) const;
+    [[nodiscard]] virtual bool WriteLine() { return false; }
+    virtual bool SetField(int index, const CStringA& text);
+    virtual bool SetFieldByName(const CStringA& name, const CStringA& text);
+    virtual bool FormatField(CStringA& text, const CampoFileExport& field) const;
+    virtual bool AppendField(const CStringA& text);
 
-    // The index-th value (from 0) of the current line. A value opening with a double quote
-    // runs to the quote that is followed by the separator or the end of the line; the quotes
-    // are dropped. Control characters are removed. False, out empty, past the last value.
-    bool GetField(int index, CStringA& out) const;
+protected:
+    const CampoFileExport* FieldAt(int index) const;
 
-private:
+    std::vector<CampoFileExport> m_fields;  // by index: lookups by index are the common case
     CStringA m_line;
-    char m_separator;
+    u32 m_fieldIndex = 0;
+    u32 m_recordLength = 0;
+    u8 m_ansi = 1;
+    u8 m_fixedPosition = 0;
 };
 
-// Comma-separated, values in double quotes.
-class TipoFileExportASCII : public TipoFileExport {
+// One record per line.
+class TipoFileExportLineFeed : public TipoFileExport {
 public:
-    explicit TipoFileExportASCII(const CStringA& path) : TipoFileExport(path, ',') {}
+    explicit TipoFileExportLineFeed(const CStringA& path, char separator = '\t', bool alwaysQuote = false)
+        : TipoFileExport(path), m_separator(separator), m_alwaysQuote(alwaysQuote ? 1 : 0) {}
+    ~TipoFileExportLineFeed() override;
+
+    char Separator() const { return m_separator; }
+
+    // The next line up to LF, every CR dropped; false only at the end of the file.
+    bool ReadLine() override;
+    // The index-th value (from 0). A quote opening a field starts a quoted stretch, closed by
+    // a quote before the separator or the end of the line; control characters are removed.
+    // False, out empty, when the line has fewer values.
+    bool GetField(int index, CStringA& out) const override;
+    [[nodiscard]] bool WriteLine() override;
+    bool FormatField(CStringA& text, const CampoFileExport& field) const override;
+    bool AppendField(const CStringA& text) override;
+
+private:
+    char m_separator;
+    u8 m_alwaysQuote;
+};
+
+class TipoFileExportTesto : public TipoFileExportLineFeed {
+public:
+    explicit TipoFileExportTesto(const CStringA& path) : TipoFileExportLineFeed(path, '\t', false) {}
+    ~TipoFileExportTesto() override;
+};
+
+// Comma-separated, every text in double quotes.
+class TipoFileExportASCII : public TipoFileExportLineFeed {
+public:
+    explicit TipoFileExportASCII(const CStringA& path) : TipoFileExportLineFeed(path, ',', true) {}
     ~TipoFileExportASCII() override;
+};
+
+// The regional list separator; ';' while the regional settings are not loaded.
+class TipoFileExportCVS : public TipoFileExportLineFeed {
+public:
+    explicit TipoFileExportCVS(const CStringA& path);
+    ~TipoFileExportCVS() override;
+};
+
+// Records of the summed field lengths, with no line end between them.
+class TipoFileExportFisso : public TipoFileExport {
+public:
+    explicit TipoFileExportFisso(const CStringA& path) : TipoFileExport(path) { m_fixedPosition = 1; }
+    ~TipoFileExportFisso() override;
+
+    // Exactly one record; a short last record is padded with blanks.
+    bool ReadLine() override;
+    bool GetField(int index, CStringA& out) const override;
+    [[nodiscard]] bool WriteLine() override;
+    bool SetField(int index, const CStringA& text) override;
+    bool FormatField(CStringA& text, const CampoFileExport& field) const override;
+
+private:
+    void FitLine();
 };

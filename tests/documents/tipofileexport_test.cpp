@@ -44,3 +44,185 @@ TEST(TipoFileExport, ValuesQuotedOrPlain) {
         EXPECT_EQ(out, CStringA(c.value)) << c.line << " #" << c.index;
     }
 }
+
+#include "support/programstrings.h"
+#include "support/scopedglobals.h"
+
+#include <memory>
+
+namespace {
+
+struct Campo { const char* name; int length; bool nonText; };
+
+std::unique_ptr<TipoFileExport> Make(const std::string& path, int type, const std::vector<Campo>& campi) {
+    std::unique_ptr<TipoFileExport> f(TipoFileExport::Create(path.c_str(), type));
+    for (const Campo& c : campi) {
+        CampoFileExport def;
+        def.name = c.name;
+        def.length = c.length;
+        def.nonText = c.nonText ? 1 : 0;
+        f->AddField(def);
+    }
+    return f;
+}
+
+// Writes one record per row through the calls the table export makes and returns the bytes.
+std::string WriteRecords(int type, const std::vector<Campo>& campi,
+                         const std::vector<std::vector<std::string>>& rows, bool ansi = true) {
+    TempDir dir;
+    const std::string path = dir.File("w.txt");
+    {
+        auto f = Make(path, type, campi);
+        EXPECT_TRUE(f->OpenWrite());
+        f->SetAnsi(ansi);
+        for (const auto& row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                if (f->IsFixedPosition()) EXPECT_TRUE(f->SetFieldByName(campi[i].name, row[i].c_str()));
+                else EXPECT_TRUE(f->AppendField(row[i].c_str()));
+            }
+            EXPECT_TRUE(f->WriteLine());
+        }
+        EXPECT_TRUE(f->Close());
+    }
+    return ReadFileBytes(path);
+}
+
+}  // namespace
+
+TEST(TipoFileExport, CreateAndTypeNamesByNumber) {
+    ProgramStrings strings;
+    struct Case { int type; const char* name; bool fixed; };
+    const Case cases[] = {{1, "Text [*.TXT]", false}, {2, "ASCII format [*.TXT]", false},
+                          {3, "Fixed record [*.TXT]", true}, {4, "CSV", false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TipoFileExport> f(TipoFileExport::Create("x.txt", c.type));
+        ASSERT_NE(f, nullptr) << c.type;
+        EXPECT_EQ(f->IsFixedPosition(), c.fixed) << c.type;
+        EXPECT_EQ(TipoFileExport::GetTypeName(c.type), CStringA(c.name));
+    }
+    for (int bad : {0, 5, -1}) {
+        EXPECT_EQ(TipoFileExport::Create("x.txt", bad), nullptr) << bad;
+        EXPECT_EQ(TipoFileExport::GetTypeName(bad), CStringA()) << bad;
+    }
+}
+
+TEST(TipoFileExport, DelimitedRecordsOnDisk) {
+    const std::vector<Campo> five = {{"t1", 10, false}, {"t2", 10, false}, {"t3", 10, false},
+                                     {"n", 10, true}, {"t4", 10, false}};
+    EXPECT_EQ(WriteRecords(1, five, {{"a", "b\tc", "", "", "x\"y"}}), "a\t\"b\tc\"\t\t0\tx\"y\r\n");
+    const std::vector<Campo> three = {{"t", 10, false}, {"e", 10, false}, {"n", 10, true}};
+    EXPECT_EQ(WriteRecords(2, three, {{"abc", "", "12.50"}}), "\"abc\",\"\",12.50\r\n");
+    // Fewer values than fields end the record early; a value past the last field is refused.
+    EXPECT_EQ(WriteRecords(1, three, {{"a"}, {}}), "a\r\n\r\n");
+    TempDir dir;
+    auto f = Make(dir.File("x.txt"), 1, {{"only", 5, false}});
+    ASSERT_TRUE(f->OpenWrite());
+    EXPECT_TRUE(f->AppendField("a"));
+    EXPECT_FALSE(f->AppendField("b"));
+    EXPECT_EQ(f->GetLine(), CStringA("a"));
+}
+
+TEST(TipoFileExport, CsvQuotesTextsHoldingTheRegionalSeparator) {
+    const std::vector<Campo> two = {{"a", 10, false}, {"b", 10, false}, {"n", 10, true}};
+    {   // without the regional settings
+        EXPECT_EQ(WriteRecords(4, two, {{"a;b", "a,b", "-1.5"}}), "\"a;b\";a,b;-1.5\r\n");
+    }
+    pl::LocaleValues comma;
+    comma.listSeparator = ",";
+    ScopedUserLocale locale{comma};
+    ScopedSetupInternazionale regional;
+    EXPECT_EQ(WriteRecords(4, two, {{"a;b", "a,b", ""}}), "a;b,\"a,b\",0\r\n");
+}
+
+TEST(TipoFileExport, DelimitedFieldsRead) {
+    struct Case { int type; const char* line; int index; bool found; const char* value; };
+    const Case cases[] = {
+        {4, "\"a;b\";c", 0, true, "a;b"},
+        {4, "\"a;b\";c", 1, true, "c"},
+        {4, "\"a;b\";c", 2, false, ""},
+        {4, "a;;c", 1, true, ""},
+        {4, "a;;c", 2, true, "c"},
+        {1, "5\" screen", 0, true, "5\" screen"},
+        {1, "\"a\" b\tc", 0, true, "a\" bc"},  // an unquoted leading quote opens a stretch
+        {1, "\"a\" b\tc", 1, false, ""},
+        {1, "x\"y\tz", 1, true, "z"},        // a quote inside a field is data
+        {1, "\"q\"\t\"r\"", 1, true, "r"},
+        {2, "\"\",\"\"", 1, true, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto f = Make(dir.Write("r.txt", std::string(c.line) + "\r\n"), c.type, {});
+        ASSERT_TRUE(f->OpenRead());
+        ASSERT_TRUE(f->ReadLine());
+        CStringA out = "junk";
+        EXPECT_EQ(f->GetField(c.index, out), c.found) << c.line << " #" << c.index;
+        EXPECT_EQ(out, CStringA(c.value)) << c.line << " #" << c.index;
+    }
+}
+
+TEST(TipoFileExport, BareLineEndIsARecordAndTheLastLineNeedsNoLineEnd) {
+    TempDir dir;
+    auto f = Make(dir.Write("r.txt", "a\tb\r\n\r\nc\td"), 1, {{"x", 1, false}, {"y", 1, false}});
+    ASSERT_TRUE(f->OpenRead());
+    std::vector<std::string> got;
+    while (f->ReadLine()) {
+        CStringA x, y;
+        f->GetFieldByName("x", x);
+        f->GetFieldByName("y", y);
+        got.push_back(std::string(x.CStr()) + "|" + y.CStr());
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"a|b", "|", "c|d"}));
+}
+
+TEST(TipoFileExport, FixedRecordsOnDisk) {
+    const std::vector<Campo> campi = {{"n", 5, true}, {"t", 3, false}, {"u", 4, false}};
+    EXPECT_EQ(WriteRecords(3, campi, {{"12", "abcdef", "x"}, {"", "", ""}}), "   12abcx   " "    0       ");
+    // A field the record never set holds blanks.
+    EXPECT_EQ(WriteRecords(3, {{"a", 2, false}, {"b", 2, false}}, {{"z"}}), "z   ");
+}
+
+TEST(TipoFileExport, FixedFieldsReadTrimmedAndAShortLastRecordIsPadded) {
+    TempDir dir;
+    auto f = Make(dir.Write("f.txt", "  ab  " "1234" "  cd"), 3, {{"t", 6, false}, {"n", 4, true}});
+    ASSERT_TRUE(f->OpenRead());
+    CStringA t, n;
+    ASSERT_TRUE(f->ReadLine());
+    EXPECT_TRUE(f->GetFieldByName("t", t));
+    EXPECT_TRUE(f->GetFieldByName("n", n));
+    EXPECT_EQ(t, CStringA("ab"));
+    EXPECT_EQ(n, CStringA("1234"));
+    ASSERT_TRUE(f->ReadLine());
+    EXPECT_EQ(f->GetLine(), CStringA("  cd      "));
+    EXPECT_TRUE(f->GetField(0, t));
+    EXPECT_EQ(t, CStringA("cd"));
+    EXPECT_FALSE(f->GetField(2, t));
+    EXPECT_FALSE(f->ReadLine());
+    // With no field lengths there is no record to read.
+    auto empty = Make(dir.Write("e.txt", "abc"), 3, {});
+    ASSERT_TRUE(empty->OpenRead());
+    EXPECT_FALSE(empty->ReadLine());
+}
+
+TEST(TipoFileExport, OemCharactersWrittenAndReadBack) {
+    for (int type : {1, 3}) {
+        TempDir dir;
+        const std::string path = dir.File("o.txt");
+        const std::vector<Campo> campi = {{"t", 3, false}};
+        {
+            auto f = Make(path, type, campi);
+            ASSERT_TRUE(f->OpenWrite());
+            f->SetAnsi(false);
+            if (type == 3) EXPECT_TRUE(f->SetField(0, "\xE9t\xE9"));
+            else EXPECT_TRUE(f->AppendField("\xE9t\xE9"));
+            EXPECT_TRUE(f->WriteLine());
+        }
+        EXPECT_EQ(ReadFileBytes(path), type == 3 ? "\x82t\x82" : "\x82t\x82\r\n") << type;
+        auto f = Make(path, type, campi);
+        ASSERT_TRUE(f->OpenRead());
+        f->SetAnsi(false);
+        ASSERT_TRUE(f->ReadLine());
+        CStringA out;
+        EXPECT_TRUE(f->GetField(0, out));
+        EXPECT_EQ(out, CStringA("\xE9t\xE9")) << type;
+    }
+}
