@@ -1,0 +1,50 @@
+// Reads a whole delimited text file into records, one per line, field k holding the k-th
+// value (from 1). The separator is found from the content unless given; a doubled double
+// quote stands for one. The accounting imports read their text files through it.
+#pragma once
+#include "base/contcampo.h"
+#include "base/cstringa.h"
+#include "platform/core.h"
+#include "tables/listacontcampo.h"
+#include "tables/listacstring.h"
+
+class TipoFile;
+
+class TipoFileImportaEOL {
+public:
+    TipoFileImportaEOL() = default;
+    TipoFileImportaEOL(const TipoFileImportaEOL&) = delete;
+    TipoFileImportaEOL& operator=(const TipoFileImportaEOL&) = delete;
+
+    void SetSeparator(char separator) { m_separator = separator; }  // 0: found when loading
+    char Separator() const { return m_separator; }
+    void SetAnsi(bool ansi) { m_ansi = ansi ? 1 : 0; }
+    void SetHeader(bool header) { m_header = header ? 1 : 0; }
+
+    // Reads every line of a file opened for reading, finds the separator and splits the
+    // lines. False when a read failed; what was read before is split all the same.
+    bool Load(TipoFile& file);
+
+    bool ReadLines(TipoFile& file);
+    void DetectSeparator();
+    void SplitLines();
+    static void SplitLine(char separator, const CStringA& line, ContCampo& record);
+
+    const ContCampo& Header() const { return m_headerRecord; }
+    ListaContCampo& Records() { return m_records; }
+    const ListaContCampo& Records() const { return m_records; }
+    const ListaCString& Lines() const { return m_lines; }
+
+private:
+    char m_separator = 0;
+    ContCampo m_headerRecord;
+    ListaContCampo m_records;
+    ListaCString m_lines;
+    u8 m_ansi = 1;
+    u8 m_header = 0;
+};
+
+// Whether field n of the first records already holds dates of eight digits (year, month, day).
+bool IsYmdDateColumn(const ListaContCampo& records, int field);
+// Rewrites field n of every record as a valid eight-digit date, or empty when it cannot be read.
+void NormaliseDateColumn(ListaContCampo& records, int field);

@@ -1,0 +1,163 @@
+// The delimited reader of the accounting imports.
+#include "documents/tipofileimportaeol.h"
+
+#include "documents/tipofile.h"
+#include "support/scopedglobals.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Fields 1..last of a record joined by '|'.
+std::string Joined(const ContCampo& record) {
+    std::string out;
+    for (int tag = 1; tag <= record.MaxTag(); ++tag) {
+        CStringA v;
+        record.GetField(tag, v);
+        if (tag > 1) out += '|';
+        out += v.CStr();
+    }
+    return out;
+}
+
+std::vector<std::string> All(const ListaContCampo& records) {
+    std::vector<std::string> out;
+    for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
+        ContCampo r;
+        records.GetAt(i, r);
+        out.push_back(Joined(r));
+    }
+    return out;
+}
+
+struct Loaded {
+    bool ok = false;
+    char separator = 0;
+    std::vector<std::string> records;
+    std::string header;
+};
+
+Loaded LoadBytes(const std::string& bytes, bool header = false) {
+    TempDir dir;
+    TipoFile file(dir.Write("in.txt", bytes).c_str());
+    EXPECT_TRUE(file.Open(0, nullptr));
+    TipoFileImportaEOL reader;
+    reader.SetHeader(header);
+    Loaded out;
+    out.ok = reader.Load(file);
+    out.separator = reader.Separator();
+    out.records = All(reader.Records());
+    out.header = Joined(reader.Header());
+    return out;
+}
+
+pl::LocaleValues Regional(const char* listSeparator, const char* shortDate) {
+    pl::LocaleValues v;
+    v.listSeparator = listSeparator;
+    v.shortDate = shortDate;
+    return v;
+}
+
+}  // namespace
+
+TEST(TipoFileImportaEOL, LinesSeparatorsAndFields) {
+    using V = std::vector<std::string>;
+    struct Case { const char* bytes; char separator; V records; };
+    const Case cases[] = {
+        {"a\tb\r\nc\td\r\n", '\t', V{"a|b", "c|d", ""}},  // a final LF leaves an empty record
+        {"a\tb\r\nc\td", '\t', V{"a|b", "c|d"}},
+        {"", '\t', V{}},
+        {"\"x,y\";1\r\n\"p,q\";2", ';', V{"x,y|1", "p,q|2"}},  // ';' after a quote wins
+        {"a,b;c", ';', V{"a,b|c"}},                          // ';' is examined before ','
+        {"abc", '\t', V{"abc"}},
+        {";;x", ';', V{"||x"}},  // leading separators only skip field numbers
+        {"a;;b", ';', V{"a||b"}},
+        {"a;", ';', V{"a"}},
+        {"\"a\"\"b\";c", ';', V{"a\"b|c"}},
+        {"a\"\"b;c", ';', V{"a\"b|c"}},
+        {"5\" x;y", ';', V{"5\" x|y"}},
+        {"\"x;y\";z", ';', V{"x;y|z"}},
+        {"\"open;to the end", ';', V{"open;to the end"}},
+        {" a ; b ", ';', V{" a | b "}},  // blanks stay
+    };
+    for (const Case& c : cases) {
+        const Loaded got = LoadBytes(c.bytes);
+        EXPECT_TRUE(got.ok) << c.bytes;
+        EXPECT_EQ(got.separator, c.separator) << c.bytes;
+        EXPECT_EQ(got.records, c.records) << c.bytes;
+    }
+}
+
+TEST(TipoFileImportaEOL, TheRegionalListSeparatorComesFirst) {
+    ScopedUserLocale locale{Regional(",", "M/d/yyyy")};
+    ScopedSetupInternazionale regional;
+    const Loaded got = LoadBytes("a;b,c\r\n");
+    EXPECT_EQ(got.separator, ',');
+    EXPECT_EQ(got.records, (std::vector<std::string>{"a;b|c", ""}));
+}
+
+TEST(TipoFileImportaEOL, HeaderIsTheFirstNonEmptyLine) {
+    const Loaded got = LoadBytes("\r\n\nh1;h2\r\na;b\r\n\r\nc", true);
+    EXPECT_EQ(got.header, "h1|h2");
+    EXPECT_EQ(got.records, (std::vector<std::string>{"a|b", "", "c"}));
+}
+
+TEST(TipoFileImportaEOL, AGivenSeparatorIsKept) {
+    TempDir dir;
+    TipoFile file(dir.Write("in.txt", "a,b;c").c_str());
+    ASSERT_TRUE(file.Open(0, nullptr));
+    TipoFileImportaEOL reader;
+    reader.SetSeparator(',');
+    EXPECT_TRUE(reader.Load(file));
+    EXPECT_EQ(All(reader.Records()), (std::vector<std::string>{"a|b;c"}));
+}
+
+TEST(TipoFileImportaEOL, OemLinesAreConverted) {
+    TempDir dir;
+    TipoFile file(dir.Write("in.txt", "\x82t\r\n").c_str());
+    ASSERT_TRUE(file.Open(0, nullptr));
+    TipoFileImportaEOL reader;
+    reader.SetAnsi(false);
+    ASSERT_TRUE(reader.Load(file));
+    EXPECT_EQ(All(reader.Records()).front(), "\xE9t");
+}
+
+TEST(TipoFileImportaEOL, ReadErrorMakesLoadFalse) {
+    // The start of a process's memory is never mapped: the file opens, its first read fails.
+    TipoFile file("/proc/self/mem");
+    ASSERT_TRUE(file.Open(0, nullptr));
+    TipoFileImportaEOL reader;
+    EXPECT_FALSE(reader.Load(file));
+    EXPECT_EQ(reader.Records().Count(), 0u);
+}
+
+TEST(TipoFileImportaEOL, DateColumnsBecomeEightDigits) {
+    ScopedUserLocale locale{Regional(";", "dd.MM.yyyy")};
+    ScopedSetupInternazionale regional;
+    struct Case { std::vector<std::string> dates; bool ymd; std::vector<std::string> after; };
+    const Case cases[] = {
+        {{"20050312", " 20041231 ", "2005031"}, true, {"20050312", "20041231", ""}},
+        {{"", "12.03.2005", "31.02.2005", "1.4.2005"}, false, {"", "20050312", "", "20050401"}},
+        {{"99.99.2005", "12.13.2005"}, false, {"", ""}},
+    };
+    for (const Case& c : cases) {
+        ListaContCampo records;
+        for (const std::string& d : c.dates) {
+            ContCampo r;
+            r.SetField(1, "keep");
+            r.SetField(2, d.c_str());
+            records.Add(r);
+        }
+        EXPECT_EQ(IsYmdDateColumn(records, 2), c.ymd) << c.dates[0];
+        NormaliseDateColumn(records, 2);
+        std::vector<std::string> after;
+        for (const std::string& r : All(records)) {
+            EXPECT_EQ(r.substr(0, 4), "keep");
+            after.push_back(r.size() > 5 ? r.substr(5) : "");
+        }
+        EXPECT_EQ(after, c.after) << c.dates[0];
+    }
+}
