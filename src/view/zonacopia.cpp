@@ -1,5 +1,6 @@
 #include "view/zonacopia.h"
 
+#include "tables/convertabellatohtml.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
@@ -130,7 +131,15 @@ bool ZonaCopia::RenderText(CStringA& out) {
     return true;
 }
 
+// The copied block as a whole HTML document, without border or column titles.
 bool ZonaCopia::RenderHtml(CStringA& out) {
     out = CStringA();
-    return false;
+    const KDTView* view = GetView();
+    if (view == nullptr || GetTable() == nullptr) return false;
+    ConvertTabellaToHtml writer(view->GetColumns(), GetTable()->GetRows(), view->GetLanguage());
+    writer.Options().withBorder = 0;
+    writer.Options().withColumnTitles = 0;
+    writer.SetRowRange(m_topLeft.GetRow(), m_bottomRight.GetRow());
+    writer.SetColumnRange(m_topLeft.GetColumn(), m_bottomRight.GetColumn());
+    return writer.Convert(out);
 }

@@ -23,7 +23,7 @@ public:
     void ClearMark() override;
     // Cells with tabs, rows ended by line feeds when there is more than one.
     bool RenderText(CStringA& out);
-    // Needs the table's HTML writer, which the program does not have yet: false.
+    // The block as an HTML document without border and column titles; false when it could not grow.
     bool RenderHtml(CStringA& out);
 
     bool HasLeftEdge() const { return m_leftEdge; }

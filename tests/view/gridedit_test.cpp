@@ -351,6 +351,26 @@ TEST_F(GridEditTest, FitPasteGrowsASingleCellAndTakesOnlyWholeMultiples) {
     }
 }
 
+TEST_F(GridEditTest, TheCopyZoneRendersItsBlockAsHtmlWithoutBorderOrTitles) {
+    Show(3, {{"A", 10}, {"B", 11}, {"C", 12}, {"D", 13}, {"E", 14}});
+    ZonaSelezione sel(view);
+    sel.Set(Posizione(1, 2), false, false);
+    sel.SetExtent(Posizione(2, 3));
+    ZonaCopia zone(view);
+    zone.SetFromSelection(sel);
+    CStringA html;
+    ASSERT_EQ(zone.RenderFormat(html, SorgenteCopy::kFormatHtml), 1);
+    const std::string text(html.CStr());
+    std::size_t cols = 0;
+    for (std::size_t at = text.find("<COL "); at != std::string::npos; at = text.find("<COL ", at + 1)) ++cols;
+    EXPECT_EQ(cols, 5u);
+    EXPECT_EQ(text.find("BORDER"), std::string::npos);
+    EXPECT_EQ(text.find("<TH>"), std::string::npos);
+    EXPECT_NE(text.find("</COLGROUP>\r\n<TR><TD>r1c12</TD><TD>r1c13</TD></TR>\r\n"
+                        "<TR><TD>r2c12</TD><TD>r2c13</TD></TR>\r\n</TABLE>\r\n</BODY></HTML>    "),
+              std::string::npos);
+}
+
 TEST_F(GridEditTest, TheCopyZoneRendersTabbedTextAndHidesBelowTheEnd) {
     Show(3, {{"A", 10}, {"B", 11}, {"C", 12}});
     ZonaSelezione sel(view);
