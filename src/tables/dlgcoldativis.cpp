@@ -1,0 +1,155 @@
+#include "tables/dlgcoldativis.h"
+
+#include "base/loadresstring.h"
+
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kBold = 1024;
+constexpr int kSizes[] = {80, 100, 120, 140};
+constexpr u32 kSizeTexts[] = {3620, 3621, 3622, 3623};
+constexpr u32 kBoldText = 3624;
+constexpr u32 kDefaultStyleText = 3626;
+constexpr u32 kAlignmentTexts[] = {3250, 3251, 3252};
+
+// Leading blanks, a sign and the digits that follow; pos ends after the last digit read.
+bool ReadDigits(std::string_view text, size_t& pos, long long& out) {
+    bool any = false;
+    out = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (out < 100000000000LL) out = out * 10 + (text[pos] - '0');
+        any = true;
+        ++pos;
+    }
+    return any;
+}
+
+int Clamp(long long value) {
+    if (value > 2147483647LL) return 2147483647;
+    if (value < -2147483647LL) return -2147483647;
+    return static_cast<int>(value);
+}
+
+// Where the number starts, and its sign.
+size_t NumberStart(std::string_view text, bool& negative) {
+    size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    negative = pos < text.size() && text[pos] == '-';
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+    return pos;
+}
+
+}  // namespace
+
+CStringA WidthInCentimetres(int tenthsOfMm) {
+    const long long value = tenthsOfMm;
+    const long long whole = (value < 0 ? -value : value);
+    std::string text = value < 0 ? "-" : "";
+    text += std::to_string(whole / 100) + ".";
+    const long long cents = whole % 100;
+    if (cents < 10) text += "0";
+    text += std::to_string(cents) + " cm";
+    return CStringA(text);
+}
+
+int ReadCentimetres(const CStringA& text) {
+    const std::string_view view = text.View();
+    bool negative = false;
+    size_t pos = NumberStart(view, negative);
+    long long whole = 0;
+    bool any = ReadDigits(view, pos, whole);
+    long long cents = 0;
+    if (pos < view.size() && view[pos] == '.') {
+        ++pos;
+        // Only two decimals count: the rest would be below a tenth of a millimetre.
+        for (int i = 0; i < 2; ++i) {
+            cents *= 10;
+            if (pos < view.size() && view[pos] >= '0' && view[pos] <= '9') {
+                cents += view[pos++] - '0';
+                any = true;
+            }
+        }
+    }
+    if (!any) return 0;
+    const long long value = whole * 100 + cents;
+    return Clamp(negative ? -value : value);
+}
+
+int ReadLeadingInt(const CStringA& text) {
+    const std::string_view view = text.View();
+    bool negative = false;
+    size_t pos = NumberStart(view, negative);
+    long long value = 0;
+    if (!ReadDigits(view, pos, value)) return 0;
+    return Clamp(negative ? -value : value);
+}
+
+DlgColDatiVis::DlgColDatiVis(pl::TWindow* parent, const TipoColonna& column)
+    : KelDialogWindow(parent, kTemplateId), m_column(column) {
+    SetHelpId(kHelpId);
+}
+
+void DlgColDatiVis::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    if (pl::TControl* align = GetControl(kAlignmentId)) {
+        align->ClearList();
+        for (u32 id : kAlignmentTexts) AddListString(align, LoadResString(id));
+        align->SetSelIndex(m_column.GetAlignment());
+    }
+    SetItemText(kNameId, m_column.GetName());
+    SetItemText(kXmlNameId, m_column.GetXmlName());
+    SetItemText(kHeaderId, m_column.GetHeader());
+    SetItemText(kHeader2Id, m_column.GetHeader2());
+    SetItemText(kDescriptionId, m_column.GetDescription());
+    SetItemText(kFormatId, m_column.GetFormat());
+    SetItemText(kWidthId, WidthInCentimetres(m_column.GetDefinedWidth()));
+    CheckButton(kProtectedId, m_column.IsProtected());
+    if (m_column.IsAlwaysProtected()) EnableDlgItem(kProtectedId, false);
+    CheckButton(kVisibleId, m_column.IsVisible());
+    CheckButton(kMultiLineId, m_column.IsMultiLine());
+    FillStyles();
+}
+
+void DlgColDatiVis::FillStyles() {
+    m_styles.clear();
+    pl::TControl* combo = GetControl(kStyleId);
+    if (combo == nullptr) return;
+    combo->ClearList();
+    AddListString(combo, LoadResString(kDefaultStyleText));
+    m_styles.push_back(0);
+    const CStringA bold = LoadResString(kBoldText);
+    for (size_t i = 0; i < std::size(kSizes); ++i) {
+        const CStringA size = LoadResString(kSizeTexts[i]);
+        AddListString(combo, size);
+        m_styles.push_back(kSizes[i]);
+        AddListString(combo, CStringA(std::string(size.View()) + " " + std::string(bold.View())));
+        m_styles.push_back(kSizes[i] + kBold);
+    }
+    int select = -1;
+    for (size_t i = 0; i < m_styles.size(); ++i)
+        if (m_styles[i] == m_column.GetStyle()) select = static_cast<int>(i);
+    combo->SetSelIndex(select);
+}
+
+bool DlgColDatiVis::CanClose() {
+    m_column.SetHeader(GetItemText(kHeaderId));
+    m_column.SetHeader2(GetItemText(kHeader2Id));
+    m_column.SetName(GetItemText(kNameId), true);  // both names in identifier form
+    const CStringA xml = GetItemText(kXmlNameId);
+    if (xml.HasText()) m_column.SetXmlName(xml);
+    m_column.SetDescription(GetItemText(kDescriptionId));
+    m_column.SetFormat(GetItemText(kFormatId));
+    m_column.SetProtected(IsButtonChecked(kProtectedId));
+    if (const pl::TControl* align = GetControl(kAlignmentId)) m_column.SetAlignment(align->GetSelIndex());
+    m_column.SetVisible(IsButtonChecked(kVisibleId));
+    m_column.SetMultiLine(IsButtonChecked(kMultiLineId));
+    m_column.SetDefinedWidth(ReadCentimetres(GetItemText(kWidthId)));
+    if (const pl::TControl* style = GetControl(kStyleId)) {
+        const int sel = style->GetSelIndex();
+        if (sel >= 0 && sel < static_cast<int>(m_styles.size())) m_column.SetStyle(m_styles[static_cast<size_t>(sel)]);
+    }
+    return true;
+}
