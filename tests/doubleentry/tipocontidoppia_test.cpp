@@ -2,6 +2,7 @@
 #include "support/doubleentrykinds.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
+#include "platform/scopedinstall.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/tipocontidoppia.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,11 +58,8 @@ protected:
             row.SetFieldText(52, CStringA(a.currencyOpen));  // no movement yet
             list.AddRow(row);
         }
-        previous = SetMsgMgr(&messages);
+        installedMessages.emplace(&messages);
         messages.SetShowDialogs(false);  // the checks are read from the list
-    }
-    void TearDown() override {
-        if (previous != nullptr || GetMsgMgr() == &messages) SetMsgMgr(previous);
     }
     TipoContiDoppia Read(int index) {
         TipoContiDoppia record(index);
@@ -87,7 +86,7 @@ protected:
     KelCartella doc;
     ContDoppiaBase* kind = nullptr;
     MsgMgr messages;
-    MsgMgr* previous = nullptr;
+    std::optional<ScopedInstall<MsgMgr>> installedMessages;  // from the end of SetUp
 };
 
 }  // namespace

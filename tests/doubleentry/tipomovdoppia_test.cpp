@@ -2,6 +2,7 @@
 #include "support/doubleentrykinds.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
+#include "platform/scopedinstall.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/tipomovdoppia.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,11 +62,8 @@ protected:
         base.DataFine = "20251231";
         base.DataMaxBloccoRegistrazioni = "20250630";
         base.DataRegistrazioneObbligatoria = 1;
-        previous = SetMsgMgr(&messages);
+        installedMessages.emplace(&messages);
         messages.SetShowDialogs(false);  // the checks are read from the list
-    }
-    void TearDown() override {
-        if (GetMsgMgr() == &messages) SetMsgMgr(previous);
     }
     TipoMovDoppia Read(TipoRiga row) {
         TipoMovDoppia record(4);
@@ -84,7 +83,7 @@ protected:
     KelCartella doc;
     ContDoppiaBase* kind = nullptr;
     MsgMgr messages;
-    MsgMgr* previous = nullptr;
+    std::optional<ScopedInstall<MsgMgr>> installedMessages;  // from the end of SetUp
 };
 
 }  // namespace
