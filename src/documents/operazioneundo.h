@@ -50,6 +50,8 @@ public:
     KelDataView* GetView() const { return m_view; }
     Posizione GetCursor() const { return m_cursor; }
     bool GetSavedModified() const { return m_modified != 0; }
+    // For a step recorded after its change, which knows the flag of before.
+    void SetSavedModified(bool modified) { m_modified = modified ? 1 : 0; }
     bool IsInverse() const { return m_isInverse != 0; }
     OperazioneUndo* GetInverse() const { return m_inverse.get(); }
     RigaList& GetSavedRows() { return *m_savedRows; }

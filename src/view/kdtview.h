@@ -21,6 +21,8 @@
 #include <vector>
 
 class Cursore;
+struct DefStrutDatiExport;
+class TipoFileExport;
 class WindowPosizione;
 class ZonaCopia;
 class ZonaSelezione;
@@ -134,6 +136,10 @@ public:
     void SetCursorCell(Posizione cell) { m_cursorCell = m_lastReported = cell; }
     Cursore& GetCursor() const { return *m_cursor; }
     ZonaSelezione& GetSelection() const { return *m_selection; }
+
+    // Text export and import of the shown table through the view's columns.
+    void ExportData();
+    void ImportData();
     ZonaCopia& GetCopyZone() const { return *m_copyZone; }
     // The cell the text-entry bar was last given, where a commit writes.
     Posizione GetEditPosition() const { return m_lastReported; }
@@ -276,6 +282,10 @@ private:
     void CmNothing() {}
     void CmEscape();
     void CmMergeFile();
+    bool MayOverwrite(const CStringA& path);
+    void StoreFileName(const CStringA& key, const CStringA& name);
+    bool WriteTextFile(const DefStrutDatiExport& values);
+    void ReadTextFile(TipoFileExport& file);
     void CmExecute();
     void ShowNeighbourTable(bool forward);
     void ShowNeighbourView(bool forward);

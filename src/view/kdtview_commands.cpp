@@ -73,6 +73,8 @@ void KDTView::BuildCommandTable() {
         .Command(CmRedoId, &V::DropThen<&V::CmRedo>)
         .Command(CmNothingId, &V::CmNothing)
         .Command(CmMergeFileId, &V::DropThen<&V::CmMergeFile>)
+        .Command(CmExportDataId, &V::DropThen<&V::ExportData>)
+        .Command(CmImportDataId, &V::DropThen<&V::ImportData>)
         .Command(CmIgnoredId, &V::CmNothing)
         .Command(CmNextTableId, &V::NextTable)
         .Command(CmPreviousTableId, &V::PreviousTable)

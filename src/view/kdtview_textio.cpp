@@ -1,0 +1,190 @@
+// The grid view's text export and import of the table it shows: every visible column of the
+// current view is a field of the file, in view order.
+#include "view/kdtview.h"
+
+#include "base/filepath.h"
+#include "base/loadresstring.h"
+#include "base/msgmgr.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/salvasicuro.h"
+#include "documents/storiaundo.h"
+#include "documents/tipofileexport.h"
+#include "platform/uihost.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
+#include "tables/tiporiga.h"
+#include "view/dlgdatitabexport.h"
+#include "view/finestradati.h"
+#include "view/zonaselezione.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+enum : int {
+    kFileExists = 3063,
+    kCaption = 3151,
+    kCannotSave = 3061,
+    kNotFound = 3059,
+    kSaving = 3114,
+    kLoading = 3113,
+};
+
+const CStringA kTableKey = "TABELLA";
+const CStringA kExportName = "Export_FileName";
+const CStringA kImportName = "Import_FileName";
+
+CStringA Decimal(int n) { return CStringA(std::to_string(n)); }
+
+RigaList* ParameterRows(KelCartella* doc) {
+    KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;
+    return basic != nullptr ? &basic->GetRows() : nullptr;
+}
+
+std::unique_ptr<TipoFileExport> MakeFile(const CStringA& path, const DefStrutDatiExport& values,
+                                         const ColonnaList& columns) {
+    std::unique_ptr<TipoFileExport> file(TipoFileExport::Create(path, values.format));
+    if (file == nullptr) return nullptr;
+    TipoColonna col;
+    for (int i = 0; columns.GetColumnAt(i, col); ++i) {
+        CampoFileExport field;
+        field.name = col.GetName();
+        field.length = col.GetFieldDef().GetMaxLength();
+        field.dataType = static_cast<i32>(col.GetFieldDef().GetType());
+        field.nonText = col.GetFieldDef().GetType() != TipoDefCampo::Text ? 1 : 0;
+        file->AddField(field);
+    }
+    return file;
+}
+
+void ReportCannotSave(const CStringA& path) {
+    if (MsgMgr* messages = GetMsgMgr()) {
+        messages->SetShowDialogs(true);
+        messages->ShowItemMessage(path, kCannotSave);
+    }
+}
+
+}  // namespace
+
+// Asks whether an existing file may be written over; true when it may, or when there is none.
+bool KDTView::MayOverwrite(const CStringA& path) {
+    if (!FileExists(path)) return true;
+    CStringA text = path;
+    text += CStringA("\n\r  ");
+    text += LoadResString(kFileExists);
+    return pl::MessageBox(m_window, text.View(), LoadResString(kCaption).View(), pl::MB_YESNO) == pl::IDYES;
+}
+
+// Stores the name the dialog confirmed; a changed name marks the table, so the document keeps it.
+void KDTView::StoreFileName(const CStringA& key, const CStringA& name) {
+    RigaList* rows = ParameterRows(GetDocument());
+    if (rows != nullptr && rows->SetParameter(name, kTableKey, Decimal(m_table->GetId()), key))
+        m_table->SetModified(true);
+}
+
+void KDTView::ExportData() {
+    DefStrutDatiExport values;
+    if (const RigaList* rows = ParameterRows(GetDocument()))
+        rows->GetParameter(values.fileName, kTableKey, Decimal(m_table->GetId()), kExportName);
+    DlgDatiTabExport dialog(m_window, values);
+    dialog.SetExportMode();
+    if (dialog.Execute() != pl::IDOK) return;
+    values = DefStrutDatiExport::InitFromDialog(dialog);
+    StoreFileName(kExportName, values.fileName);
+    if (!MayOverwrite(values.fileName) || values.format == 0) return;
+    if (!WriteTextFile(values)) ReportCannotSave(values.fileName);
+}
+
+// The rows go to a temporary file that replaces the old one only once every byte is on disk.
+bool KDTView::WriteTextFile(const DefStrutDatiExport& values) {
+    SalvaSicuro safe(values.fileName);
+    if (!safe.Begin()) return false;
+    std::unique_ptr<TipoFileExport> file = MakeFile(safe.GetTempPath(), values, m_columns);
+    if (file == nullptr || !file->OpenWrite()) return false;
+    if (values.charset == 1) file->SetAnsi(false);
+    int first = 0;
+    int last = m_table->GetRows().RowCount() - 1;
+    if (values.selectedRowsOnly != 0) {
+        first = GetSelection().GetTopLeft().GetRow();
+        last = GetSelection().GetBottomRight().GetRow();
+    }
+    const int count = m_columns.GetColumnCount();
+    std::vector<TipoColonna> columns(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) m_columns.GetColumnAt(i, columns[static_cast<std::size_t>(i)]);
+    if (values.withHeader != 0 && !file->IsFixedPosition()) {
+        for (const TipoColonna& col : columns) file->AppendField(col.GetName());
+        if (!file->WriteLine()) return false;
+    }
+    WaitToolAccess progress(last - first, kSaving);
+    WaitTool* wait = GetWaitTool();
+    CStringA value;
+    for (int r = first; r <= last; ++r) {
+        const TipoRiga* row = m_table->GetRows().RowAt(r);
+        if (row == nullptr) break;
+        if (wait != nullptr) wait->Step(1);
+        for (const TipoColonna& col : columns) {
+            row->GetFieldText(col.GetFieldNumber(), value);
+            if (file->IsFixedPosition()) file->SetFieldByName(col.GetName(), value);
+            else file->AppendField(value);
+        }
+        if (!file->WriteLine()) return false;
+    }
+    if (!file->SyncToDisk() || !file->Close()) return false;
+    return safe.Commit(false);
+}
+
+void KDTView::ImportData() {
+    DefStrutDatiExport values;
+    if (const RigaList* rows = ParameterRows(GetDocument()))
+        rows->GetParameter(values.fileName, kTableKey, Decimal(m_table->GetId()), kImportName);
+    DlgDatiTabExport dialog(m_window, values);
+    if (dialog.Execute() != pl::IDOK) return;
+    values = DefStrutDatiExport::InitFromDialog(dialog);
+    if (values.format == 0) return;
+    StoreFileName(kImportName, values.fileName);
+    if (!FileExists(values.fileName)) {
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kNotFound);
+        return;
+    }
+    std::unique_ptr<TipoFileExport> file = MakeFile(values.fileName, values, m_columns);
+    if (file == nullptr || !file->OpenRead()) {
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kNotFound);
+        return;
+    }
+    if (values.charset == 1) file->SetAnsi(false);
+    ReadTextFile(*file);
+}
+
+void KDTView::ReadTextFile(TipoFileExport& file) {
+    const bool wasModified = m_table->IsModified();
+    const int firstNew = m_table->GetRows().RowCount();
+    int records = 0;
+    CStringA path;
+    file.GetPath(path);
+    WaitToolAccess progress(GetFileSize(path), kLoading);
+    WaitTool* wait = GetWaitTool();
+    const int count = m_columns.GetColumnCount();
+    std::vector<CStringA> names(static_cast<std::size_t>(count));
+    TipoColonna col;
+    for (int i = 0; i < count; ++i)
+        if (m_columns.GetColumnAt(i, col)) names[static_cast<std::size_t>(i)] = col.GetName();
+    CStringA value;
+    while (file.ReadLine()) {
+        if (!m_table->AddEmptyRow()) break;
+        if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
+        const int row = firstNew + records++;
+        for (int i = 0; i < count; ++i)
+            if (file.GetFieldByName(names[static_cast<std::size_t>(i)], value)) SetCellTextAt(row, i, value);
+    }
+    // One step removes exactly the appended rows and gives back the modified flag of before.
+    auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, this, firstNew, records);
+    step->SetName(kUndoImport);
+    step->SetSavedModified(wasModified);
+    if (KelCartella* doc = GetDocument(); doc != nullptr && doc->GetUndoHistory() != nullptr)
+        doc->GetUndoHistory()->Push(std::move(step));
+}

@@ -1,0 +1,192 @@
+// Text export and import of the shown table through the grid's commands.
+#include "view/kdtview.h"
+
+#include "base/msgmgr.h"
+#include "documents/storiaundo.h"
+#include "support/filesizelimit.h"
+#include "support/gridwindow.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+#include "view/dlgdatitabexport.h"
+#include "view/finestradati.h"
+#include "view/kdtviewcommands.h"
+#include "view/zonaselezione.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+class TextIoTest : public ::testing::Test {
+protected:
+    TextIoTest() {
+        gw.msgMgr->SetShowDialogs(false);
+        doc.CreateBasicTable();
+    }
+
+    void Show(const std::vector<Row>& rows) {
+        table = grid::AddTable(doc, 103, "Transactions",
+                               {{"Text", 10}, {"Amount", 11, TipoDefCampo::Amount}, {"Date", 12, TipoDefCampo::Date},
+                                {"Time", 13, TipoDefCampo::Time}, {"Flag", 14, TipoDefCampo::TrueFalse},
+                                {"Count", 15, TipoDefCampo::Number}},
+                               10);
+        for (const Row& r : rows) {
+            TipoRiga row;
+            for (std::size_t i = 0; i < r.size(); ++i) row.SetFieldText(10 + static_cast<int>(i), r[i].c_str());
+            table->GetRows().AddRow(row);
+        }
+        window = gw.Open(doc);
+        view = window->ShowTable(103, -1, -1, -1);
+    }
+
+    std::vector<Row> Rows(int from = 0) const {
+        std::vector<Row> out;
+        for (int r = from; r < table->GetRows().RowCount(); ++r) {
+            Row row;
+            for (int f = 10; f <= 15; ++f) {
+                CStringA v;
+                table->GetRows().RowAt(r)->GetFieldText(f, v);
+                row.emplace_back(v.CStr());
+            }
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    // The dialog answered with these values; export mode is checked against the command.
+    void Answer(bool exportMode, const std::string& file, int format, bool oem = false, bool selected = false,
+                bool header = false, const char* expectedName = nullptr) {
+        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [=](pl::TDialog& d) {
+            EXPECT_EQ(d.GetControl(DlgDatiTabExport::kHeader)->IsWindowVisible(), exportMode);
+            if (expectedName != nullptr) {
+                EXPECT_EQ(d.GetDlgItemText(DlgDatiTabExport::kFileName), expectedName);
+            }
+            d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(file);
+            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(format - 1);
+            d.GetControl(DlgDatiTabExport::kCharset)->SetCheck(oem ? pl::BST_CHECKED : pl::BST_UNCHECKED);
+            d.GetControl(DlgDatiTabExport::kSelectedRows)->SetCheck(selected ? pl::BST_CHECKED : pl::BST_UNCHECKED);
+            d.GetControl(DlgDatiTabExport::kHeader)->SetCheck(header ? pl::BST_CHECKED : pl::BST_UNCHECKED);
+            d.Press(pl::IDOK);
+        });
+    }
+    bool Command(int id) { return window->RouteCommand(id); }
+
+    grid::GridWindow gw;
+    KelCartella doc;
+    ScriptedUi ui;
+    TempDir dir;
+    KDTabDati* table = nullptr;
+    FinestraDati* window = nullptr;
+    KDTView* view = nullptr;
+};
+
+const std::vector<Row> kFixture = {
+    {"two words", "-1234.50", "20050312", "235959", "1", "7"},
+    {"a;b,c \xE9\"", "0.05", "", "", "", ""},
+    {"", "", "20041231", "000001", "1", "-3"},
+};
+
+TEST_F(TextIoTest, EveryTypeExportsAndImportsTheRowsBack) {
+    Show(kFixture);
+    for (int format = 1; format <= 4; ++format) {
+        for (bool oem : {false, true}) {
+            const std::string path = dir.File("t" + std::to_string(format) + (oem ? "o" : "a") + ".txt");
+            Answer(true, path, format, oem);
+            ASSERT_TRUE(Command(CmExportDataId));
+            Answer(false, path, format, oem);
+            ASSERT_TRUE(Command(CmImportDataId));
+            EXPECT_EQ(Rows(3), kFixture) << format << oem;
+            ASSERT_TRUE(Command(CmUndoId));
+            ASSERT_EQ(Rows(), kFixture);
+        }
+    }
+}
+
+TEST_F(TextIoTest, SelectedRowsGoWithEveryColumnAndAHeaderLine) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 7; ++i) rows.push_back({"t" + std::to_string(i), "", "", "", "", std::to_string(i)});
+    Show(rows);
+    view->GetSelection().Set(Posizione(3, 1), false, false);
+    view->GetSelection().SetExtent(Posizione(5, 2));
+    const std::string path = dir.File("sel.txt");
+    Answer(true, path, 1, false, true, true);
+    ASSERT_TRUE(Command(CmExportDataId));
+    EXPECT_EQ(ReadFileBytes(path), "TEXT\tAMOUNT\tDATE\tTIME\tFLAG\tCOUNT\r\n"
+                                   "t3\t0\t0\t0\t0\t3\r\nt4\t0\t0\t0\t0\t4\r\nt5\t0\t0\t0\t0\t5\r\n");
+    // The fixed type never gets a header.
+    Answer(true, path, 3, false, true, true);
+    ui.host.AnswerMessageBox(pl::IDYES);
+    ASSERT_TRUE(Command(CmExportDataId));
+    EXPECT_EQ(ReadFileBytes(path).size(), 3u * (6 * 100));
+}
+
+TEST_F(TextIoTest, ImportAppendsOneUndoStepAndReportsRefusedCells) {
+    Show({{"kept", "", "", "", "", ""}});
+    table->SetModified(false);
+    const std::string path = dir.Write("in.txt", "x\t1.5\t31.02.2005\r\nText\tAmount\r\n\r\ny\tabc\t20050101");
+    Answer(false, path, 1);
+    ASSERT_TRUE(Command(CmImportDataId));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""},
+                                        {"x", "1.50", "", "", "", ""},
+                                        {"Text", "", "", "", "", ""},
+                                        {"", "", "", "", "", ""},
+                                        {"y", "", "20050101", "", "", ""}}));
+    ASSERT_GE(gw.msgMgr->GetMessageCount(), 1);
+    const std::string message = gw.msgMgr->GetMessage(gw.msgMgr->GetMessageCount() - 1)->text.CStr();
+    EXPECT_NE(message.find("Invalid date"), std::string::npos) << message;
+    EXPECT_TRUE(table->IsModified());
+    ASSERT_TRUE(Command(CmUndoId));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""}}));
+    EXPECT_FALSE(table->IsModified());
+    // An empty file still leaves a step, which removes nothing.
+    Answer(false, dir.Write("empty.txt", ""), 1);
+    ASSERT_TRUE(Command(CmImportDataId));
+    ASSERT_TRUE(Command(CmUndoId));
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(TextIoTest, FileNamesAreKeptPerTableAndDirection) {
+    Show(kFixture);
+    const std::string out = dir.File("out.txt");
+    Answer(true, out, 2, false, false, false, "");
+    ASSERT_TRUE(Command(CmExportDataId));
+    Answer(true, out, 2, false, false, false, out.c_str());
+    ui.host.AnswerMessageBox(pl::IDNO);  // not written over
+    ASSERT_TRUE(Command(CmExportDataId));
+    Answer(false, dir.File("missing.txt"), 2, false, false, false, "");
+    ASSERT_TRUE(Command(CmImportDataId));
+    EXPECT_EQ(std::string(gw.msgMgr->GetLast().CStr()), "File not found: Cannot load");
+    EXPECT_EQ(Rows().size(), kFixture.size());
+    CStringA stored;
+    ASSERT_TRUE(doc.GetBasicTable()->GetRows().GetParameter(stored, "TABELLA", "103", "Import_FileName"));
+    EXPECT_EQ(std::string(stored.CStr()), dir.File("missing.txt"));
+    ASSERT_TRUE(doc.GetBasicTable()->GetRows().GetParameter(stored, "TABELLA", "103", "Export_FileName"));
+    EXPECT_EQ(std::string(stored.CStr()), out);
+}
+
+TEST_F(TextIoTest, AFullDiskKeepsTheOldFileAndSaysSo) {
+    Show(kFixture);
+    const std::string path = dir.Write("old.txt", "old");
+    Answer(true, path, 1);
+    ui.host.AnswerMessageBox(pl::IDYES);
+    ui.host.AnswerDialog(4015, pl::IDOK);  // shown even with message dialogs off
+    {
+        FileSizeLimit limit(20);
+        ASSERT_TRUE(Command(CmExportDataId));
+    }
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_NE(std::string(gw.msgMgr->GetLast().CStr()).find("Error: saving to disk not possible"), std::string::npos)
+        << gw.msgMgr->GetLast().CStr();
+    EXPECT_NE(std::string(gw.msgMgr->GetLast().CStr()).find(path), std::string::npos);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, (std::vector<std::string>{"old.txt"}));
+}
+
+}  // namespace
