@@ -140,6 +140,8 @@ public:
     // Text export and import of the shown table through the view's columns.
     void ExportData();
     void ImportData();
+    // True when the file was written.
+    bool ExportHtml();
     ZonaCopia& GetCopyZone() const { return *m_copyZone; }
     // The cell the text-entry bar was last given, where a commit writes.
     Posizione GetEditPosition() const { return m_lastReported; }
@@ -282,6 +284,7 @@ private:
     void CmNothing() {}
     void CmEscape();
     void CmMergeFile();
+    void CmExportHtml();
     bool MayOverwrite(const CStringA& path);
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);

@@ -74,6 +74,7 @@ void KDTView::BuildCommandTable() {
         .Command(CmNothingId, &V::CmNothing)
         .Command(CmMergeFileId, &V::DropThen<&V::CmMergeFile>)
         .Command(CmExportDataId, &V::DropThen<&V::ExportData>)
+        .Command(CmExportHtmlId, &V::DropThen<&V::CmExportHtml>)
         .Command(CmImportDataId, &V::DropThen<&V::ImportData>)
         .Command(CmIgnoredId, &V::CmNothing)
         .Command(CmNextTableId, &V::NextTable)
