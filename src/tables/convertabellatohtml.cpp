@@ -9,6 +9,7 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -147,7 +148,9 @@ bool ConvertTabellaToHtml::WriteRows(CStringA& out) {
             line += cell;
         }
         Add(line, "</TR>\r\n");
-        if (out.Length() + line.Length() >= out.Capacity() && !out.Reserve(out.Capacity() + line.Length() + kGrowBy))
+        // Doubling keeps a large table's text from being copied once per step of growth.
+        if (out.Length() + line.Length() >= out.Capacity() &&
+            !out.Reserve(std::max(out.Capacity() * 2, out.Length() + line.Length() + kGrowBy)))
             return false;
         const u32 before = out.Length();
         if (!out.Append(line) || out.Length() != before + line.Length()) return false;
