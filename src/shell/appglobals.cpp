@@ -27,6 +27,7 @@
 #include "tables/stileriga.h"
 #include "view/infolist.h"
 #include "view/sorgentecopy.h"
+#include "view/statoricerca.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ AppGlobals::AppGlobals() {
     m_waitTool = InstallIfMissing(GetWaitTool());
     if (GetServiziReportContDoppia() == nullptr)
         m_reports = std::make_unique<ScopedInstall<ServiziReportContDoppia>>(std::make_unique<ReportContDoppia>());
+    m_search = InstallIfMissing(GetStatoRicerca());
     m_previousRowsLookup = ParametriDlg::SetParameterRowsLookup(&BasicTableRows);
 }
 
@@ -110,6 +112,7 @@ AppGlobals::~AppGlobals() {
     m_guard.reset();
     m_waitTool.reset();
     m_reports.reset();
+    m_search.reset();
     m_kinds.reset();
 }
 

@@ -33,6 +33,7 @@ class ServiziReportContDoppia;
 class ShBaseClient;
 class ShBaseFrame;
 class StackNotifyChange;
+class StatoRicerca;
 class StileBase;
 class StiliList;
 class Vt2App;
@@ -71,6 +72,7 @@ private:
     Slot<StackNotifyChange> m_guard;
     Slot<WaitTool> m_waitTool;
     Slot<ServiziReportContDoppia> m_reports;
+    Slot<StatoRicerca> m_search;
     RigaList* (*m_previousRowsLookup)(OsservaTab*) = nullptr;
 };
 

@@ -27,6 +27,10 @@ public:
     void SetListId(i32 id) { m_listId = id; }
     i32 GetExtra() const { return m_extra; }
     void SetExtra(i32 extra) { m_extra = extra; }
+    // The rows' order before the last sort is kept in their system field 3; not saved.
+    bool IsOrderSaved() const { return m_orderSaved; }
+    void SetOrderSaved(bool on) { m_orderSaved = on; }
+    static constexpr int kFieldFormerPosition = 3;
 
     void Assign(const RigaList& from);
     void AppendRows(const RigaList& from);
@@ -101,6 +105,7 @@ private:
     i32 m_tag = 0;
     i32 m_listId = 0;
     i32 m_extra = 0;
+    bool m_orderSaved = false;
 };
 
 using TipoRigaLock = LockDi<TipoRiga>;

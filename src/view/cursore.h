@@ -49,6 +49,7 @@ public:
     const CStringA& GetEntryText() const { return m_entryText; }
     const CStringA& GetStoredText() const { return m_storedText; }
     const TipoColonna& GetColumnCopy() const { return m_column; }
+    const TipoRiga& GetRowCopy() const { return m_row; }
 
     // False when there is nothing to draw (no rows, no columns, the cell out of sight).
     bool ComputeRect();

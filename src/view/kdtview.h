@@ -34,6 +34,7 @@ class RigaList;
 class StileRiga;
 class StoriaUndo;
 class TipoRiga;
+struct StruFindReplace;
 
 class KDTView : public KelDataView, public KelCursorView {
 public:
@@ -214,6 +215,52 @@ public:
     bool SetCellTextAt(int row, int columnIndex, const CStringA& text);
     bool HasProtectedColumns(int fromIndex, int toIndex) const;
 
+    // --- the grid's operations: clipboard and undo, rows, search, sorting and styles -------
+    bool Undo();
+    bool Redo();
+    bool Copy();
+    bool Paste();  // from the program's copy source, else from the clipboard's text
+    bool PasteFromCopySource();
+    bool PasteFromClipboard();
+    bool Cut();  // also Delete
+    void EditViews();
+    // The rows from the selection's top row to work on; 0 when cancelled.
+    int AskRowCount(int& start, int promptId, int helpId, int max);
+    void InsertRows(bool after, bool ask);
+    void AddOneRow();  // Ctrl+Enter: one row below the selection, the cursor on it
+    void CopyRows();
+    void PasteRows(bool after);
+    void DeleteRows();
+    void DuplicateRows();
+    void ProtectRows(bool protect);
+    bool CopyRowsToMemorized();
+    bool CopyRowsFromMemorized();
+    bool ShowMemorizedLines();
+    void GoToOriginalRow();
+    void CopyToSelections();
+    void Search();
+    void SearchNext();
+    void Replace();
+    void GoToRow();
+    bool SearchRange(StruFindReplace& request, bool noWrap);
+    bool SearchBlock(Posizione from, Posizione to, StruFindReplace& request);
+    void ExtractRows();
+    void SortRows();
+    void RestoreSort();
+    void SetRowSize(int size);
+    void SetRowStyle(int style);
+    void SetRowBold(bool bold);
+    void SetRowItalic(bool italic);
+    void StyleAsDefault();
+    void CalculateRowHeight();
+    void CalculateAllRowHeights();
+    bool CopyFromAbove();
+    void SetUpFields();
+    // Puts the operations' commands into the grid's response table.
+    static void AddOperationCommands(pl::TResponseTable<KDTView>& table);
+    void EnableSearchNext(pl::TCommandEnabler& ce);
+    void EnableRestoreSort(pl::TCommandEnabler& ce);
+
     // --- painting ---------------------------------------------------------------------------
     void PaintCorner(pl::TDC& dc);
     void PaintColumnTitles(pl::TDC& dc, const pl::TRect& update);
@@ -292,4 +339,6 @@ private:
     void CmExecute();
     void ShowNeighbourTable(bool forward);
     void ShowNeighbourView(bool forward);
+    // The grid's operations, with the copy mark dropped first where the command asks it.
+    void CmOperation(int id);
 };

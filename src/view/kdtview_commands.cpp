@@ -85,6 +85,7 @@ void KDTView::BuildCommandTable() {
         .Command(CmEditInDialogId, &V::EditCellInDialog)
         .Command(CmEscapeId, &V::CmEscape)
         .Command(CmExecuteId, &V::CmExecute);
+    AddOperationCommands(t);
     // The cursor's moves and the selection's extensions; Ctrl+Left and Ctrl+Right (and with
     // Shift) are the text-entry bar's alone.
     for (const int id : {2523, 2525, 2527, 2528, 2529, 2530, 2531, 2532, 2533, 2534, 2535, 2536,

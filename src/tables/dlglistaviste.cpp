@@ -1,0 +1,106 @@
+#include "tables/dlglistaviste.h"
+
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+
+DlgListaViste::DlgListaViste(pl::TWindow* parent, const KDTabDati* table)
+    : KelDialogWindow(parent, kTemplateId), m_views(table->GetViews()),
+      m_tableName(table->GetName()), m_tableXmlName(table->GetXmlName()) {
+    SetHelpId(kHelpId);
+}
+
+bool DlgListaViste::Find(pl::TEventInfo& ev) {
+    using Self = DlgListaViste;
+    static const auto table = pl::TResponseTable<Self>()
+                                  .Command(kSelectId, &Self::CmSelectView)
+                                  .Notify(kListId, pl::LBN_SELCHANGE, &Self::ShowSelected)
+                                  .Notify(kListId, pl::LBN_DBLCLK, &Self::CmDoubleClick)
+                                  .Notify(kNameId, pl::EN_KILLFOCUS, &Self::StoreSelected);
+    return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
+}
+
+void DlgListaViste::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    SetItemText(kTableNameId, m_tableName);
+    SetItemText(kTableXmlNameId, m_tableXmlName);
+    EnableDlgItem(kSystemId, false);
+    int current = 0;
+    for (int i = 0; i < m_views.GetViewCount(); ++i)
+        if (m_views.GetViewIdAt(i) == m_views.GetCurrentViewId()) current = i;
+    FillList(current);
+    ShowSelected();
+}
+
+// One line per view, the current one marked with "*".
+void DlgListaViste::FillList(int select) {
+    pl::TControl* list = GetControl(kListId);
+    if (list == nullptr) return;
+    list->ClearList();
+    for (int i = 0; i < m_views.GetViewCount(); ++i) {
+        const int id = m_views.GetViewIdAt(i);
+        CStringA name;
+        m_views.GetViewName(id, name);
+        CStringA line(id == m_views.GetCurrentViewId() ? "*" : " ");
+        line += name;
+        AddListString(list, line);
+    }
+    if (select >= 0) list->SetSelIndex(select);
+}
+
+int DlgListaViste::SelectedViewId() const {
+    const pl::TControl* list = GetControl(kListId);
+    if (list == nullptr || list->GetSelIndex() < 0) return 0;
+    return m_views.GetViewIdAt(list->GetSelIndex());
+}
+
+void DlgListaViste::ShowSelected() {
+    m_shownId = SelectedViewId();
+    if (m_shownId < 1) return;
+    ColonnaList view;
+    m_views.GetView(view, m_shownId);
+    SetItemText(kNameId, view.GetName());
+    CheckButton(kVisibleId, view.IsVisible());
+    CheckButton(kSystemId, view.IsSystemView());
+}
+
+// The name and the visible flag go back into the view the controls were showing.
+void DlgListaViste::StoreSelected() {
+    if (m_shownId < 1) return;
+    ColonnaList view;
+    m_views.GetView(view, m_shownId);
+    const CStringA name = GetItemText(kNameId);
+    const bool visible = IsButtonChecked(kVisibleId);
+    if (name == view.GetName() && visible == view.IsVisible()) return;
+    view.SetName(name, false);
+    view.SetVisible(visible);
+    m_views.StoreView(view);
+    MakeCurrent(m_views.GetCurrentViewId());  // the active columns follow the current view
+    const pl::TControl* list = GetControl(kListId);
+    FillList(list != nullptr ? list->GetSelIndex() : -1);
+}
+
+void DlgListaViste::CmSelectView() {
+    StoreSelected();
+    const int id = SelectedViewId();
+    if (id < 1) return;
+    MakeCurrent(id);
+    const pl::TControl* list = GetControl(kListId);
+    FillList(list != nullptr ? list->GetSelIndex() : -1);
+}
+
+void DlgListaViste::CmDoubleClick() {
+    CmSelectView();
+    if (SelectedViewId() >= 1) EndDialog(pl::IDOK);
+}
+
+void DlgListaViste::MakeCurrent(int id) {
+    ColonnaList view;
+    m_views.GetView(view, id);
+    m_views.StoreView(view);
+    m_views.SetCurrentView(id);
+}
+
+bool DlgListaViste::CanClose() {
+    StoreSelected();
+    return true;
+}

@@ -1,0 +1,44 @@
+// The views of one table: which view is current, each view's name and whether it is shown.
+// The dialog edits a copy, which the caller takes back after OK. Adding, deleting and the
+// page format of a view are not offered yet: their buttons do nothing.
+#pragma once
+#include "base/keldialogwindow.h"
+#include "tables/tipovistelist.h"
+
+class KDTabDati;
+
+class DlgListaViste : public KelDialogWindow {
+public:
+    static constexpr int kTemplateId = 4034;
+    static constexpr int kHelpId = 2227;
+    static constexpr int kListId = 20;
+    static constexpr int kNameId = 27;
+    static constexpr int kVisibleId = 26;
+    static constexpr int kSystemId = 28;
+    static constexpr int kSelectId = 25;
+    static constexpr int kTableNameId = 29;
+    static constexpr int kTableXmlNameId = 30;
+
+    DlgListaViste(pl::TWindow* parent, const KDTabDati* table);
+    const TipoVisteList& GetViews() const { return m_views; }
+
+    bool Find(pl::TEventInfo& ev) override;
+
+protected:
+    void SetupWindow() override;
+    bool CanClose() override;
+
+private:
+    int SelectedViewId() const;
+    void FillList(int select);
+    void ShowSelected();
+    void StoreSelected();
+    void MakeCurrent(int id);
+    void CmSelectView();
+    void CmDoubleClick();
+
+    TipoVisteList m_views;
+    CStringA m_tableName;
+    CStringA m_tableXmlName;
+    int m_shownId = 0;  // the view whose name and flags the controls hold
+};

@@ -1,0 +1,64 @@
+// What the grid view's operations share: refusals told for the view's table without a
+// position, the progress steps and the document's undo history.
+#pragma once
+#include "base/msgmgr.h"
+#include "base/posizione.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "tables/kdtabdati.h"
+#include "view/kdtview.h"
+
+#include <memory>
+
+namespace gridops {
+
+// Messages of the grid's refusals.
+enum : int {
+    kMsgBlocksDiffer = 3011,
+    kMsgBeyondTable = 3012,
+    kMsgProtectedCell = 3013,
+    kMsgProtectedBlock = 3014,
+    kMsgProtectedRows = 3015,
+    kMsgLockedRows = 3016,
+    kMsgNotFound = 3018,
+    kMsgProtectedTable = 3019,
+    kLabelCopyRows = 3141,
+    kLabelDeleteRows = 3143,
+    kLabelRedoRows = 3144,
+    kLabelPleaseWait = 3145,
+};
+
+inline void Tell(KDTabDati* table, int id) {
+    if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessageAt(table, id, Posizione(-1, -1));
+}
+
+inline void Step() {
+    if (WaitTool* tool = GetWaitTool()) tool->Step(1);
+}
+
+inline StoriaUndo* History(const KDTView& view) {
+    KelCartella* doc = view.GetDocument();
+    return doc != nullptr ? doc->GetUndoHistory() : nullptr;
+}
+
+// Whether the document's history keeps steps at all.
+inline bool KeepsSteps(const KDTView& view) {
+    StoriaUndo* history = History(view);
+    return history != nullptr && history->IsEnabled();
+}
+
+inline std::unique_ptr<OperazioneUndo> NewStep(KDTView& view, int kind, int start, int count,
+                                               int name) {
+    auto step = std::make_unique<OperazioneUndo>(kind, &view, start, count);
+    step->SetName(name);
+    return step;
+}
+
+inline void Push(const KDTView& view, std::unique_ptr<OperazioneUndo> step) {
+    if (step == nullptr) return;
+    if (StoriaUndo* history = History(view)) history->Push(std::move(step));
+}
+
+}  // namespace gridops

@@ -1,0 +1,232 @@
+// The grid view's find, replace and go to. The request is one for the whole program: each
+// Search or Replace starts from the last one and leaves its own, and Search next repeats it
+// in whatever view it is given.
+#include "view/kdtview.h"
+
+#include "base/keldialogwindow.h"
+#include "platform/text.h"
+#include "tables/dlgfindreplaceprendidati.h"
+#include "tables/rigalist.h"
+#include "tables/strufindreplace.h"
+#include "tables/strurighesort.h"
+#include "tables/tiporiga.h"
+#include "view/cursore.h"
+#include "view/finestradati.h"
+#include "view/gridops.h"
+#include "view/statoricerca.h"
+#include "view/zonaselezione.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace gridops;
+
+namespace {
+
+// The confirmation of one replacement (template 4032): the cell as it stands and an editable
+// replacement; 0 Cancel, 1 Find (skip), 2 Replace, 3 Replace all.
+class ConfermaSostituzione : public KelDialogWindow {
+public:
+    static constexpr int kTemplateId = 4032;
+    explicit ConfermaSostituzione(pl::TWindow* parent) : KelDialogWindow(parent, kTemplateId) {
+        SetHelpId(2206);
+    }
+    void SetCellText(const CStringA& text) { m_cellText = text; }
+    void SetReplaceText(const CStringA& text) { m_replaceText = text; }
+    const CStringA& GetReplaceText() const { return m_replaceText; }
+
+    bool Find(pl::TEventInfo& ev) override {
+        using Self = ConfermaSostituzione;
+        static const auto table = pl::TResponseTable<Self>()
+                                      .Command(23, &Self::CmFind)
+                                      .Command(25, &Self::CmReplace)
+                                      .Command(24, &Self::CmReplaceAll);
+        return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
+    }
+
+protected:
+    void SetupWindow() override {
+        KelDialogWindow::SetupWindow();
+        SetItemText(21, m_cellText);
+        SetItemText(22, m_replaceText);
+    }
+    void CmCancel() override { EndDialog(0); }
+
+private:
+    void CmFind() { Close(1); }
+    void CmReplace() { Close(2); }
+    void CmReplaceAll() { Close(3); }
+    void Close(int result) {
+        m_replaceText = GetItemText(22);
+        EndDialog(result);
+    }
+
+    CStringA m_cellText;
+    CStringA m_replaceText;
+};
+
+void NotFound(KDTabDati* table, const CStringA& findText) {
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->ShowItemMessageAt(table, findText, kMsgNotFound, Posizione(-1, -1));
+}
+
+void* PassWord(u32 pass) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(pass)); }
+
+}  // namespace
+
+// Most cells hold no match: they are turned down on a reused buffer, and only a cell that
+// holds the key is judged by the request's own rule.
+bool KDTView::SearchBlock(Posizione from, Posizione to, StruFindReplace& request) {
+    const std::string_view key = request.key.View();
+    if (key.empty()) return false;
+    std::vector<int> fields;
+    for (int c = from.GetColumn(); c <= to.GetColumn(); ++c) {
+        int field = 0;
+        m_columns.GetFieldNumberAt(c, field);
+        fields.push_back(field);
+    }
+    if (fields.empty()) return false;
+    const RigaList& rows = m_table->GetRows();
+    std::string cell;
+    for (int r = std::max(from.GetRow(), 0); r <= to.GetRow(); ++r) {
+        const TipoRiga* row = rows.RowAt(r);
+        if (row == nullptr) return false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            ReadFieldText(row->GetFieldStore(), fields[i], cell);
+            if (cell.size() < key.size()) continue;
+            if (request.ignoreCase) pl::CharUpperBuff(cell.data(), cell.size());
+            if (memmem(cell.data(), cell.size(), key.data(), key.size()) == nullptr) continue;
+            if (!request.MatchCell(row->FieldText(fields[i]))) continue;
+            request.lastMatch = Posizione(r, from.GetColumn() + static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+// From the current position to the range's end, then (wrapping) from its start; the current
+// cell itself comes last, so a single match is found again by every search.
+bool KDTView::SearchRange(StruFindReplace& request, bool noWrap) {
+    const Posizione s = request.areaFirst, e = request.areaLast, c = request.start;
+    if (SearchBlock(c, Posizione(c.GetRow(), e.GetColumn()), request)) return true;
+    if (SearchBlock(Posizione(c.GetRow() + 1, s.GetColumn()), e, request)) return true;
+    if (noWrap) return false;
+    if (SearchBlock(s, Posizione(c.GetRow() - 1, e.GetColumn()), request)) return true;
+    return SearchBlock(Posizione(c.GetRow(), s.GetColumn()), c, request);
+}
+
+namespace {
+
+// A new request from the cursor cell's text, with the options of the last one.
+StruFindReplace NewRequest(const KDTView& view, bool replace) {
+    const StruFindReplace last = GetFindReplace();
+    StruFindReplace request(view.GetTabDati()->GetId(), replace);
+    request.wholeWords = last.wholeWords;
+    request.ignoreCase = last.ignoreCase;
+    request.findHistory = last.findHistory;
+    request.replaceHistory = last.replaceHistory;
+    const Posizione cursor = view.GetCursorCell();
+    view.GetCellTextAt(cursor.GetRow(), cursor.GetColumn(), request.findText);
+    if (replace) request.replaceText = request.findText;
+    request.selectedAreaOnly = !view.GetSelection().IsSingleCell();
+    return request;
+}
+
+// The selected block, or the whole view.
+void SetRange(const KDTView& view, StruFindReplace& request) {
+    if (request.selectedAreaOnly) {
+        request.areaFirst = view.GetSelection().GetTopLeft();
+        request.areaLast = view.GetSelection().GetBottomRight();
+    } else {
+        request.areaFirst = Posizione(0, 0);
+        request.areaLast = Posizione(view.GetRowCount() - 1, view.GetColumnCount() - 1);
+    }
+}
+
+}  // namespace
+
+void KDTView::Search() {
+    StruFindReplace request = NewRequest(*this, false);
+    DlgFindReplacePrendiDati dialog(m_window, request);
+    if (dialog.Execute() == 0) return;
+    request = dialog.GetSearch();
+    SetRange(*this, request);
+    request.start = Posizione(m_cursor->GetRow(), m_cursor->GetColumn() + 1);
+    if (SearchRange(request, false))
+        GoToCell(request.lastMatch.GetRow(), request.lastMatch.GetColumn());
+    else
+        NotFound(m_table, request.findText);
+    SetFindReplace(request);
+}
+
+void KDTView::SearchNext() {
+    StruFindReplace request = GetFindReplace();
+    if (request.selectedAreaOnly && request.table == m_table->GetId()) {
+        request.start = Posizione(request.lastMatch.GetRow(), request.lastMatch.GetColumn() + 1);
+    } else {
+        request.areaFirst = Posizione(0, 0);
+        request.areaLast = Posizione(GetRowCount() - 1, GetColumnCount() - 1);
+        request.start = Posizione(m_cursor->GetRow(), m_cursor->GetColumn() + 1);
+    }
+    if (SearchRange(request, false)) {
+        GoToCell(request.lastMatch.GetRow(), request.lastMatch.GetColumn());
+        m_cursor->Update();
+    } else {
+        NotFound(m_table, request.findText);
+    }
+    SetFindReplace(request);
+}
+
+void KDTView::Replace() {
+    const u32 pass = NextReplacePass();
+    StruFindReplace request = NewRequest(*this, true);
+    int answer = 0;
+    {
+        DlgFindReplacePrendiDati dialog(m_window, request);
+        answer = dialog.Execute();
+        if (answer == 0) return;
+        request = dialog.GetSearch();
+    }
+    SetFindReplace(request);
+    SetRange(*this, request);
+    request.start = request.areaFirst;  // from the range's first cell, not from the cursor
+    std::unique_ptr<OperazioneUndo> step;
+    if (KeepsSteps(*this))
+        step = NewStep(*this, OperazioneUndo::PutRowsBack, m_cursor->GetRow(), 0, kUndoReplace);
+    ConfermaSostituzione confirm(m_window);
+    bool found = false;
+    RigaList& rows = m_table->GetRows();
+    while (SearchRange(request, true)) {
+        found = true;
+        const Posizione at = request.lastMatch;
+        if (answer != 3) {
+            GoToCell(at.GetRow(), at.GetColumn());
+            confirm.SetCellText(request.cellText);
+            confirm.SetReplaceText(request.replacedText);
+            answer = confirm.Execute();
+            if (answer == 0) break;  // what was replaced so far stays one undo step
+            request.replacedText = confirm.GetReplaceText();
+        }
+        if (answer == 2 || answer == 3) {
+            if (IsCellProtected(at.GetRow(), at.GetColumn())) {
+                int field = 0;
+                m_columns.GetFieldNumberAt(at.GetColumn(), field);
+                if (MsgMgr* messages = GetMsgMgr())
+                    messages->ShowMessageAt(m_table, kMsgProtectedCell, Posizione(at.GetRow(), field));
+            } else {
+                TipoRiga* row = rows.RowAt(at.GetRow());
+                // Each row is saved once per command, before its first change.
+                if (step != nullptr && row != nullptr && row->GetContext() != PassWord(pass)) {
+                    row->SetContext(PassWord(pass));
+                    step->SaveRow(*row, at.GetRow());
+                }
+                (void)SetCellTextAt(at.GetRow(), at.GetColumn(), request.replacedText);
+            }
+        }
+        request.start = Posizione(at.GetRow(), at.GetColumn() + 1);
+    }
+    Push(*this, std::move(step));
+    if (!found) NotFound(m_table, request.findText);
+}

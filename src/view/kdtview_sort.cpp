@@ -1,0 +1,263 @@
+// The grid view's commands that reorganise or restyle its table: extraction, sorting and the
+// restoring of the order before a sort, the row styles, the default style, row heights, the
+// copy of the row above (F4) and the set-up of the table's fields.
+#include "view/kdtview.h"
+
+#include "tables/azionitabella.h"
+#include "tables/dlglistacampi.h"
+#include "tables/dlgscegliordine.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/stileriga.h"
+#include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
+#include "view/cursore.h"
+#include "view/finestradati.h"
+#include "view/gridops.h"
+#include "view/zonaselezione.h"
+
+#include <string>
+
+using namespace gridops;
+
+namespace {
+
+void NotifyViews(KDTabDati* table, int code, int first, int second) {
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, code, first, second);
+}
+
+// A step that puts back the whole row list as it is now.
+std::unique_ptr<OperazioneUndo> RowsStep(KDTView& view, int kind, int name) {
+    auto step = NewStep(view, kind, 0, 0, name);
+    step->GetSavedRows().Assign(view.GetTabDati()->GetRows());
+    return step;
+}
+
+// The selected rows get the style newStyle gives for each row's own style; one step puts the
+// changed rows back.
+template <class Fn>
+void RestyleRows(KDTView& view, Fn newStyle) {
+    KDTabDati* table = view.GetTabDati();
+    const int top = view.GetSelection().GetTopLeft().GetRow();
+    const int bottom = view.GetSelection().GetBottomRight().GetRow();
+    std::unique_ptr<OperazioneUndo> step;
+    if (KeepsSteps(view)) step = NewStep(view, OperazioneUndo::PutRowsBack, top, 0, kUndoRowStyle);
+    {
+        WaitToolAccess progress(bottom - top + 1, kLabelPleaseWait);
+        RigaList& rows = table->GetRows();
+        for (int r = top; r <= bottom; ++r) {
+            TipoRiga* row = rows.RowAt(r);
+            if (row == nullptr) break;
+            const int style = newStyle(row->GetStyle());
+            if (style != row->GetStyle()) {
+                if (step != nullptr) step->SaveRow(*row, r);
+                row->SetStyle(style);
+            }
+            Step();
+        }
+    }
+    table->SetModified(true);
+    Push(view, std::move(step));
+    NotifyViews(table, HintTableChanged, 0, 0);
+}
+
+}  // namespace
+
+void KDTView::ExtractRows() {
+    if (m_table->IsProtected()) {
+        Tell(m_table, kMsgProtectedTable);
+        return;
+    }
+    // Any protected row of the table, selected or not: the extraction removes rows anywhere.
+    if (m_table->HasProtectedRows(0, m_table->RowCount() - 1)) {
+        Tell(m_table, kMsgProtectedRows);
+        return;
+    }
+    int field = 0;
+    m_columns.GetFieldNumberAt(m_cursor->GetColumn(), field);
+    DlgScegliPerEstrazione dialog(m_window, m_table->GetColumnList(), field);
+    if (dialog.Execute() != pl::IDOK) return;
+    AzioniTabella* kind = m_table->GetAction();
+    const int id = m_table->GetId();
+    {
+        WaitToolAccess progress(m_table->RowCount());
+        for (int r = 0; r < m_table->RowCount(); ++r) {
+            if (kind != nullptr) kind->NotifyRowChanging(id, r);
+            Step();
+        }
+    }
+    if (KeepsSteps(*this))
+        Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRowsTold, kUndoExtractRows));
+    m_table->ExtractRows(dialog.GetCondition());
+    WaitToolAccess progress(m_table->RowCount());
+    for (int r = 0; r < m_table->RowCount(); ++r) {
+        if (kind != nullptr) kind->NotifyRowChanged(id, r);
+        Step();
+    }
+}
+
+void KDTView::SortRows() {
+    StruRigheSort spec;
+    m_columns.GetFieldNumberAt(m_cursor->GetColumn(), spec.keyField[0]);
+    const int top = m_selection->GetTopLeft().GetRow(), bottom = m_selection->GetBottomRight().GetRow();
+    if (top != bottom) {
+        spec.range = 1;
+        spec.first = top;
+        spec.last = bottom;
+    }
+    DlgScegliCampiPerSort dialog(m_window, m_table->GetColumnList(), spec);
+    if (dialog.Execute() != pl::IDOK) return;
+    spec = dialog.GetSpec();
+    if (KeepsSteps(*this)) Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoSortRows));
+    RigaList& rows = m_table->GetRows();
+    const bool save = dialog.GetSaveOrder();
+    rows.SetOrderSaved(save);
+    Ring ring(rows);
+    int position = 0;
+    for (bool on = ring.First(); on; on = ring.Next(), ++position) {
+        TipoRigaLock row(ring);
+        if (row == nullptr) continue;
+        if (save)
+            row->SetFieldText(RigaList::kFieldFormerPosition, CStringA(std::to_string(position)));
+        else
+            row->RemoveField(RigaList::kFieldFormerPosition);
+    }
+    m_table->SortRows(spec);
+}
+
+void KDTView::RestoreSort() {
+    StruRigheSort spec;
+    spec.keyField[0] = RigaList::kFieldFormerPosition;
+    spec.keyKind[0] = 1;  // a number
+    spec.ascending[0] = 1;
+    if (KeepsSteps(*this))
+        Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoRestoreSort));
+    RigaList& rows = m_table->GetRows();
+    // A row added after the sort takes the position of the row above it, so the stable sort
+    // keeps it right behind that row.
+    CStringA last;
+    Ring ring(rows);
+    for (bool on = ring.First(); on; on = ring.Next()) {
+        TipoRigaLock row(ring);
+        if (row == nullptr) continue;
+        CStringA position;
+        row->GetFieldText(RigaList::kFieldFormerPosition, position);
+        if (position.HasText())
+            last = position;
+        else if (last.HasText())
+            row->SetFieldText(RigaList::kFieldFormerPosition, last);
+    }
+    m_table->SortRows(spec);
+    rows.SetOrderSaved(false);
+    rows.RemoveField(RigaList::kFieldFormerPosition);
+}
+
+void KDTView::SetRowSize(int size) {
+    const int cursor = m_cursor->GetRowCopy().GetStyle();
+    RestyleRows(*this, [&](int) {
+        return MakeStyleNumber(size, IsStyleBold(cursor), IsStyleItalic(cursor));
+    });
+}
+
+void KDTView::SetRowStyle(int style) {
+    RestyleRows(*this, [&](int) { return NormaliseStyleNumber(style); });
+}
+
+void KDTView::SetRowBold(bool bold) {
+    const int cursor = m_cursor->GetRowCopy().GetStyle();
+    RestyleRows(*this, [&](int own) {
+        return MakeStyleNumber(GetStyleSize(own), bold, IsStyleItalic(cursor));
+    });
+}
+
+void KDTView::SetRowItalic(bool italic) {
+    const int cursor = m_cursor->GetRowCopy().GetStyle();
+    RestyleRows(*this, [&](int own) {
+        return MakeStyleNumber(GetStyleSize(own), IsStyleBold(cursor), italic);
+    });
+}
+
+void KDTView::StyleAsDefault() {
+    KelCartella* doc = GetDocument();
+    if (doc == nullptr) return;
+    // Only the size: bold and italic are not part of the default.
+    doc->GetBasicData().StileDefault = GetStyleSize(m_cursor->GetRowCopy().GetStyle());
+    doc->SetModified(true);
+    if (KelWinMgr* windows = GetWinMgr())
+        windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
+}
+
+void KDTView::CalculateRowHeight() {
+    CalculateRowLines(m_selection->GetTopLeft().GetRow(), m_selection->GetBottomRight().GetRow());
+    MeasureAndLayout();
+    InvalidateGrid();
+}
+
+void KDTView::CalculateAllRowHeights() {
+    CalculateRowLines(0, GetRowCount() - 1);
+    MeasureAndLayout();
+    InvalidateGrid();
+}
+
+bool KDTView::CopyFromAbove() {
+    const int top = m_selection->GetTopLeft().GetRow(), bottom = m_selection->GetBottomRight().GetRow();
+    const int left = m_selection->GetTopLeft().GetColumn();
+    const int right = m_selection->GetBottomRight().GetColumn();
+    if (m_table->HasProtectedRows(top, bottom)) {
+        Tell(m_table, kMsgProtectedRows);
+        return false;
+    }
+    const int source = top - 1;
+    if (source < 0) return false;
+    auto step = NewStep(*this, OperazioneUndo::PutRowsBack, top, 0, kUndoEdit);
+    const RigaList& rows = m_table->GetRows();
+    for (int r = top; r <= bottom; ++r) {
+        TipoRiga before;
+        if (!m_table->GetRow(r, before)) break;
+        for (int c = left; c <= right; ++c) {
+            if (!rows.IsRowUnprotected(r) || !m_columns.IsColumnEditableAt(c)) continue;
+            CStringA text;
+            GetCellTextAt(source, c, text);
+            (void)SetCellTextAt(r, c, text);  // a refusal is told by the table
+        }
+        step->SaveRow(before, r);
+    }
+    Push(*this, std::move(step));
+    return true;
+}
+
+void KDTView::SetUpFields() {
+    int field = 0;
+    m_columns.GetFieldNumberAt(m_cursor->GetColumn(), field);
+    ColonnaList copy;
+    m_table->GetViews().GetView(copy, m_viewId);
+    int position = 0;
+    if (!copy.FindColumn(field, position)) position = 0;
+    DlgListaCampi dialog(m_window, copy, position);
+    dialog.SetDerivedTable(m_table->GetFieldDefinitionSourceId() != 0);
+    if (dialog.Execute() != pl::IDOK) return;
+    const ColonnaList& columns = dialog.GetColumns();
+    bool deletes = false;
+    for (int i = 0; i < columns.GetColumnCount(); ++i) {
+        TipoColonna column;
+        if (columns.GetColumnAt(i, column) && column.IsMarkedDeleted()) deletes = true;
+    }
+    std::unique_ptr<OperazioneUndo> step =
+        deletes ? RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoEditView)
+                : NewStep(*this, OperazioneUndo::StateOnly, 0, 0, kUndoEditView);
+    step->SetSavedViews(m_table->GetViews());
+    if (deletes) {
+        // The deleted column's data also leaves the memorized lines: the same step brings
+        // them back.
+        auto lines = NewStep(*this, OperazioneUndo::ReplaceMemorized, 0, 0, kUndoEditView);
+        lines->GetSavedRows().Assign(m_table->GetSecondRows());
+        step->SetNext(lines.release());
+    }
+    Push(*this, std::move(step));
+    m_table->SetModified(true);
+    m_table->GetViews().StoreView(columns);
+    m_table->ApplyFieldDefinitions(columns);
+    if (KelCartella* doc = GetDocument()) doc->PropagateFieldDefinitions(m_table->GetId(), columns);
+    NotifyViews(m_table, HintViewChanged, m_viewId, 0);
+}

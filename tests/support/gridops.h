@@ -1,0 +1,121 @@
+// A grid view over one table in a data window on the headless host, with the program's
+// clipboard, the find state and a text-entry bar of its own: the ground of the tests of the
+// grid's operations.
+#pragma once
+#include "base/loadresstring.h"
+#include "base/msgmgr.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "platform/clip.h"
+#include "platform/scopedinstall.h"
+#include "support/gridwindow.h"
+#include "support/scriptedui.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+#include "view/appclipboard.h"
+#include "view/cursore.h"
+#include "view/finestradati.h"
+#include "view/kdtview.h"
+#include "view/sorgentecopy.h"
+#include "view/statoricerca.h"
+#include "view/windowtestoins.h"
+#include "view/zonaselezione.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace grid {
+
+class OpsTest : public ::testing::Test {
+protected:
+    OpsTest() {
+        gw.msgMgr->SetShowDialogs(false);
+        m_previousClipboard = pl::SetClipboardHost(&clipboard);
+        m_previousOwner = SetClipboardOwner(gw.client);
+        bar = new WindowTestoIns(gw.frame.get());
+        bar->Create();
+        m_previousBar = SetTextBar(bar);
+    }
+    ~OpsTest() override {
+        SetCopySource(nullptr);
+        SetTextBar(m_previousBar);
+        SetClipboardOwner(m_previousOwner);
+        pl::SetClipboardHost(m_previousClipboard);
+    }
+
+    // Transactions 103 with columns Text (10), Note (11), Amount (12), rows "r<row>c<field>".
+    // A protectedField names a column no cell of which may be edited.
+    KDTView* Show(int rows, std::vector<Col> cols = {{"Text", 10}, {"Note", 11}, {"Amount", 12}},
+                  int protectedField = 0) {
+        table = AddTable(doc, 103, "Transactions", cols, 10);
+        FillRows(*table, rows);
+        if (protectedField != 0) {
+            TipoVisteList views = table->GetViews();
+            ColonnaList columns;
+            views.GetView(columns, 1);
+            int index = 0;
+            TipoColonna column;
+            if (columns.FindColumn(protectedField, index) && columns.GetColumnAt(index, column)) {
+                column.SetProtected(true);
+                columns.ReplaceColumn(column);
+                views.StoreView(columns);
+                table->SetViews(views);
+            }
+        }
+        table->SetPersistent(true);
+        window = gw.Open(doc);
+        view = window->ShowTable(103, -1, -1, -1);
+        return view;
+    }
+    // The block from (r1, c1) to (r2, c2), the cursor on its first cell.
+    void Select(int r1, int c1, int r2, int c2) {
+        view->GoToCell(r1, c1);
+        view->GetSelection().SetExtent(Posizione(r2, c2));
+    }
+    void SelectRows(int r1, int r2) {
+        view->GoToCell(r1, 0);
+        view->GetSelection().Set(Posizione(r1, 0), true, false);
+        view->GetSelection().SetExtent(Posizione(r2, view->GetColumnCount() - 1));
+    }
+    CStringA Cell(int row, int field) const {
+        CStringA out;
+        table->GetCellText(row, field, out);
+        return out;
+    }
+    void Command(int id) { window->RouteCommand(id); }
+    StoriaUndo& History() { return *doc.GetUndoHistory(); }
+    int Messages() const { return gw.msgMgr->GetMessageCount(); }
+    // Whether the newest message says the text of that string.
+    bool LastSays(int id) const {
+        const TipoMessaggio* last = gw.msgMgr->GetMessage(0);
+        return last != nullptr &&
+               std::string(last->text.View()).find(LoadResString(id).View()) != std::string::npos;
+    }
+    // The count box answered with a number.
+    void AnswerCount(ScriptedUi& ui, int count) {
+        ui.host.ScriptDialog(4020, [count](pl::TDialog& d) {
+            d.GetControl(11)->UserSetText(std::to_string(count));
+            d.Press(pl::IDOK);
+        });
+    }
+
+    GridWindow gw;
+    ScopedInstall<StatoRicerca> search;
+    pl::MemoryClipboard clipboard;
+    KelCartella doc;
+    KDTabDati* table = nullptr;
+    FinestraDati* window = nullptr;
+    KDTView* view = nullptr;
+    WindowTestoIns* bar = nullptr;
+
+private:
+    pl::ClipboardHost* m_previousClipboard = nullptr;
+    pl::TWindow* m_previousOwner = nullptr;
+    BarraTesto* m_previousBar = nullptr;
+};
+
+}  // namespace grid

@@ -1,0 +1,123 @@
+#include "support/gridops.h"
+
+namespace {
+
+using grid::Col;
+
+class ClipboardOps : public grid::OpsTest {};
+
+TEST_F(ClipboardOps, OneCellPastedOntoABlockFillsEveryCellAsOneUndoStep) {
+    Show(6);
+    Select(0, 0, 0, 0);
+    Command(2173);  // Ctrl+C
+    EXPECT_EQ(ClipboardGetText(), "r0c10");
+    Select(1, 0, 5, 2);
+    Command(2147);  // Ctrl+V
+    for (int r = 1; r <= 5; ++r)
+        for (int f : {10, 11, 12}) EXPECT_EQ(Cell(r, f), "r0c10") << r << " " << f;
+    ASSERT_EQ(History().CountUndo(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoPaste);
+    EXPECT_TRUE(view->Undo());
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(Cell(r, 12), "r" + std::to_string(r) + "c12");
+}
+
+TEST_F(ClipboardOps, ABlockThatDoesNotTileTheSelectionIsRefused) {
+    Show(6);
+    Select(0, 0, 1, 0);
+    Command(2173);
+    Select(2, 0, 4, 0);
+    Command(2147);
+    EXPECT_TRUE(LastSays(3011));
+    EXPECT_EQ(Cell(2, 10), "r2c10");
+    EXPECT_EQ(History().CountUndo(), 0);
+}
+
+TEST_F(ClipboardOps, APasteReadsTheCopiedCellsAsTheyStandNow) {
+    Show(3);
+    Select(0, 1, 0, 1);
+    Command(2173);
+    ASSERT_TRUE(view->SetCellTextAt(0, 1, "later"));
+    Select(2, 1, 2, 1);
+    Command(2147);
+    EXPECT_EQ(Cell(2, 11), "later");
+    EXPECT_EQ(ClipboardGetText(), "r0c11");  // the clipboard keeps what was copied
+}
+
+TEST_F(ClipboardOps, ClipboardTextFillsABlockFromTheCursor) {
+    Show(5);
+    clipboard.SetText("a\tb\nc\td\n");
+    view->GoToCell(1, 1);
+    Command(2147);
+    EXPECT_EQ(Cell(1, 11), "a");
+    EXPECT_EQ(Cell(1, 12), "b");
+    EXPECT_EQ(Cell(2, 11), "c");
+    EXPECT_EQ(Cell(2, 12), "d");
+    EXPECT_EQ(Cell(3, 11), "r3c11");  // the final line feed adds no third row
+    EXPECT_EQ(Cell(1, 10), "r1c10");
+    EXPECT_EQ(History().CountUndo(), 1);
+}
+
+TEST_F(ClipboardOps, ClipboardTextPastTheLastRowIsRefusedAndAddsNoRow) {
+    Show(3);
+    clipboard.SetText("a\nb\nc");
+    view->GoToCell(1, 0);
+    Command(2147);
+    EXPECT_TRUE(LastSays(3012));
+    EXPECT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(Cell(1, 10), "r1c10");
+}
+
+TEST_F(ClipboardOps, DeleteOverAProtectedColumnIsRefusedAndLeavesTheClipboard) {
+    Show(3, {{"Text", 10}, {"Note", 11}, {"Amount", 12}}, 11);
+    clipboard.SetText("before");
+    Select(0, 0, 1, 2);
+    Command(2550);  // Delete
+    EXPECT_TRUE(LastSays(3014));
+    EXPECT_EQ(ClipboardGetText(), "before");
+    EXPECT_EQ(Cell(0, 10), "r0c10");
+}
+
+TEST_F(ClipboardOps, DeleteCutsTheBlockToTheClipboardAndUndoBringsItBack) {
+    Show(3);
+    Select(0, 0, 1, 1);
+    Command(2550);
+    EXPECT_EQ(ClipboardGetText(), "r0c10\tr0c11\nr1c10\tr1c11\n");
+    EXPECT_EQ(Cell(0, 10), "");
+    EXPECT_EQ(Cell(1, 11), "");
+    EXPECT_EQ(Cell(1, 12), "r1c12");
+    EXPECT_EQ(GetCopySource(), nullptr);  // a later paste takes the clipboard's text
+    ASSERT_EQ(History().CountUndo(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoCut);
+    Command(2169);
+    EXPECT_EQ(Cell(0, 10), "r0c10");
+    EXPECT_EQ(Cell(1, 11), "r1c11");
+}
+
+TEST_F(ClipboardOps, EscapeDropsTheMarkSoPasteTakesTheClipboardText) {
+    Show(4);
+    Select(0, 0, 0, 0);
+    Command(2173);
+    ASSERT_NE(GetCopySource(), nullptr);
+    clipboard.SetText("typed");
+    Command(2549);  // Esc
+    EXPECT_EQ(GetCopySource(), nullptr);
+    view->GoToCell(3, 0);
+    Command(2147);
+    EXPECT_EQ(Cell(3, 10), "typed");
+}
+
+TEST_F(ClipboardOps, WithoutUndoLevelsCommandsRunAndRecordNothing) {
+    Show(3);
+    History().SetMaxLevels(0);
+    Select(0, 0, 0, 0);
+    Command(2173);
+    Select(1, 0, 1, 0);
+    Command(2147);
+    EXPECT_EQ(Cell(1, 10), "r0c10");
+    Select(2, 0, 2, 0);
+    Command(2550);
+    EXPECT_EQ(Cell(2, 10), "");
+    EXPECT_EQ(History().CountUndo(), 0);
+}
+
+}  // namespace

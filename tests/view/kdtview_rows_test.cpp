@@ -1,0 +1,169 @@
+#include "support/gridops.h"
+
+namespace {
+
+class RowOps : public grid::OpsTest {
+protected:
+    void Protect(int row, int protection) { table->GetRows().RowAt(row)->SetProtection(protection); }
+    int Protection(int row) { return table->GetRows().RowAt(row)->GetProtection(); }
+};
+
+TEST_F(RowOps, DeletingEveryRowLeavesOneEmptyRowAndUndoBringsThemBack) {
+    Show(3);
+    SelectRows(0, 2);
+    Command(2180);  // whole rows selected: no count box
+    ASSERT_EQ(table->RowCount(), 1);
+    EXPECT_EQ(Cell(0, 10), "");
+    ASSERT_EQ(History().CountUndo(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoRemoveRows);
+    Command(2169);
+    ASSERT_EQ(table->RowCount(), 4);  // the placeholder row stays behind them
+    EXPECT_EQ(Cell(0, 10), "r0c10");
+    EXPECT_EQ(Cell(2, 10), "r2c10");
+    EXPECT_EQ(Cell(3, 10), "");
+}
+
+TEST_F(RowOps, ALockedRowRefusesDeleteAndUnprotectAndIsSkippedByProtect) {
+    Show(4);
+    Protect(2, 2);
+    SelectRows(1, 3);
+    Command(2180);
+    EXPECT_TRUE(LastSays(3015));
+    EXPECT_EQ(table->RowCount(), 4);
+    Command(2183);
+    EXPECT_TRUE(LastSays(3016));
+    EXPECT_EQ(History().CountUndo(), 0);
+    Command(2182);
+    EXPECT_EQ(Protection(1), 1);
+    EXPECT_EQ(Protection(2), 2);
+    EXPECT_EQ(Protection(3), 1);
+    EXPECT_EQ(Protection(0), 0);
+    ASSERT_EQ(History().CountUndo(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoProtectRows);
+    Command(2169);
+    EXPECT_EQ(Protection(1), 0);
+    EXPECT_EQ(Protection(2), 2);
+}
+
+TEST_F(RowOps, TheCountBoxDecidesHowManyRowsAndZeroCancels) {
+    Show(5);
+    ScriptedUi ui;
+    view->GoToCell(1, 0);
+    AnswerCount(ui, 2);
+    Command(2180);
+    ASSERT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(Cell(1, 10), "r3c10");
+    AnswerCount(ui, 0);
+    Command(2180);
+    EXPECT_EQ(table->RowCount(), 3);
+    // The box offers at most the rows from the selection's top to the end.
+    ui.host.ScriptDialog(4020, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("9");
+        d.Press(pl::IDOK);  // refused: beyond the range
+        EXPECT_FALSE(d.HasEnded());
+        d.Press(pl::IDCANCEL);
+    });
+    Command(2180);
+    EXPECT_EQ(table->RowCount(), 3);
+}
+
+TEST_F(RowOps, PastedRowsArriveUnprotectedAndTheClipboardKeepsThem) {
+    Show(3);
+    Protect(0, 1);
+    SelectRows(0, 1);
+    Command(2179);  // Copy rows
+    view->GoToCell(2, 0);
+    Command(2178);  // Paste rows before row 2
+    ASSERT_EQ(table->RowCount(), 5);
+    EXPECT_EQ(Cell(2, 10), "r0c10");
+    EXPECT_EQ(Cell(3, 10), "r1c10");
+    EXPECT_EQ(Protection(2), 0);
+    EXPECT_EQ(History().GetCopiedRows().RowAt(0)->GetProtection(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoPasteRows);
+    Command(2169);
+    EXPECT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(Cell(2, 10), "r2c10");
+}
+
+TEST_F(RowOps, ACellCopyMarkEmptiesTheRowClipboardForPasteRows) {
+    Show(3);
+    SelectRows(0, 0);
+    Command(2179);
+    Select(1, 0, 1, 0);
+    Command(2173);  // a cell copy leaves the marquee
+    Command(2178);  // drops it first, and with it the copied rows
+    EXPECT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(History().GetCopiedRows().RowCount(), 0);
+}
+
+TEST_F(RowOps, DuplicateInsertsTheCopiesBelowAsOneNamedStep) {
+    Show(3);
+    Select(0, 0, 1, 0);
+    Command(2181);
+    ASSERT_EQ(table->RowCount(), 5);
+    EXPECT_EQ(Cell(2, 10), "r0c10");
+    EXPECT_EQ(Cell(3, 10), "r1c10");
+    EXPECT_EQ(Cell(4, 10), "r2c10");
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoDuplicate);
+    Command(2169);
+    EXPECT_EQ(table->RowCount(), 3);
+}
+
+TEST_F(RowOps, AProtectedTableRefusesRowChanges) {
+    Show(2);
+    table->SetProtected(true);
+    for (int id : {2177, 2180, 2181}) {
+        const int before = Messages();
+        Command(id);
+        EXPECT_GT(Messages(), before) << id;
+        EXPECT_TRUE(LastSays(3019)) << id;
+    }
+    EXPECT_EQ(table->RowCount(), 2);
+}
+
+TEST_F(RowOps, CtrlEnterAddsOneRowBelowAndMovesToItsFirstColumn) {
+    Show(3);
+    view->GoToCell(0, 2);
+    Command(2177);
+    ASSERT_EQ(table->RowCount(), 4);
+    EXPECT_EQ(Cell(1, 10), "");
+    EXPECT_EQ(view->GetCursor().GetPosition(), Posizione(1, 0));
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoInsertRows);
+    SelectRows(2, 3);
+    Command(2177);  // as many rows as the whole rows selected
+    EXPECT_EQ(table->RowCount(), 6);
+    EXPECT_EQ(Cell(4, 10), "");
+    EXPECT_EQ(Cell(5, 10), "");
+}
+
+TEST_F(RowOps, RowsFromTheMemorizedLinesGoToTheSourceEndAndUndoRemovesExactlyThem) {
+    Show(2);
+    SelectRows(0, 1);
+    EXPECT_TRUE(view->CopyRowsToMemorized());
+    EXPECT_EQ(table->GetSecondRows().RowCount(), 2);
+    ASSERT_TRUE(view->ShowMemorizedLines());
+    auto* lines = dynamic_cast<KDTView*>(window->GetCurrentView());
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->GetTabDati()->GetId(), kIdMemorizedLines);
+    lines->GoToCell(1, 0);
+    lines->GetSelection().Set(Posizione(1, 0), true, false);
+    EXPECT_TRUE(lines->CopyRowsFromMemorized());
+    ASSERT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(Cell(2, 10), "r1c10");
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoCopyRows);
+    EXPECT_TRUE(lines->Undo());
+    EXPECT_EQ(table->RowCount(), 2);
+    EXPECT_EQ(Cell(1, 10), "r1c10");
+}
+
+TEST_F(RowOps, MemorizedLinesOfATableThatIsNotSavedDoNothing) {
+    Show(2);
+    table->SetPersistent(false);
+    SelectRows(0, 0);
+    const int before = Messages();
+    EXPECT_FALSE(view->CopyRowsToMemorized());
+    EXPECT_EQ(Messages(), before);
+    EXPECT_EQ(table->GetSecondRows().RowCount(), 0);
+}
+
+}  // namespace
