@@ -7,12 +7,12 @@
 //
 // Creation order: settings (the defaults until the settings file is read), drawing resources,
 // row styles, kind table, document manager, view manager, window manager, message manager with
-// its links, change guard, progress indicator, the double-entry reports. Each is made only when
-// none is installed yet.
+// its links, change guard, progress indicator, the double-entry reports, the grid's find state.
+// Each is made only when none is installed yet.
 // Destruction order: drawing resources, row styles, document manager (the documents still open
 // go first, while the view and window managers they talk to still exist), the documents' host,
 // view manager, window manager, settings, message manager, the copy source, change guard, progress
-// indicator, the reports, kind table.
+// indicator, the reports, the find state, kind table.
 #pragma once
 #include "platform/scopedinstall.h"
 

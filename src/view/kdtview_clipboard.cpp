@@ -21,6 +21,7 @@
 #include "view/zonaselezione.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace gridops;
 
@@ -98,7 +99,8 @@ bool KDTView::PasteFromCopySource() {
             Push(*this, std::move(step));
         }
     }
-    WaitToolAccess progress(rows * columns * (right - left) * (bottom - top), kLabelPleaseWait);
+    const long long steps = 1LL * rows * columns * (right - left) * (bottom - top);
+    WaitToolAccess progress(static_cast<int>(std::min<long long>(steps, INT_MAX)), kLabelPleaseWait);
     // A block that holds the source several times receives it tile by tile.
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {

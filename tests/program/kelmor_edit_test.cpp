@@ -1,4 +1,5 @@
-// Editing a cell in the real window on the Qt host (offscreen): keys as Qt delivers them.
+// Editing and copying a cell in the real window on the Qt host (offscreen): keys as Qt
+// delivers them.
 #include "platform/qt/qthost.h"
 
 #include "documents/kelcartella.h"
@@ -21,6 +22,8 @@
 #include "view/windowtestoins.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -67,7 +70,7 @@ void Press(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers 
 
 }  // namespace
 
-TEST(KelmorEdit, TypedTextAndEnterWriteTheCellAndCtrlZTakesItBack) {
+TEST(KelmorEdit, TypedTextAndEnterWriteTheCellCtrlZTakesItBackAndCtrlCCtrlVCopyIt) {
     ConfigFolder config;
     pl::SettingsStore first(config.SettingsFile());
     first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
@@ -109,6 +112,18 @@ TEST(KelmorEdit, TypedTextAndEnterWriteTheCellAndCtrlZTakesItBack) {
     Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);
     view->GetTabDati()->GetCellText(0, 10, text);
     EXPECT_EQ(text, "old");
+
+    // Ctrl+C puts the cell on the system clipboard; Ctrl+V elsewhere writes it there.
+    view->GoToCell(0, 0);
+    Press(widget, Qt::Key_C, "\x03", Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "old");
+    view->GoToCell(0, 1);
+    Press(widget, Qt::Key_V, "\x16", Qt::ControlModifier);
+    view->GetTabDati()->GetCellText(0, 11, text);
+    EXPECT_EQ(text, "old");
+    Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // unchanged again: no question on close
+    view->GetTabDati()->GetCellText(0, 11, text);
+    EXPECT_EQ(text, "");
 
     GetFrame()->CloseWindow();
     pl::QtHost::ProcessEvents();

@@ -1,0 +1,201 @@
+#include "support/gridops.h"
+
+#include "tables/stileriga.h"
+#include "tables/tipovistelist.h"
+
+#include <vector>
+
+namespace {
+
+using grid::Col;
+
+class SortOps : public grid::OpsTest {
+protected:
+    std::vector<std::string> Column(int field) const {
+        std::vector<std::string> out;
+        for (int r = 0; r < table->RowCount(); ++r) out.emplace_back(Cell(r, field).View());
+        return out;
+    }
+    int Style(int row) { return table->GetRows().RowAt(row)->GetStyle(); }
+    bool Enabled(int id, int* check = nullptr) {
+        pl::TCommandEnabler ce(id);
+        pl::TEventInfo ev = pl::TEventInfo::ForEnabler(ce);
+        EXPECT_TRUE(view->Find(ev)) << id;
+        if (check != nullptr) *check = ce.GetCheck();
+        return ce.IsEnabled();
+    }
+};
+
+TEST_F(SortOps, ExtractionRefusesATableWithALockedRowAnywhere) {
+    Show(4);
+    table->GetRows().RowAt(3)->SetProtection(2);
+    view->GoToCell(0, 0);
+    Command(2199);  // no dialog: the strict host would fail one
+    EXPECT_TRUE(LastSays(3015));
+    EXPECT_EQ(table->RowCount(), 4);
+}
+
+TEST_F(SortOps, ExtractionKeepsTheMatchingRowsAsOneStep) {
+    Show(4);
+    ScriptedUi ui;
+    view->GoToCell(0, 1);
+    ui.host.ScriptDialog(4037, [](pl::TDialog& d) {
+        EXPECT_EQ(d.GetControl(10)->GetSelIndex(), 2);  // the cursor's column, after the empty entry
+        d.GetControl(10)->UserSelect(1);
+        d.GetControl(11)->UserSelect(7);  // "$": contains
+        d.GetControl(12)->UserSetText("r2");
+        d.Press(pl::IDOK);
+    });
+    Command(2199);
+    EXPECT_EQ(Column(10), std::vector<std::string>{"r2c10"});
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoExtractRows);
+    Command(2169);
+    EXPECT_EQ(table->RowCount(), 4);
+}
+
+TEST_F(SortOps, RestoreSortKeepsAddedRowsBehindTheirPredecessorThenIsOff) {
+    Show(3);
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    EXPECT_FALSE(Enabled(2198));
+    ui.host.ScriptDialog(4036, [](pl::TDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(24), pl::BST_CHECKED);  // the order is saved by default
+        d.Press(20);  // first key descending
+        d.Press(pl::IDOK);
+    });
+    Command(2197);
+    EXPECT_EQ(Column(10), (std::vector<std::string>{"r2c10", "r1c10", "r0c10"}));
+    EXPECT_TRUE(Enabled(2198));
+    TipoRiga added;
+    added.SetFieldText(10, "new");
+    table->InsertRow(1, added);
+    Command(2198);
+    EXPECT_EQ(Column(10), (std::vector<std::string>{"r0c10", "r1c10", "r2c10", "new"}));
+    EXPECT_EQ(Cell(0, RigaList::kFieldFormerPosition), "");
+    EXPECT_FALSE(Enabled(2198));
+}
+
+TEST_F(SortOps, ASortWithoutSavingTheOrderLeavesRestoreOff) {
+    Show(3);
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4036, [](pl::TDialog& d) {
+        d.Press(24);  // do not save
+        d.Press(20);
+        d.Press(pl::IDOK);
+    });
+    Command(2197);
+    EXPECT_EQ(Column(10).front(), "r2c10");
+    EXPECT_FALSE(Enabled(2198));
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoSortRows);
+    Command(2169);
+    EXPECT_EQ(Column(10).front(), "r0c10");
+}
+
+TEST_F(SortOps, BoldFollowsTheCursorRowAndKeepsEachRowsSize) {
+    Show(3);
+    table->GetRows().RowAt(1)->SetStyle(MakeStyleNumber(140, false, true));
+    Select(0, 0, 2, 0);
+    int check = -1;
+    Enabled(2217, &check);
+    EXPECT_EQ(check, pl::TCommandEnabler::Unchecked);  // never a mark over several rows
+    Command(2217);
+    EXPECT_EQ(Style(0), MakeStyleNumber(0, true, false));
+    EXPECT_EQ(Style(1), MakeStyleNumber(140, true, false));  // italic follows the cursor row
+    Command(2217);
+    EXPECT_FALSE(IsStyleBold(Style(0)));
+    EXPECT_FALSE(IsStyleBold(Style(2)));
+    EXPECT_EQ(History().CountUndo(), 2);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoRowStyle);
+}
+
+TEST_F(SortOps, TwelvePointsBoldDropsItalic) {
+    Show(2);
+    table->GetRows().RowAt(0)->SetStyle(MakeStyleNumber(80, false, true));
+    view->GoToCell(0, 0);
+    Command(2215);
+    EXPECT_EQ(Style(0), MakeStyleNumber(120, true, false));
+    int check = -1;
+    EXPECT_TRUE(Enabled(2213, &check));
+    EXPECT_EQ(check, pl::TCommandEnabler::Checked);
+}
+
+TEST_F(SortOps, StyleAsDefaultTakesOnlyTheSize) {
+    Show(2);
+    table->GetRows().RowAt(1)->SetStyle(MakeStyleNumber(120, true, false));
+    view->GoToCell(1, 0);
+    Command(2219);
+    EXPECT_EQ(doc.GetBasicData().StileDefault, 120);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SortOps, CopyFromAboveFillsTheSelectionButNotInTheFirstRowOrProtectedColumns) {
+    Show(4, {{"Text", 10}, {"Note", 11}}, 11);
+    view->GoToCell(0, 0);
+    Command(2551);  // F4 in the first row
+    EXPECT_EQ(History().CountUndo(), 0);
+    EXPECT_EQ(Cell(0, 10), "r0c10");
+    Select(2, 0, 3, 1);
+    Command(2551);
+    EXPECT_EQ(Cell(2, 10), "r1c10");
+    EXPECT_EQ(Cell(3, 10), "r1c10");
+    EXPECT_EQ(Cell(3, 11), "r3c11");  // protected column
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoEdit);
+    Command(2169);
+    EXPECT_EQ(Cell(3, 10), "r3c10");
+}
+
+TEST_F(SortOps, UndoingADeletedColumnBringsItsDataAndMemorizedLinesBack) {
+    Show(2);
+    table->GetSecondRows().AddRow(*table->GetRows().RowAt(0));
+    ScriptedUi ui;
+    view->GoToCell(0, 1);
+    ui.host.ScriptDialog(4035, [](pl::TDialog& d) {
+        EXPECT_EQ(d.GetControl(10)->GetSelIndex(), 1);  // the cursor's column
+        d.Press(15);                                     // delete it
+        d.Press(pl::IDOK);
+    });
+    Command(220);
+    EXPECT_EQ(Cell(0, 11), "");
+    EXPECT_EQ(table->GetSecondRows().RowAt(0)->FieldText(11), "");
+    EXPECT_EQ(view->GetColumnCount(), 2);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoEditView);
+    Command(2169);
+    EXPECT_EQ(Cell(0, 11), "r0c11");
+    EXPECT_EQ(table->GetSecondRows().RowAt(0)->FieldText(11), "r0c11");
+    EXPECT_EQ(view->GetColumnCount(), 3);
+}
+
+TEST_F(SortOps, ChoosingAndRenamingAViewIsOneStepThatUndoTakesBack) {
+    Show(2);
+    TipoVisteList views = table->GetViews();
+    ColonnaList second;
+    views.GetView(second, 1);
+    second.SetViewId(kFirstUserViewId);
+    second.SetName("Second", false);
+    views.StoreView(second);
+    views.GetView(second, 1);
+    views.StoreView(second);
+    views.SetCurrentView(1);
+    table->SetViews(views);
+    view->Refresh();
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4034, [](pl::TDialog& d) {
+        d.GetControl(20)->UserSelect(1);
+        EXPECT_EQ(d.GetDlgItemText(27), "Second");
+        d.GetControl(27)->UserSetText("Renamed");
+        d.Press(25);  // Select view
+        d.Press(pl::IDOK);
+    });
+    Command(2201);
+    EXPECT_EQ(view->GetCurrentViewId(), kFirstUserViewId);
+    CStringA name;
+    table->GetViews().GetViewName(kFirstUserViewId, name);
+    EXPECT_EQ(name, "Renamed");
+    EXPECT_TRUE(table->IsModified());
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoEditView);
+    Command(2169);
+    table->GetViews().GetViewName(kFirstUserViewId, name);
+    EXPECT_EQ(name, "Second");
+}
+
+}  // namespace
