@@ -4,8 +4,10 @@
 #include "tables/kdtabdati.h"
 
 DlgListaViste::DlgListaViste(pl::TWindow* parent, const KDTabDati* table)
-    : KelDialogWindow(parent, kTemplateId), m_views(table->GetViews()),
-      m_tableName(table->GetName()), m_tableXmlName(table->GetXmlName()) {
+    : KelDialogWindow(parent, kTemplateId),
+      m_views(table->GetViews()),
+      m_tableName(table->GetName()),
+      m_tableXmlName(table->GetXmlName()) {
     SetHelpId(kHelpId);
 }
 

@@ -30,12 +30,11 @@ DlgScegliCampiPerSort::DlgScegliCampiPerSort(pl::TWindow* parent, const ColonnaL
 
 bool DlgScegliCampiPerSort::Find(pl::TEventInfo& ev) {
     using Self = DlgScegliCampiPerSort;
-    static const auto table =
-        pl::TResponseTable<Self>()
-            .CommandRange(kAscending[0], kDescending[2], &Self::CmDirection)
-            .Notify(kKeyCombo[0], pl::CBN_SELCHANGE, &Self::CmKey1Changed)
-            .Notify(kKeyCombo[1], pl::CBN_SELCHANGE, &Self::CmKey2Changed)
-            .Notify(kKeyCombo[2], pl::CBN_SELCHANGE, &Self::CmKey3Changed);
+    static const auto table = pl::TResponseTable<Self>()
+                                  .CommandRange(kAscending[0], kDescending[2], &Self::CmDirection)
+                                  .Notify(kKeyCombo[0], pl::CBN_SELCHANGE, &Self::CmKey1Changed)
+                                  .Notify(kKeyCombo[1], pl::CBN_SELCHANGE, &Self::CmKey2Changed)
+                                  .Notify(kKeyCombo[2], pl::CBN_SELCHANGE, &Self::CmKey3Changed);
     return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
 }
 

@@ -19,7 +19,8 @@ public:
     static constexpr int kSelectedRowsId = 23;
     static constexpr int kSaveOrderId = 24;
 
-    DlgScegliCampiPerSort(pl::TWindow* parent, const ColonnaList& columns, const StruRigheSort& spec);
+    DlgScegliCampiPerSort(pl::TWindow* parent, const ColonnaList& columns,
+                          const StruRigheSort& spec);
     const StruRigheSort& GetSpec() const { return m_spec; }
     bool GetSaveOrder() const { return m_saveOrder; }
 

@@ -9,7 +9,10 @@
 RigaList::RigaList() = default;
 
 RigaList::RigaList(const RigaList& from)
-    : ListaDi<TipoRiga>(), m_tag(from.m_tag), m_listId(from.m_listId), m_extra(from.m_extra),
+    : ListaDi<TipoRiga>(),
+      m_tag(from.m_tag),
+      m_listId(from.m_listId),
+      m_extra(from.m_extra),
       m_orderSaved(from.m_orderSaved) {
     AppendRows(from);
 }

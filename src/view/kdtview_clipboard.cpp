@@ -100,7 +100,8 @@ bool KDTView::PasteFromCopySource() {
         }
     }
     const long long steps = 1LL * rows * columns * (right - left) * (bottom - top);
-    WaitToolAccess progress(static_cast<int>(std::min<long long>(steps, INT_MAX)), kLabelPleaseWait);
+    WaitToolAccess progress(static_cast<int>(std::min<long long>(steps, INT_MAX)),
+                            kLabelPleaseWait);
     // A block that holds the source several times receives it tile by tile.
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
@@ -109,8 +110,7 @@ bool KDTView::PasteFromCopySource() {
             for (int c = left + j; c <= right; c += columns) {
                 for (int r = top + i; r <= bottom; r += rows) {
                     Step();
-                    if (m_table->GetRows().IsRowUnprotected(r) &&
-                        m_columns.IsColumnEditableAt(c))
+                    if (m_table->GetRows().IsRowUnprotected(r) && m_columns.IsColumnEditableAt(c))
                         (void)SetCellTextAt(r, c, text);  // a refusal is told by the table
                 }
             }
@@ -189,7 +189,8 @@ bool KDTView::PasteFromClipboard() {
 }
 
 bool KDTView::Cut() {
-    const int top = m_selection->GetTopLeft().GetRow(), bottom = m_selection->GetBottomRight().GetRow();
+    const int top = m_selection->GetTopLeft().GetRow(),
+              bottom = m_selection->GetBottomRight().GetRow();
     const int left = m_selection->GetTopLeft().GetColumn();
     const int right = m_selection->GetBottomRight().GetColumn();
     if (m_selection->HasProtectedCells()) {

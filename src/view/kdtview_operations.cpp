@@ -24,7 +24,9 @@ void CopyFromAboveAndMove(KDTView& v) {
     if (v.CopyFromAbove()) v.GetCursor().Move(Cursore::NextEditable);
 }
 
-bool IsCursorRowBold(const KDTView& v) { return IsStyleBold(v.GetCursor().GetRowCopy().GetStyle()); }
+bool IsCursorRowBold(const KDTView& v) {
+    return IsStyleBold(v.GetCursor().GetRowCopy().GetStyle());
+}
 bool IsCursorRowItalic(const KDTView& v) {
     return IsStyleItalic(v.GetCursor().GetRowCopy().GetStyle());
 }

@@ -65,7 +65,8 @@ void KDTView::InsertRows(bool after, bool ask) {
     else
         count = m_selection->IsRowSelection() ? m_selection->RowCount() : 1;
     if (count <= 0) return;
-    const int at = after ? m_selection->GetBottomRight().GetRow() + 1 : m_selection->GetTopLeft().GetRow();
+    const int at =
+        after ? m_selection->GetBottomRight().GetRow() + 1 : m_selection->GetTopLeft().GetRow();
     auto step = NewStep(*this, OperazioneUndo::RemoveRows, at, count - 1, kUndoInsertRows);
     m_table->InsertEmptyRows(at, count);
     Push(*this, std::move(step));
@@ -169,7 +170,8 @@ void KDTView::DuplicateRows() {
     }
     StoriaUndo* history = History(*this);
     if (history == nullptr) return;
-    const int top = m_selection->GetTopLeft().GetRow(), bottom = m_selection->GetBottomRight().GetRow();
+    const int top = m_selection->GetTopLeft().GetRow(),
+              bottom = m_selection->GetBottomRight().GetRow();
     {
         WaitToolAccess progress(bottom - top + 1, kLabelCopyRows);
         history->SetCurrentUnit(m_table);
@@ -275,9 +277,8 @@ bool KDTView::CopyRowsFromMemorized() {
     const int copies = std::clamp(m_table->RowCount() - start, 0, count);
     // Made before the rows go in: undo gives the source its modified flag back. The step
     // belongs to the document, so it can be undone from either table.
-    auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows,
-                                                 static_cast<KelDataUnit*>(source), former,
-                                                 copies - 1);
+    auto step = std::make_unique<OperazioneUndo>(
+        OperazioneUndo::RemoveRows, static_cast<KelDataUnit*>(source), former, copies - 1);
     step->SetName(kUndoCopyRows);
     step->SetDocument(doc);
     WaitToolAccess progress(count, kLabelCopyRows);

@@ -3,9 +3,9 @@
 // in whatever view it is given.
 #include "view/kdtview.h"
 
-#include "base/keldialogwindow.h"
 #include "platform/text.h"
 #include "tables/dlgfindreplaceprendidati.h"
+#include "tables/dlgreplacesingle.h"
 #include "tables/rigalist.h"
 #include "tables/strufindreplace.h"
 #include "tables/strurighesort.h"
@@ -24,48 +24,6 @@
 using namespace gridops;
 
 namespace {
-
-// The confirmation of one replacement (template 4032): the cell as it stands and an editable
-// replacement; 0 Cancel, 1 Find (skip), 2 Replace, 3 Replace all.
-class ConfermaSostituzione : public KelDialogWindow {
-public:
-    static constexpr int kTemplateId = 4032;
-    explicit ConfermaSostituzione(pl::TWindow* parent) : KelDialogWindow(parent, kTemplateId) {
-        SetHelpId(2206);
-    }
-    void SetCellText(const CStringA& text) { m_cellText = text; }
-    void SetReplaceText(const CStringA& text) { m_replaceText = text; }
-    const CStringA& GetReplaceText() const { return m_replaceText; }
-
-    bool Find(pl::TEventInfo& ev) override {
-        using Self = ConfermaSostituzione;
-        static const auto table = pl::TResponseTable<Self>()
-                                      .Command(23, &Self::CmFind)
-                                      .Command(25, &Self::CmReplace)
-                                      .Command(24, &Self::CmReplaceAll);
-        return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
-    }
-
-protected:
-    void SetupWindow() override {
-        KelDialogWindow::SetupWindow();
-        SetItemText(21, m_cellText);
-        SetItemText(22, m_replaceText);
-    }
-    void CmCancel() override { EndDialog(0); }
-
-private:
-    void CmFind() { Close(1); }
-    void CmReplace() { Close(2); }
-    void CmReplaceAll() { Close(3); }
-    void Close(int result) {
-        m_replaceText = GetItemText(22);
-        EndDialog(result);
-    }
-
-    CStringA m_cellText;
-    CStringA m_replaceText;
-};
 
 void NotFound(KDTabDati* table, const CStringA& findText) {
     if (MsgMgr* messages = GetMsgMgr())
@@ -195,13 +153,13 @@ void KDTView::Replace() {
     std::unique_ptr<OperazioneUndo> step;
     if (KeepsSteps(*this))
         step = NewStep(*this, OperazioneUndo::PutRowsBack, m_cursor->GetRow(), 0, kUndoReplace);
-    ConfermaSostituzione confirm(m_window);
+    DlgReplaceSingle confirm(m_window);  // one for the command: it reopens where it was
     bool found = false;
     RigaList& rows = m_table->GetRows();
     while (SearchRange(request, true)) {
         found = true;
         const Posizione at = request.lastMatch;
-        if (answer != 3) {
+        if (answer != DlgReplaceSingle::kResultReplaceAll) {
             GoToCell(at.GetRow(), at.GetColumn());
             confirm.SetCellText(request.cellText);
             confirm.SetReplaceText(request.replacedText);
@@ -209,12 +167,14 @@ void KDTView::Replace() {
             if (answer == 0) break;  // what was replaced so far stays one undo step
             request.replacedText = confirm.GetReplaceText();
         }
-        if (answer == 2 || answer == 3) {
+        if (answer == DlgReplaceSingle::kResultReplace ||
+            answer == DlgReplaceSingle::kResultReplaceAll) {
             if (IsCellProtected(at.GetRow(), at.GetColumn())) {
                 int field = 0;
                 m_columns.GetFieldNumberAt(at.GetColumn(), field);
                 if (MsgMgr* messages = GetMsgMgr())
-                    messages->ShowMessageAt(m_table, kMsgProtectedCell, Posizione(at.GetRow(), field));
+                    messages->ShowMessageAt(m_table, kMsgProtectedCell,
+                                            Posizione(at.GetRow(), field));
             } else {
                 TipoRiga* row = rows.RowAt(at.GetRow());
                 // Each row is saved once per command, before its first change.

@@ -100,7 +100,8 @@ void KDTView::ExtractRows() {
 void KDTView::SortRows() {
     StruRigheSort spec;
     m_columns.GetFieldNumberAt(m_cursor->GetColumn(), spec.keyField[0]);
-    const int top = m_selection->GetTopLeft().GetRow(), bottom = m_selection->GetBottomRight().GetRow();
+    const int top = m_selection->GetTopLeft().GetRow(),
+              bottom = m_selection->GetBottomRight().GetRow();
     if (top != bottom) {
         spec.range = 1;
         spec.first = top;
@@ -201,7 +202,8 @@ void KDTView::CalculateAllRowHeights() {
 }
 
 bool KDTView::CopyFromAbove() {
-    const int top = m_selection->GetTopLeft().GetRow(), bottom = m_selection->GetBottomRight().GetRow();
+    const int top = m_selection->GetTopLeft().GetRow(),
+              bottom = m_selection->GetBottomRight().GetRow();
     const int left = m_selection->GetTopLeft().GetColumn();
     const int right = m_selection->GetBottomRight().GetColumn();
     if (m_table->HasProtectedRows(top, bottom)) {

@@ -13,7 +13,7 @@ public:
     u32 replacePass = 0;
 };
 
-StatoRicerca* GetStatoRicerca();  // null when none is installed
+StatoRicerca* GetStatoRicerca();                     // null when none is installed
 StatoRicerca* SetStatoRicerca(StatoRicerca* state);  // returns the previous one
 inline StatoRicerca* InstallGlobal(StatoRicerca* state) { return SetStatoRicerca(state); }
 

@@ -4,7 +4,9 @@ namespace {
 
 class RowOps : public grid::OpsTest {
 protected:
-    void Protect(int row, int protection) { table->GetRows().RowAt(row)->SetProtection(protection); }
+    void Protect(int row, int protection) {
+        table->GetRows().RowAt(row)->SetProtection(protection);
+    }
     int Protection(int row) { return table->GetRows().RowAt(row)->GetProtection(); }
 };
 

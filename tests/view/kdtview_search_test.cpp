@@ -133,7 +133,8 @@ TEST_F(SearchOps, SearchNextIsOffAfterAReplace) {
 TEST_F(SearchOps, GoToTakesRowsNumberedFromOne) {
     Show(4);
     ScriptedUi ui;
-    for (const auto& [typed, row] : std::vector<std::pair<const char*, int>>{{"4", 3}, {"2", 1}, {"0", 1}}) {
+    for (const auto& [typed, row] :
+         std::vector<std::pair<const char*, int>>{{"4", 3}, {"2", 1}, {"0", 1}}) {
         ui.host.ScriptDialog(4020, [typed = std::string(typed)](pl::TDialog& d) {
             d.GetControl(11)->UserSetText(typed);
             d.Press(pl::IDOK);

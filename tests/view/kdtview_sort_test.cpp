@@ -40,7 +40,8 @@ TEST_F(SortOps, ExtractionKeepsTheMatchingRowsAsOneStep) {
     ScriptedUi ui;
     view->GoToCell(0, 1);
     ui.host.ScriptDialog(4037, [](pl::TDialog& d) {
-        EXPECT_EQ(d.GetControl(10)->GetSelIndex(), 2);  // the cursor's column, after the empty entry
+        EXPECT_EQ(d.GetControl(10)->GetSelIndex(),
+                  2);  // the cursor's column, after the empty entry
         d.GetControl(10)->UserSelect(1);
         d.GetControl(11)->UserSelect(7);  // "$": contains
         d.GetControl(12)->UserSetText("r2");
@@ -60,7 +61,7 @@ TEST_F(SortOps, RestoreSortKeepsAddedRowsBehindTheirPredecessorThenIsOff) {
     EXPECT_FALSE(Enabled(2198));
     ui.host.ScriptDialog(4036, [](pl::TDialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(24), pl::BST_CHECKED);  // the order is saved by default
-        d.Press(20);  // first key descending
+        d.Press(20);                                           // first key descending
         d.Press(pl::IDOK);
     });
     Command(2197);
@@ -151,7 +152,7 @@ TEST_F(SortOps, UndoingADeletedColumnBringsItsDataAndMemorizedLinesBack) {
     view->GoToCell(0, 1);
     ui.host.ScriptDialog(4035, [](pl::TDialog& d) {
         EXPECT_EQ(d.GetControl(10)->GetSelIndex(), 1);  // the cursor's column
-        d.Press(15);                                     // delete it
+        d.Press(15);                                    // delete it
         d.Press(pl::IDOK);
     });
     Command(220);
