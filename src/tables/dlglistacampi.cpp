@@ -2,6 +2,8 @@
 
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "tables/dlgcoldativis.h"
+#include "tables/dlgcoldefdati.h"
 #include "tables/tipocolonna.h"
 
 namespace {
@@ -22,7 +24,11 @@ bool DlgListaCampi::Find(pl::TEventInfo& ev) {
     static const auto table = pl::TResponseTable<Self>()
                                   .Command(kUpId, &Self::CmUp)
                                   .Command(kDownId, &Self::CmDown)
-                                  .Command(kDeleteId, &Self::CmDelete);
+                                  .Command(kDeleteId, &Self::CmDelete)
+                                  .Command(kEditAttributesId, &Self::CmEditAttributes)
+                                  .Command(kEditDataId, &Self::CmEditData)
+                                  .Command(kAddId, &Self::CmAdd)
+                                  .Notify(kListId, pl::LBN_DBLCLK, &Self::CmEditAttributes);
     return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
 }
 
@@ -83,4 +89,38 @@ void DlgListaCampi::CmDelete() {
     column.SetVisible(false);
     m_columns.ReplaceColumn(column);
     Refresh(0);
+}
+
+bool DlgListaCampi::EditableSelected(TipoColonna& out) const {
+    return m_columns.GetColumnAt(Selected(), out) && !out.IsMarkedDeleted();
+}
+
+void DlgListaCampi::CmEditAttributes() {
+    TipoColonna column;
+    if (!EditableSelected(column)) return;
+    DlgColDatiVis dialog(this, column);
+    if (dialog.Execute() != pl::IDOK) return;
+    m_columns.ReplaceColumn(dialog.GetColumn());
+    Refresh(Selected());
+}
+
+void DlgListaCampi::CmEditData() {
+    TipoColonna column;
+    if (!EditableSelected(column)) return;
+    DlgColDefDati dialog(this, column, false);
+    dialog.GetCheckList() = m_columns;
+    if (dialog.Execute() != pl::IDOK) return;
+    m_columns.ReplaceColumn(dialog.GetColumn());
+    Refresh(Selected());
+}
+
+void DlgListaCampi::CmAdd() {
+    const int field = m_columns.GetFreeFieldNumber();
+    if (field < kFirstUserField) return;
+    const TipoColonna column("", field, TipoDefCampo(TipoDefCampo::Text), kNewFieldWidth);
+    DlgColDefDati dialog(this, column, true);
+    dialog.GetCheckList() = m_columns;
+    if (dialog.Execute() != pl::IDOK) return;
+    m_columns.InsertColumnAt(dialog.GetColumn(), -1);
+    Refresh(m_columns.GetColumnCount() - 1);
 }

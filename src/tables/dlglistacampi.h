@@ -1,7 +1,7 @@
-// The columns of one view of a table: their order, and which are deleted. The dialog edits a
-// copy, which the caller takes back after OK; a deleted column stays in the list, marked, until
-// the caller applies the definitions. Editing a column's attributes or data definition, adding
-// a field and the page format are not offered yet: their buttons do nothing.
+// The columns of one view of a table: their order, display attributes and data definitions,
+// new fields, and which are deleted. The dialog edits a copy, which the caller takes back after
+// OK; a deleted column stays in the list, marked, until the caller applies the definitions.
+// The page format is not offered yet: its button does nothing.
 #pragma once
 #include "base/keldialogwindow.h"
 #include "tables/colonnalist.h"
@@ -16,6 +16,9 @@ public:
     static constexpr int kEditDataId = 13;
     static constexpr int kAddId = 14;
     static constexpr int kDeleteId = 15;
+    static constexpr int kEditAttributesId = 16;
+    static constexpr int kPageFormatId = 17;
+    static constexpr int kNewFieldWidth = 400;  // 4 cm
 
     DlgListaCampi(pl::TWindow* parent, const ColonnaList& columns, int selectedIndex);
     // The table follows another table's definitions: only the display can change.
@@ -33,6 +36,11 @@ private:
     void CmUp();
     void CmDown();
     void CmDelete();
+    void CmEditAttributes();
+    void CmEditData();
+    void CmAdd();
+    // The selected column unless it is marked deleted; false without one.
+    bool EditableSelected(TipoColonna& out) const;
 
     ColonnaList m_columns;
     int m_index;
