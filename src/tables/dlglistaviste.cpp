@@ -1,7 +1,15 @@
 #include "tables/dlglistaviste.h"
 
+#include "base/dlginputbox.h"
+#include "base/msgmgr.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+
+namespace {
+
+constexpr int kMsgSystemView = 3600;
+
+}  // namespace
 
 DlgListaViste::DlgListaViste(pl::TWindow* parent, const KDTabDati* table)
     : KelDialogWindow(parent, kTemplateId),
@@ -15,6 +23,9 @@ bool DlgListaViste::Find(pl::TEventInfo& ev) {
     using Self = DlgListaViste;
     static const auto table = pl::TResponseTable<Self>()
                                   .Command(kSelectId, &Self::CmSelectView)
+                                  .Command(kAddId, &Self::CmAdd)
+                                  .Command(kDeleteId, &Self::CmDelete)
+                                  .Command(kVisibleId, &Self::CmVisible)
                                   .Notify(kListId, pl::LBN_SELCHANGE, &Self::ShowSelected)
                                   .Notify(kListId, pl::LBN_DBLCLK, &Self::CmDoubleClick)
                                   .Notify(kNameId, pl::EN_KILLFOCUS, &Self::StoreSelected);
@@ -105,4 +116,61 @@ void DlgListaViste::MakeCurrent(int id) {
 bool DlgListaViste::CanClose() {
     StoreSelected();
     return true;
+}
+
+void DlgListaViste::CmAdd() {
+    StoreSelected();
+    const int id = SelectedViewId();
+    if (id < 1) return;
+    DlgInputBox box(this, CStringA(), CStringA());
+    if (box.Execute() != pl::IDOK) return;
+    ColonnaList view;
+    m_views.GetView(view, id);
+    view.SetName(box.GetResult(), false);
+    view.SetViewId(m_views.GetFreeViewId());
+    view.SetSystemView(false);
+    m_views.StoreView(view);
+    FillList(m_views.GetViewCount() - 1);
+    ShowSelected();
+}
+
+void DlgListaViste::CmDelete() {
+    StoreSelected();
+    const int id = SelectedViewId();
+    // The copy's last view is never deleted: a table always has one to show.
+    if (id >= 1 && m_views.GetViewCount() > 1) {
+        ColonnaList view;
+        m_views.GetView(view, id);
+        if (view.IsSystemView()) {
+            if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kMsgSystemView);
+        } else {
+            const bool wasCurrent = id == m_views.GetCurrentViewId();
+            m_views.DeleteView(id);
+            if (wasCurrent) MakeFirstVisibleCurrent();
+        }
+    }
+    m_shownId = 0;  // the shown view may be gone: nothing is stored back into it
+    FillList(0);
+    ShowSelected();
+}
+
+void DlgListaViste::CmVisible() {
+    if (m_shownId < 1) return;
+    ColonnaList view;
+    m_views.GetView(view, m_shownId);
+    view.SetVisible(IsButtonChecked(kVisibleId));
+    m_views.StoreView(view);
+    if (!view.IsVisible() && m_shownId == m_views.GetCurrentViewId()) {
+        // With no other view shown the current one stays as it was.
+        const int first = m_views.GetNthViewId(0, true);
+        if (first >= 1) MakeCurrent(first);
+    }
+    const pl::TControl* list = GetControl(kListId);
+    FillList(list != nullptr ? list->GetSelIndex() : -1);
+}
+
+void DlgListaViste::MakeFirstVisibleCurrent() {
+    int first = m_views.GetNthViewId(0, true);
+    if (first < 1) first = m_views.GetNthViewId(0, false);
+    if (first >= 1) MakeCurrent(first);
 }

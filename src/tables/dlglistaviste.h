@@ -1,6 +1,7 @@
 // The views of one table: which view is current, each view's name and whether it is shown.
-// The dialog edits a copy, which the caller takes back after OK. Adding, deleting and the
-// page format of a view are not offered yet: their buttons do nothing.
+// The dialog edits a copy, which the caller takes back after OK: views are added as copies of
+// another and deleted there. The page format of a view is not offered yet: its button does
+// nothing.
 #pragma once
 #include "base/keldialogwindow.h"
 #include "tables/tipovistelist.h"
@@ -16,6 +17,8 @@ public:
     static constexpr int kVisibleId = 26;
     static constexpr int kSystemId = 28;
     static constexpr int kSelectId = 25;
+    static constexpr int kAddId = 21;
+    static constexpr int kDeleteId = 22;
     static constexpr int kTableNameId = 29;
     static constexpr int kTableXmlNameId = 30;
 
@@ -36,6 +39,12 @@ private:
     void MakeCurrent(int id);
     void CmSelectView();
     void CmDoubleClick();
+    void CmAdd();
+    void CmDelete();
+    void CmVisible();
+    // The first visible view, else the first one, becomes current: the current id never names
+    // a view that is gone or hidden while another is shown.
+    void MakeFirstVisibleCurrent();
 
     TipoVisteList m_views;
     CStringA m_tableName;
