@@ -97,6 +97,12 @@ DlgScegliPerEstrazione::DlgScegliPerEstrazione(pl::TWindow* parent, const Colonn
     SetHelpId(kHelpId);
 }
 
+bool DlgScegliPerEstrazione::Find(pl::TEventInfo& ev) {
+    using Self = DlgScegliPerEstrazione;
+    static const auto table = pl::TResponseTable<Self>().Command(kUpperId, &Self::CmUpper);
+    return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
+}
+
 void DlgScegliPerEstrazione::SetupWindow() {
     KelDialogWindow::SetupWindow();
     FillColumns(GetControl(kFieldId), m_columns, m_initialField);

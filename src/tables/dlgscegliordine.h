@@ -56,11 +56,16 @@ public:
     DlgScegliPerEstrazione(pl::TWindow* parent, const ColonnaList& columns, int fieldNumber);
     const StruRigheEstrai& GetCondition() const { return m_condition; }
 
+    bool Find(pl::TEventInfo& ev) override;
+
 protected:
     void SetupWindow() override;
     bool CanClose() override;
 
 private:
+    // The box is a plain check box: the dialog toggles it itself.
+    void CmUpper() { CheckButton(kUpperId, !IsButtonChecked(kUpperId)); }
+
     ColonnaList m_columns;
     StruRigheEstrai m_condition;
     int m_initialField;
