@@ -130,6 +130,7 @@ void DlgListaViste::CmAdd() {
     view.SetViewId(m_views.GetFreeViewId());
     view.SetSystemView(false);
     m_views.StoreView(view);
+    MakeCurrent(m_views.GetCurrentViewId());  // the active columns follow the current view
     FillList(m_views.GetViewCount() - 1);
     ShowSelected();
 }
@@ -147,6 +148,7 @@ void DlgListaViste::CmDelete() {
             const bool wasCurrent = id == m_views.GetCurrentViewId();
             m_views.DeleteView(id);
             if (wasCurrent) MakeFirstVisibleCurrent();
+            else MakeCurrent(m_views.GetCurrentViewId());
         }
     }
     m_shownId = 0;  // the shown view may be gone: nothing is stored back into it
@@ -160,11 +162,11 @@ void DlgListaViste::CmVisible() {
     m_views.GetView(view, m_shownId);
     view.SetVisible(IsButtonChecked(kVisibleId));
     m_views.StoreView(view);
-    if (!view.IsVisible() && m_shownId == m_views.GetCurrentViewId()) {
-        // With no other view shown the current one stays as it was.
-        const int first = m_views.GetNthViewId(0, true);
-        if (first >= 1) MakeCurrent(first);
-    }
+    int current = m_views.GetCurrentViewId();
+    // Hiding the current view moves current to the first shown one; with none shown it stays.
+    if (!view.IsVisible() && m_shownId == current && m_views.GetNthViewId(0, true) >= 1)
+        current = m_views.GetNthViewId(0, true);
+    MakeCurrent(current);
     const pl::TControl* list = GetControl(kListId);
     FillList(list != nullptr ? list->GetSelIndex() : -1);
 }

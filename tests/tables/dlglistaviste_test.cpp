@@ -80,6 +80,7 @@ TEST(DlgListaViste, AddCopiesTheSelectedViewUnderTheFirstFreeId) {
     EXPECT_FALSE(added.IsSystemView());
     EXPECT_EQ(run.lines.back(), " Copy");
     EXPECT_EQ(views.GetCurrentViewId(), 1000);
+    EXPECT_EQ(views.GetActiveColumns().GetColumnCount(), 1);  // still Base's columns
 }
 
 TEST(DlgListaViste, DeletingTheCurrentViewMakesTheFirstVisibleOneCurrent) {
