@@ -190,6 +190,21 @@ std::unique_ptr<TDib> TDib::LoadIcon(int id, const ResModule* module, int size) 
     return best;
 }
 
+std::unique_ptr<TDib> TDib::LoadCursor(int id, TPoint& hotSpot, const ResModule* module) {
+    if (module == nullptr) module = CurrentResModule();
+    if (module == nullptr || id <= 0 || id > 0xFFFF) return nullptr;
+    const std::span<const u8> group =
+        module->FindData(ResId(RT_GROUP_CURSOR), ResId(static_cast<u16>(id)));
+    constexpr std::size_t kDirSize = 6, kEntrySize = 14, kHotSpotSize = 4;
+    if (group.size() < kDirSize + kEntrySize || ReadU16(group, 4) == 0) return nullptr;
+    const u16 imageId = ReadU16(group, kDirSize + 12);
+    const std::span<const u8> image = module->FindData(ResId(RT_CURSOR), ResId(imageId));
+    if (image.size() <= kHotSpotSize) return nullptr;
+    std::unique_ptr<TDib> dib = Decode(image.subspan(kHotSpotSize), true);
+    if (dib) hotSpot = TPoint(ReadU16(image, 0), ReadU16(image, 2));
+    return dib;
+}
+
 void DrawDib(TDC& dc, int x, int y, const TDib& dib) {
     // Runs of one colour go as one rectangle each.
     for (int row = 0; row < dib.Height(); ++row) {

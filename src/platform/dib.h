@@ -23,6 +23,8 @@ public:
     // The image of the icon group whose size is nearest to size, its transparent pixels
     // taken from the icon's mask or alpha; null when the module has no usable image.
     static std::unique_ptr<TDib> LoadIcon(int id, const ResModule* module = nullptr, int size = 32);
+    // The first image of the cursor group and its hot spot; null when the module has none.
+    static std::unique_ptr<TDib> LoadCursor(int id, TPoint& hotSpot, const ResModule* module = nullptr);
 
     TDib(int width, int height);
     int Width() const { return m_width; }

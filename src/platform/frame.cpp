@@ -137,14 +137,15 @@ bool TFrameWindow::DispatchCommand(int id) { return CommandTarget()->RouteComman
 
 void TFrameWindow::QueryCommand(TCommandEnabler& ce) { CommandTarget()->RouteCommandEnable(ce); }
 
-void TFrameWindow::RunMenuEnablers(TMenu& popup) {
-    TWindow* start = CommandTarget();
+void TFrameWindow::RunMenuEnablers(TMenu& popup) { RunPopupEnablers(popup, *CommandTarget()); }
+
+void RunPopupEnablers(TMenu& popup, TWindow& start) {
     for (int pos = 0; pos < popup.GetMenuItemCount(); ++pos) {
         const TMenuItem& item = popup.Item(pos);
         if (item.IsSeparator() || item.IsPopup() || item.id == 0) continue;
         const int id = item.id;
         TMenuItemEnabler ce(popup, id, pos);
-        start->RouteCommandEnable(ce);
+        start.RouteCommandEnable(ce);
         // The enabler may have put items in front of its own: find it again.
         int now = pos;
         while (now < popup.GetMenuItemCount() &&
@@ -387,6 +388,22 @@ TMDIFrame::TMDIFrame(std::string_view title, int menuId, TMDIClient& client)
 void TMDIFrame::SetupWindow() {
     TFrameWindow::SetupWindow();
     if (m_menuId != 0) AssignMenu(m_menuId);
+}
+
+int TrackPopupMenu(TMenu& menu, u32 flags, TPoint screen, TWindow& owner) {
+    RunPopupEnablers(menu, owner);
+    WindowHost* host = GetWindowHost();
+    const int id = host != nullptr ? host->TrackPopupMenu(menu, screen, owner) : 0;
+    if ((flags & TPM_RETURNCMD) != 0) return id;
+    if (id == 0) return 0;
+    owner.RouteCommand(id);
+    return 1;
+}
+
+int GetWheelScrollLines() {
+    const WindowHost* host = GetWindowHost();
+    const int lines = host != nullptr ? host->WheelScrollLines() : 0;
+    return lines > 0 ? lines : 3;
 }
 
 TFrameWindow* GetMainFrame() {

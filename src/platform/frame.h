@@ -170,4 +170,17 @@ private:
 // The main window as a frame, or null.
 TFrameWindow* GetMainFrame();
 
+// Runs the enablers of the popup's items through the command chain that starts at the window;
+// each item takes the state, check mark and text its enabler gave.
+void RunPopupEnablers(TMenu& popup, TWindow& start);
+
+enum : u32 { TPM_LEFTBUTTON = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_RETURNCMD = 0x0100 };
+// Shows the popup at the screen point, its enablers run from the owner. With TPM_RETURNCMD the
+// command picked is returned; otherwise it goes to the owner as a menu command and the result
+// says whether one was picked.
+int TrackPopupMenu(TMenu& menu, u32 flags, TPoint screen, TWindow& owner);
+
+// Rows one notch of the mouse wheel scrolls (the system's setting), 3 when unknown.
+int GetWheelScrollLines();
+
 }  // namespace pl

@@ -161,6 +161,7 @@ bool TWindow::Create() {
         if (m_icon) m_peer->SetIcon(m_icon.get());
         if (m_acceptDrops) m_peer->AcceptDrops(true);
         if (!m_toolTip.empty()) m_peer->SetToolTip(m_toolTip);
+        if (m_pointer) m_peer->SetPointer(m_pointer.get(), m_pointerHotSpot);
     }
     SetupWindow();
     SendMessage(WM_CREATE);
@@ -293,6 +294,13 @@ void TWindow::SetIcon(int resId, const ResModule* module) {
 void TWindow::DragAcceptFiles(bool accept) {
     m_acceptDrops = accept;
     if (m_peer) m_peer->AcceptDrops(accept);
+}
+
+void TWindow::SetPointer(int resId, const ResModule* module) {
+    if (resId == m_pointerId) return;
+    m_pointer = resId != kArrowPointer ? TDib::LoadCursor(resId, m_pointerHotSpot, module) : nullptr;
+    m_pointerId = m_pointer != nullptr ? resId : kArrowPointer;
+    if (m_peer) m_peer->SetPointer(m_pointer.get(), m_pointerHotSpot);
 }
 
 void TWindow::SetToolTipText(std::string_view text) {

@@ -263,6 +263,11 @@ public:
     // A short text the host shows by the pointer; empty: none.
     void SetToolTipText(std::string_view text);
     const std::string& GetToolTipText() const { return m_toolTip; }
+    // The pointer over the window: a cursor resource (null module: the current language
+    // module), or kArrowPointer for the system's arrow, which a missing resource gives too.
+    static constexpr int kArrowPointer = 0;
+    void SetPointer(int resId, const ResModule* module = nullptr);
+    int GetPointerId() const { return m_pointerId; }
 
     // --- painting -----------------------------------------------------------------------
     void Invalidate(bool erase = true);
@@ -377,6 +382,9 @@ private:
     TRect m_normal;
     std::string m_toolTip;
     std::unique_ptr<TDib> m_icon;
+    std::unique_ptr<TDib> m_pointer;
+    TPoint m_pointerHotSpot;
+    int m_pointerId = kArrowPointer;
     TColor m_bkgnd;
     bool m_hasBkgnd = false;
     bool m_created = false;

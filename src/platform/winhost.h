@@ -48,6 +48,8 @@ public:
     virtual void SetIcon(const TDib*) {}
     // Whether the window takes files dropped on it.
     virtual void AcceptDrops(bool) {}
+    // The pointer over the window: the image with its hot spot, or null for the arrow.
+    virtual void SetPointer(const TDib*, TPoint) {}
 };
 
 class WindowHost {
@@ -68,6 +70,11 @@ public:
     virtual int RunModal(TWindow& window) = 0;
     virtual void EndModal(TWindow& window, int code) = 0;
     virtual TSize ScreenSize() const { return {1024, 768}; }
+    // Shows the popup menu at the screen point for the owner until the user picks an item or
+    // dismisses it; the command id picked, or 0.
+    virtual int TrackPopupMenu(TMenu&, TPoint, TWindow&) { return 0; }
+    // Rows one notch of the wheel scrolls.
+    virtual int WheelScrollLines() const { return 3; }
     // Descriptors to watch from the loop; a source is removed before it goes.
     virtual void AddIoSource(IoSource*) {}
     virtual void RemoveIoSource(IoSource*) {}

@@ -354,6 +354,15 @@ bool FinestraDati::EvMouseWheel(u32 modKeys, int delta, pl::TPoint p) {
     return true;
 }
 
+// The grid's drag goes on at every tick while the button is held.
+void FinestraDati::EvTimer(u32 id) {
+    if (id != KDTView::kDragTimer) return;
+    if (auto* grid = dynamic_cast<KDTView*>(GetCurrentView()))
+        grid->DragTick();
+    else
+        KillTimer(id);
+}
+
 void FinestraDati::EvMDIActivate(pl::TWindow* activated, pl::TWindow*) {
     KelDataView* view = GetCurrentView();
     if (view == nullptr) return;

@@ -93,6 +93,7 @@ protected:
     void EvHScroll(u32 code, int pos, pl::TWindow* bar) override;
     void EvVScroll(u32 code, int pos, pl::TWindow* bar) override;
     void EvMDIActivate(pl::TWindow* activated, pl::TWindow* deactivated) override;
+    void EvTimer(u32 id) override;
 
 private:
     pl::TResult EvRButtonDblClk(pl::TParam1 keys, pl::TParam2 point);

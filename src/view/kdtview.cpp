@@ -119,7 +119,7 @@ int KDTView::GetColumnWidth(int column) const {
 // --- activation ---------------------------------------------------------------------------------
 
 void KDTView::Activate(int viewId, int row, int column) {
-    m_buttonDown = false;
+    if (m_buttonDown) EndDrag();
     m_resizingColumn = false;
     if (pl::TStatusBar* status = MainStatusBar()) status->SetText({});
     LoadView(viewId <= -1 ? m_viewId : viewId);

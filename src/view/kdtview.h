@@ -33,6 +33,10 @@ class KelCartella;
 class RigaList;
 class StileRiga;
 class StoriaUndo;
+namespace pl {
+class TFrameWindow;
+class TMenu;
+}  // namespace pl
 class TipoRiga;
 struct StruFindReplace;
 
@@ -174,6 +178,8 @@ public:
     // Erases the marquee of the program's copy source and empties the row clipboard with it;
     // false when there was none.
     bool DropCopyZone();
+    // The context-menu key's menu of cell commands.
+    void ShowContextMenu();
     void NextTable();
     void PreviousTable();
     void NextView();
@@ -189,6 +195,27 @@ public:
     void EnableFromMemorized(pl::TCommandEnabler& ce);
     void EnablePageBreak(pl::TCommandEnabler& ce);
     void EnableRowStyle(pl::TCommandEnabler& ce);
+
+    // --- the mouse (kdtview_mouse.cpp) ---------------------------------------------------------
+    // The data window's timer that keeps a drag going while the pointer stands still.
+    static constexpr u32 kDragTimer = 1;
+    void EvLButtonDown(u32 modKeys, pl::TPoint& point) override;
+    void EvLButtonUp(u32 modKeys, pl::TPoint& point) override;
+    void EvMouseMove(u32 modKeys, pl::TPoint& point) override;
+    void EvLButtonDblClk(u32 modKeys, pl::TPoint& point) override;
+    void EvRButtonDown(u32 modKeys, pl::TPoint& point) override;
+    void EvMouseWheel(u32 modKeys, int delta, pl::TPoint& point) override;
+    void ClickTableTab(pl::TPoint point);
+    void ClickViewTab(pl::TPoint point);
+    // One step of a left-button drag towards the point, scrolling when it lies outside.
+    void DragTo(pl::TPoint point);
+    void DragTick();
+    void DragScrollUp(int n);
+    void DragScrollDown(int n);
+    void DragScrollLeft();
+    void DragScrollRight();
+    bool IsDragging() const { return m_buttonDown; }
+    bool IsResizingColumn() const { return m_resizingColumn; }
 
     // --- scrolling ------------------------------------------------------------------------
     // False when nothing moved.
@@ -338,6 +365,16 @@ private:
     void ReadTextFile(TipoFileExport& file);
     void CmExecute();
     void ShowNeighbourTable(bool forward);
+    void SelectAtPoint(pl::TPoint point);
+    bool IsOnSizingEdge(pl::TPoint point, int column) const;
+    void StartDrag(pl::TPoint point);
+    void EndDrag();
+    void ExtendTo(Posizione extent, const ZonaSelezione& old);
+    void SetColumnWidth(int column, int width);
+    void GoToCellWithoutScrolling(int row, int column);
+    void AppendCellItems(pl::TMenu& menu);
+    pl::TFrameWindow* GetFrame() const;
+    pl::TPoint m_lastMouse;
     void ShowNeighbourView(bool forward);
     // The grid's operations, with the copy mark dropped first where the command asks it.
     void CmOperation(int id);

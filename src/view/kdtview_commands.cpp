@@ -84,7 +84,8 @@ void KDTView::BuildCommandTable() {
         .Command(CmEditCellId, &V::CmEditCell)
         .Command(CmEditInDialogId, &V::EditCellInDialog)
         .Command(CmEscapeId, &V::CmEscape)
-        .Command(CmExecuteId, &V::CmExecute);
+        .Command(CmExecuteId, &V::CmExecute)
+        .Command(CmContextMenuId, &V::ShowContextMenu);
     AddOperationCommands(t);
     // The cursor's moves and the selection's extensions; Ctrl+Left and Ctrl+Right (and with
     // Shift) are the text-entry bar's alone.

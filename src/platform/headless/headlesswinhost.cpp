@@ -294,6 +294,22 @@ const PixelImage* HeadlessWinHost::ImageOf(TWindow& w) {
     return &peer->Image();
 }
 
+int HeadlessWinHost::TrackPopupMenu(TMenu& menu, TPoint screen, TWindow&) {
+    std::string line = "popup:";
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const TMenuItem& item = menu.Item(i);
+        line += i == 0 ? " " : " | ";
+        line += item.IsSeparator() ? std::string("-") : item.text;
+    }
+    Note(line);
+    m_lastPopup = std::make_unique<TMenu>(menu);
+    m_lastPopupPoint = screen;
+    if (m_popupAnswers.empty()) return 0;
+    const int id = m_popupAnswers.front();
+    m_popupAnswers.pop_front();
+    return id;
+}
+
 TRect HeadlessWinHost::PendingPaint(TWindow& w) const {
     auto* peer = dynamic_cast<Peer*>(w.GetPeer());
     return peer != nullptr ? peer->InvalidRect() : TRect();

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     TSize ScreenSize() const override { return {1024, 768}; }
     void AddIoSource(IoSource* source) override;
     void RemoveIoSource(IoSource* source) override;
+    // Notes the popup's items in the transcript and picks the next answer given, or nothing.
+    int TrackPopupMenu(TMenu& menu, TPoint screen, TWindow& owner) override;
 
     // --- descriptors ----------------------------------------------------------------------
     // Waits at most timeoutMs for input on the sources' descriptors and lets each source with
@@ -80,6 +83,12 @@ public:
     TRect PendingPaint(TWindow& w) const;
     bool QuitRequested() const { return m_quit; }
     int ExitCode() const { return m_exitCode; }
+
+    // The item the next popup menu picks (0: dismissed); a popup without an answer is dismissed.
+    void AnswerPopup(int id) { m_popupAnswers.push_back(id); }
+    // The last popup shown, as its enablers left it, and where; null before the first.
+    const TMenu* LastPopup() const { return m_lastPopup.get(); }
+    TPoint LastPopupPoint() const { return m_lastPopupPoint; }
 
     // A modal window other than a dialog runs this script (which must end it).
     void AnswerModal(std::function<void(TWindow&)> script) { m_modalScripts.push_back(std::move(script)); }
@@ -125,6 +134,9 @@ private:
     std::vector<std::string> m_transcript;
     std::vector<std::string> m_unexpected;
     std::deque<std::function<void(TWindow&)>> m_modalScripts;
+    std::deque<int> m_popupAnswers;
+    std::unique_ptr<TMenu> m_lastPopup;
+    TPoint m_lastPopupPoint;
     std::map<TWindow*, int> m_modalResults;
     std::vector<TWindow*> m_modalRunning;
     unsigned long long m_now = 0;

@@ -32,7 +32,10 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QCursor>
 #include <QIcon>
+#include <QMenu>
+#include <QPixmap>
 #include <QMimeData>
 #include <QUrl>
 #include <QEventLoop>
@@ -247,6 +250,14 @@ public:
     void SetIcon(const TDib* icon) override {
         if (QWidget* w = Widget())
             w->setWindowIcon(icon != nullptr ? QIcon(QPixmap::fromImage(ImageOf(*icon))) : QIcon());
+    }
+    void SetPointer(const TDib* image, TPoint hotSpot) override {
+        ImageWidget* s = Surface();
+        if (s == nullptr) return;
+        if (image == nullptr)
+            s->unsetCursor();
+        else
+            s->setCursor(QCursor(QPixmap::fromImage(ImageOf(*image)), hotSpot.x, hotSpot.y));
     }
 };
 
@@ -1070,6 +1081,42 @@ int QtWinHost::RunModal(TWindow& window) {
 void QtWinHost::EndModal(TWindow& window, int code) {
     if (auto it = m_modal.find(&window); it != m_modal.end()) it->second->exit(code);
 }
+
+// The popup's items as actions that only carry their command id: the caller routes the choice.
+void FillPopup(QMenu& qmenu, const TMenu& menu) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const TMenuItem& item = menu.Item(i);
+        if (item.IsSeparator()) {
+            qmenu.addSeparator();
+            continue;
+        }
+        const MenuText t = SplitMenuText(item.text);
+        QString text = ToQ(t.label);
+        if (!t.shortcut.empty()) text += QLatin1Char('\t') + ToQ(t.shortcut);
+        if (item.IsPopup()) {
+            QMenu* sub = qmenu.addMenu(text);
+            FillPopup(*sub, *item.popup);
+            continue;
+        }
+        QAction* action = qmenu.addAction(text);
+        action->setEnabled(item.IsEnabled());
+        action->setCheckable(item.IsChecked());
+        action->setChecked(item.IsChecked());
+        action->setData(item.id);
+    }
+}
+
+int QtWinHost::TrackPopupMenu(TMenu& menu, TPoint screen, TWindow& owner) {
+    QWidget* widget = WidgetOf(owner);
+    if (widget == nullptr) return 0;
+    QMenu qmenu(widget);
+    FillPopup(qmenu, menu);
+    const TPoint local = ScreenToClient(owner, screen);
+    QAction* chosen = qmenu.exec(widget->mapToGlobal(QPoint(local.x, local.y)));
+    return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+int QtWinHost::WheelScrollLines() const { return QApplication::wheelScrollLines(); }
 
 TSize QtWinHost::ScreenSize() const {
     const QScreen* s = QGuiApplication::primaryScreen();

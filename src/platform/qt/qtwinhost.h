@@ -33,6 +33,8 @@ public:
     int RunModal(TWindow& window) override;
     void EndModal(TWindow& window, int code) override;
     TSize ScreenSize() const override;
+    int TrackPopupMenu(TMenu& menu, TPoint screen, TWindow& owner) override;
+    int WheelScrollLines() const override;
     void AddIoSource(IoSource* source) override;
     void RemoveIoSource(IoSource* source) override;
 
