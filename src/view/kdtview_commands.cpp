@@ -273,14 +273,11 @@ CStringA UndoItemText(const OperazioneUndo* head, int named, int unnamed, int no
 
 // Menu items take the text through their enabler; anything else (a tool-bar button) leaves
 // the button alone and changes the item of the main frame's bar directly.
-void GiveItemText(pl::TCommandEnabler& ce, const CStringA& text, pl::TWindow* from) {
+void GiveItemText(pl::TCommandEnabler& ce, const CStringA& text, pl::TFrameWindow* frame) {
     if (dynamic_cast<pl::TMenuItemEnabler*>(&ce) != nullptr) {
         ce.SetText(text.View());
         return;
     }
-    pl::TFrameWindow* frame = pl::GetMainFrame();
-    for (pl::TWindow* w = from; frame == nullptr && w != nullptr; w = w->GetParent())
-        frame = dynamic_cast<pl::TFrameWindow*>(w->GetParent() == nullptr ? w : nullptr);
     if (frame != nullptr && frame->GetMenu() != nullptr)
         frame->GetMenu()->ModifyMenu(ce.GetId(), pl::MF_BYCOMMAND | pl::MF_STRING, ce.GetId(),
                                      text.View());
@@ -299,7 +296,7 @@ void KDTView::EnableUndo(pl::TCommandEnabler& ce) {
     GiveItemText(ce,
                  UndoItemText(can ? history->GetUndoOp() : nullptr, kUndoNamed, kUndoUnnamed,
                               kUndoNone),
-                 m_window);
+                 GetFrame());
     ce.Enable(can);
 }
 
@@ -309,7 +306,7 @@ void KDTView::EnableRedo(pl::TCommandEnabler& ce) {
     GiveItemText(ce,
                  UndoItemText(can ? history->GetRedoOp() : nullptr, kRedoNamed, kRedoUnnamed,
                               kRedoNone),
-                 m_window);
+                 GetFrame());
     ce.Enable(can);
 }
 

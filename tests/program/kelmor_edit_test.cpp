@@ -25,6 +25,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -70,34 +73,49 @@ void Press(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers 
 
 }  // namespace
 
-TEST(KelmorEdit, TypedTextAndEnterWriteTheCellCtrlZTakesItBackAndCtrlCCtrlVCopyIt) {
+// The program started on the sample file, its document window in front.
+class KelmorEdit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pl::SettingsStore first(config.SettingsFile());
+        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+        ASSERT_TRUE(first.Save());
+        sample = WriteSample(files);
+        const char* argv[] = {"kelmor", sample.c_str()};
+        app.SetArguments(2, argv);
+        ASSERT_TRUE(app.Start());
+        pl::QtHost::ProcessEvents();
+        ASSERT_EQ(GetCartMgr()->Count(), 1);
+        KelCartella* doc = GetCartMgr()->GetAt(0);
+        window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
+        ASSERT_NE(window, nullptr);
+        view = dynamic_cast<KDTView*>(window->GetCurrentView());
+        ASSERT_NE(view, nullptr);
+        widget = pl::qt::QtWinHost::WidgetOf(*window);
+        ASSERT_NE(widget, nullptr);
+    }
+    void TearDown() override {
+        if (GetFrame() != nullptr) GetFrame()->CloseWindow();
+        pl::QtHost::ProcessEvents();
+    }
+
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
     ProgramStrings strings;
     TempDir files;
-    const std::string sample = WriteSample(files);
+    std::string sample;
     Vt2App app;
-    const char* argv[] = {"kelmor", sample.c_str()};
-    app.SetArguments(2, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
+    FinestraDati* window = nullptr;
+    KDTView* view = nullptr;
+    QWidget* widget = nullptr;
+};
 
-    ASSERT_EQ(GetCartMgr()->Count(), 1);
-    KelCartella* doc = GetCartMgr()->GetAt(0);
-    auto* window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
-    ASSERT_NE(view, nullptr);
+TEST_F(KelmorEdit, TypedTextAndEnterWriteTheCellCtrlZTakesItBackAndCtrlCCtrlVCopyIt) {
     ASSERT_EQ(view->GetTabDati()->GetId(), 200);
     WindowTestoIns* bar = GetTextEntryBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetText(), "old");             // the bar shows the cursor's cell
     EXPECT_EQ(GetFrame()->GetStatusBar()->GetText(), "1/1");  // the cursor's row of the rows
     EXPECT_GT(bar->GetWindowRect().Height(), 0);  // laid out under the tool bar
-    QWidget* widget = pl::qt::QtWinHost::WidgetOf(*window);
-    ASSERT_NE(widget, nullptr);
 
     Press(widget, Qt::Key_A, "a");
     Press(widget, Qt::Key_B, "b");
@@ -124,7 +142,25 @@ TEST(KelmorEdit, TypedTextAndEnterWriteTheCellCtrlZTakesItBackAndCtrlCCtrlVCopyI
     Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // unchanged again: no question on close
     view->GetTabDati()->GetCellText(0, 11, text);
     EXPECT_EQ(text, "");
+}
 
-    GetFrame()->CloseWindow();
-    pl::QtHost::ProcessEvents();
+TEST_F(KelmorEdit, TheDocumentsMenusShowAndUndoNamesTheEdit) {
+    auto* main = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
+    ASSERT_NE(main, nullptr);
+    QStringList titles;
+    for (QAction* a : main->menuBar()->actions()) titles << a->text();
+    ASSERT_GE(titles.size(), 7);
+    EXPECT_EQ(titles.mid(0, 5), (QStringList{"&File", "&Edit", "&Data", "Fo&rmat", "&Options"}));
+    EXPECT_EQ(titles.mid(titles.size() - 2), (QStringList{"&Window", "&?"}));
+    EXPECT_GT(titles.size(), 7) << "the double-entry kind's menus stand before Window";
+
+    Press(widget, Qt::Key_A, "a");
+    Press(widget, Qt::Key_Return, "\r");
+    QMenu* edit = main->menuBar()->actions().at(1)->menu();
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();  // the enablers run as the popup opens
+    ASSERT_FALSE(edit->actions().isEmpty());
+    EXPECT_EQ(edit->actions().at(0)->text(), "&Undo: Edit\tCtrl+Z");
+    EXPECT_TRUE(edit->actions().at(0)->isEnabled());
+    Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // unmodified again: no save question
 }

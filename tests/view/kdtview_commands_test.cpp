@@ -150,6 +150,13 @@ TEST_F(GridCommandsTest, UndoAndRedoItemsNameTheirStepOrSayThereIsNone) {
     EXPECT_EQ(undo.text, "&Undo: Edit\bCtrl+Z");
     EXPECT_TRUE(undo.IsEnabled());
     EXPECT_EQ(redo.text, "No redo");
+    // A tool-bar button's enabler keeps its own text; the menu bar's item takes the new one.
+    gw.frame->GetMenu()->ModifyMenu(CmUndoId, pl::MF_BYCOMMAND, CmUndoId, "&Undo\bCtrl+Z");
+    pl::TCommandEnabler button(CmUndoId);
+    window->RouteCommandEnable(button);
+    EXPECT_FALSE(button.HasText());
+    EXPECT_TRUE(button.IsEnabled());
+    EXPECT_EQ(gw.frame->GetMenu()->FindCommand(CmUndoId)->text, "&Undo: Edit\bCtrl+Z");
 
     ASSERT_TRUE(Command(CmUndoId));
     std::tie(undo, redo) = items();
