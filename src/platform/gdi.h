@@ -59,7 +59,18 @@ void SetSysColor(int index, TColor colour);
 void ResetSysColors();
 
 // Device capabilities.
-enum : int { HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
+enum : int {
+    HORZSIZE = 4,  // millimetres
+    VERTSIZE = 6,
+    HORZRES = 8,   // pixels
+    VERTRES = 10,
+    LOGPIXELSX = 88,
+    LOGPIXELSY = 90,
+    PHYSICALWIDTH = 110,  // printers: the whole sheet, and where the printable area starts
+    PHYSICALHEIGHT = 111,
+    PHYSICALOFFSETX = 112,
+    PHYSICALOFFSETY = 113,
+};
 
 // Font attributes.
 enum : int { FW_DONTCARE = 0, FW_LIGHT = 300, FW_NORMAL = 400, FW_BOLD = 700 };

@@ -5,6 +5,18 @@
 
 namespace pl {
 
+namespace {
+PrintHost* g_printHost = nullptr;
+}
+
+PrintHost* SetPrintHost(PrintHost* host) {
+    PrintHost* previous = g_printHost;
+    g_printHost = host;
+    return previous;
+}
+
+PrintHost* GetPrintHost() { return g_printHost; }
+
 TSize PrinterSettings::PaperTenthsMm() const {
     switch (paperSize) {
     case DMPAPER_LETTER: return {2159, 2794};
@@ -22,7 +34,40 @@ TSize PrinterSettings::PageTenthsMm() const {
 
 TSize PrinterSettings::PagePixels() const {
     const TSize p = PageTenthsMm();
-    return {MulDiv(p.cx, resolution, 254), MulDiv(p.cy, resolution, 254)};
+    const long long dpi = resolution > 0 ? resolution : 600;
+    return {static_cast<int>(p.cx * dpi / 254), static_cast<int>(p.cy * dpi / 254)};
+}
+
+PrinterCaps PrinterSettings::Caps() const {
+    PrinterCaps c;
+    const int dpi = resolution > 0 ? resolution : 600;
+    const TSize paper = PagePixels();
+    const int ox = offsetX > 0 && offsetX * 2 < paper.cx ? offsetX : 0;
+    const int oy = offsetY > 0 && offsetY * 2 < paper.cy ? offsetY : 0;
+    c.physicalWidth = paper.cx;
+    c.physicalHeight = paper.cy;
+    c.physicalOffsetX = ox;
+    c.physicalOffsetY = oy;
+    c.horzRes = paper.cx - 2 * ox;
+    c.vertRes = paper.cy - 2 * oy;
+    c.logPixelsX = c.logPixelsY = dpi;
+    // Millimetres rounded: 4960 pixels at 600 dpi are the 210 mm of an A4 sheet.
+    c.horzSize = static_cast<int>((c.horzRes * 254LL + dpi * 5) / (dpi * 10LL));
+    c.vertSize = static_cast<int>((c.vertRes * 254LL + dpi * 5) / (dpi * 10LL));
+    return c;
+}
+
+std::unique_ptr<RecordingDC> CreatePrinterDC(const PrinterSettings& settings) {
+    PrintHost* host = GetPrintHost();
+    if (host == nullptr || settings.deviceName.empty()) return nullptr;
+    return std::make_unique<RecordingDC>(settings.Caps(), host->CreateMeasuringDC(settings));
+}
+
+TPrinter::TPrinter() { ClearDevice(); }
+
+void TPrinter::ClearDevice() {
+    m_settings = PrinterSettings();
+    if (PrintHost* host = GetPrintHost()) host->DefaultPrinter(m_settings);
 }
 
 bool TPrinter::Setup(TWindow* parent) {
@@ -30,6 +75,54 @@ bool TPrinter::Setup(TWindow* parent) {
     UiHost* ui = GetUiHost();
     if (ui == nullptr || ui->PrintSetup(parent, copy) != IDOK) return false;
     m_settings = copy;
+    return true;
+}
+
+bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
+    m_failedFile.clear();
+    if (prompt && !Setup(parent)) return false;
+    PrintHost* host = GetPrintHost();
+    if (host == nullptr || m_settings.deviceName.empty()) return false;
+    PrinterSettings settings = m_settings;
+    if (settings.deviceName == kPdfDevice && settings.port.empty()) {
+        FileDialogData file;
+        file.save = true;
+        file.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+        file.filter = "PDF (*.pdf)|*.pdf|";
+        file.defaultExt = "pdf";
+        if (ChooseFile(parent, file) != IDOK || file.fileName.empty()) return false;
+        settings.port = file.fileName;
+    }
+
+    std::unique_ptr<RecordingDC> dc = CreatePrinterDC(settings);
+    printout.SetPrintParams(dc.get(), TSize(dc->GetCaps().horzRes, dc->GetCaps().vertRes));
+    int minPage = 1, maxPage = 1, from = 0, to = 0;
+    printout.GetDialogInfo(minPage, maxPage, from, to);
+    if (from <= 0) {
+        from = minPage;
+        to = maxPage;
+    }
+    if (from < minPage) from = minPage;
+    if (to > maxPage || to < from) to = maxPage;
+
+    std::vector<DisplayList> pages;
+    printout.BeginPrinting();
+    printout.BeginDocument(from, to, 0);
+    for (int page = from; page <= to && !m_userAbort && printout.HasPage(page); ++page) {
+        TRect band(0, 0, dc->GetCaps().horzRes, dc->GetCaps().vertRes);
+        printout.PrintPage(page, band, 0);
+        pages.push_back(dc->TakePage());
+        if (host->QueryAbort(static_cast<int>(pages.size()))) m_userAbort = true;
+    }
+    printout.EndDocument();
+    printout.EndPrinting();
+    printout.SetPrintParams(nullptr, {});
+    if (m_userAbort) return false;
+    if (pages.empty()) return true;  // nothing to print is no failure
+    if (!host->Output(settings, printout.GetTitle(), pages)) {
+        if (settings.deviceName == kPdfDevice) m_failedFile = settings.port;
+        return false;
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "tables/stilebase.h"
 #include "tables/stileriga.h"
 #include "tables/tiporiga.h"
+#include "tables/pixelspertenthmm.h"
 #include "view/barratesto.h"
 #include "view/cellaschermo.h"
 #include "view/cursore.h"
@@ -33,15 +34,6 @@ int ScrollScaleFor(int rows) {
     long long p = 1;
     while (magnitude / (p * 60000) != 0) p *= 10;
     return static_cast<int>(p);
-}
-
-// Pixels per tenth of a millimetre across, at a zoom in percent (0 or less: none).
-long double PixelsPerTenthMmX(const pl::TDC& dc, long double percent) {
-    const int ppi = dc.GetDeviceCaps(pl::LOGPIXELSX);
-    if (ppi == 0) return 1;
-    long double factor = static_cast<long double>(ppi) / 254;
-    if (percent > 0) factor = factor * percent / 100;
-    return factor;
 }
 
 // tmHeight + tmExternalLeading + 3 of a font of the shared drawing resources; fallback

@@ -10,7 +10,7 @@ TEST(TPrinter, SetupChangesTheSettingsOnlyOnOk) {
     pl::ScriptedUiHost ui;
     pl::UiHost* previous = pl::SetUiHost(&ui);
     pl::TPrinter printer;
-    EXPECT_EQ(printer.GetSettings().PagePixels(), pl::TSize(4961, 7016));  // A4 at 600 dpi
+    EXPECT_EQ(printer.GetSettings().PagePixels(), pl::TSize(4960, 7015));  // A4 at 600 dpi, truncated
     ui.AnswerPrintSetup(pl::IDCANCEL, [](pl::PrinterSettings& s) { s.orientation = pl::DMORIENT_LANDSCAPE; });
     EXPECT_FALSE(printer.Setup(nullptr));
     EXPECT_EQ(printer.GetSettings().orientation, pl::DMORIENT_PORTRAIT);
@@ -20,6 +20,95 @@ TEST(TPrinter, SetupChangesTheSettingsOnlyOnOk) {
     EXPECT_FALSE(printer.Setup(nullptr));  // unscripted: cancelled and recorded
     EXPECT_EQ(ui.TakeUnexpected().size(), 1u);
     pl::SetUiHost(previous);
+}
+
+}  // namespace
+
+#include "platform/headless/recordingprinter.h"
+#include "platform/scopedinstall.h"
+#include "support/scriptedui.h"
+
+namespace {
+
+// Pages 1 to 5, each writing its number; the dialog information selects two to four.
+class NumberedPrintout : public pl::TPrintout {
+public:
+    NumberedPrintout() : pl::TPrintout("Numbers") {}
+    void GetDialogInfo(int& minPage, int& maxPage, int& from, int& to) override {
+        minPage = 1;
+        maxPage = 5;
+        from = selFrom;
+        to = selTo;
+    }
+    bool HasPage(int page) override { return page <= 5; }
+    void PrintPage(int page, pl::TRect&, unsigned) override {
+        GetDC()->TextOut(0, 0, "page " + std::to_string(page));
+    }
+    int selFrom = 2, selTo = 4;
+};
+
+struct PrinterFixture : testing::Test {
+    pl::RecordingPrinter recorder;
+    ScopedInstall<pl::PrintHost> install{&recorder};
+    ScriptedUi ui;
+};
+
+TEST_F(PrinterFixture, ANewPrinterStartsFromTheHostsDefaultDevice) {
+    recorder.SetDevice("Virtual A4");
+    EXPECT_EQ(pl::TPrinter().GetSettings().deviceName, "Virtual A4");
+}
+
+TEST_F(PrinterFixture, WithoutADeviceNothingIsPrinted) {
+    pl::TPrinter printer;
+    NumberedPrintout out;
+    EXPECT_FALSE(printer.Print(nullptr, out, false));
+    EXPECT_TRUE(recorder.Jobs().empty());
+}
+
+TEST_F(PrinterFixture, PrintsTheSelectedPagesAsOneJob) {
+    recorder.SetDevice("Virtual A4");
+    pl::TPrinter printer;
+    NumberedPrintout out;
+    ASSERT_TRUE(printer.Print(nullptr, out, false));
+    ASSERT_EQ(recorder.Jobs().size(), 1u);
+    const auto& job = recorder.Jobs()[0];
+    EXPECT_EQ(job.title, "Numbers");
+    ASSERT_EQ(job.pages.size(), 3u);
+    EXPECT_EQ(job.pages[0].Texts(), "page 2\n");
+    EXPECT_EQ(job.pages[2].Texts(), "page 4\n");
+    EXPECT_EQ(job.pages[0].GetPageSize(), pl::TSize(4960, 7015));
+    EXPECT_EQ(out.GetDC(), nullptr);  // the context is gone with the run
+    out.selFrom = 0;  // no selection: every page there is
+    ASSERT_TRUE(printer.Print(nullptr, out, false));
+    EXPECT_EQ(recorder.Jobs()[1].pages.size(), 5u);
+}
+
+TEST_F(PrinterFixture, AnAbortFromTheAbortBoxPrintsNothing) {
+    recorder.SetDevice("Virtual A4");
+    recorder.AbortAfterPage(2);
+    pl::TPrinter printer;
+    NumberedPrintout out;
+    EXPECT_FALSE(printer.Print(nullptr, out, false));
+    EXPECT_TRUE(printer.GetUserAbort());
+    EXPECT_TRUE(recorder.Jobs().empty());
+}
+
+TEST_F(PrinterFixture, ThePdfPrinterAsksForItsFileWhenTheSetupNamesNone) {
+    recorder.SetDevice(pl::kPdfDevice);
+    pl::TPrinter printer;
+    NumberedPrintout out;
+    ui.host.AnswerFileDialog(pl::IDCANCEL);
+    EXPECT_FALSE(printer.Print(nullptr, out, false));
+    EXPECT_TRUE(recorder.Jobs().empty());
+    ui.host.AnswerFileDialog(pl::IDOK, "/tmp/out.pdf");
+    ASSERT_TRUE(printer.Print(nullptr, out, false));
+    EXPECT_EQ(recorder.Jobs().at(0).settings.port, "/tmp/out.pdf");
+    EXPECT_TRUE(printer.GetSettings().port.empty());  // asked again next time
+
+    printer.GetSetup().port = "/nowhere/out.pdf";
+    recorder.FailOutput(true);
+    EXPECT_FALSE(printer.Print(nullptr, out, false));
+    EXPECT_EQ(printer.GetFailedFile(), "/nowhere/out.pdf");
 }
 
 }  // namespace

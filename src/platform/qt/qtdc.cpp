@@ -29,12 +29,20 @@ QFont FontFor(const TLogFont& lf) {
 }
 
 QtDC::QtDC(QImage& image, int ppi, std::function<void()> released)
-    : m_image(image), m_ppi(ppi), m_released(std::move(released)) {
+    : m_image(&image), m_size(image.width(), image.height()), m_ppi(ppi), m_released(std::move(released)) {
     TLogFont system;
     system.lfHeight = -13;
     system.SetFaceName("Sans Serif");
     m_fonts.push_back(system);
-    if (!m_image.isNull()) m_painter.begin(&m_image);
+    if (!image.isNull()) m_painter.begin(&image);
+}
+
+QtDC::QtDC(QPaintDevice& device, TSize size, int ppi) : m_size(size), m_ppi(ppi) {
+    TLogFont system;
+    system.lfHeight = -13;
+    system.SetFaceName("Sans Serif");
+    m_fonts.push_back(system);
+    m_painter.begin(&device);
 }
 
 QtDC::~QtDC() {
@@ -46,8 +54,8 @@ int QtDC::GetDeviceCaps(int index) const {
     switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return m_ppi;
-    case HORZRES: return m_image.width();
-    case VERTRES: return m_image.height();
+    case HORZRES: return m_size.cx;
+    case VERTRES: return m_size.cy;
     default: return 0;
     }
 }
@@ -96,7 +104,7 @@ void QtDC::SelectClipRect(const TRect* r) {
 }
 
 TRect QtDC::GetClipBox() const {
-    const TRect all(0, 0, m_image.width(), m_image.height());
+    const TRect all(0, 0, m_size.cx, m_size.cy);
     return m_hasClip ? (m_clip & all) : all;
 }
 
@@ -144,8 +152,9 @@ void QtDC::ExtTextOut(int x, int y, u32 options, const TRect* r, std::string_vie
 }
 
 TColor QtDC::GetPixel(int x, int y) const {
-    if (!m_image.valid(x, y)) return TColor::Black;
-    const QRgb p = m_image.pixel(x, y);
+    if (m_image == nullptr) return TColor::White;
+    if (!m_image->valid(x, y)) return TColor::Black;
+    const QRgb p = m_image->pixel(x, y);
     return TColor(qRed(p), qGreen(p), qBlue(p));
 }
 

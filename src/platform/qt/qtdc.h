@@ -17,6 +17,8 @@ class QtDC : public TDC {
 public:
     // Draws on the image (which must outlive the DC); released runs as the DC goes.
     QtDC(QImage& image, int ppi, std::function<void()> released = {});
+    // Draws on any paint device (a printer) of that size in pixels; nothing to read back.
+    QtDC(QPaintDevice& device, TSize size, int ppi);
     ~QtDC() override;
 
     int GetDeviceCaps(int index) const override;
@@ -43,7 +45,8 @@ public:
     TColor GetPixel(int x, int y) const override;
 
 private:
-    QImage& m_image;
+    QImage* m_image = nullptr;
+    TSize m_size;
     QPainter m_painter;
     int m_ppi;
     std::function<void()> m_released;

@@ -5,6 +5,7 @@
 #include "platform/printer.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtdc.h"
+#include "platform/qt/qtprinthost.h"
 #include "platform/qt/qttext.h"
 #include "platform/qt/qtwinhost.h"
 #include "platform/uihost.h"
@@ -79,7 +80,12 @@ public:
     // The system's page set-up dialog over the settings' printer, paper and orientation.
     int PrintSetup(TWindow* parent, PrinterSettings& s) override {
         QPrinter printer(QPrinter::HighResolution);
-        if (!s.deviceName.empty()) printer.setPrinterName(QString::fromUtf8(s.deviceName.c_str()));
+        if (s.deviceName == kPdfDevice) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromUtf8(s.port.c_str()));
+        } else if (!s.deviceName.empty()) {
+            printer.setPrinterName(QString::fromUtf8(s.deviceName.c_str()));
+        }
         printer.setPageOrientation(s.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
         const QPageSize::PageSizeId sizes[] = {QPageSize::A4, QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A5};
         const int codes[] = {DMPAPER_A4, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_A3, DMPAPER_A5};
@@ -87,7 +93,12 @@ public:
             if (codes[i] == s.paperSize) printer.setPageSize(QPageSize(sizes[i]));
         QPageSetupDialog dialog(&printer, ParentWidget(parent));
         if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
-        s.deviceName = printer.printerName().toStdString();
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            s.deviceName = kPdfDevice;
+            s.port = printer.outputFileName().toUtf8().toStdString();
+        } else {
+            s.deviceName = printer.printerName().toStdString();
+        }
         s.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         const QPageSize::PageSizeId chosen = printer.pageLayout().pageSize().id();
         for (int i = 0; i < 5; ++i)
@@ -132,6 +143,7 @@ struct QtHost::Impl {
     qt::QtWinHost win;
     QtUiHost ui;
     QtGdiHost gdi;
+    qt::QtPrintHost print;
     qt::QtClipboard clipboard;
     DesktopLauncher launcher;
     WindowHost* previousWin = nullptr;
@@ -139,12 +151,14 @@ struct QtHost::Impl {
     LaunchHost* previousLauncher = nullptr;
     UiHost* previousUi = nullptr;
     GdiHost* previousGdi = nullptr;
+    PrintHost* previousPrint = nullptr;
 };
 
 QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
     m_impl->previousWin = SetWindowHost(&m_impl->win);
     m_impl->previousUi = SetUiHost(&m_impl->ui);
     m_impl->previousGdi = SetGdiHost(&m_impl->gdi);
+    m_impl->previousPrint = SetPrintHost(&m_impl->print);
     m_impl->previousClipboard = SetClipboardHost(&m_impl->clipboard);
     m_impl->previousLauncher = SetLaunchHost(&m_impl->launcher);
 }
@@ -155,6 +169,7 @@ QtHost::~QtHost() {
     SetWindowHost(m_impl->previousWin);
     SetUiHost(m_impl->previousUi);
     SetGdiHost(m_impl->previousGdi);
+    SetPrintHost(m_impl->previousPrint);
     SetClipboardHost(m_impl->previousClipboard);
     SetLaunchHost(m_impl->previousLauncher);
 }

@@ -1,0 +1,195 @@
+#include "output/tabdatistampa.h"
+
+#include "base/datetime.h"
+#include "output/printfixture.h"
+#include "support/scopedglobals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TabDatiStampaTest = PrintFixture;
+
+TEST_F(TabDatiStampaTest, EveryIncludeFlagGivesSevenHeaderLinesWithDateTimeAndPageNumber) {
+    ScopedFixedClock clock(pl::LocalTime{2026, 3, 5, 14, 7, 9, 0});
+    Show(9);
+    SetPageBreak(3);
+    SetPageBreak(6);
+    DefStruTabStampa s = Plain();
+    s.includeFileHeader = s.includeTableHeader = s.includeAutotext = s.includeColumnHeaders = 1;
+    s.includePageNumbers = s.includePrintTime = s.includePrintDate = 1;
+    s.header1 = "Left table";
+    s.header2 = "Right table";
+    s.text3 = "Firm";
+    s.text4 = "Year";
+    s.text5 = "Auto left";
+    s.text6 = "Auto right";
+    auto p = Printout(s);
+    const pl::DisplayList page = Page(*p, 3);
+    const int h = p->GetHeaderLineHeight();
+    ASSERT_GT(h, 0);
+    const pl::TRect print = p->GetPrintRect();
+    EXPECT_EQ(p->GetRowsRect().top - print.top, 7 * h);
+
+    CStringA date = Today();
+    date.FormatDateLong();
+    date += " ";
+    EXPECT_NE(std::string(date.View()).find("2026"), std::string::npos);
+    struct Line { std::string text; int x, y; };
+    const Line lines[] = {
+        {std::string(date.View()), print.left, print.top},
+        {"14:07:09", print.left + Extent(*p, std::string(date.View())), print.top},
+        {"- 3 -", print.right - Extent(*p, "- 3 -"), print.top},
+        {"Firm", print.left, print.top + h},
+        {"Year", print.right - Extent(*p, "Year"), print.top + h},
+        {"Left table", print.left, print.top + 2 * h},
+        {"Right table", print.right - Extent(*p, "Right table"), print.top + 2 * h},
+        {"Auto left", print.left, print.top + 3 * h},
+        {"Auto right", print.right - Extent(*p, "Auto right"), print.top + 3 * h},
+    };
+    for (const Line& l : lines) {
+        const pl::DisplayOp* op = FindText(page, l.text);
+        ASSERT_NE(op, nullptr) << l.text;
+        EXPECT_EQ(op->p, pl::TPoint(l.x, l.y)) << l.text;
+    }
+    // Page 3 holds the rows from the second break on, under the column headers.
+    EXPECT_NE(FindText(page, "Date"), nullptr);
+    EXPECT_NE(FindText(page, "r6c11"), nullptr);
+    EXPECT_EQ(FindText(page, "r5c11"), nullptr);
+}
+
+TEST_F(TabDatiStampaTest, ANegativeScaleFitsTheColumnsToThePageWidth) {
+    struct Case { int columnTenths, rows; bool rowNumbers; int zoom, expected; };
+    const Case cases[] = {
+        {1250, 3, false, -100, 74},    // 2510 needed on 1900: trunc(1900 * 100 / 2510 - 1)
+        {1250, 1000, true, -100, 69},  // 2500 + 80 + 130 for more than 900 rows: 2710
+        {1250, 900, true, -100, 71},   // 2580
+        {750, 3, false, -100, 100},    // 1510 fits
+        {750, 3, false, -60, 60},
+        {1250, 3, false, 80, 80},      // a positive scale is kept as it is
+    };
+    int id = 200;
+    for (const Case& c : cases) {
+        Show(c.rows, {{"A", 10, TipoDefCampo::Text, c.columnTenths}, {"B", 11, TipoDefCampo::Text, c.columnTenths}}, ++id);
+        DefStruTabStampa s = Plain();
+        s.includeRowNumbers = c.rowNumbers;
+        auto p = Printout(s, c.zoom);
+        p->BeginPrinting();
+        EXPECT_EQ(p->GetScalePercent(), c.expected) << c.columnTenths << " " << c.rows << " " << c.zoom;
+        p->BeginPrinting();  // the fitted scale stays
+        EXPECT_EQ(p->GetScalePercent(), c.expected);
+    }
+}
+
+TEST_F(TabDatiStampaTest, APageBreakStartsAPageExceptOnAPagesFirstRow) {
+    Show(10);
+    SetPageBreak(0);
+    SetPageBreak(5);
+    auto p = Printout(Plain());
+    EXPECT_TRUE(p->HasPage(1));
+    const pl::DisplayList first = Page(*p, 1);
+    EXPECT_NE(FindText(first, "r0c11"), nullptr);
+    EXPECT_NE(FindText(first, "r4c11"), nullptr);
+    EXPECT_EQ(FindText(first, "r5c11"), nullptr);
+    EXPECT_TRUE(p->HasPage(2));
+    const pl::DisplayList second = Page(*p, 2);
+    EXPECT_NE(FindText(second, "r5c11"), nullptr);
+    EXPECT_NE(FindText(second, "r9c11"), nullptr);
+    EXPECT_FALSE(p->HasPage(3));
+}
+
+TEST_F(TabDatiStampaTest, PagesComeOutTheSameInAnyOrderCountingFromTheRangesFirstRow) {
+    Show(12);
+    SetPageBreak(3);
+    SetPageBreak(6);
+    SetPageBreak(9);
+    auto p = Printout(Plain());
+    const std::string third = Page(*p, 3).ToText();
+    const std::string first = Page(*p, 1).ToText();
+    EXPECT_EQ(Page(*p, 3).ToText(), third);
+    EXPECT_NE(first, third);
+    EXPECT_NE(third.find("r6c11"), std::string::npos);
+    EXPECT_EQ(third.find("r9c11"), std::string::npos);
+
+    p->SetRowRange(4, 11);  // the pages of a selection start at its first row
+    EXPECT_NE(Page(*p, 1).Texts().find("r4c11"), std::string::npos);
+    EXPECT_NE(Page(*p, 2).Texts().find("r6c11"), std::string::npos);
+    EXPECT_EQ(Page(*p, 4).Texts(), "");  // past the end: nothing drawn
+}
+
+TEST_F(TabDatiStampaTest, ATableWithoutRowsHasNoPage) {
+    Show(0);
+    auto p = Printout(Plain());
+    EXPECT_FALSE(p->HasPage(1));
+    p->BeginPrinting();
+    EXPECT_FALSE(p->HasPage(1));
+}
+
+TEST_F(TabDatiStampaTest, AColumnStartingInsideThePageIsDrawnWholeAndTheNextIsNot) {
+    Show(1, {{"A", 10, TipoDefCampo::Text, 1000}, {"B", 11, TipoDefCampo::Text, 1000}, {"C", 12, TipoDefCampo::Text, 100}});
+    DefStruTabStampa s = Plain();
+    s.includeGrid = 1;
+    auto p = Printout(s);
+    const pl::DisplayList page = Page(*p, 1);
+    const pl::TRect rows = p->GetRowsRect();
+    const int width = static_cast<int>(1000 * 600 / 254.0L);  // 2362 pixels
+    ASSERT_LT(rows.left + width, rows.right);
+    ASSERT_GT(rows.left + 2 * width, rows.right);
+    EXPECT_NE(FindText(page, "r0c10"), nullptr);
+    EXPECT_NE(FindText(page, "r0c11"), nullptr);
+    EXPECT_EQ(FindText(page, "r0c12"), nullptr);
+    // The second column's frame reaches its own right edge, past the page's.
+    bool reached = false;
+    for (const pl::DisplayOp& op : page.Ops())
+        if (op.kind == pl::DisplayOp::Kind::LineTo && op.p.x == rows.left + 2 * width - 1) reached = true;
+    EXPECT_TRUE(reached);
+}
+
+TEST_F(TabDatiStampaTest, RowNumbersTakeTheWidthOfTheRowCountPlusAHundred) {
+    Show(57);
+    DefStruTabStampa s = Plain();
+    s.includeRowNumbers = 1;
+    auto p = Printout(s);
+    const pl::DisplayList page = Page(*p, 1);
+    EXPECT_EQ(p->GetRowNumberWidth(), Extent(*p, "157 "));
+    const pl::DisplayOp* one = FindText(page, "1");
+    const pl::DisplayOp* cell = FindText(page, "r0c10");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(one->p.x, p->GetRowsRect().left + 2);  // left-aligned in its cell
+    EXPECT_EQ(cell->p.x, p->GetRowsRect().left + p->GetRowNumberWidth() + 2);
+}
+
+TEST_F(TabDatiStampaTest, RowsFillAPageToItsBottomAndTheRestFollowOnTheNext) {
+    Show(400);
+    auto p = Printout(Plain());
+    const pl::DisplayList first = Page(*p, 1);
+    const int perPage = p->GetRowsRect().Height() / p->GetStyle(0)->GetLineHeight();
+    ASSERT_GT(perPage, 10);
+    const std::string last = "r" + std::to_string(perPage - 1) + "c11";
+    const std::string next = "r" + std::to_string(perPage) + "c11";
+    EXPECT_NE(FindText(first, last), nullptr);
+    EXPECT_EQ(FindText(first, next), nullptr);
+    EXPECT_NE(FindText(Page(*p, 2), next), nullptr);
+}
+
+TEST_F(TabDatiStampaTest, ARowTallerThanThePagePrintsAloneCutAtTheBottom) {
+    Show(3);
+    TipoRiga tall;
+    ASSERT_TRUE(table->GetRow(1, tall));
+    tall.SetLines(500);
+    ASSERT_TRUE(table->SetRow(1, tall));
+    auto p = Printout(Plain());
+    EXPECT_NE(FindText(Page(*p, 1), "r0c11"), nullptr);
+    const pl::DisplayList second = Page(*p, 2);
+    EXPECT_NE(FindText(second, "r1c11"), nullptr);
+    EXPECT_EQ(FindText(second, "r2c11"), nullptr);
+    bool clipped = false;
+    for (const pl::DisplayOp& op : second.Ops())
+        if (op.kind == pl::DisplayOp::Kind::Clip && op.r == p->GetRowsRect()) clipped = true;
+    EXPECT_TRUE(clipped);
+    EXPECT_NE(FindText(Page(*p, 3), "r2c11"), nullptr);
+    EXPECT_FALSE(p->HasPage(4));
+}
+
+}  // namespace
