@@ -165,7 +165,7 @@ DisplayList RecordingDC::TakePage() {
     m_page = DisplayList(TSize(m_caps.horzRes, m_caps.vertRes));
     // A new page starts from the state the last one left, as a printer's context keeps it.
     for (std::size_t i = 1; i < m_fonts.size(); ++i) {
-        DisplayOp op{DisplayOp::Kind::Font};
+        DisplayOp op(DisplayOp::Kind::Font);
         op.value = static_cast<u32>(m_page.AddFont(m_fonts[i]));
         m_page.Add(std::move(op));
     }
@@ -178,7 +178,7 @@ DisplayList RecordingDC::TakePage() {
     if (m_bkMode != OPAQUE) Add(DisplayOp::Kind::BkMode, {}, static_cast<u32>(m_bkMode));
     if (m_hasClip) Add(DisplayOp::Kind::Clip, m_clip);
     if (m_pos != TPoint()) {
-        DisplayOp op{DisplayOp::Kind::MoveTo};
+        DisplayOp op(DisplayOp::Kind::MoveTo);
         op.p = m_pos;
         m_page.Add(std::move(op));
     }
@@ -193,7 +193,7 @@ void RecordingDC::Add(DisplayOp::Kind kind, TRect r, u32 value) {
 }
 
 void RecordingDC::AddPen(const TPen& pen) {
-    DisplayOp op{DisplayOp::Kind::Pen};
+    DisplayOp op(DisplayOp::Kind::Pen);
     op.value = pen.GetColor().Value();
     op.width = pen.GetWidth();
     op.style = pen.GetStyle();
@@ -203,7 +203,7 @@ void RecordingDC::AddPen(const TPen& pen) {
 void RecordingDC::SelectObject(const TFont& font) {
     if (m_measure) m_measure->SelectObject(font);
     m_fonts.push_back(font.GetObject());
-    DisplayOp op{DisplayOp::Kind::Font};
+    DisplayOp op(DisplayOp::Kind::Font);
     op.value = static_cast<u32>(m_page.AddFont(font.GetObject()));
     m_page.Add(std::move(op));
 }
@@ -271,14 +271,14 @@ void RecordingDC::InvertRect(const TRect& r) { Add(DisplayOp::Kind::InvertRect, 
 
 void RecordingDC::MoveTo(int x, int y) {
     m_pos = {x, y};
-    DisplayOp op{DisplayOp::Kind::MoveTo};
+    DisplayOp op(DisplayOp::Kind::MoveTo);
     op.p = m_pos;
     m_page.Add(std::move(op));
 }
 
 void RecordingDC::LineTo(int x, int y) {
     m_pos = {x, y};
-    DisplayOp op{DisplayOp::Kind::LineTo};
+    DisplayOp op(DisplayOp::Kind::LineTo);
     op.p = m_pos;
     m_page.Add(std::move(op));
 }
@@ -286,14 +286,14 @@ void RecordingDC::LineTo(int x, int y) {
 void RecordingDC::Rectangle(const TRect& r) { Add(DisplayOp::Kind::Rectangle, r); }
 
 void RecordingDC::TextOut(int x, int y, std::string_view text) {
-    DisplayOp op{DisplayOp::Kind::Text};
+    DisplayOp op(DisplayOp::Kind::Text);
     op.p = {x, y};
     op.text.assign(text);
     m_page.Add(std::move(op));
 }
 
 void RecordingDC::ExtTextOut(int x, int y, u32 options, const TRect* r, std::string_view text) {
-    DisplayOp op{DisplayOp::Kind::Text};
+    DisplayOp op(DisplayOp::Kind::Text);
     op.p = {x, y};
     op.text.assign(text);
     op.value = options;

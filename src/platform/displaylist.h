@@ -15,6 +15,7 @@ struct DisplayOp {
         Font, RestoreFont, Pen, Brush, TextColor, BkColor, BkMode, Clip, NoClip,
         FillRect, InvertRect, MoveTo, LineTo, Rectangle, Text,
     };
+    explicit DisplayOp(Kind k) : kind(k) {}
     Kind kind;
     TPoint p;               // MoveTo, LineTo, Text
     TRect r;                // rectangles; Text: the ExtTextOut rectangle

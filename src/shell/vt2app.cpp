@@ -57,11 +57,13 @@ public:
     explicit AppPrinter(Vt2App& app) : m_app(app) {}
     pl::TPrinter* GetPrinter() override { return m_app.GetPrinter(); }
     bool SetupPrinter(pl::TWindow* parent) override { return m_app.SetupPrinter(parent); }
-    // An empty device is the system's default printer; the printer model keeps no port.
     CStringA PrinterDeviceName() override {
         return CStringA(m_app.GetPrinter()->GetSettings().deviceName.c_str());
     }
-    CStringA PrinterOutputName() override { return CStringA(); }
+    // The PDF printer's file, when the set-up names one.
+    CStringA PrinterOutputName() override {
+        return CStringA(m_app.GetPrinter()->GetSettings().port.c_str());
+    }
 
 private:
     Vt2App& m_app;

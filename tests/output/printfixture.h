@@ -39,9 +39,11 @@ protected:
         p->SetRowRange(0, table->GetRows().RowCount() - 1);
         return p;
     }
-    // One page as the preview draws it: printing begins anew, then the page.
+    // One page as the preview draws it: on a context of its own, printing begins anew, then
+    // the page.
     pl::DisplayList Page(TabDatiStampa& p, int page) {
-        dc->TakePage();
+        dc = std::make_unique<pl::RecordingDC>(a4.Caps(), std::make_unique<pl::HeadlessDC>(600));
+        p.SetPrintParams(dc.get(), p.GetPageSize());
         p.BeginPrinting();
         pl::TRect band;
         p.PrintPage(page, band, 0);

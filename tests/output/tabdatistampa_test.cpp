@@ -63,7 +63,7 @@ TEST_F(TabDatiStampaTest, ANegativeScaleFitsTheColumnsToThePageWidth) {
     const Case cases[] = {
         {1250, 3, false, -100, 74},    // 2510 needed on 1900: trunc(1900 * 100 / 2510 - 1)
         {1250, 1000, true, -100, 69},  // 2500 + 80 + 130 for more than 900 rows: 2710
-        {1250, 900, true, -100, 71},   // 2580
+        {1250, 900, true, -100, 72},   // 2580
         {750, 3, false, -100, 100},    // 1510 fits
         {750, 3, false, -60, 60},
         {1250, 3, false, 80, 80},      // a positive scale is kept as it is

@@ -29,6 +29,7 @@ TEST(RecordingDC, AnswersAsAnA4SheetAt600Dpi) {
 
 TEST(RecordingDC, RecordsTheCallsOfAPageInOrderWithATextForm) {
     auto dc = A4DC();
+    const int before = dc->GetTextExtent("abc").cx;
     pl::TLogFont lf;
     lf.lfHeight = -50;
     lf.lfWeight = pl::FW_BOLD;
@@ -45,7 +46,7 @@ TEST(RecordingDC, RecordsTheCallsOfAPageInOrderWithATextForm) {
               "moveto 0,0\n"
               "lineto 100,0\n"
               "restorefont\n");
-    EXPECT_EQ(dc->GetTextExtent("abc").cx, 3 * pl::HeadlessDC::MetricsFor(pl::TLogFont()).tmAveCharWidth);
+    EXPECT_EQ(dc->GetTextExtent("abc").cx, before);  // measured in the device's own font again
 }
 
 TEST(RecordingDC, ANewPageStartsFromTheStateTheLastOneLeft) {
@@ -70,14 +71,16 @@ TEST(DisplayList, PlaysScaledKeepingThePageProportions) {
     pl::PixelImage image(496, 701);
     pl::HeadlessDC screen(image);
     page.Play(screen, pl::TSize(496, 701));
-    EXPECT_EQ(image.At(247, 349), pl::TColor::Black);
-    EXPECT_EQ(image.At(249, 351), pl::TColor::White);
+    // 701 / 7015 both ways: the quarter ends at 247, 350.
+    EXPECT_EQ(image.At(246, 349), pl::TColor::Black);
+    EXPECT_EQ(image.At(247, 349), pl::TColor::White);
+    EXPECT_EQ(image.At(246, 350), pl::TColor::White);
     // A wider target than the page's proportions: the height decides.
     pl::PixelImage wide(1000, 701);
     pl::HeadlessDC wideDc(wide);
     page.Play(wideDc, pl::TSize(1000, 701));
-    EXPECT_EQ(wide.At(249, 351), pl::TColor::White);
-    EXPECT_EQ(wide.At(247, 349), pl::TColor::Black);
+    EXPECT_EQ(wide.At(246, 349), pl::TColor::Black);
+    EXPECT_EQ(wide.At(247, 349), pl::TColor::White);
 }
 
 }  // namespace
