@@ -210,10 +210,35 @@ def g_html():
     return g
 
 
+# The print preview's bar.
+def g_previous_page():
+    g = Glyph(); g.page(5, 1, 14, 14); g.text_lines(7, 11, [4, 11]); g.arrow_left(0, 8, 9, NAVY); return g
+
+def g_next_page():
+    g = Glyph(); g.page(1, 1, 10, 14); g.text_lines(3, 7, [4, 11]); g.arrow_right(6, 8, 15, NAVY); return g
+
+def g_one_page():
+    g = Glyph(); g.page(3, 1, 12, 14); g.text_lines(5, 9, [5, 7, 9, 11]); return g
+
+def g_two_pages():
+    g = Glyph(); g.page(0, 2, 7, 13); g.page(8, 2, 15, 13)
+    g.text_lines(2, 4, [6, 8, 10]); g.text_lines(10, 12, [6, 8, 10])
+    return g
+
+def g_close_preview():
+    g = Glyph(); g.page(1, 1, 10, 14); g.text_lines(3, 7, [5, 7, 9])
+    for i in range(6):
+        for d in (0, 1):
+            g.set(9 + i + d, 9 + i, RED); g.set(14 - i + d, 9 + i, RED)
+    return g
+
+
 GLYPHS = {2141: g_new, 2142: g_open, 2145: g_save, 24337: g_print, 2158: g_preview, 2159: g_page_setup,
           2172: g_delete, 2173: g_copy, 2147: g_paste, 2169: g_undo, 2170: g_redo, 2551: g_copy_above,
           2177: g_add_row, 2217: g_bold, 220: g_fields, 2190: g_search, 2191: g_search_next,
-          2244: g_messages, 2247: g_next_window, 2248: g_previous_window, 2204: g_html}
+          2244: g_messages, 2247: g_next_window, 2248: g_previous_window, 2204: g_html,
+          24500: g_previous_page, 24501: g_next_page, 24502: g_one_page, 24503: g_two_pages,
+          24505: g_close_preview, 24506: g_print}
 
 
 def about_picture():

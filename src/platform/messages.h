@@ -126,7 +126,7 @@ enum : u32 {
     WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
                           WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
 };
-enum : u32 { WS_EX_DLGMODALFRAME = 0x00000001, WS_EX_CLIENTEDGE = 0x00000200 };
+enum : u32 { WS_EX_DLGMODALFRAME = 0x00000001, WS_EX_CLIENTEDGE = 0x00000200, WS_EX_APPWINDOW = 0x00040000 };
 
 // Show commands beyond those of platform/placement.h.
 enum : int {

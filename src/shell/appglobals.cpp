@@ -13,6 +13,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "output/tabdatistampahook.h"
 #include "platform/gdi.h"
 #include "reports/contprosp1.h"
 #include "reports/reportcontdoppia.h"
@@ -93,6 +94,8 @@ AppGlobals::AppGlobals() {
     if (GetServiziReportContDoppia() == nullptr)
         m_reports = std::make_unique<ScopedInstall<ServiziReportContDoppia>>(std::make_unique<ReportContDoppia>());
     m_search = InstallIfMissing(GetStatoRicerca());
+    if (GetStampaTabellaHook() == nullptr)
+        m_printing = std::make_unique<ScopedInstall<StampaTabellaHook>>(std::make_unique<TabDatiStampaHook>());
     m_previousRowsLookup = ParametriDlg::SetParameterRowsLookup(&BasicTableRows);
 }
 
@@ -113,6 +116,7 @@ AppGlobals::~AppGlobals() {
     m_waitTool.reset();
     m_reports.reset();
     m_search.reset();
+    m_printing.reset();
     m_kinds.reset();
 }
 

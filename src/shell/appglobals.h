@@ -34,6 +34,7 @@ class ShBaseClient;
 class ShBaseFrame;
 class StackNotifyChange;
 class StatoRicerca;
+class StampaTabellaHook;
 class StileBase;
 class StiliList;
 class Vt2App;
@@ -73,6 +74,7 @@ private:
     Slot<WaitTool> m_waitTool;
     Slot<ServiziReportContDoppia> m_reports;
     Slot<StatoRicerca> m_search;
+    Slot<StampaTabellaHook> m_printing;
     RigaList* (*m_previousRowsLookup)(OsservaTab*) = nullptr;
 };
 

@@ -39,6 +39,10 @@ class TMenu;
 }  // namespace pl
 class TipoRiga;
 struct StruFindReplace;
+struct StampaTabella;
+namespace pl {
+class TPrinter;
+}
 
 class KDTView : public KelDataView, public KelCursorView {
 public:
@@ -287,6 +291,18 @@ public:
     static void AddOperationCommands(pl::TResponseTable<KDTView>& table);
     void EnableSearchNext(pl::TCommandEnabler& ce);
     void EnableRestoreSort(pl::TCommandEnabler& ce);
+    // --- printing -------------------------------------------------------------------------
+    // The print dialog, then printing or the preview; 1 when done.
+    int PrintDialog() override;
+    // Prints without a dialog (zoom 0: the page setup's); 1 when every page printed.
+    int Print(int fromPage, int toPage, bool selectedRowsOnly, int zoom) override;
+    // Shows the preview; 0 without a printer. printRequested: print was pressed in it.
+    int PrintOrPreview(int fromPage, int toPage, bool selectedRowsOnly, int zoom, bool& printRequested);
+    void PrintPreview();
+    // The current view's page setup in its dialog, as one undo step.
+    void PageSetup() override;
+    // Sets or clears the page-break mark of the cursor's row, as one undo step.
+    void TogglePageBreak();
 
     // --- painting ---------------------------------------------------------------------------
     void PaintCorner(pl::TDC& dc);
@@ -339,6 +355,9 @@ private:
     void RowsChanged(int first, int count);
     void EditedTextChanged();
     void ClampCursorAndSelection();
+    // The printer, and the run described, for Print and PrintOrPreview; null without a printer.
+    pl::TPrinter* PreparePrint(int fromPage, int toPage, bool selectedRowsOnly, int zoom,
+                               StampaTabella& run) const;
     void CmMove(int id);
     void CmExtend(int id);
     // Writes a text into the edited cell; one "Edit" step when the stored text changed.
