@@ -303,6 +303,7 @@ public:
     void PageSetup() override;
     // Sets or clears the page-break mark of the cursor's row, as one undo step.
     void TogglePageBreak();
+    void CmPrintDialog() { PrintDialog(); }
 
     // --- painting ---------------------------------------------------------------------------
     void PaintCorner(pl::TDC& dc);

@@ -85,7 +85,11 @@ void KDTView::BuildCommandTable() {
         .Command(CmEditInDialogId, &V::EditCellInDialog)
         .Command(CmEscapeId, &V::CmEscape)
         .Command(CmExecuteId, &V::CmExecute)
-        .Command(CmContextMenuId, &V::ShowContextMenu);
+        .Command(CmContextMenuId, &V::ShowContextMenu)
+        .Command(CmPrintId, &V::CmPrintDialog)
+        .Command(CmPreviewId, &V::PrintPreview)
+        .Command(CmPageSetupId, &V::PageSetup)
+        .Command(CmPageBreakId, &V::TogglePageBreak);
     AddOperationCommands(t);
     // The cursor's moves and the selection's extensions; Ctrl+Left and Ctrl+Right (and with
     // Shift) are the text-entry bar's alone.

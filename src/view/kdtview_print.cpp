@@ -16,6 +16,7 @@
 #include "tables/keldataview.h"
 #include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
+#include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/stampatabellahook.h"
 #include "view/zonaselezione.h"
@@ -114,7 +115,7 @@ void KDTView::PageSetup() {
     if (dialog.Execute() != pl::IDOK) return;
     KelCartella* doc = GetDocument();
     if (doc != nullptr && doc->GetUndoHistory() != nullptr) {
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::StateOnly, this, m_cursorCell.GetRow(), 0);
+        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::StateOnly, this, m_cursor->GetRow(), 0);
         step->SetName(kEditViewUndo);
         step->SetSavedViews(m_table->GetViews());
         doc->GetUndoHistory()->Push(std::move(step));
@@ -128,7 +129,7 @@ void KDTView::PageSetup() {
 }
 
 void KDTView::TogglePageBreak() {
-    const int row = m_cursorCell.GetRow();
+    const int row = m_cursor->GetRow();
     TipoRiga r;
     if (m_table->GetRow(row, r)) {
         KelCartella* doc = GetDocument();

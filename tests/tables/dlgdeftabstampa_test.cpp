@@ -1,0 +1,98 @@
+#include "tables/dlgdeftabstampa.h"
+
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using D = DlgDefTabStampa;
+
+// Runs the dialog on the setup; the script reads and types into the controls, then presses a
+// button. The setup as the dialog gives it back.
+DefStruTabStampa RunSetup(const DefStruTabStampa& setup, const std::function<void(pl::TDialog&)>& script,
+                     int* result = nullptr) {
+    ScriptedUi ui;
+    D dialog(nullptr, setup);
+    ui.host.ScriptDialog(D::kTemplateId, script);
+    const int r = dialog.Execute();
+    if (result != nullptr) *result = r;
+    DefStruTabStampa out;
+    dialog.GetPageSetup(out);
+    return out;
+}
+
+std::string Text(pl::TDialog& d, int id) { return std::string(static_cast<D&>(d).GetItemText(id).View()); }
+void Type(pl::TDialog& d, int id, const char* text) { static_cast<D&>(d).SetItemText(id, text); }
+
+TEST(DlgDefTabStampa, ShowsMarginsInCentimetresTheZoomAndItsSign) {
+    DefStruTabStampa s;
+    s.marginLeft = 100;
+    s.marginTop = 250;
+    s.zoom = -80;
+    s.includeGrid = 1;
+    s.includeFileHeader = 0;
+    RunSetup(s, [](pl::TDialog& d) {
+        auto& dlg = static_cast<D&>(d);
+        EXPECT_EQ(Text(d, D::MarginLeft), "1.00 cm");
+        EXPECT_EQ(Text(d, D::MarginTop), "2.50 cm");
+        EXPECT_EQ(Text(d, D::Zoom), "80");
+        EXPECT_TRUE(dlg.IsButtonChecked(D::ReduceToWidth));
+        EXPECT_TRUE(dlg.IsButtonChecked(D::Grid));
+        EXPECT_FALSE(dlg.IsButtonChecked(D::FileHeader));
+        EXPECT_TRUE(dlg.IsButtonChecked(D::ColumnHeaders));
+        d.RouteCommand(pl::IDCANCEL);
+    });
+}
+
+TEST(DlgDefTabStampa, ReadsMarginsAndClampsTheZoom) {
+    struct Case { const char* margin; int marginOut; const char* zoom; bool reduce; int zoomOut; };
+    const Case cases[] = {
+        {"1.5 cm", 150, "20", true, -30},
+        {"2", 200, "500", false, 300},
+        {"1,5 cm", 100, "120", false, 120},  // a decimal comma ends the number
+        {"cm", 0, "abc", true, -30},         // no number: 0, and the zoom at its least
+    };
+    for (const Case& c : cases) {
+        const DefStruTabStampa out = RunSetup(DefStruTabStampa(), [&c](pl::TDialog& d) {
+            Type(d, D::MarginBottom, c.margin);
+            Type(d, D::Zoom, c.zoom);
+            static_cast<D&>(d).CheckButton(D::ReduceToWidth, c.reduce);
+            d.RouteCommand(pl::IDOK);
+        });
+        EXPECT_EQ(out.marginBottom, c.marginOut) << c.margin;
+        EXPECT_EQ(out.zoom, c.zoomOut) << c.zoom;
+        EXPECT_EQ(out.marginLeft, 100) << c.margin;  // untouched fields read back as shown
+    }
+}
+
+TEST(DlgDefTabStampa, TheHiddenHeaderEditsPassTheirTextsThroughAndCancelKeepsAll) {
+    DefStruTabStampa s;
+    s.header1 = "Journal";
+    s.header2 = "2026";
+    int result = 0;
+    DefStruTabStampa out = RunSetup(s, [](pl::TDialog& d) {
+        EXPECT_FALSE(d.ChildWithId(D::Header1)->IsShown());
+        EXPECT_FALSE(d.ChildWithId(D::StandardValues)->IsShown());
+        static_cast<D&>(d).CheckButton(D::Landscape, true);
+        static_cast<D&>(d).CheckButton(D::RowNumbers, true);
+        d.RouteCommand(pl::IDOK);
+    }, &result);
+    EXPECT_EQ(result, pl::IDOK);
+    EXPECT_EQ(out.header1, "Journal");
+    EXPECT_EQ(out.header2, "2026");
+    EXPECT_EQ(out.landscape, 1);
+    EXPECT_EQ(out.includeRowNumbers, 1);
+
+    out = RunSetup(s, [](pl::TDialog& d) {
+        Type(d, D::MarginLeft, "9 cm");
+        d.RouteCommand(pl::IDCANCEL);
+    }, &result);
+    EXPECT_EQ(result, pl::IDCANCEL);
+    EXPECT_EQ(out.marginLeft, 100);
+}
+
+}  // namespace
