@@ -1,0 +1,149 @@
+// Printing a table on the Qt host (offscreen): through the real print command into a PDF on
+// the PDF printer, and the preview's pages.
+#include "platform/qt/qthost.h"
+
+#include "documents/kelcartella.h"
+#include "documents/storagetype.h"
+#include "output/prevwin.h"
+#include "platform/input.h"
+#include "platform/printer.h"
+#include "platform/qt/qtprinthost.h"
+#include "platform/reg.h"
+#include "platform/vkeys.h"
+#include "shell/appglobals.h"
+#include "shell/shbasef.h"
+#include "shell/vt2app.h"
+#include "support/configfolder.h"
+#include "support/doubleentryfile.h"
+#include "support/programstrings.h"
+#include "support/qtenvironment.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+#include "tables/dlgstampavai.h"
+
+#include <QImage>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+
+// A document that opens on a table of nine rows, cut into three pages by page-break marks.
+std::string WriteThreePages(const TempDir& dir) {
+    const std::string path = dir.File("pages.ac2");
+    KelCartella doc;
+    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
+    doc.CreateBasicTable();
+    AddDoubleEntryTables(doc);
+    auto* table = new KDTabDati(&doc, 200);
+    table->SetPersistent(true);
+    table->SetName("Data");
+    ColonnaList columns;
+    columns.SetViewId(1);
+    TipoColonna value("Value", 10, TipoDefCampo(TipoDefCampo::Text), 400);
+    value.SetHeader("Value");
+    columns.InsertColumnAt(value, -1);
+    table->GetViews().StoreView(columns);
+    for (int i = 0; i < 9; ++i) {
+        TipoRiga row;
+        row.SetFieldText(10, CStringA(("cell" + std::to_string(i)).c_str()));
+        row.SetPageBreak(i == 3 || i == 6);
+        table->GetRows().AddRow(row);
+    }
+    doc.AddDataUnit(table);
+    doc.SetFirstTableId(200);
+    doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    return path;
+}
+
+// What a command line tool prints; empty when it could not run.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+bool NotBlank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
+    if (Output("command -v pdfinfo").empty() || Output("command -v pdftotext").empty())
+        GTEST_SKIP() << "poppler-utils missing";
+    ConfigFolder config;
+    pl::SettingsStore first(config.SettingsFile());
+    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+    ASSERT_TRUE(first.Save());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string sample = WriteThreePages(files);
+    Vt2App app;
+    const char* argv[] = {"kelmor", sample.c_str()};
+    app.SetArguments(2, argv);
+    ASSERT_TRUE(app.Start());
+    pl::QtHost::ProcessEvents();
+
+    // Print: the PDF printer is chosen in the print dialog's printer set-up.
+    const std::string pdf = files.File("table.pdf");
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
+            d.RouteCommand(DlgStampaVai::kPrinterSetupButton);
+            d.RouteCommand(pl::IDOK);
+        });
+        ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
+            s.deviceName = pl::kPdfDevice;
+            s.port = pdf;
+        });
+        ASSERT_TRUE(GetFrame()->DispatchCommand(24337));
+    }
+    const std::string info = Output("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+    EXPECT_NE(info.find(" 3\n", info.find("Pages:")), std::string::npos) << info;
+    // In reading order: the blanks of "- 2 -" are gaps between glyphs in the file.
+    const std::string text = Output("pdftotext -raw '" + pdf + "' -");
+    for (const char* expected : {"cell0", "cell3", "cell8", "Value", "- 2 -", "- 3 -"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(Output("ls -a '" + files.Path() + "'").find(".part"), std::string::npos);  // no leftovers
+
+    // Preview: three pages rendered as images, then Esc.
+    bool seen = false;
+    int pagesDrawn = 0;
+    QTimer::singleShot(0, [&] {
+        auto* preview = dynamic_cast<DovraPreviewWin*>(pl::GetModalWindow());
+        if (preview == nullptr) return;
+        seen = true;
+        for (int page = 1; page <= 3; ++page) {
+            const std::string png = files.File("page" + std::to_string(page) + ".png");
+            ASSERT_TRUE(pl::qt::RenderPageToPng(preview->GetPage1()->GetPage(), pl::TSize(496, 701), png));
+            QImage image(QString::fromStdString(png));
+            if (!image.isNull() && NotBlank(image)) ++pagesDrawn;
+            preview->RouteCommand(DovraPreviewWin::CmNextPage);
+        }
+        EXPECT_EQ(preview->GetPageText(), "Page 3");
+        pl::DeliverKeyDown(pl::VK_ESCAPE, {});
+    });
+    ASSERT_TRUE(GetFrame()->DispatchCommand(2158));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(pagesDrawn, 3);
+    EXPECT_TRUE(GetFrame()->IsShown());
+
+    GetFrame()->CloseWindow();
+    pl::QtHost::ProcessEvents();
+}
