@@ -303,7 +303,10 @@ private:
 
 class FrameWidget : public QMainWindow {
 public:
-    explicit FrameWidget(TWindow& w) : m_window(w) {}
+    explicit FrameWidget(TWindow& w) : m_window(&w) {}
+    // The window went before this widget, which Qt deletes later: events meanwhile (a
+    // change of the active window) must not reach it.
+    void Detach() { m_window = nullptr; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override {
@@ -314,21 +317,21 @@ protected:
     }
     void dropEvent(QDropEvent* e) override {
         const std::vector<std::string> paths = DroppedPaths(e->mimeData());
-        if (paths.empty() || !m_window.IsWindow()) return;
+        if (paths.empty() || m_window == nullptr || !m_window->IsWindow()) return;
         e->acceptProposedAction();
-        DeliverDropFiles(m_window, paths);
+        DeliverDropFiles(*m_window, paths);
         AfterEvent();
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the model decides, and takes the window down itself
-        if (m_window.IsWindow()) m_window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        if (m_window != nullptr && m_window->IsWindow()) m_window->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
         AfterEvent();
     }
     void changeEvent(QEvent* e) override {
         QMainWindow::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange) Report();
-        if (e->type() == QEvent::ActivationChange && m_window.IsWindow()) {
-            m_window.SendMessage(WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
+        if (e->type() == QEvent::ActivationChange && m_window != nullptr && m_window->IsWindow()) {
+            m_window->SendMessage(WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
             AfterEvent();
         }
     }
@@ -340,14 +343,14 @@ protected:
 
 public:
     void Report() {
-        if (!m_window.IsWindow() || centralWidget() == nullptr) return;
+        if (m_window == nullptr || !m_window->IsWindow() || centralWidget() == nullptr) return;
         const int state = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
         const QRect normal = (isMinimized() || isMaximized()) ? normalGeometry() : frameGeometry();
-        m_window.HostResized(ToTRect(normal), TSize(centralWidget()->width(), centralWidget()->height()), state);
+        m_window->HostResized(ToTRect(normal), TSize(centralWidget()->width(), centralWidget()->height()), state);
     }
 
 private:
-    TWindow& m_window;
+    TWindow* m_window;
 };
 
 void FillMenu(QMenu* qmenu, TMenu& menu, TFrameWindow& frame);
@@ -423,6 +426,7 @@ public:
     }
     ~FramePeer() override {
         if (m_widget) {
+            m_widget->Detach();
             m_widget->hide();
             m_widget->deleteLater();
         }
