@@ -197,6 +197,7 @@ void TWindow::DestroyPeerTree() {
         g_host->WindowGone(*this);
     }
     m_timers.clear();
+    m_caret = TRect();
     m_peer.reset();
     m_created = false;
     m_visible = false;
@@ -329,6 +330,30 @@ void TWindow::Invalidate(bool erase) { InvalidateRect(GetClientRect(), erase); }
 
 void TWindow::InvalidateRect(const TRect& r, bool erase) {
     if (m_peer) m_peer->Invalidate(r, erase);
+}
+
+TPoint TWindow::ClientToScreen(TPoint p) const {
+    if (m_peer && m_peer->ClientToScreen(p)) return p;
+    // Each window lies in its parent's client area, down to a top-level window or a pop-up,
+    // which lie on the screen.
+    for (const TWindow* w = this; w != nullptr; w = w->m_parent) {
+        const TRect r = w->GetWindowRect();
+        p = p.OffsetBy(r.left, r.top);
+        if (w->GetKind() == WindowKind::Popup) break;
+    }
+    return p;
+}
+
+void TWindow::ShowCaret(const TRect& r) {
+    if (!m_created) return;
+    m_caret = r;
+    if (m_peer) m_peer->SetCaret(m_caret);
+}
+
+void TWindow::HideCaret() {
+    if (m_caret.IsEmpty()) return;
+    m_caret = TRect();
+    if (m_peer) m_peer->SetCaret(m_caret);
 }
 
 void TWindow::UpdateWindow() {

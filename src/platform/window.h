@@ -188,8 +188,9 @@ public:
     virtual bool Find(TEventInfo&) { return false; }
 };
 
-// What kind of native window a host makes for a TWindow.
-enum class WindowKind { Child, Frame, MdiClient, MdiChild, Dialog, Control };
+// What kind of native window a host makes for a TWindow. A pop-up is a window of its own over
+// its owner (the parent), placed in screen coordinates, never activated.
+enum class WindowKind { Child, Frame, MdiClient, MdiChild, Dialog, Control, Popup };
 
 struct TWindowAttr {
     u32 Style = WS_CHILD | WS_VISIBLE;
@@ -245,12 +246,14 @@ public:
     bool IsZoomed() const { return m_showState == 3; }
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const { return (Attr.Style & WS_DISABLED) == 0; }
-    // Position in the parent's client area (the screen for a top-level window).
+    // Position in the parent's client area (the screen for a top-level window or a pop-up).
     void MoveWindow(const TRect& r, bool repaint = true);
     // A window the host has not placed yet has an empty rectangle at 0,0 (the defaults would
     // overflow the sums).
     TRect GetWindowRect() const;
     TRect GetClientRect() const { return TRect(0, 0, m_clientSize.cx, m_clientSize.cy); }
+    // A point of the client area on the screen.
+    TPoint ClientToScreen(TPoint p) const;
     virtual void BringWindowToTop();
     // The rectangle the window has while neither maximized nor minimized (placement).
     TRect GetNormalRect() const { return m_normal; }
@@ -282,6 +285,14 @@ public:
     // The background the host erases with before Paint; COLOR_WINDOW unless set.
     void SetBkgndColor(TColor c) { m_bkgnd = c; m_hasBkgnd = true; }
     TColor GetBkgndColor() const;
+
+    // --- the text caret -----------------------------------------------------------------
+    // One solid caret of the window (the host draws it over the image); another Show moves
+    // it. It goes with the window.
+    void ShowCaret(const TRect& r);
+    void HideCaret();
+    bool HasCaret() const { return !m_caret.IsEmpty(); }
+    TRect GetCaretRect() const { return m_caret; }
 
     // --- input state --------------------------------------------------------------------
     void SetFocus();
@@ -380,6 +391,7 @@ private:
     std::vector<u32> m_timers;
     TSize m_clientSize;
     TRect m_normal;
+    TRect m_caret;
     std::string m_toolTip;
     std::unique_ptr<TDib> m_icon;
     std::unique_ptr<TDib> m_pointer;

@@ -50,6 +50,11 @@ public:
     virtual void AcceptDrops(bool) {}
     // The pointer over the window: the image with its hot spot, or null for the arrow.
     virtual void SetPointer(const TDib*, TPoint) {}
+    // A point of the client area on the screen; false leaves it to the model's own sums.
+    virtual bool ClientToScreen(TPoint&) { return false; }
+    // The text caret: drawn over the window's image, never into it, so what the program
+    // inverts in the image stays exact. An empty rectangle: none.
+    virtual void SetCaret(const TRect&) {}
 };
 
 class WindowHost {

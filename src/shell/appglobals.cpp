@@ -26,6 +26,7 @@
 #include "tables/stacknotifychange.h"
 #include "tables/stilebase.h"
 #include "tables/stileriga.h"
+#include "view/commoncaret.h"
 #include "view/infolist.h"
 #include "view/sorgentecopy.h"
 #include "view/statoricerca.h"
@@ -84,6 +85,7 @@ AppGlobals::AppGlobals() {
     if (m_cartMgr) (*m_cartMgr)->SetKindMaker(m_kinds.get());
     m_viewMgr = InstallIfMissing(GetDataViewMgr());
     m_winMgr = InstallIfMissing(GetWinMgr());
+    m_caret = InstallIfMissing(GetCommonCaret());
     m_msgMgr = InstallIfMissing(GetMsgMgr());
     if (m_msgMgr) {
         m_msgLinks = std::make_unique<ShellMsgLinks>();
@@ -108,6 +110,8 @@ AppGlobals::~AppGlobals() {
     m_cartellaHost.reset();
     m_viewMgr.reset();
     m_winMgr.reset();
+    if (m_caret) (*m_caret)->Destroy();
+    m_caret.reset();
     ResetSettings();
     m_msgMgr.reset();
     m_msgLinks.reset();

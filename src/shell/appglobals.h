@@ -6,13 +6,13 @@
 // string pool (CStart) are made before it and ended after it.
 //
 // Creation order: settings (the defaults until the settings file is read), drawing resources,
-// row styles, kind table, document manager, view manager, window manager, message manager with
-// its links, change guard, progress indicator, the double-entry reports, the grid's find state.
-// Each is made only when none is installed yet.
+// row styles, kind table, document manager, view manager, window manager, the shared caret,
+// message manager with its links, change guard, progress indicator, the double-entry reports,
+// the grid's find state. Each is made only when none is installed yet.
 // Destruction order: drawing resources, row styles, document manager (the documents still open
 // go first, while the view and window managers they talk to still exist), the documents' host,
-// view manager, window manager, settings, message manager, the copy source, change guard, progress
-// indicator, the reports, the find state, kind table.
+// view manager, window manager, the shared caret, settings, message manager, the copy source,
+// change guard, progress indicator, the reports, the find state, kind table.
 #pragma once
 #include "platform/scopedinstall.h"
 
@@ -20,6 +20,7 @@
 
 class CartMgrMsgLinks;
 class CartellaHost;
+class CommonCaret;
 class InfoWindow;
 class KelCartMgr;
 class KelDataViewMgr;
@@ -69,6 +70,7 @@ private:
     Slot<CartellaHost> m_cartellaHost;
     Slot<KelDataViewMgr> m_viewMgr;
     Slot<KelWinMgr> m_winMgr;
+    Slot<CommonCaret> m_caret;
     Slot<MsgMgr> m_msgMgr;
     Slot<StackNotifyChange> m_guard;
     Slot<WaitTool> m_waitTool;

@@ -17,6 +17,8 @@
 #include "tables/kelwinmgr.h"
 #include "tables/stilebase.h"
 #include "tables/stileriga.h"
+#include "view/commoncaret.h"
+#include "view/windowposizione.h"
 #include "view/windowtestoins.h"
 
 #include <algorithm>
@@ -68,8 +70,9 @@ void ShBaseFrame::BuildToolBars() {
             AddLangButton(*m_toolBar, id);
     }
     Insert(*m_toolBar, Location::Top);
-    // The position pop-up of the grid comes here once the grid offers it. Cells are edited
-    // in the bar under the tool bar; the window tree owns it.
+    // The grids' position pop-up belongs to the frame, as does the bar under the tool bar
+    // where cells are edited; the window tree owns both.
+    new WindowPosizione(this);
     auto* bar = new WindowTestoIns(this);
     InsertTextEntryBar(*bar);
     SetTextBar(bar);
@@ -168,6 +171,11 @@ void ShBaseFrame::ReloadLanguageResources() {
 void ShBaseFrame::EvActivate(pl::u32 active, bool minimized, pl::TWindow* other) {
     pl::TMDIFrame::EvActivate(active, minimized, other);
     m_active = active != pl::WA_INACTIVE;
+    if (CommonCaret* caret = GetCommonCaret()) {
+        // Back in the program the caret returns only when the grid or the bar shows it next.
+        if (!m_active) caret->Destroy();
+        caret->SetEnabled(m_active);
+    }
 }
 
 // New pens and brushes for the new colours; the row styles are made again when next asked for,

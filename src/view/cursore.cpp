@@ -10,6 +10,7 @@
 #include "tables/kdtabdati.h"
 #include "tables/stilebase.h"
 #include "view/cellaschermo.h"
+#include "view/commoncaret.h"
 #include "view/finestradati.h"
 #include "view/ruolipittura.h"
 #include "view/windowtestoins.h"
@@ -103,6 +104,7 @@ void Cursore::Show(pl::TDC& dc) {
 
 void Cursore::Hide(pl::TDC& dc) {
     m_shown = false;
+    if (CommonCaret* caret = GetCommonCaret()) caret->Hide();
     Draw(dc);
 }
 
@@ -138,7 +140,11 @@ void Cursore::Draw(pl::TDC& dc) {
     if (!ComputeRect()) return;
     Ritaglio clip(dc, GetView()->GetGridArea());
     DrawCell(dc, m_displayText, true);
-    if (m_shown) DrawFrame(dc, false);
+    if (!m_shown) return;
+    // In the grid the caret is the user's choice; the bar has its own while it edits.
+    if (CommonCaret* caret = GetCommonCaret())
+        caret->Show(GetView()->GetWindow(), m_rect.Height(), m_rect.TopLeft(), true);
+    DrawFrame(dc, false);
 }
 
 void Cursore::DrawEditing(pl::TDC& dc) {

@@ -1,5 +1,7 @@
 #include "view/finestradati.h"
 
+#include "view/commoncaret.h"
+
 #include "base/impostazionibase.h"
 #include "documents/kelaction.h"
 #include "documents/kelcartella.h"
@@ -45,6 +47,7 @@ FinestraDati::FinestraDati(KelCartella* document, pl::TWindow* parent)
 
 FinestraDati::~FinestraDati() {
     m_view = nullptr;
+    if (CommonCaret* caret = GetCommonCaret()) caret->DestroyFor(this);
     if (KelWinMgr* windows = GetWinMgr()) windows->RemoveWindow(this);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->DeleteViewsOfWindow(this);
     KelCartella* doc = m_document;

@@ -239,7 +239,8 @@ public:
     // "Count=n  Sum=s" over the selection's number and amount cells, in the status bar.
     void ShowSelectionSum();
     CStringA SelectionSumText() const;
-    WindowPosizione* GetPositionWindow() const { return m_position; }
+    // The program's position window (null before the first thumb drag when none was made).
+    WindowPosizione* GetPositionWindow() const;
 
     // --- cells through view columns ------------------------------------------------------
     bool GetCellTextAt(int row, int columnIndex, CStringA& out) const;
@@ -351,7 +352,6 @@ private:
     std::unique_ptr<Cursore> m_cursor;
     std::unique_ptr<ZonaSelezione> m_selection;
     std::unique_ptr<ZonaCopia> m_copyZone;
-    WindowPosizione* m_position = nullptr;  // made at the first thumb drag; the window owns it
 
     void RowsChanged(int first, int count);
     void EditedTextChanged();

@@ -282,18 +282,22 @@ void KDTView::EvVScroll(u32 code, int position, pl::TWindow*) {
         break;
     case pl::SB_THUMBTRACK: TrackThumb(position, scale); break;
     case pl::SB_ENDSCROLL:
-        if (m_position != nullptr) m_position->Hide();
+        if (WindowPosizione* tip = GetPositionWindow()) tip->Hide();
         m_window->SetFocus();
         break;
     default: break;
     }
 }
 
+WindowPosizione* KDTView::GetPositionWindow() const { return ::GetPositionWindow(); }
+
 // The rows stay while the thumb moves; the position window says where it would go.
 void KDTView::TrackThumb(int position, int scale) {
-    if (m_position == nullptr) m_position = new WindowPosizione(m_window);  // the window's child
-    if (!m_position->IsShown()) {
-        m_position->SetText(CStringA());
+    WindowPosizione* tip = GetPositionWindow();
+    // Made at the first drag when the shell made none: a pop-up of the main frame, which owns it.
+    if (tip == nullptr) tip = new WindowPosizione(m_window->GetTopWindow());
+    if (!tip->IsShown()) {
+        tip->SetText(CStringA());
         const pl::TRect client = m_window->GetClientRect();
         pl::TScrollBar& bar = m_window->GetVScrollBar();
         const int x = client.right - bar.GetWindowRect().Width();
@@ -303,7 +307,7 @@ void KDTView::TrackThumb(int position, int scale) {
             const int arrow = pl::GetSystemMetrics(pl::SM_CXHSCROLL);
             y += arrow + (bar.GetWindowRect().Height() - 2 * arrow) * position / span;
         }
-        m_position->ShowAt(m_window, x, y, true);
+        tip->ShowAt(m_window, x, y, true);
     }
     std::string number = std::to_string(position * scale + 1);
     if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
@@ -312,13 +316,15 @@ void KDTView::TrackThumb(int position, int scale) {
     text += CStringA(number);
     if (KelAction* kind = GetAction())
         kind->GetRowCaption(m_table->GetId(), position * scale, text);
-    m_position->SetText(text);
+    tip->SetText(text);
 }
 
 // --- scrolling ----------------------------------------------------------------------------------
 
 // Within one screen the pixels move and only the uncovered strip is painted.
 void KDTView::ScrollColumnsTo(int first) {
+    // Where the scroll range stops it, so the pixels move by what really scrolls.
+    first = std::clamp(first, 0, std::max(m_window->GetHScrollBar().GetRangeMax(), 0));
     int total = 0;
     const bool near =
         MeasureColumns(m_firstColumn, first, m_gridArea.Width() - m_rowHeaderWidth, total);
@@ -333,6 +339,7 @@ void KDTView::ScrollColumnsTo(int first) {
 }
 
 void KDTView::ScrollRowsTo(int first) {
+    first = std::clamp(first, 0, std::max(GetRowCount() - 1, 0));
     int total = 0;
     const bool near = MeasureRows(m_firstRow, first, m_gridArea.Height(), total);
     m_window->UpdateWindow();
@@ -401,23 +408,32 @@ void KDTView::PageUp() {
     m_window->InvalidateRect(GetRowsArea(), true);
 }
 
+// As little as needed; a jump within a screen moves the pixels like the line scrolls, a longer
+// one (or one in both directions) repaints the grid.
 bool KDTView::ScrollToCell(int row, int column) {
-    bool moved = false;
-    if (row < m_firstRow) {
-        ScrollToRow(row);
-        moved = true;
-    } else if (GetLastVisibleRow(true) < row) {
-        ScrollToRow(GetPageUpRow(row, true));
-        moved = true;
+    bool rowsScrolled = false, repaint = false;
+    int total = 0;
+    if (row < m_firstRow || GetLastVisibleRow(true) < row) {
+        const int top = row < m_firstRow ? row : GetPageUpRow(row, true);
+        if (MeasureRows(m_firstRow, top, m_gridArea.Height(), total)) {
+            ScrollRowsTo(top);
+            rowsScrolled = true;
+        } else {
+            ScrollToRow(top);
+            repaint = true;
+        }
     }
-    if (column < m_firstColumn) {
-        ScrollToColumn(column);
-        moved = true;
-    } else if (GetLastVisibleColumn(true) < column) {
-        ScrollToColumn(GetPageLeftColumn(column, true));
-        moved = true;
+    if (column < m_firstColumn || GetLastVisibleColumn(true) < column) {
+        const int left = column < m_firstColumn ? column : GetPageLeftColumn(column, true);
+        if (!rowsScrolled && !repaint &&
+            MeasureColumns(m_firstColumn, left, m_gridArea.Width() - m_rowHeaderWidth, total)) {
+            ScrollColumnsTo(left);
+        } else {
+            ScrollToColumn(left);
+            repaint = true;
+        }
     }
-    if (moved) {
+    if (repaint) {
         InvalidateGrid();
         m_window->UpdateWindow();
     }

@@ -8,13 +8,21 @@ namespace {
 
 constexpr int kInitialSize = 40;
 const pl::TColor kTipBackground(255, 255, 225);
+WindowPosizione* g_position = nullptr;
 
 }  // namespace
 
-WindowPosizione::WindowPosizione(pl::TWindow* parent)
-    : pl::TWindow(parent), m_font("MS Sans Serif", -pl::MulDiv(10, 96, 72)) {
-    Attr.Style = pl::WS_CHILD | pl::WS_DISABLED;
+WindowPosizione* GetPositionWindow() { return g_position; }
+
+WindowPosizione::WindowPosizione(pl::TWindow* owner)
+    : pl::TWindow(owner), m_font("MS Sans Serif", -pl::MulDiv(10, 96, 72)) {
+    Attr.Style = pl::WS_POPUP | pl::WS_DISABLED | pl::WS_BORDER;
     Attr.W = Attr.H = kInitialSize;
+    if (g_position == nullptr) g_position = this;
+}
+
+WindowPosizione::~WindowPosizione() {
+    if (g_position == this) g_position = nullptr;
 }
 
 void WindowPosizione::SetText(const CStringA& text) {
@@ -27,7 +35,7 @@ void WindowPosizione::ShowAt(pl::TWindow* reference, int x, int y, bool extendLe
     if (reference == nullptr) return;
     m_extendLeft = extendLeft;
     m_available = extendLeft ? x : reference->GetClientRect().Width() - x;
-    m_anchor = pl::TPoint(x, y);
+    m_anchor = reference->ClientToScreen(pl::TPoint(x, y));
     if (!IsWindow()) Create();
     Layout();
     Show(pl::SW_SHOWNA);

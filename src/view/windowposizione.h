@@ -1,6 +1,8 @@
 // The small window beside the vertical scroll bar that tells which row the thumb stands on
 // while it is dragged. It never takes input; it grows in steps of ten characters so that it
-// does not jitter while its text changes, and does not shrink while it is shown.
+// does not jitter while its text changes, and does not shrink while it is shown. It is a pop-up
+// of the main frame, placed on the screen, so it may stand over the scroll bar and beyond the
+// data window; one serves every grid.
 #pragma once
 #include "base/cstringa.h"
 #include "platform/gdi.h"
@@ -8,7 +10,9 @@
 
 class WindowPosizione : public pl::TWindow {
 public:
-    explicit WindowPosizione(pl::TWindow* parent);
+    explicit WindowPosizione(pl::TWindow* owner);
+    ~WindowPosizione() override;
+    pl::WindowKind GetKind() const override { return pl::WindowKind::Popup; }
 
     void SetText(const CStringA& text);
     const CStringA& GetText() const { return m_text; }
@@ -29,3 +33,6 @@ private:
     int m_available = 0;
     bool m_shown = false;
 };
+
+// The one the grids share; null until made. The window registers itself while it lives.
+WindowPosizione* GetPositionWindow();

@@ -11,6 +11,7 @@
 #include "tables/keldataview.h"
 #include "tables/stileriga.h"
 #include "view/appclipboard.h"
+#include "view/commoncaret.h"
 #include "view/finestradati.h"
 #include "view/infolist.h"
 #include "view/kdtview.h"
@@ -80,6 +81,7 @@ WindowTestoIns::WindowTestoIns(pl::TWindow* parent) : pl::TWindow(parent), m_fon
 }
 
 WindowTestoIns::~WindowTestoIns() {
+    if (CommonCaret* caret = GetCommonCaret()) caret->DestroyFor(this);
     if (GetTextBar() == this) SetTextBar(nullptr);
 }
 
@@ -119,6 +121,7 @@ bool WindowTestoIns::BeginEditWith(const CStringA& text) {
     m_anchor = m_active = static_cast<unsigned>(m_caret);
     m_editing = true;
     m_listFocus = false;
+    if (CommonCaret* caret = GetCommonCaret()) caret->Hide();
     TextChanged();
     return true;
 }
@@ -304,6 +307,7 @@ void WindowTestoIns::FocusInfoList() {
     InfoList* list = GetInfoList();
     if (list == nullptr || !list->FocusList()) return;
     m_listFocus = true;
+    if (CommonCaret* caret = GetCommonCaret()) caret->Hide();
     Repaint();
 }
 
@@ -485,11 +489,12 @@ void WindowTestoIns::Paint(pl::TDC& dc, bool, pl::TRect&) {
         dc.SetBkMode(pl::TRANSPARENT);
         dc.TextOut(m_margin + 2, 1, m_text.View());
     }
-    if (m_editing && !m_listFocus) {
-        // The caret: a line before the character it stands on.
-        const int x = m_margin + 1 + TextWidth(dc, m_caret);
-        dc.FillRect(pl::TRect(x, 0, x + 1, client.bottom),
-                    pl::TBrush(pl::GetSysColor(pl::COLOR_WINDOWTEXT)));
+    if (CommonCaret* caret = GetCommonCaret()) {
+        // The caret stands before its character; it leaves the bar when the edit ends.
+        if (m_editing && !m_listFocus)
+            caret->Show(this, client.Height(), pl::TPoint(m_margin + 1 + TextWidth(dc, m_caret), 0), false);
+        else
+            caret->DestroyFor(this);
     }
     const int start = GetSelectionStart(), end = GetSelectionEnd();
     if (m_editing && start != end) {

@@ -1,9 +1,11 @@
+#include "view/commoncaret.h"
 #include "view/cursore.h"
 #include "view/windowposizione.h"
 #include "view/windowtestoins.h"
 #include "view/zonacopia.h"
 #include "view/zonaselezione.h"
 
+#include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "base/setupinternazionale.h"
 #include "documents/operazioneundo.h"
@@ -450,6 +452,12 @@ TEST_F(GridEditTest, DraggingTheThumbShowsTheRowWithoutMovingTheRows) {
     ASSERT_NE(position, nullptr);
     EXPECT_TRUE(position->IsShown());
     EXPECT_EQ(position->GetText(), "Row:   42");
+    // A pop-up of the main frame, on the screen by the scroll bar, that never takes input.
+    EXPECT_EQ(position->GetParent(), window->GetTopWindow());
+    EXPECT_EQ(position->GetKind(), pl::WindowKind::Popup);
+    EXPECT_FALSE(position->IsWindowEnabled());
+    const int barLeft = window->GetClientRect().right - window->GetVScrollBar().GetWindowRect().Width();
+    EXPECT_EQ(position->GetWindowRect().right, window->ClientToScreen(pl::TPoint(barLeft, 0)).x);
     view->EvVScroll(pl::SB_ENDSCROLL, 0, nullptr);
     EXPECT_FALSE(position->IsShown());
 }
@@ -464,7 +472,9 @@ TEST_F(GridEditTest, ThePositionWindowGrowsInStepsOfTenCharacters) {
     EXPECT_EQ(position.GetWindowRect(), nine);
     position.SetText("1234567890");
     EXPECT_GT(position.GetWindowRect().Width(), nine.Width());
-    EXPECT_EQ(position.GetWindowRect().right, 700);  // it extends to the left of its anchor
+    // It extends to the left of its anchor, on the screen.
+    EXPECT_EQ(position.GetWindowRect().right, window->ClientToScreen(pl::TPoint(700, 40)).x);
+    EXPECT_EQ(position.GetWindowRect().top, window->ClientToScreen(pl::TPoint(700, 40)).y);
 }
 
 }  // namespace
@@ -555,6 +565,147 @@ TEST_F(GridEditTest, AShortScrollShowsWhatAFullRepaintShows) {
     window->UpdateWindow();
     EXPECT_EQ(grab(), scrolled);
     EXPECT_EQ(view->GetFirstVisibleRow(), 1);
+}
+
+// A jump to a cell just out of sight moves the pixels and paints only the strip uncovered; a
+// long one repaints. Either way the grid ends as a full repaint draws it.
+TEST_F(GridEditTest, GoingToACellJustOutOfSightMovesThePixels) {
+    Show(200);
+    window->UpdateWindow();
+    const int visible = view->GetLastVisibleRow(true);
+    ASSERT_GT(visible, 8);
+    struct Case {
+        int row;
+        bool near;
+    };
+    const Case cases[] = {{visible + 2, true}, {150, false}, {20, false}, {20 + visible + 3, true}};
+    const pl::TColor marker(255, 0, 255);
+    auto grab = [&] {
+        std::unique_ptr<pl::TDC> dc = window->GetDC();
+        std::vector<pl::TColor> pixels;
+        const pl::TRect area = view->GetRowsArea();
+        for (int y = area.top; y < area.bottom; y += 2)
+            for (int x = area.left; x < area.right; x += 3) pixels.push_back(dc->GetPixel(x, y));
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        // A mark in a row that a short jump keeps in sight: moved pixels carry it along, a
+        // repaint wipes it.
+        const int kept = c.row > view->GetFirstVisibleRow() ? view->GetLastVisibleRow(true) : view->GetFirstVisibleRow();
+        pl::TRect before;
+        ASSERT_TRUE(view->GetCellRect(Posizione(kept, 1), before)) << c.row;
+        const pl::TRect mark(before.left + 3, before.top + 3, before.left + 6, before.top + 6);
+        window->GetDC()->FillRect(mark, pl::TBrush(marker));
+        const int headerWidth = view->GetRowHeaderWidth();
+        view->GoToCell(c.row, 0);
+        EXPECT_EQ(view->GetCursor().GetPosition(), Posizione(c.row, 0));
+        pl::TRect after;
+        // Row numbers that need another width repaint the whole grid.
+        if (c.near && view->GetRowHeaderWidth() == headerWidth) {
+            ASSERT_TRUE(view->GetCellRect(Posizione(kept, 1), after)) << c.row;
+            ASSERT_NE(after.top, before.top) << c.row;
+            pl::TRect moved = mark;
+            moved.Offset(0, after.top - before.top);
+            EXPECT_EQ(window->GetDC()->GetPixel(moved.left + 1, moved.top + 1), marker) << c.row;
+            window->InvalidateRect(moved, true);
+            window->UpdateWindow();
+        }
+        const auto jumped = grab();
+        window->Invalidate(true);
+        window->UpdateWindow();
+        EXPECT_EQ(grab(), jumped) << c.row;
+    }
+}
+
+// The caret the host shows: in the grid only when the user wants one, always in the bar while
+// it edits, nowhere while the program is not the active one.
+class CaretTest : public GridEditTest {
+protected:
+    CaretTest() {
+        caret->SetEnabled(true);
+        bar->MoveWindow(pl::TRect(0, 0, 600, bar->Attr.H));  // as the frame lays it out
+    }
+    pl::TRect Shown(pl::TWindow& w) { return gw.host.CaretOf(w); }
+
+    ScopedInstall<CommonCaret> caret;
+    ScopedSettings settings{*GetSettings()};
+};
+
+TEST_F(CaretTest, TheGridShowsACaretOnlyWhenTheSettingAsksForIt) {
+    Show(3);
+    view->GoToCell(1, 1);
+    window->UpdateWindow();
+    EXPECT_TRUE(Shown(*window).IsEmpty());
+    EXPECT_EQ(caret->GetOwner(), nullptr);
+    settings->CaretAlwaysOn = true;
+    for (Posizione to : {Posizione(2, 2), Posizione(0, 0)}) {  // it follows the cursor
+        view->GoToCell(to.GetRow(), to.GetColumn());
+        window->UpdateWindow();
+        const pl::TRect cell = view->GetCursor().GetRect();
+        EXPECT_EQ(Shown(*window), pl::TRect(cell.left, cell.top, cell.left + 1, cell.bottom));
+        EXPECT_EQ(caret->GetOwner(), window);
+    }
+    // A window that goes takes the caret with it, and only its own.
+    caret->DestroyFor(bar);
+    EXPECT_TRUE(caret->IsShown());
+    caret->DestroyFor(window);
+    EXPECT_FALSE(caret->IsShown());
+    EXPECT_TRUE(Shown(*window).IsEmpty());
+}
+
+TEST_F(CaretTest, TheBarHasTheCaretWhileItEditsAndGivesItBackAfterwards) {
+    settings->CaretAlwaysOn = true;
+    Show(3);
+    view->GoToCell(0, 1);
+    window->UpdateWindow();
+    ASSERT_FALSE(Shown(*window).IsEmpty());
+    Type("ab");
+    bar->UpdateWindow();
+    EXPECT_TRUE(Shown(*window).IsEmpty());  // one caret in the program
+    const pl::TRect inBar = Shown(*bar);
+    ASSERT_FALSE(inBar.IsEmpty());
+    EXPECT_EQ(inBar.top, 0);
+    EXPECT_EQ(inBar.Height(), bar->GetClientRect().Height());
+    EXPECT_EQ(bar->CharIndexAt(inBar.left), 2);  // after the text typed
+    Key(pl::VK_LEFT);
+    bar->UpdateWindow();
+    EXPECT_LT(Shown(*bar).left, inBar.left);
+    Key(pl::VK_RETURN);
+    bar->UpdateWindow();
+    window->UpdateWindow();
+    EXPECT_TRUE(Shown(*bar).IsEmpty());
+    EXPECT_EQ(Shown(*window).TopLeft(), view->GetCursor().GetRect().TopLeft());
+}
+
+TEST_F(CaretTest, WithoutTheSettingOnlyTheBarShowsOneAndNoneWhileDisabled) {
+    Show(3);
+    view->GoToCell(0, 1);
+    Type("a");
+    bar->UpdateWindow();
+    EXPECT_FALSE(Shown(*bar).IsEmpty());
+    Key(pl::VK_ESCAPE);
+    bar->UpdateWindow();
+    window->UpdateWindow();
+    EXPECT_TRUE(Shown(*bar).IsEmpty());
+    EXPECT_TRUE(Shown(*window).IsEmpty());
+    // Another program active: no caret at all, not even while editing.
+    caret->Destroy();
+    caret->SetEnabled(false);
+    Type("b");
+    bar->UpdateWindow();
+    EXPECT_TRUE(bar->IsEditing());
+    EXPECT_TRUE(Shown(*bar).IsEmpty());
+}
+
+TEST_F(CaretTest, TheCaretLeavesTheImageAlone) {
+    Show(3);
+    view->GoToCell(0, 1);
+    Type("ab");
+    bar->UpdateWindow();
+    const pl::TRect inBar = Shown(*bar);
+    ASSERT_FALSE(inBar.IsEmpty());
+    std::unique_ptr<pl::TDC> dc = bar->GetDC();
+    EXPECT_EQ(dc->GetPixel(inBar.left, inBar.bottom - 1), pl::GetSysColor(pl::COLOR_BTNFACE));
 }
 
 }  // namespace

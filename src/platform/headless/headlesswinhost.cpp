@@ -54,6 +54,8 @@ public:
         m_erase = m_erase || erase;
     }
     void Update() override { Paint(); }
+    void SetCaret(const TRect& r) override { m_caret = r; }
+    TRect Caret() const { return m_caret; }
     bool ScrollImage(const TRect& area, int dx, int dy) override {
         FitImage();
         const PixelImage before = m_image;
@@ -112,6 +114,7 @@ private:
     PixelImage m_image;
     TRect m_invalid;
     bool m_erase = false;
+    TRect m_caret;
     bool m_maximized = false;
     TRect m_restore;
 };
@@ -313,6 +316,11 @@ int HeadlessWinHost::TrackPopupMenu(TMenu& menu, TPoint screen, TWindow&) {
 TRect HeadlessWinHost::PendingPaint(TWindow& w) const {
     auto* peer = dynamic_cast<Peer*>(w.GetPeer());
     return peer != nullptr ? peer->InvalidRect() : TRect();
+}
+
+TRect HeadlessWinHost::CaretOf(TWindow& w) const {
+    auto* peer = dynamic_cast<Peer*>(w.GetPeer());
+    return peer != nullptr ? peer->Caret() : TRect();
 }
 
 bool HeadlessWinHost::PressKey(u32 vk, KeyMods mods) {

@@ -81,6 +81,8 @@ public:
     const PixelImage* ImageOf(TWindow& w);
     // The area of the window waiting to be painted; empty when none.
     TRect PendingPaint(TWindow& w) const;
+    // The caret the window shows (drawn over its image); empty when none.
+    TRect CaretOf(TWindow& w) const;
     bool QuitRequested() const { return m_quit; }
     int ExitCode() const { return m_exitCode; }
 

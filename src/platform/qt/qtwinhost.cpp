@@ -133,6 +133,13 @@ public:
     }
     // What a DC drew outside painting shows now.
     void Released() { repaint(); }
+    void SetCaret(const QRect& r) {
+        if (r == m_caret) return;
+        update(m_caret);
+        m_caret = r;
+        update(m_caret);
+    }
+    QRect Caret() const { return m_caret; }
     void ScrollImage(const QRect& area, int dx, int dy) {
         FitImage();
         const QImage before = m_image.copy(area);
@@ -157,6 +164,11 @@ protected:
         }
         QPainter p(this);
         p.drawImage(0, 0, m_image);
+        if (!m_caret.isEmpty()) {
+            // Inverted over the image on the screen only; the image keeps what the program drew.
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.fillRect(m_caret, Qt::white);
+        }
     }
     void resizeEvent(QResizeEvent*) override {
         FitImage();
@@ -209,6 +221,7 @@ private:
     bool m_reportsSize;
     QImage m_image;
     QRect m_invalid;
+    QRect m_caret;
     bool m_erase = false;
 };
 
@@ -230,6 +243,9 @@ public:
         s->ScrollImage(ToQRect(area), dx, dy);
         return true;
     }
+    void SetCaret(const TRect& r) override {
+        if (ImageWidget* s = Surface()) s->SetCaret(r.IsEmpty() ? QRect() : ToQRect(r));
+    }
     std::unique_ptr<TDC> CreateDC() override {
         ImageWidget* s = Surface();
         if (s == nullptr) return CreateScreenDC();
@@ -240,6 +256,13 @@ public:
     }
     void SetFocus() override {
         if (ImageWidget* s = Surface(); s != nullptr && !s->hasFocus()) s->setFocus(Qt::OtherFocusReason);
+    }
+    bool ClientToScreen(TPoint& p) override {
+        QWidget* area = ChildArea();
+        if (area == nullptr) return false;
+        const QPoint g = area->mapToGlobal(QPoint(p.x, p.y));
+        p = TPoint(g.x(), g.y());
+        return true;
     }
     void Enable(bool enable) override {
         if (QWidget* w = Widget()) w->setEnabled(enable);
@@ -296,6 +319,40 @@ public:
     }
 
 private:
+    QPointer<ImageWidget> m_widget;
+};
+
+// A window of its own over its owner's window, placed on the screen: it never takes the
+// activation or the focus from the program's windows.
+class PopupPeer : public QtPeer {
+public:
+    explicit PopupPeer(TWindow& w) : m_widget(new ImageWidget(w, OwnerWidget(w), true)) {
+        m_widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus);
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_widget->setFocusPolicy(Qt::NoFocus);
+    }
+    ~PopupPeer() override {
+        if (m_widget) {
+            m_widget->hide();
+            m_widget->deleteLater();
+        }
+    }
+    QWidget* Widget() override { return m_widget; }
+    ImageWidget* Surface() override { return m_widget; }
+    void SetCaption(std::string_view) override {}
+    void Show(int cmd) override {
+        if (m_widget) m_widget->setVisible(cmd != SW_HIDE);
+    }
+    void SetBounds(const TRect& r) override {
+        if (m_widget) m_widget->setGeometry(ToQRect(r));
+    }
+
+private:
+    static QWidget* OwnerWidget(TWindow& w) {
+        auto* peer = w.GetParent() != nullptr ? dynamic_cast<QtPeer*>(w.GetParent()->GetPeer()) : nullptr;
+        return peer != nullptr ? peer->Widget() : nullptr;
+    }
     QPointer<ImageWidget> m_widget;
 };
 
@@ -958,6 +1015,7 @@ std::unique_ptr<WindowPeer> QtWinHost::CreatePeer(TWindow& window) {
         if (window.GetParent() == nullptr)
             return std::make_unique<FramePeer>(static_cast<TFrameWindow&>(window));
         return std::make_unique<ChildPeer>(window);
+    case WindowKind::Popup: return std::make_unique<PopupPeer>(window);
     case WindowKind::MdiClient: return std::make_unique<MdiClientPeer>(static_cast<TMDIClient&>(window));
     case WindowKind::MdiChild: return std::make_unique<MdiChildPeer>(static_cast<TMDIChild&>(window));
     case WindowKind::Dialog:
