@@ -52,8 +52,9 @@ public:
 
     // --- comparison (the one rule of pl::CompareText: total, 0 only for identical texts) ---
     int Compare(const CStringA& other) const;
-    bool Equals(const CStringA& other) const { return Compare(other) == 0; }
-    bool NotEquals(const CStringA& other) const { return Compare(other) != 0; }
+    // The rule gives 0 only for identical bytes, so equality is asked of the bytes alone.
+    bool Equals(const CStringA& other) const { return View() == other.View(); }
+    bool NotEquals(const CStringA& other) const { return !Equals(other); }
     bool Less(const CStringA& other) const { return Compare(other) < 0; }
     bool Greater(const CStringA& other) const { return Compare(other) > 0; }
     bool LessOrEqual(const CStringA& other) const { return Compare(other) <= 0; }

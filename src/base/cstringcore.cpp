@@ -136,6 +136,22 @@ void CStringCore<Ch, Ref>::AssignChars(const Ch* text, u32 n) {
 }
 
 template <class Ch, class Ref>
+void CStringCore<Ch, Ref>::AssignExact(const Ch* text, u32 n) {
+    if (text == nullptr || n == 0) { Clear(); return; }
+    Ref* exact = n < StringCapacityLimit() ? new Ref() : nullptr;
+    if (exact != nullptr) exact->AllocateExact(n + 1);
+    if (exact == nullptr || exact->capacity == 0) {
+        delete exact;
+        AssignChars(text, n);
+        return;
+    }
+    CopyUnits(exact->data, text, n);  // before the old buffer goes: text may lie in it
+    exact->SetLen(n);
+    Drop(m_buf);
+    m_buf = exact;
+}
+
+template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::AssignCore(const CStringCore& other) {
     if (&other == this || other.m_buf == m_buf) return;
     if (m_buf->count == 1) {

@@ -33,6 +33,9 @@ public:
     void Clear();
     // The first n characters of text (which may contain zeros); null or 0 empties.
     void AssignChars(const Ch* text, u32 n);
+    // The same in a new buffer of just the room the text needs, not rounded up: for the
+    // many texts that are read once and kept, such as a document's rows.
+    void AssignExact(const Ch* text, u32 n);
     // Cuts the text, or pads it with blanks up to n (nothing when it cannot grow).
     void SetLength(u32 n);
     // Appends one character, growing by at least growBy places when the buffer is about

@@ -62,6 +62,16 @@ void CStringRefT<Ch>::Allocate(u32 cap) {
 }
 
 template <class Ch>
+void CStringRefT<Ch>::AllocateExact(u32 cap) {
+    FreeData();
+    if (cap == 0 || cap > g_capacityLimit) return;
+    data = new (std::nothrow) Ch[cap];
+    if (data == nullptr) return;
+    capacity = cap;
+    data[0] = 0;
+}
+
+template <class Ch>
 void CStringRefT<Ch>::FreeData() {
     delete[] data;
     data = nullptr;

@@ -37,6 +37,8 @@ public:
 
     // New storage of the rounded capacity, empty text; capacity 0 when it cannot be had.
     void Allocate(u32 cap);
+    // The same with exactly cap characters (cap > 0), for texts kept long that rarely grow.
+    void AllocateExact(u32 cap);
     void FreeData();
     // Grows the storage keeping the text. ~0u -> false; 0 -> storage released; false when the
     // new storage cannot be had, the old one then kept as it was.

@@ -673,9 +673,12 @@ bool StorageType::ReadRowBlock(TipoRiga& row) {
         if (tag == 1) {
             AssignFrom<Riga>(row, r, kRiga);
         } else if (tag == 2) {
-            row.GetFieldStore() = r;
+            // Copied rather than shared, so the reader's record keeps its buffer for the
+            // next record, and into just the room it needs: rows are most of a document's
+            // memory, and a rounded buffer would leave a quarter of each unused.
+            row.GetFieldStore().AssignExact(r.CStr(), r.Length());
         } else if (tag == 3) {
-            row.GetEnteredTexts() = r;
+            row.GetEnteredTexts().AssignExact(r.CStr(), r.Length());
         }
         return BlockStep::ReadOn;
     });

@@ -49,6 +49,23 @@ TEST_F(CStringWStarted, AssignIntoAPrivateTextCopiesTheUnits) {
     EXPECT_EQ(work.CStr()[2], 0);
 }
 
+TEST_F(CStringWStarted, AssignExactTakesJustTheRoomOfTheText) {
+    CStringW a(u"shared");
+    CStringW b(a);
+    b.AssignExact(u"1234567890", 10);
+    EXPECT_EQ(Units(b), u"1234567890");
+    EXPECT_EQ(b.Capacity(), 11u);
+    EXPECT_EQ(Units(a), u"shared");  // the buffer it shared is left alone
+    EXPECT_EQ(b.RefCount(), 1);
+    b.AssignExact(b.CStr() + 2, 3);  // from its own buffer
+    EXPECT_EQ(Units(b), u"345");
+    EXPECT_EQ(b.Capacity(), 4u);
+    EXPECT_TRUE(b.Append(CStringW(u"6789")));  // grows like any other text
+    EXPECT_EQ(Units(b), u"3456789");
+    b.AssignExact(nullptr, 0);
+    EXPECT_FALSE(b.HasText());
+}
+
 TEST_F(CStringWStarted, ToggleSign) {
     struct Case { const char16_t* in; const char16_t* out; };
     const Case cases[] = {{u"--5", u"5"}, {u"5", u"-5"}, {u"-5", u"5"}, {u"", u""}, {u"-", u""}};
