@@ -1,4 +1,4 @@
-// The two dialogs that fill a table operation's specification: the keys of a sort (up to
+// The two dialogs that fill a table operation's settings: the keys of a sort (up to
 // three, each ascending or descending, texts in natural order or not, only the selected rows,
 // the present order saved first) and the condition of an extraction (a field, an operator, a
 // text, upper case).
