@@ -41,7 +41,7 @@ struct Scene {
         std::unique_ptr<pl::RecordingDC> dc = pl::CreatePrinterDC(a4);
         printout->SetPrintParams(dc.get(), pl::TSize(dc->GetCaps().horzRes, dc->GetCaps().vertRes));
         printout->BeginPrinting();
-        while (printout->SkipToPage(lastPage)) ++lastPage;
+        while (printout->SkipToPage(lastPage + 1)) ++lastPage;
         printout->SetPrintParams(nullptr, {});
     }
 };
