@@ -103,6 +103,11 @@ bool TakeMinusSign(CStringA& text, char replacement) {
     return false;
 }
 
+CStringA LongDate(CStringA date) {
+    date.FormatDateLong();
+    return date;
+}
+
 CStringA FormatPeriod(CStringA start, CStringA end) {
     auto shortDate = [](CStringA date) {
         if (!date.HasText()) return CStringA("...");

@@ -27,6 +27,8 @@ bool AmountToUnits(const CStringA& text, int decimals, long long& out);
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);
 
+// The date in the long regional form.
+CStringA LongDate(CStringA date);
 // "start\end" in the short regional date form, "..." for an empty date.
 CStringA FormatPeriod(CStringA start, CStringA end);
 

@@ -2,8 +2,12 @@
 
 #include "accounting/accountingrows.h"
 #include "accounting/kindbasicdata.h"
+#include "accounting/rowhelpers.h"
 #include "accounting/upgradeolderfile.h"
+#include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
+#include "documents/kelcartella.h"
+#include "tables/kelwinmgr.h"
 
 ContabilitaBase::ContabilitaBase(KelCartella* document, u32 typeCode,
                                  std::initializer_list<TableSlot> tables)
@@ -36,4 +40,36 @@ void ContabilitaBase::WriteBasicData() { SaveKindBasicData(GetCartella(), m_dati
 
 bool ContabilitaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
     return table == nullptr || row == nullptr || MergeVatCodeRow(*table, *row);
+}
+
+bool ContabilitaBase::AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start,
+                                       CStringA& end) {
+    KelCartella* doc = GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr || transactions == nullptr) return false;
+    CStringA storedStart, storedEnd;
+    doc->GetBasicValue(storedStart, "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
+    doc->GetBasicValue(storedEnd, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
+    CStringA from = GetColumnMinimum(transactions, dateField);
+    CStringA to = GetColumnMaximum(transactions, dateField);
+    // A stored period narrows the proposal; it never widens the range of the transactions.
+    if (storedStart.HasText() && storedStart > from) from = storedStart;
+    if (storedEnd.HasText() && (!to.HasText() || storedEnd < to)) to = storedEnd;
+    DlgDatePeriodo dialog(window->GetWindow());
+    dialog.SetPeriod(from, to);
+    if (dialog.Execute() != pl::IDOK) return false;
+    start = dialog.GetStart();
+    end = dialog.GetEnd();
+    doc->SetBasicValue(start, "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
+    doc->SetBasicValue(end, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
+    return true;
+}
+
+void ContabilitaBase::TakeOverBasicData(const DatiBaseConta& source) {
+    const DatiBaseConta mine = m_datiBase;
+    m_datiBase = source;
+    m_datiBase.codiceTipo = mine.codiceTipo;
+    m_datiBase.conIva = mine.conIva;
+    m_datiBase.conDivise = mine.conDivise;
+    m_datiBase.cambioFisso = mine.cambioFisso;
 }

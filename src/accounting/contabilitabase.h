@@ -32,6 +32,11 @@ protected:
     ContabilitaBase(KelCartella* document, u32 typeCode, std::initializer_list<TableSlot> tables);
 
     void SetFlags(u8 iva, u8 divise, u8 fisso);
+    // Proposes the stored balance period, narrowed to the transactions' dates (field
+    // dateField), and stores what the user confirms; false when cancelled or windowless.
+    bool AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start, CStringA& end);
+    // A merge that copies base data keeps this document's type and its three flags.
+    void TakeOverBasicData(const DatiBaseConta& source);
     // Sets every slot to its table, or null when the document lacks it.
     void FindTables();
     // A kind that needs some tables refuses the document here, before anything is upgraded.

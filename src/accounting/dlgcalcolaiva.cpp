@@ -10,11 +10,6 @@ namespace {
 
 std::string Text(const CStringA& text) { return std::string(text.CStr(), text.Length()); }
 
-std::string LongDate(CStringA date) {
-    date.FormatDateLong();
-    return Text(date);
-}
-
 // A typed date in the stored form; empty stays empty. False for a date that is not one.
 bool DateTyped(CStringA text, CStringA& out) {
     if (text.HasText()) text.DateFromInput(CStringA());
@@ -41,8 +36,8 @@ void DlgCalcolaIva::SetupWindow() {
     if (!startDate.HasText()) startDate = firstDate;
     if (!endDate.HasText()) endDate = lastDate;
     SetDlgItemText(kRadioAll, GetDlgItemText(kRadioAll) + " " + Text(FormatPeriod(firstDate, lastDate)));
-    SetDlgItemText(kStartDate, LongDate(startDate));
-    SetDlgItemText(kEndDate, LongDate(endDate));
+    SetDlgItemText(kStartDate, Text(LongDate(startDate)));
+    SetDlgItemText(kEndDate, Text(LongDate(endDate)));
     SetDlgItemText(kCodeText, Text(codeText));
     SetPeriodMode(onlyPeriod);
     pl::TControl* combo = GetControl(kSortColumn);

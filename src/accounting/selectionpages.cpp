@@ -27,11 +27,6 @@ std::string Shown(const ContCampo& entry) {
     return text.HasText() ? Text(text) : std::string(" ");
 }
 
-CStringA LongDate(CStringA date) {
-    date.FormatDateLong();
-    return date;
-}
-
 bool IsCostCentre(const CStringA& account) {
     const char c = account.CharAt(0);
     return c == '.' || c == ',' || c == ';';

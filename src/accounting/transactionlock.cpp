@@ -195,7 +195,7 @@ void SaveLockDate(OperazioneUndo& step, const KDTabDati& table) {
 
 void AfterLockChange(KDTabDati& table) {
     table.SetModified(true);
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintTableChanged, 0, 0);
+    NotifyWholeUnit(&table);
     if (KelCartella* document = CartellaOf(&table)) document->SetModified(true);
 }
 

@@ -8,7 +8,6 @@
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
 #include "accounting/transactionlock.h"
-#include "base/dlgdateperiodo.h"
 #include "base/filepath.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
@@ -83,11 +82,6 @@ const std::vector<Entry>& InitResponseTable() {
         {kCmPeriod, &ContCassaBase::CalculatePeriod, nullptr},
     };
     return table;
-}
-
-CStringA LongDate(CStringA date) {
-    date.FormatDateLong();
-    return date;
 }
 
 MsgMgr* ClearedMessages() {
@@ -210,7 +204,7 @@ void ContCassaBase::PrintAllCategoryCards() {
         if (window->PrintView(0, 0, false, 0) == 0) break;
     }
     m_schedaConto->SetNotifyViews(true);
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(m_schedaConto, HintTableChanged, 0, 0);
+    NotifyWholeUnit(m_schedaConto);
     if (remembered != nullptr && remembered != m_schedaConto)
         window->ShowTable(remembered->GetId(), -1, -1, -1);
 }
@@ -218,22 +212,8 @@ void ContCassaBase::PrintAllCategoryCards() {
 // ---- period totals ----
 
 void ContCassaBase::CalculatePeriod() {
-    KelCartella* doc = GetCartella();
-    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
-    if (window == nullptr || m_registrazioni == nullptr) return;
-    CStringA storedStart, storedEnd;
-    doc->GetBasicValue(storedStart, "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
-    doc->GetBasicValue(storedEnd, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
-    CStringA from = GetColumnMinimum(m_registrazioni, kFieldTransDate);
-    CStringA to = GetColumnMaximum(m_registrazioni, kFieldTransDate);
-    if (storedStart.HasText() && storedStart > from) from = storedStart;
-    if (storedEnd.HasText() && (!to.HasText() || storedEnd < to)) to = storedEnd;
-    DlgDatePeriodo dialog(window->GetWindow());
-    dialog.SetPeriod(from, to);
-    if (dialog.Execute() != pl::IDOK) return;
-    doc->SetBasicValue(dialog.GetStart(), "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
-    doc->SetBasicValue(dialog.GetEnd(), "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
-    CalculatePeriodBalances(dialog.GetStart(), dialog.GetEnd());
+    CStringA start, end;
+    if (AskBalancePeriod(m_registrazioni, kFieldTransDate, start, end)) CalculatePeriodBalances(start, end);
 }
 
 void ContCassaBase::CalculatePeriodBalances(const CStringA& start, const CStringA& end) {

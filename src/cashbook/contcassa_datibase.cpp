@@ -36,11 +36,6 @@ void Title(KDTabDati* table, std::initializer_list<int> fields, const CStringA& 
     SetColumnTitles(table, fields, title);
 }
 
-void NotifyWhole(KDTabDati* table) {
-    if (KelDataViewMgr* views = GetDataViewMgr(); views != nullptr && table != nullptr)
-        views->NotifyViews(table, HintTableChanged, 0, 0);
-}
-
 }  // namespace
 
 // ---- basic data ----
@@ -77,9 +72,9 @@ void ContCassaBase::RetitleCurrencyColumns(OperazioneUndo* step) {
         Title(m_riassuntoIva, {kFieldVatTaxable, kFieldVatAmount, kFieldVatPosted, 38, 39, 40}, basic);
         if (m_datiBase.conDivise) Title(m_riassuntoIva, {43, 44, 45, 46}, second);
     }
-    NotifyWhole(m_schedaConto);
-    NotifyWhole(m_registrazioni);
-    NotifyWhole(m_conti);
+    NotifyWholeUnit(m_schedaConto);
+    NotifyWholeUnit(m_registrazioni);
+    NotifyWholeUnit(m_conti);
 }
 
 bool ContCassaBase::ArchiveAsHtml() {

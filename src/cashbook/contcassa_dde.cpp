@@ -78,14 +78,7 @@ void ContCassaBase::DropValuesOfMissingOptions() {
 bool ContCassaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
     DropValuesOfMissingOptions();
     const auto* source = other != nullptr ? dynamic_cast<const ContCassaBase*>(other->GetAction()) : nullptr;
-    if (source != nullptr && copyBasicData) {
-        const DatiBaseConta mine = m_datiBase;
-        m_datiBase = source->GetDatiBase();
-        m_datiBase.codiceTipo = mine.codiceTipo;
-        m_datiBase.conIva = mine.conIva;
-        m_datiBase.conDivise = mine.conDivise;
-        m_datiBase.cambioFisso = mine.cambioFisso;
-    }
+    if (source != nullptr && copyBasicData) TakeOverBasicData(source->GetDatiBase());
     RetitleCurrencyColumns(nullptr);
     RecheckAccounting();
     return true;

@@ -26,10 +26,6 @@ namespace {
 constexpr int kMsgRecalculating = 3127;
 constexpr int kMsgInterrupted = 3126;
 
-void NotifyTable(KDTabDati* table) {
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintTableChanged, 0, 0);
-}
-
 }  // namespace
 
 void ContCassaBase::RecalculateBalances() {
@@ -62,7 +58,7 @@ void ContCassaBase::RecalculateRunningBalances(bool checkRows) {
             row.RemoveField(kTrCurrency2Balance);
         }
     });
-    NotifyTable(m_registrazioni);
+    NotifyWholeUnit(m_registrazioni);
 }
 
 void ContCassaBase::RecheckCategoryRows() {
@@ -113,7 +109,7 @@ void ContCassaBase::RecalculateCategoryTotals() {
     TotalizeGroups(m_conti, kCatGroup, kCatGr, columns, false, true, 0);
     ComputeColumnDifference(m_conti, kCatBalance, kCatBudget, kCatBudgetDiff, format);
     m_datiBase.DeveRicalcolareTotali = 0;
-    NotifyTable(m_conti);
+    NotifyWholeUnit(m_conti);
 }
 
 void ContCassaBase::RecheckAccounting() {

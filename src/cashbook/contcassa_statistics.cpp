@@ -1,5 +1,7 @@
 // The cash book's lines of the document statistics: its base data, the counts of rows and
 // errors, and digests that tell whether two copies of a cash book hold the same figures.
+#include "accounting/amountarithmetic.h"
+#include "accounting/statisticstext.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/eachrow.h"
@@ -21,6 +23,7 @@
 #include <initializer_list>
 
 using namespace cassa;
+using namespace statline;
 
 namespace {
 
@@ -28,31 +31,7 @@ constexpr int kIdProgramName = 3151;
 constexpr int kIdAskRecalculate = 5320;
 constexpr int kIdYes = 3744;
 constexpr int kIdNo = 3745;
-constexpr u32 kDigestShown = 8;
 constexpr int kFieldBClass = 13;  // a double-entry column; always empty in a cash book
-
-CStringA Count(int n, bool zeroAsDigit) {
-    CStringA text;
-    text.SetInt(n, zeroAsDigit);
-    return text;
-}
-
-CStringA Flag(bool on) { return on ? CStringA("1") : CStringA(); }
-
-CStringA LongDate(CStringA date) {
-    date.FormatDateLong();
-    return date;
-}
-
-CStringA Regional(CStringA amount) {
-    amount.InsertThousands();
-    return amount;
-}
-
-CStringA Shortened(CStringA digest) {
-    if (digest.Length() > kDigestShown) digest.SetLength(kDigestShown);
-    return digest;
-}
 
 }  // namespace
 
@@ -119,8 +98,7 @@ void ContCassaBase::AddCategoryStatistics() {
         ++withBalance;
         digest = Md5Hex(digest + account + group + row.FieldText(kFieldBClass) + balance, false);
     });
-    digest = Shortened(digest);
-    if (!digest.HasText()) digest.PadToLength(kDigestShown, true);
+    digest = Shortened(digest, true);
 
     const int bold = BoldStyleNumber();
     doc->AddStatisticsRow(0, CStringA(), 0);
@@ -151,8 +129,8 @@ void ContCassaBase::AddTransactionStatistics() {
                                                 kFieldVatCode})
         digested.SetFieldInt(tag++, field);
     const RigaList& rows = m_registrazioni->GetRows();
-    const CStringA all = Shortened(rows.ChainDigest(digested, false));
-    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true));
+    const CStringA all = Shortened(rows.ChainDigest(digested, false), false);
+    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true), false);
     const bool lockValid = VerifyTransactionLock(m_datiBase, *m_registrazioni);
 
     const int bold = BoldStyleNumber();

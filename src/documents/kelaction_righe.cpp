@@ -104,7 +104,7 @@ void KelAction::RefreshMemorizedLines(int tableId) {
     memo->SetViews(source->GetViews());
     memo->GetRows().Assign(source->GetSecondRows());
     memo->SetModified(false);
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(memo, HintTableChanged, 0, 0);
+    NotifyWholeUnit(memo);
 }
 
 bool KelAction::EditBasicData(pl::TWindow* parent) {

@@ -322,7 +322,7 @@ void OperazioneUndo::ExecuteMemorized(bool first) {
     if (lines != nullptr && lines->GetSourceTableId() == m_table->GetId()) {
         lines->GetRows().Assign(*m_savedRows);
         lines->SetModified(false);
-        if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(lines, HintTableChanged, 0, 0);
+        NotifyWholeUnit(lines);
     }
     RestoreState();
 }

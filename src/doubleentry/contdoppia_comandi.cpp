@@ -6,7 +6,6 @@
 #include "accounting/cardsheets.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
-#include "base/dlgdateperiodo.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
@@ -107,11 +106,6 @@ const std::vector<Entry>& InitResponseTable() {
     return table;
 }
 
-CStringA LongDate(CStringA date) {
-    date.FormatDateLong();
-    return date;
-}
-
 }  // namespace
 
 bool ContDoppiaBase::Find(KindCommand& command) {
@@ -159,23 +153,8 @@ void ContDoppiaBase::OpenAccountCardCommand() { ShowAccountCard(CStringA()); }
 // ---- period balances ----
 
 void ContDoppiaBase::CalculatePeriod() {
-    KelCartella* doc = GetCartella();
-    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
-    if (window == nullptr || m_registrazioni == nullptr) return;
-    CStringA storedStart, storedEnd;
-    doc->GetBasicValue(storedStart, "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
-    doc->GetBasicValue(storedEnd, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
-    CStringA from = GetColumnMinimum(m_registrazioni, mov::Date);
-    CStringA to = GetColumnMaximum(m_registrazioni, mov::Date);
-    // A stored period narrows the proposal; it never widens the range of the transactions.
-    if (storedStart.HasText() && storedStart > from) from = storedStart;
-    if (storedEnd.HasText() && (!to.HasText() || storedEnd < to)) to = storedEnd;
-    DlgDatePeriodo dialog(window->GetWindow());
-    dialog.SetPeriod(from, to);
-    if (dialog.Execute() != pl::IDOK) return;
-    doc->SetBasicValue(dialog.GetStart(), "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
-    doc->SetBasicValue(dialog.GetEnd(), "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
-    CalculatePeriodBalances(dialog.GetStart(), dialog.GetEnd());
+    CStringA start, end;
+    if (AskBalancePeriod(m_registrazioni, mov::Date, start, end)) CalculatePeriodBalances(start, end);
 }
 
 void ContDoppiaBase::CalculatePeriodBalances(const CStringA& start, const CStringA& end) {
@@ -253,7 +232,7 @@ void ContDoppiaBase::PrintAllAccountCards() {
         }
     }
     m_schedaConto->SetNotifyViews(true);
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(m_schedaConto, HintTableChanged, 0, 0);
+    NotifyWholeUnit(m_schedaConto);
     if (!refused && remembered != nullptr) window->ShowTable(remembered->GetId(), -1, -1, -1);
 }
 

@@ -48,11 +48,6 @@ bool Carries(const TipoContiDoppia& account, const RiportoAnnoNuovo& options) {
     return klass >= 5 && klass <= 9 && options.riportaAperturaFB;
 }
 
-void NotifyWhole(KDTabDati* table) {
-    if (KelDataViewMgr* views = GetDataViewMgr(); views != nullptr && table != nullptr)
-        views->NotifyViews(table, HintTableChanged, 0, 0);
-}
-
 }  // namespace
 
 // ---- conversion ----
@@ -196,8 +191,8 @@ void ContDoppiaBase::CarryBalancesIntoNewYear(const RiportoAnnoNuovo& options) {
             (void)m_cambi->SetCellText(i, kFieldRateOpening, rate);
         }
     }
-    NotifyWhole(m_registrazioni);
-    NotifyWhole(m_conti);
+    NotifyWholeUnit(m_registrazioni);
+    NotifyWholeUnit(m_conti);
 }
 
 // ---- amount formats ----

@@ -14,11 +14,6 @@ namespace {
 constexpr int kIdBasicCurrency = 9019;
 constexpr int kIdCurrency2 = 9020;
 
-void NotifyWhole(KDTabDati* table) {
-    if (KelDataViewMgr* views = GetDataViewMgr(); views != nullptr && table != nullptr)
-        views->NotifyViews(table, HintTableChanged, 0, 0);
-}
-
 }  // namespace
 
 bool ContDoppiaBase::EditBasicData(pl::TWindow* parent) {
@@ -71,8 +66,8 @@ void ContDoppiaBase::RetitleCurrencyColumns(OperazioneUndo* step) {
                              kFieldReportBalance2},
                             second);
     }
-    NotifyWhole(m_schedaConto);
-    NotifyWhole(m_registrazioni);
-    NotifyWhole(m_conti);
-    NotifyWhole(m_totali);
+    NotifyWholeUnit(m_schedaConto);
+    NotifyWholeUnit(m_registrazioni);
+    NotifyWholeUnit(m_conti);
+    NotifyWholeUnit(m_totali);
 }

@@ -78,7 +78,7 @@ void ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
     TotalizeGroups(table, conto::Group, conto::Gr, columns, false, false, conto::GroupTotalled);
     ComputeColumnDifference(table, conto::Balance, conto::Budget, conto::BudgetDiff, format);
     ComputeColumnDifference(table, conto::Balance, conto::Prior, conto::PriorDiff, format);
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintTableChanged, 0, 0);
+    NotifyWholeUnit(table);
 }
 
 void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {

@@ -1,5 +1,7 @@
 // The double-entry lines of the document statistics, with digests that tell whether two
 // copies of an accounting hold the same figures, and the merging of another document.
+#include "accounting/amountarithmetic.h"
+#include "accounting/statisticstext.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/accountingrows.h"
 #include "accounting/eachrow.h"
@@ -19,38 +21,14 @@
 
 #include <initializer_list>
 
+using namespace statline;
+
 namespace {
 
 constexpr int kIdProgramName = 3151;
 constexpr int kIdAskRecalculate = 5320;
 constexpr int kIdYes = 3744;
 constexpr int kIdNo = 3745;
-constexpr u32 kDigestShown = 8;
-
-CStringA Count(int n, bool zeroAsDigit) {
-    CStringA text;
-    text.SetInt(n, zeroAsDigit);
-    return text;
-}
-
-CStringA Flag(bool on) { return on ? CStringA("1") : CStringA(); }
-
-CStringA LongDate(CStringA date) {
-    date.FormatDateLong();
-    return date;
-}
-
-CStringA Regional(CStringA amount) {
-    amount.InsertThousands();
-    return amount;
-}
-
-// The first characters of a digest; one never computed shows as blanks.
-CStringA Shortened(CStringA digest) {
-    if (digest.Length() > kDigestShown) digest.SetLength(kDigestShown);
-    if (!digest.HasText()) digest.PadToLength(kDigestShown, true);
-    return digest;
-}
 
 }  // namespace
 
@@ -136,9 +114,9 @@ void ContDoppiaBase::AddAccountStatistics(KDTabDati*) {
     doc->AddStatisticsRow(5369, Count(groups, true), 0);
     doc->AddStatisticsRow(5370, Count(accounts, true), 0);
     doc->AddStatisticsRow(5371, Count(withBalance, true), 0);
-    doc->AddStatisticsRow(5374, Shortened(balances), 0);
+    doc->AddStatisticsRow(5374, Shortened(balances, true), 0);
     doc->AddStatisticsRow(5375, Count(withOpening, true), 0);
-    doc->AddStatisticsRow(5376, Shortened(openings), 0);
+    doc->AddStatisticsRow(5376, Shortened(openings, true), 0);
 }
 
 void ContDoppiaBase::AddTransactionStatistics(KDTabDati*) {
@@ -157,8 +135,8 @@ void ContDoppiaBase::AddTransactionStatistics(KDTabDati*) {
                       mov::ChangeCurrency, mov::CurrencyAmt, mov::VatCode})
         digested.SetFieldInt(tag++, field);
     const RigaList& rows = m_registrazioni->GetRows();
-    const CStringA all = Shortened(rows.ChainDigest(digested, false));
-    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true));
+    const CStringA all = Shortened(rows.ChainDigest(digested, false), true);
+    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true), true);
     const bool lockValid = VerifyTransactionLock(m_datiBase, *m_registrazioni);
 
     const int bold = BoldStyleNumber();
@@ -200,14 +178,7 @@ bool ContDoppiaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
             for (int f : {mov::ChangeCurrency, mov::CurrencyAmt, mov::ChangeRate})
                 m_registrazioni->GetRows().RemoveField(f);
     }
-    if (source != nullptr && copyBasicData) {
-        const DatiBaseConta mine = m_datiBase;
-        m_datiBase = source->GetDatiBase();
-        m_datiBase.codiceTipo = mine.codiceTipo;
-        m_datiBase.conIva = mine.conIva;
-        m_datiBase.conDivise = mine.conDivise;
-        m_datiBase.cambioFisso = mine.cambioFisso;
-    }
+    if (source != nullptr && copyBasicData) TakeOverBasicData(source->GetDatiBase());
     RetitleCurrencyColumns(nullptr);
     RecheckAccounting();
     return true;

@@ -17,6 +17,10 @@ KelDataViewMgr* SetDataViewMgr(KelDataViewMgr* manager) {
     return previous;
 }
 
+void NotifyWholeUnit(KelDataUnit* unit) {
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(unit, HintTableChanged, 0, 0);
+}
+
 KelDataView::~KelDataView() {
     AnnounceDataViewGone(this);
     if (g_viewMgr != nullptr) g_viewMgr->RemoveView(this);

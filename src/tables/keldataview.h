@@ -117,3 +117,6 @@ private:
 KelDataViewMgr* GetDataViewMgr();
 KelDataViewMgr* SetDataViewMgr(KelDataViewMgr* manager);  // returns the previous one
 inline KelDataViewMgr* InstallGlobal(KelDataViewMgr* manager) { return SetDataViewMgr(manager); }
+
+// Tells the unit's views that all of it changed; nothing without a view manager.
+void NotifyWholeUnit(KelDataUnit* unit);

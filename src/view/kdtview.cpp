@@ -417,8 +417,7 @@ void KDTView::CalculateRowLines(int firstRow, int lastRow) {
             if (n > row->GetStoredLines()) row->SetLines(n);
         }
     }
-    if (KelDataViewMgr* views = GetDataViewMgr())
-        views->NotifyViews(m_table, HintTableChanged, 0, 0);
+    NotifyWholeUnit(m_table);
 }
 
 // --- hit tests ----------------------------------------------------------------------------------
