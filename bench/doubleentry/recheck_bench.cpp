@@ -16,6 +16,7 @@
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
 
+#include "benchledger.h"
 #include "benchmeasure.h"
 
 #include <benchmark/benchmark.h>
@@ -38,19 +39,6 @@ std::string BenchPath() {
     const char* base = std::getenv("TMPDIR");
     std::string path = base != nullptr && *base != 0 ? base : "/tmp";
     return path + "/kel_recheck_bench_" + std::to_string(::getpid()) + ".ac2";
-}
-
-CStringA Text(long long n) {
-    CStringA text;
-    text.SetInt(static_cast<int>(n), false);
-    return text;
-}
-
-CStringA Amount(std::mt19937& rng) {
-    const unsigned cents = static_cast<unsigned>(1 + rng() % 500000);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%u.%02u", cents / 100, cents % 100);
-    return buffer;
 }
 
 // The application-wide objects the kind reaches while it loads, checks and posts.
@@ -79,39 +67,8 @@ struct Globals {
 bool WriteDocument(const std::string& path) {
     Globals globals;
     KelCartella doc;
-    CartellaAppDes type(100, 100, 100);
-    doc.CreateBasicTable();
-    auto* kind = dynamic_cast<ContDoppiaBase*>(globals.kinds.CreateDocumentKind(&doc, type));
-    if (kind == nullptr || !kind->CreateTables()) return false;
-    doc.GetBasicData().DecimaliImporto.decimals = 2;
-    kind->GetDatiBase().DataInizio = "20250101";
-    kind->GetDatiBase().DataFine = "20251231";
-    std::mt19937 rng(20250101);
-    RigaList& accounts = kind->GetAccountsTable()->GetRows();
-    accounts.RemoveAll();
-    for (int i = 0; i < kAccounts; ++i) {
-        TipoRiga row;
-        row.SetFieldText(11, Text(1000 + i * 10));
-        row.SetFieldText(12, "Account " + Text(i));
-        row.SetFieldText(13, Text(1 + i % 4));
-        if (i % 4 < 2) row.SetFieldText(24, Amount(rng));
-        accounts.AddRow(row);
-    }
-    RigaList& transactions = kind->GetTransactionsTable()->GetRows();
-    transactions.RemoveAll();
-    for (int j = 0; j < kTransactions; ++j) {
-        TipoRiga row;
-        char date[16];
-        std::snprintf(date, sizeof date, "2025%02u%02u", static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(1 + rng() % 28));
-        row.SetFieldText(10, date);
-        row.SetFieldText(11, Text(j + 1));
-        row.SetFieldText(12, "Transaction " + Text(j));
-        row.SetFieldText(50, Text(1000 + static_cast<long long>(rng() % kAccounts) * 10));
-        row.SetFieldText(51, Text(1000 + static_cast<long long>(rng() % kAccounts) * 10));
-        row.SetFieldText(52, Amount(rng));
-        transactions.AddRow(row);
-    }
-    kind->RecheckAccounting();
+    ContDoppiaBase* kind = benchledger::Make(doc, globals.kinds, kAccounts, kTransactions);
+    if (kind == nullptr) return false;
     doc.WriteBasicData();
     return SaveDocumentFile(doc, path.c_str());
 }
@@ -180,7 +137,7 @@ void BM_EditAmount(benchmark::State& state) {
     std::mt19937 rng(7);
     for (auto _ : state) {
         const int row = static_cast<int>(rng() % kTransactions);
-        CStringA amount = Amount(rng);
+        CStringA amount = benchledger::Amount(rng);
         if (!transactions.SetCellText(row, 52, amount)) state.SkipWithError("edit refused");
     }
     if (kind->GetDatiBase().DifferenzaDareAvere.HasText()) state.SkipWithError("the accounting does not balance");
