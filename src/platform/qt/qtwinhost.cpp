@@ -293,13 +293,10 @@ QWidget* ParentArea(TWindow& w) {
 
 // --- plain child windows -------------------------------------------------------------------
 
-class ChildPeer : public QtPeer {
+// A window drawn into an image widget of its own, hidden and let go when the window goes.
+class SurfacePeer : public QtPeer {
 public:
-    explicit ChildPeer(TWindow& w) : m_widget(new ImageWidget(w, ParentArea(w), true)) {
-        // Bars are clicked, never typed into: the focus stays with the document.
-        if (dynamic_cast<TGadgetWindow*>(&w) != nullptr) m_widget->setFocusPolicy(Qt::NoFocus);
-    }
-    ~ChildPeer() override {
+    ~SurfacePeer() override {
         if (m_widget) {
             m_widget->hide();
             m_widget->deleteLater();
@@ -313,39 +310,33 @@ public:
     }
     void SetBounds(const TRect& r) override {
         if (m_widget) m_widget->setGeometry(ToQRect(r));
+    }
+
+protected:
+    explicit SurfacePeer(ImageWidget* widget) : m_widget(widget) {}
+    QPointer<ImageWidget> m_widget;
+};
+
+class ChildPeer : public SurfacePeer {
+public:
+    explicit ChildPeer(TWindow& w) : SurfacePeer(new ImageWidget(w, ParentArea(w), true)) {
+        // Bars are clicked, never typed into: the focus stays with the document.
+        if (dynamic_cast<TGadgetWindow*>(&w) != nullptr) m_widget->setFocusPolicy(Qt::NoFocus);
     }
     void BringToTop() override {
         if (m_widget) m_widget->raise();
     }
-
-private:
-    QPointer<ImageWidget> m_widget;
 };
 
 // A window of its own over its owner's window, placed on the screen: it never takes the
 // activation or the focus from the program's windows.
-class PopupPeer : public QtPeer {
+class PopupPeer : public SurfacePeer {
 public:
-    explicit PopupPeer(TWindow& w) : m_widget(new ImageWidget(w, OwnerWidget(w), true)) {
+    explicit PopupPeer(TWindow& w) : SurfacePeer(new ImageWidget(w, OwnerWidget(w), true)) {
         m_widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                  Qt::WindowDoesNotAcceptFocus);
         m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
         m_widget->setFocusPolicy(Qt::NoFocus);
-    }
-    ~PopupPeer() override {
-        if (m_widget) {
-            m_widget->hide();
-            m_widget->deleteLater();
-        }
-    }
-    QWidget* Widget() override { return m_widget; }
-    ImageWidget* Surface() override { return m_widget; }
-    void SetCaption(std::string_view) override {}
-    void Show(int cmd) override {
-        if (m_widget) m_widget->setVisible(cmd != SW_HIDE);
-    }
-    void SetBounds(const TRect& r) override {
-        if (m_widget) m_widget->setGeometry(ToQRect(r));
     }
 
 private:
@@ -353,7 +344,6 @@ private:
         auto* peer = w.GetParent() != nullptr ? dynamic_cast<QtPeer*>(w.GetParent()->GetPeer()) : nullptr;
         return peer != nullptr ? peer->Widget() : nullptr;
     }
-    QPointer<ImageWidget> m_widget;
 };
 
 // --- frames --------------------------------------------------------------------------------
