@@ -3,6 +3,12 @@
 #include "base/cstringa.h"
 #include "platform/core.h"
 
+#include <vector>
+
+class KelCartella;
+class DatiBaseConta;
+class KDTabDati;
+
 namespace statline {
 
 constexpr u32 kDigestShown = 8;
@@ -26,5 +32,21 @@ inline CStringA Shortened(CStringA digest, bool blanksWhenEmpty) {
     if (blanksWhenEmpty && !digest.HasText()) digest.PadToLength(kDigestShown, true);
     return digest;
 }
+
+// The heading and the base-data lines both kinds start with; withFxAccounts adds the
+// exchange profit and loss accounts that only double entry keeps.
+void AddBaseDataLines(KelCartella& doc, const DatiBaseConta& d, bool withFxAccounts);
+
+// The transaction lines: counts of rows, errors, messages, protected and locked rows, the
+// digests of digestFields over all rows and over the locked ones, the lock's validity and
+// the date range of dateField.
+struct TransactionLines {
+    int dateField = 0;
+    std::vector<int> digestFields;
+    bool rowCountZeroAsDigit = true;
+    bool blankDigests = true;
+};
+void AddTransactionLines(KelCartella& doc, const DatiBaseConta& base, KDTabDati& transactions,
+                         const TransactionLines& form);
 
 }  // namespace statline

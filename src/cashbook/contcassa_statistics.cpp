@@ -29,8 +29,6 @@ namespace {
 
 constexpr int kIdProgramName = 3151;
 constexpr int kIdAskRecalculate = 5320;
-constexpr int kIdYes = 3744;
-constexpr int kIdNo = 3745;
 constexpr int kFieldBClass = 13;  // a double-entry column; always empty in a cash book
 
 }  // namespace
@@ -49,28 +47,8 @@ void ContCassaBase::AddStatistics(KDTabDati*, int option) {
     // Counted figures are only worth comparing when they were just rebuilt.
     RecheckAccounting();
 
-    const int bold = BoldStyleNumber();
     const DatiBaseConta& d = m_datiBase;
-    doc->AddStatisticsRow(0, CStringA(), 0);
-    doc->AddStatisticsRow(5321, CStringA(), bold);
-    doc->AddStatisticsYesNo(5322, Flag(true), bold);
-    doc->AddStatisticsRow(5323, LongDate(d.DataInizio), 0);
-    doc->AddStatisticsRow(5324, LongDate(d.DataFine), 0);
-    if (d.DataMaxBloccoRegistrazioni.HasText())
-        doc->AddStatisticsRow(5325, LongDate(d.DataMaxBloccoRegistrazioni), 0);
-    doc->AddStatisticsYesNo(5326, Flag(d.DataRegistrazioneObbligatoria != 0), 0);
-    if (d.conDivise) {
-        doc->AddStatisticsYesNo(5335, Flag(d.cambioFisso != 0), 0);
-        doc->AddStatisticsRow(5331, d.DivisaBase, 0);
-        doc->AddStatisticsRow(5332, d.Divisa2, 0);
-        doc->AddStatisticsRow(5333, Count(d.formatoDivise.decimals, false), 0);
-        doc->AddStatisticsRow(5334, Count(d.formatoDivisa2.decimals, false), 0);
-        if (d.cambioFisso) {
-            doc->AddStatisticsRow(5336, d.Divisa2_Molt, 0);
-            doc->AddStatisticsRow(5337, d.Divisa2_Cambio, 0);
-        }
-        doc->AddStatisticsYesNo(5340, Flag(d.CambioValidoDivisaBase != 0), 0);
-    }
+    AddBaseDataLines(*doc, d, false);
     if (d.DifferenzaMovimenti.HasText())
         doc->AddStatisticsRow(5348, Regional(d.DifferenzaMovimenti), 0);
     if (d.SaldoConto.HasText()) doc->AddStatisticsRow(5349, Regional(d.SaldoConto), 0);
@@ -115,35 +93,6 @@ void ContCassaBase::AddCategoryStatistics() {
 void ContCassaBase::AddTransactionStatistics() {
     KelCartella* doc = GetCartella();
     if (doc == nullptr || m_registrazioni == nullptr) return;
-    int errors = 0, messages = 0, protectedRows = 0, locked = 0;
-    ForEachRowOf(m_registrazioni->GetRows(), [&](const TipoRiga& row, int) {
-        if (row.GetStatus() == 2) ++errors;
-        if (row.GetStatus() == 1) ++messages;
-        if (row.GetProtection() == 1) ++protectedRows;
-        if (row.GetProtection() == kLockedProtection) ++locked;
-    });
-    ContCampo digested;
-    int tag = 1;
-    for (int field : std::initializer_list<int>{kFieldTransDate, kTrDescription, kTrIncrease,
-                                                kTrDecrease, kTrCategory, kTrCurrency2Amt,
-                                                kFieldVatCode})
-        digested.SetFieldInt(tag++, field);
-    const RigaList& rows = m_registrazioni->GetRows();
-    const CStringA all = Shortened(rows.ChainDigest(digested, false), false);
-    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true), false);
-    const bool lockValid = VerifyTransactionLock(m_datiBase, *m_registrazioni);
-
-    const int bold = BoldStyleNumber();
-    doc->AddStatisticsRow(0, CStringA(), 0);
-    doc->AddStatisticsRow(5380, CStringA(), bold);
-    doc->AddStatisticsRow(3747, Count(m_registrazioni->RowCount(), false), 0);
-    doc->AddStatisticsRow(3752, all, 0);
-    doc->AddStatisticsRow(3748, Count(errors, true), 0);
-    doc->AddStatisticsRow(3749, Count(messages, true), 0);
-    doc->AddStatisticsRow(3751, Count(protectedRows, true), 0);
-    doc->AddStatisticsRow(3750, Count(locked, true), 0);
-    doc->AddStatisticsRow(3753, lockedDigest, 0);
-    doc->AddStatisticsRow(3754, doc->LoadString(lockValid ? kIdYes : kIdNo), 0);
-    doc->AddStatisticsRow(5385, LongDate(GetColumnMinimum(m_registrazioni, kFieldTransDate)), 0);
-    doc->AddStatisticsRow(5386, LongDate(GetColumnMaximum(m_registrazioni, kFieldTransDate)), 0);
+    AddTransactionLines(*doc, m_datiBase, *m_registrazioni,
+                        {kFieldTransDate, {kFieldTransDate, kTrDescription, kTrIncrease, kTrDecrease, kTrCategory, kTrCurrency2Amt, kFieldVatCode}, false, false});
 }

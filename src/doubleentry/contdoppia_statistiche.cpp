@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kIdProgramName = 3151;
 constexpr int kIdAskRecalculate = 5320;
-constexpr int kIdYes = 3744;
-constexpr int kIdNo = 3745;
 
 }  // namespace
 
@@ -43,30 +41,8 @@ void ContDoppiaBase::AddStatistics(KDTabDati*, int option) {
     }
     RecheckAccounting();
 
-    const int bold = BoldStyleNumber();
     const DatiBaseConta& d = m_datiBase;
-    doc->AddStatisticsRow(0, CStringA(), 0);
-    doc->AddStatisticsRow(5321, CStringA(), bold);
-    doc->AddStatisticsYesNo(5322, Flag(true), bold);
-    doc->AddStatisticsRow(5323, LongDate(d.DataInizio), 0);
-    doc->AddStatisticsRow(5324, LongDate(d.DataFine), 0);
-    if (d.DataMaxBloccoRegistrazioni.HasText())
-        doc->AddStatisticsRow(5325, LongDate(d.DataMaxBloccoRegistrazioni), 0);
-    doc->AddStatisticsYesNo(5326, Flag(d.DataRegistrazioneObbligatoria != 0), 0);
-    if (d.conDivise) {
-        doc->AddStatisticsYesNo(5335, Flag(d.cambioFisso != 0), 0);
-        doc->AddStatisticsRow(5331, d.DivisaBase, 0);
-        doc->AddStatisticsRow(5332, d.Divisa2, 0);
-        doc->AddStatisticsRow(5333, Count(d.formatoDivise.decimals, false), 0);
-        doc->AddStatisticsRow(5334, Count(d.formatoDivisa2.decimals, false), 0);
-        if (d.cambioFisso) {
-            doc->AddStatisticsRow(5336, d.Divisa2_Molt, 0);
-            doc->AddStatisticsRow(5337, d.Divisa2_Cambio, 0);
-        }
-        doc->AddStatisticsRow(5338, d.ContoUtiliDiCambio, 0);
-        doc->AddStatisticsRow(5339, d.ContoPerditeDiCambio, 0);
-        doc->AddStatisticsYesNo(5340, Flag(d.CambioValidoDivisaBase != 0), 0);
-    }
+    AddBaseDataLines(*doc, d, true);
     if (HasAccountingImbalances()) doc->AddStatisticsRow(5345, CStringA(), 0);
     if (d.DifferenzaSaldiIniziali.HasText())
         doc->AddStatisticsRow(5343, Regional(d.DifferenzaSaldiIniziali), 0);
@@ -122,36 +98,12 @@ void ContDoppiaBase::AddAccountStatistics(KDTabDati*) {
 void ContDoppiaBase::AddTransactionStatistics(KDTabDati*) {
     KelCartella* doc = GetCartella();
     if (doc == nullptr || m_registrazioni == nullptr) return;
-    int errors = 0, messages = 0, protectedRows = 0, locked = 0;
-    ForEachRowOf(m_registrazioni->GetRows(), [&](const TipoRiga& row, int) {
-        if (row.GetStatus() == 2) ++errors;
-        if (row.GetStatus() == 1) ++messages;
-        if (row.GetProtection() == 1) ++protectedRows;
-        if (row.GetProtection() == kLockedProtection) ++locked;
-    });
-    ContCampo digested;
-    int tag = 1;
-    for (int field : {mov::Date, mov::Description, mov::Amount, mov::AcctDebit, mov::AcctCredit,
-                      mov::ChangeCurrency, mov::CurrencyAmt, mov::VatCode})
-        digested.SetFieldInt(tag++, field);
-    const RigaList& rows = m_registrazioni->GetRows();
-    const CStringA all = Shortened(rows.ChainDigest(digested, false), true);
-    const CStringA lockedDigest = Shortened(rows.ChainDigest(digested, true), true);
-    const bool lockValid = VerifyTransactionLock(m_datiBase, *m_registrazioni);
-
-    const int bold = BoldStyleNumber();
-    doc->AddStatisticsRow(0, CStringA(), 0);
-    doc->AddStatisticsRow(5380, CStringA(), bold);
-    doc->AddStatisticsRow(3747, Count(m_registrazioni->RowCount(), true), 0);
-    doc->AddStatisticsRow(3752, all, 0);
-    doc->AddStatisticsRow(3748, Count(errors, true), 0);
-    doc->AddStatisticsRow(3749, Count(messages, true), 0);
-    doc->AddStatisticsRow(3751, Count(protectedRows, true), 0);
-    doc->AddStatisticsRow(3750, Count(locked, true), 0);
-    doc->AddStatisticsRow(3753, lockedDigest, 0);
-    doc->AddStatisticsRow(3754, doc->LoadString(lockValid ? kIdYes : kIdNo), 0);
-    doc->AddStatisticsRow(5385, LongDate(GetColumnMinimum(m_registrazioni, mov::Date)), 0);
-    doc->AddStatisticsRow(5386, LongDate(GetColumnMaximum(m_registrazioni, mov::Date)), 0);
+    AddTransactionLines(*doc, m_datiBase, *m_registrazioni,
+                        {mov::Date,
+                         {mov::Date, mov::Description, mov::Amount, mov::AcctDebit, mov::AcctCredit,
+                          mov::ChangeCurrency, mov::CurrencyAmt, mov::VatCode},
+                         true,
+                         true});
 }
 
 // ---- merging ----
