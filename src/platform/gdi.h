@@ -207,6 +207,18 @@ public:
     virtual TColor GetPixel(int x, int y) const = 0;  // black outside the surface
 };
 
+// Clips drawing to a rectangle for a scope; the whole surface again after it.
+class ScopedClip {
+public:
+    ScopedClip(TDC& dc, const TRect& r) : m_dc(dc) { m_dc.SelectClipRect(&r); }
+    ~ScopedClip() { m_dc.SelectClipRect(nullptr); }
+    ScopedClip(const ScopedClip&) = delete;
+    ScopedClip& operator=(const ScopedClip&) = delete;
+
+private:
+    TDC& m_dc;
+};
+
 // Where device contexts of the screen come from; the host installs one.
 class GdiHost {
 public:

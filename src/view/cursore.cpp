@@ -30,17 +30,6 @@ pl::TStatusBar* FindStatusBar() {
     return nullptr;
 }
 
-class Ritaglio {
-public:
-    Ritaglio(pl::TDC& dc, const pl::TRect& r) : m_dc(dc) { m_dc.SelectClipRect(&r); }
-    ~Ritaglio() { m_dc.SelectClipRect(nullptr); }
-    Ritaglio(const Ritaglio&) = delete;
-    Ritaglio& operator=(const Ritaglio&) = delete;
-
-private:
-    pl::TDC& m_dc;
-};
-
 }  // namespace
 
 Cursore::Cursore(KDTView* view, int row, int column)
@@ -138,7 +127,7 @@ void Cursore::DrawFrame(pl::TDC& dc, bool editing) {
 
 void Cursore::Draw(pl::TDC& dc) {
     if (!ComputeRect()) return;
-    Ritaglio clip(dc, GetView()->GetGridArea());
+    pl::ScopedClip clip(dc, GetView()->GetGridArea());
     DrawCell(dc, m_displayText, true);
     if (!m_shown) return;
     // In the grid the caret is the user's choice; the bar has its own while it edits.
@@ -149,7 +138,7 @@ void Cursore::Draw(pl::TDC& dc) {
 
 void Cursore::DrawEditing(pl::TDC& dc) {
     if (!ComputeRect()) return;
-    Ritaglio clip(dc, GetView()->GetGridArea());
+    pl::ScopedClip clip(dc, GetView()->GetGridArea());
     const WindowTestoIns* bar = GetTextEntryBar();
     DrawCell(dc, bar != nullptr ? bar->GetText() : m_displayText, false);
     if (m_shown) DrawFrame(dc, true);

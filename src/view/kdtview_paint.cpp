@@ -15,24 +15,9 @@
 #include <algorithm>
 #include <string>
 
-namespace {
-
-class Ritaglio {
-public:
-    Ritaglio(pl::TDC& dc, const pl::TRect& r) : m_dc(dc) { m_dc.SelectClipRect(&r); }
-    ~Ritaglio() { m_dc.SelectClipRect(nullptr); }
-    Ritaglio(const Ritaglio&) = delete;
-    Ritaglio& operator=(const Ritaglio&) = delete;
-
-private:
-    pl::TDC& m_dc;
-};
-
-}  // namespace
-
 void KDTView::Paint(pl::TDC& dc, bool, pl::TRect& update) {
     if (m_gridArea.Touches(update)) {
-        Ritaglio clip(dc, m_gridArea);
+        pl::ScopedClip clip(dc, m_gridArea);
         PaintCorner(dc);
         PaintColumnTitles(dc, update);
         PaintRowHeaders(dc, update);
@@ -43,19 +28,19 @@ void KDTView::Paint(pl::TDC& dc, bool, pl::TRect& update) {
     // The tools are registered again as the tabs are painted.
     if (tables || views) m_window->RecreateToolTip();
     if (tables) {
-        Ritaglio clip(dc, m_tableTabs);
+        pl::ScopedClip clip(dc, m_tableTabs);
         PaintTableTabs(dc);
     }
     if (views) {
-        Ritaglio clip(dc, m_viewTabs);
+        pl::ScopedClip clip(dc, m_viewTabs);
         PaintViewTabs(dc);
     }
     if (const pl::TRect r = GetFirstRowButtonRect(); r.Touches(update)) {
-        Ritaglio clip(dc, r);
+        pl::ScopedClip clip(dc, r);
         PaintFirstRowButton(dc);
     }
     if (const pl::TRect r = GetLastRowButtonRect(); r.Touches(update)) {
-        Ritaglio clip(dc, r);
+        pl::ScopedClip clip(dc, r);
         PaintLastRowButton(dc);
     }
 }

@@ -8,17 +8,6 @@
 
 namespace {
 
-class Ritaglio {
-public:
-    Ritaglio(pl::TDC& dc, const pl::TRect& r) : m_dc(dc) { m_dc.SelectClipRect(&r); }
-    ~Ritaglio() { m_dc.SelectClipRect(nullptr); }
-    Ritaglio(const Ritaglio&) = delete;
-    Ritaglio& operator=(const Ritaglio&) = delete;
-
-private:
-    pl::TDC& m_dc;
-};
-
 // Inverts the parts of a that b does not cover: at most four bands.
 void InvertOutside(pl::TDC& dc, const pl::TRect& a, const pl::TRect& b) {
     const pl::TRect common = a & b;
@@ -243,7 +232,7 @@ void ZonaSelezione::Hide(pl::TDC& dc) {
 
 void ZonaSelezione::Paint(pl::TDC& dc) {
     if (!m_shown || !ComputeRect()) return;
-    Ritaglio clip(dc, GetView()->GetGridArea());
+    pl::ScopedClip clip(dc, GetView()->GetGridArea());
     dc.InvertRect(m_rect);
 }
 
@@ -253,7 +242,7 @@ void ZonaSelezione::Show(pl::TDC& dc) {
 }
 
 void ZonaSelezione::RedrawChange(const ZonaSelezione& old, pl::TDC& dc) {
-    Ritaglio clip(dc, GetView()->GetGridArea());
+    pl::ScopedClip clip(dc, GetView()->GetGridArea());
     m_shown = true;
     ZonaSelezione previous = old;
     const bool now = ComputeRect();
