@@ -35,24 +35,9 @@ const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 // A double-entry file that opens on a table of its own with one filled cell.
 std::string WriteSample(const TempDir& dir) {
     const std::string path = dir.File("sample.ac2");
-    KelCartella doc;
-    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
-    doc.CreateBasicTable();
-    AddDoubleEntryTables(doc);
-    auto* table = new KDTabDati(&doc, 200);
-    table->SetPersistent(true);
-    table->SetName("Data");
-    ColonnaList columns;
-    columns.SetViewId(1);
-    columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 400), -1);
-    table->GetViews().StoreView(columns);
     TipoRiga row;
     row.SetFieldText(10, "WWWWWWWW");
-    table->GetRows().AddRow(row);
-    doc.AddDataUnit(table);
-    doc.SetFirstTableId(200);
-    doc.WriteBasicData();
-    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    EXPECT_TRUE(WriteBooksWithData(path, {TextColumn("Value", 10, 400)}, {row}, true));
     return path;
 }
 

@@ -41,25 +41,10 @@ const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 // A double-entry file that opens on a table of two text columns and one row.
 std::string WriteSample(const TempDir& dir) {
     const std::string path = dir.File("edit.ac2");
-    KelCartella doc;
-    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
-    doc.CreateBasicTable();
-    AddDoubleEntryTables(doc);
-    auto* table = new KDTabDati(&doc, 200);
-    table->SetPersistent(true);
-    table->SetName("Data");
-    ColonnaList columns;
-    columns.SetViewId(1);
-    columns.InsertColumnAt(TipoColonna("First", 10, TipoDefCampo(TipoDefCampo::Text), 400), -1);
-    columns.InsertColumnAt(TipoColonna("Second", 11, TipoDefCampo(TipoDefCampo::Text), 400), -1);
-    table->GetViews().StoreView(columns);
     TipoRiga row;
     row.SetFieldText(10, "old");
-    table->GetRows().AddRow(row);
-    doc.AddDataUnit(table);
-    doc.SetFirstTableId(200);
-    doc.WriteBasicData();
-    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    EXPECT_TRUE(WriteBooksWithData(path, {TextColumn("First", 10, 400), TextColumn("Second", 11, 400)},
+                                   {row}, true));
     return path;
 }
 

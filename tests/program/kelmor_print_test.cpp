@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,29 +37,14 @@ const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 // A document that opens on a table of nine rows, cut into three pages by page-break marks.
 std::string WriteThreePages(const TempDir& dir) {
     const std::string path = dir.File("pages.ac2");
-    KelCartella doc;
-    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
-    doc.CreateBasicTable();
-    AddDoubleEntryTables(doc);
-    auto* table = new KDTabDati(&doc, 200);
-    table->SetPersistent(true);
-    table->SetName("Data");
-    ColonnaList columns;
-    columns.SetViewId(1);
-    TipoColonna value("Value", 10, TipoDefCampo(TipoDefCampo::Text), 400);
+    TipoColonna value = TextColumn("Value", 10, 400);
     value.SetHeader("Value");
-    columns.InsertColumnAt(value, -1);
-    table->GetViews().StoreView(columns);
+    std::vector<TipoRiga> rows(9);
     for (int i = 0; i < 9; ++i) {
-        TipoRiga row;
-        row.SetFieldText(10, CStringA(("cell" + std::to_string(i)).c_str()));
-        row.SetPageBreak(i == 3 || i == 6);
-        table->GetRows().AddRow(row);
+        rows[i].SetFieldText(10, CStringA(("cell" + std::to_string(i)).c_str()));
+        rows[i].SetPageBreak(i == 3 || i == 6);
     }
-    doc.AddDataUnit(table);
-    doc.SetFirstTableId(200);
-    doc.WriteBasicData();
-    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    EXPECT_TRUE(WriteBooksWithData(path, {value}, rows, true));
     return path;
 }
 

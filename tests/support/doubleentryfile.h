@@ -39,8 +39,10 @@ inline void AddDoubleEntryTables(KelCartella& doc) {
     }
 }
 
-// A plain double-entry file with one more table, "Data", whose column VALUE holds one row.
-inline bool WriteBooksWithDataValue(const std::string& path, const char* value) {
+// A plain double-entry file with one more table, "Data" (id 200), of these columns and rows;
+// with opensOnData the document opens on it.
+inline bool WriteBooksWithData(const std::string& path, const std::vector<TipoColonna>& columns,
+                               const std::vector<TipoRiga>& rows, bool opensOnData) {
     KelCartella doc;
     doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
     doc.CreateBasicTable();
@@ -48,14 +50,24 @@ inline bool WriteBooksWithDataValue(const std::string& path, const char* value) 
     auto* table = new KDTabDati(&doc, 200);
     table->SetPersistent(true);
     table->SetName("Data");
-    ColonnaList columns;
-    columns.SetViewId(1);
-    columns.InsertColumnAt(TipoColonna("Value", 10, TipoDefCampo(TipoDefCampo::Text), 10), -1);
-    table->GetViews().StoreView(columns);
-    TipoRiga row;
-    row.SetFieldText(10, value);
-    table->GetRows().AddRow(row);
+    ColonnaList view;
+    view.SetViewId(1);
+    for (const TipoColonna& column : columns) view.InsertColumnAt(column, -1);
+    table->GetViews().StoreView(view);
+    for (const TipoRiga& row : rows) table->GetRows().AddRow(row);
     doc.AddDataUnit(table);
+    if (opensOnData) doc.SetFirstTableId(200);
     doc.WriteBasicData();
     return SaveDocumentFile(doc, CStringA(path.c_str()));
+}
+
+inline TipoColonna TextColumn(const char* name, int field, int width) {
+    return TipoColonna(name, field, TipoDefCampo(TipoDefCampo::Text), width);
+}
+
+// A plain double-entry file with one more table, "Data", whose column VALUE holds one row.
+inline bool WriteBooksWithDataValue(const std::string& path, const char* value) {
+    TipoRiga row;
+    row.SetFieldText(10, value);
+    return WriteBooksWithData(path, {TextColumn("Value", 10, 10)}, {row}, false);
 }
