@@ -10,6 +10,7 @@
 #include "platform/clip.h"
 #include "platform/scopedinstall.h"
 #include "support/gridwindow.h"
+#include "support/gridwithbar.h"
 #include "support/scriptedui.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -30,19 +31,14 @@
 
 namespace grid {
 
-class OpsTest : public ::testing::Test {
+class OpsTest : public GridWithBarTest {
 protected:
     OpsTest() {
-        gw.msgMgr->SetShowDialogs(false);
         m_previousClipboard = pl::SetClipboardHost(&clipboard);
         m_previousOwner = SetClipboardOwner(gw.client);
-        bar = new WindowTestoIns(gw.frame.get());
-        bar->Create();
-        m_previousBar = SetTextBar(bar);
     }
     ~OpsTest() override {
         SetCopySource(nullptr);
-        SetTextBar(m_previousBar);
         SetClipboardOwner(m_previousOwner);
         pl::SetClipboardHost(m_previousClipboard);
     }
@@ -87,7 +83,6 @@ protected:
         return out;
     }
     void Command(int id) { window->RouteCommand(id); }
-    StoriaUndo& History() { return *doc.GetUndoHistory(); }
     int Messages() const { return gw.msgMgr->GetMessageCount(); }
     // Whether the newest message says the text of that string.
     bool LastSays(int id) const {
@@ -103,19 +98,12 @@ protected:
         });
     }
 
-    GridWindow gw;
     ScopedInstall<StatoRicerca> search;
     pl::MemoryClipboard clipboard;
-    KelCartella doc;
-    KDTabDati* table = nullptr;
-    FinestraDati* window = nullptr;
-    KDTView* view = nullptr;
-    WindowTestoIns* bar = nullptr;
 
 private:
     pl::ClipboardHost* m_previousClipboard = nullptr;
     pl::TWindow* m_previousOwner = nullptr;
-    BarraTesto* m_previousBar = nullptr;
 };
 
 }  // namespace grid

@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
+#include "support/gridwithbar.h"
 #include "support/scriptedui.h"
 #include "base/dlginputbox.h"
 #include "view/finestradati.h"
@@ -28,16 +29,8 @@ namespace {
 using grid::Col;
 constexpr u32 kF2 = 113;
 
-class GridEditTest : public ::testing::Test {
+class GridEditTest : public grid::GridWithBarTest {
 protected:
-    GridEditTest() {
-        gw.msgMgr->SetShowDialogs(false);
-        bar = new WindowTestoIns(gw.frame.get());
-        bar->Create();
-        m_previousBar = SetTextBar(bar);
-    }
-    ~GridEditTest() override { SetTextBar(m_previousBar); }
-
     KDTView* Show(int rows,
                   std::vector<Col> cols = {{"Date", 10},
                                            {"Text", 11},
@@ -70,17 +63,6 @@ protected:
         return out;
     }
     Posizione Cursor() const { return view->GetCursor().GetPosition(); }
-    StoriaUndo& History() { return *doc.GetUndoHistory(); }
-
-    grid::GridWindow gw;
-    KelCartella doc;
-    KDTabDati* table = nullptr;
-    FinestraDati* window = nullptr;
-    KDTView* view = nullptr;
-    WindowTestoIns* bar = nullptr;
-
-private:
-    BarraTesto* m_previousBar = nullptr;
 };
 
 TEST_F(GridEditTest, TypingAndEnterWriteTheCellAsOneUndoStep) {

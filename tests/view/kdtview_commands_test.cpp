@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
+#include "support/gridwithbar.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/sorgentecopy.h"
@@ -46,21 +47,14 @@ public:
     bool removeRowsOnCommand = false;
 };
 
-class GridCommandsTest : public ::testing::Test {
+class GridCommandsTest : public grid::GridWithBarTest {
 protected:
     GridCommandsTest() {
-        gw.msgMgr->SetShowDialogs(false);
         auto owned = std::make_unique<MenuKind>(&doc);
         kind = owned.get();
         doc.SetAction(std::move(owned));
-        bar = new WindowTestoIns(gw.frame.get());
-        bar->Create();
-        m_previousBar = SetTextBar(bar);
     }
-    ~GridCommandsTest() override {
-        SetCopySource(nullptr);
-        SetTextBar(m_previousBar);
-    }
+    ~GridCommandsTest() override { SetCopySource(nullptr); }
 
     KDTView* Show(int rows, pl::TSize size = {800, 600}) {
         table = grid::AddTable(doc, 103, "Transactions", {{"Date", 10}, {"Text", 11}, {"Amount", 12}},
@@ -83,18 +77,7 @@ protected:
             }
         return nullptr;
     }
-    StoriaUndo& History() { return *doc.GetUndoHistory(); }
-
-    grid::GridWindow gw;
-    KelCartella doc;
     MenuKind* kind = nullptr;
-    KDTabDati* table = nullptr;
-    FinestraDati* window = nullptr;
-    KDTView* view = nullptr;
-    WindowTestoIns* bar = nullptr;
-
-private:
-    BarraTesto* m_previousBar = nullptr;
 };
 
 // --- the menu bar -------------------------------------------------------------------------------

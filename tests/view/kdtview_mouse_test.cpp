@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
+#include "support/gridwithbar.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/windowtestoins.h"
@@ -20,16 +21,8 @@ namespace {
 
 constexpr u32 kTick = 50;
 
-class GridMouseTest : public ::testing::Test {
+class GridMouseTest : public grid::GridWithBarTest {
 protected:
-    GridMouseTest() {
-        gw.msgMgr->SetShowDialogs(false);
-        bar = new WindowTestoIns(gw.frame.get());
-        bar->Create();
-        m_previousBar = SetTextBar(bar);
-    }
-    ~GridMouseTest() override { SetTextBar(m_previousBar); }
-
     void Show(int rows, int columns = 3) {
         std::vector<grid::Col> cols;
         for (int i = 0; i < columns; ++i) cols.push_back({"C" + std::to_string(i), 10 + i});
@@ -62,17 +55,6 @@ protected:
             ids.push_back(menu->Item(i).id);
         return ids;
     }
-    StoriaUndo& History() { return *doc.GetUndoHistory(); }
-
-    grid::GridWindow gw;
-    KelCartella doc;
-    KDTabDati* table = nullptr;
-    FinestraDati* window = nullptr;
-    KDTView* view = nullptr;
-    WindowTestoIns* bar = nullptr;
-
-private:
-    BarraTesto* m_previousBar = nullptr;
 };
 
 TEST_F(GridMouseTest, AClickSelectsTheCellAndShiftClickExtendsFromTheAnchor) {
