@@ -4,6 +4,7 @@
 #include "accounting/rowinfopane.h"
 #include "accounting/smartfill.h"
 #include "addressbook/kelrubrica.h"
+#include "addressbook/stampalabeldlg.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
@@ -81,6 +82,7 @@ AppGlobals::AppGlobals() {
     m_rowStyles = InstallIfMissing(GetRowStyles());
     m_kinds = std::make_unique<KindRegistry>();
     RegisterAllKinds(*m_kinds);
+    InitLabelDialogResponseTables();
     m_cartMgr = InstallIfMissing(GetCartMgr());
     if (m_cartMgr) (*m_cartMgr)->SetKindMaker(m_kinds.get());
     m_viewMgr = InstallIfMissing(GetDataViewMgr());

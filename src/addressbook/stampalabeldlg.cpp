@@ -1,0 +1,91 @@
+#include "addressbook/stampalabeldlg.h"
+
+#include "addressbook/datilabeldlg.h"
+#include "addressbook/disponicampilabeldlg.h"
+#include "base/appprinter.h"
+#include "base/systemhelpers.h"
+
+#include <algorithm>
+
+StampaLabelDlg::StampaLabelDlg(pl::TWindow* parent, const ColonnaList& columns,
+                               const StruStampaEtichette& layout)
+    : KelDialogWindow(parent, kTemplateId), m_columns(columns), m_layout(layout) {
+    SetHelpId(kHelpId);
+}
+
+const pl::TResponseTable<StampaLabelDlg>& StampaLabelDlg::Responses() {
+    using Self = StampaLabelDlg;
+    static const auto table = pl::TResponseTable<Self>()
+                                  .Command(PreviewButton, &Self::CmPreview)
+                                  .Command(FieldsButton, &Self::CmFields)
+                                  .Command(LayoutButton, &Self::CmLayout)
+                                  .Command(PrinterButton, &Self::CmPrinter);
+    return table;
+}
+
+bool StampaLabelDlg::Find(pl::TEventInfo& ev) {
+    return Responses().Dispatch(*this, ev) || KelDialogWindow::Find(ev);
+}
+
+void StampaLabelDlg::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    // Every run starts from the first label and one copy, whatever the layout held last.
+    for (int id : {FirstColumn, FirstRow, Copies}) SetItemText(id, CStringA("1"));
+}
+
+void StampaLabelDlg::MarkWrong(int control) {
+    SetItemText(control, CStringA("*") + GetItemText(control));
+    PlayMessageBeep(pl::MB_OK);
+}
+
+bool StampaLabelDlg::CheckInput() {
+    m_layout.copies = std::max(1L, GetItemText(Copies).ToLong());
+    m_layout.firstRow = std::max(0L, GetItemText(FirstRow).ToLong() - 1);
+    m_layout.firstColumn = std::max(0L, GetItemText(FirstColumn).ToLong() - 1);
+    if (m_layout.firstRow >= m_layout.labelsDown) {
+        MarkWrong(FirstRow);
+        return false;
+    }
+    if (m_layout.firstColumn >= m_layout.labelsAcross) {
+        MarkWrong(FirstColumn);
+        return false;
+    }
+    return true;
+}
+
+void StampaLabelDlg::CmOk() {
+    if (CheckInput()) EndDialog(pl::IDOK);
+}
+
+void StampaLabelDlg::CmPreview() {
+    if (!CheckInput()) return;
+    m_preview = true;
+    EndDialog(pl::IDOK);
+}
+
+void StampaLabelDlg::CmFields() {
+    DisponiCampiLabelDlg dialog(this, m_columns, m_layout);
+    if (dialog.Execute() == pl::IDOK) m_layout.fields = dialog.GetLayout().fields;
+}
+
+void StampaLabelDlg::CmLayout() {
+    DatiLabelDlg dialog(this, m_layout);
+    if (dialog.Execute() != pl::IDOK) return;
+    // The sheet and label values; the first label, the copies and the fields stay ours.
+    StruStampaEtichette layout = dialog.GetLayout();
+    layout.firstRow = m_layout.firstRow;
+    layout.firstColumn = m_layout.firstColumn;
+    layout.copies = m_layout.copies;
+    layout.fields = m_layout.fields;
+    m_layout = layout;
+}
+
+void StampaLabelDlg::CmPrinter() {
+    if (AppPrinterHost* host = GetAppPrinterHost()) host->SetupPrinter(this);
+}
+
+void InitLabelDialogResponseTables() {
+    StampaLabelDlg::Responses();
+    DatiLabelDlg::Responses();
+    DisponiCampiLabelDlg::Responses();
+}
