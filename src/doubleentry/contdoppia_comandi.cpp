@@ -1,7 +1,7 @@
 // The commands of the double-entry menus and their enablers: period balances, repetitive
 // operations, exchange-rate variations, printing all account cards, the search for the
-// transaction that unbalanced the accounting and the open expiry dates. The reports and the
-// year-end commands go to the reports subsystem.
+// transaction that unbalanced the accounting and the open expiry dates. The reports go to the
+// reports subsystem, the export, imports and year-end commands to the data exchange.
 #include "accounting/amountarithmetic.h"
 #include "accounting/cardsheets.h"
 #include "accounting/rowhelpers.h"
@@ -12,6 +12,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/servizireport.h"
+#include "doubleentry/serviziscambio.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "documents/kelcartella.h"
 #include "platform/dialog.h"
@@ -144,11 +145,22 @@ void ContDoppiaBase::EditExternalReport() { RunReportCommand(kCmExternalReport);
 void ContDoppiaBase::EnhancedBalanceSheet() { RunReportCommand(kCmEnhancedBalance); }
 void ContDoppiaBase::BalanceByClasses() { RunReportCommand(kCmBalanceByClasses); }
 void ContDoppiaBase::AccountsWithBalance() { RunReportCommand(kCmAccountsWithBalance); }
-void ContDoppiaBase::ExportFile() { RunReportCommand(kCmExport); }
-void ContDoppiaBase::ImportFile() { RunReportCommand(kCmImport); }
-void ContDoppiaBase::CreateNewYear() { RunReportCommand(kCmNewYear); }
-void ContDoppiaBase::ReloadBalances() { RunReportCommand(kCmReloadBalances); }
 void ContDoppiaBase::OpenAccountCardCommand() { ShowAccountCard(CStringA()); }
+
+// ---- through the data exchange ----
+
+void ContDoppiaBase::ExportFile() {
+    if (ServiziScambioContDoppia* exchange = GetServiziScambioContDoppia()) exchange->ExportFile(*this);
+}
+void ContDoppiaBase::ImportFile() {
+    if (ServiziScambioContDoppia* exchange = GetServiziScambioContDoppia()) exchange->ImportFile(*this);
+}
+void ContDoppiaBase::CreateNewYear() {
+    if (ServiziScambioContDoppia* exchange = GetServiziScambioContDoppia()) exchange->CreateNewYear(*this);
+}
+void ContDoppiaBase::ReloadBalances() {
+    if (ServiziScambioContDoppia* exchange = GetServiziScambioContDoppia()) exchange->ReloadBalances(*this);
+}
 
 // ---- period balances ----
 

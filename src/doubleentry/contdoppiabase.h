@@ -68,7 +68,8 @@ public:
     void SearchTransactionDifference();
     void ShowExpiryDates();
     void OpenAccountCardCommand();
-    // Reports and year-end work, done by the reports subsystem; nothing while it is absent.
+    // Reports, done by the reports subsystem, and the export, imports and year-end work, done by
+    // the data exchange; nothing while the one asked is absent.
     void EditExternalReport();
     void EnhancedBalanceSheet();
     void BalanceByClasses();

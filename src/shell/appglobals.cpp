@@ -14,6 +14,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "exchange/scambiocontdoppia.h"
 #include "output/tabdatistampahook.h"
 #include "platform/gdi.h"
 #include "reports/contprosp1.h"
@@ -97,6 +98,8 @@ AppGlobals::AppGlobals() {
     m_waitTool = InstallIfMissing(GetWaitTool());
     if (GetServiziReportContDoppia() == nullptr)
         m_reports = std::make_unique<ScopedInstall<ServiziReportContDoppia>>(std::make_unique<ReportContDoppia>());
+    if (GetServiziScambioContDoppia() == nullptr)
+        m_exchange = std::make_unique<ScopedInstall<ServiziScambioContDoppia>>(std::make_unique<ScambioContDoppia>());
     m_search = InstallIfMissing(GetStatoRicerca());
     if (GetStampaTabellaHook() == nullptr)
         m_printing = std::make_unique<ScopedInstall<StampaTabellaHook>>(std::make_unique<TabDatiStampaHook>());
@@ -121,6 +124,7 @@ AppGlobals::~AppGlobals() {
     m_guard.reset();
     m_waitTool.reset();
     m_reports.reset();
+    m_exchange.reset();
     m_search.reset();
     m_printing.reset();
     m_kinds.reset();

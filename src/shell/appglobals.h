@@ -7,12 +7,12 @@
 //
 // Creation order: settings (the defaults until the settings file is read), drawing resources,
 // row styles, kind table, document manager, view manager, window manager, the shared caret,
-// message manager with its links, change guard, progress indicator, the double-entry reports,
-// the grid's find state. Each is made only when none is installed yet.
+// message manager with its links, change guard, progress indicator, the double-entry reports
+// and data exchange, the grid's find state. Each is made only when none is installed yet.
 // Destruction order: drawing resources, row styles, document manager (the documents still open
 // go first, while the view and window managers they talk to still exist), the documents' host,
 // view manager, window manager, the shared caret, settings, message manager, the copy source,
-// change guard, progress indicator, the reports, the find state, kind table.
+// change guard, progress indicator, the reports, the data exchange, the find state, kind table.
 #pragma once
 #include "platform/scopedinstall.h"
 
@@ -31,6 +31,7 @@ class MsgPane;
 class OsservaTab;
 class RigaList;
 class ServiziReportContDoppia;
+class ServiziScambioContDoppia;
 class ShBaseClient;
 class ShBaseFrame;
 class StackNotifyChange;
@@ -75,6 +76,7 @@ private:
     Slot<StackNotifyChange> m_guard;
     Slot<WaitTool> m_waitTool;
     Slot<ServiziReportContDoppia> m_reports;
+    Slot<ServiziScambioContDoppia> m_exchange;
     Slot<StatoRicerca> m_search;
     Slot<StampaTabellaHook> m_printing;
     RigaList* (*m_previousRowsLookup)(OsservaTab*) = nullptr;

@@ -11,6 +11,7 @@
 #include "base/paramdde.h"
 #include "documents/kelaction.h"
 #include "doubleentry/servizireport.h"
+#include "doubleentry/serviziscambio.h"
 #include "platform/menu.h"
 #include "platform/res.h"
 #include "platform/scopedinstall.h"
@@ -79,6 +80,22 @@ public:
     ProspettoParam report;
 };
 
+// Which of the data-exchange requests reached it, in order.
+class RecordingExchange : public ServiziScambioContDoppia {
+public:
+    bool ExportFile(ContDoppiaBase&) override { return Record("export"); }
+    bool ImportFile(ContDoppiaBase&) override { return Record("import"); }
+    bool CreateNewYear(ContDoppiaBase&) override { return Record("new year"); }
+    bool ReloadBalances(ContDoppiaBase&) override { return Record("reload"); }
+    std::vector<std::string> requests;
+
+private:
+    bool Record(const char* what) {
+        requests.push_back(what);
+        return true;
+    }
+};
+
 class Commands : public ::testing::Test {
 protected:
     void Open(int number) {
@@ -119,13 +136,15 @@ protected:
     ScriptedUi ui;
     RecordingReports reports;
     ScopedInstall<ServiziReportContDoppia> installedReports{&reports};
+    RecordingExchange exchange;
+    ScopedInstall<ServiziScambioContDoppia> installedExchange{&exchange};
     std::unique_ptr<DoubleEntryLedger> ledger;
     std::unique_ptr<Window> window;
 };
 
 }  // namespace
 
-TEST_F(Commands, EveryCommandRoutesAndTheReportCommandsGoToTheReports) {
+TEST_F(Commands, EveryCommandRoutesAndReportsAndExchangeGetTheirOwn) {
     Open(110);
     for (int id : {9010, 9006, 9032, 9012, 9011, 2235, 9030, 5010, 9043, 9042, 5015,
                    5002, 5004, 2258, 2259, 5000, 5001, 9024, 5014, 5012, 9005, 5003}) {
@@ -133,7 +152,9 @@ TEST_F(Commands, EveryCommandRoutesAndTheReportCommandsGoToTheReports) {
         EXPECT_TRUE(static_cast<bool>(command.handler)) << id;
     }
     for (int id : {9006, 9032, 9012, 9011, 9043, 9042, 5015, 9024}) Find(id).handler();
-    EXPECT_EQ(reports.commands, (std::vector<int>{9006, 9032, 9012, 9011, 9043, 9042, 5015, 9024}));
+    EXPECT_EQ(reports.commands, (std::vector<int>{9006, 9032, 9012, 9011}));
+    EXPECT_EQ(exchange.requests,
+              (std::vector<std::string>{"export", "import", "new year", "reload"}));
     KindCommand unknown;
     unknown.id = 4711;
     EXPECT_FALSE(ledger->kind->Find(unknown));

@@ -1,0 +1,97 @@
+// A double-entry ledger of any variant shown in a window, with the program's strings, a
+// message manager, the change guard, a document manager that knows the kinds and a scratch
+// folder: the ground of the export and import tests.
+#pragma once
+#include "accounting/kindregistry.h"
+#include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "cashbook/contcassabase.h"
+#include "documents/kelcartmgr.h"
+#include "exchange/scambiocontdoppia.h"
+#include "platform/scopedinstall.h"
+#include "support/doubleentryledger.h"
+#include "support/programstrings.h"
+#include "support/recordingview.h"
+#include "support/scopedglobals.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+#include "tables/kelwinmgr.h"
+#include "tables/stacknotifychange.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ExchangeKinds : public KindRegistry {
+public:
+    ExchangeKinds() {
+        RegisterDoubleEntryKinds(*this);
+        RegisterCashBookKinds(*this);
+    }
+};
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    ExchangeTest() : locale(DottedDates()) { manager->SetKindMaker(&kinds); }
+    ~ExchangeTest() override {
+        if (window) winMgr->RemoveWindow(window.get());
+        if (ledger) ledger->doc.SetMainWindow(nullptr);
+        manager->DeleteAll();
+    }
+
+    // The ledger with its chart of accounts, shown in a window, with room for undo steps.
+    void Open(int number) {
+        ResetSettings();
+        if (window) winMgr->RemoveWindow(window.get());
+        ledger = std::make_unique<DoubleEntryLedger>(number);
+        ASSERT_NE(ledger->kind, nullptr);
+        msgMgr->SetShowDialogs(false);
+        ledger->AddChartOfAccounts();
+        window = std::make_unique<RecordingWindow>(&ledger->doc);
+        winMgr->AddWindow(window.get());
+        ledger->doc.SetMainWindow(window.get());
+        ledger->doc.GetUndoHistory()->SetMaxLevels(20);
+        ForgetMessages();
+    }
+    ContDoppiaBase& Kind() { return *ledger->kind; }
+
+    void ForgetMessages() { m_seen = msgMgr->GetMessageCount(); }
+    // The messages since the mark, oldest first.
+    std::vector<std::string> Said() {
+        std::vector<std::string> out;
+        for (int i = msgMgr->GetMessageCount() - m_seen - 1; i >= 0; --i)
+            out.push_back(msgMgr->GetMessage(i)->text.CStr());
+        return out;
+    }
+    std::string Stored(const char* key1, const char* key2, const char* key3) {
+        CStringA value;
+        ledger->doc.GetBasicValue(value, key1, key2, key3);
+        return value.CStr();
+    }
+
+    static pl::LocaleValues DottedDates() {
+        pl::LocaleValues values;
+        values.shortDate = "dd.MM.yyyy";
+        return values;
+    }
+
+    ScopedSettings freshSettings;
+    ScopedUserLocale locale;
+    ScopedSetupInternazionale regional;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
+    ScopedInstall<KelWinMgr> winMgr;
+    ScriptedUi ui;
+    ExchangeKinds kinds;
+    ScopedInstall<KelCartMgr> manager;
+    ScopedInstall<ServiziScambioContDoppia> exchange{std::make_unique<ScambioContDoppia>()};
+    TempDir dir;
+    std::unique_ptr<DoubleEntryLedger> ledger;
+    std::unique_ptr<RecordingWindow> window;
+
+private:
+    int m_seen = 0;
+};
