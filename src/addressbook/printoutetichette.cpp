@@ -152,7 +152,8 @@ void PrintoutEtichette::DrawLabel(pl::TRect rect, const ContCampo& lines, pl::TS
         const CStringA line = Line(lines, n);
         if (!line.HasText()) break;
         pl::TRect r = rect;
-        pl::DrawText(*dc, line.View(), r, 0);
+        // Drawn as measured: an "&" in a name is a letter, not a mnemonic marker.
+        pl::DrawText(*dc, line.View(), r, pl::DT_NOPREFIX);
         rect.top += dc->GetTextExtent(line.View()).cy;
     }
 }

@@ -1,0 +1,205 @@
+// Printing labels from an address book's window: the print dialog, the texts of the table the
+// window shows, the printer or the preview, and what the document keeps of the layout.
+#include "addressbook/kelrubrica.h"
+
+#include "addressbook/addressbookfixture.h"
+#include "addressbook/datilabeldlg.h"
+#include "addressbook/disponicampilabeldlg.h"
+#include "addressbook/stampalabeldlg.h"
+#include "output/prevwin.h"
+#include "platform/displaylist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using addressbook::AddressBookTest;
+
+class PrintLabels : public AddressBookTest {
+protected:
+    KelCartella* Addresses() {
+        KelCartella* doc = NewShown(addressbook::kAddress);
+        if (doc == nullptr) return nullptr;
+        Fill(*doc->FindTable(kIdAddresses),
+             {{{24, "Mrs"}, {11, "Anna"}, {12, "Berg"}, {14, "c/o Smith & Co"}, {16, "Main Street 1"},
+               {17, "8000"}, {18, "Zurich"}, {20, "Switzerland"}},
+              {{11, "Bo"}, {12, "Lind"}, {18, "Bern"}}});
+        return doc;
+    }
+    // The print dialog ends with that button, after the script's changes.
+    void AnswerPrintDialog(int button, std::function<void(pl::TDialog&)> before = {}) {
+        ui.host.ScriptDialog(StampaLabelDlg::kTemplateId, [=](pl::TDialog& d) {
+            if (before) before(d);
+            d.Press(button);
+        });
+    }
+    std::string PrintedTexts(size_t job = 0) const {
+        std::string out;
+        for (const pl::DisplayList& page : Jobs().at(job).pages) out += page.Texts();
+        return out;
+    }
+};
+
+TEST_F(PrintLabels, AnAddressBookPrintsEveryAddressOnItsLabel) {
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    AnswerPrintDialog(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(Jobs()[0].title, "Addresses");
+    EXPECT_EQ(Jobs()[0].settings.orientation, pl::DMORIENT_PORTRAIT);
+    EXPECT_EQ(PrintedTexts(),
+              "Mrs\nAnna Berg\nc/o Smith & Co\nMain Street 1\n8000 Zurich\nSwitzerland\n"
+              "Bo Lind\nBern\n");
+    EXPECT_FALSE(doc->IsModified());  // the layout was only used
+}
+
+TEST_F(PrintLabels, AWindowShowingASelectionPrintsOnlyThoseRows) {
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->SelectMatchingRows(kIdAddresses, 18, CStringA("Bern")), nullptr);
+    window->ShowTable(kIdSelections, -1, -1, -1);
+    AnswerPrintDialog(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel2));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(PrintedTexts(), "Bo Lind\nBern\n");
+}
+
+TEST_F(PrintLabels, LabelLinesPrintEachRowOnItsOwnLine) {
+    KelCartella* doc = NewShown(addressbook::kSimple);
+    ASSERT_NE(doc, nullptr);
+    Fill(*doc->FindTable(kIdAddresses), {{{10, "one"}, {12, "three"}, {18, "nine"}}});
+    AnswerPrintDialog(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(PrintedTexts(), "one\nthree\nnine\n");
+}
+
+TEST_F(PrintLabels, LabelsToBeComposedSayTheirFieldListIsBlankAndPrintNothing) {
+    KelCartella* doc = NewShown(addressbook::kComposed);
+    ASSERT_NE(doc, nullptr);
+    StruStampaEtichette layout = KindOf(doc).GetLayout(1);
+    AnswerPrintDialog(pl::IDOK);
+    EXPECT_EQ(KindOf(doc).PrintLabels(layout), 1);
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(S(gw.msgMgr->GetLast()), "Selection fields for printing labels is blank");
+}
+
+TEST_F(PrintLabels, NothingIsPrintedWithoutAWindowAPrinterOrOnCancel) {
+    KelCartella* unseen = mgr.NewDocument(addressbook::kAddress);
+    ASSERT_NE(unseen, nullptr);
+    StruStampaEtichette layout = KindOf(unseen).GetLayout(1);
+    EXPECT_EQ(KindOf(unseen).PrintLabels(layout), 0);  // no dialog either
+
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    AnswerPrintDialog(pl::IDCANCEL);
+    EXPECT_EQ(KindOf(doc).PrintLabels(layout), 0);
+    app.printer.GetSetup().deviceName.clear();
+    AnswerPrintDialog(pl::IDOK);
+    EXPECT_EQ(KindOf(doc).PrintLabels(layout), 0);
+    app.printer.ClearDevice();
+    AnswerPrintDialog(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDCANCEL);
+    EXPECT_EQ(KindOf(doc).PrintLabels(layout), 1);  // the user cancels the printer's dialog
+    EXPECT_TRUE(Jobs().empty());
+}
+
+TEST_F(PrintLabels, ALandscapeLayoutTurnsThePrintersPage) {
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    StruStampaEtichette layout = KindOf(doc).GetLayout(1);
+    layout.landscape = 1;
+    AnswerPrintDialog(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    EXPECT_EQ(KindOf(doc).PrintLabels(layout), 1);
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(Jobs()[0].settings.orientation, pl::DMORIENT_LANDSCAPE);
+    EXPECT_TRUE(Jobs()[0].settings.fields & pl::DM_ORIENTATION);
+}
+
+TEST_F(PrintLabels, ThePreviewPrintsOnlyWhenAskedTo) {
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    std::string previewed;
+    AnswerPrintDialog(StampaLabelDlg::PreviewButton);
+    gw.host.AnswerModal([&](pl::TWindow& w) {
+        auto& preview = dynamic_cast<DovraPreviewWin&>(w);
+        previewed = preview.GetPage1()->GetPage().Texts();
+        w.RouteCommand(DovraPreviewWin::CmClosePreview);
+    });
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_NE(previewed.find("Anna Berg\n"), std::string::npos) << previewed;
+
+    AnswerPrintDialog(StampaLabelDlg::PreviewButton);
+    gw.host.AnswerModal([](pl::TWindow& w) { w.RouteCommand(DovraPreviewWin::CmPrint); });
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_NE(PrintedTexts().find("Bo Lind\n"), std::string::npos);
+}
+
+TEST_F(PrintLabels, ALayoutChangedInTheDialogsIsKeptForItsLabelAndMarksTheDocument) {
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    const ContCampo layout2 = KindOf(doc).GetLayoutRecord(2);
+    const ContCampo fields2 = KindOf(doc).GetFieldsRecord(2);
+    AnswerPrintDialog(pl::IDOK, [](pl::TDialog& d) {
+        d.Press(StampaLabelDlg::LayoutButton);
+        d.Press(StampaLabelDlg::FieldsButton);
+        d.SetDlgItemText(StampaLabelDlg::Copies, "2");
+    });
+    ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, [](pl::TDialog& d) {
+        d.SetDlgItemText(DatiLabelDlg::Across, "2");
+        d.Press(pl::IDOK);
+    });
+    ui.host.ScriptDialog(DisponiCampiLabelDlg::kTemplateId, [](pl::TDialog& d) {
+        d.Press(DisponiCampiLabelDlg::DeleteAll);
+        d.GetControl(DisponiCampiLabelDlg::FieldList)->UserSelect(9);  // Town, after RowID and SysCod
+        d.Press(DisponiCampiLabelDlg::AddField);
+        d.Press(pl::IDOK);
+    });
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(PrintedTexts(), "Zurich\nZurich\nBern\nBern\n");
+    const StruStampaEtichette first = KindOf(doc).GetLayout(1);
+    EXPECT_EQ(first.labelsAcross, 2);
+    EXPECT_EQ(first.EntryCount(), 1);
+    EXPECT_EQ(first.EntryAt(1), 18);
+    EXPECT_EQ(KindOf(doc).GetLayoutRecord(2), layout2);
+    EXPECT_EQ(KindOf(doc).GetFieldsRecord(2), fields2);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(PrintLabels, CancellingThePrintDialogDiscardsWhatTheOtherDialogsChanged) {
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    const ContCampo layout1 = KindOf(doc).GetLayoutRecord(1);
+    const ContCampo fields1 = KindOf(doc).GetFieldsRecord(1);
+    AnswerPrintDialog(pl::IDCANCEL, [](pl::TDialog& d) {
+        d.Press(StampaLabelDlg::LayoutButton);
+        d.Press(StampaLabelDlg::FieldsButton);
+    });
+    ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, [](pl::TDialog& d) {
+        d.SetDlgItemText(DatiLabelDlg::Down, "5");
+        d.Press(pl::IDOK);
+    });
+    ui.host.ScriptDialog(DisponiCampiLabelDlg::kTemplateId, [](pl::TDialog& d) {
+        d.Press(DisponiCampiLabelDlg::DeleteAll);
+        d.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(KindOf(doc).GetLayoutRecord(1), layout1);
+    EXPECT_EQ(KindOf(doc).GetFieldsRecord(1), fields1);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+}  // namespace
