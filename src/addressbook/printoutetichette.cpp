@@ -7,6 +7,7 @@
 #include "tables/listacontcampo.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -37,6 +38,12 @@ PrintoutEtichette::PrintoutEtichette(std::string_view title, const ListaContCamp
     : pl::TPrintout(title), m_texts(&texts), m_layout(layout) {}
 
 PrintoutEtichette::~PrintoutEtichette() = default;
+
+void PrintoutEtichette::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) {
+    minPage = 1;
+    maxPage = INT_MAX;
+    selFromPage = selToPage = 0;
+}
 
 void PrintoutEtichette::BeginPrinting() {
     pl::TDC* dc = GetDC();

@@ -22,6 +22,8 @@ public:
                       const StruStampaEtichette& layout);
     ~PrintoutEtichette() override;
 
+    // Pages from 1 to as many as the texts fill, none chosen beforehand.
+    void GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) override;
     void BeginPrinting() override;
     bool HasPage(int page) override;
     void PrintPage(int page, pl::TRect& band, unsigned flags) override;

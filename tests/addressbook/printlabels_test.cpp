@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -55,6 +56,27 @@ TEST_F(PrintLabels, AnAddressBookPrintsEveryAddressOnItsLabel) {
               "Mrs\nAnna Berg\nc/o Smith & Co\nMain Street 1\n8000 Zurich\nSwitzerland\n"
               "Bo Lind\nBern\n");
     EXPECT_FALSE(doc->IsModified());  // the layout was only used
+}
+
+TEST_F(PrintLabels, FiftyAddressesFillTwoSheetsAndTwoLabelsOfAThird) {
+    KelCartella* doc = NewShown(addressbook::kAddress);
+    ASSERT_NE(doc, nullptr);
+    std::vector<std::map<int, std::string>> rows;
+    for (int i = 1; i <= 50; ++i) rows.push_back({{11, "Name"}, {12, std::to_string(i)}});
+    Fill(*doc->FindTable(kIdAddresses), rows);
+    AnswerPrintDialog(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_EQ(Jobs().size(), 1u);
+    const auto& pages = Jobs()[0].pages;
+    ASSERT_EQ(pages.size(), 3u);
+    auto count = [](const pl::DisplayList& page) {
+        const std::string texts = page.Texts();
+        return std::count(texts.begin(), texts.end(), '\n');
+    };
+    EXPECT_EQ(count(pages[0]), 24);
+    EXPECT_EQ(count(pages[1]), 24);
+    EXPECT_EQ(pages[2].Texts(), "Name 49\nName 50\n");
 }
 
 TEST_F(PrintLabels, AWindowShowingASelectionPrintsOnlyThoseRows) {

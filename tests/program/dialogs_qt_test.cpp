@@ -3,11 +3,17 @@
 #include "platform/qt/qthost.h"
 
 #include "accounting/kindregistry.h"
+#include "addressbook/datilabeldlg.h"
+#include "addressbook/disponicampilabeldlg.h"
+#include "addressbook/stampalabeldlg.h"
 #include "base/dlginputbox.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "reports/dlgcd_prospetto.h"
+#include "tables/colonnalist.h"
 #include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "platform/qt/qtwinhost.h"
 #include "platform/scopedinstall.h"
 #include "platform/uihost.h"
@@ -20,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -98,4 +105,48 @@ TEST(DialogsOnQt, TheReportDialogOffersTheGroupingColumns) {
     // Closed, the file box ends above the column box instead of covering it.
     EXPECT_GT(comboHeight, 0);
     EXPECT_LT(labelBottom, comboTop);
+}
+
+// The label dialogs on native controls: each drawn, the field dialog's lists filled and its
+// preview composed.
+TEST(DialogsOnQt, TheLabelDialogsAreDrawnWithTheirLists) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    ColonnaList columns(CStringA("Addresses"));
+    columns.InsertColumnAt(TipoColonna(CStringA("Name"), 11, TipoDefCampo(), 250), -1);
+    columns.InsertColumnAt(TipoColonna(CStringA("Town"), 18, TipoDefCampo(), 250), -1);
+    StruStampaEtichette layout;
+    for (int code : {11, 1010, 18}) layout.AppendEntry(code);
+    StampaLabelDlg print(nullptr, columns, layout);
+    DatiLabelDlg setup(nullptr, layout);
+    DisponiCampiLabelDlg fields(nullptr, columns, layout);
+    struct Shown {
+        pl::TDialog* dialog;
+        const char* name;
+        int ink = 0;
+        int listRows = -1;
+    };
+    Shown shown[] = {{&print, "print"}, {&setup, "setup"}, {&fields, "fields"}};
+    for (Shown& s : shown) {
+        QTimer::singleShot(0, [&] {
+            QWidget* window = pl::qt::QtWinHost::WidgetOf(*s.dialog);
+            if (window == nullptr) return;
+            const QImage image = window->grab().toImage();
+            if (const char* keep = std::getenv("KEL_SHOT")) image.save(QString(keep) + s.name + ".png");
+            const QRgb corner = image.pixel(0, 0);
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    s.ink += image.pixel(x, y) != corner ? 1 : 0;
+            if (pl::TControl* preview = s.dialog->GetControl(DisponiCampiLabelDlg::Preview);
+                preview != nullptr && s.dialog == &fields) {
+                if (auto* list = qobject_cast<QListWidget*>(pl::qt::QtWinHost::WidgetOf(*preview)))
+                    s.listRows = list->count();
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &press);
+        });
+        EXPECT_EQ(s.dialog->Execute(), pl::IDCANCEL) << s.name;
+        EXPECT_GT(s.ink, 100) << s.name << " is blank";
+    }
+    EXPECT_EQ(shown[2].listRows, 2);  // "NAME<return>" and "TOWN"
 }
