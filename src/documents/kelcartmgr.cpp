@@ -6,6 +6,7 @@
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "documents/fileheader.h"
+#include "documents/importversion2.h"
 #include "base/languagedll.h"
 #include "documents/cartellahost.h"
 #include "documents/kelcartella.h"
@@ -110,6 +111,12 @@ KindMaker* KelCartMgr::SetKindMaker(KindMaker* maker) {
     return previous;
 }
 
+OldFileConverter* KelCartMgr::SetOldFileConverter(OldFileConverter* converter) {
+    OldFileConverter* previous = m_converter;
+    m_converter = converter;
+    return previous;
+}
+
 std::unique_ptr<KelCartella> KelCartMgr::CreateDocument(const CartellaAppDes& des) {
     auto doc = std::make_unique<KelCartella>();
     CartellaAppDes type = des;
@@ -146,16 +153,19 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     FileHeader header;
     header.Init();
     if (!ReadFileHeader(file, header) || !file.Seek(0)) {
-        // Files of the oldest format carry no such header; their reader is not built yet.
+        // Files of the oldest format carry no such header.
         (void)file.Close();  // read only: closing cannot lose anything
-        ShowItemMessageDialog(path, 3060);
-        return nullptr;
+        return OpenVersion2File(path);
     }
     std::unique_ptr<KelCartella> doc = CreateDocument(header.GetAppDes());
     if (!doc) return nullptr;
     StorageType storage(&file, doc.get());
     if (!storage.Load()) return nullptr;  // the loader reported why
     (void)file.Close();  // read only: closing cannot lose anything
+    // A file of the previous format was read into doc and converted into another document,
+    // which takes its place; the old one goes here.
+    if (std::unique_ptr<KelCartella> converted = storage.TakeReplacement())
+        doc = std::move(converted);
     // Loaded as it stands; the kind may then mark it, when it upgrades an older layout.
     if (!doc->IsConverted()) doc->SetModified(false);
     if (!doc->AfterLoad()) {
@@ -171,6 +181,20 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     } else {
         doc->GetFile().OpenLockHandle();
     }
+    KelCartella* added = doc.get();
+    Add(std::move(doc));
+    GetSettings()->RemoveRecentFile(path);
+    return added;
+}
+
+KelCartella* KelCartMgr::OpenVersion2File(const CStringA& path) {
+    bool refused = false;
+    std::unique_ptr<KelCartella> doc = ImportVersion2File(path, &refused);
+    if (!doc) {
+        if (!refused) ShowItemMessageDialog(path, 3060);
+        return nullptr;
+    }
+    doc->GetFile().OpenLockHandle();
     KelCartella* added = doc.get();
     Add(std::move(doc));
     GetSettings()->RemoveRecentFile(path);
@@ -308,6 +332,19 @@ bool KelCartMgr::ApplyOptions(pl::TWindow* parent) {
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent) {
     DlgImpostazioniNuova dialog(parent, *GetSettings());
     dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
+    if (dialog.Execute() != pl::IDOK) return false;
+    SetSettings(dialog.GetSettings());
+    return true;
+}
+
+bool AskConvertedFileSettings(const CartellaAppDes& type) {
+    if (MsgMgr* messages = GetMsgMgr(); messages != nullptr && !messages->GetShowDialogs())
+        return true;
+    CartellaHost* host = GetCartellaHost();
+    DlgImpostazioniNuova dialog(host != nullptr ? host->GetClientWindow() : nullptr,
+                                *GetSettings());
+    dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
+    dialog.SetLanguageOnly(true);
     if (dialog.Execute() != pl::IDOK) return false;
     SetSettings(dialog.GetSettings());
     return true;

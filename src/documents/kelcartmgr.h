@@ -14,6 +14,7 @@ class KelAction;
 class KelCartella;
 class KelDataUnit;
 class KindMaker;
+class OldFileConverter;
 namespace pl {
 class TWindow;
 }
@@ -21,6 +22,11 @@ class TWindow;
 // The settings a new document of the type takes, edited on a copy of the program settings
 // that replaces them on OK; false on Cancel.
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent);
+
+// The settings of a document converted from an older file (language only), over the MDI
+// client; they replace the program settings on OK. While dialogs are suppressed the settings
+// stay as they are, as if confirmed. False on Cancel.
+bool AskConvertedFileSettings(const CartellaAppDes& type);
 
 class KelCartMgr {
 public:
@@ -35,6 +41,10 @@ public:
     // kind. Returns the previous one.
     KindMaker* SetKindMaker(KindMaker* maker);
     KindMaker* GetKindMaker() const { return m_kindMaker; }
+    // Who converts documents of the older formats (not owned); without one such files do
+    // not open. Returns the previous one.
+    OldFileConverter* SetOldFileConverter(OldFileConverter* converter);
+    OldFileConverter* GetOldFileConverter() const { return m_converter; }
 
     bool Add(std::unique_ptr<KelCartella> doc);  // at the head of the list
     int Count() const { return static_cast<int>(m_cartelle.size()); }
@@ -75,12 +85,15 @@ public:
     bool IsAutoSaving() const { return m_autoSaving; }
 
 private:
+    // A file without the header of the current formats, tried as one of the oldest format.
+    KelCartella* OpenVersion2File(const CStringA& path);
     KelCartella* ChooseAndOpen(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
     std::unique_ptr<KelCartella> TakeOff(KelCartella* doc);
 
     std::vector<std::unique_ptr<KelCartella>> m_cartelle;  // front: the most recent
     bool m_autoSaving = false;
     KindMaker* m_kindMaker = nullptr;
+    OldFileConverter* m_converter = nullptr;
 };
 
 // The application's manager; tests install a fresh one.

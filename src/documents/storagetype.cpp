@@ -57,7 +57,14 @@ bool StorageType::ReadVersion(bool& reported) {
 
     const i32 major = m_header.major;
     const i32 minor = m_header.minor;
-    if ((major == 0 || major == 300) && minor == 0) return ReadVersion300Document();
+    if ((major == 0 || major == 300) && minor == 0) {
+        const bool read = ReadVersion300Document();
+        // Whatever came of it, the document in hand is no longer the file as it stands.
+        m_document->SetModified(true);
+        m_document->SetConverted(true);
+        if (m_refused) reported = true;  // the user's answer, or a message already shown
+        return read;
+    }
     if (major == FileHeader::kMajor) {
         if (minor != 0) {
             CStringA text = LoadResString(kMsgNewerMinor);
@@ -74,10 +81,6 @@ bool StorageType::ReadVersion(bool& reported) {
     }
     return false;
 }
-
-// Files of the previous format are read and converted by a reader that is not part of the
-// program yet; until it is, they cannot be opened.
-bool StorageType::ReadVersion300Document() { return false; }
 
 bool StorageType::Save() {
     if (m_stream == nullptr || m_document == nullptr) return false;
@@ -103,7 +106,8 @@ bool LoadDocumentFile(KelCartella& document, const CStringA& path) {
         return false;
     }
     StorageType storage(&file, &document);
-    const bool ok = storage.Load();
+    // A file of an older format becomes another document, which this form cannot hand back.
+    const bool ok = storage.Load() && storage.GetDocument() == &document;
     (void)file.Close();  // read only: closing cannot lose anything
     // What the document manager does before it reads: the document takes the file's type.
     if (ok) document.GetBasicData().appDes = storage.GetHeader().GetAppDes();

@@ -7,6 +7,9 @@
 #include "documents/fileheader.h"
 #include "tables/rigalist.h"
 
+#include <functional>
+#include <memory>
+
 class ColonnaList;
 class DatiBaseCartella;
 class KDTabDati;
@@ -54,7 +57,12 @@ public:
 
     // After Load the caller takes the document from here: reading an older file replaces it.
     KelCartella* GetDocument() const { return m_document; }
+    // The converted document that replaced the one read, handed over once; null when the
+    // file was read as it stands. The caller deletes the document it gave the driver.
+    std::unique_ptr<KelCartella> TakeReplacement() { return std::move(m_replacement); }
     const FileHeader& GetHeader() const { return m_header; }
+    // The basic data of a file of the previous format, as parameter rows for the conversion.
+    RigaList& GetOldBasicData() { return m_oldBasicData; }
 
     // The stream opened for reading. A file that cannot be read is reported as "Invalid file
     // format" with its path, unless a message already said why; the caller then discards
@@ -93,9 +101,27 @@ public:
     [[nodiscard]] bool ReadFieldDefBlock(TipoDefCampo& def);
     [[nodiscard]] bool ReadPrintSettingsBlock(DefStruTabStampa& setup);
 
+    // --- the tree of the previous format (300): read into the driver's document, which the
+    // conversion then replaces ---
+    [[nodiscard]] bool ReadVersion300Document();
+    [[nodiscard]] bool ReadVersion300Block();
+    [[nodiscard]] bool ReadVersion300BasicDataBlock(DatiBaseCartella& extraItems);
+    [[nodiscard]] bool SkipVersion300ApplicationData();
+    [[nodiscard]] bool ReadVersion300TableBlock(KDTabDati& table);
+    [[nodiscard]] bool ReadVersion300DataUnitBlock(KDTabDati& table);
+    [[nodiscard]] bool ReadVersion300RowListBlock(RigaList& rows);
+    [[nodiscard]] bool ReadVersion300RowBlock(TipoRiga& row);
+    [[nodiscard]] bool ReadVersion300ViewListBlock(TipoVisteList& views);
+    [[nodiscard]] bool ReadVersion300ViewBlock(ColonnaList& view);
+    [[nodiscard]] bool ReadVersion300ColumnBlock(TipoColonna& column);
+    [[nodiscard]] bool ReadVersion300FieldDefBlock(TipoDefCampo& def);
+    [[nodiscard]] bool ReadVersion300PrintSettingsBlock(DefStruTabStampa& setup);
+
 private:
     [[nodiscard]] bool ReadVersion(bool& reported);
-    [[nodiscard]] bool ReadVersion300Document();
+    // The version-300 road once the old tree is read: the user's settings for the new
+    // document, the conversion, and the new document in place of the old one.
+    [[nodiscard]] bool ReplaceByConverted();
     void Report(int messageId, const CStringA& text) const;
     CStringA VersionText() const;
     // Opens the block at the begin record: false when the next record cannot be read;
@@ -108,6 +134,8 @@ private:
     enum class BlockStep { ReadOn, Stay, Fail, Done };
     template <class OnChild>
     bool WalkBlock(int blockTag, OnChild&& onChild);
+    using OnChildFn = std::function<BlockStep(int tag, const ContCampo& record)>;
+    bool WalkBlockWith(int blockTag, const OnChildFn& onChild);
     static BlockStep After(bool subBlockRead) { return subBlockRead ? BlockStep::Stay : BlockStep::Fail; }
     [[nodiscard]] bool WriteValue(const ContCampo& record, int number);
     [[nodiscard]] bool ReadRowList(RigaList* into, KDTabDati* table);
@@ -118,8 +146,30 @@ private:
     TipoFileVortan* m_stream;
     FileHeader m_header;
     RigaList m_oldBasicData;
+    std::unique_ptr<KelCartella> m_replacement;
     bool m_progress = false;
+    bool m_refused = false;  // the user declined the conversion: nothing more to report
 };
+
+// The style number of a row style code of the older formats; unknown codes give 0.
+int StyleFromOldCode(int code);
+// A column's field number as the older formats store it: above 127 the old tagged text
+// shifted it by 384 (128 became 512), and the column shifts with it.
+int FieldFromOldNumber(int field);
+
+// The records of the tree as the current format stores them, for the readers of the older
+// formats, whose records hold the same fields or fewer. Absent fields read as 0 or empty.
+void AssignTableRecord(KDTabDati& table, const ContCampo& record);
+// Without the XML name (field 3) and the stored visibility, which is not read.
+void AssignDataUnitRecordOld(KDTabDati& table, const ContCampo& record);
+// Fields 1 to lastField of a row's record 1.
+void AssignRowRecord(TipoRiga& row, const ContCampo& record, int lastField);
+// Fields 1 to lastField of a column's record 1.
+void AssignColumnRecord(TipoColonna& column, const ContCampo& record, int lastField);
+void AssignFieldDefRecord(TipoDefCampo& def, const ContCampo& record);
+// Record number of a page setup block; record 1 without landscape and zoom when oldValues.
+void AssignPageSetupRecord(DefStruTabStampa& setup, int number, const ContCampo& record,
+                           bool oldValues);
 
 // Convenience for tools and tests: the document written to or read from a file by path,
 // the stream opened and closed here.

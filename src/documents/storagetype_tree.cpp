@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -744,4 +745,59 @@ bool StorageType::ReadPrintSettingsBlock(DefStruTabStampa& s) {
             if (record.number == tag) AssignFrom<Stampa>(s, r, record.campi);
         return BlockStep::ReadOn;
     });
+}
+
+bool StorageType::WalkBlockWith(int blockTag, const OnChildFn& onChild) {
+    return WalkBlock(blockTag, onChild);
+}
+
+// --- the same records for the readers of the older formats ---
+
+namespace {
+
+template <class T>
+void AssignFirst(T& object, const ContCampo& record, Campi<T> campi, int lastTag) {
+    std::vector<Campo<T>> some;
+    for (const Campo<T>& c : campi)
+        if (c.tag <= lastTag) some.push_back(c);
+    AssignFrom<T>(object, record, some);
+}
+
+}  // namespace
+
+void AssignTableRecord(KDTabDati& table, const ContCampo& record) {
+    AssignFrom<Tab>(table, record, kTabella);
+}
+
+void AssignDataUnitRecordOld(KDTabDati& table, const ContCampo& record) {
+    std::vector<Campo<Tab>> some;
+    for (const Campo<Tab>& c : kDataUnit)
+        if (c.tag != 3) some.push_back(c);
+    AssignFrom<Tab>(table, record, some);
+}
+
+void AssignRowRecord(TipoRiga& row, const ContCampo& record, int lastField) {
+    AssignFirst<Riga>(row, record, kRiga, lastField);
+}
+
+void AssignColumnRecord(TipoColonna& column, const ContCampo& record, int lastField) {
+    AssignFirst<Col>(column, record, kColonna, lastField);
+}
+
+void AssignFieldDefRecord(TipoDefCampo& def, const ContCampo& record) {
+    AssignFrom<Def>(def, record, kDefCampo);
+}
+
+void AssignPageSetupRecord(DefStruTabStampa& setup, int number, const ContCampo& record,
+                           bool oldValues) {
+    if (number == 1 && oldValues) {
+        // The older record has the four values only: no landscape, no zoom.
+        std::vector<Campo<Stampa>> some;
+        for (const Campo<Stampa>& c : kStampaValori)
+            if (c.tag != 4 && c.tag != 6) some.push_back(c);
+        AssignFrom<Stampa>(setup, record, some);
+        return;
+    }
+    for (const Registro<Stampa>& r : kStampa)
+        if (r.number == number) AssignFrom<Stampa>(setup, record, r.campi);
 }

@@ -104,7 +104,8 @@ bool TipoFileVortan::ReadRecord() {
             ClearError();
             return false;
         }
-        if (m_inverted != 0) text.Complement();
+        // Over the whole payload: a character 255 is stored as 0 and must not end the decoding.
+        if (m_inverted != 0) text.Complement(text.Length());
         m_record.FromTaggedText(text);
         return true;
     }

@@ -14,6 +14,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "exchange/oldfileconversion.h"
 #include "exchange/scambiocontdoppia.h"
 #include "output/tabdatistampahook.h"
 #include "platform/gdi.h"
@@ -85,7 +86,11 @@ AppGlobals::AppGlobals() {
     RegisterAllKinds(*m_kinds);
     InitLabelDialogResponseTables();
     m_cartMgr = InstallIfMissing(GetCartMgr());
-    if (m_cartMgr) (*m_cartMgr)->SetKindMaker(m_kinds.get());
+    m_converter = std::make_unique<ConvertitoreFileVecchi>();
+    if (m_cartMgr) {
+        (*m_cartMgr)->SetKindMaker(m_kinds.get());
+        (*m_cartMgr)->SetOldFileConverter(m_converter.get());
+    }
     m_viewMgr = InstallIfMissing(GetDataViewMgr());
     m_winMgr = InstallIfMissing(GetWinMgr());
     m_caret = InstallIfMissing(GetCommonCaret());

@@ -26,6 +26,7 @@ class KelCartMgr;
 class KelDataViewMgr;
 class KelWinMgr;
 class KindRegistry;
+class OldFileConverter;
 class MsgMgr;
 class MsgPane;
 class OsservaTab;
@@ -64,6 +65,7 @@ private:
     using Slot = std::unique_ptr<ScopedInstall<T>>;
 
     std::unique_ptr<KindRegistry> m_kinds;
+    std::unique_ptr<OldFileConverter> m_converter;
     std::unique_ptr<CartMgrMsgLinks> m_msgLinks;
     Slot<StileBase> m_stileBase;
     Slot<StiliList> m_rowStyles;
