@@ -1,8 +1,8 @@
 #include "exchange/scambiocontdoppia.h"
 
 #include "exchange/dlgcd_esportafile.h"
+#include "exchange/dlgcd_importafile.h"
 
 bool ScambioContDoppia::ExportFile(ContDoppiaBase& kind) { return ExportAccountingFile(kind); }
 
-// No importer is offered yet: nothing is read.
-bool ScambioContDoppia::ImportFile(ContDoppiaBase& /*kind*/) { return false; }
+bool ScambioContDoppia::ImportFile(ContDoppiaBase& kind) { return ImportAccountingFile(kind); }

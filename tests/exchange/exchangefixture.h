@@ -3,6 +3,8 @@
 // folder: the ground of the export and import tests.
 #pragma once
 #include "accounting/kindregistry.h"
+#include "documents/cartellaappdes.h"
+#include "documents/kelcartella.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "cashbook/contcassabase.h"
@@ -29,6 +31,7 @@ public:
     ExchangeKinds() {
         RegisterDoubleEntryKinds(*this);
         RegisterCashBookKinds(*this);
+        RegisterExchangeRateKinds(*this);
     }
 };
 
@@ -70,6 +73,37 @@ protected:
         ledger->doc.GetBasicValue(value, key1, key2, key3);
         return value.CStr();
     }
+
+    // A document of that type filled by fill, saved in the scratch folder and closed again.
+    template <class Fill>
+    std::string SaveDocument(const std::string& name, CartellaAppDes type, Fill fill) {
+        KelCartella* doc = manager->NewDocument(type);
+        EXPECT_NE(doc, nullptr);
+        if (doc == nullptr) return {};
+        fill(*doc);
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(doc->SaveToFile(CStringA(path)));
+        manager->Close(doc);
+        return path;
+    }
+    std::string SaveDocument(const std::string& name, CartellaAppDes type) {
+        return SaveDocument(name, type, [](KelCartella&) {});
+    }
+
+    // Answers the import dialog: the mode's radio button, the entry at index, the file.
+    void ChooseImport(int radio, int index, const std::string& path) {
+        ui.host.ScriptDialog(kImportDialog, [=](pl::TDialog& dialog) {
+            dialog.GetControl(radio)->UserClick();
+            dialog.GetControl(20)->UserSelect(index);
+            dialog.GetControl(23)->UserSetText(path);
+            dialog.Press(pl::IDOK);
+        });
+    }
+    // Presses OK in a dialog, leaving its controls as they were set up.
+    void Confirm(int templateId) {
+        ui.host.ScriptDialog(templateId, [](pl::TDialog& dialog) { dialog.Press(pl::IDOK); });
+    }
+    static constexpr int kImportDialog = 9011;
 
     static pl::LocaleValues DottedDates() {
         pl::LocaleValues values;

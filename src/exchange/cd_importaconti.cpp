@@ -1,0 +1,231 @@
+#include "exchange/cd_importaconti.h"
+
+#include "base/charclass.h"
+#include "base/msgmgr.h"
+#include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "documents/tipofile.h"
+#include "documents/tipofileimportaeol.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "exchange/opzioniimporta.h"
+#include "platform/uihost.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/tiporiga.h"
+
+namespace {
+
+const char* const kSection = "IMPORTACONTA_CONTI";
+constexpr int kMsgCannotLoad = 3059;
+constexpr int kUndoImportAccounts = 5235;
+
+// What an account copied from another document keeps of its source, besides its opening.
+const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
+                             conto::Gr1, conto::Gr2, conto::VatNumber, conto::CcThirdType};
+
+CStringA Field(const ContCampo& record, int field) {
+    CStringA value;
+    record.GetField(field, value);
+    return value;
+}
+
+CStringA Trimmed(const ContCampo& record, int field) {
+    CStringA value = Field(record, field);
+    value.Trim(' ');
+    return value;
+}
+
+bool IsCostCentre(const CStringA& account) {
+    if (!account.HasText()) return false;
+    const char first = account.CharAt(0);
+    return first == '.' || first == ',' || first == ';';
+}
+
+}  // namespace
+
+bool DlgCD_ImportaConti_Parametri::LoadSave(bool save, RigaList& rows, const CStringA& key1,
+                                            const CStringA& key2) {
+    if (!save && !rows.HasParameter(key1, key2, "SostituisciDescrizione")) return true;
+    LoadSaveFlag(save, rows, key1, key2, "SostituisciDescrizione", replaceDescription);
+    LoadSaveFlag(save, rows, key1, key2, "SostituisciApertura", replaceOpening);
+    LoadSaveFlag(save, rows, key1, key2, "AggiungiNuovi", addNew);
+    LoadSaveFlag(save, rows, key1, key2, "AncheCC", costCentres);
+    LoadSaveFlag(save, rows, key1, key2, "ChiediSempre", alwaysAsk);
+    return true;
+}
+
+DlgCD_ImportaConti::DlgCD_ImportaConti(pl::TWindow* parent, const DlgCD_ImportaConti_Parametri& options)
+    : KelDialogWindow(parent, kTemplateId), m_options(options) {
+    SetHelpId(kHelpId);
+}
+
+void DlgCD_ImportaConti::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    CheckButton(kReplaceDescription, m_options.replaceDescription != 0);
+    CheckButton(kReplaceOpening, m_options.replaceOpening != 0);
+    CheckButton(kAddNew, m_options.addNew != 0);
+    CheckButton(kCostCentres, m_options.costCentres != 0);
+    CheckButton(kAlwaysAsk, m_options.alwaysAsk != 0);
+    ShowItem(kAlwaysAsk, false);
+    SetItemText(kFileName, m_options.fileName);
+}
+
+void DlgCD_ImportaConti::CmOk() {
+    m_options.replaceDescription = IsButtonChecked(kReplaceDescription) ? 1 : 0;
+    m_options.replaceOpening = IsButtonChecked(kReplaceOpening) ? 1 : 0;
+    m_options.addNew = IsButtonChecked(kAddNew) ? 1 : 0;
+    m_options.costCentres = IsButtonChecked(kCostCentres) ? 1 : 0;
+    m_options.alwaysAsk = IsButtonChecked(kAlwaysAsk) ? 1 : 0;
+    EndDialog(pl::IDOK);
+}
+
+CD_ImportaConti::CD_ImportaConti(ContDoppiaBase* kind, CStringA path) : m_kind(kind), m_path(std::move(path)) {
+    LoadOptions(m_kind, m_options, kSection, m_path);
+    m_options.fileName = m_path;
+}
+
+bool CD_ImportaConti::ImportTextFile() {
+    TipoFile file(m_path);
+    if (!file.Open(0, nullptr)) {
+        if (MsgMgr* messages = GetMsgMgr()) {
+            messages->SetShowDialogs(true);
+            messages->ShowMessage(kMsgCannotLoad);
+        }
+        return false;
+    }
+    TipoFileImportaEOL reader;
+    const bool loaded = reader.Load(file);
+    (void)file.Close();
+    if (!loaded) return false;
+    MapAccountRecords(reader.Records());
+    if (!EditOptions()) return false;
+    return Merge();
+}
+
+void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
+    m_rows.RemoveAll();
+    const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
+        ContCampo record;
+        records.GetAt(i, record);
+        const CStringA account = ImportedCode(Field(record, 1));
+        if (!account.HasText()) continue;  // groups, totals and the empty end of the file
+        CStringA amount = Trimmed(record, 3);
+        CStringA second = Trimmed(record, 4);
+        CStringA currency = Trimmed(record, 5);
+        if (second.HasText() && IsLetter(second.CharAt(0))) {
+            currency = second;
+            second.Clear();
+        }
+        long double value = ImportedNumber(amount);
+        if (second.HasText()) value = -ImportedNumber(second);  // a second amount is a credit
+        TipoRiga row;
+        row.SetFieldText(conto::Account, account);
+        row.SetFieldText(conto::Description, Field(record, 2));
+        if (currencies) {
+            row.SetFieldText(conto::CurrencyOpen, m_kind->FormatCurrencyAmount(value));
+            row.SetFieldText(conto::Currency, currency);
+        } else {
+            row.SetFieldText(conto::Opening, m_kind->FormatAmount(value));
+        }
+        m_rows.AddRow(row);
+    }
+}
+
+bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
+    KDTabDati* accounts = source != nullptr ? source->GetAccountsTable() : nullptr;
+    if (accounts == nullptr) return false;
+    if (!EditOptions()) return false;
+    if (MsgMgr* messages = GetMsgMgr()) {
+        messages->ClearMessages();
+        messages->SetShowDialogs(true);
+    }
+    const bool sourceCurrencies = source->GetDatiBase().conDivise != 0;
+    const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    m_rows.RemoveAll();
+    const RigaList& rows = accounts->GetRows();
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const TipoRiga& from = *rows.RowAt(r);
+        if (!from.FieldText(conto::Account).HasText()) continue;
+        TipoRiga row;
+        for (int field : kCopiedFields)
+            row.SetFieldText(field, from.FieldText(field));
+        const CStringA opening = from.FieldText(conto::Opening);
+        CStringA currency = source->GetDatiBase().DivisaBase;
+        CStringA currencyOpening = opening;
+        if (sourceCurrencies) {
+            currency = from.FieldText(conto::Currency);
+            currencyOpening = from.FieldText(conto::CurrencyOpen);
+        }
+        if (currencies) {
+            row.SetFieldText(conto::CurrencyOpen, m_kind->FormatCurrencyAmount(ImportedNumber(currencyOpening)));
+            row.SetFieldText(conto::Currency, currency);
+        } else {
+            row.SetFieldText(conto::Opening, m_kind->FormatAmount(ImportedNumber(opening)));
+        }
+        m_rows.AddRow(row);
+    }
+    return Merge();
+}
+
+bool CD_ImportaConti::EditOptions() {
+    KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr;
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr) return false;
+    DlgCD_ImportaConti dialog(window->GetWindow(), m_options);
+    if (dialog.Execute() != pl::IDOK) return false;
+    m_options = dialog.GetOptions();
+    SaveOptions(m_kind, m_options, kSection, m_path);
+    return true;
+}
+
+bool CD_ImportaConti::Merge() {
+    KDTabDati* table = m_kind->GetAccountsTable();
+    if (table == nullptr) return false;
+    const RigaList before(table->GetRows());
+    const bool notify = table->GetNotifyViews();
+    table->SetNotifyViews(false);
+    const int openingField = m_kind->GetDatiBase().conDivise != 0 ? conto::CurrencyOpen : conto::Opening;
+    int position = 0;
+    bool changed = false;
+    for (int i = 0; i < m_rows.RowCount(); ++i) {
+        const TipoRiga& row = *m_rows.RowAt(i);
+        const CStringA account = row.FieldText(conto::Account);
+        if (IsCostCentre(account) && m_options.costCentres == 0) continue;
+        int found = -1;
+        for (int r = 0; r < table->RowCount() && found < 0; ++r)
+            if (table->GetRows().RowAt(r)->FieldText(conto::Account) == account) found = r;
+        if (found >= 0) {
+            position = found + 1;
+            auto write = [&](int field) {
+                CStringA text = row.FieldText(field);
+                (void)table->SetCellText(found, field, text);  // refused values are reported there
+                changed = true;
+            };
+            if (m_options.replaceDescription != 0) write(conto::Description);
+            if (m_options.replaceOpening != 0) write(openingField);
+        } else if (m_options.addNew != 0) {
+            table->InsertRow(position, row);
+            m_kind->NotifyRowChanged(table->GetId(), position);
+            ++position;
+            changed = true;
+        }
+    }
+    table->SetNotifyViews(notify);
+    if (changed) {
+        StoriaUndo* history = m_kind->GetCartella()->GetUndoHistory();
+        if (history != nullptr && history->IsEnabled()) {
+            auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
+                                                         static_cast<KelDataUnit*>(table), 0, 0);
+            step->SetName(kUndoImportAccounts);
+            step->GetSavedRows().Assign(before);
+            history->Push(std::move(step));
+        }
+        table->SetModified(true);
+        if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintTableChanged, 0, 0);
+    }
+    return true;
+}

@@ -1,0 +1,279 @@
+#include "exchange/cd_importamovimenti.h"
+
+#include "accounting/accountingcolumns.h"
+#include "base/msgmgr.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "documents/tipofile.h"
+#include "documents/tipofileimportaeol.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/tipomovdoppia.h"
+#include "exchange/opzioniimporta.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/listacontcampo.h"
+#include "tables/listacstring.h"
+#include "tables/tiporiga.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+const char* const kSection = "IMPORTACONTA_MOV";
+constexpr int kMsgCannotLoad = 3059;
+constexpr int kUndoImport = 5234;
+
+// What a transaction copied from another document keeps of its source.
+const int kCopiedFields[] = {mov::Date, mov::Doc,  mov::Description, 19 /*DOC_PROT*/, 24 /*DOC_ORIGINAL*/,
+                             16 /*DATE_EXP*/, 17 /*DATE_PAY*/, 18 /*DATE_VALUE*/, mov::Cc1, mov::Cc2,
+                             mov::CcThird, mov::AcctDebit, mov::AcctCredit, mov::Amount};
+const int kCopiedVatFields[] = {mov::VatCode, mov::VatPercCc, mov::VatPercExempt, 33 /*VAT_NUMBER*/};
+const int kCopiedCurrencyFields[] = {mov::ChangeCurrency, mov::CurrencyAmt, mov::ChangeRate, mov::ChangeMult};
+
+CStringA Field(const ContCampo& record, int field) {
+    CStringA value;
+    record.GetField(field, value);
+    return value;
+}
+
+std::string PairKey(const CStringA& date, const CStringA& amount) {
+    std::string key(date.View());
+    key += '\x1f';
+    key += amount.View();
+    return key;
+}
+
+// The rate rounded to the rate format's places, without the zeros that end it: a rate the
+// table holds as "0.9" comes back as "0.9".
+CStringA RateText(CStringA text) {
+    if (!text.ContainsChar('.')) return text;
+    text.StripChar(true, '0');
+    text.StripChar(true, '.');
+    return text;
+}
+
+bool OutsidePeriod(const CStringA& date, const CStringA& start, const CStringA& end) {
+    return (start.HasText() && date < start) || (end.HasText() && date > end);
+}
+
+}  // namespace
+
+CD_ImportaMovimenti::CD_ImportaMovimenti(ContDoppiaBase* kind, CStringA path)
+    : m_kind(kind), m_path(std::move(path)) {
+    LoadOptions(m_kind, m_options, kSection, m_path);
+    m_options.fileName = m_path;
+}
+
+bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
+    TipoFile file(m_path);
+    if (!file.Open(0, nullptr)) {
+        if (MsgMgr* messages = GetMsgMgr()) {
+            messages->SetShowDialogs(true);
+            messages->ShowMessage(kMsgCannotLoad);
+        }
+        return false;
+    }
+    TipoFileImportaEOL reader;
+    const bool loaded = reader.Load(file);
+    (void)file.Close();
+    if (!loaded) return false;
+    // A line with nothing on it (the end of a file after its last line break, or a blank
+    // line) is no transaction; a line of TABs alone still is one.
+    records.RemoveAll();
+    int index = 0;
+    const ListaContCampo& read = reader.Records();
+    ListaCString lines(reader.Lines());
+    lines.ForEachElement([&](void* element) {
+        ContCampo record;
+        if (static_cast<const CStringA*>(element)->HasText() && read.GetAt(index, record)) records.Add(record);
+        ++index;
+    });
+    NormaliseDateColumn(records, 1);
+    m_options.startDate = records.MinFieldText(1, true);
+    m_options.endDate = records.MaxFieldText(1);
+    m_options.rowCount = static_cast<u32>(records.Count());
+    return EditOptions();
+}
+
+CStringA CD_ImportaMovimenti::Amount(const CStringA& text) const {
+    return m_kind->FormatAmount(std::fabs(ImportedNumber(text)));
+}
+
+bool CD_ImportaMovimenti::MapTransactionRecords(const ListaContCampo& records) {
+    m_rows.RemoveAll();
+    const DatiBaseConta& base = m_kind->GetDatiBase();
+    const bool currencies = base.conDivise != 0;
+    WaitToolAccess progress(static_cast<int>(records.Count()));
+    WaitTool* wait = GetWaitTool();
+    for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
+        if (wait != nullptr) wait->Step(1);
+        ContCampo record;
+        records.GetAt(i, record);
+        TipoRiga row;
+        row.SetFieldText(mov::Date, Field(record, 1));
+        row.SetFieldText(mov::Doc, Field(record, 2));
+        row.SetFieldText(mov::Description, Field(record, 3));
+        row.SetFieldText(mov::AcctDebit, ImportedCode(Field(record, 4)));
+        row.SetFieldText(mov::AcctCredit, ImportedCode(Field(record, 5)));
+        int n = 7;
+        if (currencies) {
+            row.SetFieldText(mov::CurrencyAmt,
+                             m_kind->FormatCurrencyAmount(std::fabs(ImportedNumber(Field(record, 6)))));
+            row.SetFieldText(mov::ChangeCurrency, ImportedCode(Field(record, 7)));
+            row.SetFieldText(mov::ChangeRate, RateText(m_kind->FormatRate(std::fabs(ImportedNumber(Field(record, 8))))));
+            row.SetFieldText(mov::Amount, Amount(Field(record, 9)));
+            n = 10;
+        } else {
+            row.SetFieldText(mov::Amount, Amount(Field(record, 6)));
+        }
+        if (base.conIva != 0) row.SetFieldText(mov::VatCode, ImportedCode(Field(record, n++)));
+        row.SetFieldText(mov::Cc1, ImportedCode(Field(record, n)));
+        row.SetFieldText(mov::Cc2, ImportedCode(Field(record, n + 1)));
+        row.SetFieldText(mov::CcThird, ImportedCode(Field(record, n + 2)));
+        if (currencies) {
+            TipoMovDoppia decoded(i);
+            m_kind->ReadTransaction(&row, &decoded);
+            m_kind->CompleteImportedTransactionCurrency(&row, &decoded);
+        }
+        m_rows.AddRow(row);
+    }
+    return Finish();
+}
+
+bool CD_ImportaMovimenti::MapReceiptPaymentRecords(const ListaContCampo& records) {
+    m_rows.RemoveAll();
+    const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    WaitToolAccess progress(static_cast<int>(records.Count()));
+    WaitTool* wait = GetWaitTool();
+    for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
+        if (wait != nullptr) wait->Step(1);
+        ContCampo record;
+        records.GetAt(i, record);
+        TipoRiga row;
+        row.SetFieldText(mov::Date, Field(record, 1));
+        row.SetFieldText(mov::Doc, Field(record, 2));
+        row.SetFieldText(mov::Description, Field(record, 3));
+        long double net = ImportedNumber(Field(record, 4)) - ImportedNumber(Field(record, 5));
+        if (net >= 0) {
+            row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
+        } else {
+            row.SetFieldText(mov::AcctCredit, m_options.destinationAccount);
+            net = -net;
+        }
+        if (currencies) row.SetFieldText(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(net));
+        else row.SetFieldText(mov::Amount, m_kind->FormatAmount(net));
+        m_rows.AddRow(row);
+    }
+    return Finish();
+}
+
+TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& source, ContDoppiaBase& from) {
+    TipoRiga row;
+    auto take = [&](int field) { row.SetFieldText(field, source.FieldText(field)); };
+    for (int field : kCopiedFields) take(field);
+    const DatiBaseConta& base = m_kind->GetDatiBase();
+    if (base.conIva != 0)
+        for (int field : kCopiedVatFields) take(field);
+    if (base.conDivise == 0) return row;
+    if (from.GetDatiBase().conDivise != 0) {
+        for (int field : kCopiedCurrencyFields) take(field);
+        return row;
+    }
+    // The source knows only its basic currency: that becomes the transaction's currency.
+    const CStringA amount = source.FieldText(mov::Amount);
+    const CStringA currency = from.GetDatiBase().DivisaBase;
+    row.SetFieldText(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(ImportedNumber(amount)));
+    row.SetFieldText(mov::ChangeCurrency, currency);
+    TipoRiga rate;
+    if (currency.HasText() && m_kind->LookupExchangeRate(currency, &rate)) {
+        CStringA basic;
+        m_kind->ConvertToBasicAmount(&rate, row.FieldText(mov::CurrencyAmt), basic);
+        row.SetFieldText(mov::Amount, basic);
+        row.SetFieldText(mov::ChangeRate, rate.FieldText(kFieldRate));
+        row.SetFieldText(mov::ChangeMult, rate.FieldText(kFieldRateMult));
+    }
+    return row;
+}
+
+bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
+    KDTabDati* table = source != nullptr ? source->GetTransactionsTable() : nullptr;
+    if (table == nullptr) return false;
+    const RigaList& rows = table->GetRows();
+    CStringA first, last;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const CStringA date = rows.RowAt(r)->FieldText(mov::Date);
+        if (!date.HasText()) continue;
+        if (!first.HasText() || date < first) first = date;
+        if (date > last) last = date;
+    }
+    m_options.startDate = first;
+    m_options.endDate = last;
+    m_options.rowCount = static_cast<u32>(rows.RowCount());
+    if (!EditOptions()) return false;
+    if (MsgMgr* messages = GetMsgMgr()) {
+        messages->ClearMessages();
+        messages->SetShowDialogs(true);
+    }
+    m_rows.RemoveAll();
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const TipoRiga& row = *rows.RowAt(r);
+        if (OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) continue;
+        m_rows.AddRow(CopyFromSource(row, *source));
+    }
+    return Finish();
+}
+
+bool CD_ImportaMovimenti::EditOptions() {
+    KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr;
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    if (window == nullptr) return false;
+    DlgCD_ImportaMov dialog(window->GetWindow(), m_options, m_singleAccount);
+    if (dialog.Execute() != pl::IDOK) return false;
+    m_options = dialog.GetOptions();
+    SaveOptions(m_kind, m_options, kSection, m_path);
+    return true;
+}
+
+void CD_ImportaMovimenti::RemoveOutsidePeriod() {
+    if (!m_options.startDate.HasText() && !m_options.endDate.HasText()) return;
+    RigaList kept;
+    for (int r = 0; r < m_rows.RowCount(); ++r) {
+        const TipoRiga& row = *m_rows.RowAt(r);
+        if (!OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) kept.AddRow(row);
+    }
+    m_rows.Assign(kept);
+}
+
+// The table's (date, amount) pairs are gathered once: a row of the import is left out when
+// the table holds its pair, whatever else the import brings.
+void CD_ImportaMovimenti::RemoveExisting() {
+    const KDTabDati* table = m_kind->GetTransactionsTable();
+    if (table == nullptr) return;
+    std::unordered_set<std::string> existing;
+    const RigaList& rows = table->GetRows();
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const TipoRiga& row = *rows.RowAt(r);
+        existing.insert(PairKey(row.FieldText(mov::Date), row.FieldText(mov::Amount)));
+    }
+    RigaList kept;
+    for (int r = 0; r < m_rows.RowCount(); ++r) {
+        const TipoRiga& row = *m_rows.RowAt(r);
+        const CStringA date = row.FieldText(mov::Date);
+        const CStringA amount = row.FieldText(mov::Amount);
+        const bool exists = (date.HasText() || amount.HasText()) && existing.count(PairKey(date, amount)) != 0;
+        if (!exists) kept.AddRow(row);
+    }
+    m_rows.Assign(kept);
+}
+
+bool CD_ImportaMovimenti::Finish() {
+    RemoveOutsidePeriod();
+    if (m_options.skipExisting != 0) RemoveExisting();
+    KDTabDati* table = m_kind->GetTransactionsTable();
+    if (table == nullptr) return false;
+    m_kind->InsertRows(table, kUndoImport, false, &m_rows, table->RowCount());
+    return true;
+}

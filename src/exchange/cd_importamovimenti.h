@@ -1,0 +1,45 @@
+// Adds transactions to a double-entry document from a transactions text file, a receipt and
+// payment text file or another double-entry document, after the user confirmed the period
+// and whether rows already in the table are left out; all in one undo step.
+#pragma once
+#include "base/cstringa.h"
+#include "exchange/dlgcd_importamov.h"
+#include "tables/rigalist.h"
+
+class ContCampo;
+class ContDoppiaBase;
+class ListaContCampo;
+class TipoRiga;
+
+class CD_ImportaMovimenti {
+public:
+    // Loads the options stored for this source path.
+    CD_ImportaMovimenti(ContDoppiaBase* kind, CStringA path);
+
+    // The text file's records, blank lines left out, dates as yyyymmdd; false (nothing read
+    // or the options cancelled) ends the import.
+    bool ReadTextFile(ListaContCampo& records);
+    bool MapTransactionRecords(const ListaContCampo& records);
+    bool MapReceiptPaymentRecords(const ListaContCampo& records);
+    bool ImportFromDocument(ContDoppiaBase* source);
+
+    bool EditOptions();
+    bool Finish();
+    void RemoveExisting();
+
+    DlgCD_ImportaMov_Parametri& GetOptions() { return m_options; }
+    const RigaList& GetRows() const { return m_rows; }
+    // Receipts and payments need the account they go to: the options dialog asks for it.
+    void SetSingleAccount(bool on) { m_singleAccount = on; }
+
+private:
+    void RemoveOutsidePeriod();
+    CStringA Amount(const CStringA& text) const;  // the basic amount format, sign dropped
+    TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from);
+
+    ContDoppiaBase* m_kind;
+    DlgCD_ImportaMov_Parametri m_options;
+    RigaList m_rows;
+    CStringA m_path;
+    bool m_singleAccount = false;
+};

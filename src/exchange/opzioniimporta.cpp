@@ -1,0 +1,48 @@
+#include "exchange/opzioniimporta.h"
+
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "tables/kdtabdati.h"
+#include "tables/parametridlg.h"
+#include "tables/rigalist.h"
+
+RigaList* ParameterRowsOf(ContDoppiaBase* kind) {
+    KelCartella* doc = kind != nullptr ? kind->GetCartella() : nullptr;
+    KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;
+    return basic != nullptr ? &basic->GetRows() : nullptr;
+}
+
+CStringA FileNameKey(const CStringA& path) {
+    CStringA key("FILENAME_");
+    key += path;
+    return key;
+}
+
+bool LoadOptions(ContDoppiaBase* kind, ParametriDlg& options, const char* section, const CStringA& path) {
+    RigaList* rows = ParameterRowsOf(kind);
+    return rows != nullptr && options.LoadSave(false, *rows, section, FileNameKey(path));
+}
+
+bool SaveOptions(ContDoppiaBase* kind, ParametriDlg& options, const char* section, const CStringA& path) {
+    RigaList* rows = ParameterRowsOf(kind);
+    return rows != nullptr && options.LoadSave(true, *rows, section, FileNameKey(path));
+}
+
+void LoadSaveFlag(bool save, RigaList& rows, const CStringA& key1, const CStringA& key2,
+                  const char* key3, u8& flag) {
+    if (save) {
+        rows.SetParameter(flag != 0 ? CStringA("1") : CStringA(), key1, key2, key3);
+        return;
+    }
+    CStringA value;
+    rows.GetParameter(value, key1, key2, key3);
+    flag = value.HasText() ? 1 : 0;
+}
+
+long double ImportedNumber(const CStringA& text) { return text.ToLongDouble(); }
+
+CStringA ImportedCode(CStringA text) {
+    text.Trim(' ');
+    text.MakeUpper();
+    return text;
+}

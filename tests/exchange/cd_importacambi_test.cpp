@@ -1,0 +1,118 @@
+// Exchange rates from another document: the current rates of the chosen date, multipliers that
+// differ, rows added for missing currencies, and the one undo step.
+#include "exchange/cd_importacambi.h"
+
+#include "accounting/storicocambi.h"
+#include "documents/storiaundo.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchangefixture.h"
+#include "tables/kdtabdati.h"
+
+namespace {
+
+using D = DlgCD_ImportaFile;
+using R = DlgCD_ImportaCambi;
+
+class ImportRates : public ExchangeTest {
+protected:
+    // A rate history with current rates and a series of 30 June.
+    std::string History() {
+        return SaveDocument("rates.ac2", CartellaAppDes(100, 200, 100), [](KelCartella& doc) {
+            auto* kind = dynamic_cast<StoricoCambi*>(doc.GetAction());
+            RigaList& rows = kind->GetRateTable()->GetRows();
+            rows.RemoveAll();
+            const struct {
+                const char *currency, *reference, *mult, *rate, *date;
+            } rates[] = {
+                {"USD", "CHF", "1", "0.95", ""},     {"EUR", "CHF", "1", "1.05", ""},
+                {"USD", "CHF", "1", "0.85", "20250630"}, {"JPY", "CHF", "100", "0.6", "20250630"},
+                {"EUR", "CHF", "1", "1.01", "20250630"},
+            };
+            for (const auto& r : rates)
+                rows.AddRow(DoubleEntryLedger::Row(
+                    {{10, r.currency}, {18, r.reference}, {13, r.mult}, {14, r.rate}, {19, r.date}}));
+        });
+    }
+    // Rows of the receiving table as currency|mult|rate|date.
+    std::vector<std::string> Rates() {
+        std::vector<std::string> out;
+        const KDTabDati& t = *Kind().GetExchangeRatesTable();
+        for (int r = 0; r < t.RowCount(); ++r) {
+            std::string line;
+            for (int f : {10, 13, 14, 19}) line += DoubleEntryLedger::Cell(t, r, f) + "|";
+            out.push_back(line);
+        }
+        return out;
+    }
+    void AddRate(const DoubleEntryLedger::Cells& cells) {
+        Kind().GetExchangeRatesTable()->GetRows().AddRow(DoubleEntryLedger::Row(cells));
+    }
+
+    bool Import(const std::string& path, int dateIndex, bool substitute, bool add,
+                std::vector<std::string>* shownDates = nullptr) {
+        ChooseImport(D::kRates, 1, path);
+        ui.host.ScriptDialog(R::kTemplateId, [=](pl::TDialog& dialog) {
+            if (shownDates != nullptr) *shownDates = dialog.GetControl(R::kDates)->Items();
+            if (dateIndex >= 0) dialog.GetControl(R::kDates)->UserSelect(dateIndex);
+            SetCheckBox(dialog.GetControl(R::kSubstitute), substitute);
+            SetCheckBox(dialog.GetControl(R::kAddRows), add);
+            dialog.Press(pl::IDOK);
+        });
+        return ImportAccountingFile(Kind());
+    }
+};
+
+TEST_F(ImportRates, UndatedRowsTakeTheChosenDatesRateAndDatedRowsStay) {
+    Open(120);
+    AddRate({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.5"}, {19, "20250101"}});
+    AddRate({{10, "JPY"}, {13, "1"}, {14, "0.007"}});  // empty reference: the basic currency
+    const std::string path = History();
+    std::vector<std::string> dates;
+    EXPECT_TRUE(Import(path, 1, true, false, &dates));
+    EXPECT_EQ(dates, (std::vector<std::string>{"Most recent exchange rates", "30.06.2025"}));
+    // JPY is quoted per 100 there: not taken, and said at its row.
+    EXPECT_EQ(Rates(), (std::vector<std::string>{"USD|1|0.85||", "USD|1|0.5|20250101|", "JPY|1|0.007||"}));
+    EXPECT_EQ(Said(), std::vector<std::string>{"[Row 3] \"JPY\" Currency not found in historical file"});
+    StoriaUndo& history = *ledger->doc.GetUndoHistory();
+    ASSERT_GE(history.CountUndo(), 1);
+    EXPECT_EQ(history.GetUndoOp()->GetName(), 5228);
+    ASSERT_TRUE(history.Undo(Kind().GetExchangeRatesTable()));
+    EXPECT_EQ(Rates().front(), "USD|1|0.9||");
+}
+
+TEST_F(ImportRates, NoDateMeansTheMostRecentRates) {
+    Open(120);
+    EXPECT_TRUE(Import(History(), -1, true, false));
+    EXPECT_EQ(Rates(), std::vector<std::string>{"USD|1|0.95||"});
+}
+
+TEST_F(ImportRates, AddRowsTakesOnlyMissingCurrenciesAsCurrentRates) {
+    Open(120);
+    const std::string path = History();
+    EXPECT_TRUE(Import(path, 1, false, true));
+    EXPECT_EQ(Rates(), (std::vector<std::string>{"USD|1|0.9||", "JPY|100|0.6||", "EUR|1|1.01||"}));
+    // Nothing left to add: no change, no step.
+    const int steps = ledger->doc.GetUndoHistory()->CountUndo();
+    Import(path, 1, false, true);  // the command itself answers true once the source was read
+    EXPECT_EQ(Rates().size(), 3u);
+    EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), steps);
+    EXPECT_EQ(Stored("IMPORTACONTA_CAMBI", ("FILENAME_" + path).c_str(), "AggiungiRighe"), "1");
+    EXPECT_EQ(Stored("IMPORTACONTA_CAMBI", ("FILENAME_" + path).c_str(), "AggiornaCambi"), "");
+}
+
+TEST_F(ImportRates, AnotherAccountingsRateTableServesToo) {
+    Open(120);
+    const std::string path = SaveDocument("other.ac2", CartellaAppDes(100, 130, 100), [](KelCartella& doc) {
+        auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+        RigaList& rows = kind->GetExchangeRatesTable()->GetRows();
+        rows.RemoveAll();
+        rows.AddRow(DoubleEntryLedger::Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.97"}}));
+    });
+    ChooseImport(D::kRates, 0, path);
+    Confirm(R::kTemplateId);
+    EXPECT_TRUE(ImportAccountingFile(Kind()));
+    EXPECT_EQ(Rates(), std::vector<std::string>{"USD|1|0.97||"});
+    EXPECT_EQ(manager->Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Accounts from a text file or another document merged into the accounts table: the record's
+// fields, the options, where new accounts go, cost centres and the one undo step.
+#include "exchange/cd_importaconti.h"
+
+#include "documents/storiaundo.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchange/esportaconta.h"
+#include "exchangefixture.h"
+#include "tables/kdtabdati.h"
+
+namespace {
+
+using D = DlgCD_ImportaFile;
+using C = DlgCD_ImportaConti;
+
+class ImportAccounts : public ExchangeTest {
+protected:
+    // The text imported as type 201 with the options set as given (nullopt: as shown).
+    bool ImportText(const std::string& bytes, std::vector<std::pair<int, bool>> options = {}) {
+        const std::string path = dir.Write("accounts.txt", bytes);
+        ChooseImport(D::kAccounts, 1, path);
+        ui.host.ScriptDialog(C::kTemplateId, [options](pl::TDialog& dialog) {
+            for (const auto& [id, on] : options) SetCheckBox(dialog.GetControl(id), on);
+            dialog.Press(pl::IDOK);
+        });
+        return ImportAccountingFile(Kind());
+    }
+    std::vector<std::string> Chart(int openingField) {
+        std::vector<std::string> out;
+        const KDTabDati& t = ledger->Accounts();
+        for (int r = 0; r < t.RowCount(); ++r) {
+            const std::string account = DoubleEntryLedger::Cell(t, r, 11);
+            if (account.empty()) continue;
+            out.push_back(account + "|" + DoubleEntryLedger::Cell(t, r, 12) + "|" +
+                          DoubleEntryLedger::Cell(t, r, openingField));
+        }
+        return out;
+    }
+    std::string Account(const char* account, int field) {
+        return DoubleEntryLedger::Cell(ledger->Accounts(), Kind().FindAccountRow(account), field);
+    }
+};
+
+TEST_F(ImportAccounts, RecordsReplaceWhatTheOptionsSayAndAddTheRestAfterTheirPredecessor) {
+    Open(100);
+    ledger->Accounts().GetRows().RemoveAll();
+    for (const char* a : {"1000", "2000"}) ledger->Accounts().GetRows().AddRow(DoubleEntryLedger::Row({{11, a}, {12, "old"}}));
+    ledger->Accounts().UpdateKeyIndex(true);
+    EXPECT_TRUE(ImportText("0900\tFirst\t1\r\n1000\t\t250\r\n1500\tMiddle\t\t100\r\n\tGroup\t\r\n1600\tAfter\t\t-100\r\n"
+                           ".10\tProject\t5\r\n",
+                           {{C::kCostCentres, false}}));
+    // 0900 has no existing account before it: the top. 1500 and 1600 follow 1000.
+    EXPECT_EQ(Chart(24), (std::vector<std::string>{"0900|First|1.00", "1000||250.00", "1500|Middle|-100.00",
+                                                   "1600|After|100.00", "2000|old|"}));
+    EXPECT_EQ(Stored("IMPORTACONTA_CONTI", ("FILENAME_" + dir.File("accounts.txt")).c_str(), "AncheCC"), "");
+}
+
+TEST_F(ImportAccounts, OptionsOffLeaveExistingAccountsAndAddNothing) {
+    Open(100);
+    const std::vector<std::string> before = Chart(24);
+    EXPECT_TRUE(ImportText("1000\tNew cash\t5\r\n9999\tNew\t1\r\n",
+                           {{C::kReplaceDescription, false}, {C::kReplaceOpening, false}, {C::kAddNew, false}}));
+    EXPECT_EQ(Chart(24), before);
+}
+
+TEST_F(ImportAccounts, WithCurrenciesTheFourthFieldCanBeTheCurrency) {
+    Open(120);
+    EXPECT_TRUE(ImportText("1010\tCash USD\t250.00\tusd\r\n1020\tCash\t250.00\tusd\r\n"));
+    EXPECT_EQ(Account("1010", 51), "250.00");
+    EXPECT_EQ(Account("1010", 50), "USD");  // an existing account keeps its currency
+    EXPECT_EQ(Account("1020", 51), "250.00");
+    EXPECT_EQ(Account("1020", 50), "usd");
+}
+
+TEST_F(ImportAccounts, OneUndoRestoresTheTable) {
+    Open(100);
+    const std::vector<std::string> before = Chart(24);
+    EXPECT_TRUE(ImportText("1000\tChanged\t9\r\n8888\tAdded\t1\r\n"));
+    EXPECT_NE(Chart(24), before);
+    StoriaUndo& history = *ledger->doc.GetUndoHistory();
+    ASSERT_GE(history.CountUndo(), 1);
+    EXPECT_EQ(history.GetUndoOp()->GetName(), 5235);
+    ASSERT_TRUE(history.Undo(&ledger->Accounts()));
+    EXPECT_EQ(Chart(24), before);
+}
+
+// Last year's closing balances become this year's openings, and a new document takes the
+// accounts with their descriptions.
+TEST_F(ImportAccounts, TheExportedClosingBalancesBecomeOpenings) {
+    for (int variant : {100, 120}) {
+        Open(variant);
+        const bool currencies = Kind().GetDatiBase().conDivise != 0;
+        ledger->AddStoredTransaction({{10, "20250110"}, {50, "1000"}, {51, "3000"}, {52, "40.00"}, {71, "40.00"}, {70, "CHF"}, {72, "1"}});
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        const int closing = currencies ? 52 : 25;
+        const int opening = currencies ? 51 : 24;
+        const std::vector<std::string> balances = Chart(closing);
+        const std::string path = dir.File("accounts.txt");
+        ASSERT_TRUE(ExportAccountsAsText(&Kind(), CStringA(path)));
+
+        Open(variant);
+        ledger->Accounts().GetRows().RemoveAll();
+        ChooseImport(D::kAccounts, 1, path);
+        Confirm(C::kTemplateId);
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        EXPECT_EQ(Chart(opening), balances) << variant;
+    }
+}
+
+TEST_F(ImportAccounts, AnotherDocumentsAccountsComeWithTheirGroupsButNotItsGroupRows) {
+    Open(100);
+    const std::string path = SaveDocument("source.ac2", CartellaAppDes(100, 100, 100), [](KelCartella& doc) {
+        auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+        RigaList& rows = kind->GetAccountsTable()->GetRows();
+        rows.RemoveAll();
+        rows.AddRow(DoubleEntryLedger::Row({{11, "7000"}, {12, "Other"}, {13, "4"}, {14, "31"}, {24, "12.50"}}));
+        rows.AddRow(DoubleEntryLedger::Row({{10, "31"}, {12, "Result"}}));
+    });
+    const int groupsBefore = ledger->Accounts().RowCount();
+    ChooseImport(D::kAccounts, 0, path);
+    Confirm(C::kTemplateId);
+    EXPECT_TRUE(ImportAccountingFile(Kind()));
+    EXPECT_EQ(ledger->Accounts().RowCount(), groupsBefore + 1);
+    EXPECT_EQ(Account("7000", 24), "12.50");
+    EXPECT_EQ(Account("7000", 14), "31");
+    EXPECT_EQ(manager->Count(), 0);
+}
+
+}  // namespace

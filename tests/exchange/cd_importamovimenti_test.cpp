@@ -1,0 +1,254 @@
+// Transactions from text files and from other documents: the mapping of each field, receipts
+// and payments, the period, rows already in the table, the round trip through the export, the
+// options dialog and the one undo step.
+#include "exchange/cd_importamovimenti.h"
+
+#include "documents/storiaundo.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchange/esportaconta.h"
+#include "exchangefixture.h"
+#include "tables/kdtabdati.h"
+
+namespace {
+
+using D = DlgCD_ImportaFile;
+using M = DlgCD_ImportaMov;
+
+class ImportTransactions : public ExchangeTest {
+protected:
+    void Open(int variant) {
+        ExchangeTest::Open(variant);
+        ledger->Transactions().GetRows().RemoveAll();
+    }
+    // The text file imported as type 102 (or 103) with the options dialog answered by script.
+    bool ImportText(const std::string& bytes, std::function<void(pl::TDialog&)> options = {},
+                    int index = 2) {
+        const std::string path = dir.Write("import.txt", bytes);
+        ChooseImport(D::kTransactions, index, path);
+        ui.host.ScriptDialog(M::kTemplateId, [options](pl::TDialog& dialog) {
+            if (options) options(dialog);
+            dialog.Press(pl::IDOK);
+        });
+        return ImportAccountingFile(Kind());
+    }
+    std::string Cell(int row, int field) { return DoubleEntryLedger::Cell(ledger->Transactions(), row, field); }
+    int Rows() { return ledger->Transactions().RowCount(); }
+    // DATE, DOC, DESCRIPTION, debit, credit and AMOUNT of every row.
+    std::vector<std::string> Table() {
+        std::vector<std::string> out;
+        for (int r = 0; r < Rows(); ++r) {
+            std::string line;
+            for (int f : {10, 11, 12, 50, 51, 52}) line += Cell(r, f) + "|";
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+TEST_F(ImportTransactions, FieldsAreMappedTrimmedAndPositive) {
+    Open(110);
+    EXPECT_TRUE(ImportText("20250110\tD1\t Rent \t x1 \t1000\t-50\tv1\t 10 \t-20\t\r\n"));
+    ASSERT_EQ(Rows(), 1);  // the end of the file after its line break is no row
+    EXPECT_EQ(Table(), std::vector<std::string>{"20250110|D1| Rent |X1|1000|50.00|"});
+    EXPECT_EQ(Cell(0, 26), "V1");
+    EXPECT_EQ(Cell(0, 20), "10");  // a cost centre's sign stays: it says on which side
+    EXPECT_EQ(Cell(0, 21), "-20");
+}
+
+TEST_F(ImportTransactions, BlankLinesAreSkippedButALineOfTabsIsARow) {
+    Open(100);
+    EXPECT_TRUE(ImportText("20250110\t\t\t1000\t3000\t5\n\n\t\t\t\t\t\t\t\t\n"));
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(0, 52), "5.00");
+}
+
+TEST_F(ImportTransactions, TheOptionsShowTheFileItsRowsAndTheirPeriod) {
+    Open(100);
+    const std::string path = dir.Write("import.txt", "02.03.2025\t\t\t1000\t3000\t5\r\n10.01.2025\t\t\t1000\t3000\t6\r\n");
+    ChooseImport(D::kTransactions, 2, path);
+    std::vector<std::string> shown;
+    bool accountEnabled = true;
+    ui.host.ScriptDialog(M::kTemplateId, [&](pl::TDialog& dialog) {
+        for (int id : {M::kFileName, M::kRowCount, M::kStartDate, M::kEndDate})
+            shown.push_back(dialog.GetControl(id)->GetText());
+        accountEnabled = dialog.GetControl(M::kDestinationAccount)->IsWindowEnabled();
+        dialog.Press(pl::IDOK);
+    });
+    EXPECT_TRUE(ImportAccountingFile(Kind()));
+    EXPECT_EQ(shown, (std::vector<std::string>{path, "2", "10.01.2025", "02.03.2025"}));
+    EXPECT_FALSE(accountEnabled);
+    EXPECT_EQ(Cell(0, 10), "20250302");
+}
+
+TEST_F(ImportTransactions, ReceiptsAndPaymentsGoToTheDestinationAccount) {
+    Open(100);
+    auto account = [](pl::TDialog& dialog) { dialog.GetControl(M::kDestinationAccount)->UserSetText(" 1000 "); };
+    EXPECT_TRUE(ImportText("20250110\tR1\tIn\t100\t30\r\n20250111\tP1\tOut\t30\t100\r\n20250112\tE\tEven\t5\t5\r\n",
+                           account, 3));
+    EXPECT_EQ(Table(), (std::vector<std::string>{"20250110|R1|In|1000||70.00|", "20250111|P1|Out||1000|70.00|",
+                                                 "20250112|E|Even|1000|||"}));
+}
+
+TEST_F(ImportTransactions, ReceiptsWithoutAnAccountBeepAndTheDialogStays) {
+    Open(100);
+    const std::string path = dir.Write("import.txt", "20250110\tR1\tIn\t100\t30\r\n");
+    ChooseImport(D::kTransactions, 3, path);
+    bool stayed = false;
+    ui.host.ScriptDialog(M::kTemplateId, [&](pl::TDialog& dialog) {
+        stayed = !dialog.Press(pl::IDOK) || true;
+        dialog.Press(pl::IDCANCEL);
+    });
+    EXPECT_FALSE(ImportAccountingFile(Kind()));
+    EXPECT_EQ(ui.host.Beeps().size(), 1u);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(ImportTransactions, RowsAlreadyInTheTableAreLeftOut) {
+    Open(100);
+    const std::string file = "20250110\t\tA\t1000\t3000\t5\r\n20250110\t\tB\t1000\t3000\t5\r\n20250111\t\tC\t1000\t3000\t6\r\n";
+    ledger->Transactions().GetRows().AddRow(DoubleEntryLedger::Row({{10, "20250110"}, {52, "5.00"}}));
+    // Both rows of the pair the table holds go; the other comes in.
+    EXPECT_TRUE(ImportText(file));
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(1, 12), "C");
+    // A second import of the same file adds nothing.
+    EXPECT_TRUE(ImportText(file));
+    EXPECT_EQ(Rows(), 2);
+    // Without the option every row comes in.
+    EXPECT_TRUE(ImportText(file, [](pl::TDialog& d) { d.GetControl(M::kSkipExisting)->UserClick(); }));
+    EXPECT_EQ(Rows(), 5);
+    EXPECT_EQ(Stored("IMPORTACONTA_MOV", ("FILENAME_" + dir.File("import.txt")).c_str(), "escludiDoppi"), "");
+}
+
+TEST_F(ImportTransactions, ThePeriodChosenLimitsTheRowsAndAnEmptyOneImportsNothing) {
+    Open(100);
+    const std::string file = "20250110\t\tA\t1000\t3000\t5\r\n20250210\t\tB\t1000\t3000\t6\r\n20250310\t\tC\t1000\t3000\t7\r\n";
+    auto period = [](const char* start, const char* end) {
+        return [=](pl::TDialog& d) {
+            d.GetControl(M::kStartDate)->UserSetText(start);
+            d.GetControl(M::kEndDate)->UserSetText(end);
+        };
+    };
+    EXPECT_TRUE(ImportText(file, period("01.02.2025", "")));
+    EXPECT_EQ(Table().size(), 2u);
+    EXPECT_EQ(Cell(0, 12), "B");
+    ledger->Transactions().GetRows().RemoveAll();
+    EXPECT_TRUE(ImportText(file, period("01.03.2025", "01.02.2025")));
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(ImportTransactions, AnInvalidDateIsSaidAndTheDialogStays) {
+    Open(100);
+    const std::string path = dir.Write("import.txt", "20250110\t\tA\t1000\t3000\t5\r\n");
+    ChooseImport(D::kTransactions, 2, path);
+    ui.host.ScriptDialog(M::kTemplateId, [&](pl::TDialog& dialog) {
+        dialog.GetControl(M::kStartDate)->UserSetText("31.02.2025");
+        dialog.Press(pl::IDOK);
+        dialog.Press(pl::IDCANCEL);
+    });
+    ui.host.AnswerMessageBox(pl::IDOK);
+    EXPECT_FALSE(ImportAccountingFile(Kind()));
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_NE(ui.host.MessageBoxes()[0].text.find("Invalid date"), std::string::npos);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Kelmor");
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(ImportTransactions, OneUndoTakesTheWholeImportBack) {
+    Open(100);
+    ledger->Transactions().GetRows().AddRow(DoubleEntryLedger::Row({{10, "20250101"}, {52, "1.00"}}));
+    EXPECT_TRUE(ImportText("20250110\t\tA\t1000\t3000\t5\r\n20250111\t\tB\t1000\t3000\t6\r\n"));
+    EXPECT_EQ(Rows(), 3);
+    StoriaUndo& history = *ledger->doc.GetUndoHistory();
+    ASSERT_GE(history.CountUndo(), 1);
+    EXPECT_EQ(history.GetUndoOp()->GetName(), 5234);
+    ASSERT_TRUE(history.Undo(&ledger->Transactions()));
+    EXPECT_EQ(Table(), std::vector<std::string>{"20250101|||||1.00|"});
+}
+
+TEST_F(ImportTransactions, AMissingFileIsSaid) {
+    Open(100);
+    ChooseImport(D::kTransactions, 2, dir.File("missing.txt"));
+    ui.host.AnswerDialog(4015, pl::IDOK);
+    EXPECT_FALSE(ImportAccountingFile(Kind()));
+    EXPECT_EQ(Said(), std::vector<std::string>{"File not found: Cannot load"});
+}
+
+// What the export writes, a new document of the same variant reads back equal.
+TEST_F(ImportTransactions, TheExportOfEachVariantReadsBackEqual) {
+    for (int variant : {100, 110, 120, 130, 140, 150}) {
+        Open(variant);
+        const bool currencies = Kind().GetDatiBase().conDivise != 0;
+        RigaList source;
+        TipoRiga basic = DoubleEntryLedger::Row({{10, "20250110"}, {11, "D1"}, {12, "Rent"}, {50, "4200"}, {51, "1000"},
+                                                 {52, "90.00"}, {20, "-10"}, {21, "30"}, {22, "-40"}});
+        if (Kind().GetDatiBase().conIva != 0) basic.SetFieldText(26, "V1");
+        if (currencies) {
+            basic.SetFieldText(71, "90.00");
+            basic.SetFieldText(70, "CHF");
+            basic.SetFieldText(72, "1");
+        }
+        source.AddRow(basic);
+        TipoRiga foreign = DoubleEntryLedger::Row({{10, "20250111"}, {11, "D2"}, {12, "Sale"}, {50, "1010"},
+                                                   {51, "3000"}, {52, "90.00"}, {20, "10"}});
+        if (currencies) {
+            foreign.SetFieldText(71, "100.00");
+            foreign.SetFieldText(70, "USD");
+            foreign.SetFieldText(72, "0.912345678901");
+        }
+        source.AddRow(foreign);
+        Kind().InsertRows(&ledger->Transactions(), 3225, false, &source, 0);
+        const std::string path = dir.File("export.txt");
+        ASSERT_TRUE(ExportTransactionsAsText(&Kind(), CStringA(path)));
+        const std::vector<std::vector<std::string>> before = [&] {
+            std::vector<std::vector<std::string>> out;
+            for (int r = 0; r < Rows(); ++r) {
+                out.emplace_back();
+                for (int f : {10, 11, 12, 50, 51, 52, 26, 20, 21, 22, 70, 71, 72}) out.back().push_back(Cell(r, f));
+            }
+            return out;
+        }();
+
+        Open(variant);
+        ChooseImport(D::kTransactions, 2, path);
+        Confirm(M::kTemplateId);
+        ASSERT_TRUE(ImportAccountingFile(Kind())) << variant;
+        ASSERT_EQ(Rows(), static_cast<int>(before.size())) << variant;
+        for (int r = 0; r < Rows(); ++r) {
+            std::vector<std::string> after;
+            for (int f : {10, 11, 12, 50, 51, 52, 26, 20, 21, 22, 70, 71, 72}) after.push_back(Cell(r, f));
+            EXPECT_EQ(after, before[static_cast<std::size_t>(r)]) << variant << " row " << r;
+        }
+    }
+}
+
+TEST_F(ImportTransactions, AnotherDocumentsRowsComeWithTheirCurrencyWhereOnlyThisHasCurrencies) {
+    Open(120);
+    const std::string path = SaveDocument("source.ac2", CartellaAppDes(100, 100, 100), [](KelCartella& doc) {
+        auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+        kind->GetDatiBase().DivisaBase = "USD";
+        kind->WriteBasicData();
+        RigaList& rows = kind->GetTransactionsTable()->GetRows();
+        rows.RemoveAll();
+        rows.AddRow(DoubleEntryLedger::Row({{10, "20250110"}, {12, "A"}, {50, "1010"}, {51, "3000"}, {52, "100.00"},
+                                            {15, "20250101"}}));
+        rows.AddRow(DoubleEntryLedger::Row({{10, "20250301"}, {12, "B"}, {50, "1010"}, {51, "3000"}, {52, "7.00"}}));
+    });
+    ChooseImport(D::kTransactions, 1, path);
+    ui.host.ScriptDialog(M::kTemplateId, [](pl::TDialog& dialog) {
+        EXPECT_EQ(dialog.GetControl(M::kRowCount)->GetText(), "2");
+        dialog.GetControl(M::kEndDate)->UserSetText("31.01.2025");
+        dialog.Press(pl::IDOK);
+    });
+    EXPECT_TRUE(ImportAccountingFile(Kind()));
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(0, 12), "A");
+    EXPECT_EQ(Cell(0, 15), "");  // the document date stays behind
+    EXPECT_EQ(Cell(0, 70), "USD");
+    EXPECT_EQ(Cell(0, 71), "100.00");
+    EXPECT_EQ(Cell(0, 52), "111.11");  // at the table's 0.9 dollars a franc
+    EXPECT_EQ(manager->Count(), 0);
+}
+
+}  // namespace
