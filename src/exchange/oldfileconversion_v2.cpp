@@ -5,12 +5,16 @@
 
 #include "base/contcampo.h"
 #include "cashbook/contcassabase.h"
+#include "addressbook/kelrubrica.h"
 #include "documents/kelcartella.h"
 #include "documents/tablecopy.h"
 #include "doubleentry/contdoppiabase.h"
 #include "reports/contprosp1.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipovistelist.h"
 
 #include <initializer_list>
 #include <utility>
@@ -150,6 +154,8 @@ bool ConvertVersion2Data(KelCartella* newDocument, KelCartella* oldDocument,
         return ConvertVersion2CashBook(newDocument, oldDocument);
     if (dynamic_cast<ContProsp1*>(kind) != nullptr)
         return ConvertVersion2Reports(newDocument, oldDocument);
+    if (dynamic_cast<KelRubrica*>(kind) != nullptr)
+        return ConvertVersion2AddressBook(newDocument, oldDocument);
     return false;
 }
 
@@ -268,5 +274,34 @@ bool ConvertVersion2DoubleEntry(KelCartella* newDocument, KelCartella* oldDocume
     KDTabDati* vatCodes = newDocument->FindTable(kIdVatCodes);
     ForEachRow(*transactions, [&](TipoRiga& row) { MakeVatCode(row, vatCodes, applicationData); });
     if (currencies) kind->RetitleCurrencyColumns(nullptr);
+    return true;
+}
+
+bool ConvertVersion2AddressBook(KelCartella* newDocument, KelCartella* oldDocument) {
+    auto* kind = dynamic_cast<KelRubrica*>(newDocument->GetAction());
+    KDTabDati* old = oldDocument->FindTable(kOldFirst);
+    KDTabDati* mine = kind != nullptr ? kind->GetTable() : nullptr;
+    if (old == nullptr || mine == nullptr) return false;
+    CopyUserColumns(mine, old);
+    mine->GetRows().Assign(old->GetRows());
+    mine->GetSecondRows().Assign(old->GetSecondRows());
+    // The old program's own columns have no place among today's: they become user columns,
+    // numbered from the first free one, and keep their data.
+    ColonnaList view;
+    mine->GetViews().GetView(view, 0);
+    ColonnaList theirs;
+    old->GetViews().GetView(theirs, 0);
+    TipoColonna c;
+    for (int i = 0; theirs.GetColumnAt(i, c); ++i) {
+        const int field = c.GetFieldNumber();
+        if (field >= kFirstUserField) continue;
+        const int free = view.GetFreeFieldNumber();
+        mine->GetRows().RenumberField(field, free);
+        mine->GetSecondRows().RenumberField(field, free);
+        c.SetFieldNumber(free);
+        c.SetVisible(true);
+        view.InsertColumnAt(c, -1);
+    }
+    mine->GetViews().StoreView(view);
     return true;
 }

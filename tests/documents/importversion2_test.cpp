@@ -211,3 +211,30 @@ TEST_F(Version2, ThreeWrongPasswordsAndACancelEndTheReading) {
     EXPECT_TRUE(refused);
     EXPECT_EQ(doc.FindTable(100), nullptr);  // read after the password: never made
 }
+
+TEST_F(Version2, EveryCutAndDamagedByteFailsOrReadsWithoutHarm) {
+    oldfile::Document2Spec spec;
+    spec.applicationData = {{10, "2200"}};
+    spec.tables = {Accounts({{Row{{}, {{1, "memo"}}}}, {Row{{{3, "2"}}, {{1, "1000"}}}}})};
+    const std::string good = oldfile::Document2(spec);
+    {
+        KelCartella doc;
+        ContCampo app;
+        ASSERT_TRUE(Read(good, doc, app));
+    }
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        KelCartella doc;
+        ContCampo app;
+        EXPECT_FALSE(Read(good.substr(0, cut), doc, app)) << "cut at " << cut;  // no end record
+    }
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (char b : {'\xFF', '\x7F', '\0'}) {
+            std::string bad = good;
+            bad[at] = b;
+            KelCartella doc;
+            ContCampo app;
+            // Either answer will do, as long as nothing is made of bytes that are not there.
+            if (Read(bad, doc, app)) { EXPECT_LE(doc.CountDataUnits(), 1) << "byte " << at; }
+        }
+    }
+}

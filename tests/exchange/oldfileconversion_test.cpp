@@ -6,6 +6,7 @@
 #include "accounting/storicocambi.h"
 #include "addressbook/kelrubrica.h"
 #include "base/dlgavvisamessaggi.h"
+#include "base/dlginputbox.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "cashbook/contcassabase.h"
@@ -20,9 +21,12 @@
 #include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/dlgimpostazioninuova.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipovistelist.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +208,192 @@ TEST_F(OldFiles, OldDoubleEntryTablesAreJoinedAndASingleAccountIsBothSides) {
     EXPECT_EQ(Cell(tr, n - 1, 52), "7.00");
     EXPECT_EQ(Cell(tr, n - 1, 50), "1000");
     EXPECT_EQ(Cell(tr, n - 1, 51), "2000");
+}
+
+namespace {
+
+int FindRow(KDTabDati* t, int field, const char* value) {
+    CStringA text;
+    for (int i = 0; i < t->GetRows().RowCount(); ++i)
+        if (t->GetCellText(i, field, text) && text == value) return i;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(OldFiles, AVersion2DoubleEntryGetsItsVatCodesFromGroupAndRate) {
+    oldfile::Document2Spec spec;  // 100/100: double entry with VAT today
+    spec.applicationData = {{10, "2200"}, {11, "2210"}};
+    spec.header1 = "Firm";
+    spec.password = "";
+    spec.tables = {
+        TableOf(100, {{"Account", 1}},
+                {{{}, {{1, "1000"}, {2, "Cash"}}},
+                 {{}, {{1, "3000"}, {2, "Sales"}}},
+                 {{}, {{1, "2200"}}},
+                 {{}, {{1, "2210"}}}}),
+        TableOf(
+            101, {{"Date", 1}},
+            {{{},
+              {{1, "19980105"}, {4, "1000"}, {5, "3000"}, {6, "100"}, {13, "IVA"}, {9, "-7.6"}}},
+             {{}, {{1, "19980106"}, {4, "1000"}, {5, "3000"}, {6, "200"}, {9, "7.6"}}},
+             {{}, {{1, "19980107"}, {4, "1000"}, {5, "3000"}, {6, "300"}, {9, "-2.4"}}}}),
+    };
+    messages.SetShowDialogs(false);
+    KelCartella* doc = Open(oldfile::Document2(spec));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->IsConverted());
+    EXPECT_EQ(doc->GetBasicData().appDes, CartellaAppDes(100, 110, 100));
+    EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Firm");
+    KDTabDati* tr = doc->FindTable(103);
+    ASSERT_NE(tr, nullptr);
+    const int a = FindRow(tr, 10, "19980105");
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(Cell(tr, a, 26), "IVA-7.6");
+    EXPECT_EQ(Cell(tr, a, 50), "1000");
+    EXPECT_EQ(Cell(tr, FindRow(tr, 10, "19980106"), 26), "A7.6");
+    EXPECT_EQ(Cell(tr, FindRow(tr, 10, "19980107"), 26), "V2.4");
+    KDTabDati* codes = doc->FindTable(110);
+    ASSERT_NE(codes, nullptr);
+    struct Codice {
+        const char* code;
+        const char* isDue;
+        const char* rate;
+        const char* account;
+    };
+    // The due flag is written as "X"; the flag column keeps it in its own form.
+    for (const Codice& c :
+         {Codice{"IVA-7.6", "1", "7.6", "2210"}, Codice{"A7.6", "", "7.6", "2200"},
+          Codice{"V2.4", "1", "2.4", "2210"}}) {
+        const int row = FindRow(codes, 11, c.code);
+        ASSERT_GE(row, 0) << c.code;
+        EXPECT_EQ(Cell(codes, row, 15), c.isDue) << c.code;
+        EXPECT_EQ(Cell(codes, row, 16).substr(0, std::string(c.rate).size()), c.rate) << c.code;
+        EXPECT_EQ(Cell(codes, row, 17), c.account) << c.code;
+        EXPECT_EQ(Cell(codes, row, 18), "1") << c.code;  // application-data field 12 not above 0
+    }
+}
+
+TEST_F(OldFiles, AVersion2AddressBookGetsItsOldColumnsAsUserColumnsWithTheirData) {
+    oldfile::Document2Spec spec;
+    spec.group = 400;
+    spec.number = 100;
+    spec.tables = {
+        TableOf(100, {{"Name", 10}, {"Town", 11}}, {{{}, {{10, "Anna"}, {11, "Lugano"}}}})};
+    ConfirmSettings();
+    KelCartella* doc = Open(oldfile::Document2(spec));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<KelRubrica*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati* t = kind->GetTable();
+    ASSERT_EQ(t->GetRows().RowCount(), 1);
+    EXPECT_EQ(Cell(t, 0, 512), "Anna");
+    EXPECT_EQ(Cell(t, 0, 513), "Lugano");
+    EXPECT_EQ(Cell(t, 0, 10), "");
+    ColonnaList view;
+    t->GetViews().GetView(view, 0);
+    TipoColonna c;
+    ASSERT_TRUE(view.GetColumn(512, c));
+    EXPECT_EQ(S(c.GetHeader()), "Name");
+    EXPECT_TRUE(c.IsVisible());
+    ASSERT_TRUE(view.GetColumn(513, c));
+    EXPECT_TRUE(c.IsVisible());
+}
+
+TEST_F(OldFiles, AVersion2CashBookWithoutItsSecondTableKeepsEmptyTables) {
+    oldfile::Document2Spec spec;
+    spec.group = 130;
+    spec.tables = {TableOf(100, {{"Account", 1}}, {{{}, {{1, "SALES"}}}})};
+    ConfirmSettings();
+    KelCartella* doc = Open(oldfile::Document2(spec));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(dynamic_cast<ContCassaBase*>(doc->GetAction()), nullptr);
+    KelCartella* fresh = mgr.NewDocument(CartellaAppDes(130, 100, 100));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(FindRow(doc->FindTable(100), 11, "SALES"), -1);
+    for (int id : {100, 103})
+        EXPECT_EQ(doc->FindTable(id)->GetRows().RowCount(),
+                  fresh->FindTable(id)->GetRows().RowCount())
+            << id;
+}
+
+TEST_F(OldFiles, AVersion2FileOfNoKnownTypeSays3057Then3060) {
+    ExpectMessage();
+    ExpectMessage();
+    EXPECT_EQ(Open(oldfile::Records(6).Raw(1114, 0, "").Raw(1, 1, "").bytes), nullptr);
+    EXPECT_EQ(mgr.Count(), 0);
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Cannot create file: Incompatible type or version");
+    EXPECT_NE(shown[1].find("Invalid file format"), std::string::npos);
+    EXPECT_NE(shown[1].find(path), std::string::npos);
+}
+
+TEST_F(OldFiles, DamagedOldFilesSay3060OnceWithThePathAndLeaveNoDocument) {
+    oldfile::Document2Spec spec;
+    spec.group = 100;
+    spec.number = 120;  // report definitions
+    spec.tables = {TableOf(100, {{"Group", 2}}, {{{}, {{2, "G1"}, {31, "Total"}}}})};
+    const std::string v2 = oldfile::Document2(spec);
+    spec.withEnd = false;
+    const std::string v2NoEnd = oldfile::Document2(spec);
+    const std::string v300 = oldfile::Document300(
+        100, 500, {{10, "Firm"}}, {}, {TableOf(100, {{"Group", 12}}, {{{}, {{12, "G1"}}}})});
+    std::string v300BadLength = v300;
+    v300BadLength[100 + 4] = '\x7F';  // the first record's length, far past the end
+    const struct {
+        const char* what;
+        std::string bytes;
+    } casi[] = {
+        {"version 2 cut short", v2.substr(0, v2.size() / 2)},
+        {"version 2 without its end record", v2NoEnd},
+        {"version 300 cut short", v300.substr(0, v300.size() - 3)},
+        {"version 300 length past the end", v300BadLength},
+    };
+    for (const auto& c : casi) {
+        ExpectMessage();
+        const int before = messages.GetMessageCount();
+        EXPECT_EQ(Open(c.bytes), nullptr) << c.what;
+        EXPECT_EQ(mgr.Count(), 0) << c.what;
+        ASSERT_EQ(messages.GetMessageCount(), before + 1) << c.what;
+        const std::string said = S(messages.GetMessage(0)->text);
+        EXPECT_NE(said.find("Invalid file format"), std::string::npos) << c.what;
+        EXPECT_NE(said.find(path), std::string::npos) << c.what;
+    }
+}
+
+TEST_F(OldFiles, ARefusedPasswordOfAVersion2FileEndsWithoutInvalidFileFormat) {
+    oldfile::Document2Spec spec;
+    spec.password = "SECRET";
+    spec.tables = {TableOf(100, {{"Account", 1}}, {})};
+    for (int i = 0; i < 3; ++i) {
+        ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgInputBoxPassword::kEditId)->UserSetText("wrong");
+            d.Press(pl::IDOK);
+        });
+        ExpectMessage();
+    }
+    ui.host.PressInDialog(DlgInputBoxPassword::kTemplateId, pl::IDCANCEL);
+    ExpectMessage();
+    EXPECT_EQ(Open(oldfile::Document2(spec)), nullptr);
+    EXPECT_EQ(mgr.Count(), 0);
+    for (const std::string& said : Shown())
+        EXPECT_EQ(said.find("Invalid file format"), std::string::npos) << said;
+    EXPECT_EQ(Shown().size(), 4u);
+}
+
+TEST_F(OldFiles, TheRightPasswordInAnyCaseImportsIntoADocumentWithoutOne) {
+    oldfile::Document2Spec spec;
+    spec.password = "SECRET";
+    spec.tables = {TableOf(100, {{"Account", 1}}, {})};
+    ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgInputBoxPassword::kEditId)->UserSetText("secret");
+        d.Press(pl::IDOK);
+    });
+    messages.SetShowDialogs(false);
+    KelCartella* doc = Open(oldfile::Document2(spec));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(S(doc->GetBasicData().PW), "");
+    EXPECT_EQ(Value(doc, "CARTELLA", "DATIBASECARTELLA", "PW"), "");
 }
