@@ -69,15 +69,10 @@ void StampaLabelDlg::CmFields() {
 }
 
 void StampaLabelDlg::CmLayout() {
+    // The layout dialog edits a copy of ours, so the first label, the copies and the fields
+    // come back as they went.
     DatiLabelDlg dialog(this, m_layout);
-    if (dialog.Execute() != pl::IDOK) return;
-    // The sheet and label values; the first label, the copies and the fields stay ours.
-    StruStampaEtichette layout = dialog.GetLayout();
-    layout.firstRow = m_layout.firstRow;
-    layout.firstColumn = m_layout.firstColumn;
-    layout.copies = m_layout.copies;
-    layout.fields = m_layout.fields;
-    m_layout = layout;
+    if (dialog.Execute() == pl::IDOK) m_layout = dialog.GetLayout();
 }
 
 void StampaLabelDlg::CmPrinter() {

@@ -36,6 +36,12 @@ protected:
             d.Press(button);
         });
     }
+    // The command through the print dialog's Print and the printer's own dialog, both OK.
+    bool PrintAsAsked(int command) {
+        AnswerPrintDialog(pl::IDOK);
+        ui.host.AnswerPrintSetup(pl::IDOK);
+        return window->RouteCommand(command);
+    }
     std::string PrintedTexts(size_t job = 0) const {
         std::string out;
         for (const pl::DisplayList& page : Jobs().at(job).pages) out += page.Texts();
@@ -46,9 +52,7 @@ protected:
 TEST_F(PrintLabels, AnAddressBookPrintsEveryAddressOnItsLabel) {
     KelCartella* doc = Addresses();
     ASSERT_NE(doc, nullptr);
-    AnswerPrintDialog(pl::IDOK);
-    ui.host.AnswerPrintSetup(pl::IDOK);
-    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_TRUE(PrintAsAsked(kCmPrintLabel1));
     ASSERT_EQ(Jobs().size(), 1u);
     EXPECT_EQ(Jobs()[0].title, "Addresses");
     EXPECT_EQ(Jobs()[0].settings.orientation, pl::DMORIENT_PORTRAIT);
@@ -64,9 +68,7 @@ TEST_F(PrintLabels, FiftyAddressesFillTwoSheetsAndTwoLabelsOfAThird) {
     std::vector<std::map<int, std::string>> rows;
     for (int i = 1; i <= 50; ++i) rows.push_back({{11, "Name"}, {12, std::to_string(i)}});
     Fill(*doc->FindTable(kIdAddresses), rows);
-    AnswerPrintDialog(pl::IDOK);
-    ui.host.AnswerPrintSetup(pl::IDOK);
-    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_TRUE(PrintAsAsked(kCmPrintLabel1));
     ASSERT_EQ(Jobs().size(), 1u);
     const auto& pages = Jobs()[0].pages;
     ASSERT_EQ(pages.size(), 3u);
@@ -84,9 +86,7 @@ TEST_F(PrintLabels, AWindowShowingASelectionPrintsOnlyThoseRows) {
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->SelectMatchingRows(kIdAddresses, 18, CStringA("Bern")), nullptr);
     window->ShowTable(kIdSelections, -1, -1, -1);
-    AnswerPrintDialog(pl::IDOK);
-    ui.host.AnswerPrintSetup(pl::IDOK);
-    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel2));
+    ASSERT_TRUE(PrintAsAsked(kCmPrintLabel2));
     ASSERT_EQ(Jobs().size(), 1u);
     EXPECT_EQ(PrintedTexts(), "Bo Lind\nBern\n");
 }
@@ -95,9 +95,7 @@ TEST_F(PrintLabels, LabelLinesPrintEachRowOnItsOwnLine) {
     KelCartella* doc = NewShown(addressbook::kSimple);
     ASSERT_NE(doc, nullptr);
     Fill(*doc->FindTable(kIdAddresses), {{{10, "one"}, {12, "three"}, {18, "nine"}}});
-    AnswerPrintDialog(pl::IDOK);
-    ui.host.AnswerPrintSetup(pl::IDOK);
-    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_TRUE(PrintAsAsked(kCmPrintLabel1));
     ASSERT_EQ(Jobs().size(), 1u);
     EXPECT_EQ(PrintedTexts(), "one\nthree\nnine\n");
 }

@@ -13,6 +13,7 @@
 #include "shell/appglobals.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app.h"
+#include "support/commandoutput.h"
 #include "support/configfolder.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
@@ -24,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -54,21 +54,10 @@ bool WriteAddressBook(const std::string& path, int count) {
     return saved;
 }
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(KelmorLabels, FiftyAddressesPrintOnThreeSheetsOfLabelsIntoAPdf) {
-    if (Output("command -v pdfinfo").empty() || Output("command -v pdftotext").empty())
+    if (CommandOutput("command -v pdfinfo").empty() || CommandOutput("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils missing";
     ConfigFolder config;
     pl::SettingsStore first(config.SettingsFile());
@@ -100,11 +89,11 @@ TEST(KelmorLabels, FiftyAddressesPrintOnThreeSheetsOfLabelsIntoAPdf) {
         ui.host.AnswerPrintSetup(pl::IDOK);  // the printer's own dialog before the run
         ASSERT_TRUE(GetFrame()->DispatchCommand(kCmPrintLabel1));
     }
-    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_NE(info.find(" 3\n", pages), std::string::npos) << info;
-    const std::string text = Output("pdftotext -raw '" + pdf + "' -");
+    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
     for (const char* expected : {"Name 1\n", "Town 1\n", "Name 50\n", "Town 50\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("Town 1\n"), text.find("Town 50\n"));

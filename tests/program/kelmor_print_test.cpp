@@ -13,6 +13,7 @@
 #include "shell/appglobals.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app.h"
+#include "support/commandoutput.h"
 #include "support/configfolder.h"
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,18 +48,6 @@ std::string WriteThreePages(const TempDir& dir) {
     return path;
 }
 
-// What a command line tool prints; empty when it could not run.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 bool NotBlank(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -70,7 +58,7 @@ bool NotBlank(const QImage& image) {
 }  // namespace
 
 TEST(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
-    if (Output("command -v pdfinfo").empty() || Output("command -v pdftotext").empty())
+    if (CommandOutput("command -v pdfinfo").empty() || CommandOutput("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils missing";
     ConfigFolder config;
     pl::SettingsStore first(config.SettingsFile());
@@ -99,14 +87,14 @@ TEST(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
         });
         ASSERT_TRUE(GetFrame()->DispatchCommand(24337));
     }
-    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
     EXPECT_NE(info.find(" 3\n", info.find("Pages:")), std::string::npos) << info;
     // In reading order: the blanks of "- 2 -" are gaps between glyphs in the file.
-    const std::string text = Output("pdftotext -raw '" + pdf + "' -");
+    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
     for (const char* expected : {"cell0", "cell3", "cell8", "Value", "- 2 -", "- 3 -"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(Output("ls -a '" + files.Path() + "'").find(".part"), std::string::npos);  // no leftovers
+    EXPECT_EQ(CommandOutput("ls -a '" + files.Path() + "'").find(".part"), std::string::npos);  // no leftovers
 
     // Preview: three pages rendered as images, then Esc.
     bool seen = false;
