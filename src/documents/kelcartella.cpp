@@ -409,11 +409,7 @@ bool KelCartella::AssignTablesFrom(KelCartella* source) {
     return true;
 }
 
-KelCartella* KelCartella::CreateCopy() { return NewOfOwnType(true); }
-
-KelCartella* KelCartella::CreateSameKindDocument() { return NewOfOwnType(false); }
-
-KelCartella* KelCartella::NewOfOwnType(bool withTables) {
+KelCartella* KelCartella::CreateCopy() {
     CartellaHost* host = GetCartellaHost();
     if (host == nullptr) return nullptr;
     KelCartella* copy = host->CreateDocument(m_datiBase.appDes);
@@ -422,10 +418,14 @@ KelCartella* KelCartella::NewOfOwnType(bool withTables) {
     copy->CreateBasicTable();
     if (m_basicTable != nullptr && copy->m_basicTable != nullptr)
         copy->m_basicTable->GetRows().Assign(m_basicTable->GetRows());
+    // The Basic rows do not hold the extra header items (the kinds' stored records): they
+    // must be in place before the kind reads its basic data.
+    for (int i = 0; i < DatiBaseCartella::kExtraHeaderItems; ++i)
+        copy->m_datiBase.extraHeader[i] = m_datiBase.extraHeader[i];
     copy->ReadBasicData();
     copy->WriteCreationData();
     host->AddDocument(copy);
-    if (withTables) copy->AssignTablesFrom(this);
+    copy->AssignTablesFrom(this);
     // The new window takes its own place, not this document's.
     if (copy->m_basicTable != nullptr)
         copy->m_basicTable->GetRows().DeleteParameters("MAINWINDOW", "PLACEMENT", "");

@@ -112,10 +112,9 @@ public:
     void CommitMemorizedLines();
     KDTabDati* SelectMatchingRows(int tableId, int fieldNumber, CStringA value);
     bool AssignTablesFrom(KelCartella* source);
+    // A new document of this file type, without a file, holding this document's basic data
+    // and tables; registered and shown in a window. Null when none could be made.
     KelCartella* CreateCopy();
-    // A new document of this file type with this document's basic data but no rows, registered
-    // and shown in a window; null when none could be made.
-    KelCartella* CreateSameKindDocument();
 
     // --- Basic table and document keys ---
     KDTabDati* GetBasicTable() const { return m_basicTable; }
@@ -176,7 +175,6 @@ public:
 private:
     template <class Fn> void ForEachUnit(Fn fn) const;
     void RefreshWindows(int code);
-    KelCartella* NewOfOwnType(bool withTables);
 
     std::vector<std::unique_ptr<KelDataUnit>> m_units;  // newest first
     u8 m_readOnly = 0;

@@ -145,7 +145,7 @@ void ContDoppiaBase::ConvertFromMultiCurrency(ContDoppiaBase& converted) const {
 
 ContDoppiaBase* ContDoppiaBase::CreateNewYearDocument() {
     KelCartella* doc = GetCartella();
-    KelCartella* created = doc != nullptr ? doc->CreateSameKindDocument() : nullptr;
+    KelCartella* created = doc != nullptr ? doc->CreateCopy() : nullptr;
     if (created == nullptr) return nullptr;
     if (auto* kind = dynamic_cast<ContDoppiaBase*>(created->GetAction())) return kind;
     if (KelCartMgr* documents = GetCartMgr()) documents->Close(created);

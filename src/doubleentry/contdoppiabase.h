@@ -92,7 +92,7 @@ public:
     // computes the rest.
     void ConvertToMultiCurrency(ContDoppiaBase& converted) const;
     void ConvertFromMultiCurrency(ContDoppiaBase& converted) const;
-    // A new document of this type with this one's basic data, shown; null when none.
+    // A copy of this document with all its tables, shown; null when none could be made.
     ContDoppiaBase* CreateNewYearDocument();
     // On the new year's kind after the tables were copied: no transactions, every account's
     // balance becomes its prior-year figure and, for the chosen classes, its opening.

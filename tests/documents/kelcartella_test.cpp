@@ -327,6 +327,7 @@ TEST_F(Documento, ACopyHoldsTheTablesAndBasicDataButNotTheWindowPlace) {
     doc.GetBasicData().Intestazione1 = "Shop";
     doc.SetBasicValue("1", "MAINWINDOW", "PLACEMENT", "IsMaximized");
     doc.SetBasicValue("5", "MAINWINDOW", "PLACEMENT", "PosLeft");
+    doc.GetBasicData().extraHeader[3].SetField(2, "kept record");
 
     EXPECT_EQ(doc.CreateCopy(), nullptr);  // no document could be made
 
@@ -335,6 +336,9 @@ TEST_F(Documento, ACopyHoldsTheTablesAndBasicDataButNotTheWindowPlace) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetBasicData().appDes, CartellaAppDes(130, 110, 100));
     EXPECT_EQ(copy->GetBasicData().Intestazione1, CStringA("Shop"));
+    CStringA record;
+    copy->GetBasicData().extraHeader[3].GetField(2, record);
+    EXPECT_EQ(record, CStringA("kept record"));
     EXPECT_EQ(host.registered, (std::vector<KelCartella*>{copy}));
     EXPECT_EQ(host.shown, (std::vector<KelCartella*>{copy}));
     CStringA mine, theirs;

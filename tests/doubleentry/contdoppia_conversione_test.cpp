@@ -283,7 +283,7 @@ TEST_F(Conversion, CancellingTheSettingsMakesNothing) {
 
 // ---- the new year ----
 
-TEST_F(Conversion, TheNewYearDocumentHasTheBasicDataButNoWindowPlaceOrRows) {
+TEST_F(Conversion, TheNewYearDocumentIsACopyWithoutTheWindowPlace) {
     Open(100);
     ledger->doc.SetBasicValue("10 10 300 200", "MAINWINDOW", "PLACEMENT", "Rect");
     ledger->doc.GetBasicData().Intestazione1 = "Books 2025";
@@ -295,9 +295,9 @@ TEST_F(Conversion, TheNewYearDocumentHasTheBasicDataButNoWindowPlaceOrRows) {
     EXPECT_EQ(next->GetDatiBase().DivisaBase, "CHF");
     CStringA place;
     EXPECT_FALSE(doc->GetBasicValue(place, "MAINWINDOW", "PLACEMENT", "Rect") && place.HasText());
-    KDTabDati* transactions = next->GetTransactionsTable();
-    for (int r = 0; r < transactions->RowCount(); ++r)
-        EXPECT_EQ(Cell(transactions, r, 10), "") << r;
+    // The tables are taken over whole; carrying the balances empties the transactions later.
+    EXPECT_EQ(Ledger::Dump(*next->GetTransactionsTable()), Ledger::Dump(ledger->Transactions()));
+    EXPECT_EQ(Ledger::Dump(*next->GetAccountsTable()), Ledger::Dump(ledger->Accounts()));
     ASSERT_EQ(host.shown, std::vector<KelCartella*>{doc});
     ASSERT_EQ(host.added.size(), 1u);
 }

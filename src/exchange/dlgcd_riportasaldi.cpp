@@ -1,0 +1,198 @@
+#include "exchange/dlgcd_riportasaldi.h"
+
+#include "accounting/datibaseconta.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kKeyTotal = "ImportoDaRipartireOri";
+constexpr const char* kKeyProfitLoss = "riportaAperturaEconomico";
+
+CStringA Numbered(const char* key, int n) {
+    CStringA text = key;
+    text.AppendChar(static_cast<char>('0' + n));
+    return text;
+}
+
+// The amount as typed, in the document's amount format; zero or no number gives empty.
+CStringA AmountFromInput(CStringA text, const DecimalFormat& format) {
+    text.Trim(' ');
+    text.DecimalFromRegional();
+    CStringA out;
+    out.SetNumber(text.ToLongDouble(), format, false);
+    return out;
+}
+
+CStringA AmountForInput(CStringA amount) {
+    amount.DecimalToRegional();
+    return amount;
+}
+
+}  // namespace
+
+// ---- the stored choices ----
+
+bool DlgCD_RiportaSaldi_Parametri::LoadSave(bool save, RigaList& rows, const CStringA& key1,
+                                            const CStringA& key2) {
+    struct Flag { const char* key; u8* value; };
+    const Flag flags[] = {{"riportaAperturaBilancio", &riportaAperturaBilancio},
+                          {kKeyProfitLoss, &riportaAperturaEconomico},
+                          {"riportaAperturaFB", &riportaAperturaFB},
+                          {"riportaAperturaCC1", &riportaAperturaCC1},
+                          {"riportaAperturaCC2", &riportaAperturaCC2},
+                          {"riportaAperturaCCTerzo", &riportaAperturaCCTerzo}};
+    if (save) {
+        bool changed = rows.SetParameter(total, key1, key2, kKeyTotal);
+        for (const Flag& f : flags) changed |= rows.SetParameterBool(*f.value != 0, key1, key2, f.key);
+        for (int n = 0; n < kAllocations; ++n) {
+            changed |= rows.SetParameter(account[n], key1, key2, Numbered("Conto", n));
+            changed |= rows.SetParameter(amount[n], key1, key2, Numbered("Importo", n));
+        }
+        return changed;
+    }
+    if (!rows.HasParameter(key1, key2, kKeyProfitLoss)) return false;
+    total.Clear();
+    rows.GetParameter(total, key1, key2, kKeyTotal);
+    for (const Flag& f : flags) {
+        CStringA v;
+        rows.GetParameter(v, key1, key2, f.key);
+        *f.value = v.ToInt() != 0 ? 1 : 0;
+    }
+    for (int n = 0; n < kAllocations; ++n) {
+        account[n].Clear();
+        amount[n].Clear();
+        rows.GetParameter(account[n], key1, key2, Numbered("Conto", n));
+        rows.GetParameter(amount[n], key1, key2, Numbered("Importo", n));
+    }
+    allocate = AllocationApplies() ? 1 : 0;
+    return true;
+}
+
+RiportoAnnoNuovo DlgCD_RiportaSaldi_Parametri::Carry() const {
+    RiportoAnnoNuovo carry;
+    carry.riportaAperturaBilancio = riportaAperturaBilancio != 0;
+    carry.riportaAperturaEconomico = riportaAperturaEconomico != 0;
+    carry.riportaAperturaFB = riportaAperturaFB != 0;
+    carry.riportaAperturaCC1 = riportaAperturaCC1 != 0;
+    carry.riportaAperturaCC2 = riportaAperturaCC2 != 0;
+    carry.riportaAperturaCCTerzo = riportaAperturaCCTerzo != 0;
+    return carry;
+}
+
+// ---- the dialog ----
+
+DlgCD_RiportaSaldi::DlgCD_RiportaSaldi(pl::TWindow* parent, ContDoppiaBase* kind)
+    : KelDialogWindow(parent, kTemplateId), m_kind(kind) {
+    SetHelpId(kHelpId);
+    FillAccountList();
+}
+
+bool DlgCD_RiportaSaldi::Find(pl::TEventInfo& ev) {
+    static const auto table = pl::TResponseTable<DlgCD_RiportaSaldi>()
+                                  .Command(kBalanceSheet, &DlgCD_RiportaSaldi::CmCarryChanged)
+                                  .Command(kProfitLoss, &DlgCD_RiportaSaldi::CmCarryChanged);
+    return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
+}
+
+// Only balance-sheet accounts in the basic currency can take the profit or loss; a blank
+// first line lets a combo box be emptied.
+void DlgCD_RiportaSaldi::FillAccountList() {
+    m_choices.RemoveAll();
+    KDTabDati* accounts = m_kind != nullptr ? m_kind->GetAccountsTable() : nullptr;
+    if (accounts == nullptr) return;
+    ContCampo blank;
+    blank.SetField(1, " ");
+    blank.SetField(2, " ");
+    blank.SetField(3, " ");
+    m_choices.Add(blank);
+    const DatiBaseConta& base = m_kind->GetBaseData();
+    const bool currencies = base.conDivise != 0;
+    for (int r = 0; r < accounts->RowCount(); ++r) {
+        CStringA number, klass, currency;
+        accounts->GetCellText(r, conto::Account, number);
+        accounts->GetCellText(r, conto::BClass, klass);
+        if (!number.HasText()) continue;
+        const int k = klass.ToInt();
+        if (k != 1 && k != 2) continue;
+        if (currencies) {
+            accounts->GetCellText(r, conto::Currency, currency);
+            if (!(currency == base.DivisaBase)) continue;
+        }
+        ContCampo choice;
+        choice.SetField(1, number);
+        choice.SetField(2, number);
+        choice.SetField(3, number);
+        m_choices.Add(choice);
+    }
+    m_choices.SortByTag3(true);
+}
+
+void DlgCD_RiportaSaldi::SetupWindow() {
+    KelDialogWindow::SetupWindow();
+    DlgCD_RiportaSaldi_Parametri& p = m_param;
+    // A first amount the user typed stays; one that was the proposal follows the new total.
+    if (!p.amount[0].HasText() || p.amount[0] == p.total) p.amount[0] = m_total;
+    if (m_total.HasText()) {
+        CStringA shown = m_total;
+        shown.InsertThousands();
+        SetItemText(kTotal, shown);
+    }
+    CheckButton(kBalanceSheet, p.riportaAperturaBilancio != 0);
+    CheckButton(kProfitLoss, p.riportaAperturaEconomico != 0);
+    CheckButton(kOffBalance, p.riportaAperturaFB != 0);
+    CheckButton(kCostCentres1, p.riportaAperturaCC1 != 0);
+    CheckButton(kCostCentres2, p.riportaAperturaCC2 != 0);
+    CheckButton(kCostCentresThird, p.riportaAperturaCCTerzo != 0);
+    for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
+        if (pl::TControl* combo = GetControl(kAccount0 + n)) {
+            combo->ClearList();
+            for (int i = 0; i < static_cast<int>(m_choices.Count()); ++i) {
+                ContCampo choice;
+                CStringA text;
+                if (m_choices.GetAt(i, choice)) choice.GetField(2, text);
+                combo->AddString(std::string(text.View()));
+            }
+        }
+        SetItemText(kAccount0 + n, p.account[n]);
+        SetItemText(kAmount0 + n, AmountForInput(p.amount[n]));
+    }
+    UpdateAllocationEnabling();
+}
+
+void DlgCD_RiportaSaldi::UpdateAllocationEnabling() {
+    m_param.allocate = m_param.AllocationApplies() ? 1 : 0;
+    const bool on = m_param.allocate != 0;
+    for (int id : {int(kAllocationGroup), 33, 34, 35, 36, 37, 38, int(kTotalLabel)})
+        if (pl::TControl* control = GetControl(id)) control->EnableWindow(on);
+}
+
+void DlgCD_RiportaSaldi::ReadBack() {
+    DlgCD_RiportaSaldi_Parametri& p = m_param;
+    p.riportaAperturaBilancio = IsButtonChecked(kBalanceSheet) ? 1 : 0;
+    p.riportaAperturaEconomico = IsButtonChecked(kProfitLoss) ? 1 : 0;
+    p.riportaAperturaFB = IsButtonChecked(kOffBalance) ? 1 : 0;
+    p.riportaAperturaCC1 = IsButtonChecked(kCostCentres1) ? 1 : 0;
+    p.riportaAperturaCC2 = IsButtonChecked(kCostCentres2) ? 1 : 0;
+    p.riportaAperturaCCTerzo = IsButtonChecked(kCostCentresThird) ? 1 : 0;
+    const DecimalFormat format = m_kind != nullptr ? m_kind->GetAmountFormat() : DecimalFormat();
+    for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
+        p.account[n] = GetItemText(kAccount0 + n);
+        p.amount[n] = AmountFromInput(GetItemText(kAmount0 + n), format);
+    }
+    p.allocate = p.AllocationApplies() ? 1 : 0;
+}
+
+void DlgCD_RiportaSaldi::CmOk() {
+    ReadBack();
+    EndDialog(pl::IDOK);
+}
+
+void DlgCD_RiportaSaldi::CmCarryChanged() {
+    ReadBack();
+    UpdateAllocationEnabling();
+}

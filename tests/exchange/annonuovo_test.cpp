@@ -1,0 +1,141 @@
+// The new year of a double-entry accounting: the copy with its tables, the balances carried by
+// class, the allocation of the profit or loss, the links to last year's file, and the ways the
+// command ends without making anything.
+#include "exchange/annonuovo.h"
+
+#include "base/filepath.h"
+#include "exchange/dlgcd_riportasaldi.h"
+#include "platform/dialog.h"
+#include "tables/colonnalist.h"
+#include "tables/tipovistelist.h"
+#include "yearendfixture.h"
+
+namespace {
+
+using Ledger = DoubleEntryLedger;
+
+// The carry dialog as the user leaves it: the allocation rows typed, then OK.
+struct Allocation {
+    const char* account;
+    const char* amount;
+};
+
+void ConfirmCarry(pl::ScriptedUiHost& host, bool profitLoss, std::vector<Allocation> rows = {}) {
+    host.ScriptDialog(DlgCD_RiportaSaldi::kTemplateId, [=](pl::TDialog& d) {
+        if (profitLoss) d.GetControl(DlgCD_RiportaSaldi::kProfitLoss)->UserClick();
+        for (int n = 0; n < static_cast<int>(rows.size()); ++n) {
+            d.GetControl(DlgCD_RiportaSaldi::kAccount0 + n)->UserSetText(rows[n].account);
+            d.GetControl(DlgCD_RiportaSaldi::kAmount0 + n)->UserSetText(rows[n].amount);
+        }
+        d.Press(pl::IDOK);
+    });
+}
+
+class NewYear : public YearEnd {
+protected:
+    // Runs the command; the new document, or null when none was made.
+    ContDoppiaBase* Run() {
+        const int before = manager.Count();
+        CreateNewYear(Kind());
+        if (manager.Count() == before) return nullptr;
+        return dynamic_cast<ContDoppiaBase*>(manager.GetAt(0)->GetAction());
+    }
+    // The closing year saved, so that it has a path.
+    std::string Save() {
+        const std::string path = dir.File("books2004.ac2");
+        EXPECT_TRUE(ledger->doc.SaveToFile(path.c_str()));
+        return path;
+    }
+    void AnswerQuestionsOfTheVariant() {
+        if (Kind().HasExchangeDifferences()) ui.host.AnswerMessageBox(pl::IDYES);
+        if (Kind().HasAccountingImbalances()) ui.host.AnswerMessageBox(pl::IDYES);
+    }
+};
+
+}  // namespace
+
+TEST_F(NewYear, TheNewDocumentTakesTheTablesAndOpensTheBalanceSheetOfTheYear) {
+    for (int number : {110, 130}) {
+        Open(number);
+        KelCartella& old = ledger->doc;
+        old.CreateMemorizedLines(103);
+        KDTabDati* lines = old.FindTable(1001);
+        ASSERT_NE(lines, nullptr);
+        lines->GetRows().AddRow(Ledger::Row({{12, "Rent of the month"}, {50, "4200"}}));
+        lines->SetModified(true);
+        ledger->Transactions().GetViews().GetActiveColumns().GetPageSetup().marginLeft = 321;
+        const std::string path = Save();
+        const std::vector<std::string> vatCodes = Ledger::Dump(*Kind().GetVatCodesTable());
+        KDTabDati& accounts = ledger->Accounts();
+        std::vector<std::string> balances;
+        for (int r = 0; r < accounts.RowCount(); ++r) balances.push_back(Ledger::Cell(accounts, r, 25));
+
+        AnswerQuestionsOfTheVariant();
+        ConfirmCarry(ui.host, false);
+        ui.host.PressInDialog(4015, pl::IDOK);  // the profit is not assigned
+        ui.host.PressInDialog(9000, pl::IDOK);
+        ContDoppiaBase* next = Run();
+        ASSERT_NE(next, nullptr) << number;
+        // Nothing was allocated: the whole profit is the difference of the openings.
+        const CStringA difference = next->GetDatiBase().DifferenzaSaldiIniziali;
+        EXPECT_TRUE(difference.HasText()) << number;
+        EXPECT_EQ(Said(), std::vector<std::string>{"\"" + std::string(difference.CStr()) +
+                                                   "\" Warning: Profit/Loss not yet assigned"});
+        KelCartella& doc = *next->GetCartella();
+
+        EXPECT_EQ(Ledger::Dump(*next->GetVatCodesTable()), vatCodes) << number;
+        int memorized = -1;
+        EXPECT_TRUE(next->GetTransactionsTable()->GetSecondRows().FindRow(12, "Rent of the month", memorized))
+            << number;
+        EXPECT_EQ(next->GetTransactionsTable()->GetViews().GetActiveColumns().GetPageSetup().marginLeft, 321)
+            << number;
+        EXPECT_EQ(next->GetTransactionsTable()->GetViews().GetViewCount(),
+                  ledger->Transactions().GetViews().GetViewCount());
+        ASSERT_EQ(next->GetTransactionsTable()->RowCount(), 1) << number;
+        TipoRiga empty;
+        next->GetTransactionsTable()->GetRow(0, empty);
+        EXPECT_EQ(empty.GetFieldStore().MaxTag(), 0) << number;
+
+        // Only the balance sheet opens; every account keeps last year's balance as PRIOR.
+        KDTabDati& opened = *next->GetAccountsTable();
+        ASSERT_EQ(opened.RowCount(), accounts.RowCount());
+        const int openingField = number == 130 ? 51 : 24;
+        for (int r = 0; r < opened.RowCount(); ++r) {
+            const std::string account = Ledger::Cell(opened, r, 11);
+            if (account.empty()) continue;
+            EXPECT_EQ(Ledger::Cell(opened, r, 37), balances[r]) << number << " " << account;
+            const std::string klass = Ledger::Cell(opened, r, 13);
+            const bool sheet = klass == "1" || klass == "2";
+            const std::string expected =
+                !sheet ? "" : Ledger::Cell(accounts, r, number == 130 ? 52 : 25);
+            EXPECT_EQ(Ledger::Cell(opened, r, openingField), expected) << number << " " << account;
+        }
+        if (number == 130) {
+            KDTabDati& rates = *next->GetExchangeRatesTable();
+            for (int r = 0; r < rates.RowCount(); ++r)
+                EXPECT_EQ(CStringA(Ledger::Cell(rates, r, 15).c_str()).ToLongDouble(),
+                          CStringA(Ledger::Cell(rates, r, 14).c_str()).ToLongDouble())
+                    << r;
+        }
+        // The totals are those of the new year's openings.
+        const std::vector<std::string> totals = Ledger::Dump(*next->GetTotalsTable());
+        next->RecheckAccounting();
+        EXPECT_EQ(Ledger::Dump(*next->GetTotalsTable()), totals) << number;
+
+        CStringA file;
+        EXPECT_TRUE(doc.GetBasicValue(file, "CONTADATIBASE", "VARIA", "FileAnnoPrecedente"));
+        EXPECT_EQ(file, CStringA(path.c_str())) << number;
+        EXPECT_EQ(next->GetDatiBase().NomeFileAnnoPrecedente, GetFullPath(CStringA(path.c_str())));
+        EXPECT_EQ(next->GetDatiBase().DataInizio, CStringA("20050101")) << number;
+        EXPECT_EQ(next->GetDatiBase().DataFine, CStringA("20051231")) << number;
+        EXPECT_EQ(doc.GetBasicData().Intestazione1, CStringA("Books 2005")) << number;
+        EXPECT_EQ(doc.GetBasicData().Intestazione2, CStringA("Year 2005 closed")) << number;
+        CStringA path2;
+        doc.GetPath(path2);
+        EXPECT_FALSE(path2.HasText());
+        // The closing year keeps its transactions.
+        EXPECT_EQ(ledger->Transactions().RowCount(), 3) << number;
+        manager.DeleteAll();
+        host.Forget();
+    }
+}
