@@ -91,11 +91,22 @@ void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri
     }
 }
 
+// The stored choices are parameter rows of the document's Basic table.
+bool LoadChoices(KelCartella* doc, const char* key2, DlgCD_RiportaSaldi_Parametri& p) {
+    KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;
+    return basic != nullptr && p.LoadSave(false, basic->GetRows(), DlgCD_RiportaSaldi_Parametri::kKey1, key2);
+}
+
+bool SaveChoices(KelCartella* doc, const char* key2, DlgCD_RiportaSaldi_Parametri& p) {
+    KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;
+    return basic != nullptr && p.LoadSave(true, basic->GetRows(), DlgCD_RiportaSaldi_Parametri::kKey1, key2);
+}
+
 // The choices of the dialog over the document's main window; false when cancelled.
 bool AskCarryChoices(ContDoppiaBase& kind, pl::TWindow* parent, const char* key2, int helpId,
                      const CStringA& total, DlgCD_RiportaSaldi_Parametri& p) {
     KelCartella* doc = kind.GetCartella();
-    p.Load(doc, DlgCD_RiportaSaldi_Parametri::kKey1, key2);
+    LoadChoices(doc, key2, p);
     DlgCD_RiportaSaldi dialog(parent, &kind);
     if (helpId != 0) dialog.SetHelpId(helpId);
     dialog.GetParameters() = p;
@@ -103,7 +114,7 @@ bool AskCarryChoices(ContDoppiaBase& kind, pl::TWindow* parent, const char* key2
     if (dialog.Execute() != pl::IDOK) return false;
     p = dialog.GetParameters();
     p.total = total;
-    if (p.Save(doc, DlgCD_RiportaSaldi_Parametri::kKey1, key2)) doc->SetModified(true);
+    if (SaveChoices(doc, key2, p)) doc->SetModified(true);
     return true;
 }
 
@@ -126,7 +137,7 @@ void CreateNewYear(ContDoppiaBase& kind) {
     ContDoppiaBase* next = kind.CreateNewYearDocument();
     if (next == nullptr) return;
     KelCartella* nextDoc = next->GetCartella();
-    p.Save(nextDoc, DlgCD_RiportaSaldi_Parametri::kKey1, DlgCD_RiportaSaldi_Parametri::kKeyReceiving);
+    SaveChoices(nextDoc, DlgCD_RiportaSaldi_Parametri::kKeyReceiving, p);
     next->CarryBalancesIntoNewYear(p.Carry());
     CStringA path;
     doc->GetPath(path);

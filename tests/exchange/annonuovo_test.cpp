@@ -139,3 +139,84 @@ TEST_F(NewYear, TheNewDocumentTakesTheTablesAndOpensTheBalanceSheetOfTheYear) {
         host.Forget();
     }
 }
+
+TEST_F(NewYear, TheProfitGoesToTheTypedAccountsUnlessProfitAndLossIsCarried) {
+    struct Caso {
+        int number;
+        bool profitLoss;
+        const char *equity, *creditors;  // openings of 2800 and 2000
+        std::vector<std::string> said;
+    };
+    // The currency document's profit holds its unposted exchange difference as well.
+    const Caso casi[] = {
+        {110, false, "-1700.00", "-322.00", {}},
+        {110, true, "-1450.00", "-300.00", {}},
+        {130, false, "-1700.00", "-322.00", {"\"55.56\" Warning: Profit/Loss not yet assigned"}},
+    };
+    for (const Caso& c : casi) {
+        Open(c.number);
+        AnswerQuestionsOfTheVariant();
+        // The missing account is skipped without a word.
+        ConfirmCarry(ui.host, c.profitLoss, {{"2800", "-250"}, {"9999", "-5"}, {"2000", "-22"}});
+        if (!c.said.empty()) ui.host.PressInDialog(4015, pl::IDOK);
+        ui.host.PressInDialog(9000, pl::IDOK);
+        ContDoppiaBase* next = Run();
+        ASSERT_NE(next, nullptr) << c.number;
+        KDTabDati& accounts = *next->GetAccountsTable();
+        const int opening = c.number == 130 ? 51 : 24;
+        EXPECT_EQ(Account(accounts, "2800", opening), c.equity) << c.number;
+        EXPECT_EQ(Account(accounts, "2000", opening), c.creditors) << c.number;
+        EXPECT_EQ(Account(accounts, "3000", opening), c.profitLoss ? "-500.00" : "") << c.number;
+        EXPECT_EQ(Said(), c.said) << c.number;
+        manager.DeleteAll();
+        host.Forget();
+    }
+}
+
+TEST_F(NewYear, NoToAQuestionOrCancelMakesNothingAndStoresNothing) {
+    struct Caso {
+        const char* what;
+        bool imbalance;  // else the dialog is cancelled
+    };
+    for (const Caso& c : {Caso{"No to the imbalance", true}, Caso{"Cancel", false}}) {
+        Open(110);
+        if (c.imbalance) {
+            Kind().GetDatiBase().DifferenzaDareAvere = "10.00";
+            ui.host.AnswerMessageBox(pl::IDNO);
+        } else {
+            ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDCANCEL);
+        }
+        EXPECT_EQ(Run(), nullptr) << c.what;
+        CStringA stored;
+        EXPECT_FALSE(ledger->doc.GetBasicValue(stored, "CONTA", "RIPORTASALDI", "riportaAperturaEconomico"))
+            << c.what;
+    }
+    // With exchange differences not entered the first question is asked.
+    Open(130);
+    ASSERT_TRUE(Kind().HasExchangeDifferences());
+    ui.host.AnswerMessageBox(pl::IDNO);
+    EXPECT_EQ(Run(), nullptr);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ui.host.MessageBoxes()[1].text,
+              "There are exchange rate differences not entered.\nStill continue?");
+}
+
+TEST_F(NewYear, CancellingTheBasicDataKeepsTheNewDocumentAndBothKeepTheChoices) {
+    Open(110);
+    ConfirmCarry(ui.host, false, {{"2800", "-272"}});
+    ui.host.PressInDialog(9000, pl::IDCANCEL);
+    ContDoppiaBase* next = Run();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(manager.Count(), 1);
+    EXPECT_EQ(Account(*next->GetAccountsTable(), "2800", 24), "-1722.00");
+    DlgCD_RiportaSaldi_Parametri closing, receiving;
+    ASSERT_TRUE(closing.LoadSave(false, ledger->doc.GetBasicTable()->GetRows(), "CONTA", "RIPORTASALDI"));
+    ASSERT_TRUE(receiving.LoadSave(false, next->GetCartella()->GetBasicTable()->GetRows(), "CONTA",
+                                   "RIPRENDISALDI"));
+    for (const DlgCD_RiportaSaldi_Parametri* p : {&closing, &receiving}) {
+        EXPECT_EQ(p->account[0], CStringA("2800"));
+        EXPECT_EQ(p->amount[0], CStringA("-272.00"));
+        EXPECT_EQ(p->total, CStringA("-272.00"));
+    }
+    EXPECT_TRUE(ledger->doc.IsModified());
+}

@@ -1,0 +1,164 @@
+// The carry-forward choices: how they are stored, the accounts the dialog offers, the amount it
+// proposes, the allocation controls it enables and what it reads back.
+#include "exchange/dlgcd_riportasaldi.h"
+
+#include "platform/dialog.h"
+#include "tables/rigalist.h"
+#include "yearendfixture.h"
+
+namespace {
+
+using Params = DlgCD_RiportaSaldi_Parametri;
+
+std::vector<int> Flags(const Params& p) {
+    return {p.riportaAperturaBilancio, p.riportaAperturaEconomico, p.riportaAperturaFB,
+            p.riportaAperturaCC1,      p.riportaAperturaCC2,       p.riportaAperturaCCTerzo};
+}
+
+class CarryDialog : public YearEnd {
+protected:
+    // Runs the dialog over the ledger with the choices and the total; the script sees it open.
+    int RunDialog(Params& p, const char* total, std::function<void(pl::TDialog&)> script) {
+        DlgCD_RiportaSaldi dialog(window->GetWindow(), &Kind());
+        dialog.GetParameters() = p;
+        dialog.SetTotalToDivide(total);
+        ui.host.ScriptDialog(DlgCD_RiportaSaldi::kTemplateId, std::move(script));
+        const int answer = dialog.Execute();
+        p = dialog.GetParameters();
+        return answer;
+    }
+};
+
+}  // namespace
+
+TEST(CarryChoices, NothingIsReadUntilStoredAndEveryValueComesBack) {
+    RigaList rows;
+    Params p;
+    p.riportaAperturaBilancio = 0;
+    EXPECT_FALSE(p.LoadSave(false, rows, "CONTA", "RIPORTASALDI"));
+    EXPECT_EQ(Flags(p), (std::vector<int>{0, 0, 1, 0, 0, 1}));  // left as they were
+
+    Params stored;
+    stored.riportaAperturaEconomico = 1;
+    stored.riportaAperturaFB = 0;
+    stored.riportaAperturaCC2 = 1;
+    stored.account[2] = "2800";
+    stored.amount[2] = "-12.50";
+    stored.total = "-272.00";
+    EXPECT_TRUE(stored.LoadSave(true, rows, "CONTA", "RIPORTASALDI"));
+    EXPECT_FALSE(stored.LoadSave(true, rows, "CONTA", "RIPORTASALDI"));  // nothing changed
+    CStringA off;
+    EXPECT_TRUE(rows.GetParameter(off, "CONTA", "RIPORTASALDI", "riportaAperturaFB"));
+    EXPECT_EQ(off, CStringA());
+    EXPECT_TRUE(rows.GetParameter(off, "CONTA", "RIPORTASALDI", "Importo2"));
+    EXPECT_EQ(off, CStringA("-12.50"));
+
+    Params loaded;
+    EXPECT_FALSE(loaded.LoadSave(false, rows, "CONTA", "RIPRENDISALDI"));  // the other key
+    ASSERT_TRUE(loaded.LoadSave(false, rows, "CONTA", "RIPORTASALDI"));
+    EXPECT_EQ(Flags(loaded), (std::vector<int>{1, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(loaded.account[2], CStringA("2800"));
+    EXPECT_EQ(loaded.amount[2], CStringA("-12.50"));
+    EXPECT_EQ(loaded.total, CStringA("-272.00"));
+    EXPECT_EQ(loaded.allocate, 0);  // profit and loss is carried
+}
+
+TEST_F(CarryDialog, TheAccountsOfferedAreABlankThenBalanceSheetAccountsInTheBasicCurrency) {
+    struct Caso {
+        int number;
+        std::vector<std::string> offered;
+    };
+    const Caso casi[] = {
+        {110, {" ", "1000", "1010", "1100", "1200", "2000", "2100", "2800"}},
+        {130, {" ", "1000", "1100", "1200", "2000", "2100", "2800"}},  // 1010 is in USD
+    };
+    for (const Caso& c : casi) {
+        Open(c.number);
+        Params p;
+        std::vector<std::string> offered;
+        RunDialog(p, "", [&](pl::TDialog& d) {
+            offered = d.GetControl(DlgCD_RiportaSaldi::kAccount0 + 2)->Items();
+            d.Press(pl::IDCANCEL);
+        });
+        EXPECT_EQ(offered, c.offered) << c.number;
+    }
+}
+
+TEST_F(CarryDialog, TheFirstAmountFollowsTheTotalUnlessTheUserChangedIt) {
+    struct Caso {
+        const char *amount, *storedTotal, *total, *shown;
+    };
+    const Caso casi[] = {
+        {"", "", "-1272.50", "-1272.50"},                // nothing yet
+        {"-100.00", "-100.00", "-1272.50", "-1272.50"},  // the proposal of last time
+        {"-50.00", "-100.00", "-1272.50", "-50.00"},     // typed by the user
+        {"-50.00", "-100.00", "", "-50.00"},
+        {"", "", "", ""},  // no totals row: nothing to propose
+    };
+    Open(110);
+    for (const Caso& c : casi) {
+        Params p;
+        p.amount[0] = c.amount;
+        p.total = c.storedTotal;
+        std::string shown, total;
+        RunDialog(p, c.total, [&](pl::TDialog& d) {
+            shown = d.GetDlgItemText(DlgCD_RiportaSaldi::kAmount0);
+            total = d.GetDlgItemText(DlgCD_RiportaSaldi::kTotal);
+            d.Press(pl::IDOK);
+        });
+        EXPECT_EQ(shown, c.shown) << c.amount << " " << c.total;
+        EXPECT_EQ(total, std::string(c.total).empty() ? "" : "-1'272.50") << c.total;
+        EXPECT_EQ(p.amount[0], CStringA(c.shown)) << c.amount << " " << c.total;
+    }
+}
+
+TEST_F(CarryDialog, TheAllocationIsOpenOnlyWhenTheBalanceSheetIsCarriedWithoutProfitAndLoss) {
+    Open(110);
+    struct Caso {
+        std::vector<int> clicks;
+        bool enabled;
+    };
+    const Caso casi[] = {
+        {{}, true},
+        {{DlgCD_RiportaSaldi::kProfitLoss}, false},
+        {{DlgCD_RiportaSaldi::kBalanceSheet}, false},
+        {{DlgCD_RiportaSaldi::kProfitLoss, DlgCD_RiportaSaldi::kProfitLoss}, true},
+    };
+    for (const Caso& c : casi) {
+        Params p;
+        std::vector<int> states;
+        RunDialog(p, "", [&](pl::TDialog& d) {
+            for (int id : c.clicks) d.GetControl(id)->UserClick();
+            for (int id : {30, 33, 34, 35, 36, 37, 38, 39})
+                states.push_back(d.GetControl(id)->IsWindowEnabled() ? 1 : 0);
+            EXPECT_TRUE(d.GetControl(DlgCD_RiportaSaldi::kOffBalance)->IsWindowEnabled());
+            d.Press(pl::IDOK);
+        });
+        EXPECT_EQ(states, std::vector<int>(8, c.enabled ? 1 : 0)) << c.clicks.size();
+        EXPECT_EQ(p.allocate, c.enabled ? 1 : 0);
+    }
+}
+
+TEST_F(CarryDialog, OkReadsTheChecksAccountsAndAmountsInTheDocumentFormat) {
+    Open(110);
+    Params p;
+    p.account[1] = "2000";
+    EXPECT_EQ(RunDialog(p, "-272.00",
+                        [](pl::TDialog& d) {
+                            EXPECT_EQ(d.GetDlgItemText(DlgCD_RiportaSaldi::kAccount0 + 1), "2000");
+                            d.GetControl(DlgCD_RiportaSaldi::kCostCentres1)->UserClick();
+                            d.GetControl(DlgCD_RiportaSaldi::kCostCentresThird)->UserClick();
+                            d.GetControl(DlgCD_RiportaSaldi::kAccount0)->UserSetText("2800");
+                            d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 0)->UserSetText("12.5");
+                            d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 1)->UserSetText("0");
+                            d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 2)->UserSetText("abc");
+                            d.Press(pl::IDOK);
+                        }),
+              pl::IDOK);
+    EXPECT_EQ(Flags(p), (std::vector<int>{1, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(p.account[0], CStringA("2800"));
+    EXPECT_EQ(p.account[1], CStringA("2000"));
+    EXPECT_EQ(p.amount[0], CStringA("12.50"));
+    EXPECT_EQ(p.amount[1], CStringA(""));
+    EXPECT_EQ(p.amount[2], CStringA(""));
+}
