@@ -1,0 +1,34 @@
+// What the new year and the reload of last year's balances do alike.
+#pragma once
+#include "base/cstringa.h"
+
+class ContDoppiaBase;
+class DlgCD_RiportaSaldi_Parametri;
+class KelCartella;
+class TipoContiDoppia;
+namespace pl {
+class TWindow;
+}
+
+namespace riporto {
+
+inline constexpr const char* kKeyBase = "CONTADATIBASE";
+inline constexpr const char* kKeyVarious = "VARIA";
+inline constexpr const char* kKeyPreviousFile = "FileAnnoPrecedente";
+
+// The profit or loss of the balance sheet with its sign turned, as it is to be divided;
+// empty without the totals row.
+CStringA TotalToDivide(ContDoppiaBase& kind);
+// Whether last year's balance opens the account.
+bool Carries(const TipoContiDoppia& account, const DlgCD_RiportaSaldi_Parametri& p);
+// The allocated amounts added to the openings of their accounts; accounts not found are
+// skipped.
+void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri& p);
+// The stored choices under the second key, in the rows of the document's Basic table.
+bool SaveChoices(KelCartella* doc, const char* key2, DlgCD_RiportaSaldi_Parametri& p);
+// The stored choices shown in the dialog over the parent; on OK they are taken back with the
+// total and stored again. False when cancelled.
+bool AskCarryChoices(ContDoppiaBase& kind, pl::TWindow* parent, const char* key2, int helpId,
+                     const CStringA& total, DlgCD_RiportaSaldi_Parametri& p);
+
+}  // namespace riporto

@@ -1,0 +1,199 @@
+// Reloading last year's closing balances into the openings of this accounting.
+#include "exchange/annonuovo.h"
+
+#include "accounting/accountingcolumns.h"
+#include "accounting/accountinghelpers.h"
+#include "accounting/datibaseconta.h"
+#include "accounting/exchangerates.h"
+#include "base/filepath.h"
+#include "base/msgmgr.h"
+#include "base/waittool.h"
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/tipocontidoppia.h"
+#include "exchange/annonuovo_internal.h"
+#include "exchange/dlgcd_riportasaldi.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <memory>
+
+namespace {
+
+using namespace riporto;
+
+constexpr int kMsgAccountNotFound = 5156;
+constexpr int kMsgOtherMultiplier = 9425;
+constexpr int kMsgOtherCurrency = 9426;
+constexpr int kMsgCurrenciesOnOneSide = 9427;
+constexpr int kMsgDataPreparation = 3130;
+constexpr int kUndoImportOpening = 5227;
+constexpr int kHelpReload = 2273;
+const char* const kKeyTotals = "CONTAVALORI";
+
+// The undo step of the reload: the accounts with the stored totals and, where there are
+// foreign currencies, the rates chained to them.
+void PushReloadStep(ContDoppiaBase& kind) {
+    KelCartella* doc = kind.GetCartella();
+    StoriaUndo* history = doc->GetUndoHistory();
+    KDTabDati* accounts = kind.GetAccountsTable();
+    if (history == nullptr || history->GetMaxLevels() == 0) return;
+    doc->WriteBasicData();
+    auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
+                                                 static_cast<KelDataUnit*>(accounts), 0, 0);
+    step->SetName(kUndoImportOpening);
+    step->GetSavedRows().Assign(accounts->GetRows());
+    if (KDTabDati* basic = doc->GetBasicTable()) {
+        RigaList saved;
+        saved.CopyParameters(basic->GetRows(), kKeyBase, kKeyTotals, CStringA());
+        step->SetSavedParameters(saved);
+    }
+    KDTabDati* rates = kind.GetExchangeRatesTable();
+    if (kind.GetBaseData().conDivise != 0 && rates != nullptr) {
+        auto chained = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
+                                                        static_cast<KelDataUnit*>(rates), 0, 0);
+        chained->SetName(kUndoImportOpening);
+        chained->GetSavedRows().Assign(rates->GetRows());
+        step->SetNext(chained.release());
+    }
+    history->Push(std::move(step));
+}
+
+void StepProgress() {
+    if (WaitTool* tool = GetWaitTool()) tool->Step();
+}
+
+// Undated rates open at last year's current rate of the same pair, unless its multiplier
+// differs.
+void ReloadOpeningRates(ContDoppiaBase& kind, ContDoppiaBase& previous) {
+    KDTabDati* rates = kind.GetExchangeRatesTable();
+    KDTabDati* theirs = previous.GetExchangeRatesTable();
+    if (kind.GetBaseData().conDivise == 0 || rates == nullptr || theirs == nullptr) return;
+    for (int r = 0; r < rates->RowCount(); ++r) {
+        CStringA date, reference, currency, mult;
+        rates->GetCellText(r, kFieldRateDate, date);
+        if (date.HasText()) continue;
+        rates->GetCellText(r, kFieldRateReference, reference);
+        rates->GetCellText(r, kFieldRateCurrency, currency);
+        rates->GetCellText(r, kFieldRateMult, mult);
+        TipoRiga found;
+        if (!FindRateBetweenCurrencies(&theirs->GetRows(), CStringA(), reference, currency, found))
+            continue;
+        CStringA foundMult, foundRate;
+        found.GetFieldText(kFieldRateMult, foundMult);
+        found.GetFieldText(kFieldRate, foundRate);
+        if (!(foundMult == mult)) {
+            if (MsgMgr* messages = GetMsgMgr())
+                messages->ShowMessageAt(rates, kMsgOtherMultiplier, Posizione(r, -1));
+            continue;
+        }
+        (void)rates->SetCellText(r, kFieldRateOpening, foundRate);
+    }
+}
+
+// Every account of last year with a balance gives its prior-year figure and, for the chosen
+// classes, its opening to the account of the same number here.
+void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
+                           const DlgCD_RiportaSaldi_Parametri& p) {
+    KDTabDati* accounts = kind.GetAccountsTable();
+    KDTabDati* theirs = previous.GetAccountsTable();
+    if (theirs == nullptr) return;
+    const bool currencies = kind.GetBaseData().conDivise != 0;
+    MsgMgr* messages = GetMsgMgr();
+    for (int r = 0; r < theirs->RowCount(); ++r) {
+        StepProgress();
+        TipoRiga row;
+        theirs->GetRow(r, row);
+        TipoContiDoppia old(r);
+        previous.ReadAccount(theirs, &row, &old);
+        if (!old.account.HasText() || !old.HasBalance()) continue;
+        int mine = -1;
+        if (!accounts->FindRowByKey(conto::Account, old.account, mine)) {
+            if (messages != nullptr)
+                messages->ShowItemMessageAt(accounts, old.account, kMsgAccountNotFound, Posizione(-1, -1));
+            continue;
+        }
+        if (currencies) {
+            CStringA currency;
+            accounts->GetCellText(mine, conto::Currency, currency);
+            if (!(currency == old.currency)) {
+                if (messages != nullptr)
+                    messages->ShowItemMessageAt(accounts, old.account, kMsgOtherCurrency, Posizione(mine, -1));
+                continue;
+            }
+        }
+        CStringA prior = old.balance;
+        (void)accounts->SetCellText(mine, conto::Prior, prior);
+        if (!Carries(old, p)) continue;
+        CStringA opening = currencies ? old.currencyBalance : old.balance;
+        (void)accounts->SetCellText(mine, currencies ? conto::CurrencyOpen : conto::Opening, opening);
+    }
+}
+
+}  // namespace
+
+void ReloadBalances(ContDoppiaBase& kind) {
+    KelCartella* doc = kind.GetCartella();
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    KDTabDati* accounts = kind.GetAccountsTable();
+    KelCartMgr* documents = GetCartMgr();
+    if (window == nullptr || accounts == nullptr || documents == nullptr) return;
+    if (MsgMgr* messages = GetMsgMgr()) {
+        messages->ClearMessages();
+        messages->SetShowDialogs(true);
+    }
+    CStringA stored;
+    if (!doc->GetBasicValue(stored, kKeyBase, kKeyVarious, kKeyPreviousFile))
+        doc->SetBasicValue(CStringA(), kKeyBase, kKeyVarious, kKeyPreviousFile);
+    bool wasOpen = false;
+    KelCartella* previousDoc = documents->ChooseAndOpenFileFrom(stored, &wasOpen, true);
+    if (previousDoc == nullptr) return;
+    auto* previous = dynamic_cast<ContDoppiaBase*>(previousDoc->GetAction());
+    if (previous == nullptr || previous == &kind) {
+        documents->CloseUnlessKept(previousDoc, wasOpen);
+        return;
+    }
+    const bool currencies = kind.GetBaseData().conDivise != 0;
+    if (currencies != (previous->GetBaseData().conDivise != 0)) {
+        if (MsgMgr* messages = GetMsgMgr())
+            messages->ShowMessageAt(nullptr, kMsgCurrenciesOnOneSide, Posizione(-1, -1));
+        documents->CloseUnlessKept(previousDoc, wasOpen);
+        return;
+    }
+    if (stored.HasText()) {
+        CStringA path;
+        previousDoc->GetPath(path);
+        doc->SetBasicValue(GetFullPath(path), kKeyBase, kKeyVarious, kKeyPreviousFile);
+    }
+    DlgCD_RiportaSaldi_Parametri p;
+    if (!AskCarryChoices(kind, window->GetWindow(), DlgCD_RiportaSaldi_Parametri::kKeyReceiving,
+                         kHelpReload, TotalToDivide(*previous), p)) {
+        documents->CloseUnlessKept(previousDoc, wasOpen);
+        return;
+    }
+    ClearPeriodColumns(*accounts);
+    {
+        WaitToolAccess progress(accounts->RowCount() + previous->GetAccountsTable()->RowCount(),
+                                kMsgDataPreparation);
+        PushReloadStep(kind);
+        accounts->GetRows().RemoveField(conto::Prior);
+        for (int r = 0; r < accounts->RowCount(); ++r) {
+            StepProgress();
+            CStringA empty;
+            (void)accounts->SetCellText(r, currencies ? conto::CurrencyOpen : conto::Opening, empty);
+        }
+        ReloadOpeningRates(kind, *previous);
+        ReloadAccountBalances(kind, *previous, p);
+        AllocateProfitLoss(kind, p);
+        documents->CloseUnlessKept(previousDoc, wasOpen);
+        kind.RecalculateGroups(nullptr);
+        kind.RecheckAccounts(accounts);
+    }
+    accounts->SetModified(true);
+}

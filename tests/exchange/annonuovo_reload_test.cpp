@@ -1,0 +1,206 @@
+// Reloading last year's balances: openings and prior-year balances by the carried classes,
+// the opening rates, what is reported, the previous file's fate and the one undo step.
+#include "exchange/annonuovo.h"
+
+#include "base/dlgavvisamessaggi.h"
+#include "base/filepath.h"
+#include "documents/storiaundo.h"
+#include "exchange/dlgcd_riportasaldi.h"
+#include "platform/dialog.h"
+#include "yearendfixture.h"
+
+#include <functional>
+
+namespace {
+
+using Ledger = DoubleEntryLedger;
+
+class Reload : public YearEnd {
+protected:
+    // Last year's file of the variant; the change is made before it is rechecked and saved.
+    std::string WritePrevious(int number, std::function<void(Ledger&)> change = {}) {
+        previous = MakeYear(number, previousWindow);
+        EXPECT_NE(previous->kind, nullptr);
+        if (change) change(*previous);
+        previous->kind->RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        const std::string path = dir.File("books2004.ac2");
+        EXPECT_TRUE(previous->doc.SaveToFile(path.c_str()));
+        Drop(previous, previousWindow);
+        return path;
+    }
+    // This year's accounting of the variant, its openings and prior balances not yet set.
+    void OpenThisYear(int number, const std::string& storedPrevious) {
+        Open(number);
+        if (!storedPrevious.empty())
+            ledger->doc.SetBasicValue(storedPrevious.c_str(), "CONTADATIBASE", "VARIA", "FileAnnoPrecedente");
+        KDTabDati& accounts = ledger->Accounts();
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            TipoRiga row;
+            accounts.GetRow(r, row);
+            for (int f : {24, 51}) row.RemoveField(f);
+            (void)accounts.SetRow(r, row);
+        }
+        SetCell(accounts, "3000", ledger->Currencies() ? 51 : 24, "77");  // no balance last year
+        SetCell(accounts, "3000", 37, "5");
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        ForgetMessages();
+    }
+    static void SetCell(KDTabDati& table, const char* account, int field, const char* text) {
+        int row = -1;
+        ASSERT_TRUE(table.GetRows().FindRow(11, CStringA(account), row)) << account;
+        TipoRiga r;
+        table.GetRow(row, r);
+        r.SetFieldText(field, text);
+        (void)table.SetRow(row, r);
+    }
+    // The messages end in the warning box; the first answer stops the boxes that follow.
+    void QuietenWarnings() { ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult); }
+    std::string Stored() {
+        CStringA name;
+        ledger->doc.GetBasicValue(name, "CONTADATIBASE", "VARIA", "FileAnnoPrecedente");
+        return name.CStr();
+    }
+};
+
+}  // namespace
+
+TEST_F(Reload, OpeningsAndPriorBalancesComeFromLastYearByTheCarriedClasses) {
+    const std::string path = WritePrevious(110, [](Ledger& old) {
+        old.Accounts().GetRows().AddRow(Ledger::Row({{11, "1300"}, {13, "1"}, {14, "11"}, {24, "40"}}));
+        old.Accounts().GetRows().AddRow(Ledger::Row({{11, "1400"}, {13, "1"}, {14, "11"}}));
+    });
+    OpenThisYear(110, path);
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+    QuietenWarnings();
+    ReloadBalances(Kind());
+
+    ASSERT_EQ(ui.host.FileDialogs().size(), 1u);
+    EXPECT_EQ(ui.host.FileDialogs()[0].fileName, path);  // proposed from the stored name
+    KDTabDati& accounts = ledger->Accounts();
+    struct Caso {
+        const char *account, *opening, *prior;
+    };
+    const Caso casi[] = {
+        {"1000", "1272.00", "1272.00"}, {"1200", "250.00", "250.00"},
+        {"2800", "-1450.00", "-1450.00"}, {"1100", "", ""},  // no balance last year
+        {"3000", "", "-500.00"},                             // profit and loss is not carried
+        {"4200", "", "108.00"},
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(Account(accounts, c.account, 24), c.opening) << c.account;
+        EXPECT_EQ(Account(accounts, c.account, 37), c.prior) << c.account;
+    }
+    // The account with no balance is not even looked for.
+    EXPECT_EQ(Said(), std::vector<std::string>{"\"1300\" Account not found"});
+    EXPECT_EQ(manager.Count(), 0);  // opened for the reload, closed after it
+    EXPECT_EQ(Stored(), GetFullPath(CStringA(path.c_str())).CStr());
+}
+
+TEST_F(Reload, OneUndoPutsBackOpeningsPriorRatesAndTotalsButNotThePeriod) {
+    const std::string path = WritePrevious(130, [](Ledger& old) {
+        KDTabDati& rates = *old.kind->GetExchangeRatesTable();
+        rates.GetRows().SetRow(0, Ledger::Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.8"}, {15, "0.95"}}));
+        rates.GetRows().AddRow(Ledger::Row({{10, "EUR"}, {18, "CHF"}, {13, "100"}, {14, "150"}}));
+        SetCell(old.Accounts(), "1200", 50, "USD");
+    });
+    OpenThisYear(130, "");
+    KDTabDati& rates = *Kind().GetExchangeRatesTable();
+    rates.GetRows().AddRow(Ledger::Row({{10, "EUR"}, {18, "CHF"}, {13, "1"}, {14, "1.5"}, {15, "1.4"}}));
+    rates.GetRows().AddRow(
+        Ledger::Row({{19, "20050301"}, {10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.85"}, {15, "0.7"}}));
+    rates.UpdateKeyIndex(true);
+    SetCell(ledger->Accounts(), "1000", 33, "123");
+    Kind().GetDatiBase().DifferenzaSaldiIniziali = "9.99";
+    const std::vector<std::string> accountsBefore = Ledger::Dump(ledger->Accounts());
+    const std::vector<std::string> ratesBefore = Ledger::Dump(rates);
+
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+    QuietenWarnings();
+    ReloadBalances(Kind());
+
+    EXPECT_EQ(Ledger::Cell(rates, 0, 15), "0.800000000000");
+    EXPECT_EQ(Ledger::Cell(rates, 1, 15), "1.4");             // another multiplier: kept
+    EXPECT_EQ(Ledger::Cell(rates, 2, 15), "0.7");             // dated: untouched
+    KDTabDati& accounts = ledger->Accounts();
+    EXPECT_EQ(Account(accounts, "1200", 51), "");  // last year in USD
+    EXPECT_EQ(Account(accounts, "1010", 51), "500.00");
+    EXPECT_EQ(Said(), (std::vector<std::string>{"[Row 2] Different exchange rate multiplier",
+                                                "[Row 4] \"1200\" Account with unidentical currencies"}));
+    EXPECT_EQ(Account(accounts, "1000", 33), "");
+
+    StoriaUndo& history = *ledger->doc.GetUndoHistory();
+    ASSERT_EQ(history.CountUndo(), 1);
+    EXPECT_EQ(history.GetUndoOp()->GetName(), 5227);
+    ASSERT_TRUE(history.Undo(&accounts));
+    // The period columns were cleared before the step was taken.
+    EXPECT_EQ(Account(accounts, "1000", 33), "");
+    SetCell(accounts, "1000", 33, "123");
+    EXPECT_EQ(Ledger::Dump(accounts), accountsBefore);
+    EXPECT_EQ(Ledger::Dump(rates), ratesBefore);
+    EXPECT_EQ(Kind().GetDatiBase().DifferenzaSaldiIniziali, CStringA("9.99"));
+}
+
+TEST_F(Reload, AWrongFileOrACancelChangesNothingAndClosesWhatItOpened) {
+    struct Caso {
+        const char* what;
+        int thisYear;
+        bool rateFile;  // last year's file is an exchange-rate history
+        int fileAnswer;
+        bool askCarry;
+        std::vector<std::string> said;
+    };
+    const Caso casi[] = {
+        {"file choice cancelled", 110, false, pl::IDCANCEL, false, {}},
+        {"not a double-entry file", 110, true, pl::IDOK, false, {}},
+        {"currencies on one side", 130, false, pl::IDOK, false,
+         {"Cannot recover accounting balances with or without multi-currencies"}},
+        {"carry dialog cancelled", 110, false, pl::IDOK, true, {}},
+    };
+    for (const Caso& c : casi) {
+        std::string path;
+        if (c.rateFile) {
+            KelCartella* rates = manager.NewDocument(CartellaAppDes(100, 200, 100));
+            ASSERT_NE(rates, nullptr);
+            path = dir.File("rates.ac2");
+            ASSERT_TRUE(rates->SaveToFile(path.c_str()));
+            manager.Close(rates);
+        } else {
+            path = WritePrevious(110);
+        }
+        OpenThisYear(c.thisYear, path);
+        const std::vector<std::string> before = Ledger::Dump(ledger->Accounts());
+        ui.host.AnswerFileDialog(c.fileAnswer, path);
+        if (c.askCarry) ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDCANCEL);
+        if (!c.said.empty()) QuietenWarnings();
+        ReloadBalances(Kind());
+        EXPECT_EQ(Said(), c.said) << c.what;
+        EXPECT_EQ(Ledger::Dump(ledger->Accounts()), before) << c.what;
+        EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), 0) << c.what;
+        EXPECT_EQ(manager.Count(), 0) << c.what;
+        EXPECT_EQ(Stored(), path) << c.what;
+    }
+}
+
+TEST_F(Reload, AFileTheUserHadOpenStaysOpenAndAnEmptyStoredNameStaysEmpty) {
+    const std::string path = WritePrevious(110);
+    OpenThisYear(110, "");
+    KelCartella* open = manager.OpenFile(path.c_str(), nullptr, true);
+    ASSERT_NE(open, nullptr);
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+    ReloadBalances(Kind());
+    EXPECT_EQ(ui.host.FileDialogs().at(0).fileName, "");
+    ASSERT_EQ(manager.Count(), 1);
+    EXPECT_EQ(manager.GetAt(0), open);
+    EXPECT_EQ(Account(ledger->Accounts(), "1000", 24), "1272.00");
+    CStringA stored;
+    EXPECT_TRUE(ledger->doc.GetBasicValue(stored, "CONTADATIBASE", "VARIA", "FileAnnoPrecedente"));
+    EXPECT_EQ(stored, CStringA());
+    // The choices are kept under the receiving document's own key.
+    DlgCD_RiportaSaldi_Parametri p;
+    EXPECT_TRUE(p.LoadSave(false, ledger->doc.GetBasicTable()->GetRows(), "CONTA", "RIPRENDISALDI"));
+}
