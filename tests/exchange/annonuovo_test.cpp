@@ -5,6 +5,7 @@
 
 #include "base/filepath.h"
 #include "exchange/dlgcd_riportasaldi.h"
+#include "exchange/scambiocontdoppia.h"
 #include "platform/dialog.h"
 #include "tables/colonnalist.h"
 #include "tables/tipovistelist.h"
@@ -219,4 +220,21 @@ TEST_F(NewYear, CancellingTheBasicDataKeepsTheNewDocumentAndBothKeepTheChoices) 
         EXPECT_EQ(p->total, CStringA("-272.00"));
     }
     EXPECT_TRUE(ledger->doc.IsModified());
+}
+
+TEST_F(NewYear, TheKindsCommandsReachTheYearEnd) {
+    ScopedInstall<ServiziScambioContDoppia> exchange{std::make_unique<ScambioContDoppia>()};
+    Open(110);
+    for (int command : {5015, 9024}) {
+        KindCommand found{command, {}};
+        ASSERT_TRUE(Kind().Find(found)) << command;
+        if (command == 5015)
+            ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDCANCEL);
+        else
+            ui.host.AnswerFileDialog(pl::IDCANCEL);
+        found.handler();
+    }
+    EXPECT_EQ(ui.host.Dialogs().size(), 1u);
+    EXPECT_EQ(ui.host.FileDialogs().size(), 1u);
+    EXPECT_EQ(manager.Count(), 0);
 }
