@@ -1,7 +1,203 @@
 #include "exchange/cd_importamovcassa.h"
 
+#include "accounting/accountingcolumns.h"
+#include "accounting/rowhelpers.h"
+#include "accounting/tableids.h"
+#include "base/msgmgr.h"
+#include "base/waittool.h"
+#include "cashbook/cassafields.h"
+#include "cashbook/contcassabase.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMsgDataPreparation = 3130;
+constexpr int kIdTotalImported = 5110;
+constexpr int kUndoImportCash = 5229;
+constexpr int kPreparationSteps = 10;
+constexpr int kOpAdd = 1;
+const char* const kRateInBasicCurrency = "1.0";
+
+// The columns a grouped row is told apart by, besides the account and the category.
+constexpr int kGroupKeyFields[] = {mov::VatCode, mov::VatPercExempt, mov::Cc1, mov::Cc2, mov::CcThird};
+// What the new transaction takes over from the work row as it is.
+constexpr int kCopiedFields[] = {mov::Date,          mov::Description, mov::VatCode, mov::VatPercExempt,
+                                 mov::Cc1,           mov::Cc2,         mov::CcThird};
+
+void StepProgress() {
+    if (WaitTool* tool = GetWaitTool()) tool->Step();
+}
+
+}  // namespace
+
 CD_ImportaMovCassa::CD_ImportaMovCassa(ContDoppiaBase* kind, ContCassaBase* cashBook)
     : m_kind(kind), m_cassa(cashBook) {}
 
-// The cash-book transactions are not taken over yet: nothing changes.
-bool CD_ImportaMovCassa::Run() { return false; }
+bool CD_ImportaMovCassa::Run() {
+    KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr;
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    KelCartella* cashDoc = m_cassa != nullptr ? m_cassa->GetCartella() : nullptr;
+    KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;
+    if (window == nullptr || cashDoc == nullptr || basic == nullptr) return false;
+    CStringA path;
+    doc->GetPath(path);
+    const CStringA key2 = CStringA(DlgCD_RiprendiCassa_Parametri::kKey2Prefix) + path;
+    m_param.LoadSave(false, basic->GetRows(), DlgCD_RiprendiCassa_Parametri::kKey1, key2);
+    const long double lastNumber = GetColumnMaxNumber(m_kind->GetTransactionsTable(), mov::Doc);
+    m_param.nextDocumentNumber.SetNumber(lastNumber + 1, DecimalFormat(0, true), true);
+    m_param.firstDate = GetColumnMinimum(m_cassa->GetTransactionsTable(), mov::Date);
+    m_param.lastDate = GetColumnMaximum(m_cassa->GetTransactionsTable(), mov::Date);
+
+    DlgCD_RiprendiCassa dialog(window->GetWindow());
+    dialog.GetParameters() = m_param;
+    if (dialog.Execute() != pl::IDOK) return false;
+    m_param = dialog.GetParameters();
+    if (m_param.LoadSave(true, basic->GetRows(), DlgCD_RiprendiCassa_Parametri::kKey1, key2))
+        doc->SetModified(true);
+
+    if (MsgMgr* messages = GetMsgMgr()) {
+        messages->ClearMessages();
+        messages->SetShowDialogs(true);
+    }
+    WaitToolAccess progress(kPreparationSteps, kMsgDataPreparation);
+    KDTabDati* work = cashDoc->CreateDerivedTable(kIdWorkTable, kIdTransactions);
+    if (work != nullptr) {
+        CollectRows(*work);
+        CreateTransactions(*work);
+    }
+    // The work table never outlives the import, whatever becomes of the cash book.
+    cashDoc->DeleteDataUnits(kIdWorkTable);
+    return true;
+}
+
+void CD_ImportaMovCassa::CollectRows(KDTabDati& work) {
+    KDTabDati* transactions = m_cassa->GetTransactionsTable();
+    KDTabDati* categories = m_cassa->GetCategoriesTable();
+    KelCartella* doc = m_kind->GetCartella();
+    if (transactions == nullptr || doc == nullptr) return;
+    const DlgCD_RiprendiCassa_Parametri& p = m_param;
+    const bool grouped = p.monthsPerGroup != 0;
+    const DecimalFormat cashAmounts = m_cassa->GetAmountFormat();
+    const CStringA totalText = doc->LoadString(kIdTotalImported);
+    if (categories != nullptr) categories->UpdateKeyIndex(false);
+
+    RigaList& out = work.GetRows();
+    out.RemoveAll();
+    std::map<std::string, int> groupRows;  // group key -> row of the work table
+    WaitToolAccess progress(transactions->RowCount());
+    for (int r = 0; r < transactions->RowCount(); ++r) {
+        StepProgress();
+        TipoRiga row;
+        transactions->GetRow(r, row);
+        const CStringA date = row.FieldText(mov::Date);
+        if (date.Less(p.startDate) || (p.endDate.HasText() && date.Greater(p.endDate))) continue;
+
+        const CStringA category = row.FieldText(cassa::kTrCategory);
+        CStringA account, description;
+        int categoryRow = -1;
+        if (categories != nullptr && categories->FindRowByKey(cassa::kCatAccount, category, categoryRow)) {
+            categories->GetCellText(categoryRow, cassa::kCatDeAccount, account);
+            categories->GetCellText(categoryRow, cassa::kCatDescription, description);
+        }
+        if (!account.HasText()) account = category;
+        row.SetFieldText(cassa::kTrCategory, account);
+        if (!p.costCentres)
+            for (int f : {mov::Cc1, mov::Cc2, mov::CcThird}) row.RemoveField(f);
+        if (!grouped) {
+            out.AddRow(row);
+            continue;
+        }
+
+        CStringA periodEnd = date;
+        periodEnd.ToPeriodEnd(p.monthsPerGroup);
+        CStringA key = account + "$";
+        if (p.onePerCategory) key += category;
+        key += "$";
+        for (int f : kGroupKeyFields) key += row.FieldText(f) + "$";
+        key += periodEnd;
+        auto [at, isNew] = groupRows.try_emplace(std::string(key.View()), out.RowCount());
+        if (isNew) {
+            TipoRiga group = row;
+            group.SetFieldText(mov::Date, periodEnd);
+            CStringA text = totalText + " ";
+            if (p.onePerCategory && p.destinationAccount.HasText()) text += category + " " + description;
+            group.SetFieldText(mov::Description, text);
+            group.RemoveField(cassa::kTrIncrease);
+            group.RemoveField(cassa::kTrDecrease);
+            out.AddRow(group);
+        }
+        TipoRiga sum;
+        out.GetRow(at->second, sum);
+        sum.CalcField(cassa::kTrIncrease, row.FieldText(cassa::kTrIncrease), cashAmounts, kOpAdd);
+        sum.CalcField(cassa::kTrDecrease, row.FieldText(cassa::kTrDecrease), cashAmounts, kOpAdd);
+        (void)out.SetRow(at->second, sum);
+    }
+}
+
+void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
+    KDTabDati* target = m_kind->GetTransactionsTable();
+    if (target == nullptr) return;
+    const DlgCD_RiprendiCassa_Parametri& p = m_param;
+    const DatiBaseConta& base = m_kind->GetBaseData();
+    const bool currencies = base.conDivise != 0;
+    CStringA currency;
+    TipoRiga rate;
+    bool basicCurrency = true, haveRate = false;
+    if (currencies) {
+        if (KDTabDati* accounts = m_kind->GetAccountsTable())
+            accounts->GetCellTextByKey(conto::Account, p.destinationAccount, conto::Currency, currency);
+        basicCurrency = currency == base.DivisaBase;
+        if (!basicCurrency) haveRate = m_kind->LookupExchangeRate(currency, &rate);
+    }
+    const bool ownDocument = p.monthsPerGroup == 0 && !p.documentNumber.HasText();
+
+    RigaList created;
+    const RigaList& rows = work.GetRows();
+    {
+        WaitToolAccess progress(rows.RowCount(), kMsgDataPreparation);
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            StepProgress();
+            TipoRiga from;
+            rows.GetRow(r, from);
+            TipoRiga row;
+            for (int f : kCopiedFields) row.CopyField(f, from);
+            row.SetFieldText(mov::Doc, ownDocument ? from.FieldText(mov::Doc) : p.documentNumber);
+            const long double amount = from.FieldText(cassa::kTrIncrease).ToLongDouble() -
+                                       from.FieldText(cassa::kTrDecrease).ToLongDouble();
+            const CStringA account = from.FieldText(cassa::kTrCategory);
+            const bool intoDestination = amount >= 0;
+            row.SetFieldText(mov::AcctDebit, intoDestination ? p.destinationAccount : account);
+            row.SetFieldText(mov::AcctCredit, intoDestination ? account : p.destinationAccount);
+            const CStringA text = m_kind->FormatAmount(intoDestination ? amount : -amount);
+            if (!currencies) {
+                row.SetFieldText(mov::Amount, text);
+            } else {
+                row.SetFieldText(mov::ChangeCurrency, currency);
+                row.SetFieldText(mov::CurrencyAmt, text);
+                if (basicCurrency) {
+                    row.SetFieldText(mov::Amount, text);
+                    row.SetFieldText(mov::ChangeRate, kRateInBasicCurrency);
+                } else if (haveRate) {
+                    // Without a rate the amount stays empty for the row checks to report.
+                    CStringA converted;
+                    m_kind->ConvertToBasicAmount(&rate, text, converted);
+                    row.SetFieldText(mov::Amount, converted);
+                    row.SetFieldText(mov::ChangeMult, rate.FieldText(kFieldRateMult));
+                    row.SetFieldText(mov::ChangeRate, rate.FieldText(kFieldRate));
+                }
+            }
+            created.AddRow(row);
+        }
+    }
+    m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
+}

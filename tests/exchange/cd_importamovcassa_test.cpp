@@ -1,0 +1,260 @@
+// A cash book's transactions taken into a double-entry accounting: one by one or summed per
+// period, the accounts the categories name, the side of the destination account, the document
+// numbers, the dialog's proposals and the one undo step.
+#include "exchange/cd_importamovcassa.h"
+
+#include "documents/storiaundo.h"
+#include "support/cashbookkinds.h"
+#include "yearendfixture.h"
+
+namespace {
+
+using Ledger = DoubleEntryLedger;
+using Params = DlgCD_RiprendiCassa_Parametri;
+
+class CashImport : public YearEnd {
+protected:
+    // An accounting of the variant with two transactions numbered 7 and 12, and a cash book
+    // whose categories name double-entry accounts (RENT names none).
+    void Prepare(int number = 110) {
+        Open(number);
+        TipoRiga numbered;
+        ledger->Transactions().GetRow(0, numbered);
+        numbered.SetFieldText(11, "7");
+        (void)ledger->Transactions().SetRow(0, numbered);
+        ledger->Transactions().GetRow(1, numbered);
+        numbered.SetFieldText(11, "12");
+        (void)ledger->Transactions().SetRow(1, numbered);
+        cash = std::make_unique<NewCashBook>(100);
+        ASSERT_TRUE(cash->created);
+        RigaList& categories = cash->kind->GetCategoriesTable()->GetRows();
+        categories.RemoveAll();
+        categories.AddRow(Ledger::Row({{11, "SALES"}, {12, "Shop sales"}, {50, "3000"}}));
+        categories.AddRow(Ledger::Row({{11, "GOODS"}, {12, "Goods bought"}, {50, "4000"}}));
+        categories.AddRow(Ledger::Row({{11, "TOOLS"}, {12, "Tools bought"}, {50, "4000"}}));
+        categories.AddRow(Ledger::Row({{11, "RENT"}, {12, "Rent"}}));
+        cash->kind->GetCategoriesTable()->UpdateKeyIndex(true);
+        cash->kind->GetTransactionsTable()->GetRows().RemoveAll();
+    }
+    void Cash(const char* date, const char* doc, const char* category, const char* increase,
+              const char* decrease, const char* cc1 = "") {
+        cash->kind->GetTransactionsTable()->GetRows().AddRow(Ledger::Row({{10, date},
+                                                                          {11, doc},
+                                                                          {12, "cash row"},
+                                                                          {50, category},
+                                                                          {51, increase},
+                                                                          {52, decrease},
+                                                                          {20, cc1}}));
+    }
+    // The import with these choices, without the dialog: the new transactions as
+    // "date doc debit credit amount description".
+    std::vector<std::string> Import(const Params& p) {
+        CD_ImportaMovCassa importer(ledger->kind, cash->kind);
+        importer.GetParameters() = p;
+        KDTabDati* work = cash->doc.CreateDerivedTable(CD_ImportaMovCassa::kIdWorkTable, 103);
+        EXPECT_NE(work, nullptr);
+        const int before = ledger->Transactions().RowCount();
+        importer.CollectRows(*work);
+        importer.CreateTransactions(*work);
+        cash->doc.DeleteDataUnits(CD_ImportaMovCassa::kIdWorkTable);
+        return Added(before);
+    }
+    std::vector<std::string> Added(int from) {
+        std::vector<std::string> out;
+        KDTabDati& t = ledger->Transactions();
+        for (int r = from; r < t.RowCount(); ++r) {
+            std::string line;
+            for (int f : {10, 11, 50, 51, 52, 12}) line += (f == 10 ? "" : " ") + Ledger::Cell(t, r, f);
+            out.push_back(line);
+        }
+        return out;
+    }
+    static Params Choices(int months, const char* destination = "1000") {
+        Params p;
+        p.monthsPerGroup = months;
+        p.destinationAccount = destination;
+        return p;
+    }
+
+    std::unique_ptr<NewCashBook> cash;
+};
+
+}  // namespace
+
+TEST_F(CashImport, OneByOneEachRowKeepsItsDocumentUnlessANumberIsGiven) {
+    Prepare();
+    Cash("20040305", "A1", "SALES", "100", "");
+    Cash("20040320", "A2", "GOODS", "", "40");
+    Cash("20040321", "A3", "RENT", "10", "25");  // no double-entry account: the code is used
+    Cash("20040322", "A4", "NOCAT", "5", "");    // no such category
+    EXPECT_EQ(Import(Choices(0)),
+              (std::vector<std::string>{"20040305 A1 1000 3000 100.00 cash row",
+                                        "20040320 A2 4000 1000 40.00 cash row",
+                                        "20040321 A3 RENT 1000 15.00 cash row",
+                                        "20040322 A4 1000 NOCAT 5.00 cash row"}));
+    Params numbered = Choices(0);
+    numbered.documentNumber = "99";
+    EXPECT_EQ(Import(numbered)[1], "20040320 99 4000 1000 40.00 cash row");
+}
+
+TEST_F(CashImport, GroupedRowsAreSummedOnTheLastDayOfTheirPeriod) {
+    struct Caso {
+        const char* what;
+        int months;
+        std::vector<std::pair<const char*, const char*>> rows;  // date, increase
+        std::vector<std::string> imported;
+    };
+    const Caso casi[] = {
+        {"monthly", 1, {{"20050305", "100"}, {"20050320", "20.5"}},
+         {"20050331  1000 3000 120.50 Total imported: "}},
+        {"quarterly", 3, {{"20050210", "10"}}, {"20050331  1000 3000 10.00 Total imported: "}},
+        {"by semester", 6, {{"20050210", "10"}}, {"20050630  1000 3000 10.00 Total imported: "}},
+        {"yearly", 12, {{"20050210", "10"}, {"20051115", "1"}},
+         {"20051231  1000 3000 11.00 Total imported: "}},
+        {"leap year", 1, {{"20040210", "10"}}, {"20040229  1000 3000 10.00 Total imported: "}},
+        {"two months", 1, {{"20050210", "10"}, {"20050310", "3"}},
+         {"20050228  1000 3000 10.00 Total imported: ", "20050331  1000 3000 3.00 Total imported: "}},
+    };
+    for (const Caso& c : casi) {
+        Prepare();
+        for (const auto& [date, increase] : c.rows) Cash(date, "A1", "SALES", increase, "");
+        EXPECT_EQ(Import(Choices(c.months)), c.imported) << c.what;
+    }
+}
+
+TEST_F(CashImport, CategoriesOfOneAccountGroupTogetherUnlessKeptApart) {
+    Prepare();
+    Cash("20050305", "A1", "GOODS", "", "30");
+    Cash("20050306", "A2", "TOOLS", "", "12");
+    Cash("20050307", "A3", "GOODS", "10", "");
+    Cash("20050308", "A4", "SALES", "7", "", "P1");  // without cost centres P1 groups nothing
+    EXPECT_EQ(Import(Choices(1)), (std::vector<std::string>{"20050331  4000 1000 32.00 Total imported: ",
+                                                            "20050331  1000 3000 7.00 Total imported: "}));
+    Params apart = Choices(1);
+    apart.onePerCategory = 1;
+    apart.documentNumber = "5";
+    EXPECT_EQ(Import(apart),
+              (std::vector<std::string>{"20050331 5 4000 1000 20.00 Total imported: GOODS Goods bought",
+                                        "20050331 5 4000 1000 12.00 Total imported: TOOLS Tools bought",
+                                        "20050331 5 1000 3000 7.00 Total imported: SALES Shop sales"}));
+}
+
+TEST_F(CashImport, ThePeriodLimitsTheRowsAndCostCentresComeOnlyWhenAsked) {
+    Prepare();
+    Cash("", "A0", "SALES", "1", "");
+    Cash("20050301", "A1", "SALES", "2", "", ".P1");
+    Cash("20050315", "A2", "SALES", "3", "", ".P1");
+    Cash("20050401", "A3", "SALES", "4", "", ".P2");
+    Params p = Choices(0);
+    p.startDate = "20050301";
+    p.endDate = "20050315";
+    EXPECT_EQ(Import(p), (std::vector<std::string>{"20050301 A1 1000 3000 2.00 cash row",
+                                                   "20050315 A2 1000 3000 3.00 cash row"}));
+    KDTabDati& t = ledger->Transactions();
+    EXPECT_EQ(Ledger::Cell(t, t.RowCount() - 1, 20), "");
+    Params all = Choices(1);
+    all.costCentres = 1;
+    EXPECT_EQ(Import(all), (std::vector<std::string>{"  1000 3000 1.00 Total imported: ",
+                                                     "20050331  1000 3000 5.00 Total imported: ",
+                                                     "20050430  1000 3000 4.00 Total imported: "}));
+    EXPECT_EQ(Ledger::Cell(t, t.RowCount() - 2, 20), ".P1");
+}
+
+TEST_F(CashImport, TheDialogProposesTheStoredChoicesFirstAndTheImportIsOneUndoStep) {
+    Prepare();
+    Cash("20040305", "A1", "SALES", "100", "");
+    Cash("20040320", "A2", "GOODS", "", "40");
+    const std::string path = dir.File("books.ac2");
+    ASSERT_TRUE(ledger->doc.SaveToFile(path.c_str()));
+    ledger->doc.GetUndoHistory()->Clear();
+    Params stored = Choices(3, "1000");
+    stored.documentNumber = "44";
+    stored.startDate = "20040301";
+    const CStringA key2 = CStringA("FILENAME_") + CStringA(path.c_str());
+    stored.LoadSave(true, ledger->doc.GetBasicTable()->GetRows(), "IMPORTACONTA_MOV", key2);
+    const int before = ledger->Transactions().RowCount();
+
+    std::vector<std::string> numbers, starts, ends;
+    ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+        numbers = d.GetControl(DlgCD_RiprendiCassa::kDocumentNumber)->Items();
+        starts = d.GetControl(DlgCD_RiprendiCassa::kStartDate)->Items();
+        ends = d.GetControl(DlgCD_RiprendiCassa::kEndDate)->Items();
+        EXPECT_EQ(d.GetDlgItemText(DlgCD_RiprendiCassa::kDocumentNumber), "44");
+        EXPECT_EQ(d.IsDlgButtonChecked(DlgCD_RiprendiCassa::kQuarterly), 1);
+        d.GetControl(DlgCD_RiprendiCassa::kAllTransactions)->UserClick();
+        EXPECT_FALSE(d.GetControl(DlgCD_RiprendiCassa::kOnePerCategory)->IsWindowEnabled());
+        d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+        d.GetControl(DlgCD_RiprendiCassa::kDocumentNumber)->UserSetText("  ");
+        d.GetControl(DlgCD_RiprendiCassa::kEndDate)->UserSetText("");
+        d.Press(pl::IDOK);
+    });
+    CD_ImportaMovCassa importer(ledger->kind, cash->kind);
+    EXPECT_TRUE(importer.Run());
+
+    EXPECT_EQ(numbers, (std::vector<std::string>{"44", "13"}));  // after 7 and 12
+    EXPECT_EQ(starts, (std::vector<std::string>{"01.03.2004", "05.03.2004"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{" ", "20.03.2004"}));
+    EXPECT_EQ(Added(before), (std::vector<std::string>{"20040305 A1 1000 3000 100.00 cash row",
+                                                       "20040320 A2 4000 1000 40.00 cash row"}));
+    EXPECT_EQ(cash->doc.FindDataUnit(CD_ImportaMovCassa::kIdWorkTable), nullptr);
+    Params saved;
+    saved.LoadSave(false, ledger->doc.GetBasicTable()->GetRows(), "IMPORTACONTA_MOV", key2);
+    EXPECT_EQ(saved.monthsPerGroup, 0);
+    EXPECT_EQ(saved.documentNumber, CStringA());
+    EXPECT_EQ(saved.startDate, CStringA("20040301"));
+    EXPECT_TRUE(ledger->doc.IsModified());
+
+    StoriaUndo& history = *ledger->doc.GetUndoHistory();
+    ASSERT_EQ(history.CountUndo(), 1);
+    EXPECT_EQ(history.GetUndoOp()->GetName(), 5229);
+    ASSERT_TRUE(history.Undo(&ledger->Transactions()));
+    EXPECT_EQ(ledger->Transactions().RowCount(), before);
+}
+
+TEST_F(CashImport, AnInvalidDateKeepsTheDialogOpenAndCancelImportsNothing) {
+    Prepare();
+    Cash("20050305", "A1", "SALES", "100", "");
+    const int before = ledger->Transactions().RowCount();
+    ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+        d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("31.02.2005");
+        ui.host.AnswerMessageBox(pl::IDOK);
+        d.Press(pl::IDOK);
+        EXPECT_FALSE(d.HasEnded());
+        d.Press(pl::IDCANCEL);
+    });
+    CD_ImportaMovCassa importer(ledger->kind, cash->kind);
+    EXPECT_FALSE(importer.Run());
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Invalid date ");
+    EXPECT_EQ(ledger->Transactions().RowCount(), before);
+    CStringA months;
+    EXPECT_FALSE(ledger->doc.GetBasicValue(months, "IMPORTACONTA_MOV", "FILENAME_", "NrMesi"));
+    EXPECT_EQ(cash->doc.FindDataUnit(CD_ImportaMovCassa::kIdWorkTable), nullptr);
+}
+
+TEST_F(CashImport, WithCurrenciesTheAmountIsInTheDestinationAccountsCurrency) {
+    struct Caso {
+        const char* destination;
+        std::vector<std::string> cells;  // 70, 71, 52, 72, 73
+    };
+    const Caso casi[] = {
+        {"1000", {"CHF", "90.00", "90.00", "1.0", ""}},
+        {"1010", {"USD", "90.00", "100.00", "0.9", "1"}},
+        {"1200", {"EUR", "90.00", "", "", ""}},  // no rate: left for the row checks to report
+    };
+    for (const Caso& c : casi) {
+        Prepare(130);
+        int row = -1;
+        ASSERT_TRUE(ledger->Accounts().GetRows().FindRow(11, "1200", row));
+        TipoRiga euro;
+        ledger->Accounts().GetRow(row, euro);
+        euro.SetFieldText(50, "EUR");
+        (void)ledger->Accounts().SetRow(row, euro);
+        Cash("20050305", "A1", "SALES", "90", "");
+        Import(Choices(0, c.destination));
+        KDTabDati& t = ledger->Transactions();
+        std::vector<std::string> cells;
+        for (int f : {70, 71, 52, 72, 73}) cells.push_back(Ledger::Cell(t, t.RowCount() - 1, f));
+        EXPECT_EQ(cells, c.cells) << c.destination;
+    }
+}
