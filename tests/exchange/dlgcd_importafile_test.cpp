@@ -6,6 +6,7 @@
 #include "exchange/cd_importacambi.h"
 #include "exchange/cd_importaconti.h"
 #include "exchange/cd_importamovimenti.h"
+#include "exchange/dlgcd_riprendicassa.h"
 #include "exchangefixture.h"
 #include "tables/kdtabdati.h"
 
@@ -114,6 +115,8 @@ TEST_F(ImportDialog, ACashBookIsHandedOverAndAMissingFileImportsNothing) {
     Open(100);
     const std::string cashBook = SaveDocument("cash.ac2", CartellaAppDes(130, 110, 100));
     ChooseImport(D::kTransactions, 0, cashBook);
+    // The cash-book importer asks for its choices: seeing its dialog shows the hand-over.
+    ui.host.PressInDialog(DlgCD_RiprendiCassa::kTemplateId, pl::IDCANCEL);
     EXPECT_TRUE(ImportAccountingFile(Kind()));
     EXPECT_EQ(manager->Count(), 0);
 
