@@ -4,6 +4,8 @@
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
+#include "documents/operazioneundo.h"
+#include "documents/storiaundo.h"
 #include "documents/tipofile.h"
 #include "documents/tipofileimportaeol.h"
 #include "doubleentry/contdoppiabase.h"
@@ -11,12 +13,14 @@
 #include "doubleentry/tipomovdoppia.h"
 #include "exchange/opzioniimporta.h"
 #include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
 #include "tables/listacontcampo.h"
 #include "tables/listacstring.h"
 #include "tables/tiporiga.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -24,7 +28,8 @@ namespace {
 
 const char* const kSection = "IMPORTACONTA_MOV";
 constexpr int kMsgCannotLoad = 3059;
-constexpr int kUndoImport = 5234;
+constexpr int kUndoImportTransactions = 5234;
+constexpr int kBulkRows = 2000;
 
 // What a transaction copied from another document keeps of its source.
 const int kCopiedFields[] = {mov::Date, mov::Doc,  mov::Description, 19 /*DOC_PROT*/, 24 /*DOC_ORIGINAL*/,
@@ -274,6 +279,28 @@ bool CD_ImportaMovimenti::Finish() {
     if (m_options.skipExisting != 0) RemoveExisting();
     KDTabDati* table = m_kind->GetTransactionsTable();
     if (table == nullptr) return false;
-    m_kind->InsertRows(table, kUndoImport, false, &m_rows, table->RowCount());
+    if (m_rows.RowCount() >= kBulkRows) return InsertAndRecheck(*table);
+    m_kind->InsertRows(table, kUndoImportTransactions, false, &m_rows, table->RowCount());
+    return true;
+}
+
+// Posting row by row moves the accounts and totals once for every row; past a few thousand
+// rows one recheck of the whole book, which checks and posts every transaction in one pass,
+// ends in the same balances and findings much sooner.
+bool CD_ImportaMovimenti::InsertAndRecheck(KDTabDati& table) {
+    const int start = table.RowCount();
+    RigaList& rows = table.GetRows();
+    for (int r = 0; r < m_rows.RowCount(); ++r) rows.AddRow(*m_rows.RowAt(r));
+    KelCartella* doc = m_kind->GetCartella();
+    StoriaUndo* history = doc != nullptr ? doc->GetUndoHistory() : nullptr;
+    if (history != nullptr && history->IsEnabled()) {
+        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, static_cast<KelDataUnit*>(&table),
+                                                     start, m_rows.RowCount() - 1);
+        step->SetName(kUndoImportTransactions);
+        history->Push(std::move(step));
+    }
+    table.SetModified(true);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintRowsInserted, start, m_rows.RowCount() - 1);
+    m_kind->RecheckAccounting();
     return true;
 }

@@ -8,6 +8,7 @@
 
 class ContCampo;
 class ContDoppiaBase;
+class KDTabDati;
 class ListaContCampo;
 class TipoRiga;
 
@@ -34,6 +35,7 @@ public:
 
 private:
     void RemoveOutsidePeriod();
+    bool InsertAndRecheck(KDTabDati& table);
     CStringA Amount(const CStringA& text) const;  // the basic amount format, sign dropped
     TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from);
 

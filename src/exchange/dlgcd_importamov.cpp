@@ -56,9 +56,15 @@ void DlgCD_ImportaMov::SetupWindow() {
     SetItemText(kEndDate, ShownDate(m_options.endDate));
 }
 
+// A date left as it was shown keeps its value: only what the user typed is read as a date.
+CStringA DlgCD_ImportaMov::ReadDate(int id, const CStringA& current) const {
+    const CStringA typed = GetItemText(id);
+    return typed == ShownDate(current) ? current : EnteredDate(typed);
+}
+
 bool DlgCD_ImportaMov::ReadBack() {
-    const CStringA start = EnteredDate(GetItemText(kStartDate));
-    const CStringA end = EnteredDate(GetItemText(kEndDate));
+    const CStringA start = ReadDate(kStartDate, m_options.startDate);
+    const CStringA end = ReadDate(kEndDate, m_options.endDate);
     for (CStringA date : {start, end}) {
         if (!date.HasText() || date.IsValidDate()) continue;
         CStringA text = date;

@@ -41,6 +41,7 @@ protected:
 
 private:
     bool ReadBack();
+    CStringA ReadDate(int id, const CStringA& current) const;
     bool m_singleAccount;
     DlgCD_ImportaMov_Parametri m_options;
 };

@@ -9,6 +9,9 @@
 #include "exchangefixture.h"
 #include "tables/kdtabdati.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 using D = DlgCD_ImportaFile;
@@ -249,6 +252,48 @@ TEST_F(ImportTransactions, AnotherDocumentsRowsComeWithTheirCurrencyWhereOnlyThi
     EXPECT_EQ(Cell(0, 71), "100.00");
     EXPECT_EQ(Cell(0, 52), "111.11");  // at the table's 0.9 dollars a franc
     EXPECT_EQ(manager->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A large import is checked and posted by one recheck instead of row by row: the balances,
+// the findings on faulty rows and the one undo step must be what row-by-row posting gives.
+TEST_F(ImportTransactions, ALargeImportPostsAndChecksLikeASmallOne) {
+    for (int lines : {10, 2500}) {
+        Open(110);
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        std::string file;
+        for (int i = 0; i < lines; ++i) file += "20250110\t\t\t1000\t3000\t2.50\t\t\t\t\r\n";
+        file += "20250111\t\tBad\t1000\t9999\t1\t\t\t\t\r\n";
+        ChooseImport(D::kTransactions, 2, dir.Write("large.txt", file));
+        Confirm(M::kTemplateId);
+        // The recheck shows its findings: the first one asks whether to go on warning.
+        if (lines > 1000) ui.host.AnswerDialog(4015, 10);
+        EXPECT_TRUE(ImportAccountingFile(Kind())) << lines;
+        EXPECT_EQ(Rows(), lines + 1);
+        const KDTabDati& accounts = ledger->Accounts();
+        CStringA cash, sales;
+        accounts.GetCellText(Kind().FindAccountRow("1000"), 25, cash);
+        accounts.GetCellText(Kind().FindAccountRow("3000"), 25, sales);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.2f", 1000 + lines * 2.5 + 1);
+        EXPECT_EQ(std::string(cash.CStr()), expected) << lines;
+        std::snprintf(expected, sizeof expected, "%.2f", -lines * 2.5);
+        EXPECT_EQ(std::string(sales.CStr()), expected) << lines;
+        const std::vector<std::string> said = Said();
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& s) { return s.find("9999") != std::string::npos; }))
+            << lines;
+
+        StoriaUndo& history = *ledger->doc.GetUndoHistory();
+        EXPECT_EQ(history.GetUndoOp()->GetName(), 5234);
+        ASSERT_TRUE(history.Undo(&ledger->Transactions()));
+        EXPECT_EQ(Rows(), 0) << lines;
+        accounts.GetCellText(Kind().FindAccountRow("1000"), 25, cash);
+        EXPECT_EQ(std::string(cash.CStr()), "1000.00") << lines;
+    }
 }
 
 }  // namespace
