@@ -37,17 +37,6 @@ bool IsCurrencyTarget(const CartellaAppDes& type) {
     return type.group == kDoubleEntryGroup && (type.number == 120 || type.number == 130);
 }
 
-// Whether the new year opens the account with last year's balance.
-bool Carries(const TipoContiDoppia& account, const RiportoAnnoNuovo& options) {
-    if (account.isCostCentre1) return options.riportaAperturaCC1;
-    if (account.isCostCentre2) return options.riportaAperturaCC2;
-    if (account.isCostCentre3) return options.riportaAperturaCCTerzo;
-    const int klass = account.classNumber;
-    if (klass == 1 || klass == 2) return options.riportaAperturaBilancio;
-    if (klass == 3 || klass == 4) return options.riportaAperturaEconomico;
-    return klass >= 5 && klass <= 9 && options.riportaAperturaFB;
-}
-
 }  // namespace
 
 // ---- conversion ----
@@ -143,6 +132,16 @@ void ContDoppiaBase::ConvertFromMultiCurrency(ContDoppiaBase& converted) const {
 
 // ---- new year ----
 
+bool RiportoAnnoNuovo::Carries(const TipoContiDoppia& account) const {
+    if (account.isCostCentre1) return riportaAperturaCC1;
+    if (account.isCostCentre2) return riportaAperturaCC2;
+    if (account.isCostCentre3) return riportaAperturaCCTerzo;
+    const int klass = account.classNumber;
+    if (klass == 1 || klass == 2) return riportaAperturaBilancio;
+    if (klass == 3 || klass == 4) return riportaAperturaEconomico;
+    return klass >= 5 && klass <= 9 && riportaAperturaFB;
+}
+
 ContDoppiaBase* ContDoppiaBase::CreateNewYearDocument() {
     KelCartella* doc = GetCartella();
     KelCartella* created = doc != nullptr ? doc->CreateCopy() : nullptr;
@@ -176,7 +175,7 @@ void ContDoppiaBase::CarryBalancesIntoNewYear(const RiportoAnnoNuovo& options) {
                 row.RemoveField(f);
             if (!account.account.HasText()) return;
             row.SetFieldText(conto::Prior, balance);
-            if (!Carries(account, options)) return;
+            if (!options.Carries(account)) return;
             if (currencies)
                 row.SetFieldText(conto::CurrencyOpen, currencyBalance);
             else

@@ -29,6 +29,9 @@ struct RiportoAnnoNuovo {
     bool riportaAperturaCC1 = false;
     bool riportaAperturaCC2 = false;
     bool riportaAperturaCCTerzo = false;
+
+    // Whether last year's balance opens the account.
+    bool Carries(const TipoContiDoppia& account) const;
 };
 
 class ContDoppiaBase : public ContabilitaBase, public ServiziContDoppia {

@@ -46,16 +46,6 @@ CStringA TotalToDivide(ContDoppiaBase& kind) {
     return total;
 }
 
-bool Carries(const TipoContiDoppia& account, const DlgCD_RiportaSaldi_Parametri& p) {
-    if (account.isCostCentre1) return p.riportaAperturaCC1 != 0;
-    if (account.isCostCentre2) return p.riportaAperturaCC2 != 0;
-    if (account.isCostCentre3) return p.riportaAperturaCCTerzo != 0;
-    const int klass = account.classNumber;
-    if (klass == 1 || klass == 2) return p.riportaAperturaBilancio != 0;
-    if (klass == 3 || klass == 4) return p.riportaAperturaEconomico != 0;
-    return klass >= 5 && klass <= 9 && p.riportaAperturaFB != 0;
-}
-
 // In a document with foreign currencies the amounts go into the openings in the account's
 // currency.
 void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri& p) {

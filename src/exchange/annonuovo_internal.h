@@ -5,7 +5,6 @@
 class ContDoppiaBase;
 class DlgCD_RiportaSaldi_Parametri;
 class KelCartella;
-class TipoContiDoppia;
 namespace pl {
 class TWindow;
 }
@@ -19,8 +18,6 @@ inline constexpr const char* kKeyPreviousFile = "FileAnnoPrecedente";
 // The profit or loss of the balance sheet with its sign turned, as it is to be divided;
 // empty without the totals row.
 CStringA TotalToDivide(ContDoppiaBase& kind);
-// Whether last year's balance opens the account.
-bool Carries(const TipoContiDoppia& account, const DlgCD_RiportaSaldi_Parametri& p);
 // The allocated amounts added to the openings of their accounts; accounts not found are
 // skipped.
 void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri& p);

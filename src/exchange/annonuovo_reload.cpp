@@ -105,6 +105,7 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
     KDTabDati* theirs = previous.GetAccountsTable();
     if (theirs == nullptr) return;
     const bool currencies = kind.GetBaseData().conDivise != 0;
+    const RiportoAnnoNuovo carry = p.Carry();
     MsgMgr* messages = GetMsgMgr();
     for (int r = 0; r < theirs->RowCount(); ++r) {
         StepProgress();
@@ -130,7 +131,7 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
         }
         CStringA prior = old.balance;
         (void)accounts->SetCellText(mine, conto::Prior, prior);
-        if (!Carries(old, p)) continue;
+        if (!carry.Carries(old)) continue;
         CStringA opening = currencies ? old.currencyBalance : old.balance;
         (void)accounts->SetCellText(mine, currencies ? conto::CurrencyOpen : conto::Opening, opening);
     }

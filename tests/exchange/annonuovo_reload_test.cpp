@@ -19,19 +19,17 @@ class Reload : public YearEnd {
 protected:
     // Last year's file of the variant; the change is made before it is rechecked and saved.
     std::string WritePrevious(int number, std::function<void(Ledger&)> change = {}) {
-        previous = MakeYear(number, previousWindow);
-        EXPECT_NE(previous->kind, nullptr);
-        if (change) change(*previous);
-        previous->kind->RecheckAccounting();
+        Open(number);
+        if (change) change(*ledger);
+        Kind().RecheckAccounting();
         msgMgr->SetShowDialogs(false);
         const std::string path = dir.File("books2004.ac2");
-        EXPECT_TRUE(previous->doc.SaveToFile(path.c_str()));
-        Drop(previous, previousWindow);
+        EXPECT_TRUE(ledger->doc.SaveToFile(path.c_str()));
         return path;
     }
     // This year's accounting of the variant, its openings and prior balances not yet set.
     void OpenThisYear(int number, const std::string& storedPrevious) {
-        Open(number);
+        Open(number);  // the previous year's document goes, and with it its hold on the file
         if (!storedPrevious.empty())
             ledger->doc.SetBasicValue(storedPrevious.c_str(), "CONTADATIBASE", "VARIA", "FileAnnoPrecedente");
         KDTabDati& accounts = ledger->Accounts();
@@ -95,7 +93,7 @@ TEST_F(Reload, OpeningsAndPriorBalancesComeFromLastYearByTheCarriedClasses) {
     }
     // The account with no balance is not even looked for.
     EXPECT_EQ(Said(), std::vector<std::string>{"\"1300\" Account not found"});
-    EXPECT_EQ(manager.Count(), 0);  // opened for the reload, closed after it
+    EXPECT_EQ(manager->Count(), 0);  // opened for the reload, closed after it
     EXPECT_EQ(Stored(), GetFullPath(CStringA(path.c_str())).CStr());
 }
 
@@ -163,11 +161,11 @@ TEST_F(Reload, AWrongFileOrACancelChangesNothingAndClosesWhatItOpened) {
     for (const Caso& c : casi) {
         std::string path;
         if (c.rateFile) {
-            KelCartella* rates = manager.NewDocument(CartellaAppDes(100, 200, 100));
+            KelCartella* rates = manager->NewDocument(CartellaAppDes(100, 200, 100));
             ASSERT_NE(rates, nullptr);
             path = dir.File("rates.ac2");
             ASSERT_TRUE(rates->SaveToFile(path.c_str()));
-            manager.Close(rates);
+            manager->Close(rates);
         } else {
             path = WritePrevious(110);
         }
@@ -180,7 +178,7 @@ TEST_F(Reload, AWrongFileOrACancelChangesNothingAndClosesWhatItOpened) {
         EXPECT_EQ(Said(), c.said) << c.what;
         EXPECT_EQ(Ledger::Dump(ledger->Accounts()), before) << c.what;
         EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), 0) << c.what;
-        EXPECT_EQ(manager.Count(), 0) << c.what;
+        EXPECT_EQ(manager->Count(), 0) << c.what;
         EXPECT_EQ(Stored(), path) << c.what;
     }
 }
@@ -188,14 +186,14 @@ TEST_F(Reload, AWrongFileOrACancelChangesNothingAndClosesWhatItOpened) {
 TEST_F(Reload, AFileTheUserHadOpenStaysOpenAndAnEmptyStoredNameStaysEmpty) {
     const std::string path = WritePrevious(110);
     OpenThisYear(110, "");
-    KelCartella* open = manager.OpenFile(path.c_str(), nullptr, true);
+    KelCartella* open = manager->OpenFile(path.c_str(), nullptr, true);
     ASSERT_NE(open, nullptr);
     ui.host.AnswerFileDialog(pl::IDOK, path);
     ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
     ReloadBalances(Kind());
     EXPECT_EQ(ui.host.FileDialogs().at(0).fileName, "");
-    ASSERT_EQ(manager.Count(), 1);
-    EXPECT_EQ(manager.GetAt(0), open);
+    ASSERT_EQ(manager->Count(), 1);
+    EXPECT_EQ(manager->GetAt(0), open);
     EXPECT_EQ(Account(ledger->Accounts(), "1000", 24), "1272.00");
     CStringA stored;
     EXPECT_TRUE(ledger->doc.GetBasicValue(stored, "CONTADATIBASE", "VARIA", "FileAnnoPrecedente"));

@@ -5,7 +5,6 @@
 
 #include "base/filepath.h"
 #include "exchange/dlgcd_riportasaldi.h"
-#include "exchange/scambiocontdoppia.h"
 #include "platform/dialog.h"
 #include "tables/colonnalist.h"
 #include "tables/tipovistelist.h"
@@ -36,10 +35,10 @@ class NewYear : public YearEnd {
 protected:
     // Runs the command; the new document, or null when none was made.
     ContDoppiaBase* Run() {
-        const int before = manager.Count();
+        const int before = manager->Count();
         CreateNewYear(Kind());
-        if (manager.Count() == before) return nullptr;
-        return dynamic_cast<ContDoppiaBase*>(manager.GetAt(0)->GetAction());
+        if (manager->Count() == before) return nullptr;
+        return dynamic_cast<ContDoppiaBase*>(manager->GetAt(0)->GetAction());
     }
     // The closing year saved, so that it has a path.
     std::string Save() {
@@ -136,7 +135,7 @@ TEST_F(NewYear, TheNewDocumentTakesTheTablesAndOpensTheBalanceSheetOfTheYear) {
         EXPECT_FALSE(path2.HasText());
         // The closing year keeps its transactions.
         EXPECT_EQ(ledger->Transactions().RowCount(), 3) << number;
-        manager.DeleteAll();
+        manager->DeleteAll();
         host.Forget();
     }
 }
@@ -169,7 +168,7 @@ TEST_F(NewYear, TheProfitGoesToTheTypedAccountsUnlessProfitAndLossIsCarried) {
         EXPECT_EQ(Account(accounts, "2000", opening), c.creditors) << c.number;
         EXPECT_EQ(Account(accounts, "3000", opening), c.profitLoss ? "-500.00" : "") << c.number;
         EXPECT_EQ(Said(), c.said) << c.number;
-        manager.DeleteAll();
+        manager->DeleteAll();
         host.Forget();
     }
 }
@@ -208,7 +207,7 @@ TEST_F(NewYear, CancellingTheBasicDataKeepsTheNewDocumentAndBothKeepTheChoices) 
     ui.host.PressInDialog(9000, pl::IDCANCEL);
     ContDoppiaBase* next = Run();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(manager.Count(), 1);
+    EXPECT_EQ(manager->Count(), 1);
     EXPECT_EQ(Account(*next->GetAccountsTable(), "2800", 24), "-1722.00");
     DlgCD_RiportaSaldi_Parametri closing, receiving;
     ASSERT_TRUE(closing.LoadSave(false, ledger->doc.GetBasicTable()->GetRows(), "CONTA", "RIPORTASALDI"));
@@ -223,7 +222,6 @@ TEST_F(NewYear, CancellingTheBasicDataKeepsTheNewDocumentAndBothKeepTheChoices) 
 }
 
 TEST_F(NewYear, TheKindsCommandsReachTheYearEnd) {
-    ScopedInstall<ServiziScambioContDoppia> exchange{std::make_unique<ScambioContDoppia>()};
     Open(110);
     for (int command : {5015, 9024}) {
         KindCommand found{command, {}};
@@ -236,5 +234,5 @@ TEST_F(NewYear, TheKindsCommandsReachTheYearEnd) {
     }
     EXPECT_EQ(ui.host.Dialogs().size(), 1u);
     EXPECT_EQ(ui.host.FileDialogs().size(), 1u);
-    EXPECT_EQ(manager.Count(), 0);
+    EXPECT_EQ(manager->Count(), 0);
 }

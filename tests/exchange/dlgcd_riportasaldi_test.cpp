@@ -107,7 +107,7 @@ TEST_F(CarryDialog, TheFirstAmountFollowsTheTotalUnlessTheUserChangedIt) {
             d.Press(pl::IDOK);
         });
         EXPECT_EQ(shown, c.shown) << c.amount << " " << c.total;
-        EXPECT_EQ(total, std::string(c.total).empty() ? "" : "-1'272.50") << c.total;
+        EXPECT_EQ(total, std::string(c.total).empty() ? "" : "-1,272.50") << c.total;
         EXPECT_EQ(p.amount[0], CStringA(c.shown)) << c.amount << " " << c.total;
     }
 }
