@@ -9,6 +9,8 @@
 #include "base/dlginputbox.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
+#include "exchange/dlgcd_riportasaldi.h"
+#include "exchange/dlgcd_riprendicassa.h"
 #include "reports/dlgcd_prospetto.h"
 #include "tables/colonnalist.h"
 #include "tables/rigalist.h"
@@ -149,4 +151,58 @@ TEST(DialogsOnQt, TheLabelDialogsAreDrawnWithTheirLists) {
         EXPECT_GT(s.ink, 100) << s.name << " is blank";
     }
     EXPECT_EQ(shown[2].listRows, 2);  // "NAME<return>" and "TOWN"
+}
+
+// The year-end dialogs on native controls: each drawn, the carry dialog's allocation closed
+// when profit and loss is carried, the cash import's proposals in its combo boxes.
+TEST(DialogsOnQt, TheYearEndDialogsAreDrawnWithTheirChoices) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    KindRegistry kinds;
+    RegisterDoubleEntryKinds(kinds);
+    KelCartella doc;
+    doc.CreateBasicTable();
+    CartellaAppDes type(100, 100, 100);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(kinds.CreateDocumentKind(&doc, type));
+    ASSERT_NE(kind, nullptr);
+    ASSERT_TRUE(kind->CreateTables());
+    DlgCD_RiportaSaldi carry(nullptr, kind);
+    carry.GetParameters().riportaAperturaEconomico = 1;
+    carry.SetTotalToDivide("-272.00");
+    DlgCD_RiprendiCassa cash(nullptr);
+    cash.GetParameters().nextDocumentNumber = "13";
+    cash.GetParameters().monthsPerGroup = 3;
+    struct Shown {
+        pl::TDialog* dialog;
+        const char* name;
+        int ink = 0;
+        bool allocationOpen = true;
+        int numbers = 0;
+    };
+    Shown shown[] = {{&carry, "carry"}, {&cash, "cash"}};
+    for (Shown& s : shown) {
+        QTimer::singleShot(0, [&] {
+            QWidget* window = pl::qt::QtWinHost::WidgetOf(*s.dialog);
+            if (window == nullptr) return;
+            const QImage image = window->grab().toImage();
+            if (const char* keep = std::getenv("KEL_SHOT")) image.save(QString(keep) + s.name + ".png");
+            const QRgb corner = image.pixel(0, 0);
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    s.ink += image.pixel(x, y) != corner ? 1 : 0;
+            if (s.dialog == &carry) {
+                if (QWidget* amount = pl::qt::QtWinHost::WidgetOf(*carry.GetControl(DlgCD_RiportaSaldi::kAmount0)))
+                    s.allocationOpen = amount->isEnabled();
+            } else if (auto* combo = qobject_cast<QComboBox*>(pl::qt::QtWinHost::WidgetOf(
+                           *cash.GetControl(DlgCD_RiprendiCassa::kDocumentNumber)))) {
+                s.numbers = combo->count();
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &press);
+        });
+        EXPECT_EQ(s.dialog->Execute(), pl::IDCANCEL) << s.name;
+        EXPECT_GT(s.ink, 100) << s.name << " is blank";
+    }
+    EXPECT_FALSE(shown[0].allocationOpen);
+    EXPECT_EQ(shown[1].numbers, 2);  // the stored number (a blank) and the next free one
 }
