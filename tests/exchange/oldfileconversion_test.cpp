@@ -2,6 +2,7 @@
 // documents of their kind, modified, with the old path, saved in the current format on Yes.
 #include "exchange/oldfileconversion.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/kindregistry.h"
 #include "accounting/storicocambi.h"
 #include "addressbook/kelrubrica.h"
@@ -26,6 +27,7 @@
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
 #include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
 #include <gtest/gtest.h>
@@ -396,4 +398,92 @@ TEST_F(OldFiles, TheRightPasswordInAnyCaseImportsIntoADocumentWithoutOne) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(S(doc->GetBasicData().PW), "");
     EXPECT_EQ(Value(doc, "CARTELLA", "DATIBASECARTELLA", "PW"), "");
+}
+
+TEST_F(OldFiles, AVersion300MultiCurrencyBookGetsIsoCodesAndTheRatesTheOtherWayRound) {
+    const std::string bytes = oldfile::Document300(
+        100, 120, {{20, "2"}}, {{{10, "19990101"}, {11, "19991231"}, {30, "DM"}}},
+        {TableOf(100, {{"Account", 11}},
+                 {{{}, {{11, "1000"}, {50, "DM"}}},
+                  {{}, {{11, "2000"}, {50, "LIT"}}},
+                  {{}, {{11, "3000"}, {50, "lit"}}}}),
+         TableOf(103, {{"Date", 10}},
+                 {{{}, {{10, "19990105"}, {50, "1000"}, {51, "2000"}, {70, "LIT"}}}}),
+         TableOf(105, {{"Currency", 10}},
+                 {{{}, {{10, "LIT"}, {13, "100"}, {14, "1.2"}, {19, "19990101"}}},
+                  {{}, {{10, "US$"}, {14, "1.5"}}},
+                  {{}, {{10, "lit"}, {14, "1"}}}})});
+    ConfirmSettings();
+    ui.host.AnswerMessageBox(pl::IDYES);  // the ISO codes
+    KelCartella* doc = Open(bytes);
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(S(kind->GetDatiBase().DivisaBase), "DEM");
+    KDTabDati* accounts = doc->FindTable(100);
+    EXPECT_EQ(Cell(accounts, FindRow(accounts, 11, "2000"), 50), "ITL");
+    EXPECT_EQ(Cell(accounts, FindRow(accounts, 11, "3000"), 50), "lit");  // only the exact symbol
+    KDTabDati* rates = doc->FindTable(105);
+    const int lit = FindRow(rates, 10, "ITL");
+    ASSERT_GE(lit, 0);
+    EXPECT_EQ(Cell(rates, lit, 13), "-100");
+    EXPECT_EQ(Cell(rates, lit, 19), "");  // the date goes with the old quotation
+    const int usd = FindRow(rates, 10, "USD");
+    ASSERT_GE(usd, 0);
+    EXPECT_EQ(Cell(rates, usd, 13), "-1");
+    KDTabDati* tr = doc->FindTable(103);
+    const int row = FindRow(tr, 10, "19990105");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Cell(tr, row, 70), "ITL");
+    EXPECT_EQ(Cell(tr, row, 73), "-100");  // the multiplier of the currency's rate
+}
+
+TEST_F(OldFiles, AnsweringNoKeepsTheOldCurrencySymbols) {
+    const std::string bytes =
+        oldfile::Document300(100, 120, {{20, "2"}}, {{{30, "DM"}}},
+                             {TableOf(100, {{"Account", 11}}, {{{}, {{11, "1000"}, {50, "LIT"}}}}),
+                              TableOf(103, {{"Date", 10}}, {}),
+                              TableOf(105, {{"Currency", 10}}, {{{}, {{10, "LIT"}, {14, "1"}}}})});
+    ConfirmSettings();
+    ui.host.AnswerMessageBox(pl::IDNO);
+    KelCartella* doc = Open(bytes);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(S(dynamic_cast<ContDoppiaBase*>(doc->GetAction())->GetDatiBase().DivisaBase), "DM");
+    EXPECT_EQ(Cell(doc->FindTable(100), FindRow(doc->FindTable(100), 11, "1000"), 50), "LIT");
+}
+
+TEST_F(OldFiles, TheOldLockColumnsGiveWayToTodaysAndTheirValuesGo) {
+    std::unique_ptr<KelCartella> old = mgr.CreateDocument(CartellaAppDes(100, 110, 100));
+    ASSERT_NE(old, nullptr);
+    auto table = std::make_unique<KDTabDati>(old.get(), 103);
+    ColonnaList view;
+    view.SetViewId(1);
+    for (int field : {10, 13, 48})
+        view.InsertColumnAt(TipoColonna("Old", field, TipoDefCampo(), 50), -1);
+    table->GetViews().StoreView(view);
+    TipoRiga row;
+    for (int field : {10, 13, 14, 48, 49}) row.SetFieldText(field, "v");
+    table->GetRows().AddRow(row);
+    KDTabDati* transactions = table.get();
+    old->AddDataUnit(std::move(table));
+
+    ASSERT_TRUE(UpgradeVersion3LockColumns(old.get()));
+    const ColonnaList lock =
+        AddLockColumns(old->GetBasicData().LangID_current, old->GetBasicData().DecimaliImporto);
+    const ColonnaList& active = transactions->GetViews().GetActiveColumns();
+    for (int field : {13, 48}) {
+        TipoColonna mine, theirs;
+        ASSERT_TRUE(active.GetColumn(field, mine)) << field;
+        ASSERT_TRUE(lock.GetColumn(field, theirs)) << field;
+        EXPECT_EQ(S(mine.GetName()), S(theirs.GetName())) << field;
+    }
+    TipoColonna plain;
+    ASSERT_TRUE(active.GetColumn(10, plain));
+    EXPECT_EQ(S(plain.GetName()), "OLD");
+    EXPECT_EQ(Cell(transactions, 0, 10), "v");
+    for (int field : {13, 14, 48, 49}) EXPECT_EQ(Cell(transactions, 0, field), "") << field;
+
+    // A kind with transactions but without their table cannot be upgraded.
+    old->DeleteDataUnits(103);
+    EXPECT_FALSE(UpgradeVersion3LockColumns(old.get()));
 }
