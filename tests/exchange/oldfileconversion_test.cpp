@@ -275,6 +275,21 @@ TEST_F(OldFiles, AVersion2DoubleEntryGetsItsVatCodesFromGroupAndRate) {
         EXPECT_EQ(Cell(codes, row, 17), c.account) << c.code;
         EXPECT_EQ(Cell(codes, row, 18), "1") << c.code;  // application-data field 12 not above 0
     }
+
+    ui.host.AnswerMessageBox(pl::IDYES);  // the old file is replaced by the current format
+    doc->Save();
+    EXPECT_FALSE(doc->IsModified());
+    const std::string saved = ReadFileBytes(path);
+    const int transactions = tr->GetRows().RowCount();
+    const int codeRows = codes->GetRows().RowCount();
+    mgr.DeleteAll();
+    KelCartella* again = Open(saved);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsConverted());
+    EXPECT_FALSE(again->IsModified());
+    EXPECT_EQ(again->FindTable(103)->GetRows().RowCount(), transactions);
+    EXPECT_EQ(again->FindTable(110)->GetRows().RowCount(), codeRows);
+    EXPECT_EQ(Cell(again->FindTable(103), a, 26), "IVA-7.6");
 }
 
 TEST_F(OldFiles, AVersion2AddressBookGetsItsOldColumnsAsUserColumnsWithTheirData) {
