@@ -106,12 +106,11 @@ bool CD_ImportaCambi::Run() {
 }
 
 bool CD_ImportaCambi::EditOptions() {
-    KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr;
-    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
-    if (window == nullptr) return false;
+    pl::TWindow* parent = MainWindowOf(m_kind);
+    if (parent == nullptr) return false;
     ListaContCampo dates;
     ListRateDates(&m_rates, &dates);
-    DlgCD_ImportaCambi dialog(window->GetWindow(), m_options, dates);
+    DlgCD_ImportaCambi dialog(parent, m_options, dates);
     if (dialog.Execute() != pl::IDOK) return false;
     m_options = dialog.GetOptions();
     SaveOptions(m_kind, m_options, kSection, m_path);

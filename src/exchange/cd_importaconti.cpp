@@ -19,7 +19,6 @@
 namespace {
 
 const char* const kSection = "IMPORTACONTA_CONTI";
-constexpr int kMsgCannotLoad = 3059;
 constexpr int kUndoImportAccounts = 5235;
 
 // What an account copied from another document keeps of its source, besides its opening.
@@ -88,18 +87,8 @@ CD_ImportaConti::CD_ImportaConti(ContDoppiaBase* kind, CStringA path) : m_kind(k
 }
 
 bool CD_ImportaConti::ImportTextFile() {
-    TipoFile file(m_path);
-    if (!file.Open(0, nullptr)) {
-        if (MsgMgr* messages = GetMsgMgr()) {
-            messages->SetShowDialogs(true);
-            messages->ShowMessage(kMsgCannotLoad);
-        }
-        return false;
-    }
     TipoFileImportaEOL reader;
-    const bool loaded = reader.Load(file);
-    (void)file.Close();
-    if (!loaded) return false;
+    if (!LoadTextFile(m_path, reader)) return false;
     MapAccountRecords(reader.Records());
     if (!EditOptions()) return false;
     return Merge();
@@ -172,10 +161,9 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
 }
 
 bool CD_ImportaConti::EditOptions() {
-    KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr;
-    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
-    if (window == nullptr) return false;
-    DlgCD_ImportaConti dialog(window->GetWindow(), m_options);
+    pl::TWindow* parent = MainWindowOf(m_kind);
+    if (parent == nullptr) return false;
+    DlgCD_ImportaConti dialog(parent, m_options);
     if (dialog.Execute() != pl::IDOK) return false;
     m_options = dialog.GetOptions();
     SaveOptions(m_kind, m_options, kSection, m_path);

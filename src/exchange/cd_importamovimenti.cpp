@@ -27,7 +27,6 @@
 namespace {
 
 const char* const kSection = "IMPORTACONTA_MOV";
-constexpr int kMsgCannotLoad = 3059;
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kBulkRows = 2000;
 
@@ -73,18 +72,8 @@ CD_ImportaMovimenti::CD_ImportaMovimenti(ContDoppiaBase* kind, CStringA path)
 }
 
 bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
-    TipoFile file(m_path);
-    if (!file.Open(0, nullptr)) {
-        if (MsgMgr* messages = GetMsgMgr()) {
-            messages->SetShowDialogs(true);
-            messages->ShowMessage(kMsgCannotLoad);
-        }
-        return false;
-    }
     TipoFileImportaEOL reader;
-    const bool loaded = reader.Load(file);
-    (void)file.Close();
-    if (!loaded) return false;
+    if (!LoadTextFile(m_path, reader)) return false;
     // A line with nothing on it (the end of a file after its last line break, or a blank
     // line) is no transaction; a line of TABs alone still is one.
     records.RemoveAll();
@@ -232,24 +221,38 @@ bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
 }
 
 bool CD_ImportaMovimenti::EditOptions() {
-    KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr;
-    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
-    if (window == nullptr) return false;
-    DlgCD_ImportaMov dialog(window->GetWindow(), m_options, m_singleAccount);
+    pl::TWindow* parent = MainWindowOf(m_kind);
+    if (parent == nullptr) return false;
+    DlgCD_ImportaMov dialog(parent, m_options, m_singleAccount);
     if (dialog.Execute() != pl::IDOK) return false;
     m_options = dialog.GetOptions();
     SaveOptions(m_kind, m_options, kSection, m_path);
     return true;
 }
 
+namespace {
+
+// The rows the test keeps; the list is rebuilt only when one of them goes, so a large import
+// that keeps every row is not copied.
+template <class Drops>
+void KeepRows(RigaList& rows, Drops drops) {
+    int first = -1;
+    for (int r = 0; r < rows.RowCount() && first < 0; ++r)
+        if (drops(*rows.RowAt(r))) first = r;
+    if (first < 0) return;
+    RigaList kept;
+    for (int r = 0; r < rows.RowCount(); ++r)
+        if (r != first && (r < first || !drops(*rows.RowAt(r)))) kept.AddRow(*rows.RowAt(r));
+    rows.Assign(kept);
+}
+
+}  // namespace
+
 void CD_ImportaMovimenti::RemoveOutsidePeriod() {
     if (!m_options.startDate.HasText() && !m_options.endDate.HasText()) return;
-    RigaList kept;
-    for (int r = 0; r < m_rows.RowCount(); ++r) {
-        const TipoRiga& row = *m_rows.RowAt(r);
-        if (!OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) kept.AddRow(row);
-    }
-    m_rows.Assign(kept);
+    KeepRows(m_rows, [this](const TipoRiga& row) {
+        return OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate);
+    });
 }
 
 // The table's (date, amount) pairs are gathered once: a row of the import is left out when
@@ -263,15 +266,11 @@ void CD_ImportaMovimenti::RemoveExisting() {
         const TipoRiga& row = *rows.RowAt(r);
         existing.insert(PairKey(row.FieldText(mov::Date), row.FieldText(mov::Amount)));
     }
-    RigaList kept;
-    for (int r = 0; r < m_rows.RowCount(); ++r) {
-        const TipoRiga& row = *m_rows.RowAt(r);
+    KeepRows(m_rows, [&existing](const TipoRiga& row) {
         const CStringA date = row.FieldText(mov::Date);
         const CStringA amount = row.FieldText(mov::Amount);
-        const bool exists = (date.HasText() || amount.HasText()) && existing.count(PairKey(date, amount)) != 0;
-        if (!exists) kept.AddRow(row);
-    }
-    m_rows.Assign(kept);
+        return (date.HasText() || amount.HasText()) && existing.count(PairKey(date, amount)) != 0;
+    });
 }
 
 bool CD_ImportaMovimenti::Finish() {

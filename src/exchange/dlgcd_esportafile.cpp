@@ -3,6 +3,7 @@
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "exchange/esportaconta.h"
+#include "exchange/opzioniimporta.h"
 #include "base/loadresstring.h"
 #include "tables/kelwinmgr.h"
 
@@ -60,10 +61,9 @@ void DlgCD_EsportaFile::TypeChanged() {
 }
 
 bool ExportAccountingFile(ContDoppiaBase& kind) {
-    KelCartella* doc = kind.GetCartella();
-    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
-    if (window == nullptr) return false;
-    DlgCD_EsportaFile dialog(window->GetWindow(), &kind);
+    pl::TWindow* parent = MainWindowOf(&kind);
+    if (parent == nullptr) return false;
+    DlgCD_EsportaFile dialog(parent, &kind);
     if (dialog.Execute() != pl::IDOK) return false;
     switch (dialog.GetType()) {
     case DlgCD_EsportaFile::kTypeHtml: return kind.ArchiveAsHtml();

@@ -12,6 +12,7 @@
 #include "exchange/cd_importaconti.h"
 #include "exchange/cd_importamovcassa.h"
 #include "exchange/cd_importamovimenti.h"
+#include "exchange/opzioniimporta.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/listacontcampo.h"
@@ -138,10 +139,9 @@ void DlgCD_ImportaFile::BuildTypes(int mode, ListaContCampo& types) const {
 }
 
 bool ImportAccountingFile(ContDoppiaBase& kind) {
-    KelCartella* doc = kind.GetCartella();
-    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
-    if (window == nullptr) return false;
-    DlgCD_ImportaFile dialog(window->GetWindow(), &kind);
+    pl::TWindow* parent = MainWindowOf(&kind);
+    if (parent == nullptr) return false;
+    DlgCD_ImportaFile dialog(parent, &kind);
     if (dialog.Execute() != pl::IDOK) return false;
     const CStringA path = dialog.GetPath();
     switch (dialog.GetType()) {

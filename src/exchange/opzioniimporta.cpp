@@ -1,10 +1,18 @@
 #include "exchange/opzioniimporta.h"
 
+#include "base/msgmgr.h"
 #include "documents/kelcartella.h"
+#include "documents/tipofile.h"
+#include "documents/tipofileimportaeol.h"
 #include "doubleentry/contdoppiabase.h"
 #include "tables/kdtabdati.h"
+#include "tables/kelwinmgr.h"
 #include "tables/parametridlg.h"
 #include "tables/rigalist.h"
+
+namespace {
+constexpr int kMsgCannotLoad = 3059;
+}
 
 RigaList* ParameterRowsOf(ContDoppiaBase* kind) {
     KelCartella* doc = kind != nullptr ? kind->GetCartella() : nullptr;
@@ -45,4 +53,23 @@ CStringA ImportedCode(CStringA text) {
     text.Trim(' ');
     text.MakeUpper();
     return text;
+}
+
+bool LoadTextFile(const CStringA& path, TipoFileImportaEOL& reader) {
+    TipoFile file(path);
+    if (!file.Open(0, nullptr)) {
+        if (MsgMgr* messages = GetMsgMgr()) {
+            messages->SetShowDialogs(true);
+            messages->ShowMessage(kMsgCannotLoad);
+        }
+        return false;
+    }
+    const bool loaded = reader.Load(file);
+    return file.Close() && loaded;
+}
+
+pl::TWindow* MainWindowOf(ContDoppiaBase* kind) {
+    KelCartella* doc = kind != nullptr ? kind->GetCartella() : nullptr;
+    KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
+    return window != nullptr ? window->GetWindow() : nullptr;
 }

@@ -8,6 +8,10 @@
 class ContDoppiaBase;
 class ParametriDlg;
 class RigaList;
+class TipoFileImportaEOL;
+namespace pl {
+class TWindow;
+}
 
 RigaList* ParameterRowsOf(ContDoppiaBase* kind);
 CStringA FileNameKey(const CStringA& path);  // "FILENAME_" and the path
@@ -17,6 +21,13 @@ bool SaveOptions(ContDoppiaBase* kind, ParametriDlg& options, const char* sectio
 // One flag of an option record: stored as "1" or the empty text.
 void LoadSaveFlag(bool save, RigaList& rows, const CStringA& key1, const CStringA& key2,
                   const char* key3, u8& flag);
+
+// The whole text file read by the delimited reader; false after message 3059 when the file
+// cannot be opened, or when it could not be read.
+bool LoadTextFile(const CStringA& path, TipoFileImportaEOL& reader);
+
+// The main window of the kind's document; null when there is none (nothing is asked then).
+pl::TWindow* MainWindowOf(ContDoppiaBase* kind);
 
 // A number as an import reads it: "." as decimal point, up to the first character that cannot
 // belong to it; empty is 0.
