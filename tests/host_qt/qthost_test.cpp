@@ -15,9 +15,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -206,6 +209,48 @@ TEST_F(QtHostTest, ADialogRunsOnNativeControlsPlacedInDialogUnits) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(dlg.GetDlgItemText(101), "Rossi");
     EXPECT_EQ(dlg.IsDlgButtonChecked(102), pl::BST_CHECKED);
+}
+
+// A static text's mnemonic goes to the next control that takes the focus (over group boxes
+// and other static texts); with none after it, or with SS_NOPREFIX, nothing is a mnemonic
+// and "&&" shows one '&'.
+TEST_F(QtHostTest, StaticTextMnemonicsMoveTheFocusToTheNextControl) {
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    pl::TDialog dlg(app.frame, 32, &WinModelRes());
+    struct Case {
+        int label;
+        int buddy;  // 0: none
+        const char* shown;
+    };
+    const Case cases[] = {
+        {501, 503, "&Left margin"},
+        {504, 506, "Profit && &loss"},
+        {505, 0, "R&&D"},
+        {507, 0, "Total & tax"},
+    };
+    int checked = 0;
+    QTimer::singleShot(0, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            auto* label = qobject_cast<QLabel*>(pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(c.label)));
+            ASSERT_NE(label, nullptr);
+            QWidget* expected = c.buddy != 0 ? pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(c.buddy)) : nullptr;
+            EXPECT_EQ(label->buddy(), expected);
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.shown));
+            ++checked;
+        }
+        // Alt+L reaches the edit after the group box.
+        QWidget* edit = pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(503));
+        QWidget* window = edit->window();
+        window->activateWindow();
+        pl::QtHost::ProcessEvents();
+        QTest::keyClick(window, Qt::Key_L, Qt::AltModifier);
+        pl::QtHost::ProcessEvents();
+        EXPECT_TRUE(edit->hasFocus());
+        dlg.CloseWindow(pl::IDOK);
+    });
+    dlg.Execute();
+    EXPECT_EQ(checked, static_cast<int>(std::size(cases)));
 }
 
 }  // namespace

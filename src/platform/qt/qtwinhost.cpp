@@ -739,6 +739,9 @@ private:
     QPointer<QTabBar> m_tabs;
 };
 
+// A static text's style bit: its '&' is no mnemonic.
+constexpr u32 kStaticNoPrefix = 0x80;  // SS_NOPREFIX
+
 // A native control placed where the model put it (dialog units already turned to pixels);
 // its state follows the model's, and what the user does goes back through the model.
 class ControlPeer : public QtPeer {
@@ -756,6 +759,10 @@ public:
         m_widget->setProperty("plWindow", QVariant::fromValue(reinterpret_cast<quintptr>(&c)));
         m_widget->setGeometry(Placed(c.GetWindowRect()));
         StateChanged();
+        // Static texts made before this control may now have it as their mnemonic's target.
+        // (This peer is not yet the control's, so they are told its widget.)
+        if (TakesMnemonicFocus(c))
+            ForEachLabelBefore(c, [this](ControlPeer& label) { label.Relabel(&m_control, m_widget); });
     }
     ~ControlPeer() override {
         if (m_widget) {
@@ -821,11 +828,72 @@ public:
             sb->setRange(m_control.GetRangeMin(), m_control.GetRangeMax());
             sb->setValue(m_control.GetPosition());
         } else if (auto* lab = qobject_cast<QLabel*>(m_widget)) {
-            lab->setText(text);
+            ShowLabel(*lab, text, nullptr, nullptr);
         }
+    }
+    void Relabel(const TControl* made, QWidget* madeWidget) {
+        if (auto* lab = qobject_cast<QLabel*>(m_widget)) ShowLabel(*lab, ToQ(m_control.GetText()), made, madeWidget);
     }
 
 private:
+    // A static text's "&x" moves the focus to the control after it; Qt's label does that with a
+    // buddy. Without a control to go to, or with SS_NOPREFIX, the label shows the text as a
+    // static text would: "&x" as x (or literally, with SS_NOPREFIX), "&&" as one '&'.
+    void ShowLabel(QLabel& label, const QString& text, const TControl* made, QWidget* madeWidget) {
+        QWidget* buddy = nullptr;
+        if (!(m_control.Attr.Style & kStaticNoPrefix)) {
+            if (TControl* next = NextMnemonicTarget(m_control)) buddy = next == made ? madeWidget : WidgetOf(*next);
+        }
+        label.setBuddy(buddy);
+        if (buddy != nullptr || (m_control.Attr.Style & kStaticNoPrefix)) {
+            label.setText(text);
+            return;
+        }
+        QString shown;
+        shown.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'&' && i + 1 < text.size()) ++i;
+            shown.append(text[i]);
+        }
+        label.setText(shown);
+    }
+    static bool TakesMnemonicFocus(const TControl& c) {
+        if (c.GetClass() == ControlClass::Static || c.GetClass() == ControlClass::Custom) return false;
+        return c.GetClass() != ControlClass::Button || c.ButtonType() != BS_GROUPBOX;
+    }
+    static TControl* NextMnemonicTarget(const TControl& label) {
+        const TWindow* parent = label.GetParent();
+        if (parent == nullptr) return nullptr;
+        const auto& siblings = parent->GetChildren();
+        auto it = std::find(siblings.begin(), siblings.end(), &label);
+        if (it == siblings.end()) return nullptr;
+        for (++it; it != siblings.end(); ++it) {
+            auto* c = dynamic_cast<TControl*>(*it);
+            if (c != nullptr && TakesMnemonicFocus(*c)) return c;
+        }
+        return nullptr;
+    }
+    static QWidget* WidgetOf(TControl& c) {
+        auto* peer = dynamic_cast<QtPeer*>(c.GetPeer());
+        return peer != nullptr ? peer->Widget() : nullptr;
+    }
+    // The static texts between the previous focus-taking control and c, nearest first.
+    template <class F>
+    static void ForEachLabelBefore(const TControl& c, F f) {
+        const TWindow* parent = c.GetParent();
+        if (parent == nullptr) return;
+        const auto& siblings = parent->GetChildren();
+        auto it = std::find(siblings.begin(), siblings.end(), &c);
+        while (it != siblings.begin()) {
+            --it;
+            auto* sibling = dynamic_cast<TControl*>(*it);
+            if (sibling == nullptr) continue;
+            if (TakesMnemonicFocus(*sibling)) return;
+            if (sibling->GetClass() != ControlClass::Static) continue;
+            if (auto* peer = dynamic_cast<ControlPeer*>(sibling->GetPeer())) f(*peer);
+        }
+    }
+
     // Text the code page cannot hold is refused with a beep, and the control shows the
     // model's text again.
     void Typed(const QString& text) {
