@@ -5,6 +5,7 @@
 #include "base/msgmgr.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "tables/dlginputboxlista.h"
 #include "shell/msgwin.h"
 #include "view/sorgentecopy.h"
 #include "shell/shellapp.h"
@@ -319,4 +320,24 @@ TEST_F(ShBaseClientTest, DocumentsAskTheClientForTheirParentAndNewWindows) {
     });
     EXPECT_TRUE(Client()->AskInputValue(nullptr, "Value?", 77, answer));
     EXPECT_EQ(answer, CStringA("typed"));
+}
+
+// Converting into a new file is answered by the accounting kinds; the user reaches it from the
+// document's File menu.
+TEST_F(ShBaseClientTest, TheFileMenuOffersConvertingADoubleEntryDocument) {
+    const std::string books = WriteBooks("books.ac2");
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    host.Flush();
+    pl::TMenu* file = host.OpenPopup(0);
+    ASSERT_NE(file, nullptr);
+    const pl::TMenuItem* item = file->FindCommand(2235);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text, "C&onvert to new file...");
+    EXPECT_TRUE(item->IsEnabled());
+    ui.host.PressInDialog(DlgInputBoxLista::kTemplateId, pl::IDCANCEL);
+    EXPECT_TRUE(host.Command(2235));
+    ASSERT_EQ(ui.host.Dialogs().size(), 1u);
+    EXPECT_EQ(ui.host.Dialogs()[0].templateId, DlgInputBoxLista::kTemplateId);
+    EXPECT_EQ(GetCartMgr()->Count(), 1);
 }
