@@ -8,20 +8,27 @@
 #include "platform/gadgets.h"
 #include "platform/qt/qtwinhost.h"
 #include "platform/reg.h"
+#include "platform/scopedinstall.h"
+#include "platform/uihost.h"
 #include "shell/appglobals.h"
 #include "shell/infowindow.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app.h"
+#include "shell/vt2mdichild.h"
 #include "support/configfolder.h"
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
 #include "support/tempdir.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +178,59 @@ TEST(KelmorDocument, ThePaneUnderTheDocumentsShowsTheCurrentRowsInformation) {
 
     GetFrame()->CloseWindow();
     pl::QtHost::ProcessEvents();
+}
+
+// The Messages pane is hidden until the user shows it: it never becomes the active window,
+// neither at the start nor behind the warning of a file that fails to open, so the status bar
+// keeps what it showed. With a document open and without one.
+TEST(KelmorDocument, TheHiddenMessagesPaneNeverBecomesActiveAndAFailedOpenLeavesTheStatus) {
+    for (bool withDocument : {true, false}) {
+        SCOPED_TRACE(withDocument);
+        ConfigFolder config;
+        pl::SettingsStore first(config.SettingsFile());
+        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+        ASSERT_TRUE(first.Save());
+        ProgramStrings strings;
+        TempDir files;
+        const std::string sample = WriteSample(files);
+        const std::string damaged = files.Write("damaged.ac2", std::string(200, 'x'));
+        ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+        Vt2App app;
+        const char* argv[] = {"kelmor", sample.c_str()};
+        app.SetArguments(withDocument ? 2 : 1, argv);
+        ASSERT_TRUE(app.Start());
+        pl::QtHost::ProcessEvents();
+
+        pl::TMDIChild* pane = GetClient()->GetMessagesPaneFrame();
+        ASSERT_NE(pane, nullptr);
+        pl::TMDIChild* active = GetClient()->GetActiveMDIChild();
+        EXPECT_NE(active, pane);
+        EXPECT_EQ(active != nullptr, withDocument);
+        const std::string before = GetFrame()->GetStatusBar()->GetText();
+        bool warned = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            warned = box != nullptr;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            if (box != nullptr) QApplication::sendEvent(box->focusWidget() != nullptr ? box->focusWidget() : box, &press);
+        });
+        EXPECT_FALSE(GetClient()->OpenFile(CStringA(damaged.c_str())));
+        pl::QtHost::ProcessEvents();
+        EXPECT_TRUE(warned);
+        EXPECT_FALSE(pane->IsWindowVisible());
+        EXPECT_EQ(GetClient()->GetActiveMDIChild(), active);
+        EXPECT_EQ(GetFrame()->GetStatusBar()->GetText(), before);
+        // Some platforms' Qt hands the activation to the hidden child when the dialog closes;
+        // the offscreen one does not, so it is told so here as they tell it.
+        auto* sub = qobject_cast<QMdiSubWindow*>(pl::qt::QtWinHost::WidgetOf(*pane));
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(sub->mdiArea(), nullptr);
+        Q_EMIT sub->mdiArea()->subWindowActivated(sub);
+        pl::QtHost::ProcessEvents();
+        EXPECT_EQ(GetClient()->GetActiveMDIChild(), active);
+        EXPECT_EQ(GetFrame()->GetStatusBar()->GetText(), before);
+
+        GetFrame()->CloseWindow();
+        pl::QtHost::ProcessEvents();
+    }
 }

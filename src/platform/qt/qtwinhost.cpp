@@ -538,7 +538,9 @@ public:
             if (sub == nullptr) return;
             for (TMDIChild* c : m_client.Children())
                 if (QtWinHost::WidgetOf(*c) == sub) {
-                    m_client.ActivateChild(c);
+                    // Qt may hand the activation to a hidden child (the Messages pane) when the
+                    // program comes back from a dialog; a hidden window is never the active one.
+                    if (c->IsShown()) m_client.ActivateChild(c);
                     break;
                 }
             AfterEvent();
