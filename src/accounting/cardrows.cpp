@@ -3,7 +3,9 @@
 #include "accounting/amountarithmetic.h"
 #include "accounting/datibaseconta.h"
 #include "documents/kelcartella.h"
+#include "tables/kdtabdati.h"
 #include "tables/stileriga.h"
+#include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
 
 namespace {
@@ -14,6 +16,16 @@ constexpr int kCardProtection = 1;
 constexpr u32 kTotalsRowKind = 2;
 
 }  // namespace
+
+void SortCardRows(KDTabDati& card, DatiBaseConta& d, int dateField) {
+    if (d.soloPeriodoCorrente && d.campoSortCorrente == 0) d.campoSortCorrente = dateField;
+    if (d.campoSortCorrente <= 0) return;
+    StruRigheSort order;
+    order.keyField[0] = d.campoSortCorrente;
+    order.ascending[0] = 1;
+    order.natural[0] = 1;
+    card.SortRows(order);
+}
 
 bool IsInCardPeriod(const DatiBaseConta& d, const CStringA& date) {
     if (!d.soloPeriodoCorrente) return true;

@@ -4,9 +4,14 @@
 #include "base/cstringa.h"
 
 class DatiBaseConta;
+class KDTabDati;
 class KelCartella;
 class TipoRiga;
 
+// Orders a card's rows by the current sort field, ascending, texts in natural order; a card
+// kept to its period and given no field is ordered by date (which the field then becomes).
+// No field leaves the rows in the order of the transactions.
+void SortCardRows(KDTabDati& card, DatiBaseConta& base, int dateField);
 // A row dated within the current card period, or any row when the card is not restricted
 // to it; an empty date lies before any start.
 bool IsInCardPeriod(const DatiBaseConta& base, const CStringA& date);

@@ -18,7 +18,6 @@
 #include "tables/listacontcampo.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
-#include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
 
 using namespace cassa;
@@ -146,13 +145,7 @@ void ContCassaBase::FinishAccountCard() {
     if (m_schedaConto == nullptr) return;
     DatiBaseConta& d = m_datiBase;
     RigaList& rows = m_schedaConto->GetRows();
-    if (d.soloPeriodoCorrente && d.campoSortCorrente == 0) d.campoSortCorrente = kFieldTransDate;
-    if (d.campoSortCorrente > 0) {
-        StruRigheSort order;
-        order.keyField[0] = d.campoSortCorrente;
-        order.ascending[0] = 1;
-        m_schedaConto->SortRows(order);
-    }
+    SortCardRows(*m_schedaConto, d, kFieldTransDate);
     d.schedaConRighe = 0;
     const DecimalFormat format = GetAmountFormat();
     const DecimalFormat format2 = d.formatoDivisa2;

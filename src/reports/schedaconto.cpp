@@ -22,7 +22,6 @@
 #include "tables/listacontcampo.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
-#include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
 
@@ -372,14 +371,7 @@ void SchedaContoDoppia::AddCostCentreRows(const CStringA& code, int column) {
 
 void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     DatiBaseConta& d = m_base;
-    if (d.soloPeriodoCorrente && d.campoSortCorrente == 0) d.campoSortCorrente = mov::Date;
-    if (d.campoSortCorrente > 0) {
-        StruRigheSort order;
-        order.keyField[0] = d.campoSortCorrente;
-        order.ascending[0] = 1;
-        order.natural[0] = 1;
-        m_card->SortRows(order);
-    }
+    SortCardRows(*m_card, d, mov::Date);
     d.schedaConRighe = 0;
     RigaList& rows = m_card->GetRows();
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);

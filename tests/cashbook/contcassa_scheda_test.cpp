@@ -125,6 +125,20 @@ TEST(ContCassaCard, PeriodOnlySortsByDateAndTheFirstBalanceCarriesEarlierRows) {
     EXPECT_EQ(first.GetProtection(), 1);
 }
 
+// A card sorted by a text column sorts it as the double-entry card does: digit runs by value,
+// letters without case.
+TEST(ContCassaCard, SortedByATextColumnTheCardIsInNaturalOrder) {
+    CashBookDocument d(100);
+    Type(d, 0, "20260101", "Item 10", "SALES", "1", "");
+    Type(d, 1, "20260102", "item 9", "SALES", "2", "");
+    Type(d, 2, "20260103", "Item 2", "SALES", "3", "");
+    Type(d, 3, "20260104", "apple", "SALES", "4", "");
+    d.Base().campoSortCorrente = kDescription;
+    std::vector<std::string> order;
+    for (const Line& line : Card(d, "SALES")) order.push_back(line.description);
+    EXPECT_EQ(order, (std::vector<std::string>{"apple", "Item 2", "item 9", "Item 10"}));
+}
+
 TEST(ContCassaCard, TheCardIsNamedAfterTheCodeAndItsDescription) {
     CashBookDocument d(100);
     d.kind->BuildAccountCard("SALES");
