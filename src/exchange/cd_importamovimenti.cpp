@@ -260,17 +260,20 @@ void CD_ImportaMovimenti::RemoveOutsidePeriod() {
 void CD_ImportaMovimenti::RemoveExisting() {
     const KDTabDati* table = m_kind->GetTransactionsTable();
     if (table == nullptr) return;
-    std::unordered_set<std::string> existing;
+    m_existing.clear();
     const RigaList& rows = table->GetRows();
     for (int r = 0; r < rows.RowCount(); ++r) {
         const TipoRiga& row = *rows.RowAt(r);
-        existing.insert(PairKey(row.FieldText(mov::Date), row.FieldText(mov::Amount)));
+        m_existing.insert(PairKey(row.FieldText(mov::Date), row.FieldText(mov::Amount)));
     }
-    KeepRows(m_rows, [&existing](const TipoRiga& row) {
-        const CStringA date = row.FieldText(mov::Date);
-        const CStringA amount = row.FieldText(mov::Amount);
-        return (date.HasText() || amount.HasText()) && existing.count(PairKey(date, amount)) != 0;
-    });
+    KeepRows(m_rows, [this](const TipoRiga& row) { return ExistsInTable(row); });
+    m_existing.clear();
+}
+
+bool CD_ImportaMovimenti::ExistsInTable(const TipoRiga& row) const {
+    const CStringA date = row.FieldText(mov::Date);
+    const CStringA amount = row.FieldText(mov::Amount);
+    return (date.HasText() || amount.HasText()) && m_existing.count(PairKey(date, amount)) != 0;
 }
 
 bool CD_ImportaMovimenti::Finish() {

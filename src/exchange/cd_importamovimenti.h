@@ -6,6 +6,9 @@
 #include "exchange/dlgcd_importamov.h"
 #include "tables/rigalist.h"
 
+#include <string>
+#include <unordered_set>
+
 class ContCampo;
 class ContDoppiaBase;
 class KDTabDati;
@@ -27,6 +30,9 @@ public:
     bool EditOptions();
     bool Finish();
     void RemoveExisting();
+    // Whether the table held the row's date and amount when RemoveExisting began; a row with
+    // neither never exists.
+    bool ExistsInTable(const TipoRiga& row) const;
 
     DlgCD_ImportaMov_Parametri& GetOptions() { return m_options; }
     const RigaList& GetRows() const { return m_rows; }
@@ -44,4 +50,5 @@ private:
     RigaList m_rows;
     CStringA m_path;
     bool m_singleAccount = false;
+    std::unordered_set<std::string> m_existing;  // "date\x1famount" of the table's rows
 };

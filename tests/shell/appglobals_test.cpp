@@ -10,6 +10,7 @@
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/servizireport.h"
+#include "doubleentry/serviziscambio.h"
 #include "support/configfolder.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -33,7 +34,7 @@ bool NothingInstalled() {
     return GetStileBase() == nullptr && GetRowStyles() == nullptr && GetCartMgr() == nullptr &&
            GetDataViewMgr() == nullptr && GetWinMgr() == nullptr && GetMsgMgr() == nullptr &&
            GetStackNotifyChange() == nullptr && GetWaitTool() == nullptr &&
-           GetServiziReportContDoppia() == nullptr;
+           GetServiziReportContDoppia() == nullptr && GetServiziScambioContDoppia() == nullptr;
 }
 
 TEST(AppGlobals, InstallsEveryEngineObjectAndTakesThemAllBack) {
@@ -49,6 +50,7 @@ TEST(AppGlobals, InstallsEveryEngineObjectAndTakesThemAllBack) {
         EXPECT_NE(GetStackNotifyChange(), nullptr);
         EXPECT_NE(GetWaitTool(), nullptr);
         EXPECT_NE(GetServiziReportContDoppia(), nullptr);
+        EXPECT_NE(GetServiziScambioContDoppia(), nullptr);
         EXPECT_NE(globals.Messages().GetLinks(), nullptr);
         EXPECT_EQ(globals.CartMgr().GetKindMaker(), &globals.Kinds());
         EXPECT_FALSE(globals.Kinds().Rows().empty());
