@@ -185,6 +185,11 @@ TEST_F(Kind, TheKindsMenuFollowsTheDocumentMenusTitledLabel1) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->text, "Print label &1...");
     EXPECT_EQ(second->text, "Print label &2...");
+    // The kind's items stand in its popup itself, not in a popup of their own within it.
+    const pl::TMenu* labels = menu->GetSubMenu(5);
+    ASSERT_NE(labels, nullptr);
+    ASSERT_EQ(labels->GetMenuItemCount(), 2);
+    EXPECT_EQ(labels->GetMenuItemID(0), kCmPrintLabel1);
 }
 
 }  // namespace

@@ -167,12 +167,13 @@ TEST_F(Commands, TheTwoMenusCarryTheirTitlesAndOnlyCommandsTheKindAnswers) {
         std::unique_ptr<pl::TMenu> menu =
             pl::TMenu::Load(ledger->kind->GetMenuId(index), pl::ProgramModule());
         ASSERT_NE(menu, nullptr) << index;
-        ASSERT_EQ(menu->GetMenuItemCount(), 1) << index;
-        ASSERT_TRUE(menu->Item(0).IsPopup()) << index;
-        EXPECT_EQ(menu->Item(0).text, LoadResString(ledger->kind->GetMenuTitleId(index)).CStr())
-            << index;
-        const pl::TMenu& popup = *menu->Item(0).popup;
+        ASSERT_GT(menu->GetMenuItemCount(), 0) << index;
+        // The bar gives the menu its title; the commands stand in the menu itself.
+        EXPECT_STREQ(LoadResString(ledger->kind->GetMenuTitleId(index)).CStr(),
+                     index == 0 ? "Account&1" : "Account&2");
+        const pl::TMenu& popup = *menu;
         for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
+            EXPECT_FALSE(popup.Item(i).IsPopup()) << index << " " << i;
             if (popup.Item(i).IsSeparator()) continue;
             const int id = popup.Item(i).id;
             EXPECT_TRUE(static_cast<bool>(Find(id).handler)) << id;

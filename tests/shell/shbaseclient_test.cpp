@@ -341,3 +341,30 @@ TEST_F(ShBaseClientTest, TheFileMenuOffersConvertingADoubleEntryDocument) {
     EXPECT_EQ(ui.host.Dialogs()[0].templateId, DlgInputBoxLista::kTemplateId);
     EXPECT_EQ(GetCartMgr()->Count(), 1);
 }
+
+// The kind's menus stand on the bar between Options and Window with their commands directly in
+// them: no popup of the bar holds another popup.
+TEST_F(ShBaseClientTest, TheDoubleEntryMenusHoldTheirCommandsDirectly) {
+    const std::string books = WriteBooks("books.ac2");
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    host.Flush();
+    const pl::TMenu* bar = Frame()->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < bar->GetMenuItemCount(); ++i) {
+        const pl::TMenu* popup = bar->GetSubMenu(i);
+        ASSERT_NE(popup, nullptr) << bar->Item(i).text;
+        for (int j = 0; j < popup->GetMenuItemCount(); ++j)
+            EXPECT_FALSE(popup->Item(j).IsPopup()) << bar->Item(i).text << " " << popup->Item(j).text;
+    }
+    struct Case {
+        int position;
+        const char* title;
+        int firstCommand;
+    };
+    for (const Case& c : {Case{5, "Account&1", 5012}, Case{6, "Account&2", 5002}}) {
+        ASSERT_GT(bar->GetMenuItemCount(), c.position);
+        EXPECT_EQ(bar->Item(c.position).text, c.title);
+        EXPECT_EQ(bar->GetSubMenu(c.position)->GetMenuItemID(0), c.firstCommand) << c.title;
+    }
+}
