@@ -502,3 +502,40 @@ TEST_F(OldFiles, TheOldLockColumnsGiveWayToTodaysAndTheirValuesGo) {
     old->DeleteDataUnits(103);
     EXPECT_FALSE(UpgradeVersion3LockColumns(old.get()));
 }
+
+TEST_F(OldFiles, AVersion300CashBookOpensConvertedWithItsRows) {
+    const std::string bytes = oldfile::Document300(
+        130, 100, {{10, "Shop"}, {20, "2"}}, {{{10, "12.50"}, {11, "99"}}},
+        {TableOf(100, {{"Account", 11}}, {{{}, {{11, "SALES"}, {12, "Sales"}}}}),
+         TableOf(103, {{"Date", 10}},
+                 {{{}, {{10, "19990105"}, {12, "Sale"}, {50, "SALES"}, {51, "10"}}}})});
+    ConfirmSettings();
+    KelCartella* doc = Open(bytes);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(dynamic_cast<ContCassaBase*>(doc->GetAction()), nullptr);
+    EXPECT_TRUE(doc->IsConverted());
+    EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Shop");
+    EXPECT_GE(FindRow(doc->FindTable(100), 11, "SALES"), 0);
+    KDTabDati* tr = doc->FindTable(103);
+    const int row = FindRow(tr, 10, "19990105");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Cell(tr, row, 12), "Sale");
+}
+
+TEST_F(OldFiles, AVersion2ReportDefinitionGoesThroughItsFieldMap) {
+    oldfile::Document2Spec spec;
+    spec.number = 120;  // report definitions today
+    spec.tables = {TableOf(100, {{"Group", 2}},
+                           {{{}, {{2, "G1"}, {31, "Total"}, {33, "x"}, {40, "dropped"}}}})};
+    ConfirmSettings();
+    KelCartella* doc = Open(oldfile::Document2(spec));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContProsp1*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati* t = kind->GetReportTable();
+    const int row = FindRow(t, 12, "G1");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Cell(t, row, 10), "Total");
+    EXPECT_EQ(Cell(t, row, 14), "x");
+    EXPECT_EQ(Cell(t, row, 40), "");
+}
