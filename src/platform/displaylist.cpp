@@ -40,7 +40,8 @@ std::string DisplayList::ToText() const {
         case DisplayOp::Kind::Font: {
             const TLogFont& f = m_fonts[op.value];
             out += "font " + std::string(f.lfFaceName) + " " + std::to_string(f.lfHeight) + " " +
-                   std::to_string(f.lfWeight) + (f.lfItalic ? " italic" : "");
+                   std::to_string(f.lfWeight) + (f.lfItalic ? " italic" : "") +
+                   (f.lfUnderline ? " underline" : "");
             break;
         }
         case DisplayOp::Kind::RestoreFont: out += "restorefont"; break;
@@ -151,6 +152,8 @@ int PrinterCaps::Get(int index) const {
     case PHYSICALHEIGHT: return physicalHeight;
     case PHYSICALOFFSETX: return physicalOffsetX;
     case PHYSICALOFFSETY: return physicalOffsetY;
+    case BITSPIXEL: return bitsPixel;
+    case PLANES: return planes;
     default: return 0;
     }
 }

@@ -58,6 +58,7 @@ struct PrinterCaps {
     int logPixelsX = 0, logPixelsY = 0;
     int physicalWidth = 0, physicalHeight = 0;
     int physicalOffsetX = 0, physicalOffsetY = 0;
+    int bitsPixel = 24, planes = 1;  // printers print in colour unless they say otherwise
     int Get(int index) const;
 };
 

@@ -62,8 +62,10 @@ void ResetSysColors();
 enum : int {
     HORZSIZE = 4,  // millimetres
     VERTSIZE = 6,
-    HORZRES = 8,   // pixels
+    HORZRES = 8,  // pixels
     VERTRES = 10,
+    BITSPIXEL = 12,  // colour bits of a pixel in one plane
+    PLANES = 14,
     LOGPIXELSX = 88,
     LOGPIXELSY = 90,
     PHYSICALWIDTH = 110,  // printers: the whole sheet, and where the printable area starts

@@ -4,11 +4,17 @@
 #include "doubleentry/contdoppiabase.h"
 #include "reports/prospetto.h"
 #include "reports/schedaconto.h"
+#include "reports/stampabilancio.h"
 #include "reports/totaliperiodo.h"
 
 namespace {
 
-enum : int { kCmExternalReport = 9006, kCmAccountsWithBalance = 9011, kCmBalanceByClasses = 9012 };
+enum : int {
+    kCmExternalReport = 9006,
+    kCmAccountsWithBalance = 9011,
+    kCmBalanceByClasses = 9012,
+    kCmEnhancedBalance = 9032,
+};
 constexpr int kIdExternalReport = 151;
 
 }  // namespace
@@ -37,7 +43,8 @@ bool ReportContDoppia::RunCommand(ContDoppiaBase& kind, int commandId) {
     case kCmExternalReport: EditExternalReport(kind); return true;
     case kCmAccountsWithBalance: AccountsWithBalance(kind); return true;
     case kCmBalanceByClasses: BalanceByClasses(kind); return true;
-    default: return false;  // the balance sheet and the year-end work are not done here
+    case kCmEnhancedBalance: EnhancedBalanceSheet(kind); return true;
+    default: return false;  // the year-end work is not done here
     }
 }
 

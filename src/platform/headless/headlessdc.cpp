@@ -20,6 +20,8 @@ int HeadlessDC::GetDeviceCaps(int index) const {
     case LOGPIXELSY: return m_ppi;
     case HORZRES: return m_resolution.cx;
     case VERTRES: return m_resolution.cy;
+    case BITSPIXEL: return 24;
+    case PLANES: return 1;
     default: return 0;
     }
 }

@@ -56,6 +56,8 @@ int QtDC::GetDeviceCaps(int index) const {
     case LOGPIXELSY: return m_ppi;
     case HORZRES: return m_size.cx;
     case VERTRES: return m_size.cy;
+    case BITSPIXEL: return 24;
+    case PLANES: return 1;
     default: return 0;
     }
 }

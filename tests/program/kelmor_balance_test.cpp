@@ -1,0 +1,140 @@
+// The enhanced balance sheet on the Qt host (offscreen): the command's dialog chooses the PDF
+// printer and prints; the file holds the pages the virtual printer makes of the same report.
+#include "platform/qt/qthost.h"
+
+#include "documents/storagetype.h"
+#include "output/reportitem.h"
+#include "output/reportstampa.h"
+#include "platform/headless/headlessdc.h"
+#include "platform/printer.h"
+#include "platform/reg.h"
+#include "reports/dlgreportbilancio.h"
+#include "reports/reportbilancio.h"
+#include "shell/appglobals.h"
+#include "shell/shbasef.h"
+#include "shell/vt2app.h"
+#include "support/configfolder.h"
+#include "support/doubleentryledger.h"
+#include "support/programstrings.h"
+#include "support/qtenvironment.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// A small year: assets 1500 against liabilities 1200, sales of 500 and rent of 200, the
+// profit of 300 in the totals table as the recheck leaves it.
+void SetBalances(DoubleEntryLedger& books) {
+    const struct {
+        const char* account;
+        const char* balance;
+    } balances[] = {
+        {"1000", "1500"},
+        {"2000", "-1200"},
+        {"3000", "-500"},
+        {"4200", "200"},
+    };
+    RigaList& rows = books.Accounts().GetRows();
+    for (const auto& b : balances) {
+        const int row = books.kind->FindAccountRow(b.account);
+        rows.SetCellText(row, 24, CStringA(b.balance));
+        rows.SetCellText(row, 25, CStringA(b.balance));
+    }
+    books.Totals().GetRows().SetCellText(books.kind->FindTotalsRow(CStringA("01")), 25,
+                                         CStringA("300.00"));
+}
+
+// The pages the same report makes on the virtual A4 printer.
+int RecordedPages(DoubleEntryLedger& books) {
+    ReportItemList items;
+    ReportBilancio builder(books.kind, &items);
+    if (!builder.Build()) return -1;
+    ReportStampa printout("Report Kelmor", items);
+    pl::PrinterSettings a4;
+    pl::RecordingDC dc(a4.Caps(), std::make_unique<pl::HeadlessDC>(600));
+    printout.SetPrintParams(&dc, pl::TSize(dc.GetCaps().horzRes, dc.GetCaps().vertRes));
+    printout.BeginPrinting();
+    int pages = 0;
+    while (printout.HasPage(pages + 1)) ++pages;
+    return pages;
+}
+
+}  // namespace
+
+TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
+    if (Output("command -v pdfinfo").empty() || Output("command -v pdftotext").empty())
+        GTEST_SKIP() << "poppler-utils missing";
+    ConfigFolder config;
+    pl::SettingsStore first(config.SettingsFile());
+    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+    ASSERT_TRUE(first.Save());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string sample = files.File("books.ac2");
+    int expectedPages = 0;
+    {
+        DoubleEntryLedger books(100);
+        ASSERT_NE(books.kind, nullptr);
+        books.AddChartOfAccounts();
+        SetBalances(books);
+        expectedPages = RecordedPages(books);
+        books.doc.SetFirstTableId(100);
+        books.kind->WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(books.doc, CStringA(sample.c_str())));
+    }
+    ASSERT_GT(expectedPages, 1);
+
+    Vt2App app;
+    const char* argv[] = {"kelmor", sample.c_str()};
+    app.SetArguments(2, argv);
+    ASSERT_TRUE(app.Start());
+    pl::QtHost::ProcessEvents();
+
+    const std::string pdf = files.File("balance.pdf");
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(Dlg_ReportBilancio::kTemplateId, [](pl::TDialog& d) {
+            d.Press(Dlg_ReportBilancio::kPrinter);
+            d.Press(Dlg_ReportBilancio::kPrint);
+        });
+        ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
+            s.deviceName = pl::kPdfDevice;
+            s.port = pdf;
+        });
+        // Opening the file recalculates the totals table from the groups, which this chart
+        // does not sum up to the profit: the report asks, and goes on.
+        ui.host.AnswerMessageBox(pl::IDYES);
+        ASSERT_TRUE(GetFrame()->DispatchCommand(9032));
+    }
+    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_NE(info.find(" " + std::to_string(expectedPages) + "\n", at), std::string::npos) << info;
+    const std::string text = Output("pdftotext -raw '" + pdf + "' -");
+    for (const char* expected : {"TOTAL ASSETS", "TOTAL LIABILITIES", "Cash", "Profit"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    // The choices made the document modified: closing asks to save it.
+    ScriptedUi closing;
+    closing.host.AnswerMessageBox(pl::IDNO);
+    GetFrame()->CloseWindow();
+    pl::QtHost::ProcessEvents();
+}
