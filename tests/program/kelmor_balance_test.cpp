@@ -7,8 +7,13 @@
 #include "output/reportstampa.h"
 #include "platform/headless/headlessdc.h"
 #include "platform/printer.h"
+#include "platform/qt/qtwinhost.h"
+#include "platform/scopedinstall.h"
+#include "platform/uihost.h"
 #include "platform/reg.h"
 #include "reports/dlgreportbilancio.h"
+#include "reports/dlgreportmargini.h"
+#include "reports/dlgreporttesti.h"
 #include "reports/reportbilancio.h"
 #include "shell/appglobals.h"
 #include "shell/shbasef.h"
@@ -20,9 +25,16 @@
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -137,4 +149,44 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
     closing.host.AnswerMessageBox(pl::IDNO);
     GetFrame()->CloseWindow();
     pl::QtHost::ProcessEvents();
+}
+
+// The three dialogs on native controls: each drawn, the texts dialog's list filled.
+TEST(KelmorBalanceSheet, ItsDialogsAreDrawnOnNativeControls) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    const ReportBilancioOpzioni options(nullptr);
+    Dlg_ReportBilancio choices(nullptr, options);
+    Dlg_ReportMargini margins(nullptr);
+    margins.Margins() = options.margins;
+    Dlg_ReportTesti texts(nullptr, options.defaultTexts, options.texts);
+    struct Shown {
+        pl::TDialog* dialog;
+        const char* name;
+        int ink = 0;
+        int listRows = -1;
+    };
+    Shown shown[] = {{&choices, "choices"}, {&margins, "margins"}, {&texts, "texts"}};
+    for (Shown& s : shown) {
+        QTimer::singleShot(0, [&] {
+            QWidget* window = pl::qt::QtWinHost::WidgetOf(*s.dialog);
+            if (window == nullptr) return;
+            const QImage image = window->grab().toImage();
+            if (const char* keep = std::getenv("KEL_SHOT"))
+                image.save(QString(keep) + s.name + ".png");
+            const QRgb corner = image.pixel(0, 0);
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    s.ink += image.pixel(x, y) != corner ? 1 : 0;
+            if (pl::TControl* list = s.dialog->GetControl(Dlg_ReportTesti::kList);
+                list != nullptr && s.dialog == &texts)
+                if (auto* widget = qobject_cast<QListWidget*>(pl::qt::QtWinHost::WidgetOf(*list)))
+                    s.listRows = widget->count();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &press);
+        });
+        EXPECT_EQ(s.dialog->Execute(), pl::IDCANCEL) << s.name;
+        EXPECT_GT(s.ink, 100) << s.name << " is blank";
+    }
+    EXPECT_EQ(shown[2].listRows, 17);
 }

@@ -169,8 +169,9 @@ TEST_F(BalanceSheetCommand, PreviewThenPrintFromItPrintsOnce) {
 TEST_F(BalanceSheetCommand, NoPrinterEndsQuietlyAfterStoringTheChoices) {
     OpenLedger();
     app.printer.GetSetup().deviceName.clear();
+    app.printer.GetSetup().port.clear();
     Run([](D& d) {
-        EXPECT_EQ(d.GetCaption(), "Print  accounting [port]");
+        EXPECT_EQ(d.GetCaption(), "Print  accounting []");
         d.Press(D::kPrint);
     });
     EXPECT_TRUE(recorder.Jobs().empty());
