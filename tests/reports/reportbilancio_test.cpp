@@ -1,5 +1,6 @@
 #include "reports/reportbilancio.h"
 
+#include "base/waittool.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "output/reportitem.h"
 #include "reports/reportfixture.h"
@@ -356,6 +357,28 @@ TEST_F(ReportBilancioTest, ThePreviousYearQuestionOnlyWithThePreviousYear) {
     EXPECT_NE(ui.host.MessageBoxes()[0].text.find("(column previous year)"), std::string::npos);
     // The result's title looks at both columns: a profit now and a loss before.
     EXPECT_TRUE(Holds("0 - 0 1=desTitolo 6=55 11=bold,underline 128=Profit"));
+}
+
+TEST_F(ReportBilancioTest, TheProgressCountsEachRowOnceAndOnceMoreForEachMainSection) {
+    struct Bar : WaitToolDisplay {
+        void Draw(const CStringA& text, int position, int total) override {
+            label = text.CStr();
+            last = position;
+            top = total;
+        }
+        void Clear() override {}
+        std::string label;
+        int last = 0, top = 0;
+    } bar;
+    OpenWithProfit();
+    ScopedInstall<WaitTool> progress(std::make_unique<WaitTool>(&bar));
+    options.expenses = false;
+    ASSERT_TRUE(Build());
+    const int rows = ledger->Accounts().RowCount();
+    EXPECT_EQ(bar.label, "Data preparation");
+    EXPECT_EQ(bar.top, rows * 4);  // the collecting pass and three sections
+    EXPECT_GT(bar.last, 0);
+    EXPECT_LE(bar.last, bar.top);
 }
 
 TEST_F(ReportBilancioTest, TheTotalsTableIsFoundByItsGroupAfterASort) {
