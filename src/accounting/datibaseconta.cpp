@@ -146,3 +146,9 @@ void DatiBaseConta::UseSelection(const SelezioneSalvata& saved) {
 void DatiBaseConta::UseAllCardsSelection() { UseSelection(schedeTutte); }
 
 void DatiBaseConta::UseOneCardSelection() { UseSelection(schedaUna); }
+
+void DatiBaseConta::TakeVatSummaryChoices(const DatiBaseConta& chosen) {
+    TipoReport = chosen.TipoReport;
+    riassuntoIva = chosen.riassuntoIva;
+    SingoloText = chosen.SingoloText;
+}

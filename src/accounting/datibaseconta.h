@@ -36,6 +36,8 @@ public:
     void AdvanceYear(CStringA& text1, CStringA& text2);
     void UseAllCardsSelection();
     void UseOneCardSelection();
+    // The choices of a VAT summary's dialog, which the kind keeps; nothing else changes.
+    void TakeVatSummaryChoices(const DatiBaseConta& chosen);
 
     u32 codiceTipo = 0;  // a KindCode; not stored
     u8 DeveRicalcolareTotali = 0;

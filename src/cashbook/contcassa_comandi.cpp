@@ -167,10 +167,7 @@ void ContCassaBase::UnlockTransactionsCommand() { UnlockTransactions(m_datiBase,
 void ContCassaBase::RunVatSummary(const CStringA& single) {
     RiassuntoIva summary(GetCartella(), m_datiBase, single);
     if (!summary.Run()) return;
-    const DatiBaseConta& chosen = summary.GetBaseData();
-    m_datiBase.TipoReport = chosen.TipoReport;
-    m_datiBase.riassuntoIva = chosen.riassuntoIva;
-    m_datiBase.SingoloText = chosen.SingoloText;
+    m_datiBase.TakeVatSummaryChoices(summary.GetBaseData());
 }
 
 void ContCassaBase::ShowVatReport() { RunVatSummary(CStringA()); }

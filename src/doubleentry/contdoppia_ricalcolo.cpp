@@ -505,10 +505,7 @@ void ContDoppiaBase::RunVatSummary(const CStringA& single) {
     RiassuntoIva summary(GetCartella(), m_datiBase, single);
     summary.SetContDoppia(this);
     if (!summary.Run()) return;
-    const DatiBaseConta& chosen = summary.GetBaseData();
-    m_datiBase.TipoReport = chosen.TipoReport;
-    m_datiBase.riassuntoIva = chosen.riassuntoIva;
-    m_datiBase.SingoloText = chosen.SingoloText;
+    m_datiBase.TakeVatSummaryChoices(summary.GetBaseData());
 }
 
 void ContDoppiaBase::ShowVatReport() { RunVatSummary(CStringA()); }
