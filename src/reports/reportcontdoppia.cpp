@@ -6,6 +6,7 @@
 #include "reports/schedaconto.h"
 #include "reports/stampabilancio.h"
 #include "reports/totaliperiodo.h"
+#include "reports/zr_archiviahtml.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ constexpr int kIdExternalReport = 151;
 
 }  // namespace
 
-// The archive of a whole accounting is not written by this program yet.
-bool ReportContDoppia::ArchiveAsHtml(ContDoppiaBase&) { return false; }
+bool ReportContDoppia::ArchiveAsHtml(ContDoppiaBase& kind) { return ZR_ArchiviaHtml(kind).Run(); }
+
+bool ReportContCassa::ArchiveAsHtml(ContCassaBase& kind) { return ZR_ArchiviaHtml(kind).Run(); }
 
 bool ReportContDoppia::BuildAccountCard(ContDoppiaBase& kind, const CStringA& account) {
     ::BuildAccountCard(kind, account);

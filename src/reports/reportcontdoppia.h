@@ -1,6 +1,8 @@
-// The reports of the double-entry kind as the kind reaches them: account cards, period totals,
-// balance reports and external reports. The program installs one at start-up.
+// The reports of the accounting kinds as the kinds reach them: account cards, period totals,
+// balance reports, external reports and the HTML archive. The program installs them at
+// start-up.
 #pragma once
+#include "cashbook/servizireportcassa.h"
 #include "doubleentry/servizireport.h"
 
 class ReportContDoppia : public ServiziReportContDoppia {
@@ -11,4 +13,9 @@ public:
     bool CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start, const CStringA& end) override;
     bool RunCommand(ContDoppiaBase& kind, int commandId) override;
     bool RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param) override;
+};
+
+class ReportContCassa : public ServiziReportContCassa {
+public:
+    bool ArchiveAsHtml(ContCassaBase& kind) override;
 };

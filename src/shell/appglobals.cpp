@@ -105,6 +105,8 @@ AppGlobals::AppGlobals() {
         m_reports = std::make_unique<ScopedInstall<ServiziReportContDoppia>>(std::make_unique<ReportContDoppia>());
     if (GetServiziScambioContDoppia() == nullptr)
         m_exchange = std::make_unique<ScopedInstall<ServiziScambioContDoppia>>(std::make_unique<ScambioContDoppia>());
+    if (GetServiziReportContCassa() == nullptr)
+        m_cashReports = std::make_unique<ScopedInstall<ServiziReportContCassa>>(std::make_unique<ReportContCassa>());
     m_search = InstallIfMissing(GetStatoRicerca());
     if (GetStampaTabellaHook() == nullptr)
         m_printing = std::make_unique<ScopedInstall<StampaTabellaHook>>(std::make_unique<TabDatiStampaHook>());
@@ -128,6 +130,7 @@ AppGlobals::~AppGlobals() {
     SetCopySource(nullptr);
     m_guard.reset();
     m_waitTool.reset();
+    m_cashReports.reset();
     m_reports.reset();
     m_exchange.reset();
     m_search.reset();

@@ -31,6 +31,7 @@ class MsgMgr;
 class MsgPane;
 class OsservaTab;
 class RigaList;
+class ServiziReportContCassa;
 class ServiziReportContDoppia;
 class ServiziScambioContDoppia;
 class ShBaseClient;
@@ -79,6 +80,7 @@ private:
     Slot<WaitTool> m_waitTool;
     Slot<ServiziReportContDoppia> m_reports;
     Slot<ServiziScambioContDoppia> m_exchange;
+    Slot<ServiziReportContCassa> m_cashReports;
     Slot<StatoRicerca> m_search;
     Slot<StampaTabellaHook> m_printing;
     RigaList* (*m_previousRowsLookup)(OsservaTab*) = nullptr;

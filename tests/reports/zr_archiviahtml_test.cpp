@@ -1,0 +1,381 @@
+// The HTML archive of a cash book and of a double-entry accounting: the written file, its
+// index, anchors and links, the parts chosen in its dialog, the stored options and the
+// failures of the write.
+#include "reports/zr_archiviahtml.h"
+
+#include "base/msgmgr.h"
+#include "cashbook/contcassabase.h"
+#include "documents/kelcartella.h"
+#include "platform/dialog.h"
+#include "platform/headless/headlesswinhost.h"
+#include "platform/scopedinstall.h"
+#include "reports/reportcontdoppia.h"
+#include "support/cashbookkinds.h"
+#include "support/doubleentryledger.h"
+#include "support/filesizelimit.h"
+#include "support/programstrings.h"
+#include "support/recordingview.h"
+#include "support/scopedglobals.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+#include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/rigalist.h"
+#include "tables/stacknotifychange.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cells = std::initializer_list<std::pair<int, const char*>>;
+
+enum : int {
+    kFileName = DlgCD_ArchiviaHtml::kFileName,
+    kOpenAfter = DlgCD_ArchiviaHtml::kOpenAfter,
+    kStatistics = DlgCD_ArchiviaHtml::kStatistics,
+};
+
+void SetRows(KDTabDati* table, std::initializer_list<Cells> rows) {
+    table->GetRows().RemoveAll();
+    for (Cells cells : rows) {
+        TipoRiga row;
+        for (const auto& [field, value] : cells) row.SetFieldText(field, value);
+        table->GetRows().AddRow(row);
+    }
+    table->UpdateKeyIndex(true);
+}
+
+// The expected file, as the program must write it byte for byte.
+std::string Golden(const std::string& name) {
+    return ReadFileBytes(std::string(KEL_SOURCE_DIR) + "/../tests/reports/golden/" + name);
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class Archive : public ::testing::Test {
+protected:
+    ~Archive() override {
+        if (window != nullptr) winMgr->RemoveWindow(window.get());
+    }
+
+    // The document shown in a window, as the command finds it.
+    void Show(KelCartella& doc) {
+        window = std::make_unique<RecordingWindow>(&doc);
+        winMgr->AddWindow(window.get());
+        doc.SetMainWindow(window.get());
+    }
+    // The dialog confirmed with the file name, the file not opened, after the script's changes.
+    void Confirm(const std::string& path, std::function<void(pl::TDialog&)> more = {}) {
+        ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [path, more](pl::TDialog& dlg) {
+            dlg.GetControl(kFileName)->UserSetText(path);
+            dlg.CheckDlgButton(kOpenAfter, pl::BST_UNCHECKED);
+            dlg.CheckDlgButton(kStatistics, pl::BST_UNCHECKED);
+            if (more) more(dlg);
+            dlg.Press(pl::IDOK);
+        });
+    }
+
+    static pl::LocaleValues DottedDates() {
+        pl::LocaleValues values;
+        values.shortDate = "dd.MM.yyyy";
+        return values;
+    }
+
+    ScopedSettings freshSettings;
+    ScopedUserLocale locale{DottedDates()};
+    ScopedSetupInternazionale regional;
+    ProgramStrings strings;
+    ScriptedUi ui;
+    pl::HeadlessWinHost host;
+    ScopedInstall<MsgMgr> messages;
+    ScopedInstall<StackNotifyChange> guard;
+    ScopedInstall<KelDataViewMgr> viewMgr;
+    ScopedInstall<KelWinMgr> winMgr;
+    ScopedInstall<ServiziReportContCassa> cashReports{std::make_unique<ReportContCassa>()};
+    ScopedInstall<ServiziReportContDoppia> reports{std::make_unique<ReportContDoppia>()};
+    TempDir dir;
+    std::unique_ptr<RecordingWindow> window;
+};
+
+// A cash book without VAT or currencies: three categories and a cost centre, two movements.
+class CashArchive : public Archive {
+protected:
+    CashArchive() {
+        messages->SetShowDialogs(false);
+        book.doc.GetBasicData().Intestazione1 = "Shop";
+        book.doc.GetBasicData().Intestazione2 = "2026";
+        SetRows(book.kind->GetCategoriesTable(), {{{11, "1000"}, {12, "Cash"}},
+                                                  {{11, "200"}, {12, "Fees"}},
+                                                  {{10, "G"}, {12, "Group"}},
+                                                  {{11, ".A"}, {12, "Project"}},
+                                                  {{11, "A&B"}, {12, "R&D"}}});
+        SetRows(book.kind->GetTransactionsTable(),
+                {{{10, "20260105"}, {12, "Sale"}, {50, "1000"}, {51, "10.00"}},
+                 {{10, "20260106"}, {12, "Fee"}, {50, "200"}, {52, "4.00"}, {20, "A"}}});
+        book.kind->RecheckAll();
+        Show(book.doc);
+    }
+    NewCashBook book{100};
+};
+
+TEST_F(CashArchive, TheWholeFileWithIndexTablesAndCardsInAccountOrder) {
+    const std::string path = dir.File("shop.html");
+    Confirm(path);
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    const std::string html = ReadFileBytes(path);
+    EXPECT_EQ(Count(html, "\n"), Count(html, "\r\n"));  // every line ends with CR LF
+    EXPECT_EQ(html, Golden("cashbook_archive.html"));
+}
+
+TEST_F(CashArchive, EveryTableHasTheHeadingsBlockAndNoneWithoutHeadings) {
+    const std::string path = dir.File("shop.html");
+    Confirm(path);
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    std::string html = ReadFileBytes(path);
+    EXPECT_EQ(Count(html, "<TABLE "), 6u);  // two tables, four cards
+    EXPECT_EQ(Count(html, "<P><FONT SIZE=6>Shop</FONT><BR>\r\n<FONT SIZE=4>2026</FONT><BR>\r\n</P>\r\n<TABLE "), 6u);
+
+    Confirm(path, [](pl::TDialog& dlg) {
+        for (int id : {DlgCD_ArchiviaHtml::kHeading1, DlgCD_ArchiviaHtml::kHeading2, DlgCD_ArchiviaHtml::kHeading3})
+            dlg.GetControl(id)->UserSetText("");
+    });
+    ui.host.AnswerMessageBox(pl::IDYES);  // the file of the first run is replaced
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    html = ReadFileBytes(path);
+    EXPECT_EQ(Count(html, "<TABLE "), 6u);
+    EXPECT_EQ(Count(html, "<P>"), 0u);
+    EXPECT_NE(html.find("<H1></H1><H2>Index</H2>"), std::string::npos);
+}
+
+TEST_F(CashArchive, ANeverSavedDocumentProposesNoFileAndItsHeadersAndCancelWritesNothing) {
+    std::string name, heading1, heading2;
+    bool totalsShown = true, ratesShown = true, vatShown = true;
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [&](pl::TDialog& dlg) {
+        name = dlg.GetDlgItemText(kFileName);
+        heading1 = dlg.GetDlgItemText(DlgCD_ArchiviaHtml::kHeading1);
+        heading2 = dlg.GetDlgItemText(DlgCD_ArchiviaHtml::kHeading2);
+        totalsShown = dlg.GetControl(DlgCD_ArchiviaHtml::kTotals)->IsShown();
+        ratesShown = dlg.GetControl(DlgCD_ArchiviaHtml::kExchangeRates)->IsShown();
+        vatShown = dlg.GetControl(DlgCD_ArchiviaHtml::kVatReport)->IsShown();
+        dlg.Press(pl::IDCANCEL);
+    });
+    book.doc.SetModified(false);
+    EXPECT_FALSE(book.kind->ArchiveAsHtml());
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(heading1, "Shop");
+    EXPECT_EQ(heading2, "2026");
+    EXPECT_FALSE(totalsShown);
+    EXPECT_FALSE(ratesShown);
+    EXPECT_FALSE(vatShown);
+    EXPECT_FALSE(book.doc.IsModified());
+    RigaList& rows = book.doc.GetBasicTable()->GetRows();
+    EXPECT_FALSE(rows.HasParameter("CONTA", "ArchiviaHtml", "FileName"));
+}
+
+TEST_F(CashArchive, TheChoicesAreKeptAndTheSameChoicesLeaveTheDocumentUnmodified) {
+    const std::string path = dir.File("shop.html");
+    // Without the cards, whose table each run rebuilds, the run changes nothing but the choices.
+    Confirm(path, [](pl::TDialog& dlg) {
+        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kAccounts, pl::BST_UNCHECKED);
+        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kAccountCards, pl::BST_UNCHECKED);
+    });
+    book.doc.SetModified(false);
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    EXPECT_TRUE(book.doc.IsModified());
+    RigaList& rows = book.doc.GetBasicTable()->GetRows();
+    const std::pair<const char*, const char*> stored[] = {
+        {"FileName", path.c_str()}, {"Intestazione1", "Shop"}, {"ShellExecute", ""},
+        {"IncludiStat", ""}, {"IncludiConti", ""}, {"IncludiMov", "1"}, {"IncludiTotali", ""},
+        {"IncludiSchede", ""}, {"IncludiIva", ""}, {"IncludiCambi", ""}};
+    for (const auto& [key, value] : stored) {
+        CStringA text;
+        EXPECT_TRUE(rows.GetParameter(text, "CONTA", "ArchiviaHtml", key)) << key;
+        EXPECT_EQ(std::string(text.CStr()), value) << key;
+    }
+    EXPECT_EQ(ReadFileBytes(path).find("LINKTAB_Categories"), std::string::npos);
+
+    // The second run proposes what was kept; confirmed unchanged, nothing is modified.
+    book.doc.SetModified(false);
+    std::string proposed;
+    int accounts = -1;
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [&](pl::TDialog& dlg) {
+        proposed = dlg.GetDlgItemText(kFileName);
+        accounts = dlg.IsDlgButtonChecked(DlgCD_ArchiviaHtml::kAccounts);
+        dlg.Press(pl::IDOK);
+    });
+    ui.host.AnswerMessageBox(pl::IDYES);
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    EXPECT_EQ(proposed, path);
+    EXPECT_EQ(accounts, pl::BST_UNCHECKED);
+    EXPECT_FALSE(book.doc.IsModified());
+}
+
+TEST_F(CashArchive, NoToReplacingAnExistingFileWritesNothing) {
+    const std::string path = dir.Write("shop.html", "older");
+    Confirm(path);
+    ui.host.AnswerMessageBox(pl::IDNO);
+    EXPECT_FALSE(book.kind->ArchiveAsHtml());
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, path + "\n\r  File already exists: Rewrite?");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Kelmor");
+    EXPECT_EQ(ReadFileBytes(path), "older");
+}
+
+TEST_F(CashArchive, AWriteThatFailsIsReportedAndLeavesTheOlderArchive) {
+    const std::string path = dir.Write("shop.html", "older");
+    Confirm(path);
+    ui.host.AnswerMessageBox(pl::IDYES);
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    {
+        FileSizeLimit full(600);  // the head and the index fit, the first table does not
+        EXPECT_FALSE(book.kind->ArchiveAsHtml());
+    }
+    EXPECT_EQ(ReadFileBytes(path), "older");
+    EXPECT_EQ(std::string(messages->GetLast().CStr()), "\"" + path + "\" Error: saving to disk not possible");
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.Path())->path().filename(), "shop.html");
+}
+
+TEST_F(CashArchive, AnEmptyFileNameCannotBeSaved) {
+    Confirm("");
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    EXPECT_FALSE(book.kind->ArchiveAsHtml());
+    EXPECT_EQ(std::string(messages->GetLast().CStr()), "Error: saving to disk not possible");
+}
+
+TEST_F(CashArchive, TheWrittenFileIsOpenedWithItsPathAsOneArgument) {
+    const std::string path = dir.File("my archive;1.html");
+    Confirm(path, [](pl::TDialog& dlg) { dlg.CheckDlgButton(kOpenAfter, pl::BST_CHECKED); });
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    ASSERT_FALSE(host.Transcript().empty());
+    EXPECT_EQ(host.Transcript().back(), "launch: " + path);
+    EXPECT_EQ(ReadFileBytes(path).substr(ReadFileBytes(path).size() - 18), "</BODY></HTML>    ");
+}
+
+TEST_F(CashArchive, BrowseChoosesANewFileToSave) {
+    const std::string chosen = dir.File("new.html");
+    std::string name;
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [&](pl::TDialog& dlg) {
+        dlg.Press(DlgCD_ArchiviaHtml::kBrowse);
+        name = dlg.GetDlgItemText(kFileName);
+        dlg.Press(pl::IDCANCEL);
+    });
+    ui.host.AnswerFileDialog(pl::IDOK, chosen);
+    EXPECT_FALSE(book.kind->ArchiveAsHtml());
+    EXPECT_EQ(name, chosen);
+    ASSERT_EQ(ui.host.FileDialogs().size(), 1u);
+    const pl::FileDialogData& asked = ui.host.FileDialogs()[0];
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.flags & pl::OFN_FILEMUSTEXIST, 0u);
+    EXPECT_EQ(asked.filter, "Html (*.html)|*.html|All files (*.*)|*.*|");
+    EXPECT_EQ(asked.defaultExt, "html");
+}
+
+TEST_F(CashArchive, WithoutAWindowNothingIsAsked) {
+    book.doc.SetMainWindow(nullptr);
+    EXPECT_FALSE(book.kind->ArchiveAsHtml());
+}
+
+TEST(ArchiveParts, MissingRowsReadAsOffAndTheStatisticsRowTellsWhetherAnyWereStored) {
+    RigaList rows;
+    DlgCD_ArchiviaHtml_parametri parts;
+    EXPECT_FALSE(parts.LoadSave(false, rows, "CONTA", "ArchiviaHtml"));
+    EXPECT_EQ(parts.accountCards, 0);
+    rows.SetParameter("1", "CONTA", "ArchiviaHtml", "IncludiStat");
+    rows.SetParameter("1", "CONTA", "ArchiviaHtml", "IncludiSchede");
+    rows.SetParameter("1", "OTHER", "ArchiviaHtml", "IncludiMov");
+    EXPECT_TRUE(parts.LoadSave(false, rows, "CONTA", "ArchiviaHtml"));
+    EXPECT_EQ(parts.statistics, 1);
+    EXPECT_EQ(parts.accountCards, 1);
+    EXPECT_EQ(parts.transactionsTable, 0);
+    EXPECT_EQ(parts.vatReport, 0);
+    EXPECT_TRUE(parts.LoadSave(true, rows, "CONTA", "ArchiviaHtml"));  // five rows added
+    EXPECT_FALSE(parts.LoadSave(true, rows, "CONTA", "ArchiviaHtml"));
+}
+
+// A cash book with VAT: the VAT box shows, totals and exchange rates stay hidden and off.
+TEST_F(Archive, ACashBookWithVatHidesTotalsAndRatesAndStoresThemOff) {
+    NewCashBook book(110);
+    Show(book.doc);
+    bool totalsShown = true, ratesShown = true, vatShown = false;
+    Confirm(dir.File("vat.html"), [&](pl::TDialog& dlg) {
+        totalsShown = dlg.GetControl(DlgCD_ArchiviaHtml::kTotals)->IsShown();
+        ratesShown = dlg.GetControl(DlgCD_ArchiviaHtml::kExchangeRates)->IsShown();
+        vatShown = dlg.GetControl(DlgCD_ArchiviaHtml::kVatReport)->IsShown();
+    });
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    EXPECT_FALSE(totalsShown);
+    EXPECT_FALSE(ratesShown);
+    EXPECT_TRUE(vatShown);
+    RigaList& rows = book.doc.GetBasicTable()->GetRows();
+    for (const char* key : {"IncludiTotali", "IncludiCambi"}) {
+        CStringA value = "unset";
+        EXPECT_TRUE(rows.GetParameter(value, "CONTA", "ArchiviaHtml", key)) << key;
+        EXPECT_EQ(std::string(value.CStr()), "") << key;
+    }
+    const std::string html = ReadFileBytes(dir.File("vat.html"));
+    EXPECT_NE(html.find("<LI><A HREF=\"#LINKTAB_VAT Codes\">VAT Codes</A>"), std::string::npos);
+    EXPECT_NE(html.find("<A NAME=\"LINKTAB_VAT Report\"></A>"), std::string::npos);
+}
+
+// A double-entry accounting with VAT and currencies: two accounts and one sale with VAT.
+class DoubleArchive : public Archive {
+protected:
+    void Open(int number) {
+        ledger = std::make_unique<DoubleEntryLedger>(number);
+        ASSERT_NE(ledger->kind, nullptr);
+        messages->SetShowDialogs(false);
+        ledger->doc.GetBasicData().Intestazione1 = "Firm";
+        SetRows(ledger->kind->GetAccountsTable(), {{{11, "1000"}, {12, "Cash"}, {13, "1"}, {50, "CHF"}},
+                                                   {{11, "2100"}, {12, "VAT due"}, {13, "2"}, {50, "CHF"}},
+                                                   {{11, "3000"}, {12, "Sales"}, {13, "4"}, {50, "CHF"}}});
+        ledger->AddStoredTransaction(
+            {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "108"}, {26, "-V1"}});
+        ledger->kind->RecheckAccounting();
+        Show(ledger->doc);
+    }
+    std::unique_ptr<DoubleEntryLedger> ledger;
+};
+
+TEST_F(DoubleArchive, TheWholeFileOfAnAccountingWithVatAndCurrencies) {
+    Open(130);
+    const std::string path = dir.File("firm.html");
+    Confirm(path);
+    ASSERT_TRUE(ledger->kind->ArchiveAsHtml());
+    EXPECT_EQ(ReadFileBytes(path), Golden("doubleentry_archive.html"));
+}
+
+TEST_F(DoubleArchive, ATableTheDocumentLacksHasNoEntryAndNoPart) {
+    Open(140);
+    ASSERT_EQ(ledger->doc.FindTable(105), nullptr);
+    const std::string path = dir.File("firm.html");
+    Confirm(path, [](pl::TDialog& dlg) {
+        EXPECT_TRUE(dlg.GetControl(DlgCD_ArchiviaHtml::kExchangeRates)->IsShown());
+        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kExchangeRates, pl::BST_CHECKED);
+        dlg.CheckDlgButton(kStatistics, pl::BST_CHECKED);
+    });
+    ui.host.AnswerMessageBox(pl::IDNO);  // the statistics ask whether to recheck first
+    ASSERT_TRUE(ledger->kind->ArchiveAsHtml());
+    const std::string html = ReadFileBytes(path);
+    const std::string statistics = ledger->doc.FindTable(1000)->GetName().CStr();
+    // Statistics, accounts, transactions and totals: four entries, four parts before the cards.
+    EXPECT_EQ(Count(html, "<LI>"), 4u);
+    EXPECT_NE(html.find("<LI><A HREF=\"#LINKTAB_" + statistics + "\">"), std::string::npos);
+    EXPECT_EQ(Count(html, "<A NAME=\"LINKTAB_"), 4u);
+    EXPECT_EQ(Count(html, "<A NAME=\"LINKCONTO_"), 3u);
+}
+
+}  // namespace
