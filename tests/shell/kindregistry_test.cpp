@@ -205,12 +205,9 @@ TEST(CreateDocumentKind, AccountingKindsKeepTheirBaseDataInTheBasicTable) {
         kind->ReadBasicData();
         EXPECT_STREQ(data->DataInizio.CStr(), "20260101");
         EXPECT_STREQ(data->DivisaBase.CStr(), "CHF");
-        // Double entry and the cash book need their own tables; the VAT declaration accepts
-        // what it finds.
-        if (group == 100 || group == 130) {
-            EXPECT_FALSE(doc.AfterLoad());
-            ASSERT_TRUE(kind->CreateTables());
-        }
+        // Every accounting kind needs its own tables.
+        EXPECT_FALSE(doc.AfterLoad());
+        ASSERT_TRUE(kind->CreateTables());
         EXPECT_TRUE(doc.AfterLoad());
     }
 }
