@@ -15,6 +15,7 @@
 #include "reports/contprosp1.h"
 #include "support/programstrings.h"
 #include "support/recordinginfopane.h"
+#include "support/recordingpane.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -373,6 +374,7 @@ TEST_F(VatDeclaration, TheMenuAndItsCommands) {
     EXPECT_EQ(kind->GetMenuTitleId(1), 0);
     std::unique_ptr<pl::TMenu> menu = pl::TMenu::Load(6410);
     ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuItemID(0), 5004);  // the commands themselves, not a popup of them
     for (int id : {5004, 5010, 2259, 5002, 5000}) {
         EXPECT_NE(menu->FindCommand(id), nullptr) << id;
         KindCommand command{id, {}};
@@ -439,6 +441,27 @@ TEST_F(VatDeclaration, ADoubleClickOnACodeOrRateRunsTheSummaryAndOnAnAmountSelec
     kind->OpenCellDetail(window.get(), 103, 0, kAmount);
     ASSERT_EQ(window->shown.size(), 1u);
     EXPECT_EQ(window->shown[0].tableId, 1000);
+}
+
+TEST_F(VatDeclaration, TypingHelpF6AndTheScrollTipServeTheTransactions) {
+    ASSERT_NE(kind, nullptr);
+    ScopedPane smartFill;
+    SetRows(transactions, {{{kDoc, "41"}, {kDescription, "Rent"}, {kAmount, "10.00"}, {kVatCode, "V22"}},
+                           {{kDate, "20260105"}}});
+    kind->SmartFill(103, 1, kVatCode, "n");
+    EXPECT_EQ(smartFill.pane.Inserts(), std::vector<std::string>{"N150"});
+
+    EXPECT_TRUE(kind->ExecuteCellCommand(103, 1, kDoc, ""));
+    EXPECT_EQ(Tr(1, kDoc), "42");
+    EXPECT_TRUE(kind->ExecuteCellCommand(103, 1, kDescription, "re"));
+    EXPECT_EQ(Tr(1, kDescription), "Rent");
+    EXPECT_EQ(Tr(1, kVatCode), "V22");  // the VAT fields come along
+    EXPECT_FALSE(kind->ExecuteCellCommand(103, 1, kAmount, "5"));
+    EXPECT_FALSE(kind->ExecuteCellCommand(110, 0, 11, ""));
+
+    CStringA caption;
+    EXPECT_TRUE(kind->GetRowCaption(103, 0, caption));
+    EXPECT_NE(std::string(caption.CStr()).find("41"), std::string::npos);
 }
 
 }  // namespace
