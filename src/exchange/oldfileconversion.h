@@ -32,6 +32,7 @@ bool ConvertVersion2Data(KelCartella* newDocument, KelCartella* oldDocument,
 bool ConvertVersion2Reports(KelCartella* newDocument, KelCartella* oldDocument);
 bool ConvertVersion2CashBook(KelCartella* newDocument, KelCartella* oldDocument);
 bool ConvertVersion2OldDoubleEntry(KelCartella* newDocument, KelCartella* oldDocument);
+bool ConvertVersion2VatDeclaration(KelCartella* newDocument, KelCartella* oldDocument);
 bool ConvertVersion2AddressBook(KelCartella* newDocument, KelCartella* oldDocument);
 bool ConvertVersion2DoubleEntry(KelCartella* newDocument, KelCartella* oldDocument,
                                 const ContCampo& applicationData);

@@ -10,6 +10,7 @@
 #include "documents/tablecopy.h"
 #include "doubleentry/contdoppiabase.h"
 #include "reports/contprosp1.h"
+#include "reports/dichiarazioneiva.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -154,6 +155,8 @@ bool ConvertVersion2Data(KelCartella* newDocument, KelCartella* oldDocument,
         return ConvertVersion2CashBook(newDocument, oldDocument);
     if (dynamic_cast<ContProsp1*>(kind) != nullptr)
         return ConvertVersion2Reports(newDocument, oldDocument);
+    if (dynamic_cast<DichiarazioneIva*>(kind) != nullptr)
+        return ConvertVersion2VatDeclaration(newDocument, oldDocument);
     if (dynamic_cast<KelRubrica*>(kind) != nullptr)
         return ConvertVersion2AddressBook(newDocument, oldDocument);
     return false;
@@ -274,6 +277,29 @@ bool ConvertVersion2DoubleEntry(KelCartella* newDocument, KelCartella* oldDocume
     KDTabDati* vatCodes = newDocument->FindTable(kIdVatCodes);
     ForEachRow(*transactions, [&](TipoRiga& row) { MakeVatCode(row, vatCodes, applicationData); });
     if (currencies) kind->RetitleCurrencyColumns(nullptr);
+    return true;
+}
+
+bool ConvertVersion2VatDeclaration(KelCartella* newDocument, KelCartella* oldDocument) {
+    KDTabDati* oldTransactions = oldDocument->FindTable(kOldFirst);
+    KDTabDati* oldCodes = oldDocument->FindTable(kOldSecond);
+    auto* kind = dynamic_cast<DichiarazioneIva*>(newDocument->GetAction());
+    if (oldTransactions == nullptr || oldCodes == nullptr || kind == nullptr) return false;
+    KDTabDati* codes = kind->GetVatCodesTable();
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    if (codes == nullptr || transactions == nullptr) return false;
+    CopyMapped(codes, oldCodes, Mappa({{2, kVatCode}, {3, 12}, {5, kVatRate}}));
+    CopyMapped(transactions, oldTransactions,
+               Mappa({{1, 10}, {2, 11}, {3, 12}, {7, 50}, {14, 26}, {20, 31}}));
+    // The old program marked a due rate by its minus sign; today the code says it.
+    ForEachRow(*codes, [](TipoRiga& row) {
+        CStringA rate = Text(row, kVatRate);
+        if (!rate.StartsWith("-")) return;
+        rate.MakePositive();
+        row.SetFieldText(kVatRate, rate);
+        row.SetFieldText(kVatIsDue, "1");
+    });
+    kind->RecalculateAll();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "platform/scopedinstall.h"
 #include "reports/contprosp1.h"
+#include "reports/dichiarazioneiva.h"
 #include "support/oldfilewriter.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -538,4 +539,54 @@ TEST_F(OldFiles, AVersion2ReportDefinitionGoesThroughItsFieldMap) {
     EXPECT_EQ(Cell(t, row, 10), "Total");
     EXPECT_EQ(Cell(t, row, 14), "x");
     EXPECT_EQ(Cell(t, row, 40), "");
+}
+
+TEST_F(OldFiles, AVersion2VatDeclarationGetsItsCodesDueByTheirMinusAndItsVatComputed) {
+    oldfile::Document2Spec spec;
+    spec.group = 135;
+    spec.number = 100;
+    spec.tables = {
+        TableOf(100, {{"Date", 1}},
+                {{{}, {{1, "19980105"}, {2, "7"}, {3, "Sale"}, {7, "1000"}, {14, "V1"}}},
+                 {{}, {{1, "19980106"}, {3, "Purchase"}, {7, "500"}, {14, "A2"}}},
+                 {{}, {{1, "19980107"}, {7, "80"}, {14, "ZZ"}}}}),
+        TableOf(101, {{"Code", 2}},
+                {{{}, {{2, "V1"}, {3, "Sales"}, {5, "-7.6"}}},
+                 {{}, {{2, "A2"}, {3, "Purchases"}, {5, "2.4"}}}}),
+    };
+    messages.SetShowDialogs(false);
+    KelCartella* doc = Open(oldfile::Document2(spec));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsConverted());
+    auto* kind = dynamic_cast<DichiarazioneIva*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+
+    KDTabDati* codes = kind->GetVatCodesTable();
+    const int due = FindRow(codes, 11, "V1");
+    const int recoverable = FindRow(codes, 11, "A2");
+    ASSERT_GE(due, 0);
+    ASSERT_GE(recoverable, 0);
+    EXPECT_EQ(Cell(codes, due, 12), "Sales");
+    EXPECT_EQ(Cell(codes, due, 16).substr(0, 3), "7.6");
+    EXPECT_EQ(Cell(codes, due, 15), "1");
+    EXPECT_EQ(Cell(codes, recoverable, 16).substr(0, 3), "2.4");
+    EXPECT_EQ(Cell(codes, recoverable, 15), "");
+
+    KDTabDati* tr = kind->GetTransactionsTable();
+    struct Atteso {
+        const char* date;
+        const char* code;
+        const char* vat;  // computed from gross amounts; due VAT is negative
+    };
+    for (const Atteso& e : {Atteso{"19980105", "V1", "-70.63"}, Atteso{"19980106", "A2", "11.72"},
+                            Atteso{"19980107", "ZZ", ""}}) {
+        const int row = FindRow(tr, 10, e.date);
+        ASSERT_GE(row, 0) << e.date;
+        EXPECT_EQ(Cell(tr, row, 26), e.code) << e.date;
+        EXPECT_EQ(Cell(tr, row, 30), e.vat) << e.date;
+    }
+    const int sale = FindRow(tr, 10, "19980105");
+    EXPECT_EQ(Cell(tr, sale, 11), "7");
+    EXPECT_EQ(Cell(tr, sale, 12), "Sale");
+    EXPECT_EQ(Cell(tr, sale, 50).substr(0, 4), "1000");
 }
