@@ -32,7 +32,12 @@
 
 namespace {
 
-constexpr int kLines = 1'000'000;
+// KEL_IMPORT_LINES makes a smaller file, for profiling on a busy machine.
+int Lines() {
+    const char* n = std::getenv("KEL_IMPORT_LINES");
+    const int lines = n != nullptr ? std::atoi(n) : 0;
+    return lines > 0 ? lines : 1'000'000;
+}
 constexpr int kVariant = 110;
 
 std::string BenchPath() {
@@ -58,7 +63,8 @@ const std::string& TextFile() {
         std::mt19937 rng(20250101);
         const char* debit[] = {"1000", "1100", "4000", "4200"};
         const char* credit[] = {"3000", "2000", "1000", "2800"};
-        for (int i = 0; i < kLines; ++i) {
+        const int lines = Lines();
+        for (int i = 0; i < lines; ++i) {
             const unsigned cents = 1 + rng() % 500000;
             std::fprintf(f, "2025%02u%02u\t%d\tTransaction %d\t%s\t%s\t%u.%02u\tV1\t\t\t\r\n", 1 + rng() % 12,
                          1 + rng() % 28, i + 1, i, debit[i % 4], credit[(i / 4) % 4], cents / 100, cents % 100);

@@ -109,6 +109,13 @@ bool TipoFile::ReadByte(char& out) {
     return true;
 }
 
+int TipoFile::ReadChunk(char* buffer, int size) {
+    if (m_stream == nullptr || buffer == nullptr || size <= 0) return 0;
+    const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), m_stream);
+    if (got < static_cast<std::size_t>(size)) ClearError();
+    return static_cast<int>(got);
+}
+
 bool TipoFile::ReadText(CStringA& out, int n) {
     out.Clear();
     if (m_stream == nullptr) return false;

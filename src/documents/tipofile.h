@@ -36,6 +36,8 @@ public:
 
     [[nodiscard]] bool ReadBlock(void* buffer, int size, int count);
     [[nodiscard]] bool ReadByte(char& out);
+    // Reads up to size bytes; the count read, 0 at the end or on an error (see ErrorIndication).
+    [[nodiscard]] int ReadChunk(char* buffer, int size);
     [[nodiscard]] bool ReadText(CStringA& out, int n);
     [[nodiscard]] bool ReadWideText(CStringWBase& out, int n);  // n UTF-16 units, little-endian
 

@@ -4,6 +4,8 @@
 #include "documents/tipofile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -14,6 +16,16 @@ void AddLine(ListaCString& lines, CStringA& line, bool ansi) {
     if (!ansi) line.OemToAnsi();
     lines.Add(line);
     line.Clear();
+}
+
+void AppendBytes(CStringA& line, const char* bytes, u32 n) {
+    if (!line.HasText()) {
+        line.AssignChars(bytes, n);
+        return;
+    }
+    CStringA piece;
+    piece.AssignChars(bytes, n);
+    line.Append(piece);
 }
 
 template <class Fn> void ForEachLine(ListaCString& lines, Fn fn) {
@@ -37,21 +49,37 @@ bool TipoFileImportaEOL::Load(TipoFile& file) {
 }
 
 bool TipoFileImportaEOL::ReadLines(TipoFile& file) {
-    CStringA line;
+    // Large files are read in chunks: a call per byte was most of the time of an import.
+    constexpr int kChunk = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
+    CStringA line;  // may have begun in an earlier chunk
     bool endedWithLf = false;
-    char ch = 0;
-    while (file.ReadByte(ch)) {
-        if (ch == '\r') continue;
-        if (ch == '\n') {
+    // A short chunk is the last: the stream has reached its end or failed.
+    for (int got = kChunk; got == kChunk;) {
+        got = file.ReadChunk(chunk.get(), kChunk);
+        const char* p = chunk.get();
+        const char* const end = p + got;
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* const stop = lf != nullptr ? lf : end;
+            // CRs are dropped wherever they stand; only other bytes make the line non-empty.
+            while (p < stop) {
+                const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+                const char* const runEnd = cr != nullptr ? cr : stop;
+                if (runEnd > p) {
+                    AppendBytes(line, p, static_cast<u32>(runEnd - p));
+                    endedWithLf = false;
+                }
+                p = cr != nullptr ? cr + 1 : stop;
+            }
+            if (lf == nullptr) break;
             AddLine(m_lines, line, m_ansi != 0);
             endedWithLf = true;
-            continue;
+            p = lf + 1;
         }
-        line += ch;
-        endedWithLf = false;
     }
     if (line.HasText() || endedWithLf) AddLine(m_lines, line, m_ansi != 0);
-    // ReadByte ends alike at the end and on an error; the stream's error indication tells.
+    // A short read ends alike at the end and on an error; the stream's error indication tells.
     return file.ErrorIndication() == 0;
 }
 

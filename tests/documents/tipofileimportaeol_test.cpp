@@ -91,6 +91,32 @@ TEST(TipoFileImportaEOL, LinesSeparatorsAndFields) {
     }
 }
 
+// Large files are read in blocks: lines, CR LF pairs and stray CRs that straddle a block's
+// end must come out as from a file read byte by byte.
+TEST(TipoFileImportaEOL, LinesAcrossBlocksOfALargeFile) {
+    std::string bytes(65535, 'a');  // its CR ends the first 64 KiB, its LF begins the next
+    bytes += "\r\n";
+    for (int i = 0; bytes.size() < 300000; ++i) {
+        bytes += std::to_string(i) + std::string(static_cast<std::size_t>(i % 301), 'x');
+        if (i % 7 == 0) bytes += "\ry";  // a CR inside a line is dropped
+        bytes += i % 5 == 0 ? "\n" : "\r\n";
+        if (i % 50 == 0) bytes += "\r\n";  // an empty line
+    }
+    bytes += "last";
+    std::vector<std::string> expected(1);
+    for (char ch : bytes) {
+        if (ch == '\n') expected.emplace_back();
+        else if (ch != '\r') expected.back() += ch;
+    }
+    const Loaded got = LoadBytes(bytes);
+    EXPECT_TRUE(got.ok);
+    EXPECT_EQ(got.separator, '\t');
+    ASSERT_EQ(got.records.size(), expected.size());
+    EXPECT_EQ(got.records.front().size(), 65535u);
+    EXPECT_EQ(got.records.back(), "last");
+    EXPECT_EQ(got.records, expected);
+}
+
 TEST(TipoFileImportaEOL, TheRegionalListSeparatorComesFirst) {
     ScopedUserLocale locale{Regional(",", "M/d/yyyy")};
     ScopedSetupInternazionale regional;
