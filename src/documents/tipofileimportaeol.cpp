@@ -130,6 +130,7 @@ void TipoFileImportaEOL::SplitLines() {
         ContCampo record;
         SplitLine(separator, line, record);
         m_records.Add(record);
+        m_recordLineHasText.push_back(line.HasText());
     });
 }
 

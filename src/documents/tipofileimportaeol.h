@@ -8,6 +8,9 @@
 #include "tables/listacontcampo.h"
 #include "tables/listacstring.h"
 
+#include <cstddef>
+#include <vector>
+
 class TipoFile;
 
 class TipoFileImportaEOL {
@@ -34,12 +37,19 @@ public:
     ListaContCampo& Records() { return m_records; }
     const ListaContCampo& Records() const { return m_records; }
     const ListaCString& Lines() const { return m_lines; }
+    // Whether record index came from a line with something on it: the reader drops empty
+    // fields, so a line of separators alone and an empty line both give an empty record.
+    bool RecordLineHasText(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < m_recordLineHasText.size() &&
+               m_recordLineHasText[static_cast<std::size_t>(index)];
+    }
 
 private:
     char m_separator = 0;
     ContCampo m_headerRecord;
     ListaContCampo m_records;
     ListaCString m_lines;
+    std::vector<bool> m_recordLineHasText;
     u8 m_ansi = 1;
     u8 m_header = 0;
 };

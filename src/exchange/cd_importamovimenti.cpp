@@ -78,12 +78,8 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
     // line) is no transaction; a line of TABs alone still is one.
     records.RemoveAll();
     int index = 0;
-    const ListaContCampo& read = reader.Records();
-    ListaCString lines(reader.Lines());
-    lines.ForEachElement([&](void* element) {
-        ContCampo record;
-        if (static_cast<const CStringA*>(element)->HasText() && read.GetAt(index, record)) records.Add(record);
-        ++index;
+    reader.Records().ForEachElement([&](void* element) {
+        if (reader.RecordLineHasText(index++)) records.Add(*static_cast<const ContCampo*>(element));
     });
     NormaliseDateColumn(records, 1);
     m_options.startDate = records.MinFieldText(1, true);

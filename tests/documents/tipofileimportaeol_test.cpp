@@ -117,6 +117,20 @@ TEST(TipoFileImportaEOL, LinesAcrossBlocksOfALargeFile) {
     EXPECT_EQ(got.records, expected);
 }
 
+TEST(TipoFileImportaEOL, RecordsKnowWhetherTheirLineHadText) {
+    TempDir dir;
+    TipoFile file(dir.Write("in.txt", "\r\nh\r\na\r\n\t\t\r\n\r\nb\r\n").c_str());
+    ASSERT_TRUE(file.Open(0, nullptr));
+    TipoFileImportaEOL reader;
+    reader.SetHeader(true);  // the header's line is no record
+    ASSERT_TRUE(reader.Load(file));
+    ASSERT_EQ(reader.Records().Count(), 5u);
+    const bool expected[] = {true, true, false, true, false};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(reader.RecordLineHasText(i), expected[i]) << i;
+    EXPECT_FALSE(reader.RecordLineHasText(-1));
+    EXPECT_FALSE(reader.RecordLineHasText(5));
+}
+
 TEST(TipoFileImportaEOL, TheRegionalListSeparatorComesFirst) {
     ScopedUserLocale locale{Regional(",", "M/d/yyyy")};
     ScopedSetupInternazionale regional;
