@@ -189,8 +189,14 @@ void NormaliseDateColumn(ListaContCampo& records, int field) {
     const bool ymd = IsYmdDateColumn(records, field);
     records.ForEachElement([&](void* e) {
         ContCampo& record = *static_cast<ContCampo*>(e);
-        CStringA v = Trimmed(record, field);
-        if (!(ymd && v.IsValidDate())) {
+        CStringA stored;
+        record.GetField(field, stored);
+        CStringA v = stored;
+        v.Trim(' ');
+        // A date already as it should be is left alone: rewriting it copies the record.
+        const bool valid = ymd && v.IsValidDate();
+        if (valid && v.Equals(stored)) return;
+        if (!valid) {
             CStringA typed = v;
             v.Clear();
             if (typed.HasText() && typed.DateFromInput(CStringA()) && typed.IsValidDate()) v = typed;

@@ -287,18 +287,22 @@ bool CD_ImportaMovimenti::Finish() {
 // ends in the same balances and findings much sooner.
 bool CD_ImportaMovimenti::InsertAndRecheck(KDTabDati& table) {
     const int start = table.RowCount();
+    const int count = m_rows.RowCount();
     RigaList& rows = table.GetRows();
-    for (int r = 0; r < m_rows.RowCount(); ++r) rows.AddRow(*m_rows.RowAt(r));
+    for (int r = 0; r < count; ++r) rows.AddRow(*m_rows.RowAt(r));
+    // The table's rows share their text with these until the recheck rewrites them: kept,
+    // they would hold a second set of rows in memory through it.
+    m_rows.RemoveAll();
     KelCartella* doc = m_kind->GetCartella();
     StoriaUndo* history = doc != nullptr ? doc->GetUndoHistory() : nullptr;
     if (history != nullptr && history->IsEnabled()) {
         auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, static_cast<KelDataUnit*>(&table),
-                                                     start, m_rows.RowCount() - 1);
+                                                     start, count - 1);
         step->SetName(kUndoImportTransactions);
         history->Push(std::move(step));
     }
     table.SetModified(true);
-    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintRowsInserted, start, m_rows.RowCount() - 1);
+    if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintRowsInserted, start, count - 1);
     m_kind->RecheckAccounting();
     return true;
 }
