@@ -129,6 +129,9 @@ void BM_ImportTransactionsText(benchmark::State& state) {
         seconds += Seconds(start);
         state.PauseTiming();
         rows = ledger->Transactions().RowCount();
+        // KEL_IMPORT_SAVE keeps the imported document, so two builds can be compared byte by byte.
+        if (const char* keep = std::getenv("KEL_IMPORT_SAVE"); keep != nullptr && *keep != 0)
+            if (!ledger->doc.SaveToFile(keep)) state.SkipWithError("the document could not be saved");
         ledger->doc.SetMainWindow(nullptr);
         scene.windows->RemoveWindow(&window);
         ledger.reset();
