@@ -27,10 +27,11 @@ inline CStringA Amount(std::mt19937& rng) {
     return buffer;
 }
 
-// A 100/100 document in doc; null when the kind or its tables could not be made.
+// A document of type 100/number (without currencies) in doc; null when the kind or its
+// tables could not be made.
 inline ContDoppiaBase* Make(KelCartella& doc, DoubleEntryKinds& kinds, int accountCount,
-                            int transactionCount) {
-    CartellaAppDes type(100, 100, 100);
+                            int transactionCount, int number = 100) {
+    CartellaAppDes type(100, number, 100);
     doc.CreateBasicTable();
     auto* kind = dynamic_cast<ContDoppiaBase*>(kinds.CreateDocumentKind(&doc, type));
     if (kind == nullptr || !kind->CreateTables()) return nullptr;
