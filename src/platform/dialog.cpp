@@ -136,6 +136,22 @@ void TControl::Notify(u32 code) {
                                  reinterpret_cast<TParam2>(this));
 }
 
+void TControl::EvSetFocus(TWindow* lost) {
+    TWindow::EvSetFocus(lost);
+    if (m_class == ControlClass::Edit)
+        Notify(EN_SETFOCUS);
+    else if (m_class == ControlClass::ComboBox)
+        Notify(CBN_SETFOCUS);
+}
+
+void TControl::EvKillFocus(TWindow* gets) {
+    TWindow::EvKillFocus(gets);
+    if (m_class == ControlClass::Edit)
+        Notify(EN_KILLFOCUS);
+    else if (m_class == ControlClass::ComboBox)
+        Notify(CBN_KILLFOCUS);
+}
+
 void TControl::SetText(std::string_view text) {
     SetCaption(m_limit > 0 && text.size() > static_cast<std::size_t>(m_limit) ? text.substr(0, static_cast<std::size_t>(m_limit)) : text);
     m_modified = false;

@@ -165,6 +165,10 @@ public:
 protected:
     void Notify(u32 code);
     void Changed();  // tells the host to show the new state
+    // Edits and combo boxes tell their parent as they gain and lose the focus, as the
+    // system's controls do: dialogs take a typed value when the user moves on.
+    void EvSetFocus(TWindow* lost) override;
+    void EvKillFocus(TWindow* gets) override;
 
 private:
     struct Entry {

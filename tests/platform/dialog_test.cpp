@@ -75,12 +75,17 @@ public:
     bool Find(pl::TEventInfo& ev) override {
         static const auto table = pl::TResponseTable<NameDialog>()
                                       .Command(7, &NameDialog::CmOther)
-                                      .Notify(101, pl::EN_CHANGE, &NameDialog::EnNameChanged);
+                                      .Notify(101, pl::EN_CHANGE, &NameDialog::EnNameChanged)
+                                      .Notify(101, pl::EN_SETFOCUS, &NameDialog::EnNameIn)
+                                      .Notify(101, pl::EN_KILLFOCUS, &NameDialog::EnNameOut)
+                                      .Notify(105, pl::CBN_SETFOCUS, &NameDialog::CbnListIn)
+                                      .Notify(105, pl::CBN_KILLFOCUS, &NameDialog::CbnListOut);
         return table.Dispatch(*this, ev) || pl::TDialog::Find(ev);
     }
     bool CanClose() override { return !GetDlgItemText(101).empty(); }
     std::string name;
     int changes = 0;
+    std::vector<std::string> focus;  // the focus notifications in order
 
 protected:
     void SetupWindow() override {
@@ -97,6 +102,10 @@ protected:
 private:
     void CmOther() { EndDialog(7); }
     void EnNameChanged() { ++changes; }
+    void EnNameIn() { focus.push_back("edit in"); }
+    void EnNameOut() { focus.push_back("edit out"); }
+    void CbnListIn() { focus.push_back("combo in"); }
+    void CbnListOut() { focus.push_back("combo out"); }
 };
 
 class DialogModel : public ::testing::Test {
@@ -158,6 +167,17 @@ TEST_F(DialogModel, AnyResultCodeAndEscapeIsCancel) {
         EXPECT_EQ(dlg.Execute(), c.result);
     }
     EXPECT_EQ(pl::IDCANCEL, 2);  // the code stored answers quote
+}
+
+TEST_F(DialogModel, EditsAndCombosTellTheirParentAsTheFocusComesAndGoes) {
+    NameDialog dlg(nullptr);
+    ui.ScriptDialog(30, [](pl::TDialog& d) {
+        for (int id : {101, 105, 103}) d.GetControl(id)->SetFocus();  // 103: a check box
+        d.Press(pl::IDCANCEL);
+    });
+    dlg.Execute();
+    EXPECT_EQ(dlg.focus,
+              (std::vector<std::string>{"edit in", "edit out", "combo in", "combo out"}));
 }
 
 TEST_F(DialogModel, UnscriptedDialogsAndMissingTemplatesCancel) {
