@@ -4,6 +4,7 @@
 #include "base/msgmgr.h"
 #include "tables/dlgcoldativis.h"
 #include "tables/dlgcoldefdati.h"
+#include "tables/dlgdeftabstampa.h"
 #include "tables/tipocolonna.h"
 
 namespace {
@@ -28,6 +29,7 @@ bool DlgListaCampi::Find(pl::TEventInfo& ev) {
                                   .Command(kEditAttributesId, &Self::CmEditAttributes)
                                   .Command(kEditDataId, &Self::CmEditData)
                                   .Command(kAddId, &Self::CmAdd)
+                                  .Command(kPageFormatId, &Self::CmPageFormat)
                                   .Notify(kListId, pl::LBN_DBLCLK, &Self::CmEditAttributes);
     return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
 }
@@ -123,4 +125,12 @@ void DlgListaCampi::CmAdd() {
     if (dialog.Execute() != pl::IDOK) return;
     m_columns.InsertColumnAt(dialog.GetColumn(), -1);
     Refresh(m_columns.GetColumnCount() - 1);
+}
+
+void DlgListaCampi::CmPageFormat() {
+    DlgDefTabStampa dialog(this, m_columns.GetPageSetup());
+    if (dialog.Execute() != pl::IDOK) return;
+    DefStruTabStampa setup;
+    dialog.GetPageSetup(setup);
+    m_columns.SetPageSetup(setup);
 }

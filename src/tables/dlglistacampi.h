@@ -1,7 +1,6 @@
 // The columns of one view of a table: their order, display attributes and data definitions,
 // new fields, and which are deleted. The dialog edits a copy, which the caller takes back after
 // OK; a deleted column stays in the list, marked, until the caller applies the definitions.
-// The page format is not offered yet: its button does nothing.
 #pragma once
 #include "base/keldialogwindow.h"
 #include "tables/colonnalist.h"
@@ -39,6 +38,7 @@ private:
     void CmEditAttributes();
     void CmEditData();
     void CmAdd();
+    void CmPageFormat();
     // The selected column unless it is marked deleted; false without one.
     bool EditableSelected(TipoColonna& out) const;
 

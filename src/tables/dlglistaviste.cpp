@@ -2,7 +2,9 @@
 
 #include "base/dlginputbox.h"
 #include "base/msgmgr.h"
+#include "platform/vkeys.h"
 #include "tables/colonnalist.h"
+#include "tables/dlgdeftabstampa.h"
 #include "tables/kdtabdati.h"
 
 namespace {
@@ -25,11 +27,21 @@ bool DlgListaViste::Find(pl::TEventInfo& ev) {
                                   .Command(kSelectId, &Self::CmSelectView)
                                   .Command(kAddId, &Self::CmAdd)
                                   .Command(kDeleteId, &Self::CmDelete)
+                                  .Command(kPageFormatId, &Self::CmPageFormat)
                                   .Command(kVisibleId, &Self::CmVisible)
                                   .Notify(kListId, pl::LBN_SELCHANGE, &Self::ShowSelected)
                                   .Notify(kListId, pl::LBN_DBLCLK, &Self::CmDoubleClick)
                                   .Notify(kNameId, pl::EN_KILLFOCUS, &Self::StoreSelected);
     return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
+}
+
+bool DlgListaViste::PreProcessKey(u32 vk, bool shift, bool ctrl, bool alt) {
+    const pl::TControl* name = GetControl(kNameId);
+    if (vk == pl::VK_RETURN && !ctrl && !alt && name != nullptr && GetFocus() == name) {
+        StoreSelected();
+        return true;
+    }
+    return KelDialogWindow::PreProcessKey(vk, shift, ctrl, alt);
 }
 
 void DlgListaViste::SetupWindow() {
@@ -92,18 +104,28 @@ void DlgListaViste::StoreSelected() {
     FillList(list != nullptr ? list->GetSelIndex() : -1);
 }
 
+// Only a shown view becomes current this way; a hidden one takes a double click.
 void DlgListaViste::CmSelectView() {
     StoreSelected();
     const int id = SelectedViewId();
     if (id < 1) return;
-    MakeCurrent(id);
-    const pl::TControl* list = GetControl(kListId);
-    FillList(list != nullptr ? list->GetSelIndex() : -1);
+    ColonnaList view;
+    m_views.GetView(view, id);
+    if (view.IsVisible()) SelectCurrent(id);
 }
 
 void DlgListaViste::CmDoubleClick() {
-    CmSelectView();
-    if (SelectedViewId() >= 1) EndDialog(pl::IDOK);
+    StoreSelected();
+    const int id = SelectedViewId();
+    if (id < 1) return;
+    SelectCurrent(id);
+    EndDialog(pl::IDOK);
+}
+
+void DlgListaViste::SelectCurrent(int id) {
+    MakeCurrent(id);
+    const pl::TControl* list = GetControl(kListId);
+    FillList(list != nullptr ? list->GetSelIndex() : -1);
 }
 
 void DlgListaViste::MakeCurrent(int id) {
@@ -175,4 +197,19 @@ void DlgListaViste::MakeFirstVisibleCurrent() {
     int first = m_views.GetNthViewId(0, true);
     if (first < 1) first = m_views.GetNthViewId(0, false);
     if (first >= 1) MakeCurrent(first);
+}
+
+void DlgListaViste::CmPageFormat() {
+    StoreSelected();
+    const int id = SelectedViewId();
+    if (id < 1) return;
+    ColonnaList view;
+    m_views.GetView(view, id);
+    DlgDefTabStampa dialog(this, view.GetPageSetup());
+    if (dialog.Execute() != pl::IDOK) return;
+    DefStruTabStampa setup;
+    dialog.GetPageSetup(setup);
+    view.SetPageSetup(setup);
+    m_views.StoreView(view);
+    MakeCurrent(m_views.GetCurrentViewId());  // the active columns follow the current view
 }

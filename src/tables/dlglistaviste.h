@@ -1,7 +1,6 @@
 // The views of one table: which view is current, each view's name and whether it is shown.
 // The dialog edits a copy, which the caller takes back after OK: views are added as copies of
-// another and deleted there. The page format of a view is not offered yet: its button does
-// nothing.
+// another and deleted there.
 #pragma once
 #include "base/keldialogwindow.h"
 #include "tables/tipovistelist.h"
@@ -19,6 +18,7 @@ public:
     static constexpr int kSelectId = 25;
     static constexpr int kAddId = 21;
     static constexpr int kDeleteId = 22;
+    static constexpr int kPageFormatId = 24;
     static constexpr int kTableNameId = 29;
     static constexpr int kTableXmlNameId = 30;
 
@@ -26,6 +26,8 @@ public:
     const TipoVisteList& GetViews() const { return m_views; }
 
     bool Find(pl::TEventInfo& ev) override;
+    // Enter in the name edit stores the name there and then; the dialog stays open.
+    bool PreProcessKey(u32 vk, bool shift, bool ctrl, bool alt) override;
 
 protected:
     void SetupWindow() override;
@@ -37,11 +39,13 @@ private:
     void ShowSelected();
     void StoreSelected();
     void MakeCurrent(int id);
+    void SelectCurrent(int id);  // current, and the list marks it
     void CmSelectView();
     void CmDoubleClick();
     void CmAdd();
     void CmDelete();
     void CmVisible();
+    void CmPageFormat();
     // The first visible view, else the first one, becomes current: the current id never names
     // a view that is gone or hidden while another is shown.
     void MakeFirstVisibleCurrent();

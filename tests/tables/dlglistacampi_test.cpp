@@ -1,7 +1,10 @@
 #include "tables/dlglistacampi.h"
 
+#include "base/msgmgr.h"
+#include "platform/scopedinstall.h"
 #include "tables/dlgcoldativis.h"
 #include "tables/dlgcoldefdati.h"
+#include "tables/dlgdeftabstampa.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 
@@ -153,4 +156,63 @@ TEST(DlgListaCampi, ADeletedOrUnselectedLineIsNotEdited) {
     ASSERT_EQ(run.Execute(), pl::IDOK);
     EXPECT_EQ(run.lines[1], " -_-_-_-");
     EXPECT_TRUE(At(run.dialog.GetColumns(), 1).IsMarkedDeleted());
+}
+
+TEST(DlgListaCampi, MovesStopAtTheEndsAndSystemColumnsStay) {
+    using L = std::vector<std::string>;
+    struct Case {
+        int select;
+        int button;
+        L lines;
+        int selected;
+    };
+    const Case cases[] = {
+        {0, DlgListaCampi::kUpId, {"*DATE", "*NOTES", "*AMOUNT"}, 0},
+        {2, DlgListaCampi::kDownId, {"*DATE", "*NOTES", "*AMOUNT"}, 2},
+        {1, DlgListaCampi::kUpId, {"*NOTES", "*DATE", "*AMOUNT"}, 0},
+        {1, DlgListaCampi::kDownId, {"*DATE", "*AMOUNT", "*NOTES"}, 2},
+        {0, DlgListaCampi::kDeleteId, {"*DATE", "*NOTES", "*AMOUNT"}, 0},  // a system column
+    };
+    for (const Case& c : cases) {
+        ScopedInstall<MsgMgr> messages;
+        messages->SetShowDialogs(false);
+        FieldsRun run(View(), c.select, [&c](pl::TDialog& d) { d.Press(c.button); });
+        ASSERT_EQ(run.Execute(), pl::IDOK);
+        EXPECT_EQ(run.lines, c.lines) << c.select << " " << c.button;
+        EXPECT_EQ(run.selected, c.selected) << c.select << " " << c.button;
+        const bool refused = c.button == DlgListaCampi::kDeleteId;
+        EXPECT_EQ(messages->GetLast(), refused ? "Sytem field: cannot delete" : "") << c.button;
+        EXPECT_FALSE(At(run.dialog.GetColumns(), 0).IsMarkedDeleted());
+    }
+}
+
+TEST(DlgListaCampi, ADerivedTableOffersOnlyTheDisplayButtons) {
+    std::vector<int> shown;
+    FieldsRun run(View(), 0, [&shown](pl::TDialog& d) {
+        for (int id : {11, 12, 13, 14, 15, 16, 17})
+            if (d.ChildWithId(id)->IsShown()) shown.push_back(id);
+    });
+    run.dialog.SetDerivedTable(true);
+    ASSERT_EQ(run.Execute(), pl::IDOK);
+    EXPECT_EQ(shown, (std::vector<int>{11, 12, 16, 17}));
+}
+
+TEST(DlgListaCampi, PageFormatEditsTheListsPageSetupOnlyOnOk) {
+    for (const int answer : {pl::IDOK, pl::IDCANCEL}) {
+        FieldsRun run(View(), 1, [](pl::TDialog& d) { d.Press(DlgListaCampi::kPageFormatId); });
+        std::string shown;
+        run.ui.host.ScriptDialog(DlgDefTabStampa::kTemplateId, [&](pl::TDialog& d) {
+            auto& page = static_cast<DlgDefTabStampa&>(d);
+            shown = page.GetItemText(DlgDefTabStampa::MarginLeft).View();
+            page.SetItemText(DlgDefTabStampa::MarginLeft, "2.5 cm");
+            page.CheckButton(DlgDefTabStampa::Landscape, true);
+            d.Press(answer);
+        });
+        ASSERT_EQ(run.Execute(), pl::IDOK);
+        const DefStruTabStampa& setup = run.dialog.GetColumns().GetPageSetup();
+        EXPECT_EQ(shown, "1.00 cm");
+        EXPECT_EQ(setup.marginLeft, answer == pl::IDOK ? 250 : 100) << answer;
+        EXPECT_EQ(setup.landscape, answer == pl::IDOK ? 1 : 0) << answer;
+        EXPECT_EQ(run.dialog.GetColumns().GetColumnCount(), 3);
+    }
 }

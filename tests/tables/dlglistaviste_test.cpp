@@ -2,7 +2,10 @@
 
 #include "base/dlginputbox.h"
 #include "base/msgmgr.h"
+#include "platform/input.h"
 #include "platform/scopedinstall.h"
+#include "platform/vkeys.h"
+#include "tables/dlgdeftabstampa.h"
 #include "tables/kdtabdati.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
@@ -40,14 +43,15 @@ struct ViewsRun {
         ui.host.ScriptDialog(DlgListaViste::kTemplateId, [this, script](pl::TDialog& d) {
             script(d);
             lines = d.GetControl(DlgListaViste::kListId)->Items();
-            d.Press(pl::IDOK);
+            if (!d.HasEnded()) d.Press(close);
         });
     }
     const TipoVisteList& Execute() {
         dialog = std::make_unique<DlgListaViste>(nullptr, &table);
-        EXPECT_EQ(dialog->Execute(), pl::IDOK);
+        EXPECT_EQ(dialog->Execute(), close);
         return dialog->GetViews();
     }
+    int close = pl::IDOK;  // the button the run ends with, unless the script ended it
     ProgramStrings strings;
     ScriptedUi ui;
     ScopedInstall<MsgMgr> messages;
@@ -128,4 +132,86 @@ TEST(DlgListaViste, HidingTheCurrentViewMovesCurrentToTheFirstVisibleOne) {
     views.GetView(base, 1000);
     EXPECT_FALSE(base.IsVisible());
     EXPECT_EQ(run.lines, (std::vector<std::string>{" Base", " Hidden", "*Other"}));
+}
+
+TEST(DlgListaViste, SelectViewMarksOnlyAVisibleViewWhileADoubleClickTakesAnyAndCloses) {
+    using L = std::vector<std::string>;
+    struct Case {
+        int line;
+        bool doubleClick;
+        int current;
+        L lines;
+    };
+    const Case cases[] = {
+        {2, false, 1002, {" Base", " Hidden", "*Other"}},
+        {1, false, 1000, {"*Base", " Hidden", " Other"}},  // hidden: not this way
+        {1, true, 1001, {" Base", "*Hidden", " Other"}},
+    };
+    for (const Case& c : cases) {
+        bool ended = false;
+        ViewsRun run([&](pl::TDialog& d) {
+            Select(d, c.line);
+            if (c.doubleClick)
+                d.GetControl(DlgListaViste::kListId)->UserDoubleClick();
+            else
+                d.Press(DlgListaViste::kSelectId);
+            ended = d.HasEnded();
+        });
+        const TipoVisteList& views = run.Execute();
+        EXPECT_EQ(views.GetCurrentViewId(), c.current) << c.line << c.doubleClick;
+        EXPECT_EQ(run.lines, c.lines) << c.line << c.doubleClick;
+        EXPECT_EQ(ended, c.doubleClick) << c.line;
+        if (c.current != 1000) {  // a new current view brings its columns
+            EXPECT_EQ(views.GetActiveColumns().GetColumnCount(), c.current - 999) << c.line;
+        }
+    }
+}
+
+TEST(DlgListaViste, ANameIsStoredAsTheFocusLeavesOrOnEnterAndCancelDropsIt) {
+    enum How { FocusLeaves, Enter, Cancelled };
+    for (const How how : {FocusLeaves, Enter, Cancelled}) {
+        bool ended = true;
+        ViewsRun run([&](pl::TDialog& d) {
+            Select(d, 2);
+            d.GetControl(DlgListaViste::kNameId)->SetFocus();
+            d.GetControl(DlgListaViste::kNameId)->UserSetText("Totals");
+            if (how == Enter)
+                pl::DeliverKeyDown(pl::VK_RETURN, {});
+            else
+                d.GetControl(DlgListaViste::kListId)->SetFocus();
+            ended = d.HasEnded();
+        });
+        if (how == Cancelled) run.close = pl::IDCANCEL;
+        const TipoVisteList& views = run.Execute();
+        EXPECT_FALSE(ended) << how;  // Enter in the name is not OK
+        EXPECT_EQ(run.lines[2], " Totals") << how;
+        CStringA name;
+        views.GetViewName(1002, name);
+        EXPECT_EQ(name, "Totals") << how;  // the dialog's copy
+        run.table.GetViews().GetViewName(1002, name);
+        EXPECT_EQ(name, "Other") << how;  // the table's own views are the caller's to replace
+    }
+}
+
+TEST(DlgListaViste, PageFormatEditsTheSelectedViewAndTheActiveColumnsFollowTheCurrentOne) {
+    for (const int line : {0, 2}) {
+        ViewsRun run([line](pl::TDialog& d) {
+            Select(d, line);
+            d.Press(DlgListaViste::kPageFormatId);
+        });
+        run.ui.host.ScriptDialog(DlgDefTabStampa::kTemplateId, [](pl::TDialog& d) {
+            static_cast<DlgDefTabStampa&>(d).SetItemText(DlgDefTabStampa::MarginTop, "3 cm");
+            d.Press(pl::IDOK);
+        });
+        const TipoVisteList& views = run.Execute();
+        const int id = 1000 + line;
+        ColonnaList edited, other;
+        views.GetView(edited, id);
+        views.GetView(other, line == 0 ? 1002 : 1000);
+        EXPECT_EQ(edited.GetPageSetup().marginTop, 300) << line;
+        EXPECT_EQ(other.GetPageSetup().marginTop, 100) << line;
+        EXPECT_EQ(edited.GetPageSetup().value1, line == 2 ? 77 : 0) << line;  // the rest kept
+        EXPECT_EQ(views.GetActiveColumns().GetPageSetup().marginTop, line == 0 ? 300 : 100) << line;
+        EXPECT_EQ(views.GetCurrentViewId(), 1000);
+    }
 }
