@@ -21,7 +21,8 @@ public:
 
     DlgScegliCampiPerSort(pl::TWindow* parent, const ColonnaList& columns,
                           const StruRigheSort& spec);
-    const StruRigheSort& GetSpec() const { return m_spec; }
+    // Whether the present order is saved before sorting; the keys come through
+    // StruRigheSort::FromDialog.
     bool GetSaveOrder() const { return m_saveOrder; }
 
     bool Find(pl::TEventInfo& ev) override;
@@ -39,6 +40,7 @@ private:
     void CmKey2Changed() { UpdateNumberBox(1); }
     void CmKey3Changed() { UpdateNumberBox(2); }
 
+    friend struct StruRigheSort;  // FromDialog reads the specification
     ColonnaList m_columns;
     StruRigheSort m_spec;
     bool m_saveOrder = true;
@@ -54,8 +56,6 @@ public:
     static constexpr int kUpperId = 13;
 
     DlgScegliPerEstrazione(pl::TWindow* parent, const ColonnaList& columns, int fieldNumber);
-    const StruRigheEstrai& GetCondition() const { return m_condition; }
-
     bool Find(pl::TEventInfo& ev) override;
 
 protected:
@@ -66,6 +66,7 @@ private:
     // The box is a plain check box: the dialog toggles it itself.
     void CmUpper() { CheckButton(kUpperId, !IsButtonChecked(kUpperId)); }
 
+    friend struct StruRigheEstrai;  // FromDialog reads the condition
     ColonnaList m_columns;
     StruRigheEstrai m_condition;
     int m_initialField;

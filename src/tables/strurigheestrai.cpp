@@ -1,5 +1,16 @@
 #include "tables/strurigheestrai.h"
 
+#include "tables/dlgscegliordine.h"
+
+void StruRigheEstrai::FromDialog(const DlgScegliPerEstrazione& dialog) {
+    const StruRigheEstrai& c = dialog.m_condition;
+    field = c.field;
+    op = c.op;
+    text = c.text;
+    upper = c.upper;
+    wholeWord = c.wholeWord;
+}
+
 CStringA StruRigheEstrai::GetOperatorText(int code) {
     static const char* const texts[] = {" ", "=", "<>", ">", "<", ">=", "<=", "$", "null", "!null"};
     return CStringA(code >= 0 && code <= 9 ? texts[code] : " ");

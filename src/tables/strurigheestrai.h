@@ -3,6 +3,8 @@
 #include "base/cstringa.h"
 #include "platform/core.h"
 
+class DlgScegliPerEstrazione;
+
 struct StruRigheEstrai {
     // Operator codes; 0 and anything above 9 match nothing.
     enum Operatore : i32 {
@@ -12,6 +14,8 @@ struct StruRigheEstrai {
 
     StruRigheEstrai() = default;
 
+    // The field, operator, text and both flags as the extraction dialog holds them after OK.
+    void FromDialog(const DlgScegliPerEstrazione& dialog);
     static CStringA GetOperatorText(int code);
     bool Matches(const CStringA& value) const;
 

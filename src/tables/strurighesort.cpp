@@ -1,6 +1,7 @@
 #include "tables/strurighesort.h"
 
 #include "base/contcampo.h"
+#include "tables/dlgscegliordine.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ StruRigheSort::StruRigheSort() {
         keyKind[i] = 0;
     }
 }
+
+void StruRigheSort::FromDialog(const DlgScegliCampiPerSort& dialog) { *this = dialog.m_spec; }
 
 int SortKeysUsed(const StruRigheSort& order) {
     for (int i = StruRigheSort::kMaxKeys - 1; i > 0; --i)

@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
+class DlgScegliCampiPerSort;
+
 // The sort keys and range. A key field of 0 means no key; a negative one skips the position.
 struct StruRigheSort {
     static constexpr int kMaxKeys = 5;
     StruRigheSort();
+    // The whole specification as the sort dialog holds it after OK.
+    void FromDialog(const DlgScegliCampiPerSort& dialog);
 
     i32 keyField[kMaxKeys];
     u8 ascending[kMaxKeys];

@@ -288,6 +288,9 @@ public:
     void CalculateAllRowHeights();
     bool CopyFromAbove();
     void SetUpFields();
+    // The display attributes of the view's column c through the column dialog (a double click
+    // on its title); OK is one "Edit view" step.
+    void EditColumnDisplay(int c);
     // Puts the operations' commands into the grid's response table.
     static void AddOperationCommands(pl::TResponseTable<KDTView>& table);
     void EnableSearchNext(pl::TCommandEnabler& ce);

@@ -268,8 +268,7 @@ void KDTView::EvLButtonDblClk(u32, pl::TPoint& point) {
     } else if (IsInColumnTitles(point)) {
         const int c = cell.GetColumn();
         if (c < 0) return;
-        // The column dialog is not part of the program yet: the view is told as after a
-        // cancelled dialog, and the cursor goes to the column.
+        EditColumnDisplay(c);
         if (KelDataViewMgr* views = GetDataViewMgr())
             views->NotifyViews(m_table, HintViewChanged, m_viewId, 0);
         GoToCellWithoutScrolling(m_firstRow, c);

@@ -4,6 +4,7 @@
 #include "view/kdtview.h"
 
 #include "tables/azionitabella.h"
+#include "tables/dlgcoldativis.h"
 #include "tables/dlglistacampi.h"
 #include "tables/dlgscegliordine.h"
 #include "tables/keldataview.h"
@@ -89,7 +90,9 @@ void KDTView::ExtractRows() {
     }
     if (KeepsSteps(*this))
         Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRowsTold, kUndoExtractRows));
-    m_table->ExtractRows(dialog.GetCondition());
+    StruRigheEstrai condition;
+    condition.FromDialog(dialog);
+    m_table->ExtractRows(condition);
     WaitToolAccess progress(m_table->RowCount());
     for (int r = 0; r < m_table->RowCount(); ++r) {
         if (kind != nullptr) kind->NotifyRowChanged(id, r);
@@ -109,7 +112,7 @@ void KDTView::SortRows() {
     }
     DlgScegliCampiPerSort dialog(m_window, m_table->GetColumnList(), spec);
     if (dialog.Execute() != pl::IDOK) return;
-    spec = dialog.GetSpec();
+    spec.FromDialog(dialog);
     if (KeepsSteps(*this)) Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoSortRows));
     RigaList& rows = m_table->GetRows();
     const bool save = dialog.GetSaveOrder();
@@ -262,4 +265,23 @@ void KDTView::SetUpFields() {
     m_table->ApplyFieldDefinitions(columns);
     if (KelCartella* doc = GetDocument()) doc->PropagateFieldDefinitions(m_table->GetId(), columns);
     NotifyViews(m_table, HintViewChanged, m_viewId, 0);
+}
+
+void KDTView::EditColumnDisplay(int c) {
+    int field = 0;
+    if (!m_columns.GetFieldNumberAt(c, field)) return;
+    ColonnaList copy;
+    m_table->GetViews().GetView(copy, m_viewId);
+    int index = 0;
+    TipoColonna column;
+    if (!copy.FindColumn(field, index) || !copy.GetColumnAt(index, column)) return;
+    DlgColDatiVis dialog(m_window, column);
+    if (dialog.Execute() != pl::IDOK) return;
+    auto step = NewStep(*this, OperazioneUndo::StateOnly, 0, 0, kUndoEditView);
+    step->SetSavedViews(m_table->GetViews());
+    Push(*this, std::move(step));
+    copy.ReplaceColumn(dialog.GetColumn());
+    // The table's flag, as every "Edit view" step sets it, so that undo can clear it again.
+    m_table->SetModified(true);
+    m_table->GetViews().StoreView(copy);
 }

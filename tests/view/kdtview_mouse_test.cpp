@@ -7,6 +7,8 @@
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
 #include "support/gridwithbar.h"
+#include "support/scriptedui.h"
+#include "tables/dlgcoldativis.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/windowtestoins.h"
@@ -217,6 +219,52 @@ TEST_F(GridMouseTest, DoubleClickOnTheCornerTogglesTwoLineTitlesKeptInTheViews) 
     gw.host.DoubleClick(*window, pl::TPoint(corner.left + 2, corner.top + 2));
     EXPECT_EQ(table->GetViews().GetHeaderLines(), 1);
     EXPECT_EQ(view->GetTitleRowHeight(), oneLine);
+}
+
+TEST_F(GridMouseTest, DoubleClickOnATitleEditsItsColumnAsOneEditViewStep) {
+    Show(5);
+    ScriptedUi ui;
+    auto titleOf = [this](int c) {
+        const pl::TRect r = view->GetColumnRect(c);
+        return pl::TPoint((r.left + r.right) / 2, TitleY());
+    };
+    auto stored = [this](int index) {
+        ColonnaList list;
+        table->GetViews().GetView(list, view->GetCurrentViewId());
+        TipoColonna column;
+        EXPECT_TRUE(list.GetColumnAt(index, column));
+        return column;
+    };
+    const int before = view->GetColumnWidth(1);
+    table->SetModified(false);
+    std::string name;
+    ui.host.ScriptDialog(DlgColDatiVis::kTemplateId, [&name](pl::TDialog& d) {
+        name = d.GetControl(DlgColDatiVis::kNameId)->GetText();
+        d.GetControl(DlgColDatiVis::kHeaderId)->UserSetText("Renamed");
+        d.GetControl(DlgColDatiVis::kWidthId)->UserSetText("5");
+        d.Press(pl::IDOK);
+    });
+    gw.host.DoubleClick(*window, titleOf(1));
+    EXPECT_EQ(name, "C1");
+    EXPECT_EQ(stored(1).GetHeader(), "Renamed");
+    EXPECT_EQ(stored(1).GetDefinedWidth(), 500);
+    EXPECT_EQ(view->GetColumnWidth(1), static_cast<int>(500 * (96.0L / 254)));  // shown at once
+    EXPECT_EQ(view->GetCursorCell(), Posizione(view->GetFirstVisibleRow(), 1));
+    EXPECT_TRUE(table->IsModified());
+    ASSERT_EQ(History().CountUndo(), 1);
+    EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoEditView);
+    EXPECT_EQ(History().GetUndoOp()->GetKind(), static_cast<u32>(OperazioneUndo::StateOnly));
+    window->RouteCommand(CmUndoId);
+    EXPECT_EQ(stored(1).GetHeader(), "C1");
+    EXPECT_EQ(view->GetColumnWidth(1), before);
+    EXPECT_FALSE(table->IsModified());
+    // Cancelled: no step, but the cursor still goes to the column.
+    ui.host.AnswerDialog(DlgColDatiVis::kTemplateId, pl::IDCANCEL);
+    view->GoToCell(3, 0);
+    gw.host.DoubleClick(*window, titleOf(2));
+    EXPECT_EQ(History().CountUndo(), 0);
+    EXPECT_EQ(view->GetCursorCell(), Posizione(view->GetFirstVisibleRow(), 2));
+    EXPECT_EQ(stored(2).GetHeader(), "C2");
 }
 
 TEST_F(GridMouseTest, TabClicksShowTheTableOrViewUnderThem) {

@@ -1,6 +1,7 @@
 #include "support/gridops.h"
 
 #include "tables/stileriga.h"
+#include "tables/strurigheestrai.h"
 #include "tables/tipovistelist.h"
 
 #include <vector>
@@ -52,6 +53,35 @@ TEST_F(SortOps, ExtractionKeepsTheMatchingRowsAsOneStep) {
     EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoExtractRows);
     Command(2169);
     EXPECT_EQ(table->RowCount(), 4);
+}
+
+TEST_F(SortOps, ExtractionContainsAndEmptyTestsLookAtTheValueAsStored) {
+    struct Case {
+        int op;
+        const char* text;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {StruRigheEstrai::Contiene, "ab", {"xaby", "abc"}},
+        {StruRigheEstrai::Vuoto, "", {""}},
+        {StruRigheEstrai::NonVuoto, "", {"xaby", "abc", "AB"}},
+    };
+    Show(4);
+    const char* values[] = {"xaby", "", "abc", "AB"};
+    for (int r = 0; r < 4; ++r) table->GetRows().RowAt(r)->SetFieldText(10, values[r]);
+    ScriptedUi ui;
+    for (const Case& c : cases) {
+        view->GoToCell(0, 0);  // Text: the field the dialog starts on
+        ui.host.ScriptDialog(4037, [&c](pl::TDialog& d) {
+            d.GetControl(11)->UserSelect(c.op);
+            d.GetControl(12)->UserSetText(c.text);
+            d.Press(pl::IDOK);
+        });
+        Command(2199);
+        EXPECT_EQ(Column(10), c.kept) << c.op;
+        Command(2169);
+        EXPECT_EQ(table->RowCount(), 4) << c.op;
+    }
 }
 
 TEST_F(SortOps, RestoreSortKeepsAddedRowsBehindTheirPredecessorThenIsOff) {
