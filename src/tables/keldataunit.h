@@ -80,3 +80,19 @@ private:
     int m_order = 0;
     std::unique_ptr<RigaList> m_ownRows;
 };
+
+// Holds a unit's view notifications off for its life and puts the switch back as it was, at
+// every way out: a bulk change then tells the views once, in the form that suits it.
+class NotificheSospese {
+public:
+    explicit NotificheSospese(KelDataUnit& unit) : m_unit(unit), m_was(unit.GetNotifyViews()) {
+        unit.SetNotifyViews(false);
+    }
+    ~NotificheSospese() { m_unit.SetNotifyViews(m_was); }
+    NotificheSospese(const NotificheSospese&) = delete;
+    NotificheSospese& operator=(const NotificheSospese&) = delete;
+
+private:
+    KelDataUnit& m_unit;
+    bool m_was;
+};

@@ -13,6 +13,8 @@
 #include "documents/tipofileexport.h"
 #include "platform/uihost.h"
 #include "tables/kdtabdati.h"
+#include "tables/keldataunit.h"
+#include "tables/keldataview.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
@@ -174,13 +176,22 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     for (int i = 0; i < count; ++i)
         if (m_columns.GetColumnAt(i, col)) names[static_cast<std::size_t>(i)] = col.GetName();
     CStringA value;
-    while (file.ReadLine()) {
-        if (!m_table->AddEmptyRow()) break;
-        if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
-        const int row = firstNew + records++;
-        for (int i = 0; i < count; ++i)
-            if (file.GetFieldByName(names[static_cast<std::size_t>(i)], value)) SetCellTextAt(row, i, value);
+    {
+        // The views hear of the appended rows once, when all are in: told of every cell, each
+        // view would measure and repaint the grid as many times.
+        NotificheSospese quiet(*m_table);
+        while (file.ReadLine()) {
+            if (!m_table->AddEmptyRow()) break;
+            if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
+            const int row = firstNew + records++;
+            for (int i = 0; i < count; ++i)
+                if (file.GetFieldByName(names[static_cast<std::size_t>(i)], value))
+                    SetCellTextAt(row, i, value);
+        }
     }
+    if (records > 0)
+        if (KelDataViewMgr* views = GetDataViewMgr())
+            views->NotifyViews(m_table, HintRowsInserted, firstNew, records);
     // One step removes exactly the appended rows and gives back the modified flag of before.
     auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, this, firstNew, records);
     step->SetName(kUndoImport);

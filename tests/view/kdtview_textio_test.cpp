@@ -5,6 +5,7 @@
 #include "documents/storiaundo.h"
 #include "support/filesizelimit.h"
 #include "support/gridwindow.h"
+#include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
 #include "view/dlgdatitabexport.h"
@@ -149,6 +150,30 @@ TEST_F(TextIoTest, ImportAppendsOneUndoStepAndReportsRefusedCells) {
     ASSERT_TRUE(Command(CmImportDataId));
     ASSERT_TRUE(Command(CmUndoId));
     EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(TextIoTest, ImportedRowsReachTheGridOnceAtTheEndAndOneUndoTakesThemBack) {
+    Show({{"kept", "", "", "", "", ""}});
+    RecordingView watcher(table, nullptr);
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "line " + std::to_string(i) + "\t" + std::to_string(i) + "\r\n";
+    Answer(false, dir.Write("many.txt", text), 1);
+    ASSERT_TRUE(Command(CmImportDataId));
+    // One notice for the whole block, none per cell.
+    EXPECT_EQ(watcher.hints, (std::vector<Hint>{{HintRowsInserted, 1, 60}}));
+    EXPECT_EQ(view->GetRowCount(), 61);
+    EXPECT_EQ(window->GetVScrollBar().GetRangeMax(), 60 / view->GetRowScrollScale());
+    view->GoToCell(60, 0);
+    EXPECT_GE(view->GetLastVisibleRow(false), 60);
+    CStringA shown;
+    ASSERT_TRUE(view->GetCellTextAt(60, 0, shown));
+    EXPECT_EQ(shown, "line 59");
+    ASSERT_TRUE(Command(CmUndoId));
+    EXPECT_EQ(view->GetRowCount(), 1);
+    EXPECT_EQ(window->GetVScrollBar().GetRangeMax(), 0);
+    EXPECT_EQ(view->GetCursorCell().GetRow(), 0);
+    EXPECT_TRUE(table->GetNotifyViews());
 }
 
 TEST_F(TextIoTest, FileNamesAreKeptPerTableAndDirection) {
