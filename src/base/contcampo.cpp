@@ -31,13 +31,21 @@ ContCampo::Span ContCampo::FieldAt(u32 at) const {
     return s;
 }
 
+// Fields passed over need only their length, not a clamped span: a length that leads to or
+// beyond the record's end ends the walk, as a clamped end would.
 bool ContCampo::FindField(int tag, Span& span) const {
     const u32 len = Length();
     const WChar* d = CStr();
     for (u32 at = 0; at < len && d[at] != 0;) {
-        span = FieldAt(at);
-        if (d[at] == tag) return true;
-        at = span.end;
+        if (d[at] == tag) {
+            span = FieldAt(at);
+            return true;
+        }
+        if (static_cast<u64>(at) + kHeaderUnits > len) return false;
+        const u64 next = static_cast<u64>(at) + kHeaderUnits +
+                         (static_cast<u32>(d[at + 1]) | static_cast<u32>(d[at + 2]) << 16);
+        if (next >= len) return false;
+        at = static_cast<u32>(next);
     }
     return false;
 }
@@ -60,29 +68,36 @@ bool ContCampo::GetFieldW(int tag, CStringW& out) const {
     return true;
 }
 
-// Most values are plain ASCII (numbers, dates, account codes), where every code page agrees
-// with UTF-16: those are narrowed straight from the record, without a wide copy in between.
 int ContCampo::GetField(int tag, CStringA& out) const {
     Span s;
     if (!IsTag(tag) || !HasText() || !FindField(tag, s) || s.count == 0) {
         out.Clear();
         return 1;
     }
-    const WChar* value = CStr() + s.value;
+    ValueText(CStr() + s.value, s.count, out);
+    return 1;
+}
+
+// Most values are plain ASCII (numbers, dates, account codes), where every code page agrees
+// with UTF-16: those are narrowed straight from the record, without a wide copy in between.
+void ContCampo::ValueText(const WChar* value, u32 count, CStringA& out) {
+    if (count == 0) {
+        out.Clear();
+        return;
+    }
     char narrow[128];
-    bool ascii = s.count <= sizeof narrow;
-    for (u32 i = 0; ascii && i < s.count; ++i) {
+    bool ascii = count <= sizeof narrow;
+    for (u32 i = 0; ascii && i < count; ++i) {
         ascii = value[i] < 0x80;
         narrow[i] = static_cast<char>(value[i]);
     }
     if (ascii) {
-        out.AssignChars(narrow, s.count);
-        return 1;
+        out.AssignChars(narrow, count);
+        return;
     }
     CStringW wide;
-    wide.AssignChars(value, s.count);
+    wide.AssignChars(value, count);
     out.AssignWide(wide);
-    return 1;
 }
 
 long ContCampo::GetFieldLong(int tag) const {

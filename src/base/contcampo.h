@@ -58,7 +58,11 @@ public:
     // field whose tag is given by the next byte, the bytes up to the next field its value.
     void FromTaggedText(const CStringA& text);
 
+    // A field's value units as text: ASCII straight, anything else through the code page.
+    static void ValueText(const WChar* value, u32 count, CStringA& out);
+
 private:
+    friend class IndiceCampi;
     struct Span {
         u32 at = 0;     // index of the tag unit
         u32 value = 0;  // index of the first value unit

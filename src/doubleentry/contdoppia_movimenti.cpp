@@ -1,6 +1,7 @@
 // Decoding and checking of one transaction row.
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "base/indicecampi.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -57,29 +58,31 @@ bool TipoMovDoppia::HasContent() const {
 bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     if (row == nullptr || out == nullptr) return true;
     TipoMovDoppia& m = *out;
-    m.sysCod = row->FieldText(mov::SysCod);
+    // Some twenty fields of one row are read: one walk of its record finds them all.
+    const IndiceCampi fields(row->GetFieldStore());
+    m.sysCod = fields.FieldText(mov::SysCod);
     if (row->GetKind() == kTotalsRowKind) return true;
     const bool vat = m_datiBase.conIva != 0;
     const bool cur = m_datiBase.conDivise != 0;
     const DecimalFormat format = GetAmountFormat();
 
     if (vat) {  // 2, 3
-        m.vatCode = row->FieldText(kFieldVatCode);
+        m.vatCode = fields.FieldText(kFieldVatCode);
         TakeMinusSign(m.vatCode, 0);
         if (m.vatCode.HasText()) {
             if ((m.vatCodeRow = FindVatCodeRow(m.vatCode)) < 0) {
                 m.vatCodeNotFound = 1;
             } else {
                 m.vatNoWarn = CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodeNoWarn).HasText() ? 1 : 0;
-                CStringA rate = row->FieldText(kFieldVatRate);
+                CStringA rate = fields.FieldText(kFieldVatRate);
                 TakeMinusSign(rate, 0);
                 if (NumbersDiffer(CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodePercent), rate))
                     m.vatRateDiffers = 1;
             }
         }
-        m.vatAmount = row->FieldText(kFieldVatPosted);
+        m.vatAmount = fields.FieldText(kFieldVatPosted);
         TakeMinusSign(m.vatAmount, 0);
-        m.vatAccount = row->FieldText(kFieldVatAccount);
+        m.vatAccount = fields.FieldText(kFieldVatAccount);
         if (m.vatAccount.HasText()) {
             m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
             if ((m.vatAccountRow = FindAccountRow(m.vatAccount)) < 0) {
@@ -90,14 +93,14 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
             }
         }
     }
-    m.amount = row->FieldText(mov::Amount);  // 4
-    m.date = row->FieldText(kFieldTransDate);
+    m.amount = fields.FieldText(mov::Amount);  // 4
+    m.date = fields.FieldText(kFieldTransDate);
 
     if (cur) {  // 5
-        m.rate = row->FieldText(mov::ChangeRate);
-        m.multiplier = row->FieldText(mov::ChangeMult);
-        m.currencyAmount = row->FieldText(mov::CurrencyAmt);
-        m.currency = row->FieldText(mov::ChangeCurrency);
+        m.rate = fields.FieldText(mov::ChangeRate);
+        m.multiplier = fields.FieldText(mov::ChangeMult);
+        m.currencyAmount = fields.FieldText(mov::CurrencyAmt);
+        m.currency = fields.FieldText(mov::ChangeCurrency);
         if (m.currency.HasText()) {
             if (m.currency == m_datiBase.DivisaBase) {
                 RoundBasicAmount(m.currencyAmount, m.currencyAmountBasic);
@@ -147,8 +150,8 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     auto readSide = [&](int accountField, int postingField, CStringA& account, CStringA& currency,
                         CStringA& posting, CStringA& postingCurrency, i32& rowIndex, u8* errors,
                         i32& klass, bool vatOnThisSide) {
-        account = row->FieldText(accountField);
-        posting = row->FieldText(postingField);
+        account = fields.FieldText(accountField);
+        posting = fields.FieldText(postingField);
         if (!account.HasText()) return;
         if ((rowIndex = FindAccountRow(account)) < 0) {
             errors[0] = 1;
@@ -181,7 +184,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     } centres[] = {{mov::CcThird, ';'}, {mov::Cc1, '.'}, {mov::Cc2, ','}};
     for (int i = 0; i < 3; ++i) {
         TipoMovDoppia::CentroCosto& cc = m.costCentres[i];
-        cc.code = row->FieldText(centres[i].field);
+        cc.code = fields.FieldText(centres[i].field);
         if (!cc.code.HasText()) continue;
         cc.isCredit = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
         if ((cc.row = FindAccountRow(cc.code)) < 0) {
@@ -237,7 +240,7 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
         if (m_datiBase.DataInizio.HasText() && DateOrder(m_datiBase.DataInizio, m.date) > 0) m.dateErrors[0] = 1;
         if (m_datiBase.DataFine.HasText() && DateOrder(m_datiBase.DataFine, m.date) < 0) m.dateErrors[1] = 1;
         if (m_datiBase.DataMaxBloccoRegistrazioni.HasText() &&
-            DateOrder(m.date, m_datiBase.DataMaxBloccoRegistrazioni) <= 0 && !row->FieldText(kFieldLockNum).HasText())
+            DateOrder(m.date, m_datiBase.DataMaxBloccoRegistrazioni) <= 0 && !fields.FieldText(kFieldLockNum).HasText())
             m.dateErrors[3] = 1;
     } else if ((m_datiBase.DataRegistrazioneObbligatoria || m_datiBase.DataMaxBloccoRegistrazioni.HasText()) &&
                m.HasContent()) {
