@@ -6,6 +6,7 @@
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "documents/tipofilevortan.h"
+#include "platform/heaphint.h"
 
 #include <string>
 
@@ -52,8 +53,11 @@ bool StorageType::ReadVersion(bool& reported) {
 
     CStringA path;
     m_stream->GetPath(path);
-    WaitToolAccess progress(GetFileSize(path), kMsgLoading);
+    const int fileSize = GetFileSize(path);
+    WaitToolAccess progress(fileSize, kMsgLoading);
     m_progress = true;
+    // A loaded document takes somewhat less than twice its file's size in memory.
+    const pl::HeapGrowthHint heap(fileSize > 0 ? static_cast<std::size_t>(fileSize) * 2 : 0);
 
     const i32 major = m_header.major;
     const i32 minor = m_header.minor;

@@ -1,0 +1,30 @@
+// A hint to the heap before a large, long-lived allocation such as a big document's rows.
+#pragma once
+#include <cstddef>
+
+namespace pl {
+
+// While it lives, the heap has grown by about bytes in one piece that the system is asked to
+// back with huge pages where it offers them on request, and keeps that room when blocks are
+// freed; afterwards the heap trims as usual. Touching fresh memory one small page at a time
+// costs a page fault per 4 KB, which dominates reading a document of some hundred megabytes.
+// Where the heap cannot be asked this way (another allocator, no huge pages), it does nothing.
+class HeapGrowthHint {
+public:
+    explicit HeapGrowthHint(std::size_t bytes);
+    ~HeapGrowthHint();
+    HeapGrowthHint(const HeapGrowthHint&) = delete;
+    HeapGrowthHint& operator=(const HeapGrowthHint&) = delete;
+
+    // The bytes now advised for huge pages, 0 when nothing was done.
+    std::size_t Advised() const { return m_advised; }
+
+    // Below this a hint is not worth a system call.
+    static constexpr std::size_t kMinBytes = std::size_t{32} << 20;
+
+private:
+    std::size_t m_advised = 0;
+    bool m_padded = false;
+};
+
+}  // namespace pl
