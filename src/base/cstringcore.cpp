@@ -8,8 +8,6 @@ CStringRefA* TakeFromPool(ListaCStringRefSalvati& pool, u32 cap, CStringRefA*) {
 CStringRefW* TakeFromPool(ListaCStringRefSalvati& pool, u32 cap, CStringRefW*) { return pool.TakeW(cap); }
 void GiveToPool(ListaCStringRefSalvati& pool, CStringRefA* buf) { pool.GiveBackA(buf); }
 void GiveToPool(ListaCStringRefSalvati& pool, CStringRefW* buf) { pool.GiveBackW(buf); }
-CStringRefA* SharedEmpty(CStringRefA*) { return SharedEmptyBufferA(); }
-CStringRefW* SharedEmpty(CStringRefW*) { return SharedEmptyBufferW(); }
 
 template <class Ch>
 void CopyUnits(Ch* to, const Ch* from, u32 n) {
@@ -52,7 +50,7 @@ void CStringCore<Ch, Ref>::ReleaseBuffer() {
 template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::InitEmpty() {
     ReleaseBuffer();
-    if (Ref* empty = SharedEmpty(static_cast<Ref*>(nullptr))) {
+    if (Ref* empty = SharedEmptyBuffer(static_cast<Ref*>(nullptr))) {
         empty->AddRef();
         m_buf = empty;
     } else {

@@ -48,11 +48,23 @@ public:
     void Complement(u32 n);
 
 protected:
-    CStringCore() { InitEmpty(); }
+    // Made and dropped inline: decoded records hold dozens of mostly empty texts each, and a
+    // call per empty text was a good part of decoding them.
+    CStringCore() {
+        if (Ref* empty = SharedEmptyBuffer(static_cast<Ref*>(nullptr))) {
+            empty->AddRef();
+            m_buf = empty;
+        } else {
+            InitEmpty();
+        }
+    }
     // A new text of n characters in a buffer of its own; null or 0 gives an empty text.
     CStringCore(const Ch* text, u32 n);
     CStringCore(const CStringCore& other) : m_buf(other.m_buf) { m_buf->AddRef(); }
-    ~CStringCore() { ReleaseBuffer(); }
+    ~CStringCore() {
+        if (m_buf != nullptr && m_buf->count > 1) m_buf->Release();  // not the last: nothing to free
+        else ReleaseBuffer();
+    }
     CStringCore& operator=(const CStringCore&) = delete;
 
     // One reference less on the buffer, which is left null: only for the destructor and

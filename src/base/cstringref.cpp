@@ -10,8 +10,6 @@ constexpr u32 kDefaultCapacityLimit = 1u << 30;
 u32 g_capacityLimit = kDefaultCapacityLimit;
 
 ListaCStringRefSalvati* g_pool = nullptr;
-CStringRefA* g_emptyA = nullptr;
-CStringRefW* g_emptyW = nullptr;
 
 template <class Ref>
 void DropLibraryReference(Ref*& global) {
@@ -21,6 +19,13 @@ void DropLibraryReference(Ref*& global) {
 }
 
 }  // namespace
+
+namespace cstringref_detail {
+CStringRefA* g_emptyA = nullptr;
+CStringRefW* g_emptyW = nullptr;
+}  // namespace cstringref_detail
+using cstringref_detail::g_emptyA;
+using cstringref_detail::g_emptyW;
 
 u32 RoundStringCapacity(u32 n) {
     if (n == 0 || n > g_capacityLimit) return 0;
@@ -182,9 +187,6 @@ void DestroyStringPool() {
     delete g_pool;
     g_pool = nullptr;
 }
-
-CStringRefA* SharedEmptyBufferA() { return g_emptyA; }
-CStringRefW* SharedEmptyBufferW() { return g_emptyW; }
 
 void CreateSharedEmptyBuffers() {
     if (g_emptyA == nullptr) g_emptyA = new CStringRefA();

@@ -113,7 +113,13 @@ void DestroyStringPool();  // from now on released buffers are deleted directly
 // The shared empty buffers that every empty string points to once the library has started.
 // Null before CreateSharedEmptyBuffers; ReleaseSharedEmptyBuffers drops the library's own
 // reference, so a buffer that strings still share lives on until the last of them lets go.
-CStringRefA* SharedEmptyBufferA();
-CStringRefW* SharedEmptyBufferW();
+namespace cstringref_detail {
+extern CStringRefA* g_emptyA;
+extern CStringRefW* g_emptyW;
+}  // namespace cstringref_detail
+inline CStringRefA* SharedEmptyBufferA() { return cstringref_detail::g_emptyA; }
+inline CStringRefW* SharedEmptyBufferW() { return cstringref_detail::g_emptyW; }
+inline CStringRefA* SharedEmptyBuffer(CStringRefA*) { return cstringref_detail::g_emptyA; }
+inline CStringRefW* SharedEmptyBuffer(CStringRefW*) { return cstringref_detail::g_emptyW; }
 void CreateSharedEmptyBuffers();
 void ReleaseSharedEmptyBuffers();

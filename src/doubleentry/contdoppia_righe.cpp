@@ -6,6 +6,7 @@
 #include "accounting/amountarithmetic.h"
 #include "accounting/smartfill.h"
 #include "accounting/tableids.h"
+#include "base/indicecampi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
@@ -17,6 +18,8 @@
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
+
+#include <optional>
 
 #include <initializer_list>
 
@@ -259,6 +262,22 @@ void ContDoppiaBase::PostTransaction(TipoMovDoppia& record, bool after) {
 
 namespace {
 
+// A row's fields read from one walk of its record, walked again only after the row changed:
+// completing a transaction reads some of them several times.
+class RowFields {
+public:
+    explicit RowFields(const TipoRiga& row) : m_row(row) {}
+    CStringA Text(int field) {
+        if (!m_index) m_index.emplace(m_row.GetFieldStore());
+        return m_index->FieldText(field);
+    }
+    void Changed() { m_index.reset(); }
+
+private:
+    const TipoRiga& m_row;
+    std::optional<IndiceCampi> m_index;
+};
+
 // The fields whose change the views hear of one by one when the mark stayed.
 constexpr int kToldFields[] = {
     mov::LockNum,      mov::LockAmt,       mov::LockCrcProgr,  mov::LockCrcLine,
@@ -274,23 +293,28 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return;
     const TipoRiga stored(copy);
+    RowFields fields(copy);
     const bool locked = copy.GetProtection() == 2;
     bool changed = false;
     if (!locked) {
         changed = ClearRowLock(copy);
+        if (changed) fields.Changed();
         if (m_datiBase.conDivise && column == mov::CurrencyAmt) {
             RefreshTransactionCurrency(&copy, row);
+            fields.Changed();
             for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult, mov::Amount})
-                changed = changed || copy.FieldText(f) != stored.FieldText(f);
+                changed = changed || fields.Text(f) != stored.FieldText(f);
         }
         if (m_datiBase.conIva) {
             ComputeTransactionVat(&copy, row);
+            fields.Changed();
             changed = true;
         } else {
-            const CStringA amount = copy.FieldText(mov::Amount);
+            const CStringA amount = fields.Text(mov::Amount);
             for (int f : {mov::DebitPosting, mov::CreditPosting}) {
-                if (copy.FieldText(f) == amount) continue;
+                if (fields.Text(f) == amount) continue;
                 copy.SetFieldText(f, amount);
+                fields.Changed();
                 changed = true;
             }
         }
@@ -300,8 +324,9 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     const bool markChanged = copy.GetStatus() != record.level;
     if (markChanged) copy.SetMark(record.level);
     const CStringA marker = record.notRegistered ? "1" : "";
-    if (copy.FieldText(mov::NotRegistered) != marker) {
+    if (fields.Text(mov::NotRegistered) != marker) {
         copy.SetFieldText(mov::NotRegistered, marker);
+        fields.Changed();
         changed = true;
     }
     if (!locked) {
@@ -316,8 +341,9 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
         for (const auto& d : descriptions) {
             if (d.accountRow < 0) continue;
             const CStringA description = AccountAt(d.accountRow).description;
-            if (copy.FieldText(d.field).View() == description.View()) continue;
+            if (fields.Text(d.field).View() == description.View()) continue;
             copy.SetFieldText(d.field, description);
+            fields.Changed();
             changed = true;
         }
     }

@@ -31,7 +31,7 @@ std::string FlagsOfMappingAt(std::uintptr_t address) {
     bool inside = false;
     while (std::getline(smaps, line)) {
         unsigned long from = 0, to = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && line.find(' ') < 20) {
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
             inside = address >= from && address < to;
             continue;
         }
