@@ -40,7 +40,7 @@ private:
     void CmKey2Changed() { UpdateNumberBox(1); }
     void CmKey3Changed() { UpdateNumberBox(2); }
 
-    friend struct StruRigheSort;  // FromDialog reads the specification
+    friend struct StruRigheSort;  // FromDialog reads the chosen keys
     ColonnaList m_columns;
     StruRigheSort m_spec;
     bool m_saveOrder = true;

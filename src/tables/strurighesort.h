@@ -14,7 +14,7 @@ class DlgScegliCampiPerSort;
 struct StruRigheSort {
     static constexpr int kMaxKeys = 5;
     StruRigheSort();
-    // The whole specification as the sort dialog holds it after OK.
+    // The keys, directions and options as the sort dialog holds them after OK.
     void FromDialog(const DlgScegliCampiPerSort& dialog);
 
     i32 keyField[kMaxKeys];
