@@ -57,11 +57,7 @@ constexpr int kIdInitialBalance = 5107;
 constexpr int kPeriodView = 5;
 constexpr int kFieldOpening = 24;
 
-struct Entry {
-    int id;
-    void (ContCassaBase::*handler)();
-    bool (ContCassaBase::*enabler)() const;
-};
+using Entry = KindCommandEntry<ContCassaBase>;
 
 // Filled once; every cash-book variant answers from it.
 const std::vector<Entry>& InitResponseTable() {
@@ -93,14 +89,7 @@ MsgMgr* ClearedMessages() {
 }  // namespace
 
 bool ContCassaBase::Find(KindCommand& command) {
-    for (const Entry& e : InitResponseTable()) {
-        if (e.id != command.id) continue;
-        command.handler = [this, h = e.handler] { (this->*h)(); };
-        if (e.enabler != nullptr)
-            command.enabler = [this, en = e.enabler](pl::TCommandEnabler& ce) { ce.Enable((this->*en)()); };
-        return true;
-    }
-    return ContabilitaBase::Find(command);
+    return FindKindCommand(this, InitResponseTable(), command) || ContabilitaBase::Find(command);
 }
 
 bool ContCassaBase::EnableVatReport() const { return m_datiBase.conIva != 0; }

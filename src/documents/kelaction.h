@@ -9,6 +9,7 @@
 #include "tables/azionitabella.h"
 
 #include <functional>
+#include <vector>
 
 class Container;
 class KDTabDati;
@@ -32,6 +33,33 @@ struct KindCommand {
     std::function<void(pl::TCommandEnabler&)> enabler =
         {};  // empty: the kind has no enabler for it
 };
+
+// One line of a kind's response table: the command's handler and, when the kind decides the
+// command's state itself, its enabler; either may be null.
+template <class Kind>
+struct KindCommandEntry {
+    int id;
+    void (Kind::*handler)();
+    bool (Kind::*enabler)() const;
+};
+
+// Fills the command from the table: the first handler and the first enabler listed for its id.
+// True when a handler was found.
+template <class Kind>
+bool FindKindCommand(Kind* kind, const std::vector<KindCommandEntry<Kind>>& table, KindCommand& command) {
+    bool found = false;
+    for (const KindCommandEntry<Kind>& e : table) {
+        if (e.id != command.id) continue;
+        if (e.handler != nullptr && !command.handler) {
+            command.handler = [kind, h = e.handler] { (kind->*h)(); };
+            found = true;
+        }
+        if (e.enabler != nullptr && !command.enabler)
+            // Generic: the enabler is only declared here; the kind's own file knows it whole.
+            command.enabler = [kind, en = e.enabler](auto& ce) { ce.Enable((kind->*en)()); };
+    }
+    return found;
+}
 
 class KelAction : public AzioniTabella {
 public:

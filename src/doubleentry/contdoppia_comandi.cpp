@@ -68,11 +68,7 @@ constexpr int kExpiryView = 2;
 constexpr int kFieldDateExpiry = 16;
 constexpr int kFieldDatePaid = 17;
 
-struct Entry {
-    int id;
-    void (ContDoppiaBase::*handler)();
-    bool (ContDoppiaBase::*enabler)() const;
-};
+using Entry = KindCommandEntry<ContDoppiaBase>;
 
 // Filled once; the first entry with the id answers.
 const std::vector<Entry>& InitResponseTable() {
@@ -110,17 +106,7 @@ const std::vector<Entry>& InitResponseTable() {
 }  // namespace
 
 bool ContDoppiaBase::Find(KindCommand& command) {
-    bool found = false;
-    for (const Entry& e : InitResponseTable()) {
-        if (e.id != command.id) continue;
-        if (e.handler != nullptr && !command.handler) {
-            command.handler = [this, h = e.handler] { (this->*h)(); };
-            found = true;
-        }
-        if (e.enabler != nullptr && !command.enabler)
-            command.enabler = [this, en = e.enabler](pl::TCommandEnabler& ce) { ce.Enable((this->*en)()); };
-    }
-    return found || ContabilitaBase::Find(command);
+    return FindKindCommand(this, InitResponseTable(), command) || ContabilitaBase::Find(command);
 }
 
 bool ContDoppiaBase::EnableVatReport() const { return m_datiBase.conIva != 0; }

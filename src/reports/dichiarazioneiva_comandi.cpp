@@ -37,11 +37,7 @@ constexpr int kNoteProgressive = 5170;
 constexpr int kNoteSimilarText = 5171;
 constexpr int kNoteX = 1, kNoteWidth = 80;
 
-struct Entry {
-    int id;
-    void (DichiarazioneIva::*handler)();
-    bool (DichiarazioneIva::*enabler)() const;
-};
+using Entry = KindCommandEntry<DichiarazioneIva>;
 
 const std::vector<Entry>& ResponseTable() {
     static const std::vector<Entry> table = {
@@ -58,14 +54,7 @@ const std::vector<Entry>& ResponseTable() {
 }  // namespace
 
 bool DichiarazioneIva::Find(KindCommand& command) {
-    for (const Entry& e : ResponseTable()) {
-        if (e.id != command.id) continue;
-        command.handler = [this, h = e.handler] { (this->*h)(); };
-        if (e.enabler != nullptr)
-            command.enabler = [this, en = e.enabler](pl::TCommandEnabler& ce) { ce.Enable((this->*en)()); };
-        return true;
-    }
-    return ContabilitaBase::Find(command);
+    return FindKindCommand(this, ResponseTable(), command) || ContabilitaBase::Find(command);
 }
 
 // ---- commands ----
