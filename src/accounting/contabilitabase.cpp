@@ -7,6 +7,7 @@
 #include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
 #include "documents/kelcartella.h"
+#include "tables/stacknotifychange.h"
 #include "tables/kelwinmgr.h"
 
 ContabilitaBase::ContabilitaBase(KelCartella* document, u32 typeCode,
@@ -72,4 +73,24 @@ void ContabilitaBase::TakeOverBasicData(const DatiBaseConta& source) {
     m_datiBase.conIva = mine.conIva;
     m_datiBase.conDivise = mine.conDivise;
     m_datiBase.cambioFisso = mine.cambioFisso;
+}
+
+bool ContabilitaBase::RowChanging(int tableId, int row, int column) {
+    return GuardedRowChange(false, tableId, row, column);
+}
+
+bool ContabilitaBase::RowChanged(int tableId, int row, int column) {
+    return GuardedRowChange(true, tableId, row, column);
+}
+
+bool ContabilitaBase::GuardedRowChange(bool after, int tableId, int row, int column) {
+    KelCartella* doc = GetCartella();
+    KelDataUnit* unit = doc != nullptr ? doc->FindDataUnit(tableId) : nullptr;
+    if (unit == nullptr) return true;
+    StackNotifyChange* guard = GetStackNotifyChange();
+    constexpr u8 kPhaseChanged = 0, kPhaseChanging = 1;
+    if (guard != nullptr && !guard->Push(unit, row, column, after ? kPhaseChanged : kPhaseChanging))
+        return false;
+    OnRowChange(after, tableId, row, column);
+    return guard == nullptr || guard->Pop();
 }

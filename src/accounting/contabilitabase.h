@@ -25,6 +25,10 @@ public:
     void WriteBasicData() override;
     // Accounts and VAT codes already there are not merged twice.
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
+    // Each change of a row reaches OnRowChange before and after it, inside the program-wide
+    // guard against a change set off while another is under way.
+    bool RowChanging(int tableId, int row, int column) override;
+    bool RowChanged(int tableId, int row, int column) override;
 
 protected:
     // Each slot is set to the document's table of that id when the kind attaches its tables.
@@ -41,9 +45,13 @@ protected:
     void FindTables();
     // A kind that needs some tables refuses the document here, before anything is upgraded.
     virtual bool HasRequiredTables() const { return true; }
+    // The kind's own answer to a row change of one of its tables.
+    virtual void OnRowChange(bool /*after*/, int /*tableId*/, int /*row*/, int /*column*/) {}
 
     DatiBaseConta m_datiBase;
 
 private:
+    bool GuardedRowChange(bool after, int tableId, int row, int column);
+
     std::vector<TableSlot> m_tables;
 };

@@ -15,31 +15,9 @@
 
 using namespace cassa;
 
-namespace {
-
-constexpr u8 kPhaseChanged = 0;
-constexpr u8 kPhaseChanging = 1;
-
-}  // namespace
-
-bool ContCassaBase::RowChanged(int tableId, int row, int column) {
-    return Dispatch(true, tableId, row, column);
-}
-
-bool ContCassaBase::RowChanging(int tableId, int row, int column) {
-    return Dispatch(false, tableId, row, column);
-}
-
-bool ContCassaBase::Dispatch(bool after, int tableId, int row, int column) {
-    KelCartella* doc = GetCartella();
-    KelDataUnit* unit = doc != nullptr ? doc->FindDataUnit(tableId) : nullptr;
-    if (unit == nullptr) return true;
-    StackNotifyChange* guard = GetStackNotifyChange();
-    if (guard != nullptr && !guard->Push(unit, row, column, after ? kPhaseChanged : kPhaseChanging))
-        return false;
+void ContCassaBase::OnRowChange(bool after, int tableId, int row, int column) {
     if (tableId == kIdAccounts) OnCategoryRowChange(after, row, column);
     else if (tableId == kIdTransactions) TransactionRowChanged(after, row, column);
-    return guard != nullptr ? guard->Pop() : true;
 }
 
 void ContCassaBase::OnCategoryRowChange(bool after, int row, int column) {

@@ -63,8 +63,6 @@ public:
     CStringA Currency2OfDifference(const CStringA& a, const CStringA& b) const;
 
     // ---- hooks of the table engine ----
-    bool RowChanged(int tableId, int row, int column) override;
-    bool RowChanging(int tableId, int row, int column) override;
     bool AdjustCellInput(int tableId, int column, CStringA& text) override;
     void SmartFill(int tableId, int row, int column, CStringA typed) override;
     void OnCategoryRowChange(bool after, int row, int column);
@@ -153,7 +151,7 @@ protected:
     bool HasRequiredTables() const override;
 
 private:
-    bool Dispatch(bool after, int tableId, int row, int column);
+    void OnRowChange(bool after, int tableId, int row, int column) override;
     // Calculated writes into one row of the categories: side INCREASE or DECREASE and the
     // BALANCE, by amount (a positive text), reversed when add is false.
     void PostToCategory(int row, bool increase, const CStringA& amount, bool add);

@@ -93,19 +93,7 @@ int ContDoppiaBase::FindTotalsRow(const CStringA& group) {
 
 // ---- dispatch ----
 
-bool ContDoppiaBase::RowChanging(int tableId, int row, int field) {
-    return DispatchRowChange(tableId, row, field, false);
-}
-bool ContDoppiaBase::RowChanged(int tableId, int row, int field) {
-    return DispatchRowChange(tableId, row, field, true);
-}
-
-bool ContDoppiaBase::DispatchRowChange(int tableId, int row, int column, bool after) {
-    KelCartella* doc = GetCartella();
-    KDTabDati* table = doc != nullptr ? doc->FindTable(tableId) : nullptr;
-    if (table == nullptr) return true;
-    StackNotifyChange* guard = GetStackNotifyChange();
-    if (guard != nullptr && !guard->Push(table, row, column, after ? 0 : 1)) return false;
+void ContDoppiaBase::OnRowChange(bool after, int tableId, int row, int column) {
     switch (tableId) {
     case kIdAccounts: OnAccountRowChange(after, row, column); break;
     case kIdTransactions: OnTransactionRowChange(after, row, column); break;
@@ -113,7 +101,6 @@ bool ContDoppiaBase::DispatchRowChange(int tableId, int row, int column, bool af
     case kIdTotals: OnTotalsRowChange(after, row, column); break;
     default: break;
     }
-    return guard == nullptr || guard->Pop();
 }
 
 // ---- accounts ----

@@ -178,8 +178,6 @@ public:
 
     // ---- row hooks: typing keeps balances, totals and the running differences current ----
     bool AdjustCellInput(int tableId, int field, CStringA& text) override;
-    bool RowChanging(int tableId, int row, int field) override;
-    bool RowChanged(int tableId, int row, int field) override;
     void SmartFill(int tableId, int row, int field, CStringA typed) override;
     // after is false before the write (the old values go out), true after it (the new ones
     // come in); column -1 is the whole row.
@@ -252,7 +250,7 @@ protected:
     // balance by currencyAmount; the main accounts also move the debit-minus-credit total.
     void PostToAccount(int row, bool after, bool credit, const CStringA& amount,
                        const CStringA& currencyAmount, bool mainAccount);
-    bool DispatchRowChange(int tableId, int row, int column, bool after);
+    void OnRowChange(bool after, int tableId, int row, int column) override;
     // The after-write part of the transaction hook for the stored row: derived cells, the
     // check, its messages and mark, written back; the decoded row is left in record.
     void CompleteTransactionRow(int row, int column, TipoMovDoppia& record);

@@ -39,8 +39,6 @@ public:
     KDTabDati* GetVatReportTable() const { return m_riassuntoIva; }
 
     // ---- hooks of the table engine ----
-    bool RowChanged(int tableId, int row, int column) override;
-    bool RowChanging(int tableId, int row, int column) override;
     bool AdjustCellInput(int tableId, int column, CStringA& text) override;
 
     // ---- one transaction, before (after false) and after a write; column -1: the row ----
@@ -78,7 +76,7 @@ protected:
 
 private:
     int Language() const;
-    bool Dispatch(bool after, int tableId, int row, int column);
+    void OnRowChange(bool after, int tableId, int row, int column) override;
     // The summary with its dialog, preset to a code when one is given; its choices are kept.
     void RunVatSummary(const CStringA& code);
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr u8 kPhaseChanged = 0;
-constexpr u8 kPhaseChanging = 1;
 constexpr int kFieldAmount = 50;
 constexpr int kMarkCodeMissing = 2;
 constexpr int kMsgVatAboveAmount = 5151;
@@ -48,23 +46,8 @@ void NotifyCells(KDTabDati* table, int row, std::initializer_list<int> fields) {
 
 }  // namespace
 
-bool DichiarazioneIva::RowChanged(int tableId, int row, int column) {
-    return Dispatch(true, tableId, row, column);
-}
-
-bool DichiarazioneIva::RowChanging(int tableId, int row, int column) {
-    return Dispatch(false, tableId, row, column);
-}
-
-bool DichiarazioneIva::Dispatch(bool after, int tableId, int row, int column) {
-    KelCartella* doc = GetCartella();
-    KelDataUnit* unit = doc != nullptr ? doc->FindDataUnit(tableId) : nullptr;
-    if (unit == nullptr) return true;
-    StackNotifyChange* guard = GetStackNotifyChange();
-    if (guard != nullptr && !guard->Push(unit, row, column, after ? kPhaseChanged : kPhaseChanging))
-        return false;
+void DichiarazioneIva::OnRowChange(bool after, int tableId, int row, int column) {
     if (tableId == kIdTransactions) ProcessTransactionRow(after, row, column);
-    return guard != nullptr ? guard->Pop() : true;
 }
 
 bool DichiarazioneIva::AdjustCellInput(int tableId, int, CStringA& text) {
