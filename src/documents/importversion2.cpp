@@ -217,9 +217,7 @@ bool LettoreVer2::ReadVersion2RowList(RigaList& rows) {
 bool LettoreVer2::ReadVersion2Row(TipoRiga& row) {
     return Walk(kCodeRow, [&row](int code, const ContCampo& r) {
         if (code == 1) {
-            AssignRowRecord(row, r, kLastRowField);
-            if (row.GetProtection() == 2) row.SetProtection(0);
-            row.SetStyle(StyleFromOldCode(row.GetStyle()));
+            AssignOldRowRecord(row, r, kLastRowField);
         } else if (code == 2) {
             row.GetFieldStore().AssignExact(r.CStr(), r.Length());
         }

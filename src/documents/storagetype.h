@@ -164,6 +164,9 @@ void AssignTableRecord(KDTabDati& table, const ContCampo& record);
 void AssignDataUnitRecordOld(KDTabDati& table, const ContCampo& record);
 // Fields 1 to lastField of a row's record 1.
 void AssignRowRecord(TipoRiga& row, const ContCampo& record, int lastField);
+// The same for the older formats: their lock state 2 means nothing to the transaction lock
+// of today, and their style codes are translated.
+void AssignOldRowRecord(TipoRiga& row, const ContCampo& record, int lastField);
 // Fields 1 to lastField of a column's record 1.
 void AssignColumnRecord(TipoColonna& column, const ContCampo& record, int lastField);
 void AssignFieldDefRecord(TipoDefCampo& def, const ContCampo& record);

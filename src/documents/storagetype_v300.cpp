@@ -72,6 +72,12 @@ int StyleFromOldCode(int code) {
     return MakeStyleNumber(s.size, s.bold, s.italic);
 }
 
+void AssignOldRowRecord(TipoRiga& row, const ContCampo& record, int lastField) {
+    AssignRowRecord(row, record, lastField);
+    if (row.GetProtection() == 2) row.SetProtection(0);
+    row.SetStyle(StyleFromOldCode(row.GetStyle()));
+}
+
 int FieldFromOldNumber(int field) {
     return field > kLastLowField ? field + kHighFieldShift : field;
 }
@@ -209,10 +215,7 @@ bool StorageType::ReadVersion300RowListBlock(RigaList& rows) {
 bool StorageType::ReadVersion300RowBlock(TipoRiga& row) {
     return WalkBlockWith(kTagRow, [&row](int tag, const ContCampo& r) {
         if (tag == 1) {
-            AssignRowRecord(row, r, kLastRowField);
-            // The old lock state 2 has no meaning for the transaction lock of today.
-            if (row.GetProtection() == 2) row.SetProtection(0);
-            row.SetStyle(StyleFromOldCode(row.GetStyle()));
+            AssignOldRowRecord(row, r, kLastRowField);
         } else if (tag == 2) {
             row.GetFieldStore().AssignExact(r.CStr(), r.Length());
         } else if (tag == 3) {
