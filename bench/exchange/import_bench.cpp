@@ -62,7 +62,7 @@ const std::string& TextFile() {
         if (f == nullptr) return std::string();
         std::mt19937 rng(20250101);
         const char* debit[] = {"1000", "1100", "4000", "4200"};
-        const char* credit[] = {"3000", "2000", "1000", "2800"};
+        const char* credit[] = {"3000", "2000", "1010", "2800"};  // never the debit account
         const int lines = Lines();
         for (int i = 0; i < lines; ++i) {
             const unsigned cents = 1 + rng() % 500000;
