@@ -1,5 +1,7 @@
 #include "base/contcampo.h"
 
+#include "platform/text.h"
+
 #include <cstring>
 
 namespace {
@@ -137,28 +139,43 @@ u16 ContCampo::MaxTag() const {
     return highest;
 }
 
+WChar* ContCampo::AppendFieldRoom(int tag, u32 n) {
+    const u32 len = Length();
+    const u64 needed = static_cast<u64>(len) + n + kHeaderUnits + 1;
+    if (needed >= 0xFFFFFFFFu || !MakeWritable(static_cast<u32>(needed))) return nullptr;
+    WChar* d = Data();
+    d[len] = static_cast<WChar>(tag);
+    d[len + 1] = static_cast<WChar>(n & 0xFFFF);
+    d[len + 2] = static_cast<WChar>(n >> 16);
+    SetLen(len + kHeaderUnits + n);
+    return d + len + kHeaderUnits;
+}
+
 int ContCampo::SetFieldW(int tag, const CStringWBase& value) {
     if (!IsTag(tag)) return 0;
     if (!value.HasText()) return RemoveField(tag);
     // The value may be this very record (or share its buffer): hold on to it as it is now.
     const CStringW v(value);
     EraseField(tag);
-    const u32 len = Length();
     const u32 n = v.Length();
-    const u64 needed = static_cast<u64>(len) + n + kHeaderUnits + 1;
-    if (needed >= 0xFFFFFFFFu || !MakeWritable(static_cast<u32>(needed))) return kNoRoom;
-    WChar* d = Data();
-    d[len] = static_cast<WChar>(tag);
-    d[len + 1] = static_cast<WChar>(n & 0xFFFF);
-    d[len + 2] = static_cast<WChar>(n >> 16);
-    std::memcpy(d + len + kHeaderUnits, v.CStr(), static_cast<std::size_t>(n) * sizeof(WChar));
-    SetLen(len + kHeaderUnits + n);
+    WChar* to = AppendFieldRoom(tag, n);
+    if (to == nullptr) return kNoRoom;
+    std::memcpy(to, v.CStr(), static_cast<std::size_t>(n) * sizeof(WChar));
     return 0;
 }
 
+// Converted straight into the record: a wide copy of the value first would cost two
+// allocations on every write of a row's field.
 int ContCampo::SetField(int tag, const CStringA& value) {
     if (!IsTag(tag)) return 0;
-    return SetFieldW(tag, CStringW(value));
+    if (!value.HasText()) return RemoveField(tag);
+    EraseField(tag);
+    const u32 n = value.Length();
+    WChar* to = AppendFieldRoom(tag, n);
+    if (to == nullptr) return kNoRoom;
+    const u8* from = reinterpret_cast<const u8*>(value.CStr());
+    for (u32 i = 0; i < n; ++i) to[i] = from[i] < 0x80 ? from[i] : pl::AnsiCharToWide(from[i]);
+    return 0;
 }
 
 int ContCampo::SetFieldInt(int tag, int value) {

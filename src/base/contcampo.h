@@ -73,4 +73,7 @@ private:
     Span FieldAt(u32 at) const;
     // The first field with the tag; false when absent.
     bool FindField(int tag, Span& span) const;
+    // Appends the header of a field of n units and returns where its units go; null when
+    // the record cannot grow. The caller has already removed any field of the tag.
+    WChar* AppendFieldRoom(int tag, u32 n);
 };

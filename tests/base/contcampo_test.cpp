@@ -189,6 +189,29 @@ TEST(ContCampo, FromTaggedTextDropsWhatHasNoTagAndConvertsFromTheAnsiPage) {
     EXPECT_EQ(Units(w), (std::vector<u16>{0x00E9, 0x20AC}));
 }
 
+// An 8-bit value is converted into the record as the wide conversion would, every byte
+// of the code page included (a zero byte too), whatever the record held before.
+TEST(ContCampo, NarrowValuesAreStoredAsTheirWideConversion) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    const std::string values[] = {"7", all, std::string("a\0b", 3), std::string(200, '\x9D')};
+    for (const std::string& bytes : values) {
+        CStringA narrow;
+        narrow.AssignChars(bytes.data(), static_cast<u32>(bytes.size()));
+        ContCampo byNarrow, byWide;
+        for (ContCampo* rec : {&byNarrow, &byWide}) {
+            rec->SetField(4, "before");
+            rec->SetField(9, std::string(70, 'q').c_str());  // the next write has to grow the record
+        }
+        ContCampo shared(byNarrow);  // a copy sharing the buffer keeps its units
+        ASSERT_EQ(byNarrow.SetField(4, narrow), 0);
+        ASSERT_EQ(byWide.SetFieldW(4, CStringW(narrow)), 0);
+        EXPECT_EQ(Units(byNarrow), Units(byWide)) << bytes.size();
+        EXPECT_EQ(Tags(byNarrow), (std::vector<int>{9, 4}));
+        EXPECT_EQ(Field(shared, 4), "before");
+    }
+}
+
 TEST(ContCampo, DamagedLengthsAreCutAtTheRecordsEnd) {
     // Tag 5 claims 100 units but the record ends after two.
     ContCampo rec = FromUnits({5, 100, 0, 'a', 'b'});
