@@ -115,10 +115,128 @@ void CStringA::SetIntNumber(int value, DecimalFormat format, bool keepZero) {
     SetNumber(static_cast<long double>(value), format, keepZero);
 }
 
-void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero) {
-    int decimals = format.decimals < 0 ? 0 : format.decimals;
-    if (decimals > kMaxNumberDecimals) decimals = kMaxNumberDecimals;
-    Clear();
+namespace {
+
+// 10^0 .. 10^19: the last one still fits 64 bits.
+constexpr u64 kPow10[20] = {1ull,
+                            10ull,
+                            100ull,
+                            1000ull,
+                            10000ull,
+                            100000ull,
+                            1000000ull,
+                            10000000ull,
+                            100000000ull,
+                            1000000000ull,
+                            10000000000ull,
+                            100000000000ull,
+                            1000000000000ull,
+                            10000000000000ull,
+                            100000000000000ull,
+                            1000000000000000ull,
+                            10000000000000000ull,
+                            100000000000000000ull,
+                            1000000000000000000ull,
+                            10000000000000000000ull};
+
+using u128 = unsigned __int128;
+
+// |value| = mantissa * 2^-shift exactly, for finite values below 2^63.
+struct Binary {
+    u64 mantissa = 0;
+    u32 shift = 0;
+    bool negative = false;
+};
+
+bool Decompose(long double value, Binary& b) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof value);
+    u64 m;
+    u16 signExp;
+    std::memcpy(&m, bytes, 8);
+    std::memcpy(&signExp, bytes + 8, 2);
+    const int biased = signExp & 0x7FFF;
+    if (biased == 0x7FFF) return false;                           // infinity, NaN
+    if (biased != 0 && (m >> 63) == 0) return false;              // unnormal: no amount has one
+    const int exp2 = (biased == 0 ? 1 : biased) - 16383 - 63;     // value = m * 2^exp2
+    if (exp2 >= 0) return false;
+    b.mantissa = m;
+    b.shift = static_cast<u32>(-exp2);
+    b.negative = (signExp >> 15) != 0;
+    return true;
+}
+
+// |value| * 10^places rounded to nearest, a tie to even, as printf rounds (places <= 19).
+u128 ScaledRounded(const Binary& b, int places) {
+    const u128 p = static_cast<u128>(b.mantissa) * kPow10[places];
+    if (b.shift > 128) return 0;  // p < 2^128 <= half of the unit
+    u128 q, rem, half;
+    if (b.shift == 128) {
+        q = 0;
+        rem = p;
+        half = static_cast<u128>(1) << 127;
+    } else {
+        q = p >> b.shift;
+        rem = p & ((static_cast<u128>(1) << b.shift) - 1);
+        half = static_cast<u128>(1) << (b.shift - 1);
+    }
+    if (rem > half || (rem == half && (q & 1) != 0)) ++q;
+    return q;
+}
+
+}  // namespace
+
+namespace numbertext {
+
+bool FormatExact(long double value, int decimals, bool roundHalfUp, bool keepZero,
+                 char (&out)[kExactRoom], u32& length) {
+    if (decimals < 0 || decimals + 2 > 19) return false;
+    Binary b;
+    if (!Decompose(value, b)) return false;
+    u128 q = ScaledRounded(b, decimals + 2);
+    if (q % 100 == 50) {
+        q /= 100;
+        if (roundHalfUp || (q & 1) != 0) ++q;
+    } else {
+        q = ScaledRounded(b, decimals);
+    }
+    // A value that rounds to zero is written as the zero, without a sign.
+    if (q == 0) {
+        length = 0;
+        if (!keepZero) return true;
+        out[length++] = '0';
+        if (decimals > 0) {
+            out[length++] = '.';
+            for (int i = 0; i < decimals; ++i) out[length++] = '0';
+        }
+        return true;
+    }
+    // Digits from the right: the decimals, then at least one digit before the point.
+    char digits[kExactRoom];
+    u32 at = kExactRoom;
+    int written = 0;
+    while (q != 0 || written <= decimals) {
+        if (written == decimals && decimals > 0) digits[--at] = '.';
+        u32 d;
+        if (q >> 64 == 0) {
+            const u64 small = static_cast<u64>(q);
+            d = static_cast<u32>(small % 10);
+            q = small / 10;
+        } else {
+            d = static_cast<u32>(q % 10);
+            q /= 10;
+        }
+        digits[--at] = static_cast<char>('0' + d);
+        ++written;
+    }
+    if (b.negative) digits[--at] = '-';
+    length = kExactRoom - at;
+    std::memcpy(out, digits + at, length);
+    return true;
+}
+
+void FormatByPrintf(long double value, int decimals, bool roundHalfUp, bool keepZero, CStringA& out) {
+    out.Clear();
     if (value == 0 && !keepZero) return;
     NumberPrint print;
     // Two extra places show whether the value sits on a half of the last kept decimal.
@@ -126,7 +244,7 @@ void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero)
     const u32 n = print.Length();
     std::string rounded;
     if (n >= 2 && print.Text()[n - 2] == '5' && print.Text()[n - 1] == '0') {
-        rounded = RoundHalf(print.Text(), n, format.RoundsHalfUp());
+        rounded = RoundHalf(print.Text(), n, roundHalfUp);
     } else {
         if (!print.Print(value, decimals)) return;
         rounded.assign(print.Text(), print.Length());
@@ -136,7 +254,28 @@ void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero)
         if (!keepZero) return;
         if (rounded[0] == '-') rounded.erase(0, 1);
     }
-    AssignChars(rounded.data(), static_cast<u32>(rounded.size()));
+    out.AssignChars(rounded.data(), static_cast<u32>(rounded.size()));
+}
+
+}  // namespace numbertext
+
+// printf costs far more than the rest of a recheck's row: amounts of the usual sizes and
+// decimals take the exact integer road, which writes the very same digits.
+void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero) {
+    int decimals = format.decimals < 0 ? 0 : format.decimals;
+    if (decimals > kMaxNumberDecimals) decimals = kMaxNumberDecimals;
+    if (value == 0 && !keepZero) {
+        Clear();
+        return;
+    }
+    char text[numbertext::kExactRoom];
+    u32 n = 0;
+    if (numbertext::FormatExact(value, decimals, format.RoundsHalfUp(), keepZero, text, n)) {
+        if (n == 0) Clear();
+        else AssignChars(text, n);
+        return;
+    }
+    numbertext::FormatByPrintf(value, decimals, format.RoundsHalfUp(), keepZero, *this);
 }
 
 void CStringA::NumberFromRegional() {

@@ -1,5 +1,6 @@
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
+#include "base/numconv.h"
 #include "base/setupinternazionale.h"
 #include "platform/locale.h"
 
@@ -7,7 +8,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iomanip>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +130,63 @@ TEST(SetNumber, HugeMagnitudesArePrintedWhole) {
     EXPECT_EQ(min.size(), 1u + 4933 + 3);
     EXPECT_EQ(min[0], '-');
     EXPECT_EQ(Number(1e25L, 0, true), "10000000000000000000000000");
+}
+
+// Values that sit on, next to and between the places where rounding turns: decimal halves
+// (never exact in binary), binary halves (exact), cents, random bit patterns over every
+// magnitude, the edges of the exact road (2^63) and the extremes.
+std::vector<long double> NumberSamples() {
+    std::vector<long double> v = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, 2.5L, 0.125L, 0.375L, 1.005L, 2.675L,
+                                  0.12504L, 0.12506L, 999.995L, 9.995L, 0.045L, 1e-5L, 1e-30L,
+                                  LDBL_MIN, -LDBL_MIN, LDBL_TRUE_MIN, LDBL_MAX, -LDBL_MAX, 1e25L,
+                                  9223372036854775807.0L, 9223372036854775808.0L, 4611686018427387904.5L,
+                                  144115188075855872.125L, 0.1L + 0.2L, 1.0L / 3, -2.0L / 3,
+                                  std::numeric_limits<long double>::infinity(),
+                                  -std::numeric_limits<long double>::infinity(),
+                                  std::numeric_limits<long double>::quiet_NaN()};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 600; ++i) {
+        const long double cents = static_cast<long double>(static_cast<i64>(rng() % 2000000001) - 1000000000);
+        v.push_back(cents / 100);
+        v.push_back(cents / 1000);                       // a third place: halves of cents
+        v.push_back((cents + 0.5L) / 100);               // just about a half of a cent
+        v.push_back(std::ldexp(static_cast<long double>(rng() >> 11), -static_cast<int>(rng() % 70)));
+        const long double half = std::ldexp(static_cast<long double>(2 * (rng() % 100000) + 1), -static_cast<int>(1 + rng() % 12));
+        v.push_back(half);                               // binary halves: exact ties
+        v.push_back(std::nextafter(half, 0.0L));
+        v.push_back(-std::nextafter(half, 1e30L));
+        // Any finite pattern: 64 random mantissa bits, an exponent from tiny to beyond 2^64.
+        v.push_back(std::ldexp(static_cast<long double>(rng() | (1ull << 63)), static_cast<int>(rng() % 260) - 200));
+    }
+    return v;
+}
+
+// The integer road must write exactly what the printf road writes, for every value, every
+// decimal count, both rules for halves and both treatments of zero; and it must take every
+// finite value below 2^63 with up to 17 decimals, so the comparison really covers it.
+TEST(SetNumber, TheExactRoadWritesWhatPrintfWrites) {
+    const std::vector<long double> samples = NumberSamples();
+    const int decimalCounts[] = {0, 1, 2, 3, 4, 5, 6, 9, 12, 17, 18, 30};
+    for (long double value : samples) {
+        for (int decimals : decimalCounts) {
+            for (int rule = 0; rule < 4; ++rule) {
+                const bool up = (rule & 1) != 0, keepZero = (rule & 2) != 0;
+                CStringA expected("x");
+                numbertext::FormatByPrintf(value, decimals, up, keepZero, expected);
+                char text[numbertext::kExactRoom];
+                u32 n = 0;
+                const bool exact = numbertext::FormatExact(value, decimals, up, keepZero, text, n);
+                const bool inRange = std::isfinite(value) && std::fabs(value) < 0x1p63L && decimals <= 17;
+                ASSERT_EQ(exact, inRange) << static_cast<double>(value) << " dec " << decimals;
+                if (exact) {
+                    ASSERT_EQ(std::string(text, n), Str(expected))
+                        << std::setprecision(21) << value << " dec " << decimals << " up " << up << " keep " << keepZero;
+                }
+                ASSERT_EQ(Number(value, decimals, up, keepZero), Str(expected))
+                    << std::setprecision(21) << value << " dec " << decimals;
+            }
+        }
+    }
 }
 
 TEST(NumberText, SetIntSetBoolAndCentimetres) {
