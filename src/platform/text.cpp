@@ -427,8 +427,45 @@ locale_t CLocale() {
 }
 }  // namespace
 
+namespace {
+// 10^0 .. 10^27: 5^27 still fits the 64-bit significand, so every one of these is exact.
+constexpr long double kPow10L[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+}  // namespace
+
+bool ReadPlainDecimal(const char* text, long double& value) {
+    if (text == nullptr) return false;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    u64 digits = 0;
+    int significant = 0, decimals = 0;
+    bool any = false, point = false;
+    for (;; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9') break;
+        any = true;
+        if (point) ++decimals;
+        if (digits == 0 && *p == '0') continue;  // leading zeros carry no digit
+        if (++significant > 19) return false;
+        digits = digits * 10 + static_cast<u64>(*p - '0');
+    }
+    if (!any || decimals > 27 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return false;
+    const long double v = decimals == 0 ? static_cast<long double>(digits)
+                                        : static_cast<long double>(digits) / kPow10L[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 long double TextToLongDouble(const char* text) {
     if (text == nullptr) return 0;
+    // Amounts are short plain decimals: those need no strtold.
+    if (long double v; ReadPlainDecimal(text, v)) return v;
     // strtold also reads hexadecimal, "inf" and "nan", and gives infinity when the exponent
     // is too large: a word such as "Info" in a cell would sum to infinity. None of it is
     // an amount, so it reads as no number.

@@ -65,6 +65,11 @@ std::size_t Utf8ToAnsi(std::string_view utf8, std::string& out);
 // Only finite decimal numbers count: "inf", "nan", hexadecimal and a value beyond the
 // range read as 0.
 long double TextToLongDouble(const char* text);
+// The exact road of TextToLongDouble: plain decimal text ("-12.50", "7", ".5", blanks
+// before it, anything but an exponent after it) of at most 19 significant digits and 27
+// decimals (no hexadecimal). The digits and the power of ten are then both exact, so one
+// division rounds correctly, to what strtold gives. false, value untouched, for any other text.
+bool ReadPlainDecimal(const char* text, long double& value);
 long TextToLong(const char* text);
 int TextToInt(const char* text);
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,6 +245,60 @@ TEST(NumberText, ReadsWithAPointWhateverTheLocale) {
     EXPECT_EQ(pl::TextToInt("-99999999999"), -2147483647 - 1);
     EXPECT_EQ(pl::TextToLong("123456789012"), 123456789012L);
     EXPECT_EQ(pl::TextToLong("x1"), 0);
+}
+
+// What strtold gives in the "C" locale, bit for bit (the sign of a zero included).
+std::string StrtoldBits(const char* text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const long double v = strtold_l(text, nullptr, c);
+    return std::string(reinterpret_cast<const char*>(&v), 10);
+}
+
+std::string Bits(long double v) { return std::string(reinterpret_cast<const char*>(&v), 10); }
+
+// The plain-decimal road must give exactly strtold's value, and must take every plain text
+// within its limits, so the comparison covers it; other texts it leaves to strtold.
+TEST(NumberText, PlainDecimalsReadExactlyAsStrtoldReadsThem) {
+    std::vector<std::string> plain = {"0", "-0", "+0.000", "0.1", "-0.1", "5.", ".5", "  12.25abc", "\t-7",
+                                      "9999999999999999999", "18446744073709551615", "0.3333333333333333333",
+                                      "1.2345678901234567890", "123456789012345678.9", "0.000000000000000000000000001",
+                                      "1." + std::string(27, '0'), "-4611686018427387904.5", "2.675", "1.005"};
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 4000; ++i) {
+        std::string t = (rng() % 3 == 0) ? "-" : "";
+        const int intDigits = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 28);
+        for (int k = 0; k < intDigits; ++k) t += static_cast<char>('0' + rng() % 10);
+        if (decimals > 0 || intDigits == 0) t += '.';
+        for (int k = 0; k < decimals; ++k) t += static_cast<char>('0' + rng() % 10);
+        if (intDigits == 0 && decimals == 0) t += '0';
+        plain.push_back(t);
+    }
+    for (const std::string& t : plain) {
+        long double v = 12345;
+        // Significant digits and decimals decide whether the exact road applies.
+        std::size_t significant = 0, decimals = 0;
+        bool started = false, point = false;
+        for (char ch : t) {
+            if (ch == '.') point = true;
+            if (ch < '0' || ch > '9') continue;
+            if (point) ++decimals;
+            started = started || ch != '0';
+            if (started) ++significant;
+        }
+        const bool fits = significant <= 19 && decimals <= 27;
+        ASSERT_EQ(pl::ReadPlainDecimal(t.c_str(), v), fits) << t;
+        if (fits) {
+            ASSERT_EQ(Bits(v), StrtoldBits(t.c_str())) << t;
+        }
+        ASSERT_EQ(Bits(pl::TextToLongDouble(t.c_str())), StrtoldBits(t.c_str())) << t;
+    }
+    const char* notPlain[] = {"", "-", ".", "abc", "1e3", "2.5E-1", "inf", "nan", "0x10", "12345678901234567890",
+                              "0.0000000000000000000000000001", "- 5"};
+    for (const char* t : notPlain) {
+        long double v = 12345;
+        EXPECT_FALSE(pl::ReadPlainDecimal(t, v)) << t;
+        EXPECT_EQ(v, 12345) << t;
+    }
 }
 
 // Amounts are decimal: a word that the C library would take for infinity, "not a number" or
