@@ -4,6 +4,7 @@
 #include "accounting/amountarithmetic.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
+#include "accounting/modificheriga.h"
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
 #include "documents/kelcartella.h"
@@ -56,7 +57,7 @@ CStringA Negated(CStringA text) {
     return text;
 }
 
-void RemoveComputedVat(TipoRiga& row) {
+void RemoveComputedVat(ModificheRiga& row) {
     for (int f : std::initializer_list<int>{kFieldVatRate, kFieldVatRateEff, kFieldVatTaxable,
                                             kFieldVatAmount, kFieldVatAccount, kFieldVatPosted,
                                             kFieldVatIsDueCopy, kFieldVatIsNetCopy})
@@ -111,6 +112,14 @@ bool IsCostCentre(const CStringA& account) {
 }  // namespace
 
 bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
+                   DecimalFormat amountFormat, int& error) {
+    ModificheRiga edit(row);
+    const bool done = ComputeRowVat(vatCodes, edit, amount, amountFormat, error);
+    edit.Apply();
+    return done;
+}
+
+bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
                    DecimalFormat amountFormat, int& error) {
     error = 0;
     if (vatCodes == nullptr) return false;

@@ -10,6 +10,7 @@ class ContCampo;
 class DatiBaseConta;
 class KDTabDati;
 class ListaContCampo;
+class ModificheRiga;
 class TipoRiga;
 
 // Results of ComputeRowVat besides 0.
@@ -20,6 +21,9 @@ inline constexpr int kVatAboveAmount = 2;  // the row checks report it with 5151
 // computed fields removed) when there is no code, the code is unknown or the VAT would exceed
 // the amount.
 bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
+                   DecimalFormat amountFormat, int& error);
+// The same, its writes gathered for one pass over the row.
+bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
                    DecimalFormat amountFormat, int& error);
 
 // By DATE, ascending, with one undo step; empty rows that sort first are dropped.

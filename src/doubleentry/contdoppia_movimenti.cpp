@@ -1,6 +1,7 @@
 // Decoding and checking of one transaction row.
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/modificheriga.h"
 #include "base/indicecampi.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
@@ -55,13 +56,30 @@ bool TipoMovDoppia::HasContent() const {
            costCentres[2].code.HasText() || currencyAmount.HasText() || amount.HasText();
 }
 
+namespace {
+
+// Some twenty fields of one row are read: one walk of its record finds them all.
+class CampiIndicizzati : public LettoreCampi {
+public:
+    explicit CampiIndicizzati(const ContCampo& record) : m_index(record) {}
+    CStringA FieldText(int field) const override { return m_index.FieldText(field); }
+
+private:
+    IndiceCampi m_index;
+};
+
+}  // namespace
+
 bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     if (row == nullptr || out == nullptr) return true;
+    return ReadTransaction(CampiIndicizzati(row->GetFieldStore()), row->GetKind(), out);
+}
+
+bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out) {
+    if (out == nullptr) return true;
     TipoMovDoppia& m = *out;
-    // Some twenty fields of one row are read: one walk of its record finds them all.
-    const IndiceCampi fields(row->GetFieldStore());
     m.sysCod = fields.FieldText(mov::SysCod);
-    if (row->GetKind() == kTotalsRowKind) return true;
+    if (rowKind == kTotalsRowKind) return true;
     const bool vat = m_datiBase.conIva != 0;
     const bool cur = m_datiBase.conDivise != 0;
     const DecimalFormat format = GetAmountFormat();

@@ -2,6 +2,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/modificheriga.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -11,20 +12,27 @@
 
 bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
     if (row == nullptr) return true;
+    ModificheRiga edit(*row);
+    ComputeTransactionVat(edit, rowIndex);
+    edit.Apply();
+    return true;
+}
+
+bool ContDoppiaBase::ComputeTransactionVat(ModificheRiga& row, int rowIndex) {
     const DecimalFormat format = GetAmountFormat();
     CStringA amount;
-    AddAmount(amount, row->FieldText(mov::Amount), kCalcAdd, format);
+    AddAmount(amount, row.FieldText(mov::Amount), kCalcAdd, format);
     CStringA debit = amount, credit = amount;
     int error = 0;
-    if (ComputeRowVat(m_codiciIva, *row, amount, format, error)) {
-        CStringA vat = row->FieldText(kFieldVatAmount);
-        CStringA posted = row->FieldText(kFieldVatPosted);
+    if (ComputeRowVat(m_codiciIva, row, amount, format, error)) {
+        CStringA vat = row.FieldText(kFieldVatAmount);
+        CStringA posted = row.FieldText(kFieldVatPosted);
         const bool inCredit = TakeMinusSign(posted, 0);
         TakeMinusSign(vat, 0);
         CStringA& vatSide = inCredit ? credit : debit;
         CStringA& otherSide = inCredit ? debit : credit;
-        if (row->FieldText(kFieldVatIsNetCopy).HasText()) {
-            if (row->FieldText(kFieldVatPercExempt).HasText()) {
+        if (row.FieldText(kFieldVatIsNetCopy).HasText()) {
+            if (row.FieldText(kFieldVatPercExempt).HasText()) {
                 CStringA gross = amount;
                 AddAmount(gross, vat, kCalcAdd, format);
                 otherSide = gross;
@@ -40,8 +48,8 @@ bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
         if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
             messages->ShowMessageAt(m_registrazioni, 5151, Posizione(rowIndex, -1));
     }
-    row->SetFieldText(mov::DebitPosting, debit);
-    row->SetFieldText(mov::CreditPosting, credit);
+    row.SetFieldText(mov::DebitPosting, debit);
+    row.SetFieldText(mov::CreditPosting, credit);
     return true;
 }
 

@@ -4,9 +4,9 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/modificheriga.h"
 #include "accounting/smartfill.h"
 #include "accounting/tableids.h"
-#include "base/indicecampi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
@@ -18,8 +18,6 @@
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
-
-#include <optional>
 
 #include <initializer_list>
 
@@ -249,22 +247,6 @@ void ContDoppiaBase::PostTransaction(TipoMovDoppia& record, bool after) {
 
 namespace {
 
-// A row's fields read from one walk of its record, walked again only after the row changed:
-// completing a transaction reads some of them several times.
-class RowFields {
-public:
-    explicit RowFields(const TipoRiga& row) : m_row(row) {}
-    CStringA Text(int field) {
-        if (!m_index) m_index.emplace(m_row.GetFieldStore());
-        return m_index->FieldText(field);
-    }
-    void Changed() { m_index.reset(); }
-
-private:
-    const TipoRiga& m_row;
-    std::optional<IndiceCampi> m_index;
-};
-
 // The fields whose change the views hear of one by one when the mark stayed.
 constexpr int kToldFields[] = {
     mov::LockNum,      mov::LockAmt,       mov::LockCrcProgr,  mov::LockCrcLine,
@@ -280,42 +262,35 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return;
     const TipoRiga stored(copy);
-    RowFields fields(copy);
     const bool locked = copy.GetProtection() == 2;
     bool changed = false;
     if (!locked) {
         changed = ClearRowLock(copy);
-        if (changed) fields.Changed();
         if (m_datiBase.conDivise && column == mov::CurrencyAmt) {
             RefreshTransactionCurrency(&copy, row);
-            fields.Changed();
             for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult, mov::Amount})
-                changed = changed || fields.Text(f) != stored.FieldText(f);
-        }
-        if (m_datiBase.conIva) {
-            ComputeTransactionVat(&copy, row);
-            fields.Changed();
-            changed = true;
-        } else {
-            const CStringA amount = fields.Text(mov::Amount);
-            for (int f : {mov::DebitPosting, mov::CreditPosting}) {
-                if (fields.Text(f) == amount) continue;
-                copy.SetFieldText(f, amount);
-                fields.Changed();
-                changed = true;
-            }
+                changed = changed || copy.FieldText(f) != stored.FieldText(f);
         }
     }
-    ReadTransaction(&copy, &record);
+    // The computed cells are written in one pass at the end; a row that comes out as it was
+    // stored is not written back.
+    ModificheRiga fields(copy);
+    if (!locked) {
+        if (m_datiBase.conIva) {
+            ComputeTransactionVat(fields, row);
+        } else {
+            const CStringA amount = fields.FieldText(mov::Amount);
+            for (int f : {mov::DebitPosting, mov::CreditPosting})
+                if (fields.FieldText(f) != amount) fields.SetFieldText(f, amount);
+        }
+    }
+    ReadTransaction(fields, copy.GetKind(), &record);
     ReportTransactionErrors(m_registrazioni, &record);
     const bool markChanged = copy.GetStatus() != record.level;
     if (markChanged) copy.SetMark(record.level);
     const CStringA marker = record.notRegistered ? "1" : "";
-    if (fields.Text(mov::NotRegistered) != marker) {
-        copy.SetFieldText(mov::NotRegistered, marker);
-        fields.Changed();
-        changed = true;
-    }
+    if (fields.FieldText(mov::NotRegistered) != marker)
+        fields.SetFieldText(mov::NotRegistered, marker);
     if (!locked) {
         const struct {
             int accountRow, field;
@@ -328,18 +303,19 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
         for (const auto& d : descriptions) {
             if (d.accountRow < 0) continue;
             const CStringA description = AccountAt(d.accountRow).description;
-            if (fields.Text(d.field).View() == description.View()) continue;
-            copy.SetFieldText(d.field, description);
-            fields.Changed();
-            changed = true;
+            if (fields.FieldText(d.field).View() != description.View())
+                fields.SetFieldText(d.field, description);
         }
     }
+    if (fields.Apply()) changed = true;
     if (!changed && !markChanged) return;
     (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago
     if (markChanged) {
         Notify(m_registrazioni, HintRowsChanged, row, 0);
         return;
     }
+    // A recheck silences the table: comparing some twenty fields per row would tell no one.
+    if (!m_registrazioni->GetNotifyViews() || GetDataViewMgr() == nullptr) return;
     for (int f : kToldFields)
         if (copy.FieldText(f) != stored.FieldText(f)) Notify(m_registrazioni, HintCellChanged, row, f);
 }

@@ -13,6 +13,8 @@
 class CartellaAppDes;
 class KDTabDati;
 class KindRegistry;
+class LettoreCampi;
+class ModificheRiga;
 class OperazioneUndo;
 class ParamDDE;
 class RigaList;
@@ -157,9 +159,12 @@ public:
     // Decodes a copy of a transaction row into out, cleared with the row's index; reads
     // only the row, the accounts, rates, VAT codes and base data; always true.
     bool ReadTransaction(TipoRiga* row, TipoMovDoppia* out);
+    // The same from the cells of a row of that kind as fields reads them.
+    bool ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out);
     bool ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record);
     // The VAT columns of a transaction and its debit and credit posting amounts; true.
     bool ComputeTransactionVat(TipoRiga* row, int rowIndex);
+    bool ComputeTransactionVat(ModificheRiga& row, int rowIndex);
     // Add the transaction to its accounts after a write, take it out before one; true.
     bool PostVat(TipoMovDoppia* record, bool after);
     bool PostDebit(TipoMovDoppia* record, bool after);
