@@ -179,6 +179,52 @@ bool ListContainer::Remove(Node* base) {
     return true;
 }
 
+bool ListContainer::RemoveAll() {
+    if (HasNavigators()) return Container::RemoveAll();
+    if (AnyPinned()) return false;
+    // From the last element back, as the removals one by one went.
+    while (m_count != 0) {
+        ListNode* node = m_ultimo;
+        void* element = node != nullptr ? node->GetElement() : nullptr;
+        if (element == nullptr) break;
+        {
+            NakedLock guard(m_owner, element);
+            DestroyElement(element);
+        }
+        node->SetElement(nullptr);
+        FreeElement(element);
+        m_ultimo = node->m_prev;
+        if (m_ultimo != nullptr) m_ultimo->m_next = nullptr;
+        else m_primo = nullptr;
+        delete node;
+        --m_count;
+    }
+    m_indice.resize(m_count);
+    m_validi = std::min(m_validi, m_count);
+    if (m_dito != nullptr && m_posDito >= m_count) m_dito = nullptr;
+    if (m_count != 0) return false;
+    std::vector<ListNode*>().swap(m_indice);  // an emptied long list gives its index back
+    return true;
+}
+
+bool ListContainer::TakeAllFrom(ListContainer& from) {
+    if (&from == this || from.m_count == 0) return true;
+    if (from.HasNavigators() || from.AnyPinned()) return false;
+    m_indice.reserve(static_cast<std::size_t>(m_count) + from.m_count);
+    for (ListNode* node = from.m_primo; node != nullptr;) {
+        ListNode* next = node->m_next;
+        LinkAtEnd(node);
+        Container::Add(node->GetElement(), nullptr);
+        node = next;
+    }
+    from.m_primo = from.m_ultimo = nullptr;
+    std::vector<ListNode*>().swap(from.m_indice);
+    from.m_validi = 0;
+    from.m_dito = nullptr;
+    from.m_count = 0;
+    return true;
+}
+
 void ListContainer::Shorten(u32 pos) {
     m_validi = std::min(m_validi, pos);
     if (m_dito && m_posDito >= pos) m_dito = nullptr;

@@ -59,6 +59,7 @@ protected:
     // navigators, destroy and free the element, count it out. pos is the node's position
     // in a sequential container (kNoPosition otherwise), so that rings keep true indexes.
     bool RemoveProtocol(Node* node, u32 pos);
+    bool HasNavigators() const { return m_navigatori != nullptr; }
     // A new element now stands at pos: rings at or after it shift up by one.
     void NotifyInserted(u32 pos);
 
@@ -94,10 +95,16 @@ public:
     void Add(void* element, const void* keySource) override;
     bool InsertAt(void* element, const void* keySource, u32 index) override;
     bool Remove(Node* node) override;
+    // Without a navigator to move, the nodes go in one walk instead of one removal each.
+    bool RemoveAll() override;
     SeqNode* NodeAt(u32 index) override;
 
 protected:
     bool AnyPinned() const override;
+    // Moves every node of from, in order, to the end of this list: nothing is copied or
+    // allocated again. Refused (false, nothing moved) while from has a pinned element or a
+    // navigator. The caller sees to it that both lists hold elements of one type.
+    bool TakeAllFrom(ListContainer& from);
 
 private:
     void LinkAtEnd(ListNode* node);

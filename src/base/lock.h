@@ -82,6 +82,10 @@ public:
     ListaDi() = default;
     ~ListaDi() override { RemoveAll(); }
 
+    // Moves every element of from to the end of this list without copying it; from ends
+    // empty. False, and nothing moves, while from has a pinned element or a navigator.
+    bool TakeAll(ListaDi& from) { return TakeAllFrom(from); }
+
 protected:
     void DestroyElement(void* element) override { static_cast<T*>(element)->~T(); }
 };

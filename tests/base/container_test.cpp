@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,6 +128,76 @@ TEST(ListContainer, RemoveAllWithAPinnedElementRemovesNothing) {
         EXPECT_EQ(list.GetFirst(), nullptr);
         EXPECT_EQ(list.GetLast(), nullptr);
     }
+}
+
+// Without a navigator RemoveAll frees the nodes in one walk; an element pinned by a walk
+// still stops it before anything goes.
+TEST(ListContainer, RemoveAllDuringAWalkRemovesNothingAndAfterItEverything) {
+    ListaVoci list;
+    Filled(list, 4);
+    std::vector<bool> removed;
+    list.ForEachElement([&](void*) { removed.push_back(list.RemoveAll()); });
+    EXPECT_EQ(removed, std::vector<bool>(4, false));
+    EXPECT_EQ(list.distrutte, 0);
+    EXPECT_TRUE(list.RemoveAll());
+    EXPECT_EQ(list.distrutte, 4);
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.NodeAt(0), nullptr);
+    Filled(list, 3);  // the emptied list works as a new one
+    Ring r(list);
+    ASSERT_TRUE(r.Goto(2));
+    EXPECT_EQ(ValueAt(r), 2);
+    EXPECT_EQ(list.Values(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(ListContainer, TakeAllMovesTheElementsToTheEndInOrderWithoutDestroyingThem) {
+    for (int kept : {0, 2})
+        for (int moved : {0, 3})
+            for (bool stale : {false, true}) {
+                const std::string what = std::to_string(kept) + "+" + std::to_string(moved) + (stale ? " stale" : "");
+                ListaVoci source;  // declared first: the moved elements count their end in it
+                ListaVoci target;
+                Filled(target, kept);
+                for (int i = 0; i < moved; ++i) source.Append(10 + i);
+                if (stale) ForgetPositions(target);
+                ASSERT_TRUE(target.TakeAll(source)) << what;
+                std::vector<int> expected;
+                for (int i = 0; i < kept; ++i) expected.push_back(i);
+                for (int i = 0; i < moved; ++i) expected.push_back(10 + i);
+                EXPECT_EQ(target.Values(), expected) << what;
+                EXPECT_EQ(target.Count(), expected.size()) << what;
+                for (u32 i = 0; i < expected.size(); ++i) {
+                    Ring r(target);
+                    ASSERT_TRUE(r.Goto(i)) << what;
+                    EXPECT_EQ(ValueAt(r), expected[i]) << what << " at " << i;
+                }
+                EXPECT_EQ(source.Count(), 0u) << what;
+                EXPECT_EQ(source.GetFirst(), nullptr) << what;
+                EXPECT_EQ(source.GetLast(), nullptr) << what;
+                EXPECT_EQ(source.distrutte + target.distrutte, stale ? 1 : 0) << what;  // the forgotten one
+                source.Append(20);
+                target.Append(99);
+                EXPECT_EQ(source.Values(), std::vector<int>{20}) << what;
+                EXPECT_EQ(target.Values().back(), 99) << what;
+            }
+}
+
+TEST(ListContainer, TakeAllFromAListInUseMovesNothing) {
+    ListaVoci source;
+    ListaVoci target;
+    Filled(source, 3);
+    {
+        Ring watching(source);  // a navigator would be left on a node of another list
+        watching.Goto(1);
+        EXPECT_FALSE(target.TakeAll(source));
+    }
+    std::vector<bool> taken;
+    source.ForEachElement([&](void*) { taken.push_back(target.TakeAll(source)); });
+    EXPECT_EQ(taken, std::vector<bool>(3, false));
+    EXPECT_EQ(source.Values(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(target.Count(), 0u);
+    EXPECT_TRUE(target.TakeAll(target));  // itself: nothing to do
+    EXPECT_EQ(target.Count(), 0u);
 }
 
 TEST(ListContainer, RemovingTheOnlyElementLeavesNoFirstAndNoLast) {
