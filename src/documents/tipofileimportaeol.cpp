@@ -2,6 +2,7 @@
 
 #include "base/setupinternazionale.h"
 #include "documents/tipofile.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,26 +12,7 @@ namespace {
 
 constexpr int kScannedLines = 10;  // non-empty lines that decide the separator
 constexpr int kScannedRecords = 20;
-
-void AddLine(ListaCString& lines, CStringA& line, bool ansi) {
-    if (!ansi) line.OemToAnsi();
-    lines.Add(line);
-    line.Clear();
-}
-
-void AppendBytes(CStringA& line, const char* bytes, u32 n) {
-    if (!line.HasText()) {
-        line.AssignChars(bytes, n);
-        return;
-    }
-    CStringA piece;
-    piece.AssignChars(bytes, n);
-    line.Append(piece);
-}
-
-template <class Fn> void ForEachLine(ListaCString& lines, Fn fn) {
-    lines.ForEachElement([&](void* e) { fn(*static_cast<const CStringA*>(e)); });
-}
+constexpr u32 kHeaderUnits = 3;    // a field's tag and its two length units
 
 CStringA Trimmed(const ContCampo& record, int field) {
     CStringA v;
@@ -39,12 +21,26 @@ CStringA Trimmed(const ContCampo& record, int field) {
     return v;
 }
 
+// Every byte as the field records hold it, so a line is widened without a call per byte.
+void WideTable(WChar (&wide)[256]) {
+    for (int b = 0; b < 256; ++b) wide[b] = pl::AnsiCharToWide(static_cast<u8>(b));
+}
+
 }  // namespace
+
+std::string_view TipoFileImportaEOL::Line(int i) const {
+    if (i < 0 || i >= LineCount()) return {};
+    const std::size_t begin = i == 0 ? 0 : m_lineEnds[static_cast<std::size_t>(i) - 1];
+    return std::string_view(m_text).substr(begin, m_lineEnds[static_cast<std::size_t>(i)] - begin);
+}
 
 bool TipoFileImportaEOL::Load(TipoFile& file) {
     const bool ok = ReadLines(file);
     if (m_separator == 0) DetectSeparator();
     SplitLines();
+    // The records hold everything the lines said.
+    std::string().swap(m_text);
+    std::vector<std::size_t>().swap(m_lineEnds);
     return ok;
 }
 
@@ -52,7 +48,7 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file) {
     // Large files are read in chunks: a call per byte was most of the time of an import.
     constexpr int kChunk = 1 << 16;
     const std::unique_ptr<char[]> chunk(new char[kChunk]);
-    CStringA line;  // may have begun in an earlier chunk
+    std::size_t lineStart = m_text.size();
     bool endedWithLf = false;
     // A short chunk is the last: the stream has reached its end or failed.
     for (int got = kChunk; got == kChunk;) {
@@ -67,18 +63,21 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file) {
                 const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
                 const char* const runEnd = cr != nullptr ? cr : stop;
                 if (runEnd > p) {
-                    AppendBytes(line, p, static_cast<u32>(runEnd - p));
+                    m_text.append(p, static_cast<std::size_t>(runEnd - p));
                     endedWithLf = false;
                 }
                 p = cr != nullptr ? cr + 1 : stop;
             }
             if (lf == nullptr) break;
-            AddLine(m_lines, line, m_ansi != 0);
+            m_lineEnds.push_back(m_text.size());
+            lineStart = m_text.size();
             endedWithLf = true;
             p = lf + 1;
         }
     }
-    if (line.HasText() || endedWithLf) AddLine(m_lines, line, m_ansi != 0);
+    if (m_text.size() > lineStart || endedWithLf) m_lineEnds.push_back(m_text.size());
+    // The conversion goes byte by byte, so the whole text converts as its lines would.
+    if (m_ansi == 0 && !m_text.empty()) pl::OemToAnsiBuff(m_text.data(), m_text.size());
     // A short read ends alike at the end and on an error; the stream's error indication tells.
     return file.ErrorIndication() == 0;
 }
@@ -92,17 +91,17 @@ void TipoFileImportaEOL::DetectSeparator() {
     candidates[2].ch = ';';
     candidates[3].ch = ',';
     int scanned = 0;
-    ForEachLine(m_lines, [&](const CStringA& line) {
-        if (scanned >= kScannedLines || !line.HasText()) return;
+    for (int l = 0; l < LineCount() && scanned < kScannedLines; ++l) {
+        const std::string_view bytes = Line(l);
+        if (bytes.empty()) continue;
         ++scanned;
-        const std::string_view bytes = line.View();
         for (std::size_t i = 0; i < bytes.size(); ++i)
             for (Candidate& c : candidates) {
                 if (c.ch == 0) continue;
                 if (bytes[i] == c.ch) c.seen = true;
                 if (bytes[i] == '"' && i + 1 < bytes.size() && bytes[i + 1] == c.ch) c.afterQuote = true;
             }
-    });
+    }
     m_separator = '\t';
     if (candidates[0].seen) return;
     for (int i = 1; i < 4; ++i)
@@ -119,29 +118,56 @@ void TipoFileImportaEOL::DetectSeparator() {
 
 void TipoFileImportaEOL::SplitLines() {
     const char separator = m_separator != 0 ? m_separator : '\t';
+    WChar wide[256];
+    WideTable(wide);
+    std::u16string scratch;
     bool headerPending = m_header != 0;
-    ForEachLine(m_lines, [&](const CStringA& line) {
+    for (int l = 0; l < LineCount(); ++l) {
+        const std::string_view line = Line(l);
         if (headerPending) {
-            if (!line.HasText()) return;
-            SplitLine(separator, line, m_headerRecord);
+            if (line.empty()) continue;
+            SplitInto(separator, line, wide, scratch, m_headerRecord);
             headerPending = false;
-            return;
+            continue;
         }
-        ContCampo record;
-        SplitLine(separator, line, record);
-        m_records.Add(record);
-        m_recordLineHasText.push_back(line.HasText());
-    });
+        if (line.empty() && m_skipEmpty != 0) continue;
+        ContCampoCreator creator(m_records);
+        SplitInto(separator, line, wide, scratch, *new (creator) ContCampo());
+        creator.Commit();
+        m_recordLineHasText.push_back(!line.empty());
+    }
 }
 
 void TipoFileImportaEOL::SplitLine(char separator, const CStringA& line, ContCampo& record) {
-    record = ContCampo();
-    const std::string_view bytes = line.View();
-    if (bytes.empty()) return;
+    WChar wide[256];
+    WideTable(wide);
+    std::u16string scratch;
+    SplitInto(separator, line.View(), wide, scratch, record);
+}
+
+// Field k holds the k-th value; empty values and those beyond the last tag make no field.
+void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const WChar (&wide)[256],
+                                   std::u16string& scratch, ContCampo& record) {
+    scratch.clear();
     int field = 1;
-    CStringA value;
+    std::size_t value = 0;  // where the open field's value begins in scratch
     bool atStart = true;
     bool quoted = false;
+    const auto open = [&] {
+        scratch.append(kHeaderUnits, WChar(0));
+        value = scratch.size();
+    };
+    const auto close = [&] {
+        const std::size_t n = scratch.size() - value;
+        if (n == 0 || !ContCampo::IsTag(field)) {
+            scratch.resize(value - kHeaderUnits);
+            return;
+        }
+        scratch[value - 3] = static_cast<WChar>(field);
+        scratch[value - 2] = static_cast<WChar>(n & 0xFFFF);
+        scratch[value - 1] = static_cast<WChar>(n >> 16);
+    };
+    const auto put = [&](char ch) { scratch.push_back(wide[static_cast<u8>(ch)]); };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char ch = bytes[i];
         if (atStart) {
@@ -150,25 +176,26 @@ void TipoFileImportaEOL::SplitLine(char separator, const CStringA& line, ContCam
                 continue;
             }
             atStart = false;
+            open();
             if (ch == '"') quoted = true;
-            else value += ch;
+            else put(ch);
             continue;
         }
         if (ch == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
-            value += '"';
+            put('"');
             ++i;
         } else if (quoted && ch == '"') {
             quoted = false;
         } else if (quoted || ch != separator) {
-            value += ch;
+            put(ch);
         } else {
-            record.SetField(field, value);
+            close();
             ++field;
-            value.Clear();
             atStart = true;
         }
     }
-    record.SetField(field, value);
+    if (!atStart) close();
+    record.AssignExact(scratch.data(), static_cast<u32>(scratch.size()));
 }
 
 bool IsYmdDateColumn(const ListaContCampo& records, int field) {
@@ -187,9 +214,9 @@ bool IsYmdDateColumn(const ListaContCampo& records, int field) {
 
 void NormaliseDateColumn(ListaContCampo& records, int field) {
     const bool ymd = IsYmdDateColumn(records, field);
+    CStringA stored;  // one text for every record's date
     records.ForEachElement([&](void* e) {
         ContCampo& record = *static_cast<ContCampo*>(e);
-        CStringA stored;
         record.GetField(field, stored);
         CStringA v = stored;
         v.Trim(' ');

@@ -6,9 +6,10 @@
 #include "base/cstringa.h"
 #include "platform/core.h"
 #include "tables/listacontcampo.h"
-#include "tables/listacstring.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class TipoFile;
@@ -23,9 +24,12 @@ public:
     char Separator() const { return m_separator; }
     void SetAnsi(bool ansi) { m_ansi = ansi ? 1 : 0; }
     void SetHeader(bool header) { m_header = header ? 1 : 0; }
+    // Lines with nothing on them make no record (a line of separators alone still does).
+    void SetSkipEmptyLines(bool skip) { m_skipEmpty = skip ? 1 : 0; }
 
     // Reads every line of a file opened for reading, finds the separator and splits the
-    // lines. False when a read failed; what was read before is split all the same.
+    // lines, whose text is then let go. False when a read failed; what was read before is
+    // split all the same.
     bool Load(TipoFile& file);
 
     bool ReadLines(TipoFile& file);
@@ -33,10 +37,13 @@ public:
     void SplitLines();
     static void SplitLine(char separator, const CStringA& line, ContCampo& record);
 
+    int LineCount() const { return static_cast<int>(m_lineEnds.size()); }
+    // Line i as read: without its line break and without any CR; empty beyond the last.
+    std::string_view Line(int i) const;
+
     const ContCampo& Header() const { return m_headerRecord; }
     ListaContCampo& Records() { return m_records; }
     const ListaContCampo& Records() const { return m_records; }
-    const ListaCString& Lines() const { return m_lines; }
     // Whether record index came from a line with something on it: the reader drops empty
     // fields, so a line of separators alone and an empty line both give an empty record.
     bool RecordLineHasText(int index) const {
@@ -45,13 +52,20 @@ public:
     }
 
 private:
+    // Builds a record in scratch, field after field, and stores it in one exact buffer.
+    static void SplitInto(char separator, std::string_view line, const WChar (&wide)[256],
+                          std::u16string& scratch, ContCampo& record);
+
     char m_separator = 0;
     ContCampo m_headerRecord;
     ListaContCampo m_records;
-    ListaCString m_lines;
+    // Every line's bytes one after another; line i ends at m_lineEnds[i].
+    std::string m_text;
+    std::vector<std::size_t> m_lineEnds;
     std::vector<bool> m_recordLineHasText;
     u8 m_ansi = 1;
     u8 m_header = 0;
+    u8 m_skipEmpty = 0;
 };
 
 // Whether field n of the first records already holds dates of eight digits (year, month, day).

@@ -131,6 +131,62 @@ TEST(TipoFileImportaEOL, RecordsKnowWhetherTheirLineHadText) {
     EXPECT_FALSE(reader.RecordLineHasText(5));
 }
 
+TEST(TipoFileImportaEOL, LinesAsReadDropEveryCrAndEndAfterTheLastLineBreak) {
+    using V = std::vector<std::string>;
+    struct Case { const char* bytes; V lines; };
+    const Case cases[] = {
+        {"", V{}},
+        {"\r", V{}},  // nothing but a CR is no line
+        {"a", V{"a"}},
+        {"a\r\nb", V{"a", "b"}},
+        {"a\n", V{"a", ""}},
+        {"a\n\r", V{"a", ""}},
+        {"\r\n\r", V{"", ""}},
+        {"x\ry\r\r\nz\n\n", V{"xy", "z", "", ""}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        TipoFile file(dir.Write("in.txt", c.bytes).c_str());
+        ASSERT_TRUE(file.Open(0, nullptr));
+        TipoFileImportaEOL reader;
+        EXPECT_TRUE(reader.ReadLines(file));
+        V lines;
+        for (int i = 0; i < reader.LineCount(); ++i) lines.emplace_back(reader.Line(i));
+        EXPECT_EQ(lines, c.lines) << c.bytes;
+        EXPECT_TRUE(reader.Line(reader.LineCount()).empty());
+    }
+}
+
+TEST(TipoFileImportaEOL, EmptyLinesCanMakeNoRecord) {
+    TempDir dir;
+    TipoFile file(dir.Write("in.txt", "\r\nh\r\na\r\n\t\t\r\n\r\nb;c\r\n").c_str());
+    ASSERT_TRUE(file.Open(0, nullptr));
+    TipoFileImportaEOL reader;
+    reader.SetHeader(true);
+    reader.SetSkipEmptyLines(true);
+    ASSERT_TRUE(reader.Load(file));
+    EXPECT_EQ(Joined(reader.Header()), "h");
+    // A line of separators alone is still a record, an empty one.
+    EXPECT_EQ(All(reader.Records()), (std::vector<std::string>{"a", "", "b;c"}));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(reader.RecordLineHasText(i)) << i;
+}
+
+// Each value is widened through the code page byte by byte, as a field set from its text is.
+TEST(TipoFileImportaEOL, ValuesHoldWhatSettingTheirTextGives) {
+    const std::string line = "Caf\xE9\t\x81\x9F \"q\"\"\t\t\xFF";
+    ContCampo read;
+    TipoFileImportaEOL::SplitLine('\t', CStringA(line.c_str()), read);
+    ContCampo set;
+    set.SetField(1, "Caf\xE9");
+    set.SetField(2, "\x81\x9F \"q\"");
+    set.SetField(4, "\xFF");
+    EXPECT_TRUE(read.View() == set.View());
+    ContCampo empty;
+    empty.SetField(3, "x");
+    TipoFileImportaEOL::SplitLine('\t', CStringA(), empty);
+    EXPECT_EQ(empty.Length(), 0u);
+}
+
 TEST(TipoFileImportaEOL, TheRegionalListSeparatorComesFirst) {
     ScopedUserLocale locale{Regional(",", "M/d/yyyy")};
     ScopedSetupInternazionale regional;
