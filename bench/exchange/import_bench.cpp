@@ -66,8 +66,11 @@ const std::string& TextFile() {
         const int lines = Lines();
         for (int i = 0; i < lines; ++i) {
             const unsigned cents = 1 + rng() % 500000;
-            std::fprintf(f, "2025%02u%02u\t%d\tTransaction %d\t%s\t%s\t%u.%02u\tV1\t\t\t\r\n", 1 + rng() % 12,
-                         1 + rng() % 28, i + 1, i, debit[i % 4], credit[(i / 4) % 4], cents / 100, cents % 100);
+            // The day is drawn before the month, as the file has always been made.
+            const auto day = static_cast<unsigned>(1 + rng() % 28);
+            const auto month = static_cast<unsigned>(1 + rng() % 12);
+            std::fprintf(f, "2025%02u%02u\t%d\tTransaction %d\t%s\t%s\t%u.%02u\tV1\t\t\t\r\n", month, day, i + 1,
+                         i, debit[i % 4], credit[(i / 4) % 4], cents / 100, cents % 100);
         }
         std::fclose(f);
         return p;

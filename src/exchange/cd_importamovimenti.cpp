@@ -12,6 +12,7 @@
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "exchange/opzioniimporta.h"
+#include "platform/text.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
@@ -19,10 +20,13 @@
 #include "tables/listacstring.h"
 #include "tables/tiporiga.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -63,6 +67,95 @@ bool OutsidePeriod(const CStringA& date, const CStringA& start, const CStringA& 
     return (start.HasText() && date < start) || (end.HasText() && date > end);
 }
 
+// A file record's values by field number, found in one walk of the record instead of one
+// search and one new text per field.
+class RecordValues {
+public:
+    explicit RecordValues(int lastField) : m_spans(static_cast<std::size_t>(lastField) + 1) {}
+
+    void Read(const ContCampo& record) {
+        for (Span& s : m_spans) s = Span();
+        const WChar* d = record.CStr();
+        const u32 len = record.Length();
+        for (const WChar* f = record.NextField(nullptr); f != nullptr; f = record.NextField(f)) {
+            const std::size_t tag = *f;
+            // The first field of a tag is the one a search finds.
+            if (tag >= m_spans.size() || m_spans[tag].units != nullptr) continue;
+            const u32 at = static_cast<u32>(f - d);
+            Span& s = m_spans[tag];
+            s.units = f;
+            if (static_cast<u64>(at) + 3 > len) continue;  // a damaged record's cut field
+            const u64 n = static_cast<u32>(f[1]) | static_cast<u32>(f[2]) << 16;
+            s.units = f + 3;
+            s.count = static_cast<u32>(std::min<u64>(n, len - at - 3));
+        }
+    }
+
+    // Field k's text, as the record's GetField gives it.
+    const std::string& Text(int k) {
+        std::string& out = m_text;
+        out.clear();
+        const Span s = static_cast<std::size_t>(k) < m_spans.size() ? m_spans[static_cast<std::size_t>(k)] : Span();
+        bool ascii = true;
+        for (u32 i = 0; i < s.count && ascii; ++i) ascii = s.units[i] < 0x80;
+        if (ascii) {
+            out.resize(s.count);
+            for (u32 i = 0; i < s.count; ++i) out[i] = static_cast<char>(s.units[i]);
+        } else {
+            ContCampo::ValueText(s.units, s.count, m_narrow);
+            out.assign(m_narrow.View());
+        }
+        return out;
+    }
+    // Field k as a code: see ImportedCode.
+    const std::string& Code(int k) {
+        Text(k);
+        MakeImportedCode(m_text);
+        return m_text;
+    }
+    // Field k as the number an import reads from it.
+    long double Number(int k) {
+        const std::string& text = Text(k);
+        m_narrow.AssignChars(text.data(), static_cast<u32>(text.size()));
+        return ImportedNumber(m_narrow);
+    }
+
+private:
+    struct Span {
+        const WChar* units = nullptr;
+        u32 count = 0;
+    };
+    std::vector<Span> m_spans;
+    std::string m_text;
+    CStringA m_narrow;
+};
+
+// A new row's values written in one buffer, field after field in the order given, as
+// setting them one by one on an empty row would leave them. Each tag is given once.
+class RowValues {
+public:
+    RowValues() {
+        for (int b = 0; b < 256; ++b) m_wide[b] = pl::AnsiCharToWide(static_cast<u8>(b));
+    }
+    // An empty text makes no field.
+    void Add(int tag, std::string_view text) {
+        if (text.empty()) return;
+        const std::size_t n = text.size();
+        m_units.push_back(static_cast<WChar>(tag));
+        m_units.push_back(static_cast<WChar>(n & 0xFFFF));
+        m_units.push_back(static_cast<WChar>(n >> 16));
+        for (const char ch : text) m_units.push_back(m_wide[static_cast<u8>(ch)]);
+    }
+    void StoreIn(TipoRiga& row) {
+        row.GetFieldStore().AssignExact(m_units.data(), static_cast<u32>(m_units.size()));
+        m_units.clear();
+    }
+
+private:
+    std::u16string m_units;
+    WChar m_wide[256];
+};
+
 }  // namespace
 
 CD_ImportaMovimenti::CD_ImportaMovimenti(ContDoppiaBase* kind, CStringA path)
@@ -73,14 +166,12 @@ CD_ImportaMovimenti::CD_ImportaMovimenti(ContDoppiaBase* kind, CStringA path)
 
 bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
     TipoFileImportaEOL reader;
-    if (!LoadTextFile(m_path, reader)) return false;
     // A line with nothing on it (the end of a file after its last line break, or a blank
     // line) is no transaction; a line of TABs alone still is one.
+    reader.SetSkipEmptyLines(true);
+    if (!LoadTextFile(m_path, reader)) return false;
     records.RemoveAll();
-    int index = 0;
-    reader.Records().ForEachElement([&](void* element) {
-        if (reader.RecordLineHasText(index++)) records.Add(*static_cast<const ContCampo*>(element));
-    });
+    if (!records.TakeAll(reader.Records())) records.CopyFrom(reader.Records());
     NormaliseDateColumn(records, 1);
     m_options.startDate = records.MinFieldText(1, true);
     m_options.endDate = records.MaxFieldText(1);
@@ -88,52 +179,55 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
     return EditOptions();
 }
 
-CStringA CD_ImportaMovimenti::Amount(const CStringA& text) const {
-    return m_kind->FormatAmount(std::fabs(ImportedNumber(text)));
-}
-
-bool CD_ImportaMovimenti::MapTransactionRecords(const ListaContCampo& records) {
+bool CD_ImportaMovimenti::MapTransactionRecords(ListaContCampo& records) {
     m_rows.RemoveAll();
     const DatiBaseConta& base = m_kind->GetDatiBase();
     const bool currencies = base.conDivise != 0;
+    const bool vat = base.conIva != 0;
     WaitToolAccess progress(static_cast<int>(records.Count()));
     WaitTool* wait = GetWaitTool();
-    for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
+    RecordValues field(13);  // the last a record can have: with currencies and VAT
+    RowValues values;
+    int i = 0;
+    records.ForEachRecord([&](const ContCampo& record) {
         if (wait != nullptr) wait->Step(1);
-        ContCampo record;
-        records.GetAt(i, record);
-        TipoRiga row;
-        row.SetFieldText(mov::Date, Field(record, 1));
-        row.SetFieldText(mov::Doc, Field(record, 2));
-        row.SetFieldText(mov::Description, Field(record, 3));
-        row.SetFieldText(mov::AcctDebit, ImportedCode(Field(record, 4)));
-        row.SetFieldText(mov::AcctCredit, ImportedCode(Field(record, 5)));
+        field.Read(record);
+        values.Add(mov::Date, field.Text(1));
+        values.Add(mov::Doc, field.Text(2));
+        values.Add(mov::Description, field.Text(3));
+        values.Add(mov::AcctDebit, field.Code(4));
+        values.Add(mov::AcctCredit, field.Code(5));
         int n = 7;
         if (currencies) {
-            row.SetFieldText(mov::CurrencyAmt,
-                             m_kind->FormatCurrencyAmount(std::fabs(ImportedNumber(Field(record, 6)))));
-            row.SetFieldText(mov::ChangeCurrency, ImportedCode(Field(record, 7)));
-            row.SetFieldText(mov::ChangeRate, RateText(m_kind->FormatRate(std::fabs(ImportedNumber(Field(record, 8))))));
-            row.SetFieldText(mov::Amount, Amount(Field(record, 9)));
+            values.Add(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(std::fabs(field.Number(6))).View());
+            values.Add(mov::ChangeCurrency, field.Code(7));
+            values.Add(mov::ChangeRate, RateText(m_kind->FormatRate(std::fabs(field.Number(8)))).View());
+            values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(9))).View());
             n = 10;
         } else {
-            row.SetFieldText(mov::Amount, Amount(Field(record, 6)));
+            values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(6))).View());
         }
-        if (base.conIva != 0) row.SetFieldText(mov::VatCode, ImportedCode(Field(record, n++)));
-        row.SetFieldText(mov::Cc1, ImportedCode(Field(record, n)));
-        row.SetFieldText(mov::Cc2, ImportedCode(Field(record, n + 1)));
-        row.SetFieldText(mov::CcThird, ImportedCode(Field(record, n + 2)));
+        if (vat) values.Add(mov::VatCode, field.Code(n++));
+        values.Add(mov::Cc1, field.Code(n));
+        values.Add(mov::Cc2, field.Code(n + 1));
+        values.Add(mov::CcThird, field.Code(n + 2));
+        TipoRigaCreator creator(m_rows);
+        TipoRiga& row = *new (creator) TipoRiga();
+        values.StoreIn(row);
         if (currencies) {
             TipoMovDoppia decoded(i);
             m_kind->ReadTransaction(&row, &decoded);
             m_kind->CompleteImportedTransactionCurrency(&row, &decoded);
         }
-        m_rows.AddRow(row);
-    }
+        creator.Commit();
+        ++i;
+        return true;
+    });
+    records.RemoveAll();
     return Finish();
 }
 
-bool CD_ImportaMovimenti::MapReceiptPaymentRecords(const ListaContCampo& records) {
+bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     m_rows.RemoveAll();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     WaitToolAccess progress(static_cast<int>(records.Count()));
@@ -157,6 +251,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(const ListaContCampo& records
         else row.SetFieldText(mov::Amount, m_kind->FormatAmount(net));
         m_rows.AddRow(row);
     }
+    records.RemoveAll();
     return Finish();
 }
 
@@ -246,8 +341,10 @@ void KeepRows(RigaList& rows, Drops drops) {
 
 void CD_ImportaMovimenti::RemoveOutsidePeriod() {
     if (!m_options.startDate.HasText() && !m_options.endDate.HasText()) return;
-    KeepRows(m_rows, [this](const TipoRiga& row) {
-        return OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate);
+    CStringA date;  // one text for every row's date
+    KeepRows(m_rows, [this, &date](const TipoRiga& row) {
+        row.GetFieldText(mov::Date, date);
+        return OutsidePeriod(date, m_options.startDate, m_options.endDate);
     });
 }
 
@@ -262,7 +359,7 @@ void CD_ImportaMovimenti::RemoveExisting() {
         const TipoRiga& row = *rows.RowAt(r);
         m_existing.insert(PairKey(row.FieldText(mov::Date), row.FieldText(mov::Amount)));
     }
-    KeepRows(m_rows, [this](const TipoRiga& row) { return ExistsInTable(row); });
+    if (!m_existing.empty()) KeepRows(m_rows, [this](const TipoRiga& row) { return ExistsInTable(row); });
     m_existing.clear();
 }
 
@@ -289,9 +386,9 @@ bool CD_ImportaMovimenti::InsertAndRecheck(KDTabDati& table) {
     const int start = table.RowCount();
     const int count = m_rows.RowCount();
     RigaList& rows = table.GetRows();
-    for (int r = 0; r < count; ++r) rows.AddRow(*m_rows.RowAt(r));
-    // The table's rows share their text with these until the recheck rewrites them: kept,
-    // they would hold a second set of rows in memory through it.
+    // The rows themselves move into the table: nothing is copied, and no second set of rows
+    // is held through the recheck.
+    if (!rows.TakeAll(m_rows)) rows.AppendRows(m_rows);
     m_rows.RemoveAll();
     KelCartella* doc = m_kind->GetCartella();
     StoriaUndo* history = doc != nullptr ? doc->GetUndoHistory() : nullptr;

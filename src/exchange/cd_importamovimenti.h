@@ -23,8 +23,10 @@ public:
     // The text file's records, blank lines left out, dates as yyyymmdd; false (nothing read
     // or the options cancelled) ends the import.
     bool ReadTextFile(ListaContCampo& records);
-    bool MapTransactionRecords(const ListaContCampo& records);
-    bool MapReceiptPaymentRecords(const ListaContCampo& records);
+    // The records become rows and are let go before the rows go in, so that a large file's
+    // records are not held through the recheck.
+    bool MapTransactionRecords(ListaContCampo& records);
+    bool MapReceiptPaymentRecords(ListaContCampo& records);
     bool ImportFromDocument(ContDoppiaBase* source);
 
     bool EditOptions();
@@ -42,7 +44,6 @@ public:
 private:
     void RemoveOutsidePeriod();
     bool InsertAndRecheck(KDTabDati& table);
-    CStringA Amount(const CStringA& text) const;  // the basic amount format, sign dropped
     TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from);
 
     ContDoppiaBase* m_kind;

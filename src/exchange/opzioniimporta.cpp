@@ -5,6 +5,7 @@
 #include "documents/tipofile.h"
 #include "documents/tipofileimportaeol.h"
 #include "doubleentry/contdoppiabase.h"
+#include "platform/text.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/parametridlg.h"
@@ -50,9 +51,16 @@ void LoadSaveFlag(bool save, RigaList& rows, const CStringA& key1, const CString
 long double ImportedNumber(const CStringA& text) { return text.ToLongDouble(); }
 
 CStringA ImportedCode(CStringA text) {
-    text.Trim(' ');
-    text.MakeUpper();
+    std::string code(text.View());
+    MakeImportedCode(code);
+    text.AssignChars(code.data(), static_cast<u32>(code.size()));
     return text;
+}
+
+void MakeImportedCode(std::string& text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    pl::CharUpperBuff(text.data(), text.size());
 }
 
 bool LoadTextFile(const CStringA& path, TipoFileImportaEOL& reader) {

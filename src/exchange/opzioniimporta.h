@@ -5,6 +5,8 @@
 #include "base/cstringa.h"
 #include "platform/core.h"
 
+#include <string>
+
 class ContDoppiaBase;
 class ParametriDlg;
 class RigaList;
@@ -34,3 +36,4 @@ pl::TWindow* MainWindowOf(ContDoppiaBase* kind);
 long double ImportedNumber(const CStringA& text);
 // Blanks gone at both ends and upper-cased: account, currency, VAT and cost-centre codes.
 CStringA ImportedCode(CStringA text);
+void MakeImportedCode(std::string& text);  // the same, in place

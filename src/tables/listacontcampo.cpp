@@ -6,15 +6,6 @@ ListaContCampo::ListaContCampo(const ListaContCampo& from) : ListaDi<ContCampo>(
 
 ListaContCampo::~ListaContCampo() { RemoveAll(); }
 
-// Walks the records in order while fn answers true.
-template <class Fn> void ListaContCampo::ForEachRecord(Fn fn) const {
-    Ring ring(*this);
-    for (bool on = ring.First(); on; on = ring.Next()) {
-        ContCampoLock record(ring);
-        if (record != nullptr && !fn(static_cast<const ContCampo&>(*record))) return;
-    }
-}
-
 void ListaContCampo::CopyFrom(const ListaContCampo& from) {
     if (&from == this) return;
     RemoveAll();

@@ -6,6 +6,9 @@
 #include "base/cstringa.h"
 #include "tables/strurighesort.h"
 
+using ContCampoLock = LockDi<ContCampo>;
+using ContCampoCreator = CreatorDi<ContCampo>;
+
 class ListaContCampo : public ListaDi<ContCampo> {
 public:
     ListaContCampo() = default;
@@ -28,11 +31,17 @@ public:
     void Sort(const StruRigheSort& order);
     void SortByTag3(bool ascending);
 
+    // Walks the records in order, without copying them, while fn answers true.
+    template <class Fn> void ForEachRecord(Fn fn) const {
+        Ring ring(*this);
+        for (bool on = ring.First(); on; on = ring.Next()) {
+            ContCampoLock record(ring);
+            if (record != nullptr && !fn(static_cast<const ContCampo&>(*record))) return;
+        }
+    }
+
 private:
     // The untyped form serves the container machinery; callers use the typed one.
     using ListContainer::Add;
-    template <class Fn> void ForEachRecord(Fn fn) const;
 };
 
-using ContCampoLock = LockDi<ContCampo>;
-using ContCampoCreator = CreatorDi<ContCampo>;

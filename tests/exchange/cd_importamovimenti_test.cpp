@@ -6,6 +6,7 @@
 #include "documents/storiaundo.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
+#include "exchange/opzioniimporta.h"
 #include "exchangefixture.h"
 #include "tables/kdtabdati.h"
 
@@ -56,6 +57,28 @@ TEST_F(ImportTransactions, FieldsAreMappedTrimmedAndPositive) {
     EXPECT_EQ(Cell(0, 26), "V1");
     EXPECT_EQ(Cell(0, 20), "10");  // a cost centre's sign stays: it says on which side
     EXPECT_EQ(Cell(0, 21), "-20");
+}
+
+// Texts beyond ASCII (and bytes the code page lacks) come out as reading and setting each
+// field by its text would leave them; codes are trimmed and upper-cased all the same.
+TEST_F(ImportTransactions, TextsBeyondAsciiComeThroughAsTheirFieldsGiveThem) {
+    Open(110);
+    const char* description = "Caf\xE9 \x81\x9F";
+    const char* debit = " d\xE9" "b ";
+    EXPECT_TRUE(ImportText(std::string("20250110\t\xC4\t") + description + "\t" + debit + "\t1000\t7\tv\xE9\r\n"));
+    ASSERT_EQ(Rows(), 1);
+    auto throughField = [](const char* text) {
+        ContCampo record;
+        record.SetField(1, text);
+        CStringA out;
+        record.GetField(1, out);
+        return out;
+    };
+    EXPECT_EQ(Cell(0, 11), std::string(throughField("\xC4").CStr()));
+    EXPECT_EQ(Cell(0, 12), std::string(throughField(description).CStr()));
+    EXPECT_EQ(Cell(0, 50), std::string(ImportedCode(throughField(debit)).CStr()));
+    EXPECT_EQ(Cell(0, 50), "D\xC9" "B");
+    EXPECT_EQ(Cell(0, 26), std::string(ImportedCode(throughField("v\xE9")).CStr()));
 }
 
 TEST_F(ImportTransactions, BlankLinesAreSkippedButALineOfTabsIsARow) {
