@@ -7,6 +7,7 @@
 #include "accounting/modificheriga.h"
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
+#include "base/indicecampi.h"
 #include "documents/kelcartella.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -40,12 +41,6 @@ constexpr int kIdErrorRows = 3748;
 constexpr int kIdMessageRows = 3749;
 constexpr int kIdProtectedRows = 3751;
 constexpr u32 kChoiceKeyWidth = 15;
-
-CStringA CodeField(KDTabDati& codes, int row, int field) {
-    CStringA text;
-    codes.GetCellText(row, field, text);
-    return text;
-}
 
 CStringA Padded(CStringA text, u32 width) {
     if (text.Length() < width) text.PadToLength(width, true);
@@ -140,11 +135,15 @@ bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
     }
     const CStringA cc = row.FieldText(kFieldVatPercCc);
     const CStringA exempt = row.FieldText(kFieldVatPercExempt);
-    CStringA rate = CodeField(*vatCodes, codeRow, kFieldVatCodePercent);
-    const bool gross = CodeField(*vatCodes, codeRow, kFieldVatCodeGross).HasText();
-    CStringA account = CodeField(*vatCodes, codeRow, kFieldVatCodeAccount);
-    const CStringA dueText = CodeField(*vatCodes, codeRow, kFieldVatCodeDue);
-    const CStringA netText = CodeField(*vatCodes, codeRow, kFieldVatCodeNet);
+    const TipoRiga* codeCells = vatCodes->GetRows().RowAt(codeRow);
+    const ContCampo noCells;
+    const IndiceCampi codeFields(codeCells != nullptr ? codeCells->GetFieldStore()
+                                                      : noCells);  // one walk
+    CStringA rate = codeFields.FieldText(kFieldVatCodePercent);
+    const bool gross = codeFields.FieldText(kFieldVatCodeGross).HasText();
+    CStringA account = codeFields.FieldText(kFieldVatCodeAccount);
+    const CStringA dueText = codeFields.FieldText(kFieldVatCodeDue);
+    const CStringA netText = codeFields.FieldText(kFieldVatCodeNet);
 
     CStringA netRate = rate;
     if (gross && rate.HasText()) NetRateOfGross(rate, netRate, amountFormat);

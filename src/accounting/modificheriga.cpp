@@ -51,7 +51,7 @@ const IndiceCampi& ModificheRiga::Index() const {
 
 CStringA ModificheRiga::FieldText(int field) const {
     for (int i = m_count; i-- > 0;)
-        if (m_writes[i].field == field) return m_writes[i].text;
+        if (m_writes[i].field == field) return *m_writes[i].text;
     return Index().FieldText(field);
 }
 
@@ -112,7 +112,7 @@ bool ModificheRiga::Rebuild() {
     }
     if (!plain) {  // written in turn, as the row itself would
         const ContCampo before(values);
-        for (int i = 0; i < m_count; ++i) values.SetField(m_writes[i].field, m_writes[i].text);
+        for (int i = 0; i < m_count; ++i) values.SetField(m_writes[i].field, *m_writes[i].text);
         return values.View() != before.View();
     }
     // Wide values first, so the record's size is known before it is built.
@@ -123,7 +123,7 @@ bool ModificheRiga::Rebuild() {
     for (u32 at = 0; at < len; at += kHeaderUnits + FieldLength(d, at))
         if (last[d[at]] < 0) size += kHeaderUnits + FieldLength(d, at);
     for (int i = 0; i < m_count; ++i) {
-        const CStringA& text = m_writes[i].text;
+        const CStringA& text = *m_writes[i].text;
         if (last[m_writes[i].field] != i || !text.HasText()) continue;
         u32 count = text.Length();
         if (!IsAscii(text)) {
@@ -145,7 +145,7 @@ bool ModificheRiga::Rebuild() {
         at = end;
     }
     for (int i = 0; i < m_count; ++i) {
-        const CStringA& text = m_writes[i].text;
+        const CStringA& text = *m_writes[i].text;
         const int field = m_writes[i].field;
         if (last[field] != i || !text.HasText()) continue;
         const u32 count = wide[i] ? wide[i]->Length() : text.Length();

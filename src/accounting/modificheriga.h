@@ -42,7 +42,7 @@ public:
 private:
     struct Scrittura {
         int field = 0;
-        CStringA text;
+        std::optional<CStringA> text;  // made only when written: rows are completed by the thousand
     };
     static constexpr int kMaxWrites = 32;
 
