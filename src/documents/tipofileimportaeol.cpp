@@ -28,56 +28,84 @@ void WideTable(WChar (&wide)[256]) {
 
 }  // namespace
 
+TipoFileImportaEOL::TipoFileImportaEOL() { WideTable(m_wide); }
+
 std::string_view TipoFileImportaEOL::Line(int i) const {
     if (i < 0 || i >= LineCount()) return {};
     const std::size_t begin = i == 0 ? 0 : m_lineEnds[static_cast<std::size_t>(i) - 1];
-    return std::string_view(m_text).substr(begin, m_lineEnds[static_cast<std::size_t>(i)] - begin);
+    return std::string_view(m_text.get() + begin, m_lineEnds[static_cast<std::size_t>(i)] - begin);
 }
 
 bool TipoFileImportaEOL::Load(TipoFile& file) {
     const bool ok = ReadLines(file);
     if (m_separator == 0) DetectSeparator();
+    if (m_splitOnLoad == 0) {
+        TakeHeader();
+        return ok;
+    }
     SplitLines();
     // The records hold everything the lines said.
-    std::string().swap(m_text);
+    m_text.reset();
+    m_textSize = 0;
     std::vector<std::size_t>().swap(m_lineEnds);
     return ok;
 }
 
 bool TipoFileImportaEOL::ReadLines(TipoFile& file) {
-    // Large files are read in chunks: a call per byte was most of the time of an import.
-    constexpr int kChunk = 1 << 16;
-    const std::unique_ptr<char[]> chunk(new char[kChunk]);
-    std::size_t lineStart = m_text.size();
-    bool endedWithLf = false;
+    // The whole file is read in large chunks, then its line breaks and CRs are taken out in
+    // place: a call per byte, or a copy per line, was most of the time of an import.
+    constexpr std::size_t kChunk = 1 << 16;
+    const std::size_t start = m_textSize;
+    std::size_t size = start;
+    std::size_t room = start + kChunk;
+    char* text = static_cast<char*>(std::realloc(m_text.get(), room));
+    if (text == nullptr) return false;
+    m_text.release();
+    m_text.reset(text);
     // A short chunk is the last: the stream has reached its end or failed.
-    for (int got = kChunk; got == kChunk;) {
-        got = file.ReadChunk(chunk.get(), kChunk);
-        const char* p = chunk.get();
-        const char* const end = p + got;
-        while (p < end) {
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            const char* const stop = lf != nullptr ? lf : end;
-            // CRs are dropped wherever they stand; only other bytes make the line non-empty.
-            while (p < stop) {
-                const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
-                const char* const runEnd = cr != nullptr ? cr : stop;
-                if (runEnd > p) {
-                    m_text.append(p, static_cast<std::size_t>(runEnd - p));
-                    endedWithLf = false;
-                }
-                p = cr != nullptr ? cr + 1 : stop;
-            }
-            if (lf == nullptr) break;
-            m_lineEnds.push_back(m_text.size());
-            lineStart = m_text.size();
-            endedWithLf = true;
-            p = lf + 1;
+    for (;;) {
+        if (room - size < kChunk) {
+            char* bigger = static_cast<char*>(std::realloc(text, room * 2));
+            if (bigger == nullptr) break;  // what was read is kept
+            m_text.release();
+            m_text.reset(bigger);
+            text = bigger;
+            room *= 2;
         }
+        const int got = file.ReadChunk(text + size, static_cast<int>(kChunk));
+        size += static_cast<std::size_t>(got > 0 ? got : 0);
+        if (got != static_cast<int>(kChunk)) break;
     }
-    if (m_text.size() > lineStart || endedWithLf) m_lineEnds.push_back(m_text.size());
+    const char* p = text + start;
+    const char* const end = text + size;
+    char* to = text + start;
+    char* lineStart = to;
+    bool endedWithLf = false;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const stop = lf != nullptr ? lf : end;
+        // CRs are dropped wherever they stand; only other bytes make the line non-empty.
+        while (p < stop) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+            const char* const runEnd = cr != nullptr ? cr : stop;
+            if (runEnd > p) {
+                const auto n = static_cast<std::size_t>(runEnd - p);
+                if (to != p) std::memmove(to, p, n);
+                to += n;
+                endedWithLf = false;
+            }
+            p = cr != nullptr ? cr + 1 : stop;
+        }
+        if (lf == nullptr) break;
+        m_lineEnds.push_back(static_cast<std::size_t>(to - text));
+        lineStart = to;
+        endedWithLf = true;
+        p = lf + 1;
+    }
+    if (to > lineStart || endedWithLf) m_lineEnds.push_back(static_cast<std::size_t>(to - text));
+    m_textSize = static_cast<std::size_t>(to - text);
     // The conversion goes byte by byte, so the whole text converts as its lines would.
-    if (m_ansi == 0 && !m_text.empty()) pl::OemToAnsiBuff(m_text.data(), m_text.size());
+    if (m_ansi == 0 && m_textSize > start) pl::OemToAnsiBuff(text + start, m_textSize - start);
     // A short read ends alike at the end and on an error; the stream's error indication tells.
     return file.ErrorIndication() == 0;
 }
@@ -116,38 +144,55 @@ void TipoFileImportaEOL::DetectSeparator() {
         }
 }
 
-void TipoFileImportaEOL::SplitLines() {
-    const char separator = m_separator != 0 ? m_separator : '\t';
-    WChar wide[256];
-    WideTable(wide);
-    std::u16string scratch;
-    bool headerPending = m_header != 0;
+void TipoFileImportaEOL::TakeHeader() {
+    m_firstRecordLine = 0;
+    if (m_header == 0) return;
     for (int l = 0; l < LineCount(); ++l) {
+        if (Line(l).empty()) continue;
+        SplitInto(SplitSeparator(), Line(l), m_wide, m_scratch, m_headerRecord, true);
+        m_firstRecordLine = l + 1;
+        return;
+    }
+    m_firstRecordLine = LineCount();
+}
+
+void TipoFileImportaEOL::SplitLines() {
+    TakeHeader();
+    for (int l = m_firstRecordLine; l < LineCount(); ++l) {
         const std::string_view line = Line(l);
-        if (headerPending) {
-            if (line.empty()) continue;
-            SplitInto(separator, line, wide, scratch, m_headerRecord);
-            headerPending = false;
-            continue;
-        }
-        if (line.empty() && m_skipEmpty != 0) continue;
+        if (!MakesRecord(line)) continue;
         ContCampoCreator creator(m_records);
-        SplitInto(separator, line, wide, scratch, *new (creator) ContCampo());
+        SplitInto(SplitSeparator(), line, m_wide, m_scratch, *new (creator) ContCampo(), true);
         creator.Commit();
         m_recordLineHasText.push_back(!line.empty());
     }
+}
+
+int TipoFileImportaEOL::LineRecordCount() const {
+    int count = 0;
+    for (int l = m_firstRecordLine; l < LineCount(); ++l) count += MakesRecord(Line(l)) ? 1 : 0;
+    return count;
+}
+
+bool TipoFileImportaEOL::LinesHaveYmdDates(int field) {
+    ListaContCampo first;
+    ForEachLineRecord([&](const ContCampo& record) {
+        first.Add(record);
+        return first.Count() < static_cast<u32>(kScannedRecords);
+    });
+    return IsYmdDateColumn(first, field);
 }
 
 void TipoFileImportaEOL::SplitLine(char separator, const CStringA& line, ContCampo& record) {
     WChar wide[256];
     WideTable(wide);
     std::u16string scratch;
-    SplitInto(separator, line.View(), wide, scratch, record);
+    SplitInto(separator, line.View(), wide, scratch, record, true);
 }
 
 // Field k holds the k-th value; empty values and those beyond the last tag make no field.
 void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const WChar (&wide)[256],
-                                   std::u16string& scratch, ContCampo& record) {
+                                   std::u16string& scratch, ContCampo& record, bool exact) {
     scratch.clear();
     int field = 1;
     std::size_t value = 0;  // where the open field's value begins in scratch
@@ -195,7 +240,8 @@ void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const
         }
     }
     if (!atStart) close();
-    record.AssignExact(scratch.data(), static_cast<u32>(scratch.size()));
+    if (exact) record.AssignExact(scratch.data(), static_cast<u32>(scratch.size()));
+    else record.AssignChars(scratch.data(), static_cast<u32>(scratch.size()));
 }
 
 bool IsYmdDateColumn(const ListaContCampo& records, int field) {
@@ -212,22 +258,23 @@ bool IsYmdDateColumn(const ListaContCampo& records, int field) {
     return false;
 }
 
+void NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored) {
+    record.GetField(field, stored);
+    CStringA v = stored;
+    v.Trim(' ');
+    // A date already as it should be is left alone: rewriting it copies the record.
+    const bool valid = ymd && v.IsValidDate();
+    if (valid && v.Equals(stored)) return;
+    if (!valid) {
+        CStringA typed = v;
+        v.Clear();
+        if (typed.HasText() && typed.DateFromInput(CStringA()) && typed.IsValidDate()) v = typed;
+    }
+    record.SetField(field, v);
+}
+
 void NormaliseDateColumn(ListaContCampo& records, int field) {
     const bool ymd = IsYmdDateColumn(records, field);
     CStringA stored;  // one text for every record's date
-    records.ForEachElement([&](void* e) {
-        ContCampo& record = *static_cast<ContCampo*>(e);
-        record.GetField(field, stored);
-        CStringA v = stored;
-        v.Trim(' ');
-        // A date already as it should be is left alone: rewriting it copies the record.
-        const bool valid = ymd && v.IsValidDate();
-        if (valid && v.Equals(stored)) return;
-        if (!valid) {
-            CStringA typed = v;
-            v.Clear();
-            if (typed.HasText() && typed.DateFromInput(CStringA()) && typed.IsValidDate()) v = typed;
-        }
-        record.SetField(field, v);
-    });
+    records.ForEachElement([&](void* e) { NormaliseDate(*static_cast<ContCampo*>(e), field, ymd, stored); });
 }

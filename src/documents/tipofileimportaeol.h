@@ -8,6 +8,8 @@
 #include "tables/listacontcampo.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,7 @@ class TipoFile;
 
 class TipoFileImportaEOL {
 public:
-    TipoFileImportaEOL() = default;
+    TipoFileImportaEOL();
     TipoFileImportaEOL(const TipoFileImportaEOL&) = delete;
     TipoFileImportaEOL& operator=(const TipoFileImportaEOL&) = delete;
 
@@ -26,6 +28,9 @@ public:
     void SetHeader(bool header) { m_header = header ? 1 : 0; }
     // Lines with nothing on them make no record (a line of separators alone still does).
     void SetSkipEmptyLines(bool skip) { m_skipEmpty = skip ? 1 : 0; }
+    // Without splitting on load the lines stay, and ForEachLineRecord hands their records
+    // out one at a time: nothing holds every record at once.
+    void SetSplitOnLoad(bool split) { m_splitOnLoad = split ? 1 : 0; }
 
     // Reads every line of a file opened for reading, finds the separator and splits the
     // lines, whose text is then let go. False when a read failed; what was read before is
@@ -36,6 +41,13 @@ public:
     void DetectSeparator();
     void SplitLines();
     static void SplitLine(char separator, const CStringA& line, ContCampo& record);
+
+    // The records the kept lines make, and each of them in turn in one reused record (valid
+    // until the next) while fn(record) answers true.
+    int LineRecordCount() const;
+    template <class Fn> void ForEachLineRecord(Fn fn);
+    // Whether field holds eight-digit dates in the first of those records (IsYmdDateColumn).
+    bool LinesHaveYmdDates(int field);
 
     int LineCount() const { return static_cast<int>(m_lineEnds.size()); }
     // Line i as read: without its line break and without any CR; empty beyond the last.
@@ -52,23 +64,49 @@ public:
     }
 
 private:
-    // Builds a record in scratch, field after field, and stores it in one exact buffer.
+    // Builds a record in scratch, field after field, and stores it in one buffer: an exact
+    // one for a record that is kept.
     static void SplitInto(char separator, std::string_view line, const WChar (&wide)[256],
-                          std::u16string& scratch, ContCampo& record);
+                          std::u16string& scratch, ContCampo& record, bool exact);
+    // The first non-empty line becomes the header when one is expected; records begin after it.
+    void TakeHeader();
+    char SplitSeparator() const { return m_separator != 0 ? m_separator : '\t'; }
+    bool MakesRecord(std::string_view line) const { return !line.empty() || m_skipEmpty == 0; }
 
     char m_separator = 0;
     ContCampo m_headerRecord;
     ListaContCampo m_records;
-    // Every line's bytes one after another; line i ends at m_lineEnds[i].
-    std::string m_text;
+    struct FreeText {
+        void operator()(char* text) const { std::free(text); }
+    };
+    // Every line's bytes one after another; line i ends at m_lineEnds[i]. Grown by realloc,
+    // which moves a large block by remapping its pages rather than copying them.
+    std::unique_ptr<char, FreeText> m_text;
+    std::size_t m_textSize = 0;
     std::vector<std::size_t> m_lineEnds;
     std::vector<bool> m_recordLineHasText;
+    int m_firstRecordLine = 0;
+    WChar m_wide[256];  // every byte as the records hold it
+    std::u16string m_scratch;
     u8 m_ansi = 1;
     u8 m_header = 0;
     u8 m_skipEmpty = 0;
+    u8 m_splitOnLoad = 1;
 };
+
+template <class Fn> void TipoFileImportaEOL::ForEachLineRecord(Fn fn) {
+    ContCampo record;
+    for (int l = m_firstRecordLine; l < LineCount(); ++l) {
+        const std::string_view line = Line(l);
+        if (!MakesRecord(line)) continue;
+        SplitInto(SplitSeparator(), line, m_wide, m_scratch, record, false);
+        if (!fn(record)) return;
+    }
+}
 
 // Whether field n of the first records already holds dates of eight digits (year, month, day).
 bool IsYmdDateColumn(const ListaContCampo& records, int field);
 // Rewrites field n of every record as a valid eight-digit date, or empty when it cannot be read.
 void NormaliseDateColumn(ListaContCampo& records, int field);
+// The same for one record, ymd telling what IsYmdDateColumn said; stored is scratch.
+void NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored);

@@ -47,12 +47,24 @@ CStringA Field(const ContCampo& record, int field) {
     return value;
 }
 
-std::string PairKey(const CStringA& date, const CStringA& amount) {
-    std::string key(date.View());
-    key += '\x1f';
-    key += amount.View();
-    return key;
-}
+}  // namespace
+
+// A row's date and amount, read into texts kept from row to row.
+struct CD_ImportaMovimenti::RowPair {
+    CStringA date, amount;
+    std::string key;
+
+    const std::string& Of(const TipoRiga& row) {
+        row.GetFieldText(mov::Date, date);
+        row.GetFieldText(mov::Amount, amount);
+        key.assign(date.View());
+        key += '\x1f';
+        key += amount.View();
+        return key;
+    }
+};
+
+namespace {
 
 // The rate rounded to the rate format's places, without the zeros that end it: a rate the
 // table holds as "0.9" comes back as "0.9".
@@ -179,18 +191,45 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
     return EditOptions();
 }
 
-bool CD_ImportaMovimenti::MapTransactionRecords(ListaContCampo& records) {
+bool CD_ImportaMovimenti::ImportTransactionsText() {
+    if (!MapTransactionLines()) return false;
+    if (!EditOptions()) {
+        m_rows.RemoveAll();
+        return false;
+    }
+    return Finish();
+}
+
+// Each line's record is made, its date put right, and mapped to a row in turn, so the
+// records of a large file are never all held; the lines go when the rows are made.
+bool CD_ImportaMovimenti::MapTransactionLines() {
+    TipoFileImportaEOL reader;
+    // A line with nothing on it (the end of a file after its last line break, or a blank
+    // line) is no transaction; a line of TABs alone still is one.
+    reader.SetSkipEmptyLines(true);
+    reader.SetSplitOnLoad(false);
+    if (!LoadTextFile(m_path, reader)) return false;
     m_rows.RemoveAll();
     const DatiBaseConta& base = m_kind->GetDatiBase();
     const bool currencies = base.conDivise != 0;
     const bool vat = base.conIva != 0;
-    WaitToolAccess progress(static_cast<int>(records.Count()));
+    const int count = reader.LineRecordCount();
+    WaitToolAccess progress(count);
     WaitTool* wait = GetWaitTool();
+    const bool ymd = reader.LinesHaveYmdDates(1);
+    // The period as a list of the records would give it (MinFieldText(1, true) and
+    // MaxFieldText(1)): a record without a date empties the start.
+    const CStringA limit("999999999");
+    CStringA first = limit, last, date, stored;
     RecordValues field(13);  // the last a record can have: with currencies and VAT
     RowValues values;
     int i = 0;
-    records.ForEachRecord([&](const ContCampo& record) {
+    reader.ForEachLineRecord([&](ContCampo& record) {
         if (wait != nullptr) wait->Step(1);
+        NormaliseDate(record, 1, ymd, stored);
+        record.GetField(1, date);
+        if (date < first) first = date;
+        if (date > last) last = date;
         field.Read(record);
         values.Add(mov::Date, field.Text(1));
         values.Add(mov::Doc, field.Text(2));
@@ -223,8 +262,10 @@ bool CD_ImportaMovimenti::MapTransactionRecords(ListaContCampo& records) {
         ++i;
         return true;
     });
-    records.RemoveAll();
-    return Finish();
+    m_options.startDate = first == limit ? CStringA() : first;
+    m_options.endDate = last;
+    m_options.rowCount = static_cast<u32>(count);
+    return true;
 }
 
 bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
@@ -355,18 +396,21 @@ void CD_ImportaMovimenti::RemoveExisting() {
     if (table == nullptr) return;
     m_existing.clear();
     const RigaList& rows = table->GetRows();
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const TipoRiga& row = *rows.RowAt(r);
-        m_existing.insert(PairKey(row.FieldText(mov::Date), row.FieldText(mov::Amount)));
-    }
-    if (!m_existing.empty()) KeepRows(m_rows, [this](const TipoRiga& row) { return ExistsInTable(row); });
+    RowPair pair;
+    for (int r = 0; r < rows.RowCount(); ++r) m_existing.insert(pair.Of(*rows.RowAt(r)));
+    if (!m_existing.empty())
+        KeepRows(m_rows, [this, &pair](const TipoRiga& row) { return Exists(row, pair); });
     m_existing.clear();
 }
 
 bool CD_ImportaMovimenti::ExistsInTable(const TipoRiga& row) const {
-    const CStringA date = row.FieldText(mov::Date);
-    const CStringA amount = row.FieldText(mov::Amount);
-    return (date.HasText() || amount.HasText()) && m_existing.count(PairKey(date, amount)) != 0;
+    RowPair pair;
+    return Exists(row, pair);
+}
+
+bool CD_ImportaMovimenti::Exists(const TipoRiga& row, RowPair& pair) const {
+    const std::string& key = pair.Of(row);
+    return (pair.date.HasText() || pair.amount.HasText()) && m_existing.count(key) != 0;
 }
 
 bool CD_ImportaMovimenti::Finish() {

@@ -20,12 +20,14 @@ public:
     // Loads the options stored for this source path.
     CD_ImportaMovimenti(ContDoppiaBase* kind, CStringA path);
 
+    // The transactions text file made rows, the options asked and the rows added; false
+    // (nothing read or the options cancelled) ends the import.
+    bool ImportTransactionsText();
     // The text file's records, blank lines left out, dates as yyyymmdd; false (nothing read
     // or the options cancelled) ends the import.
     bool ReadTextFile(ListaContCampo& records);
     // The records become rows and are let go before the rows go in, so that a large file's
     // records are not held through the recheck.
-    bool MapTransactionRecords(ListaContCampo& records);
     bool MapReceiptPaymentRecords(ListaContCampo& records);
     bool ImportFromDocument(ContDoppiaBase* source);
 
@@ -42,6 +44,9 @@ public:
     void SetSingleAccount(bool on) { m_singleAccount = on; }
 
 private:
+    struct RowPair;
+    bool MapTransactionLines();  // the rows and the period of the transactions text file
+    bool Exists(const TipoRiga& row, RowPair& pair) const;
     void RemoveOutsidePeriod();
     bool InsertAndRecheck(KDTabDati& table);
     TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from);

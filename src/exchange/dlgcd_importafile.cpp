@@ -88,10 +88,9 @@ const RigaList* RateRowsOf(const KelCartella* doc) {
 bool ImportTextFile(ContDoppiaBase& kind, int type, const CStringA& path) {
     CD_ImportaMovimenti importer(&kind, path);
     importer.SetSingleAccount(type == DlgCD_ImportaFile::kTypeReceiptsText);
+    if (type != DlgCD_ImportaFile::kTypeReceiptsText) return importer.ImportTransactionsText();
     ListaContCampo records;
-    if (!importer.ReadTextFile(records)) return false;
-    return type == DlgCD_ImportaFile::kTypeReceiptsText ? importer.MapReceiptPaymentRecords(records)
-                                                        : importer.MapTransactionRecords(records);
+    return importer.ReadTextFile(records) && importer.MapReceiptPaymentRecords(records);
 }
 
 }  // namespace

@@ -171,6 +171,44 @@ TEST(TipoFileImportaEOL, EmptyLinesCanMakeNoRecord) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(reader.RecordLineHasText(i)) << i;
 }
 
+// Records handed out one at a time from the kept lines are those a split on load keeps.
+TEST(TipoFileImportaEOL, RecordsFromTheKeptLinesAreThoseOfTheSplit) {
+    const char* files[] = {"", "\r\nh;x\r\n20250101;a\r\n\r\n;;\r\n1.2.2025;\"b;c\"\r\n", "x\ty\n\n\nz"};
+    for (const char* bytes : files)
+        for (bool header : {false, true})
+            for (bool skip : {false, true}) {
+                TempDir dir;
+                const std::string path = dir.Write("in.txt", bytes);
+                TipoFile splitFile(path.c_str());
+                ASSERT_TRUE(splitFile.Open(0, nullptr));
+                TipoFileImportaEOL split;
+                split.SetHeader(header);
+                split.SetSkipEmptyLines(skip);
+                ASSERT_TRUE(split.Load(splitFile));
+                TipoFile keptFile(path.c_str());
+                ASSERT_TRUE(keptFile.Open(0, nullptr));
+                TipoFileImportaEOL kept;
+                kept.SetHeader(header);
+                kept.SetSkipEmptyLines(skip);
+                kept.SetSplitOnLoad(false);
+                ASSERT_TRUE(kept.Load(keptFile));
+                std::vector<std::string> walked;
+                kept.ForEachLineRecord([&](const ContCampo& record) {
+                    walked.push_back(Joined(record));
+                    return true;
+                });
+                const std::string what = std::string(bytes) + (header ? " header" : "") + (skip ? " skip" : "");
+                EXPECT_EQ(walked, All(split.Records())) << what;
+                EXPECT_EQ(kept.LineRecordCount(), static_cast<int>(walked.size())) << what;
+                EXPECT_EQ(Joined(kept.Header()), Joined(split.Header())) << what;
+                EXPECT_EQ(kept.Separator(), split.Separator()) << what;
+                EXPECT_EQ(kept.LinesHaveYmdDates(1), IsYmdDateColumn(split.Records(), 1)) << what;
+                int stops = 0;
+                kept.ForEachLineRecord([&](const ContCampo&) { return ++stops < 1; });
+                EXPECT_EQ(stops, walked.empty() ? 0 : 1) << what;
+            }
+}
+
 // Each value is widened through the code page byte by byte, as a field set from its text is.
 TEST(TipoFileImportaEOL, ValuesHoldWhatSettingTheirTextGives) {
     const std::string line = "Caf\xE9\t\x81\x9F \"q\"\"\t\t\xFF";
