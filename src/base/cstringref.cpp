@@ -40,6 +40,119 @@ u32 SetStringCapacityLimit(u32 limit) {
 
 u32 StringCapacityLimit() { return g_capacityLimit; }
 
+// --- recycled storage ------------------------------------------------------------------
+// A recheck or an import makes and drops dozens of texts for every row: the general
+// allocator is slow at that rate, a list of blocks of the very size is not. Each thread
+// keeps its own lists, bounded in bytes; a block freed by another thread simply joins
+// that thread's lists. Under AddressSanitizer nothing is kept, so that a use after free
+// is still caught.
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+
+constexpr std::size_t kStep = 64;         // storage comes in multiples of 64 characters
+constexpr std::size_t kLargestKept = 4096;
+constexpr std::size_t kHeaderList = 0;    // list 0 holds buffer headers
+constexpr std::size_t kLists = kLargestKept / kStep + 1;
+constexpr std::size_t kKeptBytes = 4u << 20;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Trivially destructible, so it stays usable until the thread's storage goes: a text
+// destroyed after the closer below has run frees its storage straight away.
+struct BlockLists {
+    FreeBlock* head[kLists];
+    std::size_t bytes;
+    bool opened;
+    bool closed;
+};
+thread_local BlockLists t_lists;
+
+struct BlockListsCloser {
+    ~BlockListsCloser() {
+        t_lists.closed = true;
+        for (FreeBlock*& head : t_lists.head)
+            while (head != nullptr) {
+                FreeBlock* b = head;
+                head = b->next;
+                ::operator delete(b);
+            }
+        t_lists.bytes = 0;
+    }
+};
+thread_local BlockListsCloser t_closer;
+
+std::size_t ListFor(std::size_t bytes) {
+    if (bytes == sizeof(CStringRefA)) return kHeaderList;
+    if (bytes % kStep != 0 || bytes > kLargestKept) return kLists;
+    return bytes / kStep;
+}
+
+void* TakeBlock(std::size_t bytes) {
+    if (kRecycle) {
+        const std::size_t list = ListFor(bytes);
+        if (list < kLists) {
+            if (FreeBlock* b = t_lists.head[list]) {
+                t_lists.head[list] = b->next;
+                t_lists.bytes -= bytes;
+                return b;
+            }
+        }
+    }
+    return ::operator new(bytes, std::nothrow);
+}
+
+void GiveBlock(void* p, std::size_t bytes) {
+    if (p == nullptr) return;
+    if (kRecycle && !t_lists.closed && t_lists.bytes + bytes <= kKeptBytes) {
+        const std::size_t list = ListFor(bytes);
+        if (list < kLists) {
+            if (!t_lists.opened) {
+                t_lists.opened = true;
+                static_cast<void>(&t_closer);  // its first use arranges the thread's clean-up
+            }
+            auto* b = static_cast<FreeBlock*>(p);
+            b->next = t_lists.head[list];
+            t_lists.head[list] = b;
+            t_lists.bytes += bytes;
+            return;
+        }
+    }
+    ::operator delete(p);
+}
+
+static_assert(sizeof(CStringRefA) == sizeof(CStringRefW));
+static_assert(sizeof(CStringRefA) % kStep != 0, "a header must not share a list with storage");
+
+template <class Ch>
+Ch* NewUnits(u32 n) {
+    return static_cast<Ch*>(TakeBlock(static_cast<std::size_t>(n) * sizeof(Ch)));
+}
+
+template <class Ch>
+void FreeUnits(Ch* data, u32 n) {
+    GiveBlock(data, static_cast<std::size_t>(n) * sizeof(Ch));
+}
+
+}  // namespace
+
+template <class Ch>
+void* CStringRefT<Ch>::operator new(std::size_t bytes) {
+    if (void* p = TakeBlock(bytes)) return p;
+    throw std::bad_alloc();
+}
+
+template <class Ch>
+void CStringRefT<Ch>::operator delete(void* p, std::size_t bytes) {
+    GiveBlock(p, bytes);
+}
+
 template <class Ch>
 CStringRefT<Ch>::CStringRefT(u32 cap) {
     Allocate(cap);
@@ -60,7 +173,7 @@ void CStringRefT<Ch>::Allocate(u32 cap) {
     FreeData();
     const u32 rounded = RoundStringCapacity(cap);
     if (rounded == 0) return;
-    data = new (std::nothrow) Ch[rounded];
+    data = NewUnits<Ch>(rounded);
     if (data == nullptr) return;
     capacity = rounded;
     data[0] = 0;
@@ -70,7 +183,7 @@ template <class Ch>
 void CStringRefT<Ch>::AllocateExact(u32 cap) {
     FreeData();
     if (cap == 0 || cap > g_capacityLimit) return;
-    data = new (std::nothrow) Ch[cap];
+    data = NewUnits<Ch>(cap);
     if (data == nullptr) return;
     capacity = cap;
     data[0] = 0;
@@ -78,7 +191,7 @@ void CStringRefT<Ch>::AllocateExact(u32 cap) {
 
 template <class Ch>
 void CStringRefT<Ch>::FreeData() {
-    delete[] data;
+    FreeUnits(data, capacity);
     data = nullptr;
     length = 0;
     capacity = 0;
@@ -91,12 +204,12 @@ bool CStringRefT<Ch>::Resize(u32 cap) {
     if (cap == capacity) return true;
     const u32 rounded = RoundStringCapacity(cap);
     if (rounded == 0) return false;
-    Ch* fresh = new (std::nothrow) Ch[rounded];
+    Ch* fresh = NewUnits<Ch>(rounded);
     if (fresh == nullptr) return false;
     u32 n = length < rounded ? length : rounded - 1;
     if (data != nullptr) std::memcpy(fresh, data, n * sizeof(Ch));
     else n = 0;
-    delete[] data;
+    FreeUnits(data, capacity);
     data = fresh;
     capacity = rounded;
     SetLen(n);

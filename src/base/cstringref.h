@@ -2,6 +2,8 @@
 #pragma once
 #include "platform/core.h"
 
+#include <cstddef>
+
 // Header of every buffer.
 struct CRiferimenti {
     i32 count = 1;     // string objects sharing the buffer
@@ -34,6 +36,10 @@ public:
     CStringRefT(const CStringRefT& other);   // count 1, same capacity, same text
     CStringRefT& operator=(const CStringRefT&) = delete;
     ~CStringRefT() { FreeData(); }
+
+    // Headers and storage are recycled by the thread that frees them (see the .cpp).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
 
     // New storage of the rounded capacity, empty text; capacity 0 when it cannot be had.
     void Allocate(u32 cap);

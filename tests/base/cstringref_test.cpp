@@ -1,10 +1,15 @@
 #include "base/cstringref.h"
 
 #include "base/cstringa.h"
+#include "base/cstringw.h"
 #include "string_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -269,6 +274,54 @@ TEST_F(StringsNotStarted, EmptyStringsOwnABufferWithoutStorage) {
     EXPECT_STREQ(a.CStr(), "");
     a = "works without the pool";
     EXPECT_EQ(a, "works without the pool");
+}
+
+// Released storage is handed out again: a block must go only to a request of its own size,
+// so texts of every length made and dropped in a mixed order never overlap and keep every
+// character, however often their blocks change hands; and a thread's texts may be dropped
+// by another thread and after the first one has ended.
+TEST_F(StringsNotStarted, RecycledStorageIsNeverHandedToTwoLiveTexts) {
+    const u32 lengths[] = {1, 5, 63, 64, 65, 127, 128, 200, 511, 1000, 2047, 2048, 2100, 5000};
+    struct Texts {
+        std::unique_ptr<CStringA> narrow;
+        std::unique_ptr<CStringW> wide;
+    };
+    std::vector<Texts> texts(400);
+    // Text i, made afresh; shift varies its length from one round to the next.
+    auto make = [&](std::size_t i, std::size_t shift) {
+        const u32 n = lengths[(i + shift) % std::size(lengths)];
+        texts[i].narrow = std::make_unique<CStringA>(std::string(n, static_cast<char>('a' + i % 26)));
+        std::vector<WChar> units(n, static_cast<WChar>(0x100 + i));
+        texts[i].wide = std::make_unique<CStringW>();
+        texts[i].wide->AssignChars(units.data(), n);
+    };
+    auto intact = [&](std::size_t i, std::size_t shift) {
+        const u32 n = lengths[(i + shift) % std::size(lengths)];
+        const CStringW& w = *texts[i].wide;
+        if (texts[i].narrow->View() != std::string(n, static_cast<char>('a' + i % 26)) || w.Length() != n)
+            return false;
+        for (u32 k = 0; k < n; ++k)
+            if (w.CharAt(k) != static_cast<WChar>(0x100 + i)) return false;
+        return true;
+    };
+    std::vector<std::size_t> shifts(texts.size(), 0);
+    for (std::size_t i = 0; i < 300; ++i) make(i, 0);
+    for (std::size_t round = 1; round <= 4; ++round) {
+        // Every other text is dropped and made again at another length; the rest stay.
+        for (std::size_t i = round % 2; i < 300; i += 2) texts[i] = Texts{};
+        for (std::size_t i = round % 2; i < 300; i += 2) make(i, shifts[i] = round);
+        for (std::size_t i = 0; i < 300; ++i) ASSERT_TRUE(intact(i, shifts[i])) << "text " << i << " round " << round;
+    }
+    std::thread worker([&] {
+        for (std::size_t i = 300; i < 400; ++i) make(i, 0);
+        for (std::size_t i = 0; i < 100; ++i) texts[i] = Texts{};  // made by the main thread
+        for (std::size_t i = 0; i < 100; ++i) make(i, shifts[i] = 7);
+    });
+    worker.join();
+    for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_TRUE(intact(i, shifts[i])) << "text " << i;
+    texts.clear();  // storage made by the thread that has ended
+    CStringA after("still fine");
+    EXPECT_EQ(after, "still fine");
 }
 
 }  // namespace
