@@ -43,8 +43,9 @@ u32 StringCapacityLimit() { return g_capacityLimit; }
 // --- recycled storage ------------------------------------------------------------------
 // A recheck or an import makes and drops dozens of texts for every row: the general
 // allocator is slow at that rate, a list of blocks of the very size is not. Each thread
-// keeps its own lists, bounded in bytes; a block freed by another thread simply joins
-// that thread's lists. Under AddressSanitizer nothing is kept, so that a use after free
+// keeps its own lists, each bounded in bytes so that a burst of one size (a file's lines
+// freed at once) cannot crowd out the others; a block freed by another thread simply
+// joins that thread's lists. Under AddressSanitizer nothing is kept, so that a use after free
 // is still caught.
 namespace {
 
@@ -58,7 +59,7 @@ constexpr std::size_t kStep = 64;         // storage comes in multiples of 64 ch
 constexpr std::size_t kLargestKept = 4096;
 constexpr std::size_t kHeaderList = 0;    // list 0 holds buffer headers
 constexpr std::size_t kLists = kLargestKept / kStep + 1;
-constexpr std::size_t kKeptBytes = 4u << 20;
+constexpr std::size_t kKeptBytesPerList = 256u << 10;  // at most 16 MiB in all
 
 struct FreeBlock {
     FreeBlock* next;
@@ -68,7 +69,7 @@ struct FreeBlock {
 // destroyed after the closer below has run frees its storage straight away.
 struct BlockLists {
     FreeBlock* head[kLists];
-    std::size_t bytes;
+    std::size_t bytes[kLists];
     bool opened;
     bool closed;
 };
@@ -83,7 +84,7 @@ struct BlockListsCloser {
                 head = b->next;
                 ::operator delete(b);
             }
-        t_lists.bytes = 0;
+        for (std::size_t& b : t_lists.bytes) b = 0;
     }
 };
 thread_local BlockListsCloser t_closer;
@@ -100,7 +101,7 @@ void* TakeBlock(std::size_t bytes) {
         if (list < kLists) {
             if (FreeBlock* b = t_lists.head[list]) {
                 t_lists.head[list] = b->next;
-                t_lists.bytes -= bytes;
+                t_lists.bytes[list] -= bytes;
                 return b;
             }
         }
@@ -110,9 +111,9 @@ void* TakeBlock(std::size_t bytes) {
 
 void GiveBlock(void* p, std::size_t bytes) {
     if (p == nullptr) return;
-    if (kRecycle && !t_lists.closed && t_lists.bytes + bytes <= kKeptBytes) {
+    if (kRecycle && !t_lists.closed) {
         const std::size_t list = ListFor(bytes);
-        if (list < kLists) {
+        if (list < kLists && t_lists.bytes[list] + bytes <= kKeptBytesPerList) {
             if (!t_lists.opened) {
                 t_lists.opened = true;
                 static_cast<void>(&t_closer);  // its first use arranges the thread's clean-up
@@ -120,7 +121,7 @@ void GiveBlock(void* p, std::size_t bytes) {
             auto* b = static_cast<FreeBlock*>(p);
             b->next = t_lists.head[list];
             t_lists.head[list] = b;
-            t_lists.bytes += bytes;
+            t_lists.bytes[list] += bytes;
             return;
         }
     }
