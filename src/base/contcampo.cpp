@@ -2,12 +2,14 @@
 
 #include "platform/text.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
 
 // Two units of a field's header hold its length, low half first.
 constexpr u32 kHeaderUnits = 3;
+static_assert(std::endian::native == std::endian::little, "a length's two units are read as one number");
 
 bool TagOrZero(int tag) { return tag >= 0 && tag <= ContCampo::kMaxTag; }
 
@@ -34,20 +36,30 @@ ContCampo::Span ContCampo::FieldAt(u32 at) const {
 }
 
 // Fields passed over need only their length, not a clamped span: a length that leads to or
-// beyond the record's end ends the walk, as a clamped end would.
+// beyond the record's end ends the walk, as a clamped end would. This walk is behind every
+// read and write of a field, so it reads each length as one little-endian 32-bit load.
 bool ContCampo::FindField(int tag, Span& span) const {
     const u32 len = Length();
     const WChar* d = CStr();
-    for (u32 at = 0; at < len && d[at] != 0;) {
-        if (d[at] == tag) {
+    const WChar wanted = static_cast<WChar>(tag);
+    u32 at = 0;
+    while (len >= kHeaderUnits && at <= len - kHeaderUnits) {
+        const WChar unit = d[at];
+        if (unit == wanted) {
             span = FieldAt(at);
             return true;
         }
-        if (static_cast<u64>(at) + kHeaderUnits > len) return false;
-        const u64 next = static_cast<u64>(at) + kHeaderUnits +
-                         (static_cast<u32>(d[at + 1]) | static_cast<u32>(d[at + 2]) << 16);
+        if (unit == 0) return false;
+        u32 n;
+        std::memcpy(&n, d + at + 1, sizeof n);
+        const u64 next = static_cast<u64>(at) + kHeaderUnits + n;
         if (next >= len) return false;
         at = static_cast<u32>(next);
+    }
+    // A tag too close to the end for a whole header is still found; its value is empty.
+    if (at < len && d[at] == wanted) {
+        span = FieldAt(at);
+        return true;
     }
     return false;
 }

@@ -231,6 +231,33 @@ TEST(ContCampo, DamagedLengthsAreCutAtTheRecordsEnd) {
     EXPECT_EQ(Units(rec), (std::vector<u16>{5, 2, 0, 'o', 'k'}));
 }
 
+// Finding a field to erase walks damaged records as reading does: a field whose header is
+// cut short at the end is still found, a length reaching the end or beyond stops the walk,
+// and so does a tag of zero.
+TEST(ContCampo, ErasingFindsFieldsOfDamagedRecordsAsReadingDoes) {
+    struct Case { std::vector<u16> units; int tag; bool found; std::vector<u16> after; };
+    const Case cases[] = {
+        {{3, 1, 0, 'z', 9, 1}, 9, true, {3, 1, 0, 'z'}},
+        {{3, 1, 0, 'z', 9}, 9, true, {3, 1, 0, 'z'}},
+        {{3, 1, 0, 'z', 9, 1}, 4, false, {3, 1, 0, 'z', 9, 1}},
+        {{5, 100, 0, 'a', 'b'}, 5, true, {}},
+        {{4, 1, 0, 'x', 7, 0xFFFF, 0xFFFF, 'y'}, 7, true, {4, 1, 0, 'x'}},
+        {{4, 4, 0, 'x', 7, 1, 0, 'y'}, 7, false, {4, 4, 0, 'x', 7, 1, 0, 'y'}},  // inside 4's value
+        {{2, 1, 0, 'a', 0, 1, 0, 'b', 3, 1, 0, 'c'}, 3, false, {2, 1, 0, 'a', 0, 1, 0, 'b', 3, 1, 0, 'c'}},
+        {{2, 1, 0, 'a', 3, 1, 0, 'c', 2, 1, 0, 'd'}, 2, true, {3, 1, 0, 'c', 2, 1, 0, 'd'}},  // the first one
+        {{2, 0, 0, 32768, 1, 0, 'q'}, 32768, true, {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<u16> units = c.units;
+        ContCampo rec;
+        CStringW w;
+        w.AssignChars(reinterpret_cast<const WChar*>(units.data()), static_cast<u32>(units.size()));
+        static_cast<CStringWBase&>(rec).Assign(w);
+        EXPECT_EQ(rec.EraseField(c.tag), c.found) << "tag " << c.tag << " of " << c.units.size() << " units";
+        EXPECT_EQ(Units(rec), c.after) << "tag " << c.tag << " of " << c.units.size() << " units";
+    }
+}
+
 TEST(ContCampo, WalkingStopsAtATagOfZero) {
     ContCampo rec = FromUnits({2, 1, 0, 'a', 0, 1, 0, 'b', 3, 1, 0, 'c'});
     EXPECT_EQ(Tags(rec), (std::vector<int>{2}));
