@@ -87,6 +87,20 @@ bool CStringCore<Ch, Ref>::Reserve(u32 cap) {
         m_buf = bigger;
         return true;
     }
+    // A shared text goes straight into storage of the new size: unsharing first would
+    // copy it twice.
+    if (m_buf->count > 1) {
+        Ref* bigger = new Ref(cap);
+        if (bigger->capacity >= cap) {
+            const u32 n = m_buf->data != nullptr ? m_buf->length : 0;
+            CopyUnits(bigger->data, m_buf->data, n);
+            bigger->SetLen(n);
+            Drop(m_buf);
+            m_buf = bigger;
+            return true;
+        }
+        delete bigger;
+    }
     Unshare();
     return m_buf->Resize(cap);
 }
