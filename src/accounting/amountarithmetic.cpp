@@ -11,15 +11,81 @@ CStringA Printed(long double value, DecimalFormat fmt) {
     return text;
 }
 
+// Amounts of at most this many digits, counted in units of the format's last decimal, add up
+// exactly in integers; read as long doubles (64-bit mantissa) their sum or difference lies
+// within 1/1000 of a unit of the exact one, so printing it rounds to that very integer.
+constexpr int kExactDigits = 15;
+constexpr int kExactDecimals = 9;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// The text as a whole number of units when it is plainly one: an optional '-', digits, and
+// a point followed by digits, no more than the format has. The empty text is 0. Anything
+// else (blanks, a sign '+', an exponent, a bare point) takes the long double road.
+bool PlainUnits(const CStringA& text, int decimals, long long& out) {
+    out = 0;
+    if (!text.HasText()) return true;
+    const char* s = text.CStr();
+    const char* const end = s + text.Length();
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    long long value = 0;
+    int digits = 0, fraction = 0;
+    for (; s < end && IsDigitChar(*s); ++s) {
+        if (++digits + decimals > kExactDigits) return false;
+        value = value * 10 + (*s - '0');
+    }
+    if (digits == 0) return false;
+    if (s < end && *s == '.') {
+        for (++s; s < end && IsDigitChar(*s); ++s) {
+            if (++fraction > decimals) return false;
+            value = value * 10 + (*s - '0');
+        }
+        if (fraction == 0) return false;
+    }
+    if (s != end) return false;
+    for (int f = fraction; f < decimals; ++f) value *= 10;
+    out = negative ? -value : value;
+    return true;
+}
+
+// What printing units / 10^decimals gives: the zero is the empty text.
+CStringA FormatUnits(long long units, int decimals) {
+    CStringA text;
+    if (units == 0) return text;
+    char buf[48];
+    char* p = buf + sizeof buf;
+    unsigned long long v = units < 0 ? 0ull - static_cast<unsigned long long>(units)
+                                     : static_cast<unsigned long long>(units);
+    int n = 0;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+        if (++n == decimals) *--p = '.';
+    } while (v != 0 || n <= decimals);
+    if (units < 0) *--p = '-';
+    text.AssignChars(p, static_cast<u32>(buf + sizeof buf - p));
+    return text;
+}
+
+// a + b, or a - b, printed in fmt: in whole units where both are plain amounts of fmt.
+CStringA Combined(const CStringA& a, const CStringA& b, bool subtract, DecimalFormat fmt) {
+    long long ua = 0, ub = 0;
+    if (fmt.decimals >= 0 && fmt.decimals <= kExactDecimals && PlainUnits(a, fmt.decimals, ua) &&
+        PlainUnits(b, fmt.decimals, ub))
+        return FormatUnits(subtract ? ua - ub : ua + ub, fmt.decimals);
+    const long double x = a.ToLongDouble();
+    const long double y = b.ToLongDouble();
+    return Printed(subtract ? x - y : x + y, fmt);
+}
+
 }  // namespace
 
 void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fmt) {
     if (!other.HasText()) return;
-    long double x = amount.ToLongDouble();
-    if (op == kCalcAdd) x += other.ToLongDouble();
-    else if (op == kCalcSubtract) x -= other.ToLongDouble();
-    amount = Printed(x, fmt);
-    if (x == 0) amount.Clear();
+    const bool sum = op == kCalcAdd || op == kCalcSubtract;
+    // Anything but a sum reprints the amount: adding the empty text (0) does just that.
+    amount = Combined(amount, sum ? other : CStringA(), op == kCalcSubtract, fmt);
 }
 
 bool AmountToUnits(const CStringA& text, int decimals, long long& out) {
@@ -65,7 +131,7 @@ bool SplitIncludedPercent(CStringA amount, CStringA percent, CStringA& part, CSt
     c = std::fabs(c);
     const long double a = amount.ToLongDouble();
     part = Printed(a - a / c, fmt);
-    rest = Printed(a - part.ToLongDouble(), fmt);
+    rest = Combined(amount, part, true, fmt);
     return true;
 }
 
@@ -79,7 +145,7 @@ bool AddPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& tot
     c = std::fabs(c);
     const long double a = amount.ToLongDouble();
     part = Printed(a * c, fmt);
-    total = Printed(a + part.ToLongDouble(), fmt);
+    total = Combined(amount, part, false, fmt);
     return true;
 }
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 const DecimalFormat kTwo(2, true);
 }
@@ -153,4 +158,113 @@ TEST(AmountArithmetic, ScrollScaleFitsSixtyThousand) {
     EXPECT_EQ(GetScrollScale(60000), 10);
     EXPECT_EQ(GetScrollScale(-600000), 100);
     EXPECT_EQ(GetScrollScale(-2147483647 - 1), 100000);
+}
+
+namespace {
+
+// The long double road every sum of amounts took before whole units: read both, add, print.
+CStringA SumThroughLongDouble(const CStringA& amount, const CStringA& other, int op,
+                              DecimalFormat fmt) {
+    if (!other.HasText()) return amount;
+    long double x = amount.ToLongDouble();
+    if (op == kCalcAdd)
+        x += other.ToLongDouble();
+    else if (op == kCalcSubtract)
+        x -= other.ToLongDouble();
+    CStringA text;
+    text.SetNumber(x, fmt, false);
+    if (x == 0) text.Clear();
+    return text;
+}
+
+// An amount of up to `digits` digits with up to `places` decimals, sometimes negative.
+std::string RandomAmount(std::mt19937_64& rng, int digits, int places) {
+    std::string text = rng() % 4 == 0 ? "-" : "";
+    const int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(digits));
+    std::string number;
+    for (int i = 0; i < n; ++i) number += static_cast<char>('0' + rng() % 10);
+    const int fraction =
+        places > 0 ? static_cast<int>(rng() % static_cast<unsigned>(places + 1)) : 0;
+    if (fraction > 0 && fraction < n)
+        number.insert(number.size() - static_cast<size_t>(fraction), ".");
+    return text + number;
+}
+
+}  // namespace
+
+// Sums of plain amounts are made in whole units of the last decimal; they must print exactly
+// what reading, adding and printing long doubles printed, and anything else must still go
+// that road.
+TEST(AmountArithmetic, AddAmountGivesWhatTheLongDoubleRoadGives) {
+    const char* edges[] = {"",
+                           "0",
+                           "-0",
+                           "0.00",
+                           "-0.00",
+                           "0.5",
+                           "-0.5",
+                           "0.005",
+                           "0.015",
+                           "1.005",
+                           "2.675",
+                           "5.",
+                           ".5",
+                           "-.5",
+                           "+5",
+                           " 5",
+                           "5 ",
+                           "1e3",
+                           "-",
+                           ".",
+                           "1.2.3",
+                           "12a",
+                           "0x10",
+                           "999999999999999",
+                           "-999999999999999",
+                           "9999999999999.99",
+                           "99999999999999.99",
+                           "1234567890123456789",
+                           "0.000000001",
+                           "00012.50",
+                           "-00.01"};
+    const int ops[] = {kCalcAdd, kCalcSubtract, kCalcSet};
+    std::vector<std::string> amounts(std::begin(edges), std::end(edges));
+    std::mt19937_64 rng(20261215);
+    for (int i = 0; i < 3000; ++i) amounts.push_back(RandomAmount(rng, 1 + i % 17, i % 6));
+    for (int decimals : {0, 1, 2, 3, 4, 9, 10}) {
+        for (bool halfUp : {true, false}) {
+            const DecimalFormat fmt(decimals, halfUp);
+            for (size_t i = 0; i < amounts.size(); ++i) {
+                const CStringA a = amounts[i].c_str();
+                const CStringA b =
+                    amounts[(i * 7919 + static_cast<size_t>(decimals)) % amounts.size()].c_str();
+                const int op = ops[(i + static_cast<size_t>(decimals)) % 3];
+                CStringA sum = a;
+                AddAmount(sum, b, op, fmt);
+                EXPECT_EQ(sum, SumThroughLongDouble(a, b, op, fmt))
+                    << a.CStr() << " op " << op << " " << b.CStr() << " in " << decimals;
+            }
+        }
+    }
+}
+
+// The rest of a split and the total of an added percentage are differences and sums of a
+// plain amount and a printed part: they too must match the long double road.
+TEST(AmountArithmetic, SplitAndAddPercentRestsGiveWhatTheLongDoubleRoadGives) {
+    std::mt19937_64 rng(7);
+    const char* percents[] = {"8", "7.7", "2.5", "-8", "19.6", "0.1"};
+    for (int i = 0; i < 2000; ++i) {
+        const CStringA amount = RandomAmount(rng, 1 + i % 14, 3).c_str();
+        const CStringA percent = percents[i % 6];
+        const DecimalFormat fmt(i % 4, i % 3 != 0);
+        CStringA part, rest, addedPart, total;
+        SplitIncludedPercent(amount, percent, part, rest, fmt);
+        AddPercent(amount, percent, addedPart, total, fmt);
+        CStringA expectedRest;
+        expectedRest.SetNumber(amount.ToLongDouble() - part.ToLongDouble(), fmt, false);
+        EXPECT_EQ(rest, expectedRest) << amount.CStr() << " at " << percent.CStr();
+        CStringA expectedTotal;
+        expectedTotal.SetNumber(amount.ToLongDouble() + addedPart.ToLongDouble(), fmt, false);
+        EXPECT_EQ(total, expectedTotal) << amount.CStr() << " at " << percent.CStr();
+    }
 }
