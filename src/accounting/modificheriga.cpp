@@ -50,9 +50,19 @@ const IndiceCampi& ModificheRiga::Index() const {
 }
 
 CStringA ModificheRiga::FieldText(int field) const {
-    for (int i = m_count; i-- > 0;)
-        if (m_writes[i].field == field) return *m_writes[i].text;
-    return Index().FieldText(field);
+    CStringA text;
+    GetField(field, text);
+    return text;
+}
+
+void ModificheRiga::GetField(int field, CStringA& out) const {
+    for (int i = m_count; i-- > 0;) {
+        if (m_writes[i].field == field) {
+            out = *m_writes[i].text;
+            return;
+        }
+    }
+    Index().GetField(field, out);
 }
 
 void ModificheRiga::SetFieldText(int field, const CStringA& text) {

@@ -15,6 +15,8 @@ class TipoRiga;
 class LettoreCampi {
 public:
     virtual CStringA FieldText(int field) const = 0;
+    // The same into out, whose own buffer takes the text when it has room.
+    virtual void GetField(int field, CStringA& out) const = 0;
 
 protected:
     ~LettoreCampi() = default;
@@ -29,6 +31,7 @@ public:
 
     // The value as the row would read it after the writes so far.
     CStringA FieldText(int field) const override;
+    void GetField(int field, CStringA& out) const override;
     // As TipoRiga::SetFieldText.
     void SetFieldText(int field, const CStringA& text);
     // As TipoRiga::RemoveField: the entered text of the field goes at once.

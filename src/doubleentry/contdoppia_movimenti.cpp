@@ -63,6 +63,7 @@ class CampiIndicizzati : public LettoreCampi {
 public:
     explicit CampiIndicizzati(const ContCampo& record) : m_index(record) {}
     CStringA FieldText(int field) const override { return m_index.FieldText(field); }
+    void GetField(int field, CStringA& out) const override { m_index.GetField(field, out); }
 
 private:
     IndiceCampi m_index;
@@ -78,14 +79,14 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
 bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out) {
     if (out == nullptr) return true;
     TipoMovDoppia& m = *out;
-    m.sysCod = fields.FieldText(mov::SysCod);
+    fields.GetField(mov::SysCod, m.sysCod);
     if (rowKind == kTotalsRowKind) return true;
     const bool vat = m_datiBase.conIva != 0;
     const bool cur = m_datiBase.conDivise != 0;
     const DecimalFormat format = GetAmountFormat();
 
     if (vat) {  // 2, 3
-        m.vatCode = fields.FieldText(kFieldVatCode);
+        fields.GetField(kFieldVatCode, m.vatCode);
         TakeMinusSign(m.vatCode, 0);
         if (m.vatCode.HasText()) {
             if ((m.vatCodeRow = FindVatCodeRow(m.vatCode)) < 0) {
@@ -98,9 +99,9 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
                     m.vatRateDiffers = 1;
             }
         }
-        m.vatAmount = fields.FieldText(kFieldVatPosted);
+        fields.GetField(kFieldVatPosted, m.vatAmount);
         TakeMinusSign(m.vatAmount, 0);
-        m.vatAccount = fields.FieldText(kFieldVatAccount);
+        fields.GetField(kFieldVatAccount, m.vatAccount);
         if (m.vatAccount.HasText()) {
             m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
             if ((m.vatAccountRow = FindAccountRow(m.vatAccount)) < 0) {
@@ -111,14 +112,14 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
             }
         }
     }
-    m.amount = fields.FieldText(mov::Amount);  // 4
-    m.date = fields.FieldText(kFieldTransDate);
+    fields.GetField(mov::Amount, m.amount);  // 4
+    fields.GetField(kFieldTransDate, m.date);
 
     if (cur) {  // 5
-        m.rate = fields.FieldText(mov::ChangeRate);
-        m.multiplier = fields.FieldText(mov::ChangeMult);
-        m.currencyAmount = fields.FieldText(mov::CurrencyAmt);
-        m.currency = fields.FieldText(mov::ChangeCurrency);
+        fields.GetField(mov::ChangeRate, m.rate);
+        fields.GetField(mov::ChangeMult, m.multiplier);
+        fields.GetField(mov::CurrencyAmt, m.currencyAmount);
+        fields.GetField(mov::ChangeCurrency, m.currency);
         if (m.currency.HasText()) {
             if (m.currency == m_datiBase.DivisaBase) {
                 RoundBasicAmount(m.currencyAmount, m.currencyAmountBasic);
@@ -168,8 +169,8 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
     auto readSide = [&](int accountField, int postingField, CStringA& account, CStringA& currency,
                         CStringA& posting, CStringA& postingCurrency, i32& rowIndex, u8* errors,
                         i32& klass, bool vatOnThisSide) {
-        account = fields.FieldText(accountField);
-        posting = fields.FieldText(postingField);
+        fields.GetField(accountField, account);
+        fields.GetField(postingField, posting);
         if (!account.HasText()) return;
         if ((rowIndex = FindAccountRow(account)) < 0) {
             errors[0] = 1;
@@ -202,7 +203,7 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
     } centres[] = {{mov::CcThird, ';'}, {mov::Cc1, '.'}, {mov::Cc2, ','}};
     for (int i = 0; i < 3; ++i) {
         TipoMovDoppia::CentroCosto& cc = m.costCentres[i];
-        cc.code = fields.FieldText(centres[i].field);
+        fields.GetField(centres[i].field, cc.code);
         if (!cc.code.HasText()) continue;
         cc.isCredit = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
         if ((cc.row = FindAccountRow(cc.code)) < 0) {

@@ -369,6 +369,10 @@ bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
     // Inside another change the guard may refuse a row, and would then refuse the summed
     // postings too: there the rows are posted one by one, as the hooks post them.
     exact = guard == nullptr || guard->GetDepth() == 0;
+    // One record serves every row: assigning the cleared one empties its texts in their own
+    // buffers, which the next row's fields then fill without making texts of their own.
+    const TipoMovDoppia cleared(0);
+    TipoMovDoppia record(0);
     for (int j = 0; j < m_registrazioni->RowCount(); ++j) {
         StepProgress();
         if (!exact) {
@@ -383,7 +387,8 @@ bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
             failedRow = j;
             return false;
         }
-        TipoMovDoppia record(j);
+        record = cleared;
+        record.row = j;
         CompleteTransactionRow(j, -1, record);
         if (!record.notRegistered && !sums.Add(record, m_datiBase.conIva != 0)) {
             exact = false;

@@ -191,6 +191,38 @@ TEST_F(Recalculation, TheRecheckEqualsPostingEachRowThroughTheHooks) {
     EXPECT_EQ(Account("1100", 26), "0.02");  // 0.005 printed as 0.01, and then 0.015 as 0.02
 }
 
+// The recheck decodes row after row into one record: nothing a row with problems found may
+// stay behind for the rows after it.
+TEST_F(Recalculation, EachRowOfAVatBookIsCheckedAsIfAlone) {
+    const std::vector<DoubleEntryLedger::Cells> rows = {
+        {{10, "20250301"}, {50, "9999"}, {51, "3000"}, {52, "100"}, {26, "V1"}},  // no such account
+        {{10, "20250302"}, {50, "4000"}, {51, "2000"}, {52, "50.40"}, {26, "V1"}},
+        {{10, "20250303"}, {50, "1000"}, {51, "3000"}, {52, "20"}, {26, "XX"}},  // no such code
+        {{10, "20250304"}, {50, "4200"}, {51, "1000"}, {52, "7.5"}},
+        {{10, "20250305"}, {50, "1000"}, {51, "3000"}, {52, "30"}, {26, "V1"}, {22, "-40"}},
+        {{10, "20250306"}, {50, "1100"}, {51, "2800"}, {52, "12"}, {20, "99"}},  // no such centre
+        {{10, "20250307"}, {50, "4000"}, {51, "2000"}, {52, "8"}},
+    };
+    Open(110);
+    for (const auto& r : rows) ledger->AddStoredTransaction(r);
+    Recheck(true);
+    const std::vector<std::string> rechecked = Ledger::Dump(ledger->Transactions());
+    const std::vector<std::string> accounts = Ledger::Dump(ledger->Accounts());
+
+    Open(110);
+    Recheck(false);
+    msgMgr->SetShowDialogs(false);
+    for (size_t j = 0; j < rows.size(); ++j) {
+        ledger->AddStoredTransaction(rows[j]);
+        ledger->kind->NotifyRowChanged(103, static_cast<int>(j));
+    }
+    ledger->kind->RecalculateAccountGroups();
+    EXPECT_EQ(Ledger::Dump(ledger->Transactions()), rechecked);
+    EXPECT_EQ(Ledger::Dump(ledger->Accounts()), accounts);
+    EXPECT_EQ(rechecked[1].rfind("mark 0 |", 0), 0u)
+        << rechecked[1];  // the clean row after a bad one
+}
+
 TEST_F(Recalculation, VariationRowsBookLossesAndProfitsAsOneUndoStep) {
     Open(120);
     Recheck(false);
