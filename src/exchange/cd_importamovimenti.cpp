@@ -193,11 +193,15 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
 
 bool CD_ImportaMovimenti::ImportTransactionsText() {
     if (!MapTransactionLines()) return false;
+    // The period offered is the one the rows' own dates span: while it is kept, no row lies
+    // outside it and the rows need no second look.
+    const CStringA spanStart = m_options.startDate;
+    const CStringA spanEnd = m_options.endDate;
     if (!EditOptions()) {
         m_rows.RemoveAll();
         return false;
     }
-    return Finish();
+    return Finish(!m_options.startDate.Equals(spanStart) || !m_options.endDate.Equals(spanEnd));
 }
 
 // Each line's record is made, its date put right, and mapped to a row in turn, so the
@@ -413,8 +417,8 @@ bool CD_ImportaMovimenti::Exists(const TipoRiga& row, RowPair& pair) const {
     return (pair.date.HasText() || pair.amount.HasText()) && m_existing.count(key) != 0;
 }
 
-bool CD_ImportaMovimenti::Finish() {
-    RemoveOutsidePeriod();
+bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
+    if (rowsMayLieOutside) RemoveOutsidePeriod();
     if (m_options.skipExisting != 0) RemoveExisting();
     KDTabDati* table = m_kind->GetTransactionsTable();
     if (table == nullptr) return false;

@@ -32,7 +32,8 @@ public:
     bool ImportFromDocument(ContDoppiaBase* source);
 
     bool EditOptions();
-    bool Finish();
+    // false when every row is known to lie in the period chosen.
+    bool Finish(bool rowsMayLieOutside = true);
     void RemoveExisting();
     // Whether the table held the row's date and amount when RemoveExisting began; a row with
     // neither never exists.

@@ -164,6 +164,31 @@ TEST_F(ImportTransactions, ThePeriodChosenLimitsTheRowsAndAnEmptyOneImportsNothi
     EXPECT_EQ(Rows(), 0);
 }
 
+// The period offered spans the file's dates; each end moved on its own limits the rows.
+TEST_F(ImportTransactions, EachEndOfThePeriodLimitsTheRowsOnItsOwn) {
+    Open(100);
+    const std::string file = "20250210\t\tB\t1000\t3000\t6\r\n20250110\t\tA\t1000\t3000\t5\r\n20250310\t\tC\t1000\t3000\t7\r\n";
+    struct Case { const char* start; const char* end; std::string kept; };
+    const Case cases[] = {
+        {nullptr, nullptr, "BAC"},  // as offered
+        {"10.01.2025", "10.03.2025", "BAC"},
+        {"10.01.2025", "28.02.2025", "BA"},
+        {"11.01.2025", "10.03.2025", "BC"},
+        {"", "10.02.2025", "BA"},
+    };
+    for (const Case& c : cases) {
+        ledger->Transactions().GetRows().RemoveAll();
+        EXPECT_TRUE(ImportText(file, [&](pl::TDialog& d) {
+            if (c.start == nullptr) return;
+            d.GetControl(M::kStartDate)->UserSetText(c.start);
+            d.GetControl(M::kEndDate)->UserSetText(c.end);
+        }));
+        std::string kept;
+        for (int r = 0; r < Rows(); ++r) kept += Cell(r, 12);
+        EXPECT_EQ(kept, c.kept) << (c.start != nullptr ? c.start : "offered");
+    }
+}
+
 TEST_F(ImportTransactions, AnInvalidDateIsSaidAndTheDialogStays) {
     Open(100);
     const std::string path = dir.Write("import.txt", "20250110\t\tA\t1000\t3000\t5\r\n");
