@@ -1,6 +1,7 @@
 // A transactions text file of 1,000,000 lines in the layout of a document with VAT, imported
 // through the import command (its dialogs answered by script, leaving out rows already there)
 // into a new document of that type.
+#include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/storiaundo.h"
@@ -126,12 +127,17 @@ void BM_ImportTransactionsText(benchmark::State& state) {
             SetCheckBox(d.GetControl(DlgCD_ImportaMov::kSkipExisting), true);
             d.Press(pl::IDOK);
         });
+        // The recheck's first finding asks whether to go on warning; a user importing a large
+        // file says no, as the test of large imports does, rather than close one box a finding.
+        scene.ui.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (!ImportAccountingFile(*ledger->kind)) state.SkipWithError("the import failed");
         seconds += Seconds(start);
         state.PauseTiming();
         rows = ledger->Transactions().RowCount();
+        if (scene.ui.PendingAnswers() != 0 || !scene.ui.Unexpected().empty())
+            state.SkipWithError("the import did not ask what the scene answers");
         // KEL_IMPORT_SAVE keeps the imported document, so two builds can be compared byte by byte.
         if (const char* keep = std::getenv("KEL_IMPORT_SAVE"); keep != nullptr && *keep != 0)
             if (!ledger->doc.SaveToFile(keep)) state.SkipWithError("the document could not be saved");
