@@ -106,6 +106,39 @@ bool IsCostCentre(const CStringA& account) {
 
 }  // namespace
 
+namespace {
+
+void ReadVatCode(KDTabDati& vatCodes, const CStringA& code, CodiceIvaLetto& out) {
+    out = CodiceIvaLetto();
+    out.code = code;
+    int codeRow = -1;
+    out.found = vatCodes.FindRowByKey(kFieldVatCodeCode, code, codeRow);
+    if (!out.found) return;
+    const TipoRiga* codeCells = vatCodes.GetRows().RowAt(codeRow);
+    const ContCampo noCells;
+    const IndiceCampi fields(codeCells != nullptr ? codeCells->GetFieldStore()
+                                                  : noCells);  // one walk
+    out.rate = fields.FieldText(kFieldVatCodePercent);
+    out.gross = fields.FieldText(kFieldVatCodeGross).HasText();
+    out.account = fields.FieldText(kFieldVatCodeAccount);
+    out.due = fields.FieldText(kFieldVatCodeDue);
+    out.net = fields.FieldText(kFieldVatCodeNet);
+}
+
+}  // namespace
+
+const CodiceIvaLetto& CodiciIvaLetti::Find(KDTabDati& vatCodes, const CStringA& code) {
+    for (const CodiceIvaLetto& kept : m_kept)
+        if (kept.code.View() == code.View()) return kept;
+    if (m_kept.size() < kMaxKept) {
+        m_kept.emplace_back();
+        ReadVatCode(vatCodes, code, m_kept.back());
+        return m_kept.back();
+    }
+    ReadVatCode(vatCodes, code, m_read);
+    return m_read;
+}
+
 bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
                    DecimalFormat amountFormat, int& error) {
     ModificheRiga edit(row);
@@ -115,35 +148,36 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
 }
 
 bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
-                   DecimalFormat amountFormat, int& error) {
+                   DecimalFormat amountFormat, int& error, CodiciIvaLetti* codes) {
     error = 0;
     if (vatCodes == nullptr) return false;
     CStringA base = amount;
     base.MakePositive();
     CStringA code = row.FieldText(kFieldVatCode);
     bool negativeCode = false;
-    int codeRow = -1;
-    bool found = false;
+    CodiceIvaLetto read;
+    const CodiceIvaLetto* codeRead = nullptr;
     if (code.HasText()) {
         negativeCode = TakeMinusSign(code, 0);
-        found = vatCodes->FindRowByKey(kFieldVatCodeCode, code, codeRow);
-        if (!found) error = kVatCodeNotFound;
+        if (codes != nullptr) {
+            codeRead = &codes->Find(*vatCodes, code);
+        } else {
+            ReadVatCode(*vatCodes, code, read);
+            codeRead = &read;
+        }
+        if (!codeRead->found) error = kVatCodeNotFound;
     }
-    if (!found) {
+    if (codeRead == nullptr || !codeRead->found) {
         RemoveComputedVat(row);
         return false;
     }
     const CStringA cc = row.FieldText(kFieldVatPercCc);
     const CStringA exempt = row.FieldText(kFieldVatPercExempt);
-    const TipoRiga* codeCells = vatCodes->GetRows().RowAt(codeRow);
-    const ContCampo noCells;
-    const IndiceCampi codeFields(codeCells != nullptr ? codeCells->GetFieldStore()
-                                                      : noCells);  // one walk
-    CStringA rate = codeFields.FieldText(kFieldVatCodePercent);
-    const bool gross = codeFields.FieldText(kFieldVatCodeGross).HasText();
-    CStringA account = codeFields.FieldText(kFieldVatCodeAccount);
-    const CStringA dueText = codeFields.FieldText(kFieldVatCodeDue);
-    const CStringA netText = codeFields.FieldText(kFieldVatCodeNet);
+    CStringA rate = codeRead->rate;
+    const bool gross = codeRead->gross;
+    CStringA account = codeRead->account;
+    const CStringA dueText = codeRead->due;
+    const CStringA netText = codeRead->net;
 
     CStringA netRate = rate;
     if (gross && rate.HasText()) NetRateOfGross(rate, netRate, amountFormat);

@@ -6,6 +6,8 @@
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 
+#include <vector>
+
 class ContCampo;
 class DatiBaseConta;
 class KDTabDati;
@@ -17,14 +19,35 @@ class TipoRiga;
 inline constexpr int kVatCodeNotFound = 1;
 inline constexpr int kVatAboveAmount = 2;  // the row checks report it with 5151
 
+// A VAT code's row as the VAT of a transaction row reads it.
+struct CodiceIvaLetto {
+    CStringA code;  // as looked up: without its sign
+    bool found = false;
+    CStringA rate, account, due, net;
+    bool gross = false;
+};
+
+// VAT codes read once each, for a pass over many rows during which the codes table does not
+// change; it goes with the pass.
+class CodiciIvaLetti {
+public:
+    const CodiceIvaLetto& Find(KDTabDati& vatCodes, const CStringA& code);
+
+private:
+    static constexpr size_t kMaxKept = 64;  // a book has a few dozen; beyond, each is read again
+    std::vector<CodiceIvaLetto> m_kept;
+    CodiceIvaLetto m_read;
+};
+
 // Fills the VAT columns of row from its VAT code and the entered amount; false (and the
 // computed fields removed) when there is no code, the code is unknown or the VAT would exceed
 // the amount.
 bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
                    DecimalFormat amountFormat, int& error);
-// The same, its writes gathered for one pass over the row.
+// The same, its writes gathered for one pass over the row, its code taken from codes when
+// given.
 bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
-                   DecimalFormat amountFormat, int& error);
+                   DecimalFormat amountFormat, int& error, CodiciIvaLetti* codes = nullptr);
 
 // By DATE, ascending, with one undo step; empty rows that sort first are dropped.
 void SortTransactionsByDate(KDTabDati& table);

@@ -24,7 +24,8 @@ bool ContDoppiaBase::ComputeTransactionVat(ModificheRiga& row, int rowIndex) {
     AddAmount(amount, row.FieldText(mov::Amount), kCalcAdd, format);
     CStringA debit = amount, credit = amount;
     int error = 0;
-    if (ComputeRowVat(m_codiciIva, row, amount, format, error)) {
+    CodiciIvaLetti* codes = m_vatCodesRead ? &*m_vatCodesRead : nullptr;
+    if (ComputeRowVat(m_codiciIva, row, amount, format, error, codes)) {
         CStringA vat = row.FieldText(kFieldVatAmount);
         CStringA posted = row.FieldText(kFieldVatPosted);
         const bool inCredit = TakeMinusSign(posted, 0);

@@ -356,10 +356,14 @@ private:
 // per posting. The change guard still sees each row, so an interruption stops at the same row.
 bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
     struct CacheOn {
-        explicit CacheOn(ContDoppiaBase& k) : kind(k) { kind.m_accountCacheOn = true; }
+        explicit CacheOn(ContDoppiaBase& k) : kind(k) {
+            kind.m_accountCacheOn = true;
+            kind.m_vatCodesRead.emplace();
+        }
         ~CacheOn() {
             kind.m_accountCacheOn = false;
             kind.m_accountCache.clear();
+            kind.m_vatCodesRead.reset();
         }
         ContDoppiaBase& kind;
     } cache(*this);

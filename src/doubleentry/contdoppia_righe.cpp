@@ -64,10 +64,12 @@ int ContDoppiaBase::FindAccountRow(const CStringA& account) {
     return FindByKey(m_conti, conto::Account, account);
 }
 
-ContDoppiaBase::ContoLetto ContDoppiaBase::AccountAt(int row) {
-    ContoLetto uncached;
-    if (m_conti == nullptr || row < 0 || row >= m_conti->RowCount()) return uncached;
-    ContoLetto* account = &uncached;
+const ContDoppiaBase::ContoLetto& ContDoppiaBase::AccountAt(int row) {
+    if (m_conti == nullptr || row < 0 || row >= m_conti->RowCount()) {
+        m_accountRead = ContoLetto();
+        return m_accountRead;
+    }
+    ContoLetto* account = &m_accountRead;
     if (m_accountCacheOn) {
         if (m_accountCache.size() < static_cast<size_t>(m_conti->RowCount()))
             m_accountCache.resize(static_cast<size_t>(m_conti->RowCount()));

@@ -2,12 +2,14 @@
 // data (VAT, foreign currencies, a fixed rate). The kind makes the tables of a new document,
 // finds them in a loaded one and keeps its base data in the document's basic-data table.
 #pragma once
+#include "accounting/accountinghelpers.h"
 #include "accounting/contabilitabase.h"
 #include "accounting/servizicontdoppia.h"
 #include "base/contcampo.h"
 #include "tables/colonnalist.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CartellaAppDes;
@@ -276,9 +278,13 @@ protected:
         i32 klass = 0;
         CStringA currency, description;
     };
-    ContoLetto AccountAt(int row);
+    // Valid until the next call: callers take a field at once.
+    const ContoLetto& AccountAt(int row);
+    ContoLetto m_accountRead;  // the one read when the cache is off
     std::vector<ContoLetto> m_accountCache;
     bool m_accountCacheOn = false;
+    // The VAT codes as a recheck reads them, kept for its length as the accounts are.
+    std::optional<CodiciIvaLetti> m_vatCodesRead;
 
     u8 m_cambioDivisa2Caricato = 0;
     ContCampo m_opzioni[kOptionRecords];

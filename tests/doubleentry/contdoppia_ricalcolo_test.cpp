@@ -223,6 +223,24 @@ TEST_F(Recalculation, EachRowOfAVatBookIsCheckedAsIfAlone) {
         << rechecked[1];  // the clean row after a bad one
 }
 
+// A recheck reads each VAT code once; the next recheck must see the code as it is then.
+TEST_F(Recalculation, ARecheckSeesTheVatCodesAsTheyAreNow) {
+    Open(110);
+    ledger->AddStoredTransaction(
+        {{10, "20250301"}, {50, "4000"}, {51, "2000"}, {52, "108"}, {26, "V1"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250302"}, {50, "4200"}, {51, "2000"}, {52, "54"}, {26, "V1"}});
+    Recheck(false);
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), 1, 30), "4.00");
+    KDTabDati& codes = *ledger->kind->GetVatCodesTable();
+    codes.GetRows().SetCellText(0, 16, "20");
+    Recheck(false);
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), 0, 27), "20");
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), 0, 30), "18.00");
+    EXPECT_EQ(Ledger::Cell(ledger->Transactions(), 1, 30), "9.00");
+    EXPECT_EQ(Account("2100", 26), "27.00");
+}
+
 TEST_F(Recalculation, VariationRowsBookLossesAndProfitsAsOneUndoStep) {
     Open(120);
     Recheck(false);
