@@ -153,10 +153,13 @@ public:
     void Add(int tag, std::string_view text) {
         if (text.empty()) return;
         const std::size_t n = text.size();
-        m_units.push_back(static_cast<WChar>(tag));
-        m_units.push_back(static_cast<WChar>(n & 0xFFFF));
-        m_units.push_back(static_cast<WChar>(n >> 16));
-        for (const char ch : text) m_units.push_back(m_wide[static_cast<u8>(ch)]);
+        const std::size_t at = m_units.size();
+        m_units.resize(at + 3 + n);
+        WChar* out = m_units.data() + at;
+        out[0] = static_cast<WChar>(tag);
+        out[1] = static_cast<WChar>(n & 0xFFFF);
+        out[2] = static_cast<WChar>(n >> 16);
+        for (std::size_t k = 0; k < n; ++k) out[3 + k] = m_wide[static_cast<u8>(text[k])];
     }
     void StoreIn(TipoRiga& row) {
         row.GetFieldStore().AssignExact(m_units.data(), static_cast<u32>(m_units.size()));
