@@ -48,13 +48,18 @@ void CStringCore<Ch, Ref>::ReleaseBuffer() {
 }
 
 template <class Ch, class Ref>
+Ref* CStringCore<Ch, Ref>::NewEmptyBuffer() {
+    return StringPool() != nullptr ? NewBuffer(0) : new Ref();
+}
+
+template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::InitEmpty() {
     ReleaseBuffer();
     if (Ref* empty = SharedEmptyBuffer(static_cast<Ref*>(nullptr))) {
         empty->AddRef();
         m_buf = empty;
     } else {
-        m_buf = StringPool() != nullptr ? NewBuffer(0) : new Ref();
+        m_buf = NewEmptyBuffer();
     }
 }
 

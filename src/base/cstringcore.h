@@ -55,7 +55,7 @@ protected:
             empty->AddRef();
             m_buf = empty;
         } else {
-            InitEmpty();
+            m_buf = NewEmptyBuffer();
         }
     }
     // A new text of n characters in a buffer of its own; null or 0 gives an empty text.
@@ -89,6 +89,7 @@ protected:
 
 private:
     static Ref* NewBuffer(u32 cap);  // from the pool when there is one
+    static Ref* NewEmptyBuffer();    // an empty text's own buffer, before the library starts
     static void Drop(Ref* buf);      // one reference less; the last one frees the buffer
     static constexpr Ch kNoText[1] = {0};
 };

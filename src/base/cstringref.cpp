@@ -9,7 +9,6 @@ namespace {
 constexpr u32 kDefaultCapacityLimit = 1u << 30;
 u32 g_capacityLimit = kDefaultCapacityLimit;
 
-ListaCStringRefSalvati* g_pool = nullptr;
 
 template <class Ref>
 void DropLibraryReference(Ref*& global) {
@@ -21,10 +20,12 @@ void DropLibraryReference(Ref*& global) {
 }  // namespace
 
 namespace cstringref_detail {
+ListaCStringRefSalvati* g_pool = nullptr;
 CStringRefA* g_emptyA = nullptr;
 CStringRefW* g_emptyW = nullptr;
 }  // namespace cstringref_detail
 using cstringref_detail::g_emptyA;
+using cstringref_detail::g_pool;
 using cstringref_detail::g_emptyW;
 
 u32 RoundStringCapacity(u32 n) {
@@ -109,15 +110,19 @@ void* TakeBlock(std::size_t bytes) {
     return ::operator new(bytes, std::nothrow);
 }
 
+// Once per thread, out of the way of every later release.
+[[gnu::noinline, gnu::cold]] void OpenLists() {
+    t_lists.opened = true;
+    static_cast<void>(&t_closer);  // its first use arranges the thread's clean-up
+}
+
 void GiveBlock(void* p, std::size_t bytes) {
     if (p == nullptr) return;
     if (kRecycle && !t_lists.closed) {
         const std::size_t list = ListFor(bytes);
         if (list < kLists && t_lists.bytes[list] + bytes <= kKeptBytesPerList) {
-            if (!t_lists.opened) {
-                t_lists.opened = true;
-                static_cast<void>(&t_closer);  // its first use arranges the thread's clean-up
-            }
+            if (!t_lists.opened) [[unlikely]]
+                OpenLists();
             auto* b = static_cast<FreeBlock*>(p);
             b->next = t_lists.head[list];
             t_lists.head[list] = b;
@@ -290,7 +295,6 @@ void ListaCStringRefSalvati::FreeAll() {
     m_held = 0;
 }
 
-ListaCStringRefSalvati* StringPool() { return g_pool; }
 
 void CreateStringPool() {
     delete g_pool;

@@ -35,7 +35,9 @@ public:
     explicit CStringRefT(u32 cap);           // count 1, storage for cap (rounded), empty text
     CStringRefT(const CStringRefT& other);   // count 1, same capacity, same text
     CStringRefT& operator=(const CStringRefT&) = delete;
-    ~CStringRefT() { FreeData(); }
+    ~CStringRefT() {
+        if (data != nullptr) FreeData();  // most headers that go held an empty text
+    }
 
     // Headers and storage are recycled by the thread that frees them (see the .cpp).
     static void* operator new(std::size_t bytes);
@@ -112,7 +114,10 @@ private:
 };
 
 // The global pool; null before CreateStringPool and after DestroyStringPool.
-ListaCStringRefSalvati* StringPool();
+namespace cstringref_detail {
+extern ListaCStringRefSalvati* g_pool;
+}  // namespace cstringref_detail
+inline ListaCStringRefSalvati* StringPool() { return cstringref_detail::g_pool; }  // asked on every text's birth and death
 void CreateStringPool();   // replaces any existing pool by an empty one
 void DestroyStringPool();  // from now on released buffers are deleted directly
 
