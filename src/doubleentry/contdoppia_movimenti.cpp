@@ -50,6 +50,20 @@ bool PostingsBalance(const TipoMovDoppia& m, DecimalFormat format) {
 
 }  // namespace
 
+const ContDoppiaBase::CodiceIvaControllato& ContDoppiaBase::CheckedVatCode(const CStringA& code) {
+    for (const CodiceIvaControllato& kept : m_vatCodesChecked)
+        if (kept.code.View() == code.View()) return kept;
+    CodiceIvaControllato& read = m_accountCacheOn && m_vatCodesChecked.size() < 64
+                                     ? m_vatCodesChecked.emplace_back()
+                                     : m_vatCodeChecked;
+    read.code = code;
+    read.row = FindVatCodeRow(code);
+    read.noWarn = read.row >= 0 && CellOf(m_codiciIva, read.row, kFieldVatCodeNoWarn).HasText();
+    read.percent =
+        read.row >= 0 ? CellOf(m_codiciIva, read.row, kFieldVatCodePercent).ToLongDouble() : 0;
+    return read;
+}
+
 bool TipoMovDoppia::HasContent() const {
     return debitAccount.HasText() || creditAccount.HasText() || vatAccount.HasText() ||
            costCentres[0].code.HasText() || costCentres[1].code.HasText() ||
@@ -89,14 +103,14 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(kFieldVatCode, m.vatCode);
         TakeMinusSign(m.vatCode, 0);
         if (m.vatCode.HasText()) {
-            if ((m.vatCodeRow = FindVatCodeRow(m.vatCode)) < 0) {
+            const CodiceIvaControllato& code = CheckedVatCode(m.vatCode);
+            if ((m.vatCodeRow = code.row) < 0) {
                 m.vatCodeNotFound = 1;
             } else {
-                m.vatNoWarn = CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodeNoWarn).HasText() ? 1 : 0;
+                m.vatNoWarn = code.noWarn ? 1 : 0;
                 CStringA rate = fields.FieldText(kFieldVatRate);
                 TakeMinusSign(rate, 0);
-                if (NumbersDiffer(CellOf(m_codiciIva, m.vatCodeRow, kFieldVatCodePercent), rate))
-                    m.vatRateDiffers = 1;
+                if (code.percent != rate.ToLongDouble()) m.vatRateDiffers = 1;
             }
         }
         fields.GetField(kFieldVatPosted, m.vatAmount);

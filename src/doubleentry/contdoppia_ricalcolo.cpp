@@ -364,6 +364,7 @@ bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
             kind.m_accountCacheOn = false;
             kind.m_accountCache.clear();
             kind.m_vatCodesRead.reset();
+            kind.m_vatCodesChecked.clear();
         }
         ContDoppiaBase& kind;
     } cache(*this);

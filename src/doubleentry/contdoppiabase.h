@@ -285,6 +285,16 @@ protected:
     bool m_accountCacheOn = false;
     // The VAT codes as a recheck reads them, kept for its length as the accounts are.
     std::optional<CodiciIvaLetti> m_vatCodesRead;
+    // What the transaction checks read of a VAT code.
+    struct CodiceIvaControllato {
+        CStringA code;
+        i32 row = -1;  // -1: no such code
+        bool noWarn = false;
+        long double percent = 0;
+    };
+    const CodiceIvaControllato& CheckedVatCode(const CStringA& code);
+    std::vector<CodiceIvaControllato> m_vatCodesChecked;  // kept while the accounts are
+    CodiceIvaControllato m_vatCodeChecked;
 
     u8 m_cambioDivisa2Caricato = 0;
     ContCampo m_opzioni[kOptionRecords];

@@ -239,6 +239,8 @@ TEST_F(Recalculation, ARecheckSeesTheVatCodesAsTheyAreNow) {
     EXPECT_EQ(Ledger::Cell(ledger->Transactions(), 0, 30), "18.00");
     EXPECT_EQ(Ledger::Cell(ledger->Transactions(), 1, 30), "9.00");
     EXPECT_EQ(Account("2100", 26), "27.00");
+    for (const std::string& row : Ledger::Dump(ledger->Transactions()))
+        EXPECT_EQ(row.rfind("mark 0 |", 0), 0u) << row;  // the rate agrees with its code
 }
 
 TEST_F(Recalculation, VariationRowsBookLossesAndProfitsAsOneUndoStep) {
