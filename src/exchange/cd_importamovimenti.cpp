@@ -1,6 +1,7 @@
 #include "exchange/cd_importamovimenti.h"
 
 #include "accounting/accountingcolumns.h"
+#include "base/filepath.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
@@ -12,6 +13,7 @@
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "exchange/opzioniimporta.h"
+#include "platform/heaphint.h"
 #include "platform/text.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
@@ -195,6 +197,10 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
 }
 
 bool CD_ImportaMovimenti::ImportTransactionsText() {
+    // A row takes about six times its line in memory, twice that once the recheck has
+    // completed it: the heap grows by that in one piece rather than a page fault per 4 KB.
+    const int fileSize = GetFileSize(m_path);
+    const pl::HeapGrowthHint heap(fileSize > 0 ? static_cast<std::size_t>(fileSize) * 12 : 0);
     if (!MapTransactionLines()) return false;
     // The period offered is the one the rows' own dates span: while it is kept, no row lies
     // outside it and the rows need no second look.
