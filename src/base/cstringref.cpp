@@ -1,5 +1,6 @@
 #include "base/cstringref.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -244,20 +245,25 @@ bool ListaCStringRefSalvati::TryLock() {
 }
 
 template <class Ref>
-Ref* ListaCStringRefSalvati::Take(Ref* (&slots)[kSlots], u32 cap) {
+Ref* ListaCStringRefSalvati::Take(Ref* (&slots)[kSlots], u64 (&used)[kWords], u32 cap) {
     ++m_requests;
     if (m_held > 0 && TryLock()) {
-        for (Ref*& slot : slots) {
-            if (slot == nullptr || slot->capacity < cap) continue;
-            Ref* buf = slot;
-            slot = nullptr;
-            ++m_hits;
-            --m_held;
-            Unlock();
-            if (buf->data != nullptr) buf->SetLen(0);
-            else buf->length = 0;
-            buf->count = 1;
-            return buf;
+        for (int w = 0; w < kWords; ++w) {
+            for (u64 bits = used[w]; bits != 0; bits &= bits - 1) {
+                const int bit = std::countr_zero(bits);
+                Ref*& slot = slots[w * 64 + bit];
+                if (slot->capacity < cap) continue;
+                Ref* buf = slot;
+                slot = nullptr;
+                used[w] &= ~(u64{1} << bit);
+                ++m_hits;
+                --m_held;
+                Unlock();
+                if (buf->data != nullptr) buf->SetLen(0);
+                else buf->length = 0;
+                buf->count = 1;
+                return buf;
+            }
         }
         Unlock();
     }
@@ -265,16 +271,20 @@ Ref* ListaCStringRefSalvati::Take(Ref* (&slots)[kSlots], u32 cap) {
 }
 
 template <class Ref>
-void ListaCStringRefSalvati::GiveBack(Ref* (&slots)[kSlots], Ref* buf) {
+void ListaCStringRefSalvati::GiveBack(Ref* (&slots)[kSlots], u64 (&used)[kWords], Ref* buf) {
     if (buf == nullptr) return;
     ++m_releases;
     const bool keep = buf->capacity <= kMaxKeptCapacity
                       && !(m_held > kSmallLimit && buf->capacity < kSmallCapacity)
                       && m_held < kSlots && TryLock();
     if (!keep) { delete buf; return; }
-    for (Ref*& slot : slots) {
-        if (slot != nullptr) continue;
-        slot = buf;
+    for (int w = 0; w < kWords; ++w) {
+        u64 empty = ~used[w];
+        if (w == kWords - 1 && kSlots % 64 != 0) empty &= (u64{1} << (kSlots % 64)) - 1;
+        if (empty == 0) continue;
+        const int bit = std::countr_zero(empty);
+        slots[w * 64 + bit] = buf;
+        used[w] |= u64{1} << bit;
         ++m_held;
         ++m_keeps;
         Unlock();
@@ -284,17 +294,18 @@ void ListaCStringRefSalvati::GiveBack(Ref* (&slots)[kSlots], Ref* buf) {
     delete buf;
 }
 
-CStringRefA* ListaCStringRefSalvati::TakeA(u32 cap) { return Take(m_slotsA, cap); }
-CStringRefW* ListaCStringRefSalvati::TakeW(u32 cap) { return Take(m_slotsW, cap); }
-void ListaCStringRefSalvati::GiveBackA(CStringRefA* buf) { GiveBack(m_slotsA, buf); }
-void ListaCStringRefSalvati::GiveBackW(CStringRefW* buf) { GiveBack(m_slotsW, buf); }
+CStringRefA* ListaCStringRefSalvati::TakeA(u32 cap) { return Take(m_slotsA, m_usedA, cap); }
+CStringRefW* ListaCStringRefSalvati::TakeW(u32 cap) { return Take(m_slotsW, m_usedW, cap); }
+void ListaCStringRefSalvati::GiveBackA(CStringRefA* buf) { GiveBack(m_slotsA, m_usedA, buf); }
+void ListaCStringRefSalvati::GiveBackW(CStringRefW* buf) { GiveBack(m_slotsW, m_usedW, buf); }
 
 void ListaCStringRefSalvati::FreeAll() {
     for (CStringRefA*& slot : m_slotsA) { delete slot; slot = nullptr; }
     for (CStringRefW*& slot : m_slotsW) { delete slot; slot = nullptr; }
+    for (u64& w : m_usedA) w = 0;
+    for (u64& w : m_usedW) w = 0;
     m_held = 0;
 }
-
 
 void CreateStringPool() {
     delete g_pool;

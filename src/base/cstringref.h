@@ -103,11 +103,16 @@ public:
     i32 Keeps() const { return m_keeps; }
 
 private:
-    template <class Ref> Ref* Take(Ref* (&slots)[kSlots], u32 cap);
-    template <class Ref> void GiveBack(Ref* (&slots)[kSlots], Ref* buf);
+    // One bit per slot, set while the slot holds a buffer: the slots are searched in order,
+    // and a mostly empty pool would otherwise be walked slot by slot on every request.
+    static constexpr int kWords = (kSlots + 63) / 64;
+    template <class Ref> Ref* Take(Ref* (&slots)[kSlots], u64 (&used)[kWords], u32 cap);
+    template <class Ref> void GiveBack(Ref* (&slots)[kSlots], u64 (&used)[kWords], Ref* buf);
 
     CStringRefA* m_slotsA[kSlots] = {};
     CStringRefW* m_slotsW[kSlots] = {};
+    u64 m_usedA[kWords] = {};
+    u64 m_usedW[kWords] = {};
     u8 m_busy = 0;
     i32 m_held = 0;
     i32 m_requests = 0, m_hits = 0, m_releases = 0, m_keeps = 0;

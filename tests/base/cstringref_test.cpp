@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +188,39 @@ TEST_F(Pool, ABusyPoolIsBypassed) {
     pool.Unlock();
     delete pool.TakeA(10);
     EXPECT_EQ(pool.Held(), 0);
+}
+
+// Against a plain model of the slots: a request takes the buffer in the first slot that is
+// large enough, a kept buffer goes into the first empty slot; over a long mixed run the pool
+// hands out exactly the buffers the model names and holds what the model holds.
+TEST_F(Pool, ServesTheFirstSlotLargeEnoughAndRefillsTheFirstEmptyOne) {
+    std::vector<CStringRefA*> model(ListaCStringRefSalvati::kSlots, nullptr);
+    std::mt19937 rng(5);
+    for (int step = 0; step < 5000; ++step) {
+        const u32 cap = 1 + rng() % 1100;
+        if (rng() % 2 == 0) {
+            auto* b = new CStringRefA(cap);
+            b->count = 0;
+            int held = 0;
+            for (CStringRefA* m : model) held += m != nullptr;
+            const bool kept = b->capacity <= ListaCStringRefSalvati::kMaxKeptCapacity &&
+                              !(held > ListaCStringRefSalvati::kSmallLimit && b->capacity < ListaCStringRefSalvati::kSmallCapacity) &&
+                              held < ListaCStringRefSalvati::kSlots;
+            if (kept) *std::find(model.begin(), model.end(), nullptr) = b;
+            pool.GiveBackA(b);  // deletes b when not kept
+        } else {
+            auto fits = std::find_if(model.begin(), model.end(), [&](CStringRefA* m) { return m != nullptr && m->capacity >= cap; });
+            CStringRefA* expected = fits != model.end() ? *fits : nullptr;
+            if (fits != model.end()) *fits = nullptr;
+            CStringRefA* got = pool.TakeA(cap);
+            if (expected != nullptr) ASSERT_EQ(got, expected) << "step " << step;
+            else ASSERT_GE(got->capacity, cap) << "step " << step;
+            delete got;
+        }
+        int held = 0;
+        for (CStringRefA* m : model) held += m != nullptr;
+        ASSERT_EQ(pool.Held(), held) << "step " << step;
+    }
 }
 
 TEST_F(Pool, FreeAllEmptiesBothKinds) {
