@@ -172,6 +172,6 @@ bool ModificheRiga::Rebuild() {
         n += count;
     }
     if (n == len && std::memcmp(out, d, n * sizeof(WChar)) == 0) return false;
-    values.AssignExact(out, n);
+    values.AssignInPlace(out, n);
     return true;
 }

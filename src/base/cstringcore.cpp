@@ -154,9 +154,26 @@ void CStringCore<Ch, Ref>::AssignChars(const Ch* text, u32 n) {
 
 template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::AssignExact(const Ch* text, u32 n) {
+    AssignWithRoom(text, n, n);
+}
+
+template <class Ch, class Ref>
+void CStringCore<Ch, Ref>::AssignInPlace(const Ch* text, u32 n) {
+    if (text != nullptr && n != 0 && m_buf->count == 1 && m_buf->data != nullptr &&
+        n < m_buf->capacity) {
+        std::memmove(m_buf->data, text, static_cast<std::size_t>(n) * sizeof(Ch));
+        SetLen(n);
+        return;
+    }
+    AssignExact(text, n);
+}
+
+template <class Ch, class Ref>
+void CStringCore<Ch, Ref>::AssignWithRoom(const Ch* text, u32 n, u32 room) {
     if (text == nullptr || n == 0) { Clear(); return; }
+    if (room < n || room >= StringCapacityLimit()) room = n;
     Ref* exact = n < StringCapacityLimit() ? new Ref() : nullptr;
-    if (exact != nullptr) exact->AllocateExact(n + 1);
+    if (exact != nullptr) exact->AllocateExact(room + 1);
     if (exact == nullptr || exact->capacity == 0) {
         delete exact;
         AssignChars(text, n);

@@ -36,6 +36,11 @@ public:
     // The same in a new buffer of just the room the text needs, not rounded up: for the
     // many texts that are read once and kept, such as a document's rows.
     void AssignExact(const Ch* text, u32 n);
+    // The same with room for room characters (at least n): for a text known to grow once
+    // soon, which AssignInPlace can then take without a second buffer.
+    void AssignWithRoom(const Ch* text, u32 n, u32 room);
+    // Into the text's own buffer when it is unshared and large enough, else as AssignExact.
+    void AssignInPlace(const Ch* text, u32 n);
     // Cuts the text, or pads it with blanks up to n (nothing when it cannot grow).
     void SetLength(u32 n);
     // Appends one character, growing by at least growBy places when the buffer is about

@@ -164,7 +164,10 @@ public:
         for (std::size_t k = 0; k < n; ++k) out[3 + k] = m_wide[static_cast<u8>(text[k])];
     }
     void StoreIn(TipoRiga& row) {
-        row.GetFieldStore().AssignExact(m_units.data(), static_cast<u32>(m_units.size()));
+        // Room for what completing the row adds (VAT, descriptions), so that the recheck
+        // rewrites it in place rather than in a second buffer.
+        const u32 n = static_cast<u32>(m_units.size());
+        row.GetFieldStore().AssignWithRoom(m_units.data(), n, n + n / 2);
         m_units.clear();
     }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,16 +65,27 @@ TEST(ModificheRiga, LeavesTheRowAsWritesMadeInTurn) {
         {"a tag beyond the plain ones", {{200, "a"}, {10, "x"}}, {{200, "b"}, {10, "y"}}},
         {"same values, same order", {{10, "x"}, {25, "1"}}, {{25, "1"}}},
     };
-    for (const Caso& c : casi) {
-        TipoRiga expected = RowOf({});
-        for (const auto& [f, t] : c.start) expected.SetFieldText(f, t);
-        TipoRiga actual(expected);
-        const std::u16string before = Units(expected.GetFieldStore());
-        InTurn(expected, c.steps);
-        const bool changed = Gathered(actual, c.steps);
-        EXPECT_EQ(Units(actual.GetFieldStore()), Units(expected.GetFieldStore())) << c.name;
-        EXPECT_EQ(changed, Units(expected.GetFieldStore()) != before) << c.name;
-    }
+    // The record rebuilt into a buffer of just its size, into the room it has, or shared.
+    enum Room { kExact, kAmple, kShared };
+    for (const Caso& c : casi)
+        for (Room room : {kExact, kAmple, kShared}) {
+            TipoRiga expected = RowOf({});
+            for (const auto& [f, t] : c.start) expected.SetFieldText(f, t);
+            TipoRiga actual(expected);
+            const std::u16string before = Units(expected.GetFieldStore());
+            const auto n = static_cast<u32>(before.size());
+            if (room == kExact) actual.GetFieldStore().AssignExact(before.data(), n);
+            if (room == kAmple) actual.GetFieldStore().AssignWithRoom(before.data(), n, n + 200);
+            std::optional<TipoRiga> holder;
+            if (room == kShared) holder.emplace(actual);
+            InTurn(expected, c.steps);
+            const bool changed = Gathered(actual, c.steps);
+            EXPECT_EQ(Units(actual.GetFieldStore()), Units(expected.GetFieldStore())) << c.name;
+            EXPECT_EQ(changed, Units(expected.GetFieldStore()) != before) << c.name;
+            if (holder) {
+                EXPECT_EQ(Units(holder->GetFieldStore()), before) << c.name << ": a copy stays";
+            }
+        }
 }
 
 // More writes than are gathered at once are made in several passes with the same outcome.

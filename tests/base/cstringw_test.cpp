@@ -66,6 +66,40 @@ TEST_F(CStringWStarted, AssignExactTakesJustTheRoomOfTheText) {
     EXPECT_FALSE(b.HasText());
 }
 
+TEST_F(CStringWStarted, ATextGivenRoomIsRewrittenInPlaceUntilItOutgrowsIt) {
+    CStringW b;
+    b.AssignWithRoom(u"12345", 5, 9);
+    EXPECT_EQ(Units(b), u"12345");
+    EXPECT_EQ(b.Capacity(), 10u);
+    const CStringRefW* own = b.Buffer();
+    b.AssignInPlace(u"123456789", 9);  // fills the room exactly
+    EXPECT_EQ(b.Buffer(), own);
+    EXPECT_EQ(Units(b), u"123456789");
+    EXPECT_EQ(b.CStr()[9], 0);
+    b.AssignInPlace(b.CStr() + 4, 5);  // from its own buffer, overlapping
+    EXPECT_EQ(b.Buffer(), own);
+    EXPECT_EQ(Units(b), u"56789");
+
+    // Shared: the other holder keeps its text, this one gets a buffer of its own.
+    CStringW other(b);
+    b.AssignInPlace(u"ab", 2);
+    EXPECT_EQ(Units(other), u"56789");
+    EXPECT_EQ(Units(b), u"ab");
+    EXPECT_NE(b.Buffer(), other.Buffer());
+
+    // Too long for the room: an exact buffer, as AssignExact gives.
+    other.AssignInPlace(u"0123456789", 10);
+    EXPECT_EQ(Units(other), u"0123456789");
+    EXPECT_EQ(other.Capacity(), 11u);
+
+    // Less room than the text is no room at all.
+    b.AssignWithRoom(u"abc", 3, 1);
+    EXPECT_EQ(Units(b), u"abc");
+    EXPECT_EQ(b.Capacity(), 4u);
+    b.AssignInPlace(nullptr, 0);
+    EXPECT_FALSE(b.HasText());
+}
+
 TEST_F(CStringWStarted, ToggleSign) {
     struct Case { const char16_t* in; const char16_t* out; };
     const Case cases[] = {{u"--5", u"5"}, {u"5", u"-5"}, {u"-5", u"5"}, {u"", u""}, {u"-", u""}};
