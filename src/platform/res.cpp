@@ -1,4 +1,5 @@
 #include "platform/res.h"
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,8 @@ bool ReadId(std::span<const u8> b, std::size_t& at, std::size_t end, ResId& out)
 char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - (u'a' - u'A') : c; }
 
 std::size_t AlignUp4(std::size_t v) { return (v + 3) & ~static_cast<std::size_t>(3); }
+
+u32 NumberKey(u16 type, u16 name) { return static_cast<u32>(type) << 16 | name; }
 
 }  // namespace
 
@@ -138,11 +141,27 @@ bool ResModule::Parse() {
         pos = AlignUp4(next - pos) + pos;
         if (pos > total) pos = total;
     }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const ResEntry& e = m_entries[i];
+        if (e.type.isOrdinal && e.name.isOrdinal)
+            m_byNumber.emplace_back(NumberKey(e.type.ordinal, e.name.ordinal), static_cast<u32>(i));
+    }
+    std::sort(m_byNumber.begin(), m_byNumber.end());
     return true;
 }
 
 const ResEntry* ResModule::Find(const ResId& type, const ResId& name, u16 language) const {
     const ResEntry* first = nullptr;
+    if (type.isOrdinal && name.isOrdinal) {
+        const u32 key = NumberKey(type.ordinal, name.ordinal);
+        auto at = std::lower_bound(m_byNumber.begin(), m_byNumber.end(), std::make_pair(key, 0u));
+        for (; at != m_byNumber.end() && at->first == key; ++at) {
+            const ResEntry& e = m_entries[at->second];
+            if (e.language == language) return &e;
+            if (first == nullptr) first = &e;
+        }
+        return language == 0 ? first : nullptr;
+    }
     for (const ResEntry& e : m_entries) {
         if (!e.type.Matches(type) || !e.name.Matches(name)) continue;
         if (e.language == language) return &e;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pl {
@@ -79,6 +80,9 @@ private:
     std::vector<u8> m_owned;
     std::span<const u8> m_bytes;
     std::vector<ResEntry> m_entries;
+    // (type << 16 | name, entry) of the entries named by numbers, in that order: strings are
+    // looked up by the thousand while a large book is checked.
+    std::vector<std::pair<u32, u32>> m_byNumber;
 };
 
 // The program's own resources, built into the executable. nullptr only when the embedded

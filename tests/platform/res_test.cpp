@@ -104,6 +104,34 @@ TEST(ResModule, ProgramModuleIsEmbeddedAndCarriesItsIdentity) {
     EXPECT_EQ(fromFile->Entries().size(), m->Entries().size());
 }
 
+// Lookups by number go through an index: each must find the entry a walk of all entries finds.
+TEST(ResModule, LookupsByNumberFindWhatAWalkFinds) {
+    const std::unique_ptr<ResModule> sample = ResModule::FromFile(ResPath("sample.res"));
+    for (const ResModule* m : {ProgramModule(), static_cast<const ResModule*>(sample.get())}) {
+        ASSERT_NE(m, nullptr);
+        const auto walk = [&](const ResId& type, const ResId& name, u16 language) {
+            const ResEntry* first = nullptr;
+            for (const ResEntry& e : m->Entries()) {
+                if (!e.type.Matches(type) || !e.name.Matches(name)) continue;
+                if (e.language == language) return &e;
+                if (first == nullptr) first = &e;
+            }
+            return language == 0 ? first : nullptr;
+        };
+        int numbered = 0;
+        for (const ResEntry& e : m->Entries()) {
+            if (!e.type.isOrdinal || !e.name.isOrdinal) continue;
+            ++numbered;
+            for (u16 language : {u16{0}, e.language, u16{0x0407}, u16{0x0410}})
+                EXPECT_EQ(m->Find(e.type, e.name, language), walk(e.type, e.name, language))
+                    << e.type.ordinal << "/" << e.name.ordinal << " language " << language;
+            const ResId next(static_cast<u16>(e.name.ordinal + 1));
+            EXPECT_EQ(m->Find(e.type, next), walk(e.type, next, 0));
+        }
+        EXPECT_GT(numbered, 0);
+    }
+}
+
 TEST(ResModule, MissingOrEmptyFileIsRejected) {
     EXPECT_EQ(ResModule::FromFile(ResPath("no-such.res")), nullptr);
     EXPECT_EQ(ResModule::FromFile(KEL_TEST_RES_DIR), nullptr);  // a directory
