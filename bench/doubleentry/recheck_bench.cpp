@@ -2,14 +2,12 @@
 // rechecking it (Shift+F9) together, and one AMOUNT edit with its postings at that size. The
 // document is made, rechecked and saved by a child process, so the peak memory reported is
 // that of the load and the recheck alone.
-#include "base/cstart.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "doubleentry/contdoppiabase.h"
-#include "platform/res.h"
 #include "support/doubleentrykinds.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -17,6 +15,7 @@
 #include "tables/tiporiga.h"
 
 #include "benchledger.h"
+#include "benchmain.h"
 #include "benchmeasure.h"
 
 #include <benchmark/benchmark.h>
@@ -146,13 +145,9 @@ BENCHMARK(BM_EditAmount)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// The library is started as the program starts it (string pool, shared empty strings); the
-// file goes with the process.
+// The file goes with the process.
 int main(int argc, char** argv) {
-    CStart library(pl::ProgramModule());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunWithStartedLibrary(argc, argv);
     if (!DocumentPath().empty()) std::remove(DocumentPath().c_str());
     return 0;
 }

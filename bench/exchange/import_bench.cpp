@@ -1,7 +1,6 @@
 // A transactions text file of 1,000,000 lines in the layout of a document with VAT, imported
 // through the import command (its dialogs answered by script, leaving out rows already there)
 // into a new document of that type.
-#include "base/cstart.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
@@ -9,7 +8,6 @@
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/dlgcd_importamov.h"
 #include "platform/gdi.h"
-#include "platform/res.h"
 #include "platform/headless/headlessdc.h"
 #include "platform/headless/scripteduihost.h"
 #include "platform/scopedinstall.h"
@@ -20,6 +18,7 @@
 #include "tables/kelwinmgr.h"
 #include "tables/stacknotifychange.h"
 
+#include "benchmain.h"
 #include "benchmeasure.h"
 
 #include <benchmark/benchmark.h>
@@ -157,12 +156,7 @@ BENCHMARK(BM_ImportTransactionsText)->Unit(benchmark::kMillisecond)->Iterations(
 
 }  // namespace
 
-// The library is started as the program starts it (string pool, shared empty strings): rows
-// are made by the million here, and without them every empty text would be allocated.
 int main(int argc, char** argv) {
-    CStart library(pl::ProgramModule());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunWithStartedLibrary(argc, argv);
     return 0;
 }

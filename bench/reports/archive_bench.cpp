@@ -1,7 +1,6 @@
 // The HTML archive of a double-entry document with VAT, 200 accounts and 20,000 transactions,
 // every part included: statistics, the tables, the VAT summary and the card of every account.
 #include "benchledger.h"
-#include "base/cstart.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -11,7 +10,6 @@
 #include "platform/headless/headlesswinhost.h"
 #include "platform/headless/scripteduihost.h"
 #include "platform/scopedinstall.h"
-#include "platform/res.h"
 #include "reports/dlgcd_archiviahtml.h"
 #include "reports/reportcontdoppia.h"
 #include "reports/zr_archiviahtml.h"
@@ -23,6 +21,8 @@
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
+
+#include "benchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,9 +143,6 @@ BENCHMARK(BM_ArchiveEveryPart)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    CStart library(pl::ProgramModule());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunWithStartedLibrary(argc, argv);
     return 0;
 }

@@ -1,12 +1,10 @@
 // The reports of a simple double-entry document of 200 accounts and 1,000,000 transactions:
 // one account card, and the period totals of every account.
 #include "benchledger.h"
-#include "base/cstart.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
-#include "platform/res.h"
 #include "reports/schedaconto.h"
 #include "reports/totaliperiodo.h"
 #include "support/doubleentrykinds.h"
@@ -14,6 +12,8 @@
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
+
+#include "benchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,11 +78,7 @@ BENCHMARK(BM_PeriodTotals)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-// The library is started as the program starts it (string pool, shared empty strings).
 int main(int argc, char** argv) {
-    CStart library(pl::ProgramModule());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunWithStartedLibrary(argc, argv);
     return 0;
 }

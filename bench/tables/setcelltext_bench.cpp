@@ -1,9 +1,12 @@
 // One million validated cell writes through a neutral document kind on a table of 100,000
 // rows; the target is well under two seconds for the whole run.
-#include "support/engineglobals.h"
+#include "base/msgmgr.h"
+#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
 #include "support/testdocument.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
 #include "tables/azionitabella.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
@@ -42,7 +45,9 @@ std::unique_ptr<KDTabDati> MakeTable(TestDocument& doc) {
 }
 
 void BM_SetCellText(benchmark::State& state) {
-    EngineGlobals globals;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> messages;
+    ScopedInstall<KelDataViewMgr> views;
     AzioniTabella neutral;
     TestDocument doc(&neutral);
     auto table = MakeTable(doc);
