@@ -7,6 +7,7 @@
 #include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
 #include "documents/kelcartella.h"
+#include "tables/kdtabdati.h"
 #include "tables/stacknotifychange.h"
 #include "tables/kelwinmgr.h"
 
@@ -26,6 +27,13 @@ void ContabilitaBase::SetFlags(u8 iva, u8 divise, u8 fisso) {
 
 void ContabilitaBase::FindTables() {
     for (const TableSlot& t : m_tables) *t.second = FindKindTable(GetCartella(), t.first);
+}
+
+KDTabDati* ContabilitaBase::AddTable(std::unique_ptr<KDTabDati> table, int order) {
+    table->SetOrder(order);
+    KDTabDati* kept = table.get();
+    GetCartella()->AddDataUnit(std::move(table));
+    return kept;
 }
 
 bool ContabilitaBase::AttachTables() {

@@ -7,6 +7,7 @@
 #include "platform/core.h"
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ protected:
     void TakeOverBasicData(const DatiBaseConta& source);
     // Sets every slot to its table, or null when the document lacks it.
     void FindTables();
+    // Hands a new table to the document at that place in its order; the table, still
+    // reachable, for the kind's slot.
+    KDTabDati* AddTable(std::unique_ptr<KDTabDati> table, int order);
     // A kind that needs some tables refuses the document here, before anything is upgraded.
     virtual bool HasRequiredTables() const { return true; }
     // The kind's own answer to a row change of one of its tables.

@@ -255,19 +255,13 @@ std::unique_ptr<KDTabDati> ContCassaBase::CreateAccountCardTable() const {
 bool ContCassaBase::CreateTables() {
     KelCartella* doc = GetCartella();
     if (doc == nullptr) return false;
-    auto add = [doc](std::unique_ptr<KDTabDati> table, int order) {
-        table->SetOrder(order);
-        KDTabDati* kept = table.get();
-        doc->AddDataUnit(std::move(table));
-        return kept;
-    };
-    m_conti = add(CreateCategoriesTable(), kTabCategories);
-    m_registrazioni = add(CreateTransactionsTable(), kTabTransactions);
-    m_schedaConto = add(CreateAccountCardTable(), kTabAccountCard);
+    m_conti = AddTable(CreateCategoriesTable(), kTabCategories);
+    m_registrazioni = AddTable(CreateTransactionsTable(), kTabTransactions);
+    m_schedaConto = AddTable(CreateAccountCardTable(), kTabAccountCard);
     if (m_datiBase.conIva) {
-        m_codiciIva = add(CreateVatCodesTable(*doc), kTabVatCodes);
+        m_codiciIva = AddTable(CreateVatCodesTable(*doc), kTabVatCodes);
         ColonnaList report = BuildVatReportColumns();
-        m_riassuntoIva = add(CreateVatReportTable(*doc, report, m_datiBase), kTabVatReport);
+        m_riassuntoIva = AddTable(CreateVatReportTable(*doc, report, m_datiBase), kTabVatReport);
     }
     return true;
 }

@@ -501,22 +501,16 @@ std::unique_ptr<KDTabDati> ContDoppiaBase::CreateExchangeRatesTable() const {
 bool ContDoppiaBase::CreateTables() {
     KelCartella* doc = GetCartella();
     if (doc == nullptr) return false;
-    auto add = [doc](std::unique_ptr<KDTabDati> table, int order) {
-        table->SetOrder(order);
-        KDTabDati* kept = table.get();
-        doc->AddDataUnit(std::move(table));
-        return kept;
-    };
-    m_conti = add(CreateAccountsTable(), kTabAccounts);
-    m_registrazioni = add(CreateTransactionsTable(), kTabTransactions);
-    m_totali = add(CreateTotalsTable(), kTabTotals);
-    if (m_datiBase.conIva) m_codiciIva = add(CreateVatCodesTable(*doc), kTabVatCodes);
+    m_conti = AddTable(CreateAccountsTable(), kTabAccounts);
+    m_registrazioni = AddTable(CreateTransactionsTable(), kTabTransactions);
+    m_totali = AddTable(CreateTotalsTable(), kTabTotals);
+    if (m_datiBase.conIva) m_codiciIva = AddTable(CreateVatCodesTable(*doc), kTabVatCodes);
     if (m_datiBase.conDivise && !m_datiBase.cambioFisso)
-        m_cambi = add(CreateExchangeRatesTable(), kTabExchangeRates);
-    m_schedaConto = add(CreateAccountCardTable(), kTabAccountCard);
+        m_cambi = AddTable(CreateExchangeRatesTable(), kTabExchangeRates);
+    m_schedaConto = AddTable(CreateAccountCardTable(), kTabAccountCard);
     if (m_datiBase.conIva) {
         ColonnaList report = BuildVatReportColumns();
-        m_riassuntoIva = add(CreateVatReportTable(*doc, report, m_datiBase), kTabVatReport);
+        m_riassuntoIva = AddTable(CreateVatReportTable(*doc, report, m_datiBase), kTabVatReport);
     }
     return true;
 }

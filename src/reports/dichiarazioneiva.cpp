@@ -96,16 +96,10 @@ std::unique_ptr<KDTabDati> DichiarazioneIva::CreateTransactionsTable() const {
 bool DichiarazioneIva::CreateTables() {
     KelCartella* doc = GetCartella();
     if (doc == nullptr) return false;
-    auto add = [doc](std::unique_ptr<KDTabDati> table, int order) {
-        table->SetOrder(order);
-        KDTabDati* kept = table.get();
-        doc->AddDataUnit(std::move(table));
-        return kept;
-    };
-    m_registrazioni = add(CreateTransactionsTable(), kTabTransactions);
-    m_codiciIva = add(CreateVatCodesTable(*doc), kTabVatCodes);
+    m_registrazioni = AddTable(CreateTransactionsTable(), kTabTransactions);
+    m_codiciIva = AddTable(CreateVatCodesTable(*doc), kTabVatCodes);
     ColonnaList report = BuildVatReportColumns();
-    m_riassuntoIva = add(CreateVatReportTable(*doc, report, m_datiBase), kTabVatReport);
+    m_riassuntoIva = AddTable(CreateVatReportTable(*doc, report, m_datiBase), kTabVatReport);
     return true;
 }
 
