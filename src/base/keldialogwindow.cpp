@@ -1,6 +1,8 @@
 #include "base/keldialogwindow.h"
 
 #include "base/languagedll.h"
+#include "base/loadresstring.h"
+#include "platform/uihost.h"
 #include "platform/res.h"
 
 namespace {
@@ -78,4 +80,15 @@ void SetCheckBox(pl::TControl* check, bool checked) {
 void AddListString(pl::TControl* box, const CStringA& text) {
     if (box == nullptr) return;
     box->AddString(text.HasText() ? text.View() : std::string_view(" "));
+}
+
+void KelDialogWindow::BrowseSaveFile(int id, int filterId, int defaultExtensionId) {
+    pl::FileDialogData data;
+    data.save = true;
+    data.flags = pl::OFN_HIDEREADONLY;
+    data.fileName = std::string(GetControlText(GetControl(id)).View());
+    data.filter = std::string(LoadResString(static_cast<u32>(filterId)).View());
+    data.defaultExt = std::string(LoadResString(static_cast<u32>(defaultExtensionId)).View());
+    if (pl::ChooseFile(this, data) != pl::IDOK) return;
+    SetItemText(id, CStringA(data.fileName));
 }

@@ -42,6 +42,9 @@ public:
     CStringA GetItemText(int id, int maximum = 0) const;
     void SetItemText(int id, const CStringA& text);
     void ShowItem(int id, bool show);
+    // Offers to save under the name in edit id (no must-exist: a new name has to be accepted;
+    // the overwrite question comes later) and puts the chosen name there.
+    void BrowseSaveFile(int id, int filterId, int defaultExtensionId);
 
 protected:
     bool Find(pl::TEventInfo& ev) override;

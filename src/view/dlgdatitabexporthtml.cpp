@@ -43,14 +43,4 @@ void DlgDatiTabExportHtml::CmOk() {
     EndDialog(pl::IDOK);
 }
 
-// No must-exist: a new file name has to be accepted; the overwrite question comes later.
-void DlgDatiTabExportHtml::CmBrowse() {
-    pl::FileDialogData data;
-    data.save = true;
-    data.flags = pl::OFN_HIDEREADONLY;
-    data.fileName = std::string(GetControlText(GetControl(kFileName)).View());
-    data.filter = std::string(LoadResString(kFilter).View());
-    data.defaultExt = std::string(LoadResString(kDefaultExtension).View());
-    if (pl::ChooseFile(this, data) != pl::IDOK) return;
-    SetItemText(kFileName, CStringA(data.fileName));
-}
+void DlgDatiTabExportHtml::CmBrowse() { BrowseSaveFile(kFileName, kFilter, kDefaultExtension); }
