@@ -116,7 +116,9 @@ bool StorageType::ReplaceByConverted() {
 }
 
 bool StorageType::ReadVersion300Block() {
-    if (m_stream->GetTag() != kTagDocument) return true;
+    // Without the document block there is nothing to convert: an empty document in its place
+    // would be saved over the file.
+    if (m_stream->GetTag() != kTagDocument) return false;
     bool ended = false;
     const bool read = WalkBlockWith(kTagDocument, [this, &ended](int tag, const ContCampo& r) {
         if (tag == kTagEndOfDocument) {

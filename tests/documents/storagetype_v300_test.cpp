@@ -168,13 +168,19 @@ TEST(Version300, EveryCutAndDamagedByteFailsOrReadsWithoutHarm) {
         KelCartella doc;
         EXPECT_FALSE(ReadOld(good.substr(0, cut), doc)) << "cut at " << cut;  // no end block
     }
+    // The first record's code: without the document block there is no document to read.
+    const std::size_t documentCode = FileHeader::kFirstRecord + 2;
     for (std::size_t at = FileHeader::kFirstRecord; at < good.size(); ++at) {
         for (char b : {'\xFF', '\x7F', '\0'}) {
             std::string bad = good;
             bad[at] = b;
             KelCartella doc;
-            // Either answer will do, as long as nothing is made of bytes that are not there.
-            if (ReadOld(bad, doc)) { EXPECT_LE(doc.CountDataUnits(), 1) << "byte " << at; }
+            // Either answer will do elsewhere, as long as nothing is made of bytes that are
+            // not there.
+            if (ReadOld(bad, doc)) {
+                EXPECT_GE(at, documentCode) << "byte " << at;
+                EXPECT_LE(doc.CountDataUnits(), 1) << "byte " << at;
+            }
         }
     }
 }

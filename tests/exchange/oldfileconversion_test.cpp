@@ -360,6 +360,8 @@ TEST_F(OldFiles, DamagedOldFilesSay3060OnceWithThePathAndLeaveNoDocument) {
         100, 500, {{10, "Firm"}}, {}, {TableOf(100, {{"Group", 12}}, {{{}, {{12, "G1"}}}})});
     std::string v300BadLength = v300;
     v300BadLength[100 + 4] = '\x7F';  // the first record's length, far past the end
+    std::string v300NoDocument = v300;
+    v300NoDocument[100] = '\x4F';  // the first record is 1103, not the document block 1102
     const struct {
         const char* what;
         std::string bytes;
@@ -368,6 +370,7 @@ TEST_F(OldFiles, DamagedOldFilesSay3060OnceWithThePathAndLeaveNoDocument) {
         {"version 2 without its end record", v2NoEnd},
         {"version 300 cut short", v300.substr(0, v300.size() - 3)},
         {"version 300 length past the end", v300BadLength},
+        {"version 300 without its document block", v300NoDocument},
     };
     for (const auto& c : casi) {
         ExpectMessage();
