@@ -105,7 +105,8 @@ public:
     void MakePositive();
 
     // --- editing (true when something changed, unless said otherwise) ---
-    bool RemoveControlChars();  // 1..31
+    // 0..31: a zero byte inside a text would cut it short for every reader of it as C text.
+    bool RemoveControlChars();
     bool RemoveChar(char ch);
     bool KeepChars(const CStringA& allowed);  // true when something was removed
     bool DeleteAt(u32 index);

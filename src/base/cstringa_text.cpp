@@ -129,7 +129,7 @@ bool CStringA::RemoveSpan(u32 first, u32 count) {
 }
 
 bool CStringA::RemoveControlChars() {
-    return RemoveWhere([](unsigned char c) { return c >= 1 && c <= 31; });
+    return RemoveWhere([](unsigned char c) { return c <= 31; });
 }
 
 bool CStringA::RemoveChar(char ch) {

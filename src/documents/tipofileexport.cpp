@@ -9,7 +9,7 @@ constexpr u32 kTypeNames[] = {1105, 1104, 1103, 1106};  // by type 1..4
 
 void RemoveControls(CStringA& text) {
     for (char ch : text.View())
-        if (ch != 0 && static_cast<unsigned char>(ch) < 32) {
+        if (static_cast<unsigned char>(ch) < 32) {
             text.RemoveControlChars();
             return;
         }

@@ -48,9 +48,9 @@ TEST(TextEditing, ChangingACopyLeavesTheOriginal) {
 }
 
 TEST(TextEditing, RemovingCharacters) {
-    CStringA s = Bytes(std::string("a\x01" "b\tc\x1F\x7F\x80\xE9", 9));
+    CStringA s = Bytes(std::string("a\x01" "b\tc\x1F\0\x7F\x80\xE9", 10));
     EXPECT_TRUE(s.RemoveControlChars());
-    EXPECT_EQ(Str(s), "abc\x7F\x80\xE9");
+    EXPECT_EQ(Str(s), "abc\x7F\x80\xE9");  // a zero byte goes too
     EXPECT_FALSE(s.RemoveControlChars());
 
     CStringA k("12a3.4-b5");

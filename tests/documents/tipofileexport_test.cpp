@@ -160,6 +160,27 @@ TEST(TipoFileExport, DelimitedFieldsRead) {
     }
 }
 
+TEST(TipoFileExport, ZeroBytesGoWithTheOtherControlBytes) {
+    using namespace std::string_literals;
+    struct Case { int type; std::string bytes; std::vector<Campo> campi; std::vector<std::string> values; };
+    const Case cases[] = {
+        {1, "ab\0cd\tz\r\n"s, {}, {"abcd", "z"}},
+        {2, "\"\0q\0\",\0"s, {}, {"q", ""}},
+        {3, "a\0b\x01 7\0"s, {{"t", 4, false}, {"n", 3, true}}, {"ab", "7"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto f = Make(dir.Write("z.txt", c.bytes), c.type, c.campi);
+        ASSERT_TRUE(f->OpenRead());
+        ASSERT_TRUE(f->ReadLine());
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            CStringA out;
+            EXPECT_TRUE(f->GetField(static_cast<int>(i), out));
+            EXPECT_EQ(std::string(out.View()), c.values[i]) << "type " << c.type << " #" << i;
+        }
+    }
+}
+
 TEST(TipoFileExport, BareLineEndIsARecordAndTheLastLineNeedsNoLineEnd) {
     TempDir dir;
     auto f = Make(dir.Write("r.txt", "a\tb\r\n\r\nc\td"), 1, {{"x", 1, false}, {"y", 1, false}});

@@ -78,6 +78,13 @@ TEST_F(FieldRoad, Text) {
     for (const Road& r : limited) Drive(caps, r);
 }
 
+TEST_F(FieldRoad, TextInputLosesZeroBytesWithTheOtherControlBytes) {
+    CStringA text;
+    text.AssignChars("ab\0cd\x01z", 7);
+    EXPECT_TRUE(TipoDefCampo(TipoDefCampo::Text).NormaliseInput(text, kEnglish));
+    EXPECT_EQ(std::string(text.View()), "abcdz");
+}
+
 TEST_F(FieldRoad, LongTextIsCutToTheMaximumAndStaysValid) {
     const TipoDefCampo def(TipoDefCampo::Text);
     CStringA text(std::string(300, 'x').c_str());

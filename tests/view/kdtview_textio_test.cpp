@@ -152,6 +152,16 @@ TEST_F(TextIoTest, ImportAppendsOneUndoStepAndReportsRefusedCells) {
     EXPECT_EQ(Rows().size(), 1u);
 }
 
+TEST_F(TextIoTest, AZeroByteInALineStaysOutOfTheCell) {
+    Show({});
+    Answer(false, dir.Write("nul.txt", std::string("ab\0cd\tz", 7)), 1);
+    ASSERT_TRUE(Command(CmImportDataId));
+    ASSERT_EQ(table->GetRows().RowCount(), 1);
+    CStringA cell;
+    table->GetRows().RowAt(0)->GetFieldText(10, cell);
+    EXPECT_EQ(std::string(cell.View()), "abcd");
+}
+
 TEST_F(TextIoTest, ImportedRowsReachTheGridOnceAtTheEndAndOneUndoTakesThemBack) {
     Show({{"kept", "", "", "", "", ""}});
     RecordingView watcher(table, nullptr);
