@@ -74,7 +74,7 @@ void KDTView::BuildCommandTable() {
         .Command(CmNothingId, &V::CmNothing)
         .Command(CmMergeFileId, &V::DropThen<&V::CmMergeFile>)
         .Command(CmExportDataId, &V::DropThen<&V::ExportData>)
-        .Command(CmExportHtmlId, &V::DropThen<&V::CmExportHtml>)
+        .Command(CmExportHtmlId, &V::CmExportHtml)
         .Command(CmImportDataId, &V::DropThen<&V::ImportData>)
         .Command(CmIgnoredId, &V::CmNothing)
         .Command(CmNextTableId, &V::NextTable)
@@ -88,8 +88,8 @@ void KDTView::BuildCommandTable() {
         .Command(CmContextMenuId, &V::ShowContextMenu)
         .Command(CmPrintId, &V::CmPrintDialog)
         .Command(CmPreviewId, &V::PrintPreview)
-        .Command(CmPageSetupId, &V::PageSetup)
-        .Command(CmPageBreakId, &V::TogglePageBreak);
+        .Command(CmPageSetupId, &V::DropThen<&V::PageSetup>)
+        .Command(CmPageBreakId, &V::DropThen<&V::TogglePageBreak>);
     AddOperationCommands(t);
     // The cursor's moves and the selection's extensions; Ctrl+Left and Ctrl+Right (and with
     // Shift) are the text-entry bar's alone.

@@ -8,6 +8,7 @@
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
 #include "support/gridwithbar.h"
+#include "support/scriptedui.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/sorgentecopy.h"
@@ -346,6 +347,73 @@ TEST_F(GridCommandsTest, MarkedCommandsDropTheMarqueeFirstAndEscapeOnlyDropsIt) 
     mark();
     Command(CmUndoId);
     EXPECT_EQ(GetCopySource(), nullptr);
+}
+
+// Every command of the grid with what it does to the copy mark: dropped before the operation
+// runs, kept, or, for Copy, taken over by the new copy. Whatever a command asks is cancelled,
+// and the selection lies on protected rows, so that Cut refuses before touching the mark itself.
+TEST_F(GridCommandsTest, EachCommandDropsOrKeepsTheCopyMarkAsItsTableSays) {
+    enum Mark { Kept, Dropped, Renewed };
+    struct Case {
+        int id;
+        Mark mark;
+    };
+    // clang-format off
+    std::vector<Case> cases = {
+        {CmUndoId, Dropped},           {CmRedoId, Dropped},           {CmPrintId, Kept},
+        {CmPreviewId, Kept},           {CmPageSetupId, Dropped},      {CmCopyId, Renewed},
+        {CmCutId, Dropped},            {CmDeleteId, Dropped},         {CmPasteId, Kept},
+        {CmNothingId, Kept},           {CmInsertRowsId, Dropped},     {CmAddRowsId, Dropped},
+        {CmAddRowId, Dropped},         {CmPasteRowsId, Dropped},      {CmCopyRowsId, Dropped},
+        {CmDeleteRowsId, Dropped},     {CmDuplicateRowsId, Dropped},  {CmProtectRowsId, Dropped},
+        {CmUnprotectRowsId, Dropped},  {CmFromMemorizedId, Dropped},  {CmToMemorizedId, Dropped},
+        {CmSearchId, Kept},            {CmSearchNextId, Kept},        {CmReplaceId, Kept},
+        {CmGoToId, Kept},              {CmGoToOriginalRowId, Kept},   {CmExtractRowsId, Dropped},
+        {CmCopyToSelectionsId, Dropped}, {CmMemorizedLinesId, Kept},  {CmSortRowsId, Dropped},
+        {CmRestoreSortId, Dropped},    {CmMergeFileId, Dropped},      {CmExportDataId, Dropped},
+        {CmExportHtmlId, Kept},        {CmImportDataId, Dropped},     {CmSetUpFieldsId, Dropped},
+        {CmSelectViewId, Dropped},     {CmDefaultStyleId, Dropped},   {CmSize8Id, Dropped},
+        {CmSize10Id, Dropped},         {CmSize12Id, Dropped},         {CmSize14Id, Dropped},
+        {CmSize12BoldId, Dropped},     {CmSize14BoldId, Dropped},     {CmBoldId, Dropped},
+        {CmItalicId, Dropped},         {CmStyleAsDefaultId, Kept},    {CmRowHeightId, Dropped},
+        {CmAllRowHeightsId, Dropped},  {CmPageBreakId, Dropped},      {CmIgnoredId, Kept},
+        {CmNextTableId, Kept},         {CmPreviousTableId, Kept},     {CmNextViewId, Kept},
+        {CmPreviousViewId, Kept},      {CmContextMenuId, Kept},       {CmEditCellId, Kept},
+        {CmEditInDialogId, Kept},      {CmEscapeId, Dropped},         {CmCopyFromAboveId, Kept},
+        {CmCopyFromAboveNextId, Kept}, {CmExecuteId, Kept},
+    };
+    // clang-format on
+    for (const int id :
+         {2523, 2525, 2527, 2528, 2529, 2530, 2531, 2532, 2533, 2534, 2535, 2536, 2537, 2538, 2560,
+          2562, 2564, 2565, 2566, 2567, 2568, 2569, 2570, 2571, 2572, 2573, 2574, 2575, 2576, 2577})
+        cases.push_back({id, Kept});
+
+    struct Marked : SorgenteCopy {
+        void ClearMark() override {}
+    } mark;
+    ScriptedUi ui;
+    Show(5);
+    for (const Case& c : cases) {
+        view = window->ShowTable(103, -1, -1, -1);
+        for (int r = 0; r < table->RowCount(); ++r) {
+            TipoRiga row;
+            ASSERT_TRUE(table->GetRow(r, row));
+            row.SetProtection(1);
+            ASSERT_TRUE(table->SetRow(r, row));
+        }
+        view->GoToCell(1, 1);
+        SetCopySource(&mark);
+        Command(c.id);
+        ui.host.TakeUnexpected();
+        if (bar->IsEditing()) bar->CancelEdit();
+        const SorgenteCopy* after = GetCopySource();
+        switch (c.mark) {
+        case Kept: EXPECT_EQ(after, &mark) << c.id; break;
+        case Dropped: EXPECT_EQ(after, nullptr) << c.id; break;
+        case Renewed: EXPECT_EQ(after, &view->GetCopyZone()) << c.id; break;
+        }
+        SetCopySource(nullptr);
+    }
 }
 
 TEST_F(GridCommandsTest, CtrlLeftAndRightAreNotTheGridsCommands) {
