@@ -79,11 +79,15 @@ struct Layout {
 };
 enum { kDay = 0, kMonth = 1, kYear = 2 };
 
-Layout LayoutOf(std::string_view letters) {
+// digits: the length of an input made of digits alone.
+Layout LayoutOf(std::string_view letters, std::size_t digits) {
     Layout l;
     if (letters == "ddmmyy" || letters == "ddmmyyyy") {
         l.pos[kDay] = 0; l.pos[kMonth] = 1; l.pos[kYear] = 2;
-        l.width[0] = 2; l.width[1] = 2; l.width[2] = letters.size() == 6 ? 2 : 4;
+        // Dates are shown with the year in full (31012024); read with two digits for the
+        // year, such a date pasted back would become another one (20200131).
+        const bool fullYear = letters.size() == 8 || digits >= 8;
+        l.width[0] = 2; l.width[1] = 2; l.width[2] = fullYear ? 4 : 2;
         return l;
     }
     int part = -1;
@@ -287,7 +291,7 @@ bool CStringA::DateFromInputDefaults(const CStringA& pattern, int year, int mont
         char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         if (l == 'd' || l == 'm' || l == 'y') letters.Add(l);
     }
-    const Layout layout = LayoutOf(letters.View());
+    const Layout layout = LayoutOf(letters.View(), Length());
 
     Part parts[3];
     u32 current = 0;

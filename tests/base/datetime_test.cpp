@@ -109,6 +109,24 @@ TEST_F(DateText, ShortDatePatternIsLowerCaseAndNumericOnRequest) {
     EXPECT_STREQ(Typed("311205", "").CStr(), "20051231");
 }
 
+TEST_F(DateText, WithoutARegionalPatternADateShownIsReadBackAsTheSameDate) {
+    for (bool withRecord : {true, false}) {
+        if (withRecord) UseRegionalPattern("");
+        else DestroySetupInternazionale();
+        for (const char* stored : {"19991231", "20240131", "20000229", "19000101", "21000301",
+                                   "20001231", "20291231", "20300101", "00010101", "99991231"}) {
+            CStringA shown(stored);
+            ASSERT_TRUE(shown.FormatDateLong());
+            CStringA back;
+            EXPECT_TRUE(ParseDateInput(shown, back)) << shown.CStr();
+            EXPECT_STREQ(back.CStr(), stored) << "shown as " << shown.CStr();
+        }
+        // Six digits still read with a two-digit year.
+        EXPECT_STREQ(Typed("311299", "").CStr(), "19991231");
+        EXPECT_STREQ(Typed("310124", "").CStr(), "20240131");
+    }
+}
+
 TEST(IsValidDate, AcceptsOnlyRealGregorianDays) {
     struct Case { const char* text; bool valid; const char* after; };
     const Case cases[] = {
