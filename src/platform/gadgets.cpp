@@ -131,15 +131,30 @@ void TButtonGadget::CommandEnable() {
     TCommandEnabler ce(GetId());
     frame->QueryCommand(ce);
     SetEnabled(ce.IsEnabled());
-    if (m_type != Type::Command) {
-        const State now = ce.GetCheck() == TCommandEnabler::Checked         ? State::Down
-                          : ce.GetCheck() == TCommandEnabler::Indeterminate ? State::Indeterminate
-                                                                            : State::Up;
-        if (now != m_state) {
-            m_state = now;
-            Invalidate();
+    if (m_type != Type::Command && ce.CheckWasSet())
+        SetButtonState(ce.GetCheck() == TCommandEnabler::Checked         ? State::Down
+                       : ce.GetCheck() == TCommandEnabler::Indeterminate ? State::Indeterminate
+                                                                         : State::Up);
+}
+
+void TButtonGadget::SetButtonState(State state) {
+    if (state == m_state) return;
+    m_state = state;
+    Invalidate();
+}
+
+// The exclusive buttons next to this one are its group: only one of them stays down.
+void TButtonGadget::CheckExclusively() {
+    TGadgetWindow* window = GetGadgetWindow();
+    if (window == nullptr) return;
+    int at = 0;
+    while (at < window->NumGadgets() && window->GadgetAt(at) != this) ++at;
+    for (int step : {-1, 1})
+        for (int i = at + step;; i += step) {
+            auto* b = dynamic_cast<TButtonGadget*>(window->GadgetAt(i));
+            if (b == nullptr || b->m_type != Type::Exclusive) break;
+            b->SetButtonState(State::Up);
         }
-    }
 }
 
 void TButtonGadget::LButtonDown(TPoint) {
@@ -153,6 +168,12 @@ void TButtonGadget::LButtonUp(TPoint, bool inside) {
     m_pressed = false;
     Invalidate();
     if (!inside || !GetEnabled()) return;
+    if (m_type == Type::Exclusive) {
+        SetButtonState(State::Down);
+        CheckExclusively();
+    } else if (m_type == Type::NonExclusive) {
+        SetButtonState(m_state == State::Down ? State::Up : State::Down);
+    }
     TGadgetWindow* window = GetGadgetWindow();
     if (TFrameWindow* frame = window != nullptr ? window->GetFrame() : nullptr)
         frame->DispatchCommand(GetId());

@@ -72,7 +72,8 @@ private:
     int m_size;
 };
 
-// A command button with a glyph: disabled until its enabler says otherwise.
+// A command button with a glyph: disabled until its enabler says otherwise. A click leaves an
+// exclusive button down and the exclusive buttons beside it up; a non-exclusive one toggles.
 class TButtonGadget : public TGadget {
 public:
     enum class Type { Command, Exclusive, NonExclusive };
@@ -84,6 +85,7 @@ public:
 
     int GetGlyphId() const { return m_glyphId; }
     State GetButtonState() const { return m_state; }
+    void SetButtonState(State state);
     bool IsPressed() const { return m_pressed; }
     // The glyph is made again the next time the button paints (new colours or language).
     void DropGlyph();
@@ -101,6 +103,8 @@ protected:
     virtual std::unique_ptr<TDib> GetGlyphDib() const;
 
 private:
+    void CheckExclusively();
+
     int m_glyphId;
     Type m_type;
     State m_state;

@@ -16,6 +16,8 @@ namespace pl {
 namespace {
 
 std::vector<TWindow*> g_condemned;
+// Windows made without a parent: the main window and the windows of their own beside it.
+std::vector<TWindow*> g_topLevels;
 TWindow* g_focus = nullptr;
 TWindow* g_capture = nullptr;
 TApplication* g_app = nullptr;
@@ -117,6 +119,8 @@ void TWindow::Adopt(TWindow* child) { m_children.push_back(child); }
 void TWindow::SetParent(TWindow* parent) {
     if (parent == m_parent) return;
     if (m_parent != nullptr) m_parent->Forget(this);
+    if (m_created && m_parent == nullptr) std::erase(g_topLevels, this);
+    if (m_created && parent == nullptr) g_topLevels.push_back(this);
     m_parent = parent;
     if (parent != nullptr) parent->Adopt(this);
 }
@@ -153,6 +157,7 @@ bool TWindow::Create() {
     CreatePeer();  // the host may settle a default place
     if (Attr.W != CW_USEDEFAULT) m_clientSize = {Attr.W, Attr.H};
     m_created = true;
+    if (m_parent == nullptr) g_topLevels.push_back(this);
     if (Attr.X != CW_USEDEFAULT && Attr.W != CW_USEDEFAULT) m_normal = GetWindowRect();
     if (m_peer) {
         m_peer->SetCaption(m_caption);
@@ -199,6 +204,7 @@ void TWindow::DestroyPeerTree() {
     m_timers.clear();
     m_caret = TRect();
     m_peer.reset();
+    if (m_parent == nullptr) std::erase(g_topLevels, this);
     m_created = false;
     m_visible = false;
 }
@@ -320,6 +326,13 @@ bool TWindow::IdleAction(long idleCount) {
 
 void RunIdle() {
     if (g_app != nullptr) g_app->IdleAction(0);
+    // A window of its own beside the main window (the print preview) has its bars too.
+    const std::vector<TWindow*> tops = g_topLevels;
+    for (TWindow* w : tops) {
+        if (g_app != nullptr && w == g_app->GetMainWindow()) continue;
+        if (std::find(g_topLevels.begin(), g_topLevels.end(), w) != g_topLevels.end())
+            w->IdleAction(0);
+    }
 }
 
 void TWindow::BringWindowToTop() {

@@ -56,6 +56,7 @@ public:
     enum { Unchecked = 0, Checked = 1, Indeterminate = 2 };
     virtual void SetCheck(int state) {
         m_check = state;
+        m_checkSet = true;
         m_handled = true;
     }
     virtual void SetText(std::string_view text) {
@@ -66,6 +67,8 @@ public:
 
     bool IsEnabled() const { return m_enabled; }
     int GetCheck() const { return m_check; }
+    // A handler that says nothing of the check leaves a button's state as it is.
+    bool CheckWasSet() const { return m_checkSet; }
     bool HasText() const { return m_hasText; }
     const std::string& GetText() const { return m_text; }
     // True once a handler said something about the command.
@@ -76,6 +79,7 @@ private:
     int m_id;
     bool m_enabled = true;
     int m_check = Unchecked;
+    bool m_checkSet = false;
     bool m_hasText = false;
     bool m_handled = false;
     std::string m_text;
@@ -446,7 +450,8 @@ private:
     TApplication* m_previous = nullptr;
 };
 
-// The application's idle turn: hosts call it once the events of the moment are delivered.
+// The application's idle turn, then that of every other window made without a parent: hosts
+// call it once the events of the moment are delivered.
 void RunIdle();
 
 // Windows closed by the user go once the message that closed them is done; hosts call

@@ -2,12 +2,14 @@
 // the PDF printer, and the preview's pages.
 #include "platform/qt/qthost.h"
 
+#include "base/appprinter.h"
 #include "documents/kelcartella.h"
 #include "documents/storagetype.h"
 #include "output/prevwin.h"
 #include "platform/input.h"
 #include "platform/printer.h"
 #include "platform/qt/qtprinthost.h"
+#include "platform/qt/qtwinhost.h"
 #include "platform/reg.h"
 #include "platform/vkeys.h"
 #include "shell/appglobals.h"
@@ -24,11 +26,16 @@
 
 #include <QImage>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,22 +64,35 @@ bool NotBlank(const QImage& image) {
 
 }  // namespace
 
-TEST(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
-    if (CommandOutput("command -v pdfinfo").empty() || CommandOutput("command -v pdftotext").empty())
-        GTEST_SKIP() << "poppler-utils missing";
+// The program started on the three-page table.
+class KelmorPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pl::SettingsStore first(config.SettingsFile());
+        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+        ASSERT_TRUE(first.Save());
+        sample = WriteThreePages(files);
+        const char* argv[] = {"kelmor", sample.c_str()};
+        app.SetArguments(2, argv);
+        ASSERT_TRUE(app.Start());
+        pl::QtHost::ProcessEvents();
+    }
+    void TearDown() override {
+        if (GetFrame() != nullptr) GetFrame()->CloseWindow();
+        pl::QtHost::ProcessEvents();
+    }
+
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
     ProgramStrings strings;
     TempDir files;
-    const std::string sample = WriteThreePages(files);
+    std::string sample;
     Vt2App app;
-    const char* argv[] = {"kelmor", sample.c_str()};
-    app.SetArguments(2, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
+};
 
+TEST_F(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
+    if (CommandOutput("command -v pdfinfo").empty() ||
+        CommandOutput("command -v pdftotext").empty())
+        GTEST_SKIP() << "poppler-utils missing";
     // Print: the PDF printer is chosen in the print dialog's printer set-up.
     const std::string pdf = files.File("table.pdf");
     {
@@ -117,7 +137,83 @@ TEST(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(pagesDrawn, 3);
     EXPECT_TRUE(GetFrame()->IsShown());
+}
 
-    GetFrame()->CloseWindow();
+namespace {
+
+// A left click on a button of the preview's bar, through the window system's input path.
+void ClickGadget(DovraPreviewWin& preview, int id) {
+    pl::TControlBar* bar = preview.GetControlBar();
+    pl::TGadget* gadget = bar != nullptr ? bar->GadgetWithId(id) : nullptr;
+    QWidget* widget = bar != nullptr ? pl::qt::QtWinHost::WidgetOf(*bar) : nullptr;
+    ASSERT_NE(gadget, nullptr) << id;
+    ASSERT_NE(widget, nullptr);
+    const pl::TRect& r = gadget->GetBounds();
+    const QPoint at =
+        widget->mapTo(widget->window(), QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     pl::QtHost::ProcessEvents();
+}
+
+bool GadgetEnabled(DovraPreviewWin& preview, int id) {
+    const pl::TGadget* gadget = preview.GetControlBar()->GadgetWithId(id);
+    return gadget != nullptr && gadget->GetEnabled();
+}
+
+// Which of the one-page and two-page buttons is down.
+int PagesButtonDown(DovraPreviewWin& preview) {
+    int down = 0;
+    for (int id : {DovraPreviewWin::CmOnePage, DovraPreviewWin::CmTwoPages}) {
+        const auto* b = dynamic_cast<pl::TButtonGadget*>(preview.GetControlBar()->GadgetWithId(id));
+        if (b != nullptr && b->GetButtonState() == pl::TButtonGadget::State::Down)
+            down = down == 0 ? id : -1;
+    }
+    return down;
+}
+
+}  // namespace
+
+// A mouse user pages through the preview, switches between one and two pages, and leaves it
+// with close or with print, which prints.
+TEST_F(KelmorPrint, ThePreviewsButtonsAnswerTheMouse) {
+    const std::string pdf = files.File("clicked.pdf");
+    pl::PrinterSettings& setup = GetAppPrinterHost()->GetPrinter()->GetSetup();
+    setup.deviceName = pl::kPdfDevice;
+    setup.port = pdf;
+    using P = DovraPreviewWin;
+    for (const int leaveWith : {P::CmClosePreview, P::CmPrint}) {
+        SCOPED_TRACE(leaveWith);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* preview = dynamic_cast<P*>(pl::GetModalWindow());
+            if (preview == nullptr) return;
+            seen = true;
+            pl::QtHost::ProcessEvents();  // the idle turn asks the buttons' enablers
+            EXPECT_FALSE(GadgetEnabled(*preview, P::CmPreviousPage));
+            EXPECT_EQ(PagesButtonDown(*preview), P::CmOnePage);
+            for (int id :
+                 {P::CmNextPage, P::CmOnePage, P::CmTwoPages, P::CmPrint, P::CmClosePreview})
+                EXPECT_TRUE(GadgetEnabled(*preview, id)) << id;
+            ClickGadget(*preview, P::CmNextPage);
+            EXPECT_EQ(preview->GetPageText(), "Page 2");
+            EXPECT_TRUE(GadgetEnabled(*preview, P::CmPreviousPage));
+            ClickGadget(*preview, P::CmTwoPages);
+            EXPECT_EQ(preview->GetPageText(), "Page 2 - 3");
+            EXPECT_EQ(PagesButtonDown(*preview), P::CmTwoPages);
+            ClickGadget(*preview, P::CmPreviousPage);
+            EXPECT_EQ(preview->GetPageText(), "Page 1 - 2");
+            ClickGadget(*preview, P::CmOnePage);
+            EXPECT_EQ(preview->GetPageText(), "Page 1");
+            EXPECT_EQ(PagesButtonDown(*preview), P::CmOnePage);
+            // A click that missed would leave the preview open for good.
+            if (::testing::Test::HasFailure())
+                preview->RouteCommand(leaveWith);
+            else
+                ClickGadget(*preview, leaveWith);
+        });
+        ASSERT_TRUE(GetFrame()->DispatchCommand(2158));
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(GetFrame()->IsShown());
+        EXPECT_EQ(access(pdf.c_str(), F_OK) == 0, leaveWith == P::CmPrint);
+    }
 }
