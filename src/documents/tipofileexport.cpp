@@ -156,7 +156,7 @@ bool TipoFileExportLineFeed::GetField(int index, CStringA& out) const {
 
 bool TipoFileExportLineFeed::FormatField(CStringA& text, const CampoFileExport& field) const {
     if (field.nonText != 0) {
-        if (!text.HasText()) text = "0";
+        if (WritesZero(text, field)) text = "0";
         return true;
     }
     if (m_alwaysQuote != 0 || text.ContainsChar(m_separator)) {
@@ -184,6 +184,7 @@ bool TipoFileExportLineFeed::AppendField(const CStringA& text) {
 bool TipoFileExportLineFeed::WriteLine() {
     if (!IsAnsi()) m_line.AnsiToOem();
     m_fieldIndex = 0;
+    m_emptyRecord = 0;
     const bool ok = WriteText(m_line) && WriteNewLine();
     m_line.Clear();
     return ok;
@@ -224,7 +225,7 @@ bool TipoFileExportFisso::GetField(int index, CStringA& out) const {
 }
 
 bool TipoFileExportFisso::FormatField(CStringA& text, const CampoFileExport& field) const {
-    if (field.nonText != 0 && !text.HasText()) text = "0";
+    if (WritesZero(text, field)) text = "0";
     const u32 length = static_cast<u32>(field.length > 0 ? field.length : 0);
     if (text.Length() > length) text.SetLength(length);
     if (field.nonText != 0) text.PadWithChar(' ', length, false);
@@ -245,6 +246,7 @@ bool TipoFileExportFisso::SetField(int index, const CStringA& text) {
 
 bool TipoFileExportFisso::WriteLine() {
     m_fieldIndex = 0;
+    m_emptyRecord = 0;
     if (!IsAnsi()) m_line.AnsiToOem();
     FitLine();
     const bool ok = WriteText(m_line);

@@ -43,6 +43,9 @@ public:
     bool IsAnsi() const { return m_ansi != 0; }
     void SetAnsi(bool ansi) { m_ansi = ansi ? 1 : 0; }
     bool IsFixedPosition() const { return m_fixedPosition != 0; }
+    // The record being built stands for a row that holds nothing: its empty number fields are
+    // written empty rather than as "0". Writing the record ends it.
+    void MarkEmptyRecord() { m_emptyRecord = 1; }
 
     [[nodiscard]] virtual bool OpenWrite();
     [[nodiscard]] virtual bool OpenRead();
@@ -59,6 +62,10 @@ public:
 
 protected:
     const CampoFileExport* FieldAt(int index) const;
+    // An empty number field of a record with values reads as "0".
+    bool WritesZero(const CStringA& text, const CampoFileExport& field) const {
+        return field.nonText != 0 && !text.HasText() && m_emptyRecord == 0;
+    }
 
     std::vector<CampoFileExport> m_fields;  // by index: lookups by index are the common case
     CStringA m_line;
@@ -66,6 +73,7 @@ protected:
     u32 m_recordLength = 0;
     u8 m_ansi = 1;
     u8 m_fixedPosition = 0;
+    u8 m_emptyRecord = 0;
 };
 
 // One record per line.

@@ -129,6 +129,8 @@ bool KDTView::WriteTextFile(const DefStrutDatiExport& values) {
         const TipoRiga* row = m_table->GetRows().RowAt(r);
         if (row == nullptr) break;
         if (wait != nullptr) wait->Step(1);
+        // The grid's new row holds nothing: a "0" in it would be a value no one entered.
+        if (row->GetFieldStore().NextField(nullptr) == nullptr) file->MarkEmptyRecord();
         for (const TipoColonna& col : columns) {
             row->GetFieldText(col.GetFieldNumber(), value);
             if (file->IsFixedPosition()) file->SetFieldByName(col.GetName(), value);

@@ -202,6 +202,42 @@ TEST(TipoFileExport, FixedRecordsOnDisk) {
     EXPECT_EQ(WriteRecords(3, {{"a", 2, false}, {"b", 2, false}}, {{"z"}}), "z   ");
 }
 
+// A record marked as a row that holds nothing leaves its number fields empty; the mark ends
+// with the record, so the next one writes "0" again.
+TEST(TipoFileExport, ARecordMarkedEmptyWritesNoZeroAndTheNextOneDoes) {
+    const std::vector<Campo> campi = {{"t", 2, false}, {"n", 3, true}};
+    struct Case {
+        int type;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {1, "\t\r\n\t0\r\n"},
+        {2, "\"\",\r\n\"\",0\r\n"},
+        {3, "         0"},  // two records of five bytes
+        {4, ";\r\n;0\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("e.txt");
+        {
+            auto f = Make(path, c.type, campi);
+            ASSERT_TRUE(f->OpenWrite());
+            for (bool empty : {true, false}) {
+                if (empty) f->MarkEmptyRecord();
+                for (const Campo& field : campi) {
+                    if (f->IsFixedPosition())
+                        EXPECT_TRUE(f->SetFieldByName(field.name, ""));
+                    else
+                        EXPECT_TRUE(f->AppendField(""));
+                }
+                EXPECT_TRUE(f->WriteLine());
+            }
+            EXPECT_TRUE(f->Close());
+        }
+        EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.type;
+    }
+}
+
 TEST(TipoFileExport, FixedFieldsReadTrimmedAndAShortLastRecordIsPadded) {
     TempDir dir;
     auto f = Make(dir.Write("f.txt", "  ab  " "1234" "  cd"), 3, {{"t", 6, false}, {"n", 4, true}});

@@ -127,6 +127,34 @@ TEST_F(TextIoTest, SelectedRowsGoWithEveryColumnAndAHeaderLine) {
     EXPECT_EQ(ReadFileBytes(path).size(), 3u * (6 * 100));
 }
 
+// A row that holds nothing (the grid's new row) is written with its number fields empty; a
+// row with any value keeps "0" for its empty ones.
+TEST_F(TextIoTest, ARowLeftEmptyIsWrittenWithoutZeros) {
+    Show({{"t", "", "", "", "", ""}, {}, {"", "", "", "", "", "7"}});
+    struct Case {
+        int format;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {1, "t\t0\t0\t0\t0\t0\r\n\t\t\t\t\t\r\n\t0\t0\t0\t0\t7\r\n"},
+        {2, "\"t\",0,0,0,0,0\r\n\"\",,,,,\r\n\"\",0,0,0,0,7\r\n"},
+        {4, "t;0;0;0;0;0\r\n;;;;;\r\n;0;0;0;0;7\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File("empty" + std::to_string(c.format) + ".txt");
+        Answer(true, path, c.format);
+        ASSERT_TRUE(Command(CmExportDataId));
+        EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.format;
+    }
+    const std::string fixed = dir.File("empty3.txt");
+    Answer(true, fixed, 3);
+    ASSERT_TRUE(Command(CmExportDataId));
+    const std::string bytes = ReadFileBytes(fixed);
+    ASSERT_EQ(bytes.size(), 3u * (6 * 100));
+    EXPECT_EQ(bytes.substr(600, 600), std::string(600, ' '));
+    EXPECT_EQ(bytes.substr(199, 1), "0");  // the amount of the first row, right-aligned
+}
+
 TEST_F(TextIoTest, ImportAppendsOneUndoStepAndReportsRefusedCells) {
     Show({{"kept", "", "", "", "", ""}});
     table->SetModified(false);
