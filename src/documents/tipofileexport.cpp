@@ -80,6 +80,12 @@ bool TipoFileExport::FindField(const CStringA& name, int& index) const {
     return false;
 }
 
+bool TipoFileExport::ReadCutShort() {
+    if (ErrorIndication() == 0) return false;
+    m_line.Clear();
+    return true;
+}
+
 bool TipoFileExport::OpenWrite() { return Open(4, nullptr); }
 bool TipoFileExport::OpenRead() { return Open(0, nullptr); }
 
@@ -110,7 +116,11 @@ bool TipoFileExportLineFeed::ReadLine() {
     m_line.Clear();
     bool any = false;
     char ch = 0;
-    while (ReadByte(ch)) {
+    for (;;) {
+        if (!ReadByte(ch)) {
+            if (ReadCutShort()) return false;
+            break;
+        }
         if (ch == '\r') continue;
         any = true;
         if (ch == '\n') break;
@@ -203,6 +213,7 @@ bool TipoFileExportFisso::ReadLine() {
     char ch = 0;
     u32 n = 0;
     for (; n < m_recordLength && ReadByte(ch); ++n) m_line += ch;
+    if (n < m_recordLength && ReadCutShort()) return false;
     if (n == 0) return false;
     FitLine();
     if (!IsAnsi()) m_line.OemToAnsi();

@@ -50,6 +50,7 @@ public:
     [[nodiscard]] virtual bool OpenWrite();
     [[nodiscard]] virtual bool OpenRead();
 
+    // False at the end of the file and on a read error, which ErrorIndication tells apart.
     virtual bool ReadLine() { return false; }
     const CStringA& GetLine() const { return m_line; }
     virtual bool GetFieldByName(const CStringA& name, CStringA& out) const;
@@ -66,6 +67,9 @@ protected:
     bool WritesZero(const CStringA& text, const CampoFileExport& field) const {
         return field.nonText != 0 && !text.HasText() && m_emptyRecord == 0;
     }
+    // After a byte could not be read: true, the line emptied, when the stream failed rather
+    // than ended. A record cut short by a failure is none; the error indication stays.
+    bool ReadCutShort();
 
     std::vector<CampoFileExport> m_fields;  // by index: lookups by index are the common case
     CStringA m_line;

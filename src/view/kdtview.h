@@ -149,6 +149,9 @@ public:
     // Text export and import of the shown table through the view's columns.
     void ExportData();
     void ImportData();
+    // Appends a row per record of a file opened for reading, whose fields are named after the
+    // view's columns, as one undo step; a read error is reported and leaves that step.
+    void ReadTextFile(TipoFileExport& file);
     // True when the file was written.
     bool ExportHtml();
     ZonaCopia& GetCopyZone() const { return *m_copyZone; }
@@ -385,7 +388,6 @@ private:
     bool MayOverwrite(const CStringA& path);
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
-    void ReadTextFile(TipoFileExport& file);
     void CmExecute();
     void ShowNeighbourTable(bool forward);
     void SelectAtPoint(pl::TPoint point);

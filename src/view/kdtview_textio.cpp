@@ -64,10 +64,12 @@ std::unique_ptr<TipoFileExport> MakeFile(const CStringA& path, const DefStrutDat
     return file;
 }
 
-void ReportCannotSave(const CStringA& path) {
+// A file that failed is said even with message dialogs off: the user must not take a
+// half-written or half-read file for a whole one.
+void ReportFileError(const CStringA& path, int messageId) {
     if (MsgMgr* messages = GetMsgMgr()) {
         messages->SetShowDialogs(true);
-        messages->ShowItemMessage(path, kCannotSave);
+        messages->ShowItemMessage(path, messageId);
     }
 }
 
@@ -99,7 +101,7 @@ void KDTView::ExportData() {
     values = DefStrutDatiExport::InitFromDialog(dialog);
     StoreFileName(kExportName, values.fileName);
     if (!MayOverwrite(values.fileName) || values.format == 0) return;
-    if (!WriteTextFile(values)) ReportCannotSave(values.fileName);
+    if (!WriteTextFile(values)) ReportFileError(values.fileName, kCannotSave);
 }
 
 // The rows go to a temporary file that replaces the old one only once every byte is on disk.
@@ -200,4 +202,6 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     step->SetSavedModified(wasModified);
     if (KelCartella* doc = GetDocument(); doc != nullptr && doc->GetUndoHistory() != nullptr)
         doc->GetUndoHistory()->Push(std::move(step));
+    // The rows read before a read error stay, and the step takes them back.
+    if (file.ErrorIndication() != 0) ReportFileError(path, kNotFound);
 }

@@ -46,6 +46,7 @@ TEST(TipoFileExport, ValuesQuotedOrPlain) {
 }
 
 #include "support/programstrings.h"
+#include "support/readfailsafter.h"
 #include "support/scopedglobals.h"
 
 #include <memory>
@@ -162,7 +163,12 @@ TEST(TipoFileExport, DelimitedFieldsRead) {
 
 TEST(TipoFileExport, ZeroBytesGoWithTheOtherControlBytes) {
     using namespace std::string_literals;
-    struct Case { int type; std::string bytes; std::vector<Campo> campi; std::vector<std::string> values; };
+    struct Case {
+        int type;
+        std::string bytes;
+        std::vector<Campo> campi;
+        std::vector<std::string> values;
+    };
     const Case cases[] = {
         {1, "ab\0cd\tz\r\n"s, {}, {"abcd", "z"}},
         {2, "\"\0q\0\",\0"s, {}, {"q", ""}},
@@ -178,6 +184,28 @@ TEST(TipoFileExport, ZeroBytesGoWithTheOtherControlBytes) {
             EXPECT_TRUE(f->GetField(static_cast<int>(i), out));
             EXPECT_EQ(std::string(out.View()), c.values[i]) << "type " << c.type << " #" << i;
         }
+    }
+}
+
+TEST(TipoFileExport, AReadErrorEndsTheRecordsAndWhatItCutShortIsNone) {
+    struct Case {
+        int type;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {1, "a\tb\r\nc\td\r\ncut", {"a\tb", "c\td"}},
+        {3, "ab12cd34cut", {"ab12", "cd34"}},
+    };
+    for (const Case& c : cases) {
+        ReadFailsAfter source(c.bytes);
+        auto f = Make(ReadFailsAfter::Path(), c.type, {{"t", 2, false}, {"n", 2, true}});
+        ASSERT_TRUE(f->OpenRead());
+        ASSERT_TRUE(f->Seek(source.Offset()));
+        std::vector<std::string> lines;
+        while (f->ReadLine()) lines.emplace_back(f->GetLine().View());
+        EXPECT_EQ(lines, c.lines) << "type " << c.type;
+        EXPECT_NE(f->ErrorIndication(), 0) << "type " << c.type;  // not the end of the file
     }
 }
 

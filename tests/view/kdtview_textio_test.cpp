@@ -3,8 +3,10 @@
 
 #include "base/msgmgr.h"
 #include "documents/storiaundo.h"
+#include "documents/tipofileexport.h"
 #include "support/filesizelimit.h"
 #include "support/gridwindow.h"
+#include "support/readfailsafter.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
@@ -188,6 +190,31 @@ TEST_F(TextIoTest, AZeroByteInALineStaysOutOfTheCell) {
     CStringA cell;
     table->GetRows().RowAt(0)->GetFieldText(10, cell);
     EXPECT_EQ(std::string(cell.View()), "abcd");
+}
+
+TEST_F(TextIoTest, AReadErrorHalfWaySaysSoAndOneUndoTakesBackWhatCameIn) {
+    Show({{"kept", "", "", "", "", ""}});
+    table->SetModified(false);
+    ReadFailsAfter source("x\t1\r\ny\t2\r\nz\t3");
+    std::unique_ptr<TipoFileExport> file(TipoFileExport::Create(ReadFailsAfter::Path(), 1));
+    for (const char* name : {"TEXT", "AMOUNT"}) {
+        CampoFileExport field;
+        field.name = name;
+        file->AddField(field);
+    }
+    ASSERT_TRUE(file->OpenRead());
+    ASSERT_TRUE(file->Seek(source.Offset()));
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);  // shown even with message dialogs off
+    view->ReadTextFile(*file);
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""},
+                                        {"x", "1.00", "", "", "", ""},
+                                        {"y", "2.00", "", "", "", ""}}));
+    const std::string said = gw.msgMgr->GetLast().CStr();
+    EXPECT_NE(said.find("File not found: Cannot load"), std::string::npos) << said;
+    EXPECT_NE(said.find(ReadFailsAfter::Path()), std::string::npos) << said;
+    ASSERT_TRUE(Command(CmUndoId));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""}}));
+    EXPECT_FALSE(table->IsModified());
 }
 
 TEST_F(TextIoTest, ImportedRowsReachTheGridOnceAtTheEndAndOneUndoTakesThemBack) {
