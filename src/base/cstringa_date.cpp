@@ -87,7 +87,9 @@ Layout LayoutOf(std::string_view letters, std::size_t digits) {
         // Dates are shown with the year in full (31012024); read with two digits for the
         // year, such a date pasted back would become another one (20200131).
         const bool fullYear = letters.size() == 8 || digits >= 8;
-        l.width[0] = 2; l.width[1] = 2; l.width[2] = fullYear ? 4 : 2;
+        l.width[0] = 2;
+        l.width[1] = 2;
+        l.width[2] = fullYear ? 4 : 2;
         return l;
     }
     int part = -1;

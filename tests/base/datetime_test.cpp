@@ -111,8 +111,10 @@ TEST_F(DateText, ShortDatePatternIsLowerCaseAndNumericOnRequest) {
 
 TEST_F(DateText, WithoutARegionalPatternADateShownIsReadBackAsTheSameDate) {
     for (bool withRecord : {true, false}) {
-        if (withRecord) UseRegionalPattern("");
-        else DestroySetupInternazionale();
+        if (withRecord)
+            UseRegionalPattern("");
+        else
+            DestroySetupInternazionale();
         for (const char* stored : {"19991231", "20240131", "20000229", "19000101", "21000301",
                                    "20001231", "20291231", "20300101", "00010101", "99991231"}) {
             CStringA shown(stored);
