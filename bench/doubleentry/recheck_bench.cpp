@@ -1,7 +1,12 @@
-// A simple double-entry document of 200 accounts and 1,000,000 transactions: loading it and
-// rechecking it (Shift+F9) together, and one AMOUNT edit with its postings at that size. The
-// document is made, rechecked and saved by a child process, so the peak memory reported is
-// that of the load and the recheck alone.
+// Saved double-entry books of 1,000,000 transactions (KEL_RECHECK_ROWS for fewer): loading one and
+// rechecking it (Shift+F9) together, and one AMOUNT edit with its postings at that size.
+// - "simple": 200 accounts without groups, transactions drawn evenly (benchledger.h);
+// - "book": the benchmark book (benchbook.h), about 200 accounts in groups and classes, the
+//   transactions skewed towards a few accounts.
+// Each book is made, rechecked and saved once by a child process, and each load and recheck
+// runs in a child of its own (benchrun.h), so peak_MB is that of one load and recheck alone;
+// total_s is load_s + recheck_s. KEL_RECHECK_SAVE keeps the rechecked document and its
+// messages for comparison.
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -14,14 +19,13 @@
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
 
+#include "benchbook.h"
 #include "benchledger.h"
 #include "benchmain.h"
 #include "benchmeasure.h"
+#include "benchrun.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,13 +35,11 @@
 
 namespace {
 
-constexpr int kAccounts = 200;
-constexpr int kTransactions = 1'000'000;
-
-std::string BenchPath() {
-    const char* base = std::getenv("TMPDIR");
-    std::string path = base != nullptr && *base != 0 ? base : "/tmp";
-    return path + "/kel_recheck_bench_" + std::to_string(::getpid()) + ".ac2";
+// KEL_RECHECK_ROWS makes smaller books, for profiling and for the sanitizers.
+int Transactions() {
+    const char* n = std::getenv("KEL_RECHECK_ROWS");
+    const int rows = n != nullptr ? std::atoi(n) : 0;
+    return rows > 0 ? rows : 1'000'000;
 }
 
 // The application-wide objects the kind reaches while it loads, checks and posts.
@@ -62,69 +64,105 @@ struct Globals {
     DoubleEntryKinds kinds;
 };
 
-// Made through the table API from a fixed seed, rechecked and saved.
-bool WriteDocument(const std::string& path) {
+bool WriteSimpleBook(const std::string& path) {
     Globals globals;
     KelCartella doc;
-    ContDoppiaBase* kind = benchledger::Make(doc, globals.kinds, kAccounts, kTransactions);
+    ContDoppiaBase* kind = benchledger::Make(doc, globals.kinds, 200, Transactions());
     if (kind == nullptr) return false;
     doc.WriteBasicData();
     return SaveDocumentFile(doc, path.c_str());
 }
 
-// The file once, from a child, so this process never holds the document that made it.
-const std::string& DocumentPath() {
-    static const std::string path = [] {
-        std::string p = BenchPath();
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(WriteDocument(p) ? 0 : 1);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) p.clear();
-        return p;
-    }();
-    return path;
+bool WriteBenchmarkBook(const std::string& path) {
+    Globals globals;
+    KelCartella doc;
+    CartellaAppDes type(100, benchbook::kVariant, 100);
+    doc.CreateBasicTable();
+    auto* kind = dynamic_cast<ContDoppiaBase*>(globals.kinds.CreateDocumentKind(&doc, type));
+    if (kind == nullptr || !kind->CreateTables()) return false;
+    doc.GetBasicData().DecimaliImporto.decimals = 2;
+    kind->GetDatiBase().DataInizio = "20250101";
+    kind->GetDatiBase().DataFine = "20251231";
+    benchbook::FillAccounts(*kind->GetAccountsTable());
+    benchbook::FillTransactions(*kind->GetTransactionsTable(), Transactions());
+    kind->RecheckAccounting();
+    if (kind->GetDatiBase().DifferenzaDareAvere.HasText() ||
+        kind->GetDatiBase().DifferenzaSaldiIniziali.HasText())
+        return false;
+    doc.WriteBasicData();
+    return SaveDocumentFile(doc, path.c_str());
 }
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+struct Book {
+    const char* name;
+    bool (*write)(const std::string& path);
+};
+const Book kSimple{"simple", WriteSimpleBook};
+const Book kBook{"book", WriteBenchmarkBook};
+
+// Each book once, from a child, so this process never holds the document that made it.
+const std::string& DocumentPath(const Book& book) {
+    static benchrun::TemporaryFile files[2];
+    benchrun::TemporaryFile& file = files[std::string(book.name) == kSimple.name ? 0 : 1];
+    if (file.path.empty()) {
+        const std::string path = benchrun::FilePath(std::string("recheck_") + book.name, "ac2");
+        benchrun::Figures made;
+        double peak = 0;
+        auto write = [&](benchrun::Figures& f) {
+            if (!book.write(path)) f.Fail("the book could not be written");
+        };
+        if (benchrun::RunInChild(write, made, peak)) file.path = path;
+    }
+    return file.path;
 }
 
-void BM_LoadAndRecheck(benchmark::State& state) {
-    const std::string& path = DocumentPath();
+// One load and recheck, in the child process.
+void LoadAndRecheckOnce(const Book& book, const std::string& path, benchrun::Figures& figures) {
+    Globals globals;
+    const long faults = benchrun::PageFaults();
+    auto start = std::chrono::steady_clock::now();
+    KelCartella* doc = globals.manager.OpenFile(path.c_str(), nullptr, false);
+    figures.seconds[0] = benchrun::Since(start);
+    auto* kind = doc != nullptr ? dynamic_cast<ContDoppiaBase*>(doc->GetAction()) : nullptr;
+    if (kind == nullptr) return figures.Fail("load failed");
+    start = std::chrono::steady_clock::now();
+    kind->RecheckAccounting();
+    figures.seconds[1] = benchrun::Since(start);
+    figures.faults = benchrun::PageFaults() - faults;
+    if (kind->GetDatiBase().DifferenzaDareAvere.HasText())
+        return figures.Fail("the accounting does not balance");
+    if (!benchrun::KeepResults("KEL_RECHECK_SAVE", book.name, *doc, &globals.messages))
+        return figures.Fail("the document could not be kept");
+}
+
+void BM_LoadAndRecheck(benchmark::State& state, const Book& book) {
+    const std::string& path = DocumentPath(book);
     if (path.empty()) {
         state.SkipWithError("the document could not be written");
         return;
     }
-    Globals globals;
-    double load = 0, recheck = 0;
+    double peak = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        KelCartella* doc = globals.manager.OpenFile(path.c_str(), nullptr, false);
-        load += Seconds(start);
-        auto* kind = doc != nullptr ? dynamic_cast<ContDoppiaBase*>(doc->GetAction()) : nullptr;
-        if (kind == nullptr) {
-            state.SkipWithError("load failed");
+        benchrun::Figures figures;
+        double runPeak = 0;
+        auto run = [&](benchrun::Figures& f) { LoadAndRecheckOnce(book, path, f); };
+        if (!benchrun::RunInChild(run, figures, runPeak)) {
+            state.SkipWithError(figures.error);
             return;
         }
-        start = std::chrono::steady_clock::now();
-        kind->RecheckAccounting();
-        recheck += Seconds(start);
-        state.PauseTiming();
-        if (kind->GetDatiBase().DifferenzaDareAvere.HasText()) state.SkipWithError("the accounting does not balance");
-        globals.manager.DeleteAll();
-        state.ResumeTiming();
+        state.SetIterationTime(figures.seconds[0] + figures.seconds[1]);
+        state.counters["load_s"] = figures.seconds[0];
+        state.counters["recheck_s"] = figures.seconds[1];
+        state.counters["total_s"] = figures.seconds[0] + figures.seconds[1];
+        state.counters["faults"] = static_cast<double>(figures.faults);
+        peak = runPeak;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["load_s"] = load / runs;
-    state.counters["recheck_s"] = recheck / runs;
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MB"] = peak;
     state.counters["file_MB"] = FileMegabytes(path);
 }
-BENCHMARK(BM_LoadAndRecheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_EditAmount(benchmark::State& state) {
-    const std::string& path = DocumentPath();
+void BM_EditAmount(benchmark::State& state, const Book& book) {
+    const std::string& path = DocumentPath(book);
     Globals globals;
     KelCartella* doc = path.empty() ? nullptr : globals.manager.OpenFile(path.c_str(), nullptr, false);
     auto* kind = doc != nullptr ? dynamic_cast<ContDoppiaBase*>(doc->GetAction()) : nullptr;
@@ -135,19 +173,31 @@ void BM_EditAmount(benchmark::State& state) {
     KDTabDati& transactions = *kind->GetTransactionsTable();
     std::mt19937 rng(7);
     for (auto _ : state) {
-        const int row = static_cast<int>(rng() % kTransactions);
+        const int row = static_cast<int>(rng() % static_cast<unsigned>(transactions.RowCount()));
         CStringA amount = benchledger::Amount(rng);
         if (!transactions.SetCellText(row, 52, amount)) state.SkipWithError("edit refused");
     }
     if (kind->GetDatiBase().DifferenzaDareAvere.HasText()) state.SkipWithError("the accounting does not balance");
 }
-BENCHMARK(BM_EditAmount)->Unit(benchmark::kMicrosecond);
+
+void Register() {
+    for (const Book* book : {&kBook, &kSimple})
+        benchmark::RegisterBenchmark((std::string("BM_LoadAndRecheck/") + book->name).c_str(),
+                                     BM_LoadAndRecheck, *book)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(benchrun::Repetitions());
+    for (const Book* book : {&kBook, &kSimple})
+        benchmark::RegisterBenchmark((std::string("BM_EditAmount/") + book->name).c_str(),
+                                     BM_EditAmount, *book)
+            ->Unit(benchmark::kMicrosecond);
+}
 
 }  // namespace
 
-// The file goes with the process.
 int main(int argc, char** argv) {
+    Register();
     RunWithStartedLibrary(argc, argv);
-    if (!DocumentPath().empty()) std::remove(DocumentPath().c_str());
     return 0;
 }
