@@ -41,7 +41,9 @@ programs() { # name, folder-or-revision
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_BENCH=ON -DKEL_TESTS=OFF \
         -DKEL_SANITIZE="$sanitize" "${launcher[@]}" >/dev/null
-    cmake --build "$src/build" -j 4 --target bench_import bench_recheck >/dev/null
+    # Paths relative to the sources, so the compiler cache serves one checkout from another.
+    CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1 cmake --build "$src/build" -j 4 --target bench_import bench_recheck \
+        >/dev/null
     echo "$src/build/bench"
 }
 

@@ -95,7 +95,12 @@ function(kel_test_program name)
     target_link_libraries(test_${name} PRIVATE ${ARGN} kel_test_support)
     add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(environment "QT_QPA_PLATFORM=offscreen")
+    if(KEL_TSAN)
+        # Qt's own threads run uninstrumented code, which ThreadSanitizer cannot judge.
+        list(APPEND environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
     set(KEL_TEST_PROGRAMS ${KEL_TEST_PROGRAMS} test_${name} CACHE INTERNAL "")
 endfunction()
 

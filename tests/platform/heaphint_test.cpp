@@ -20,7 +20,8 @@ TEST(HeapGrowthHint, SmallRequestsAreLeftAlone) {
     EXPECT_EQ(hint.Advised(), 0u);
 }
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// The sanitizers bring their own allocators, which the hint leaves alone.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); }
 
