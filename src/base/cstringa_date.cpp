@@ -212,6 +212,10 @@ bool ParseDateInput(const CStringA& input, CStringA& out) {
     return true;
 }
 
+bool MeansNoDate(const CStringA& text) {
+    return text.View().find_first_not_of(" 0") == std::string_view::npos;
+}
+
 // ---- CStringA members ----------------------------------------------------------------
 
 bool CStringA::SetDate(int year, int month, int day) {

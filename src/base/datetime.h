@@ -25,6 +25,10 @@ bool IsLeapYear(int year);
 // empties out (true); an invalid date leaves out unchanged (false).
 bool ParseDateInput(const CStringA& input, CStringA& out);
 
+// Blanks and zeros alone stand for no date (IsValidDate empties them); any other text that
+// gives no date is a date that could not be read.
+bool MeansNoDate(const CStringA& text);
+
 // The regional short-date pattern in lower case ("ddmmyy" without regional settings). When
 // numeric, month and day names are replaced by their digit forms.
 CStringA GetShortDatePattern(bool numeric);

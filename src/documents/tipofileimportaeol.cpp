@@ -1,5 +1,6 @@
 #include "documents/tipofileimportaeol.h"
 
+#include "base/datetime.h"
 #include "base/setupinternazionale.h"
 #include "documents/tipofile.h"
 #include "platform/text.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr int kScannedLines = 10;  // non-empty lines that decide the separator
 constexpr int kScannedRecords = 20;
 constexpr u32 kHeaderUnits = 3;    // a field's tag and its two length units
+
+bool HasDigit(const CStringA& text) {
+    const std::string_view v = text.View();
+    return std::any_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 CStringA Trimmed(const ContCampo& record, int field) {
     CStringA v;
@@ -258,23 +264,33 @@ bool IsYmdDateColumn(const ListaContCampo& records, int field) {
     return false;
 }
 
-void NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored) {
+bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored) {
     record.GetField(field, stored);
     CStringA v = stored;
     v.Trim(' ');
     // A date already as it should be is left alone: rewriting it copies the record.
     const bool valid = ymd && v.IsValidDate();
-    if (valid && v.Equals(stored)) return;
+    if (valid && v.Equals(stored)) return true;
     if (!valid) {
         CStringA typed = v;
         v.Clear();
-        if (typed.HasText() && typed.DateFromInput(CStringA()) && typed.IsValidDate()) v = typed;
+        // Without a digit there is nothing to read: every part of the date would be today's.
+        if (HasDigit(typed) && typed.DateFromInput(CStringA()) && typed.IsValidDate()) v = typed;
     }
     record.SetField(field, v);
+    return v.HasText() || MeansNoDate(stored);
 }
 
-void NormaliseDateColumn(ListaContCampo& records, int field) {
+int NormaliseDateColumn(ListaContCampo& records, int field, int unreadField) {
     const bool ymd = IsYmdDateColumn(records, field);
     CStringA stored;  // one text for every record's date
-    records.ForEachElement([&](void* e) { NormaliseDate(*static_cast<ContCampo*>(e), field, ymd, stored); });
+    int unread = 0;
+    records.ForEachElement([&](void* e) {
+        ContCampo& record = *static_cast<ContCampo*>(e);
+        if (NormaliseDate(record, field, ymd, stored)) return;
+        ++unread;
+        stored.Trim(' ');
+        if (unreadField != 0) record.SetField(unreadField, stored);
+    });
+    return unread;
 }

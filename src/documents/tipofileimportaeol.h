@@ -106,7 +106,10 @@ template <class Fn> void TipoFileImportaEOL::ForEachLineRecord(Fn fn) {
 
 // Whether field n of the first records already holds dates of eight digits (year, month, day).
 bool IsYmdDateColumn(const ListaContCampo& records, int field);
-// Rewrites field n of every record as a valid eight-digit date, or empty when it cannot be read.
-void NormaliseDateColumn(ListaContCampo& records, int field);
-// The same for one record, ymd telling what IsYmdDateColumn said; stored is scratch.
-void NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored);
+// Rewrites field n of every record as a valid eight-digit date, or empty when it cannot be read;
+// the text of such a date, trimmed, goes to field unreadField when one is given. Returns how
+// many dates could not be read.
+int NormaliseDateColumn(ListaContCampo& records, int field, int unreadField = 0);
+// The same for one record, ymd telling what IsYmdDateColumn said. False when the field held a
+// text that gives no date (see MeansNoDate); stored then holds that text as the record had it.
+bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored);

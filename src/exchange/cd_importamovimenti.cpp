@@ -15,11 +15,13 @@
 #include "exchange/opzioniimporta.h"
 #include "platform/heaphint.h"
 #include "platform/text.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
 #include "tables/listacontcampo.h"
 #include "tables/listacstring.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
 #include <algorithm>
@@ -33,6 +35,8 @@
 namespace {
 
 const char* const kSection = "IMPORTACONTA_MOV";
+// The text of a file date that gave no date rides with its row until the row has its place.
+constexpr int kUnreadDate = kFirstTempField;
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kBulkRows = 2000;
 
@@ -192,7 +196,7 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
     if (!LoadTextFile(m_path, reader)) return false;
     records.RemoveAll();
     if (!records.TakeAll(reader.Records())) records.CopyFrom(reader.Records());
-    NormaliseDateColumn(records, 1);
+    m_unreadDates = NormaliseDateColumn(records, 1, kUnreadDate);
     m_options.startDate = records.MinFieldText(1, true);
     m_options.endDate = records.MaxFieldText(1);
     m_options.rowCount = static_cast<u32>(records.Count());
@@ -242,7 +246,7 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     int i = 0;
     reader.ForEachLineRecord([&](ContCampo& record) {
         if (wait != nullptr) wait->Step(1);
-        NormaliseDate(record, 1, ymd, stored);
+        const bool unread = !NormaliseDate(record, 1, ymd, stored);
         record.GetField(1, date);
         if (date < first) first = date;
         if (date > last) last = date;
@@ -266,6 +270,11 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
         values.Add(mov::Cc1, field.Code(n));
         values.Add(mov::Cc2, field.Code(n + 1));
         values.Add(mov::CcThird, field.Code(n + 2));
+        if (unread) {
+            stored.Trim(' ');
+            values.Add(kUnreadDate, stored.View());
+            ++m_unreadDates;
+        }
         TipoRigaCreator creator(m_rows);
         TipoRiga& row = *new (creator) TipoRiga();
         values.StoreIn(row);
@@ -297,6 +306,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         row.SetFieldText(mov::Date, Field(record, 1));
         row.SetFieldText(mov::Doc, Field(record, 2));
         row.SetFieldText(mov::Description, Field(record, 3));
+        row.SetFieldText(kUnreadDate, Field(record, kUnreadDate));
         long double net = ImportedNumber(Field(record, 4)) - ImportedNumber(Field(record, 5));
         if (net >= 0) {
             row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
@@ -401,7 +411,9 @@ void CD_ImportaMovimenti::RemoveOutsidePeriod() {
     CStringA date;  // one text for every row's date
     KeepRows(m_rows, [this, &date](const TipoRiga& row) {
         row.GetFieldText(mov::Date, date);
-        return OutsidePeriod(date, m_options.startDate, m_options.endDate);
+        const bool out = OutsidePeriod(date, m_options.startDate, m_options.endDate);
+        if (out) NoteLeftOut(row);
+        return out;
     });
 }
 
@@ -415,7 +427,11 @@ void CD_ImportaMovimenti::RemoveExisting() {
     RowPair pair;
     for (int r = 0; r < rows.RowCount(); ++r) m_existing.insert(pair.Of(*rows.RowAt(r)));
     if (!m_existing.empty())
-        KeepRows(m_rows, [this, &pair](const TipoRiga& row) { return Exists(row, pair); });
+        KeepRows(m_rows, [this, &pair](const TipoRiga& row) {
+            const bool exists = Exists(row, pair);
+            if (exists) NoteLeftOut(row);
+            return exists;
+        });
     m_existing.clear();
 }
 
@@ -434,9 +450,51 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     if (m_options.skipExisting != 0) RemoveExisting();
     KDTabDati* table = m_kind->GetTransactionsTable();
     if (table == nullptr) return false;
-    if (m_rows.RowCount() >= kBulkRows) return InsertAndRecheck(*table);
-    m_kind->InsertRows(table, kUndoImportTransactions, false, &m_rows, table->RowCount());
+    const int start = table->RowCount();
+    const std::vector<UnreadDate> unread = TakeUnreadDates();
+    if (m_rows.RowCount() >= kBulkRows) {
+        if (!InsertAndRecheck(*table)) return false;
+    } else {
+        m_kind->InsertRows(table, kUndoImportTransactions, false, &m_rows, start);
+    }
+    // Said once the rows are in: the recheck of a large import empties the messages first.
+    SayUnreadDates(*table, start, unread);
     return true;
+}
+
+void CD_ImportaMovimenti::NoteLeftOut(const TipoRiga& row) {
+    if (m_unreadDates == 0) return;
+    CStringA text;
+    row.GetFieldText(kUnreadDate, text);
+    if (text.HasText()) m_unreadLeftOut.push_back(text);
+}
+
+// The dates that gave no date leave the rows before they go into the table.
+std::vector<CD_ImportaMovimenti::UnreadDate> CD_ImportaMovimenti::TakeUnreadDates() {
+    std::vector<UnreadDate> unread;
+    if (m_unreadDates == 0) return unread;
+    CStringA text;
+    for (int r = 0; r < m_rows.RowCount(); ++r) {
+        TipoRiga& row = *m_rows.RowAt(r);
+        row.GetFieldText(kUnreadDate, text);
+        if (!text.HasText()) continue;
+        unread.push_back({r, text});
+        row.RemoveField(kUnreadDate);
+    }
+    return unread;
+}
+
+// Each at its row and DATE column with the text the file held, as a refused date is said; a
+// row left out has no row to be said at.
+void CD_ImportaMovimenti::SayUnreadDates(KDTabDati& table, int start,
+                                         const std::vector<UnreadDate>& unread) const {
+    MsgMgr* messages = GetMsgMgr();
+    if (messages == nullptr) return;
+    const int message = GetFieldErrorMessageId(FieldInvalidDate);
+    for (const UnreadDate& d : unread)
+        messages->ShowItemMessageAt(&table, d.text, message, Posizione(start + d.index, mov::Date));
+    for (const CStringA& text : m_unreadLeftOut)
+        messages->ShowItemMessageAt(&table, text, message, Posizione(-1, mov::Date));
 }
 
 // Posting row by row moves the accounts and totals once for every row; past a few thousand

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 class ContCampo;
 class ContDoppiaBase;
@@ -46,11 +47,19 @@ public:
 
 private:
     struct RowPair;
+    // A date of the file that gave no date, with the place of its row among the rows inserted.
+    struct UnreadDate {
+        int index;
+        CStringA text;
+    };
     bool MapTransactionLines();  // the rows and the period of the transactions text file
     bool Exists(const TipoRiga& row, RowPair& pair) const;
     void RemoveOutsidePeriod();
     bool InsertAndRecheck(KDTabDati& table);
     TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from);
+    void NoteLeftOut(const TipoRiga& row);
+    std::vector<UnreadDate> TakeUnreadDates();
+    void SayUnreadDates(KDTabDati& table, int start, const std::vector<UnreadDate>& unread) const;
 
     ContDoppiaBase* m_kind;
     DlgCD_ImportaMov_Parametri m_options;
@@ -58,4 +67,6 @@ private:
     CStringA m_path;
     bool m_singleAccount = false;
     std::unordered_set<std::string> m_existing;  // "date\x1famount" of the table's rows
+    int m_unreadDates = 0;                       // rows whose file date gave no date
+    std::vector<CStringA> m_unreadLeftOut;       // such dates of rows left out
 };

@@ -271,12 +271,22 @@ TEST(TipoFileImportaEOL, ReadErrorMakesLoadFalse) {
 TEST(TipoFileImportaEOL, DateColumnsBecomeEightDigits) {
     ScopedUserLocale locale{Regional(";", "dd.MM.yyyy")};
     ScopedSetupInternazionale regional;
-    struct Case { std::vector<std::string> dates; bool ymd; std::vector<std::string> after; };
-    const Case cases[] = {
-        {{"20050312", " 20041231 ", "2005031"}, true, {"20050312", "20041231", ""}},
-        {{"", "12.03.2005", "31.02.2005", "1.4.2005"}, false, {"", "20050312", "", "20050401"}},
-        {{"99.99.2005", "12.13.2005"}, false, {"", ""}},
+    // A text that gives no date is kept, trimmed, in field 3; zeros and blanks are no date.
+    struct Case {
+        std::vector<std::string> dates;
+        bool ymd;
+        std::vector<std::string> after, unread;
     };
+    // clang-format off
+    const Case cases[] = {
+        {{"20050312", " 20041231 ", "2005031", "0"}, true, {"20050312", "20041231", "", ""}, {"", "", "2005031", ""}},
+        {{"", "12.03.2005", "31.02.2005", "1.4.2005"}, false, {"", "20050312", "", "20050401"}, {"", "", "31.02.2005", ""}},
+        {{"99.99.2005", "12.13.2005"}, false, {"", ""}, {"99.99.2005", "12.13.2005"}},
+        // Without a digit nothing is read, in either kind of column: today would fill every part.
+        {{"20050312", " n/a ", "00000000"}, true, {"20050312", "", ""}, {"", "n/a", ""}},
+        {{"n/a", " ", "12.03.2005"}, false, {"", "", "20050312"}, {"n/a", "", ""}},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         ListaContCampo records;
         for (const std::string& d : c.dates) {
@@ -286,12 +296,23 @@ TEST(TipoFileImportaEOL, DateColumnsBecomeEightDigits) {
             records.Add(r);
         }
         EXPECT_EQ(IsYmdDateColumn(records, 2), c.ymd) << c.dates[0];
-        NormaliseDateColumn(records, 2);
-        std::vector<std::string> after;
-        for (const std::string& r : All(records)) {
-            EXPECT_EQ(r.substr(0, 4), "keep");
-            after.push_back(r.size() > 5 ? r.substr(5) : "");
+        const int unread = NormaliseDateColumn(records, 2, 3);
+        std::vector<std::string> after, kept;
+        for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
+            ContCampo r;
+            records.GetAt(i, r);
+            CStringA keep, date, text;
+            r.GetField(1, keep);
+            r.GetField(2, date);
+            r.GetField(3, text);
+            EXPECT_EQ(keep, CStringA("keep"));
+            after.emplace_back(date.CStr());
+            kept.emplace_back(text.CStr());
         }
         EXPECT_EQ(after, c.after) << c.dates[0];
+        EXPECT_EQ(kept, c.unread) << c.dates[0];
+        EXPECT_EQ(unread, std::count_if(c.unread.begin(), c.unread.end(),
+                                        [](const std::string& t) { return !t.empty(); }))
+            << c.dates[0];
     }
 }

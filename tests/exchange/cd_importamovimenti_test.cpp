@@ -3,6 +3,7 @@
 // options dialog and the one undo step.
 #include "exchange/cd_importamovimenti.h"
 
+#include "base/loadresstring.h"
 #include "documents/storiaundo.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
@@ -25,14 +26,16 @@ protected:
         ledger->Transactions().GetRows().RemoveAll();
     }
     // The text file imported as type 102 (or 103) with the options dialog answered by script.
+    // warned: the warning that the first message after a recheck shows is answered.
     bool ImportText(const std::string& bytes, std::function<void(pl::TDialog&)> options = {},
-                    int index = 2) {
+                    int index = 2, bool warned = false) {
         const std::string path = dir.Write("import.txt", bytes);
         ChooseImport(D::kTransactions, index, path);
         ui.host.ScriptDialog(M::kTemplateId, [options](pl::TDialog& dialog) {
             if (options) options(dialog);
             dialog.Press(pl::IDOK);
         });
+        if (warned) ui.host.AnswerDialog(MsgMgr::WarningDialogId, 10);  // and no more warnings
         return ImportAccountingFile(Kind());
     }
     std::string Cell(int row, int field) { return DoubleEntryLedger::Cell(ledger->Transactions(), row, field); }
@@ -204,6 +207,98 @@ TEST_F(ImportTransactions, AnInvalidDateIsSaidAndTheDialogStays) {
     EXPECT_NE(ui.host.MessageBoxes()[0].text.find("Invalid date"), std::string::npos);
     EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Kelmor");
     EXPECT_EQ(Rows(), 0);
+}
+
+// A date that gives no date leaves the row's DATE empty as before, and is said at the row and
+// DATE column it went to, with the text the file held; a zero is no date and says nothing. A
+// line the chosen period leaves out is said without a row. A large import's recheck empties
+// the message list first, so what it says must come after.
+TEST_F(ImportTransactions, ADateThatCannotBeReadIsSaidAtItsRowWithTheTextTheFileHeld) {
+    struct Said {
+        int row, column;
+        std::string text;
+        bool operator==(const Said&) const = default;
+    };
+    struct Case {
+        int index;  // 2 transactions, 3 receipts and payments
+        bool obligatory;
+        const char* start;  // the period's start typed in the options, or as offered
+        int before;         // good lines ahead of the four of the case
+        std::vector<std::string> dates;
+        std::vector<Said> said;
+    };
+    auto atRows = [](int first) {
+        return std::vector<Said>{{first + 1, 10, "\"20251345\""}, {first + 2, 10, "\"abc\""}};
+    };
+    const std::vector<Said> leftOut = {{-1, 10, "\"20251345\""}, {-1, 10, "\"abc\""}};
+    const std::vector<std::string> kept = {"20250110", "", "", ""};
+    const Case cases[] = {
+        {2, false, nullptr, 0, kept, atRows(0)},
+        {2, true, nullptr, 0, kept, atRows(0)},
+        {3, false, nullptr, 0, kept, atRows(0)},
+        {3, true, nullptr, 0, kept, atRows(0)},
+        {2, false, "01.01.2025", 0, {"20250110"}, leftOut},
+        {2, false, nullptr, 2100, kept, atRows(2100)},
+    };
+    // A pane, so that emptying the message list empties it.
+    struct Pane : MsgPane {
+        void InsertLine(const CStringA&) override {}
+        void DeleteLine(int) override {}
+        void Clear() override {}
+        void SetMsgMgr(MsgMgr*) override {}
+    } pane;
+    struct Shown {
+        MsgMgr& messages;
+        ~Shown() { messages.ReleaseWindow(messages.GetWindow()); }
+    } shown{*msgMgr};
+    msgMgr->SetWindow(&pane);
+    const std::string invalid = std::string(" ") + LoadResString(3024).CStr();
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.index) + (c.obligatory ? " obligatory" : "") +
+                                 (c.start != nullptr ? " period" : "") + " after " +
+                                 std::to_string(c.before);
+        Open(100);
+        msgMgr->ClearMessages();
+        Kind().GetDatiBase().DataRegistrazioneObbligatoria = c.obligatory ? 1 : 0;
+        const std::string tail = c.index == 2 ? "\t1000\t3000\t5\r\n" : "\t5\t0\r\n";
+        std::string file;
+        for (int i = 0; i < c.before; ++i) file += "20250105\t\tG" + tail;
+        const char* dates[] = {"20250110", " 20251345 ", "abc", "0"};
+        for (int i = 0; i < 4; ++i)
+            file += std::string(dates[i]) + "\t\t" + static_cast<char>('A' + i) + tail;
+        EXPECT_TRUE(ImportText(
+            file,
+            [&](pl::TDialog& d) {
+                if (c.index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
+                if (c.start != nullptr) d.GetControl(M::kStartDate)->UserSetText(c.start);
+            },
+            c.index, c.before > 0))
+            << what;
+        ASSERT_EQ(Rows(), c.before + static_cast<int>(c.dates.size())) << what;
+        for (int i = 0; i < static_cast<int>(c.dates.size()); ++i) {
+            const int r = c.before + i;
+            EXPECT_EQ(Cell(r, 10), c.dates[i]) << what << " row " << r;
+            EXPECT_EQ(Cell(r, 12), std::string(1, static_cast<char>('A' + i)))
+                << what;  // the rest came in
+            EXPECT_EQ(Cell(r, 52), "5.00") << what;
+        }
+        std::vector<Said> said;
+        bool noDateSaid = false;
+        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *msgMgr->GetMessage(i);
+            const std::string text = m.text.CStr();
+            noDateSaid = noDateSaid || text.find(LoadResString(5263).CStr()) != std::string::npos;
+            if (text.size() < invalid.size() ||
+                text.compare(text.size() - invalid.size(), invalid.size(), invalid) != 0)
+                continue;
+            EXPECT_EQ(m.unit, &ledger->Transactions()) << what;
+            const std::size_t open = text.find("] ");
+            said.push_back({m.pos.GetRow(), m.pos.GetColumn(),
+                            text.substr(open + 2, text.size() - invalid.size() - open - 2)});
+        }
+        EXPECT_EQ(said, c.said) << what;
+        EXPECT_EQ(noDateSaid, c.obligatory && c.start == nullptr) << what;
+    }
 }
 
 TEST_F(ImportTransactions, OneUndoTakesTheWholeImportBack) {
