@@ -182,6 +182,30 @@ TEST_F(TextIoTest, ImportAppendsOneUndoStepAndReportsRefusedCells) {
     EXPECT_EQ(Rows().size(), 1u);
 }
 
+// Every date of the file that gives no date is said, quoted, at its row and column, also one
+// the write would take as no date at all; zeros are no date and say nothing.
+TEST_F(TextIoTest, EveryDateThatGivesNoDateIsSaidAtItsCell) {
+    Show({});
+    const std::string path = dir.Write(
+        "dates.txt", "a\t\t20251345\r\nb\t\tabc\r\nc\t\t2025-01-10\r\nd\t\t0\r\ne\t\t20250110\r\n");
+    Answer(false, path, 1);
+    ASSERT_TRUE(Command(CmImportDataId));
+    std::vector<std::string> dates;
+    for (const Row& r : Rows()) dates.push_back(r[2]);
+    EXPECT_EQ(dates, (std::vector<std::string>{"", "", "", "", "20250110"}));
+    std::vector<std::string> said;
+    for (int i = gw.msgMgr->GetMessageCount() - 1; i >= 0; --i) {
+        const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
+        EXPECT_EQ(m.unit, table);
+        EXPECT_EQ(m.pos.GetColumn(), 12);
+        const std::string text = m.text.CStr();
+        said.push_back(std::to_string(m.pos.GetRow()) + " " + text.substr(text.find("] ") + 2));
+    }
+    EXPECT_EQ(said,
+              (std::vector<std::string>{"0 \"20251345\" Invalid date ", "1 \"abc\" Invalid date ",
+                                        "2 \"2025-01-10\" Invalid date "}));
+}
+
 TEST_F(TextIoTest, AZeroByteInALineStaysOutOfTheCell) {
     Show({});
     Answer(false, dir.Write("nul.txt", std::string("ab\0cd\tz", 7)), 1);
