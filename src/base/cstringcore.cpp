@@ -26,7 +26,7 @@ Ref* CStringCore<Ch, Ref>::NewBuffer(u32 cap) {
 
 template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::Drop(Ref* buf) {
-    if (buf == nullptr || buf->Release() > 0) return;
+    if (buf == nullptr || IsFixedBuffer(buf) || buf->Release() > 0) return;
     buf->count = 0;
     if (ListaCStringRefSalvati* pool = StringPool()) GiveToPool(*pool, buf);
     else delete buf;
@@ -55,12 +55,10 @@ Ref* CStringCore<Ch, Ref>::NewEmptyBuffer() {
 template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::InitEmpty() {
     ReleaseBuffer();
-    if (Ref* empty = SharedEmptyBuffer(static_cast<Ref*>(nullptr))) {
-        empty->AddRef();
+    if (Ref* empty = SharedEmptyBuffer(static_cast<Ref*>(nullptr)))
         m_buf = empty;
-    } else {
+    else
         m_buf = NewEmptyBuffer();
-    }
 }
 
 template <class Ch, class Ref>
@@ -197,7 +195,7 @@ void CStringCore<Ch, Ref>::AssignCore(const CStringCore& other) {
         }
     }
     Ref* theirs = other.m_buf;
-    theirs->AddRef();
+    if (!IsFixedBuffer(theirs)) theirs->AddRef();
     Drop(m_buf);
     m_buf = theirs;
 }

@@ -56,17 +56,18 @@ protected:
     // Made and dropped inline: decoded records hold dozens of mostly empty texts each, and a
     // call per empty text was a good part of decoding them.
     CStringCore() {
-        if (Ref* empty = SharedEmptyBuffer(static_cast<Ref*>(nullptr))) {
-            empty->AddRef();
+        if (Ref* empty = SharedEmptyBuffer(static_cast<Ref*>(nullptr)))
             m_buf = empty;
-        } else {
+        else
             m_buf = NewEmptyBuffer();
-        }
     }
     // A new text of n characters in a buffer of its own; null or 0 gives an empty text.
     CStringCore(const Ch* text, u32 n);
-    CStringCore(const CStringCore& other) : m_buf(other.m_buf) { m_buf->AddRef(); }
+    CStringCore(const CStringCore& other) : m_buf(other.m_buf) {
+        if (!IsFixedBuffer(m_buf)) m_buf->AddRef();
+    }
     ~CStringCore() {
+        if (IsFixedBuffer(m_buf)) return;
         if (m_buf != nullptr && m_buf->count > 1) m_buf->Release();  // not the last: nothing to free
         else ReleaseBuffer();
     }

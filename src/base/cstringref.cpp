@@ -10,24 +10,17 @@ namespace {
 constexpr u32 kDefaultCapacityLimit = 1u << 30;
 u32 g_capacityLimit = kDefaultCapacityLimit;
 
-
-template <class Ref>
-void DropLibraryReference(Ref*& global) {
-    Ref* buf = global;
-    global = nullptr;
-    if (buf != nullptr && buf->Release() <= 0) delete buf;
-}
-
 }  // namespace
 
 namespace cstringref_detail {
-ListaCStringRefSalvati* g_pool = nullptr;
 CStringRefA* g_emptyA = nullptr;
 CStringRefW* g_emptyW = nullptr;
+constinit CStringRefA g_fixedEmptyA{CStringRefA::Fisso{}};
+constinit CStringRefW g_fixedEmptyW{CStringRefW::Fisso{}};
 }  // namespace cstringref_detail
 using cstringref_detail::g_emptyA;
-using cstringref_detail::g_pool;
 using cstringref_detail::g_emptyW;
+using cstringref_detail::t_pool;
 
 u32 RoundStringCapacity(u32 n) {
     if (n == 0 || n > g_capacityLimit) return 0;
@@ -308,21 +301,21 @@ void ListaCStringRefSalvati::FreeAll() {
 }
 
 void CreateStringPool() {
-    delete g_pool;
-    g_pool = new ListaCStringRefSalvati();
+    delete t_pool;
+    t_pool = new ListaCStringRefSalvati();
 }
 
 void DestroyStringPool() {
-    delete g_pool;
-    g_pool = nullptr;
+    delete t_pool;
+    t_pool = nullptr;
 }
 
 void CreateSharedEmptyBuffers() {
-    if (g_emptyA == nullptr) g_emptyA = new CStringRefA();
-    if (g_emptyW == nullptr) g_emptyW = new CStringRefW();
+    g_emptyA = &cstringref_detail::g_fixedEmptyA;
+    g_emptyW = &cstringref_detail::g_fixedEmptyW;
 }
 
 void ReleaseSharedEmptyBuffers() {
-    DropLibraryReference(g_emptyA);
-    DropLibraryReference(g_emptyW);
+    g_emptyA = nullptr;
+    g_emptyW = nullptr;
 }

@@ -6,6 +6,10 @@
 
 // Header of every buffer.
 struct CRiferimenti {
+    // The count of the shared empty buffers, which nothing counts: far above any real count,
+    // so that every test for a shared buffer sees one.
+    static constexpr i32 kFixedCount = 1 << 30;
+
     i32 count = 1;     // string objects sharing the buffer
     u32 length = 0;    // characters in use, the terminating zero not counted
     u32 capacity = 0;  // characters allocated, the zero included; 0 without storage
@@ -31,7 +35,10 @@ class CStringRefT : public CRiferimenti {
 public:
     Ch* data = nullptr;
 
+    struct Fisso {};
+
     CStringRefT() = default;                 // count 1, no storage
+    constexpr explicit CStringRefT(Fisso) { count = kFixedCount; }  // a shared empty buffer
     explicit CStringRefT(u32 cap);           // count 1, storage for cap (rounded), empty text
     CStringRefT(const CStringRefT& other);   // count 1, same capacity, same text
     CStringRefT& operator=(const CStringRefT&) = delete;
@@ -118,21 +125,35 @@ private:
     i32 m_requests = 0, m_hits = 0, m_releases = 0, m_keeps = 0;
 };
 
-// The global pool; null before CreateStringPool and after DestroyStringPool.
+// The pool belongs to the thread that created it, the program's own: a recheck's helper
+// threads see none and allocate directly, from storage each thread recycles for itself, so
+// the pool is never searched or filled by two threads at once. Null before CreateStringPool
+// and after DestroyStringPool.
 namespace cstringref_detail {
-extern ListaCStringRefSalvati* g_pool;
+inline thread_local ListaCStringRefSalvati* t_pool = nullptr;
 }  // namespace cstringref_detail
-inline ListaCStringRefSalvati* StringPool() { return cstringref_detail::g_pool; }  // asked on every text's birth and death
-void CreateStringPool();   // replaces any existing pool by an empty one
+// Asked on every text's birth and death.
+inline ListaCStringRefSalvati* StringPool() { return cstringref_detail::t_pool; }
+void CreateStringPool();   // replaces any existing pool of this thread by an empty one
 void DestroyStringPool();  // from now on released buffers are deleted directly
 
 // The shared empty buffers that every empty string points to once the library has started.
-// Null before CreateSharedEmptyBuffers; ReleaseSharedEmptyBuffers drops the library's own
-// reference, so a buffer that strings still share lives on until the last of them lets go.
+// Null before CreateSharedEmptyBuffers and after ReleaseSharedEmptyBuffers. They are never
+// written, counted or freed: texts on every thread take and drop them without a lock, and a
+// string that still points to one after the library has ended stays valid.
 namespace cstringref_detail {
 extern CStringRefA* g_emptyA;
 extern CStringRefW* g_emptyW;
+extern CStringRefA g_fixedEmptyA;
+extern CStringRefW g_fixedEmptyW;
 }  // namespace cstringref_detail
+// True for the shared empty buffers, which copies share without counting.
+inline bool IsFixedBuffer(const CStringRefA* buf) {
+    return buf == &cstringref_detail::g_fixedEmptyA;
+}
+inline bool IsFixedBuffer(const CStringRefW* buf) {
+    return buf == &cstringref_detail::g_fixedEmptyW;
+}
 inline CStringRefA* SharedEmptyBufferA() { return cstringref_detail::g_emptyA; }
 inline CStringRefW* SharedEmptyBufferW() { return cstringref_detail::g_emptyW; }
 inline CStringRefA* SharedEmptyBuffer(CStringRefA*) { return cstringref_detail::g_emptyA; }

@@ -74,12 +74,14 @@ void ShutdownKeepsASharedEmptyBufferInUse() {
         CStart start(pl::ProgramModule());
         kept = new CStringA();
         REQUIRE(kept->Buffer() == SharedEmptyBufferA());
-        REQUIRE(kept->RefCount() == 2);  // the library's and this one
+        const CStringA copy(*kept);
+        REQUIRE(copy.Buffer() == kept->Buffer());
         text = new CStringA("pooled while the library runs");
     }
     REQUIRE(NoGlobals());
-    // The buffer lives on for the string that still shares it.
-    REQUIRE(kept->RefCount() == 1);
+    // The buffer lives on for the string that still shares it, and nothing counted it.
+    REQUIRE(IsFixedBuffer(kept->Buffer()));
+    REQUIRE(kept->RefCount() == CRiferimenti::kFixedCount);
     REQUIRE(kept->Length() == 0);
     *kept = "after";
     REQUIRE(*kept == "after");

@@ -270,14 +270,71 @@ TEST(SharedEmptyBuffers, SurviveShutdownWhileAStringStillSharesThem) {
     CreateStringPool();
     CreateSharedEmptyBuffers();
     auto* s = new CStringA();
-    EXPECT_EQ(s->Buffer(), SharedEmptyBufferA());
-    EXPECT_EQ(s->RefCount(), 2);
+    const CStringRefA* shared = SharedEmptyBufferA();
+    EXPECT_EQ(s->Buffer(), shared);
     DestroyStringPool();
     ReleaseSharedEmptyBuffers();
     EXPECT_EQ(SharedEmptyBufferA(), nullptr);
-    EXPECT_EQ(s->RefCount(), 1);  // the string keeps it alive
+    EXPECT_EQ(s->Buffer(), shared);  // still there for the string
     EXPECT_EQ(s->Length(), 0u);
+    EXPECT_STREQ(s->CStr(), "");
+    *s = "written after shutdown";
+    EXPECT_EQ(*s, "written after shutdown");
     delete s;
+    CStringA fresh;
+    EXPECT_NE(fresh.Buffer(), shared);  // a new empty text owns its own buffer again
+}
+
+// Every empty text of every thread shares one buffer; were it counted, threads would write
+// its count at once. Copies, assignments and drops leave it as it was, on any thread.
+TEST_F(StringsStarted, SharedEmptyBuffersAreNeverCounted) {
+    const CStringRefA* narrow = SharedEmptyBufferA();
+    const CStringRefW* wide = SharedEmptyBufferW();
+    ASSERT_TRUE(narrow != nullptr && wide != nullptr);
+    auto work = [] {
+        std::vector<CStringA> texts(500);
+        std::vector<CStringW> units(500);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            CStringA copy(texts[i]);
+            texts[(i + 1) % texts.size()] = copy;
+            units[i] = CStringW(units[(i + 7) % units.size()]);
+            texts[i] = "not empty for a moment";
+            texts[i].Clear();
+        }
+        return texts.size() + units.size();
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(work);
+    const std::vector<CStringA> held(1000);
+    EXPECT_EQ(held.front().Buffer(), narrow);
+    EXPECT_EQ(narrow->GetCount(), CRiferimenti::kFixedCount);
+    EXPECT_EQ(work(), 1000u);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(narrow->GetCount(), CRiferimenti::kFixedCount);
+    EXPECT_EQ(wide->GetCount(), CRiferimenti::kFixedCount);
+    EXPECT_TRUE(IsFixedBuffer(held.back().Buffer()));
+}
+
+// The pool is the starting thread's: other threads neither take from it nor fill it, while a
+// text they made and handed over joins it when the starting thread drops it.
+TEST_F(StringsStarted, ThePoolServesOnlyTheThreadThatMadeIt) {
+    ListaCStringRefSalvati* pool = StringPool();
+    auto made = std::make_unique<CStringA>("made on the main thread");
+    { CStringA kept("a buffer for the pool"); }
+    ASSERT_EQ(pool->Held(), 1);
+    const i32 requests = pool->Requests();
+    std::unique_ptr<CStringA> handed;
+    std::thread other([&] {
+        EXPECT_EQ(StringPool(), nullptr);
+        CStringA local("made and dropped here");
+        handed = std::make_unique<CStringA>("made here, dropped by the main thread");
+        made.reset();  // straight back to the allocator
+    });
+    other.join();
+    EXPECT_EQ(pool->Requests(), requests);
+    EXPECT_EQ(pool->Held(), 1);
+    handed.reset();
+    EXPECT_EQ(pool->Held(), 2);
 }
 
 TEST(ScopedStringGlobals, PutsBackWhatWasThereBefore) {
