@@ -37,7 +37,6 @@ constexpr int kIdLockStep = 5225;
 constexpr int kIdUnlockStep = 5226;
 constexpr int kIdUnlockQuestion = 5159;
 constexpr int kIdProgramName = 3151;
-constexpr unsigned kDefaultSecondButton = 0x100;
 
 const char* const kKeyBase = "CONTADATIBASE";
 const char* const kKeyPeriod = "PERIODOCONTA";
@@ -337,9 +336,9 @@ bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
     KelCartella* document = CartellaOf(transactions);
     KelDataWindow* window = document != nullptr ? document->GetMainWindow() : nullptr;
     if (window == nullptr) return false;
-    const int answer = pl::MessageBox(window->GetWindow(), document->LoadString(kIdUnlockQuestion),
-                                      document->LoadString(kIdProgramName),
-                                      pl::MB_YESNO | kDefaultSecondButton);
+    const int answer =
+        pl::MessageBox(window->GetWindow(), document->LoadString(kIdUnlockQuestion),
+                       document->LoadString(kIdProgramName), pl::MB_YESNO | pl::MB_DEFBUTTON2);
     if (answer != pl::IDYES) return false;
     if (!base.DataMaxBloccoRegistrazioni.HasText()) return false;
     StoriaUndo* history = ActiveHistory(*transactions);

@@ -224,7 +224,7 @@ TEST_F(TransactionLock, UnlockAsksWithNoAsTheDefaultAndCanBeUndone) {
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
     const auto& box = ui.host.MessageBoxes()[0];
     EXPECT_STREQ(box.text.c_str(), "Continue to unlock account transactions?");
-    EXPECT_EQ(box.style, pl::MB_YESNO | 0x100u);
+    EXPECT_EQ(box.style, pl::MB_YESNO | pl::MB_DEFBUTTON2);
 
     ui.host.AnswerMessageBox(pl::IDYES);
     ASSERT_TRUE(UnlockTransactions(base(), table));

@@ -6,6 +6,8 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "platform/qt/qtwinhost.h"
+#include "platform/scopedinstall.h"
+#include "platform/uihost.h"
 #include "platform/reg.h"
 #include "shell/appglobals.h"
 #include "shell/shbaseclient.h"
@@ -23,12 +25,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +155,131 @@ TEST_F(KelmorEdit, TheDocumentsMenusShowAndUndoNamesTheEdit) {
     EXPECT_EQ(edit->actions().at(0)->text(), "&Undo: Edit\tCtrl+Z");
     EXPECT_TRUE(edit->actions().at(0)->isEnabled());
     Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // unmodified again: no save question
+}
+
+namespace {
+
+// Where a key the user types goes: the focus widget when it lies in that window, else the
+// window's own focus widget, else the window.
+QWidget* FocusIn(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() == window) return focus;
+    return window->focusWidget() != nullptr ? window->focusWidget() : window;
+}
+
+// Types the text into the widget a character at a time, as keys with that text.
+void Type(QWidget* w, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Enter, or keypad Enter with Qt::KeypadModifier, as the keyboard gives it.
+void PressEnter(QWidget* w, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::Key key = (mods & Qt::KeypadModifier) ? Qt::Key_Enter : Qt::Key_Return;
+    QTest::sendKeyEvent(QTest::Click, w, key, QStringLiteral("\r"), mods);
+}
+
+// Runs once the next modal window of Qt's own is up: the action gets it, and a window the
+// action left open is closed as a failure (a question's No or Cancel), so the test goes on.
+template <class W, class F>
+void OnQtModal(bool& seen, F action) {
+    QTimer::singleShot(0, [&seen, action] {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (window == nullptr) return;
+        seen = true;
+        window->activateWindow();  // as the window manager does with a new window
+        pl::QtHost::ProcessEvents();
+        action(*window);
+        pl::QtHost::ProcessEvents();
+        if (window->isVisible()) {
+            ADD_FAILURE() << "the window is still open";
+            window->reject();
+        }
+    });
+}
+
+}  // namespace
+
+// Enter and keypad Enter in a question are the question's: its default button answers, as
+// the style's default-button flag chose it, and the grid behind it stays where it was.
+TEST_F(KelmorEdit, EnterAnswersAMessageBoxWithItsDefaultButton) {
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    struct Case {
+        unsigned style;
+        Qt::KeyboardModifiers mods;  // Qt::KeypadModifier: keypad Enter
+        int answer;
+    };
+    const Case cases[] = {
+        {pl::MB_YESNOCANCEL, Qt::NoModifier, pl::IDYES},
+        {pl::MB_YESNOCANCEL | pl::MB_DEFBUTTON2, Qt::KeypadModifier, pl::IDNO},
+        {pl::MB_YESNOCANCEL | pl::MB_DEFBUTTON3, Qt::NoModifier, pl::IDCANCEL},
+        {pl::MB_YESNO | pl::MB_DEFBUTTON2, Qt::NoModifier, pl::IDNO},
+        {pl::MB_OKCANCEL | pl::MB_DEFBUTTON2, Qt::KeypadModifier, pl::IDCANCEL},
+    };
+    const Posizione cursor = view->GetCursorCell();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        bool seen = false;
+        OnQtModal<QMessageBox>(seen, [c](QMessageBox& box) { PressEnter(FocusIn(&box), c.mods); });
+        EXPECT_EQ(pl::MessageBox(window, "Save changes?", "Kelmor", c.style), c.answer);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(view->GetCursorCell(), cursor);
+    }
+}
+
+// Save As and Open take the name typed in the file dialog with Enter (keypad Enter too)
+// while a document's grid stands behind them.
+TEST_F(KelmorEdit, EnterInTheFileDialogSavesAsAndOpens) {
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    // The name typed over the one proposed, in the folder the dialog shows (the document's).
+    const auto choose = [](const char* name, Qt::KeyboardModifiers enter) {
+        return [name, enter](QFileDialog& dialog) {
+            QWidget* edit = FocusIn(&dialog);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            Type(edit, QString::fromLatin1(name));
+            PressEnter(edit, enter);
+        };
+    };
+    bool seen = false;
+    OnQtModal<QFileDialog>(seen, choose("copy.ac2", Qt::NoModifier));
+    GetFrame()->DispatchCommand(2146);  // File > Save As
+    EXPECT_TRUE(seen);
+    const std::string copy = files.File("copy.ac2");
+    EXPECT_FALSE(ReadFileBytes(copy).empty());
+    CStringA path;
+    GetCartMgr()->GetAt(0)->GetPath(path);
+    EXPECT_EQ(std::string(path.View()), copy);
+
+    ASSERT_TRUE(WriteBooksWithDataValue(files.File("other.ac2"), "other"));
+    seen = false;
+    OnQtModal<QFileDialog>(seen, choose("other.ac2", Qt::KeypadModifier));
+    GetFrame()->DispatchCommand(2142);  // File > Open
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(GetCartMgr()->Count(), 2);
+}
+
+// Escape closes a menu opened on the bar, and the next click on the bar opens another.
+TEST_F(KelmorEdit, EscapeClosesAMenuAndTheNextClickOnTheBarOpensOne) {
+    auto* main = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
+    ASSERT_NE(main, nullptr);
+    QMenuBar* bar = main->menuBar();
+    const auto clickTitle = [main, bar](int index) {
+        QAction* title = bar->actions().at(index);
+        const QPoint at = bar->mapTo(main, bar->actionGeometry(title).center());
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        pl::QtHost::ProcessEvents();
+        return title->menu();
+    };
+    QMenu* file = clickTitle(0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), file);
+    QTest::keyClick(FocusIn(file), Qt::Key_Escape);
+    pl::QtHost::ProcessEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QMenu* edit = clickTitle(1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), edit);
+    while (QWidget* open = QApplication::activePopupWidget()) open->close();
+    pl::QtHost::ProcessEvents();
 }

@@ -69,6 +69,9 @@ public:
         default: buttons = {{QMessageBox::Ok, IDOK}}; break;
         }
         for (const B& b : buttons) box.addButton(b.b);
+        // Enter presses the button the style names as the default; past the last, the first.
+        const std::size_t preferred = (style & 0xF00) >> 8;
+        box.setDefaultButton(buttons[preferred < buttons.size() ? preferred : 0].b);
         const int answer = box.exec();
         for (const B& b : buttons)
             if (answer == b.b) return b.id;

@@ -741,6 +741,14 @@ private:
     QPointer<QTabBar> m_tabs;
 };
 
+// A window of the program's own: a frame, a dialog from a template, a pop-up. Message boxes,
+// file and print dialogs, menus and the open list of a combo box are Qt's alone.
+bool IsOwnWindow(const QWidget* window) {
+    return dynamic_cast<const FrameWidget*>(window) != nullptr ||
+           dynamic_cast<const DialogWidget*>(window) != nullptr ||
+           dynamic_cast<const ImageWidget*>(window) != nullptr;
+}
+
 // A static text's style bit: its '&' is no mnemonic.
 constexpr u32 kStaticNoPrefix = 0x80;  // SS_NOPREFIX
 
@@ -1247,8 +1255,9 @@ TSize QtWinHost::ScreenSize() const {
     return {g.width(), g.height()};
 }
 
-// Keys reach the model's accelerator tables before any widget; our own painted windows then
-// get them as key and character messages. Native controls keep what no table took.
+// Keys in the program's own windows reach the model's accelerator tables before any widget;
+// our own painted windows then get them as key and character messages. Native controls keep
+// what no table took.
 bool QtWinHost::eventFilter(QObject* watched, QEvent* event) {
     // The user's regional settings changed: the main window hears of it once, as "intl".
     if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
@@ -1266,6 +1275,9 @@ bool QtWinHost::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
+    // Keys typed into a window of Qt's own are its own: Enter answers a question or takes a
+    // file name, Escape closes a menu; none of them is an accelerator of the window behind.
+    if (!IsOwnWindow(widget->window())) return false;
     auto* ke = static_cast<QKeyEvent*>(event);
     const u32 vk = VirtualKeyFor(ke->key(), ke->modifiers());
     const KeyMods mods = ModsOf(ke->modifiers());
