@@ -1,7 +1,7 @@
 // keldde: lets another program, a script or a test talk to a running Kelmor's command
 // service. One transaction per call; the exit code says how it went:
 // 0 acknowledged or data, 1 not acknowledged or no data, 2 no server or refused, 3 protocol
-// error or no answer in time.
+// error or no answer in time (-w: how long to wait, in milliseconds).
 #include "platform/dde.h"
 
 #include <cctype>
@@ -16,7 +16,7 @@ namespace {
 constexpr int kAnswerWaitMs = 120000;  // a command may wait for the user's answer to a question
 
 int Usage() {
-    std::fputs("usage: keldde [-s SERVICE] [-t TOPIC] [-f FORMAT] [--raw] "
+    std::fputs("usage: keldde [-s SERVICE] [-t TOPIC] [-f FORMAT] [-w MILLISECONDS] [--raw] "
                "execute TEXT | request ITEM | poke ITEM DATA\n",
                stderr);
     return 3;
@@ -27,6 +27,14 @@ bool IsPlainName(const std::string& s) {
     if (s.empty() || s.size() > 64) return false;
     for (char c : s)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+bool ParseWait(const char* text, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || v < 1 || v > 24L * 3600 * 1000) return false;
+    out = static_cast<int>(v);
     return true;
 }
 
@@ -50,16 +58,18 @@ int main(int argc, char** argv) {
     t.topic = "CONNECT";
     t.format = pl::CF_TEXT;
     bool raw = false;
+    int wait = kAnswerWaitMs;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--raw") {
             raw = true;
-        } else if ((a == "-s" || a == "-t" || a == "-f") && i + 1 < argc) {
+        } else if ((a == "-s" || a == "-t" || a == "-f" || a == "-w") && i + 1 < argc) {
             const char* v = argv[++i];
             if (a == "-s") t.service = v;
             if (a == "-t") t.topic = v;
             if (a == "-f" && !ParseFormat(v, t.format)) return Usage();
+            if (a == "-w" && !ParseWait(v, wait)) return Usage();
         } else {
             break;
         }
@@ -82,7 +92,7 @@ int main(int argc, char** argv) {
     const std::string path = pl::DdeSocketPath(t.service);
     if (path.empty()) return 2;
     pl::DdeAnswer answer;
-    const int result = pl::DdeClientTransact(path, t, answer, kAnswerWaitMs);
+    const int result = pl::DdeClientTransact(path, t, answer, wait);
     if (result != 0) return result;
     if (t.type != pl::XTYP_REQUEST) return (answer.value & pl::DDE_FACK) != 0 ? 0 : 1;
     if (!answer.hasData) return 1;
