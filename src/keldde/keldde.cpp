@@ -16,9 +16,10 @@ namespace {
 constexpr int kAnswerWaitMs = 120000;  // a command may wait for the user's answer to a question
 
 int Usage() {
-    std::fputs("usage: keldde [-s SERVICE] [-t TOPIC] [-f FORMAT] [-w MILLISECONDS] [--raw] "
-               "execute TEXT | request ITEM | poke ITEM DATA\n",
-               stderr);
+    std::fputs(
+        "usage: keldde [-s SERVICE] [-t TOPIC] [-f FORMAT] [-w MILLISECONDS] [--raw] "
+        "execute TEXT | request ITEM | poke ITEM DATA\n",
+        stderr);
     return 3;
 }
 

@@ -15,7 +15,6 @@ namespace pl {
 
 namespace {
 
-constexpr int kReplyWaitMs = 5000;  // a client that reads nothing for this long is dropped
 constexpr int kBacklog = 16;
 
 PeerUidReader g_peerUidReader = nullptr;
@@ -66,8 +65,11 @@ int MillisLeft(std::chrono::steady_clock::time_point until) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// How a wait of the client ended: the other end gone is not the same as no answer in time.
+enum class Io { Done, Closed, Late, Bad };
+
 // Writes everything, waiting for room until the deadline.
-bool WriteAll(int fd, const std::string& bytes, int timeoutMs) {
+Io WriteAll(int fd, const std::string& bytes, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -80,16 +82,19 @@ bool WriteAll(int fd, const std::string& bytes, int timeoutMs) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p{fd, POLLOUT, 0};
             const int left = MillisLeft(until);
-            if (left == 0 || ::poll(&p, 1, left) <= 0) return false;
+            const int ready = left == 0 ? 0 : ::poll(&p, 1, left);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) return Io::Late;
+            if (ready < 0) return Io::Closed;
             continue;
         }
-        return false;
+        return Io::Closed;
     }
-    return true;
+    return Io::Done;
 }
 
 // One whole frame, waiting until the deadline.
-bool ReadFrame(int fd, std::string& payload, int timeoutMs) {
+Io ReadFrame(int fd, std::string& payload, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string buf;
     char chunk[4096];
@@ -98,20 +103,21 @@ bool ReadFrame(int fd, std::string& payload, int timeoutMs) {
             u32 len = 0;
             Reader r(buf);
             r.U32(len);
-            if (len > kDdeMaxFrame) return false;
+            if (len > kDdeMaxFrame) return Io::Bad;
             if (buf.size() >= 4 + static_cast<std::size_t>(len)) {
                 payload = buf.substr(4, len);
-                return true;
+                return Io::Done;
             }
         }
         pollfd p{fd, POLLIN, 0};
         const int left = MillisLeft(until);
         const int ready = left == 0 ? 0 : ::poll(&p, 1, left);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
+        if (ready == 0) return Io::Late;
+        if (ready < 0) return Io::Closed;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return buf.empty() ? Io::Closed : Io::Bad;
         buf.append(chunk, static_cast<std::size_t>(n));
     }
 }
@@ -194,7 +200,11 @@ std::string DdeServiceDirectory() {
 
 std::string DdeSocketPath(const std::string& service) {
     const std::string dir = DdeServiceDirectory();
-    return dir.empty() ? dir : dir + "/" + service;
+    if (dir.empty()) return dir;
+    std::string name = service;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return dir + "/" + name;
 }
 
 PeerUidReader SetPeerUidReader(PeerUidReader reader) {
@@ -216,6 +226,7 @@ struct DdeServerSocket::Conversation {
     std::string service;
     std::string topic;
     std::string input;
+    std::string output;  // replies the client has not taken yet
     ~Conversation() {
         if (fd >= 0) ::close(fd);
     }
@@ -269,6 +280,19 @@ std::vector<int> DdeServerSocket::WatchedFds() const {
     if (m_listen >= 0) fds.push_back(m_listen);
     for (const auto& c : m_conversations) fds.push_back(c->fd);
     return fds;
+}
+
+std::vector<int> DdeServerSocket::WaitingToWrite() const {
+    std::vector<int> fds;
+    for (const auto& c : m_conversations)
+        if (!c->output.empty()) fds.push_back(c->fd);
+    return fds;
+}
+
+std::size_t DdeServerSocket::WaitingOutput() const {
+    std::size_t bytes = 0;
+    for (const auto& c : m_conversations) bytes += c->output.size();
+    return bytes;
 }
 
 DdeServerSocket::Conversation* DdeServerSocket::Find(std::uint64_t id) {
@@ -338,10 +362,36 @@ bool DdeServerSocket::ReadAll() {
     return any || !gone.empty();
 }
 
+// Sends what each client takes of its waiting replies without ever waiting for it; a client
+// that has gone is dropped. True when something left or someone went.
+bool DdeServerSocket::WriteWaiting() {
+    bool any = false;
+    std::vector<std::uint64_t> gone;
+    for (const auto& c : m_conversations) {
+        while (!c->output.empty()) {
+            const ssize_t n =
+                ::send(c->fd, c->output.data(), c->output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                c->output.erase(0, static_cast<std::size_t>(n));
+                any = true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) gone.push_back(c->id);
+            break;
+        }
+    }
+    for (std::uint64_t id : gone) Drop(id);
+    return any || !gone.empty();
+}
+
 bool DdeServerSocket::Poll(int timeoutMs) {
     if (m_state != State::Serving) return false;
     std::vector<pollfd> fds;
-    for (int fd : WatchedFds()) fds.push_back(pollfd{fd, POLLIN, 0});
+    if (m_listen >= 0) fds.push_back(pollfd{m_listen, POLLIN, 0});
+    for (const auto& c : m_conversations)
+        fds.push_back(
+            pollfd{c->fd, static_cast<short>(c->output.empty() ? POLLIN : POLLIN | POLLOUT), 0});
     // Work already waiting is not kept waiting for input.
     const bool runnable = !m_dispatching && !m_pending.empty();
     const int ready = ::poll(fds.data(), fds.size(), runnable ? 0 : timeoutMs);
@@ -349,6 +399,7 @@ bool DdeServerSocket::Poll(int timeoutMs) {
     if (ready > 0) {
         any = AcceptAll();
         any = ReadAll() || any;
+        any = WriteWaiting() || any;
     }
     if (!m_dispatching && !m_pending.empty()) {
         RunPending();
@@ -397,10 +448,15 @@ void DdeServerSocket::RunPending() {
     }
 }
 
+// The reply joins those the client has not taken; what the socket takes now goes at once, the
+// rest when the host sees room. The loop never waits for a client that does not read.
 void DdeServerSocket::Reply(std::uint64_t id, const DdeAnswer& answer) {
     Conversation* c = Find(id);
     if (c == nullptr) return;
-    if (!WriteAll(c->fd, Framed(EncodeDdeAnswer(answer)), kReplyWaitMs)) Drop(id);
+    c->output += Framed(EncodeDdeAnswer(answer));
+    WriteWaiting();
+    c = Find(id);
+    if (c != nullptr && c->output.size() > kDdeMaxWaitingOutput) Drop(id);
 }
 
 // --- the client ------------------------------------------------------------------------------------
@@ -421,13 +477,15 @@ int DdeClientTransact(const std::string& socketPath, const DdeTransaction& t, Dd
     connect.topic = t.topic;
     std::string payload;
     DdeAnswer accepted;
-    if (!WriteAll(fd, Framed(EncodeDdeTransaction(connect)), timeoutMs)) return 2;
-    // A server that closes at once has refused us (another user, or not its service).
-    if (!ReadFrame(fd, payload, timeoutMs)) return 2;
-    if (!DecodeDdeAnswer(payload, accepted)) return 3;
+    // A server that closes at once has refused us (another user, or not its service); one
+    // that says nothing in time is there but busy.
+    Io io = WriteAll(fd, Framed(EncodeDdeTransaction(connect)), timeoutMs);
+    if (io == Io::Done) io = ReadFrame(fd, payload, timeoutMs);
+    if (io == Io::Closed) return 2;
+    if (io != Io::Done || !DecodeDdeAnswer(payload, accepted)) return 3;
     if (accepted.value == 0) return 2;
-    if (!WriteAll(fd, Framed(EncodeDdeTransaction(t)), timeoutMs)) return 3;
-    if (!ReadFrame(fd, payload, timeoutMs) || !DecodeDdeAnswer(payload, out)) return 3;
+    if (WriteAll(fd, Framed(EncodeDdeTransaction(t)), timeoutMs) != Io::Done) return 3;
+    if (ReadFrame(fd, payload, timeoutMs) != Io::Done || !DecodeDdeAnswer(payload, out)) return 3;
     return 0;
 }
 

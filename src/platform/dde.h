@@ -53,6 +53,9 @@ struct DdeAnswer {
 // conversation. Requests: type, format, service, topic, item, data. Answers: value, data flag,
 // item, data. Texts: a 32-bit length and the bytes.
 inline constexpr u32 kDdeMaxFrame = 64 * 1024;
+// Replies a client has not read yet wait for it in the server, up to this many bytes; past
+// them the client is dropped.
+inline constexpr std::size_t kDdeMaxWaitingOutput = 4 * kDdeMaxFrame;
 std::string EncodeDdeTransaction(const DdeTransaction& t);
 bool DecodeDdeTransaction(const std::string& payload, DdeTransaction& out);
 std::string EncodeDdeAnswer(const DdeAnswer& a);
@@ -62,6 +65,7 @@ bool DecodeDdeAnswer(const std::string& payload, DdeAnswer& out);
 // with mode 0700 when missing, refused unless it is a directory of ours that nobody else
 // may enter. Empty on failure.
 std::string DdeServiceDirectory();
+// Service names compare without case: the socket is named by the upper-case form.
 std::string DdeSocketPath(const std::string& service);
 
 // The user id at the other end of a connected socket. Tests replace the reader to play
@@ -87,14 +91,19 @@ public:
     const std::string& SocketPath() const { return m_path; }
 
     // Accepts, reads and, unless a transaction is running (a nested loop of a command's
-    // message box), carries out what arrived, in order. Waits at most timeoutMs for input.
-    // True when something arrived or ran.
+    // message box), carries out what arrived, in order; writes what replies the clients take.
+    // Waits at most timeoutMs for input or room. True when something arrived, ran or left.
     bool Poll(int timeoutMs);
     bool IsDispatching() const { return m_dispatching; }
     std::size_t PendingCount() const { return m_pending.size(); }
+    // Bytes of replies written but not yet taken by their clients.
+    std::size_t WaitingOutput() const;
     // What a host watches for input (the listening socket and every connection).
     std::vector<int> WatchedFds() const override;
     void OnReadable() override { Poll(0); }
+    // The connections whose clients have replies waiting.
+    std::vector<int> WaitingToWrite() const override;
+    void OnWritable() override { Poll(0); }
 
 private:
     struct Conversation;
@@ -104,6 +113,7 @@ private:
     };
     bool AcceptAll();
     bool ReadAll();
+    bool WriteWaiting();
     void RunPending();
     void Reply(std::uint64_t id, const DdeAnswer& answer);
     Conversation* Find(std::uint64_t id);
@@ -122,7 +132,8 @@ private:
 
 // The client side: one conversation with the service for one transaction. Results: 0 the
 // server answered (out holds it), 2 no server or the connection was refused, 3 a protocol
-// error or no answer within timeoutMs.
+// error or no answer within timeoutMs (a server busy with a command that waits for its user
+// may not even accept the conversation in that time).
 int DdeClientTransact(const std::string& socketPath, const DdeTransaction& t, DdeAnswer& out,
                       int timeoutMs);
 

@@ -26,13 +26,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -113,6 +116,96 @@ protected:
 };
 
 using Result = std::pair<int, std::string>;
+
+// A client of the test's own, for what keldde never does: many transactions on one connection
+// without reading the replies, until it chooses to.
+class SlowClient {
+public:
+    explicit SlowClient(const std::string& path) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        Send(pl::XTYP_CONNECT, "", "");
+    }
+    ~SlowClient() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Connected() const { return m_fd >= 0; }
+    void Send(pl::u32 type, const std::string& item, const std::string& data) {
+        pl::DdeTransaction t;
+        t.type = type;
+        t.format = pl::CF_TEXT;
+        t.service = TDDEServer::kService;
+        t.topic = TDDEServer::kTopicConnect;
+        t.item = item;
+        t.data = data;
+        const std::string payload = pl::EncodeDdeTransaction(t);
+        for (int i = 0; i < 4; ++i)
+            m_out.push_back(static_cast<char>((payload.size() >> (8 * i)) & 0xFF));
+        m_out += payload;
+        ++m_sent;
+    }
+    // Writes what the socket takes now; false once the server has closed the connection.
+    bool Flush() {
+        while (!m_out.empty()) {
+            const ssize_t n = ::send(m_fd, m_out.data(), m_out.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                m_out.erase(0, static_cast<std::size_t>(n));
+                continue;
+            }
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        return true;
+    }
+    // Reads what has arrived and decodes every whole answer; false at the end of the stream.
+    bool Receive() {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::recv(m_fd, chunk, sizeof chunk, 0)) > 0)
+            m_in.append(chunk, static_cast<std::size_t>(n));
+        while (m_in.size() >= 4) {
+            std::size_t len = 0;
+            for (int i = 0; i < 4; ++i)
+                len |= static_cast<std::size_t>(static_cast<unsigned char>(m_in[i])) << (8 * i);
+            if (m_in.size() < 4 + len) break;
+            pl::DdeAnswer a;
+            if (!pl::DecodeDdeAnswer(m_in.substr(4, len), a)) return false;
+            answers.push_back(a);
+            m_in.erase(0, 4 + len);
+        }
+        return n != 0;
+    }
+    int Sent() const { return m_sent; }
+
+    std::vector<pl::DdeAnswer> answers;
+
+private:
+    int m_fd = -1;
+    int m_sent = 0;
+    std::string m_out, m_in;
+};
+
+// A long last request makes every LASTERROR reply long, so that few fill the socket.
+const std::string kLongCommand = "DOC_SAVE;" + std::string(480, 'x');
+const std::string kLongLastError = "8\t008: DDE ERROR:\t" + kLongCommand + "\t";
+
+// Sends LASTERROR requests from the client, letting the loop serve them, until the server
+// holds replies for it that the socket would not take; false when that never happened.
+bool FillUntilTheServerHoldsReplies(pl::HeadlessWinHost& windows, pl::DdeServerSocket& socket,
+                                    SlowClient& slow) {
+    slow.Send(pl::XTYP_EXECUTE, "", kLongCommand);
+    for (int i = 0; i < 100000 && socket.WaitingOutput() == 0; ++i) {
+        slow.Send(pl::XTYP_REQUEST, "LASTERROR", "");
+        if (!slow.Flush()) return false;
+        windows.PumpIo(0);
+    }
+    return socket.WaitingOutput() > 0;
+}
 
 TipoRiga RowWith(std::initializer_list<std::pair<int, const char*>> cells) {
     TipoRiga row;
@@ -238,6 +331,92 @@ TEST_F(DdeSocketTest, ARequestDuringACommandsMessageWaitsForIt) {
     ASSERT_TRUE(Serve(&instance, *second));
     EXPECT_EQ(second->exitCode, 0);
     EXPECT_EQ(second->output, "\t\tDOC_OPEN;" + missing + "\t");
+}
+
+// While a command waits for the user's answer, a client whose wait runs out first is told
+// that no answer came in time: the server is there, only busy.
+TEST_F(DdeSocketTest, AClientKeptWaitingByAQuestionHearsNoAnswerInTime) {
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    int late = -1;
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+        KelddeRun second({"-w", "200", "request", "LASTERROR"});
+        for (int i = 0; i < kMaxRounds && !second.Finished(); ++i) instance.Poll(kPollMs);
+        late = second.exitCode;
+        d.Press(pl::IDOK);
+    });
+    KelddeRun first({"execute", "DOC_OPEN;" + files.File("missing.ac2")});
+    ASSERT_TRUE(Serve(&instance, first));
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(late, 3);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).first, 0);
+}
+
+TEST_F(DdeSocketTest, TheServiceNameComparesWithoutCase) {
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const char* name : {"KELWIN", "kelwin", "KelWin"})
+        EXPECT_EQ(Run(&instance, {"-s", name, "request", "LASTERROR"}), Result(0, "\t\t\t"))
+            << name;
+    EXPECT_EQ(Run(&instance, {"-s", "KELWINX", "request", "LASTERROR"}).first, 2);
+}
+
+// A client that sends and never reads holds up only itself: the loop goes on serving others,
+// and its replies wait for it, whole and in order.
+TEST_F(DdeSocketTest, AClientThatDoesNotReadDelaysNobodyAndLosesNoReply) {
+    pl::HeadlessWinHost windows;
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    pl::DdeServerSocket& socket = *instance.GetSocket();
+    SlowClient slow(socket.SocketPath());
+    ASSERT_TRUE(slow.Connected());
+    ASSERT_TRUE(FillUntilTheServerHoldsReplies(windows, socket, slow));
+
+    KelddeRun other({"request", "LASTERROR"});
+    for (int i = 0; i < kMaxRounds && !other.Finished(); ++i) windows.PumpIo(kPollMs);
+    EXPECT_EQ(other.exitCode, 0);
+    EXPECT_EQ(other.output, kLongLastError);
+    EXPECT_GT(socket.WaitingOutput(), 0u);
+
+    for (int i = 0; i < kMaxRounds && static_cast<int>(slow.answers.size()) < slow.Sent(); ++i) {
+        ASSERT_TRUE(slow.Receive());
+        windows.PumpIo(kPollMs);
+    }
+    ASSERT_EQ(static_cast<int>(slow.answers.size()), slow.Sent());
+    EXPECT_EQ(slow.answers[0].value, 1u);  // the connect
+    EXPECT_EQ(slow.answers[1].value, 0u);  // the save of a document that is not open
+    for (std::size_t i = 2; i < slow.answers.size(); ++i)
+        ASSERT_EQ(slow.answers[i].data, kLongLastError + std::string(1, '\0')) << i;
+    EXPECT_EQ(socket.WaitingOutput(), 0u);
+}
+
+TEST_F(DdeSocketTest, AClientWhoseUnreadRepliesPassTheBoundIsDropped) {
+    pl::HeadlessWinHost windows;
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    pl::DdeServerSocket& socket = *instance.GetSocket();
+    SlowClient slow(socket.SocketPath());
+    ASSERT_TRUE(FillUntilTheServerHoldsReplies(windows, socket, slow));
+    const int firstHeld = slow.Sent();
+    bool dropped = false;
+    for (int i = 0; i < 100000 && !dropped; ++i) {
+        slow.Send(pl::XTYP_REQUEST, "LASTERROR", "");
+        dropped = !slow.Flush();
+        windows.PumpIo(0);
+    }
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(socket.WaitingOutput(), 0u);
+    // Not before its held replies passed the bound.
+    pl::DdeAnswer reply;
+    reply.hasData = true;
+    reply.item = TDDEServer::kItemReply;
+    reply.data = kLongLastError + std::string(1, '\0');
+    const std::size_t frame = 4 + pl::EncodeDdeAnswer(reply).size();
+    EXPECT_GE(static_cast<std::size_t>(slow.Sent() - firstHeld + 1) * frame,
+              pl::kDdeMaxWaitingOutput);
+    KelddeRun other({"request", "LASTERROR"});
+    for (int i = 0; i < kMaxRounds && !other.Finished(); ++i) windows.PumpIo(kPollMs);
+    EXPECT_EQ(other.exitCode, 0);
 }
 
 TEST_F(DdeSocketTest, NoFolderForTheSocketEndsTheProgram) {

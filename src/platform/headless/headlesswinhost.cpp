@@ -196,18 +196,33 @@ void HeadlessWinHost::RemoveIoSource(IoSource* source) {
 bool HeadlessWinHost::PumpIo(int timeoutMs) {
     std::vector<pollfd> fds;
     std::vector<IoSource*> owners;
-    for (IoSource* s : m_ioSources)
+    for (IoSource* s : m_ioSources) {
         for (int fd : s->WatchedFds()) {
             fds.push_back(pollfd{fd, POLLIN, 0});
             owners.push_back(s);
         }
+        for (int fd : s->WaitingToWrite()) {
+            fds.push_back(pollfd{fd, POLLOUT, 0});
+            owners.push_back(s);
+        }
+    }
     if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
-    std::vector<IoSource*> ready;
-    for (std::size_t i = 0; i < fds.size(); ++i)
-        if (fds[i].revents != 0 && std::find(ready.begin(), ready.end(), owners[i]) == ready.end())
-            ready.push_back(owners[i]);
-    for (IoSource* s : ready)
-        if (std::find(m_ioSources.begin(), m_ioSources.end(), s) != m_ioSources.end()) s->OnReadable();
+    std::vector<IoSource*> readable, writable;
+    auto note = [](std::vector<IoSource*>& list, IoSource* s) {
+        if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
+    };
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        note(fds[i].events == POLLOUT && (fds[i].revents & POLLOUT) != 0 ? writable : readable,
+             owners[i]);
+    }
+    auto stillWatched = [this](IoSource* s) {
+        return std::find(m_ioSources.begin(), m_ioSources.end(), s) != m_ioSources.end();
+    };
+    for (IoSource* s : readable)
+        if (stillWatched(s)) s->OnReadable();
+    for (IoSource* s : writable)
+        if (stillWatched(s)) s->OnWritable();
     Flush();
     return true;
 }

@@ -45,8 +45,8 @@ public:
     int TrackPopupMenu(TMenu& menu, TPoint screen, TWindow& owner) override;
 
     // --- descriptors ----------------------------------------------------------------------
-    // Waits at most timeoutMs for input on the sources' descriptors and lets each source with
-    // input read it. True when one had input.
+    // Waits at most timeoutMs for input on the sources' descriptors, or room on those with
+    // output waiting, and lets each source read or write. True when one had either.
     bool PumpIo(int timeoutMs);
 
     // --- the clock ----------------------------------------------------------------------

@@ -1132,18 +1132,24 @@ void QtWinHost::AddIoSource(IoSource* source) {
 void QtWinHost::RemoveIoSource(IoSource* source) {
     auto it = m_notifiers.find(source);
     if (it == m_notifiers.end()) return;
-    for (auto& entry : it->second) entry.second->deleteLater();
+    for (auto* set : {&it->second.read, &it->second.write})
+        for (auto& entry : *set) entry.second->deleteLater();
     m_notifiers.erase(it);
 }
 
 // One notifier per descriptor the source names now, brought up to date as soon as the source
-// has read (connections close and open there); retired notifiers go through deleteLater, so
-// the one that is signalling survives its own slot.
+// has read or written (connections close and open there, output comes and goes); retired
+// notifiers go through deleteLater, so the one that is signalling survives its own slot.
 void QtWinHost::SyncNotifiers(IoSource* source) {
     auto it = m_notifiers.find(source);
     if (it == m_notifiers.end()) return;
-    const std::vector<int> fds = source->WatchedFds();
-    std::map<int, QSocketNotifier*>& mine = it->second;
+    SyncNotifierSet(source, it->second.read, source->WatchedFds(), false);
+    // Watched for room only while output waits: a writable socket would signal without end.
+    SyncNotifierSet(source, it->second.write, source->WaitingToWrite(), true);
+}
+
+void QtWinHost::SyncNotifierSet(IoSource* source, std::map<int, QSocketNotifier*>& mine,
+                                const std::vector<int>& fds, bool forWrite) {
     for (auto n = mine.begin(); n != mine.end();) {
         if (std::find(fds.begin(), fds.end(), n->first) != fds.end()) {
             // Qt turns off a notifier whose descriptor was closed under it; the number may
@@ -1158,10 +1164,14 @@ void QtWinHost::SyncNotifiers(IoSource* source) {
     }
     for (int fd : fds) {
         if (mine.count(fd) != 0) continue;
-        auto* n = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        QObject::connect(n, &QSocketNotifier::activated, this, [this, source] {
+        auto* n = new QSocketNotifier(fd, forWrite ? QSocketNotifier::Write : QSocketNotifier::Read,
+                                      this);
+        QObject::connect(n, &QSocketNotifier::activated, this, [this, source, forWrite] {
             if (m_notifiers.count(source) == 0) return;
-            source->OnReadable();
+            if (forWrite)
+                source->OnWritable();
+            else
+                source->OnReadable();
             SyncNotifiers(source);
         });
         mine[fd] = n;

@@ -46,10 +46,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Notifiers of one source by descriptor: for input, and for room to write what waits.
+    struct IoNotifiers {
+        std::map<int, QSocketNotifier*> read, write;
+    };
     void SyncNotifiers(IoSource* source);
+    void SyncNotifierSet(IoSource* source, std::map<int, QSocketNotifier*>& mine,
+                         const std::vector<int>& fds, bool forWrite);
 
     std::map<std::pair<TWindow*, u32>, std::unique_ptr<QTimer>> m_timers;
-    std::map<IoSource*, std::map<int, QSocketNotifier*>> m_notifiers;
+    std::map<IoSource*, IoNotifiers> m_notifiers;
     std::set<TWindow*> m_alive;
     std::map<TWindow*, QEventLoop*> m_modal;
     bool m_looping = false;
