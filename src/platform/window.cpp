@@ -4,6 +4,7 @@
 #include "platform/dib.h"
 #include "platform/frame.h"
 #include "platform/input.h"
+#include "platform/quitonsignals.h"
 #include "platform/res.h"
 #include "platform/vkeys.h"
 #include "platform/winhost.h"
@@ -632,7 +633,11 @@ bool TApplication::IdleAction(long idleCount) {
 
 int TApplication::Run() {
     if (!Start()) return 1;
-    return g_host != nullptr ? g_host->RunLoop() : 0;
+    if (g_host == nullptr) return 0;
+    // The end of the session quits the loop without questions; what follows the loop then
+    // ends the program as after Quit.
+    QuitOnSignals sessionEnd;
+    return g_host->RunLoop();
 }
 
 bool TApplication::CloseMainWindow(bool force) {

@@ -2,18 +2,28 @@
 // closing it leaves in the settings.
 #include "platform/qt/qthost.h"
 
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "support/doubleentryfile.h"  // before any Qt header: its tables name a member "slots"
+#include "platform/dde.h"
 #include "platform/menu.h"
 #include "platform/qt/qtwinhost.h"
 #include "platform/reg.h"
 #include "platform/res.h"
+#include "platform/scopedinstall.h"
+#include "platform/uihost.h"
+#include "platform/winhost.h"
 #include "shell/appglobals.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
+#include "shell/tddeserver.h"
 #include "shell/vt2app.h"
+#include "tables/kdtabdati.h"
 #include "view/appclipboard.h"
 #include "support/configfolder.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
+#include "support/tempdir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,16 +33,20 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+const std::string kRecentFiles = "Software\\Dravel\\Kelmor\\4.0\\Recent File List";
 
 // A menu as its titles and item texts, popups spelled out; separators as "-".
 void Describe(const pl::TMenu& menu, std::vector<std::string>& out) {
@@ -47,6 +61,16 @@ void Describe(const QList<QAction*>& actions, std::vector<std::string>& out) {
         out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
         if (a->menu() != nullptr) Describe(a->menu()->actions(), out);
     }
+}
+
+// A test that closed its main window outside any loop has left that quit waiting for the next
+// loop; it goes here, so that the next loop runs.
+void DropAWaitingQuit() {
+    QTimer quit;
+    quit.setSingleShot(true);
+    QObject::connect(&quit, &QTimer::timeout, [] { pl::GetWindowHost()->Quit(0); });
+    quit.start(0);
+    pl::GetWindowHost()->RunLoop();
 }
 
 }  // namespace
@@ -99,6 +123,95 @@ TEST(KelmorWindow, CaptionMenuAndAnEmptyClientAndClosingStoresOnlyVersionAndPlac
     pl::u32 version = 0;
     EXPECT_TRUE(stored.GetNumber(kGeneral, "ProgramVersionStarted", version));
     EXPECT_EQ(version, 40011u);
+}
+
+// The desktop ends the session with SIGTERM (or SIGHUP): the program ends as on Quit, asking
+// nothing; the settings are written and the command socket goes, and a document with unsaved
+// changes keeps its file as it was.
+TEST(KelmorWindow, TheSessionsEndWritesTheSettingsRemovesTheSocketAndAsksNothing) {
+    ProgramStrings strings;
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        ConfigFolder config;
+        pl::SettingsStore first(config.SettingsFile());
+        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+        ASSERT_TRUE(first.Save());
+        TempDir files;
+        const std::string books = files.File("books.ac2");
+        ASSERT_TRUE(WriteBooksWithDataValue(books, "1000"));
+        const std::string stored = ReadFileBytes(books);
+        const std::string socket = pl::DdeSocketPath(TDDEServer::kService);
+        bool changed = false, served = false;
+        std::string placed;  // the frame's place as the window system has it
+        int code = -1;
+        DropAWaitingQuit();
+        {
+            Vt2App app;
+            const char* argv[] = {"kelmor", books.c_str()};
+            app.SetArguments(2, argv);
+            QTimer::singleShot(0, [&] {
+                KelCartella* doc = GetCartMgr()->Count() == 1 ? GetCartMgr()->GetAt(0) : nullptr;
+                CStringA value("2000");
+                changed = doc != nullptr && doc->FindTable(200) != nullptr &&
+                          doc->FindTable(200)->SetCellText(0, 10, value) && doc->IsModified();
+                GetFrame()->MoveWindow(pl::TRect(10, 20, 810, 620));
+                const pl::TRect r = GetFrame()->GetWindowRect();
+                for (int edge : {r.left, r.top, r.right, r.bottom}) placed += "," + std::to_string(edge);
+                served = ::access(socket.c_str(), F_OK) == 0;
+                ::kill(::getpid(), signal);
+            });
+            // Should the signal not end the loop, the test fails rather than hangs.
+            QTimer::singleShot(20000, [] { pl::GetWindowHost()->Quit(99); });
+            code = app.Run();
+        }
+        EXPECT_EQ(code, 0) << signal;
+        EXPECT_TRUE(changed) << signal;
+        EXPECT_TRUE(served) << signal;
+        EXPECT_NE(::access(socket.c_str(), F_OK), 0) << signal;
+        const pl::SettingsStore settings = config.Read();
+        std::string place, recent;
+        EXPECT_TRUE(settings.GetText(kGeneral, "MainWindow", place)) << signal;
+        EXPECT_EQ(place, placed) << signal;
+        EXPECT_TRUE(settings.GetText(kRecentFiles, "File1", recent)) << signal;
+        EXPECT_EQ(recent, books) << signal;
+        EXPECT_EQ(ReadFileBytes(books), stored) << signal;
+    }
+}
+
+// The session ends while Quit is asking whether to save: the question goes as if cancelled,
+// nothing is saved, and the program still ends.
+TEST(KelmorWindow, TheSessionsEndDuringTheSaveQuestionSavesNothingAndEnds) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    TempDir files;
+    const std::string books = files.File("books.ac2");
+    ASSERT_TRUE(WriteBooksWithDataValue(books, "1000"));
+    const std::string stored = ReadFileBytes(books);
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    bool asked = false, closed = true;
+    int code = -1;
+    DropAWaitingQuit();
+    {
+        Vt2App app;
+        const char* argv[] = {"kelmor", books.c_str()};
+        app.SetArguments(2, argv);
+        QTimer::singleShot(0, [&] {
+            if (GetCartMgr()->Count() == 1) GetCartMgr()->GetAt(0)->SetModified(true);
+            QTimer::singleShot(0, [&] {  // runs in the question's own loop
+                asked = QApplication::activeModalWidget() != nullptr;
+                ::kill(::getpid(), SIGTERM);
+            });
+            GetFrame()->CloseWindow();
+            closed = GetFrame() == nullptr || !GetFrame()->IsWindow();
+        });
+        QTimer::singleShot(20000, [] { pl::GetWindowHost()->Quit(99); });
+        code = app.Run();
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(closed);  // cancelled, so the loop's end closed it
+    EXPECT_EQ(ReadFileBytes(books), stored);
+    std::string place;
+    EXPECT_TRUE(config.Read().GetText(kGeneral, "MainWindow", place));
 }
 
 TEST(KelmorWindow, TheDesktopClipboardKeepsTextAndHtmlTogether) {
