@@ -39,6 +39,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -71,6 +72,19 @@ void DropAWaitingQuit() {
     QObject::connect(&quit, &QTimer::timeout, [] { pl::GetWindowHost()->Quit(0); });
     quit.start(0);
     pl::GetWindowHost()->RunLoop();
+}
+
+// Runs the program on the file until its loop ends, with what the test does once the loop
+// runs (which ends it); the loop's exit code. Should nothing end the loop, the test fails
+// rather than hangs.
+int RunTheProgramOn(const std::string& file, const std::function<void()>& inTheLoop) {
+    DropAWaitingQuit();
+    Vt2App app;
+    const char* argv[] = {"kelmor", file.c_str()};
+    app.SetArguments(2, argv);
+    QTimer::singleShot(0, inTheLoop);
+    QTimer::singleShot(20000, [] { pl::GetWindowHost()->Quit(99); });
+    return app.Run();
 }
 
 }  // namespace
@@ -142,27 +156,19 @@ TEST(KelmorWindow, TheSessionsEndWritesTheSettingsRemovesTheSocketAndAsksNothing
         const std::string socket = pl::DdeSocketPath(TDDEServer::kService);
         bool changed = false, served = false;
         std::string placed;  // the frame's place as the window system has it
-        int code = -1;
-        DropAWaitingQuit();
-        {
-            Vt2App app;
-            const char* argv[] = {"kelmor", books.c_str()};
-            app.SetArguments(2, argv);
-            QTimer::singleShot(0, [&] {
-                KelCartella* doc = GetCartMgr()->Count() == 1 ? GetCartMgr()->GetAt(0) : nullptr;
-                CStringA value("2000");
-                changed = doc != nullptr && doc->FindTable(200) != nullptr &&
-                          doc->FindTable(200)->SetCellText(0, 10, value) && doc->IsModified();
-                GetFrame()->MoveWindow(pl::TRect(10, 20, 810, 620));
-                const pl::TRect r = GetFrame()->GetWindowRect();
-                for (int edge : {r.left, r.top, r.right, r.bottom}) placed += "," + std::to_string(edge);
-                served = ::access(socket.c_str(), F_OK) == 0;
-                ::kill(::getpid(), signal);
-            });
-            // Should the signal not end the loop, the test fails rather than hangs.
-            QTimer::singleShot(20000, [] { pl::GetWindowHost()->Quit(99); });
-            code = app.Run();
-        }
+        auto changeAndEndTheSession = [&] {
+            KelCartella* doc = GetCartMgr()->Count() == 1 ? GetCartMgr()->GetAt(0) : nullptr;
+            CStringA value("2000");
+            changed = doc != nullptr && doc->FindTable(200) != nullptr &&
+                      doc->FindTable(200)->SetCellText(0, 10, value) && doc->IsModified();
+            GetFrame()->MoveWindow(pl::TRect(10, 20, 810, 620));
+            const pl::TRect r = GetFrame()->GetWindowRect();
+            for (int edge : {r.left, r.top, r.right, r.bottom})
+                placed += "," + std::to_string(edge);
+            served = ::access(socket.c_str(), F_OK) == 0;
+            ::kill(::getpid(), signal);
+        };
+        const int code = RunTheProgramOn(books, changeAndEndTheSession);
         EXPECT_EQ(code, 0) << signal;
         EXPECT_TRUE(changed) << signal;
         EXPECT_TRUE(served) << signal;
@@ -188,24 +194,16 @@ TEST(KelmorWindow, TheSessionsEndDuringTheSaveQuestionSavesNothingAndEnds) {
     const std::string stored = ReadFileBytes(books);
     ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
     bool asked = false, closed = true;
-    int code = -1;
-    DropAWaitingQuit();
-    {
-        Vt2App app;
-        const char* argv[] = {"kelmor", books.c_str()};
-        app.SetArguments(2, argv);
-        QTimer::singleShot(0, [&] {
-            if (GetCartMgr()->Count() == 1) GetCartMgr()->GetAt(0)->SetModified(true);
-            QTimer::singleShot(0, [&] {  // runs in the question's own loop
-                asked = QApplication::activeModalWidget() != nullptr;
-                ::kill(::getpid(), SIGTERM);
-            });
-            GetFrame()->CloseWindow();
-            closed = GetFrame() == nullptr || !GetFrame()->IsWindow();
+    auto quitAndEndTheSessionWhileAsked = [&] {
+        if (GetCartMgr()->Count() == 1) GetCartMgr()->GetAt(0)->SetModified(true);
+        QTimer::singleShot(0, [&] {  // runs in the question's own loop
+            asked = QApplication::activeModalWidget() != nullptr;
+            ::kill(::getpid(), SIGTERM);
         });
-        QTimer::singleShot(20000, [] { pl::GetWindowHost()->Quit(99); });
-        code = app.Run();
-    }
+        GetFrame()->CloseWindow();
+        closed = GetFrame() == nullptr || !GetFrame()->IsWindow();
+    };
+    const int code = RunTheProgramOn(books, quitAndEndTheSessionWhileAsked);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(asked);
     EXPECT_FALSE(closed);  // cancelled, so the loop's end closed it

@@ -361,62 +361,66 @@ TEST_F(DdeSocketTest, TheServiceNameComparesWithoutCase) {
     EXPECT_EQ(Run(&instance, {"-s", "KELWINX", "request", "LASTERROR"}).first, 2);
 }
 
+// The server on the test host's loop, with a client that has sent until the socket took no
+// more of its replies and reads none of them.
+class DdeSlowClientTest : public DdeSocketTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+        slow = std::make_unique<SlowClient>(Socket().SocketPath());
+        ASSERT_TRUE(slow->Connected());
+        ASSERT_TRUE(FillUntilTheServerHoldsReplies(windows, Socket(), *slow));
+    }
+    pl::DdeServerSocket& Socket() { return *instance.GetSocket(); }
+    // Another client's LASTERROR request, served by the loop.
+    Result ServeAnother() {
+        KelddeRun other({"request", "LASTERROR"});
+        for (int i = 0; i < kMaxRounds && !other.Finished(); ++i) windows.PumpIo(kPollMs);
+        return {other.exitCode, other.output};
+    }
+
+    pl::HeadlessWinHost windows;  // before the instance, which it watches
+    TDDEInstance instance{&host};
+    std::unique_ptr<SlowClient> slow;
+};
+
 // A client that sends and never reads holds up only itself: the loop goes on serving others,
 // and its replies wait for it, whole and in order.
-TEST_F(DdeSocketTest, AClientThatDoesNotReadDelaysNobodyAndLosesNoReply) {
-    pl::HeadlessWinHost windows;
-    TDDEInstance instance(&host);
-    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
-    pl::DdeServerSocket& socket = *instance.GetSocket();
-    SlowClient slow(socket.SocketPath());
-    ASSERT_TRUE(slow.Connected());
-    ASSERT_TRUE(FillUntilTheServerHoldsReplies(windows, socket, slow));
+TEST_F(DdeSlowClientTest, ItDelaysNobodyAndLosesNoReply) {
+    EXPECT_EQ(ServeAnother(), Result(0, kLongLastError));
+    EXPECT_GT(Socket().WaitingOutput(), 0u);
 
-    KelddeRun other({"request", "LASTERROR"});
-    for (int i = 0; i < kMaxRounds && !other.Finished(); ++i) windows.PumpIo(kPollMs);
-    EXPECT_EQ(other.exitCode, 0);
-    EXPECT_EQ(other.output, kLongLastError);
-    EXPECT_GT(socket.WaitingOutput(), 0u);
-
-    for (int i = 0; i < kMaxRounds && static_cast<int>(slow.answers.size()) < slow.Sent(); ++i) {
-        ASSERT_TRUE(slow.Receive());
+    for (int i = 0; i < kMaxRounds && static_cast<int>(slow->answers.size()) < slow->Sent(); ++i) {
+        ASSERT_TRUE(slow->Receive());
         windows.PumpIo(kPollMs);
     }
-    ASSERT_EQ(static_cast<int>(slow.answers.size()), slow.Sent());
-    EXPECT_EQ(slow.answers[0].value, 1u);  // the connect
-    EXPECT_EQ(slow.answers[1].value, 0u);  // the save of a document that is not open
-    for (std::size_t i = 2; i < slow.answers.size(); ++i)
-        ASSERT_EQ(slow.answers[i].data, kLongLastError + std::string(1, '\0')) << i;
-    EXPECT_EQ(socket.WaitingOutput(), 0u);
+    ASSERT_EQ(static_cast<int>(slow->answers.size()), slow->Sent());
+    EXPECT_EQ(slow->answers[0].value, 1u);  // the connect
+    EXPECT_EQ(slow->answers[1].value, 0u);  // the save of a document that is not open
+    for (std::size_t i = 2; i < slow->answers.size(); ++i)
+        ASSERT_EQ(slow->answers[i].data, kLongLastError + std::string(1, '\0')) << i;
+    EXPECT_EQ(Socket().WaitingOutput(), 0u);
 }
 
-TEST_F(DdeSocketTest, AClientWhoseUnreadRepliesPassTheBoundIsDropped) {
-    pl::HeadlessWinHost windows;
-    TDDEInstance instance(&host);
-    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
-    pl::DdeServerSocket& socket = *instance.GetSocket();
-    SlowClient slow(socket.SocketPath());
-    ASSERT_TRUE(FillUntilTheServerHoldsReplies(windows, socket, slow));
-    const int firstHeld = slow.Sent();
+TEST_F(DdeSlowClientTest, PastTheBoundOfUnreadRepliesItIsDropped) {
+    const int firstHeld = slow->Sent();
     bool dropped = false;
     for (int i = 0; i < 100000 && !dropped; ++i) {
-        slow.Send(pl::XTYP_REQUEST, "LASTERROR", "");
-        dropped = !slow.Flush();
+        slow->Send(pl::XTYP_REQUEST, "LASTERROR", "");
+        dropped = !slow->Flush();
         windows.PumpIo(0);
     }
     ASSERT_TRUE(dropped);
-    EXPECT_EQ(socket.WaitingOutput(), 0u);
+    EXPECT_EQ(Socket().WaitingOutput(), 0u);
     // Not before its held replies passed the bound.
     pl::DdeAnswer reply;
     reply.hasData = true;
     reply.item = TDDEServer::kItemReply;
     reply.data = kLongLastError + std::string(1, '\0');
     const std::size_t frame = 4 + pl::EncodeDdeAnswer(reply).size();
-    EXPECT_GE(static_cast<std::size_t>(slow.Sent() - firstHeld + 1) * frame,
+    EXPECT_GE(static_cast<std::size_t>(slow->Sent() - firstHeld + 1) * frame,
               pl::kDdeMaxWaitingOutput);
-    KelddeRun other({"request", "LASTERROR"});
-    for (int i = 0; i < kMaxRounds && !other.Finished(); ++i) windows.PumpIo(kPollMs);
-    EXPECT_EQ(other.exitCode, 0);
+    EXPECT_EQ(ServeAnother().first, 0);
 }
 
 TEST_F(DdeSocketTest, NoFolderForTheSocketEndsTheProgram) {
