@@ -191,7 +191,8 @@ public:
     virtual void SetTextColor(TColor c) = 0;
     virtual void SetBkColor(TColor c) = 0;
     virtual void SetBkMode(int mode) = 0;  // TRANSPARENT or OPAQUE
-    // Drawing outside it is left out; null: the whole surface.
+    // Drawing outside it is left out; null: the whole surface. A DC that paints an update
+    // never draws outside the update, whatever is selected: a clip only narrows it.
     virtual void SelectClipRect(const TRect* r) = 0;
     virtual TRect GetClipBox() const = 0;
 

@@ -297,6 +297,33 @@ TEST_F(WindowModel, ADcOutsidePaintingDrawsAtOnceAndXorTwiceRestores) {
     EXPECT_EQ(host.ImageOf(*pane)->pixels, before.pixels);
 }
 
+// Fills its whole client area in the colour of the moment, with the clip set to that area
+// first, as the grid clips each of its regions.
+class Canvas : public Pane {
+public:
+    using Pane::Pane;
+    void Paint(pl::TDC& dc, bool, pl::TRect&) override {
+        pl::ScopedClip clip(dc, GetClientRect());
+        dc.FillRect(GetClientRect(), pl::TBrush(colour));
+    }
+    pl::TColor colour = pl::TColor::White;
+};
+
+TEST_F(WindowModel, APaintDrawsOnlyItsUpdateWhateverClipItSelects) {
+    auto* canvas = new Canvas(nullptr, "canvas");
+    ASSERT_TRUE((new DocChild(*app.client, "canvas", canvas))->Create());
+    ASSERT_NE(host.ImageOf(*canvas), nullptr);
+    canvas->colour = pl::TColor(200, 30, 30);
+    canvas->InvalidateRect(pl::TRect(10, 10, 20, 20), true);
+    canvas->UpdateWindow();
+    const pl::PixelImage& image = *host.ImageOf(*canvas);
+    EXPECT_EQ(image.At(10, 10), canvas->colour);
+    EXPECT_EQ(image.At(19, 19), canvas->colour);
+    for (const pl::TPoint p :
+         {pl::TPoint(9, 15), pl::TPoint(20, 15), pl::TPoint(15, 9), pl::TPoint(15, 20)})
+        EXPECT_EQ(image.At(p.x, p.y), pl::TColor::White) << p.x << "," << p.y;
+}
+
 TEST_F(WindowModel, CaptureTakesTheMouseInItsOwnCoordinates) {
     Pane* pane = NewChild("doc");
     auto* other = new Pane(frame, "other");

@@ -85,8 +85,15 @@ HeadlessDC::HeadlessDC(PixelImage& image, int ppi)
 }
 
 TRect HeadlessDC::GetClipBox() const {
-    const TRect all(0, 0, m_resolution.cx, m_resolution.cy);
-    return m_hasClip ? (m_clip & all) : all;
+    TRect box(0, 0, m_resolution.cx, m_resolution.cy);
+    if (m_hasPaintArea) box = box & m_paintArea;
+    if (m_hasClip) box = box & m_clip;
+    return box;
+}
+
+void HeadlessDC::SetPaintArea(const TRect& r) {
+    m_hasPaintArea = true;
+    m_paintArea = r.Normalized();
 }
 
 void HeadlessDC::SelectClipRect(const TRect* r) {

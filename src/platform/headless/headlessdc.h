@@ -60,6 +60,8 @@ public:
     TColor GetPixel(int x, int y) const override;
 
     const TLogFont& GetSelectedFont() const { return m_fonts.back(); }
+    // The area a paint updates: nothing is drawn outside it, whatever clip is selected.
+    void SetPaintArea(const TRect& r);
 
     // The rules, for a font of height h:
     //   h < 0: character height c = -h, internal leading c / 5, tmHeight c + c / 5;
@@ -86,6 +88,8 @@ private:
     int m_bkMode = OPAQUE;
     bool m_hasClip = false;
     TRect m_clip;
+    bool m_hasPaintArea = false;
+    TRect m_paintArea;
     TPoint m_pos;
 };
 

@@ -92,7 +92,7 @@ public:
         const bool erase = m_erase;
         m_invalid = TRect();
         m_erase = false;
-        dc.SelectClipRect(&r);
+        dc.SetPaintArea(r);
         m_window.HostPaint(dc, r, erase);
     }
     PixelImage& Image() {

@@ -28,26 +28,84 @@ QFont FontFor(const TLogFont& lf) {
     return f;
 }
 
-QtDC::QtDC(QImage& image, int ppi, std::function<void()> released)
-    : m_image(&image), m_size(image.width(), image.height()), m_ppi(ppi), m_released(std::move(released)) {
-    TLogFont system;
-    system.lfHeight = -13;
-    system.SetFaceName("Sans Serif");
-    m_fonts.push_back(system);
-    if (!image.isNull()) m_painter.begin(&image);
+SharedPainter::~SharedPainter() {
+    if (m_painter.isActive()) m_painter.end();
 }
 
-QtDC::QtDC(QPaintDevice& device, TSize size, int ppi) : m_size(size), m_ppi(ppi) {
+void SharedPainter::Open() {
+    if (m_users++ == 0) Resume();
+}
+
+void SharedPainter::Close() {
+    if (m_users > 0 && --m_users == 0) Suspend();
+}
+
+void SharedPainter::Suspend() {
+    if (m_painter.isActive()) m_painter.end();
+    m_stateOwner = nullptr;
+}
+
+void SharedPainter::Resume() {
+    // A null image has nothing to paint; its DCs draw nothing.
+    const auto* image = dynamic_cast<const QImage*>(m_device);
+    if (m_users > 0 && !m_painter.isActive() && (image == nullptr || !image->isNull()))
+        m_painter.begin(m_device);
+    m_stateOwner = nullptr;
+}
+
+QtDC::QtDC(SharedPainter* shared, QPaintDevice& device, QImage* image, TSize size, int ppi,
+           std::function<void()> released)
+    : m_own(shared == nullptr ? std::make_unique<SharedPainter>(device) : nullptr),
+      m_shared(shared != nullptr ? shared : m_own.get()),
+      m_image(image),
+      m_size(size),
+      m_ppi(ppi),
+      m_released(std::move(released)) {
     TLogFont system;
     system.lfHeight = -13;
     system.SetFaceName("Sans Serif");
     m_fonts.push_back(system);
-    m_painter.begin(&device);
+    m_shared->Open();
 }
+
+QtDC::QtDC(SharedPainter& painter, QImage& image, int ppi, std::function<void()> released)
+    : QtDC(&painter, image, &image, TSize(image.width(), image.height()), ppi,
+           std::move(released)) {}
+
+QtDC::QtDC(QImage& image, int ppi)
+    : QtDC(nullptr, image, &image, TSize(image.width(), image.height()), ppi, {}) {}
+
+QtDC::QtDC(QPaintDevice& device, TSize size, int ppi)
+    : QtDC(nullptr, device, nullptr, size, ppi, {}) {}
 
 QtDC::~QtDC() {
-    if (m_painter.isActive()) m_painter.end();
+    if (m_shared->StateOwner() == this) m_shared->SetStateOwner(nullptr);
+    m_shared->Close();
     if (m_released) m_released();
+}
+
+// Every DC on a device shares its painter: whoever draws sets its own clip and pen first.
+QPainter* QtDC::Painter() {
+    QPainter* p = m_shared->Active();
+    if (p == nullptr) return nullptr;
+    if (m_shared->StateOwner() != this || m_stateChanged) {
+        if (m_hasClip && m_hasPaintArea)
+            p->setClipRect(ToQRect(m_clip & m_paintArea));
+        else if (m_hasClip || m_hasPaintArea)
+            p->setClipRect(ToQRect(m_hasClip ? m_clip : m_paintArea));
+        else
+            p->setClipping(false);
+        p->setPen(m_pen);
+        m_shared->SetStateOwner(this);
+        m_stateChanged = false;
+    }
+    return p;
+}
+
+void QtDC::SetPaintArea(const TRect& r) {
+    m_hasPaintArea = true;
+    m_paintArea = r.Normalized();
+    m_stateChanged = true;
 }
 
 int QtDC::GetDeviceCaps(int index) const {
@@ -91,66 +149,72 @@ TSize QtDC::GetTextExtent(const char* text, int length) const {
 }
 
 void QtDC::SelectObject(const TPen& pen) {
-    if (!m_painter.isActive()) return;
-    QPen p(ToQColor(pen.GetColor()));
-    p.setWidth(std::max(1, pen.GetWidth()));
-    p.setStyle(pen.GetStyle() == PS_DASH ? Qt::DashLine : pen.GetStyle() == PS_DOT ? Qt::DotLine : Qt::SolidLine);
-    m_painter.setPen(p);
+    m_pen = QPen(ToQColor(pen.GetColor()));
+    m_pen.setWidth(std::max(1, pen.GetWidth()));
+    m_pen.setStyle(pen.GetStyle() == PS_DASH  ? Qt::DashLine
+                   : pen.GetStyle() == PS_DOT ? Qt::DotLine
+                                              : Qt::SolidLine);
+    m_stateChanged = true;
 }
 
 void QtDC::SelectClipRect(const TRect* r) {
     m_hasClip = r != nullptr;
     if (r != nullptr) m_clip = r->Normalized();
-    if (!m_painter.isActive()) return;
-    if (r != nullptr) m_painter.setClipRect(ToQRect(*r)); else m_painter.setClipping(false);
+    m_stateChanged = true;
 }
 
 TRect QtDC::GetClipBox() const {
-    const TRect all(0, 0, m_size.cx, m_size.cy);
-    return m_hasClip ? (m_clip & all) : all;
+    TRect box(0, 0, m_size.cx, m_size.cy);
+    if (m_hasPaintArea) box = box & m_paintArea;
+    if (m_hasClip) box = box & m_clip;
+    return box;
 }
 
 void QtDC::FillRect(const TRect& r, const TBrush& brush) {
-    if (m_painter.isActive()) m_painter.fillRect(ToQRect(r), ToQColor(brush.GetColor()));
+    if (QPainter* p = Painter()) p->fillRect(ToQRect(r), ToQColor(brush.GetColor()));
 }
 
 // XOR with white flips every colour bit; the alpha byte is left as it was.
 void QtDC::InvertRect(const TRect& r) {
-    if (!m_painter.isActive()) return;
-    m_painter.save();
-    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    m_painter.fillRect(ToQRect(r), QColor(255, 255, 255));
-    m_painter.restore();
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    p->save();
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p->fillRect(ToQRect(r), QColor(255, 255, 255));
+    p->restore();
 }
 
 void QtDC::LineTo(int x, int y) {
-    if (m_painter.isActive()) m_painter.drawLine(m_pos.x, m_pos.y, x, y);
+    if (QPainter* p = Painter()) p->drawLine(m_pos.x, m_pos.y, x, y);
     m_pos = {x, y};
 }
 
 void QtDC::Rectangle(const TRect& r) {
-    if (!m_painter.isActive()) return;
+    QPainter* p = Painter();
+    if (p == nullptr) return;
     const TRect n = r.Normalized();
-    m_painter.fillRect(QRect(n.left + 1, n.top + 1, n.Width() - 2, n.Height() - 2), ToQColor(m_brush));
-    m_painter.drawRect(QRect(n.left, n.top, n.Width() - 1, n.Height() - 1));
+    p->fillRect(QRect(n.left + 1, n.top + 1, n.Width() - 2, n.Height() - 2), ToQColor(m_brush));
+    p->drawRect(QRect(n.left, n.top, n.Width() - 1, n.Height() - 1));
 }
 
 void QtDC::TextOut(int x, int y, std::string_view text) { ExtTextOut(x, y, 0, nullptr, text); }
 
 void QtDC::ExtTextOut(int x, int y, u32 options, const TRect* r, std::string_view text) {
-    if (!m_painter.isActive()) return;
-    m_painter.save();
-    if (r != nullptr && (options & ETO_CLIPPED)) m_painter.setClipRect(ToQRect(*r), m_hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    if (r != nullptr && (options & ETO_OPAQUE)) m_painter.fillRect(ToQRect(*r), ToQColor(m_bkColor));
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    p->save();
+    if (r != nullptr && (options & ETO_CLIPPED))
+        p->setClipRect(ToQRect(*r), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (r != nullptr && (options & ETO_OPAQUE)) p->fillRect(ToQRect(*r), ToQColor(m_bkColor));
     const QFont f = FontFor(m_fonts.back());
     const QFontMetrics fm(f);
     const QString s = ToQ(text);
     if (m_bkMode == OPAQUE)
-        m_painter.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(m_bkColor));
-    m_painter.setFont(f);
-    m_painter.setPen(ToQColor(m_textColor));
-    m_painter.drawText(x, y + fm.ascent(), s);
-    m_painter.restore();
+        p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(m_bkColor));
+    p->setFont(f);
+    p->setPen(ToQColor(m_textColor));
+    p->drawText(x, y + fm.ascent(), s);
+    p->restore();
 }
 
 TColor QtDC::GetPixel(int x, int y) const {

@@ -7,19 +7,58 @@
 #include <QPainter>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pl::qt {
 
 QFont FontFor(const TLogFont& lf);
 
+class QtDC;
+
+// The one painter of a device, shared by every DC open on it: Qt lets one painter at a time
+// draw on a device, and the program may hold a DC on a window while the window paints.
+class SharedPainter {
+public:
+    explicit SharedPainter(QPaintDevice& device) : m_device(&device) {}
+    ~SharedPainter();
+    SharedPainter(const SharedPainter&) = delete;
+    SharedPainter& operator=(const SharedPainter&) = delete;
+
+    // A DC opens on the device; the first one begins the painter, the last one ends it.
+    void Open();
+    void Close();
+    // Null while no DC is open or the device cannot be painted.
+    QPainter* Active() { return m_painter.isActive() ? &m_painter : nullptr; }
+    // The device is about to be replaced (an image grows): the painter lets go of it, and
+    // takes it again in Resume.
+    void Suspend();
+    void Resume();
+
+    // The DC whose clip and pen the painter holds now; another DC sets its own first.
+    const QtDC* StateOwner() const { return m_stateOwner; }
+    void SetStateOwner(const QtDC* dc) { m_stateOwner = dc; }
+
+private:
+    QPaintDevice* m_device;
+    QPainter m_painter;
+    int m_users = 0;
+    const QtDC* m_stateOwner = nullptr;
+};
+
 class QtDC : public TDC {
 public:
-    // Draws on the image (which must outlive the DC); released runs as the DC goes.
-    QtDC(QImage& image, int ppi, std::function<void()> released = {});
+    // Draws on the image (which, with its painter, must outlive the DC) beside any other DC
+    // open on it; released runs as the DC goes.
+    QtDC(SharedPainter& painter, QImage& image, int ppi, std::function<void()> released = {});
+    // Alone on the image (a page rendered for the screen, a measuring DC).
+    QtDC(QImage& image, int ppi);
     // Draws on any paint device (a printer) of that size in pixels; nothing to read back.
     QtDC(QPaintDevice& device, TSize size, int ppi);
     ~QtDC() override;
+
+    // The area a paint updates: nothing is drawn outside it, whatever clip is selected.
+    void SetPaintArea(const TRect& r);
 
     int GetDeviceCaps(int index) const override;
     void SelectObject(const TFont& font) override;
@@ -45,18 +84,28 @@ public:
     TColor GetPixel(int x, int y) const override;
 
 private:
+    QtDC(SharedPainter* shared, QPaintDevice& device, QImage* image, TSize size, int ppi,
+         std::function<void()> released);
+    // The painter with this DC's clip and pen; null when nothing can be drawn.
+    QPainter* Painter();
+
+    std::unique_ptr<SharedPainter> m_own;  // when the DC is alone on its device
+    SharedPainter* m_shared;
     QImage* m_image = nullptr;
     TSize m_size;
-    QPainter m_painter;
     int m_ppi;
     std::function<void()> m_released;
     std::vector<TLogFont> m_fonts;
+    QPen m_pen{Qt::black};
     TColor m_brush = TColor::White;
     TColor m_textColor = TColor::Black;
     TColor m_bkColor = TColor::White;
     int m_bkMode = OPAQUE;
     bool m_hasClip = false;
     TRect m_clip;
+    bool m_hasPaintArea = false;
+    TRect m_paintArea;
+    bool m_stateChanged = true;
     TPoint m_pos;
 };
 

@@ -131,11 +131,13 @@ public:
     std::unique_ptr<TDC> CreateScreenDC() override {
         const QScreen* s = QGuiApplication::primaryScreen();
         const int ppi = s != nullptr ? static_cast<int>(s->logicalDotsPerInch() + 0.5) : 96;
-        return std::make_unique<qt::QtDC>(m_measure, ppi);
+        return std::make_unique<qt::QtDC>(m_painter, m_measure, ppi);
     }
 
 private:
+    // Screen DCs measure; several may be open at once.
     QImage m_measure{1, 1, QImage::Format_RGB32};
+    qt::SharedPainter m_painter{m_measure};
 };
 
 }  // namespace

@@ -131,8 +131,12 @@ public:
         FitImage();
         return m_image;
     }
-    // What a DC drew outside painting shows now.
-    void Released() { repaint(); }
+    SharedPainter& Painter() { return m_painter; }
+    // What a DC drew outside painting shows now; one released while the window paints shows
+    // with the paint.
+    void Released() {
+        if (!m_painting) repaint();
+    }
     void SetCaret(const QRect& r) {
         if (r == m_caret) return;
         update(m_caret);
@@ -140,13 +144,18 @@ public:
         update(m_caret);
     }
     QRect Caret() const { return m_caret; }
+    // A DC may be open on the image meanwhile: the pixels move through the painter it shares.
     void ScrollImage(const QRect& area, int dx, int dy) {
         FitImage();
         const QImage before = m_image.copy(area);
-        QPainter p(&m_image);
-        p.setClipRect(area);
-        p.drawImage(area.topLeft() + QPoint(dx, dy), before);
-        p.end();
+        m_painter.Open();
+        if (QPainter* p = m_painter.Active()) {
+            p->save();
+            p->setClipRect(area);
+            p->drawImage(area.topLeft() + QPoint(dx, dy), before);
+            p->restore();
+        }
+        m_painter.Close();
         update(area);
     }
 
@@ -158,9 +167,13 @@ protected:
             const bool erase = m_erase;
             m_invalid = QRect();
             m_erase = false;
-            QtDC dc(m_image, 96);
-            dc.SelectClipRect(&r);
-            m_window.HostPaint(dc, r, erase);
+            m_painting = true;
+            {
+                QtDC dc(m_painter, m_image, 96);
+                dc.SetPaintArea(r);
+                m_window.HostPaint(dc, r, erase);
+            }
+            m_painting = false;
         }
         QPainter p(this);
         p.drawImage(0, 0, m_image);
@@ -212,7 +225,10 @@ private:
             QPainter p(&fresh);
             p.drawImage(0, 0, m_image);
         }
+        // DCs open on the old image draw on the new one from here on.
+        m_painter.Suspend();
         m_image = fresh;
+        m_painter.Resume();
         m_invalid = rect();
         m_erase = true;
     }
@@ -220,6 +236,8 @@ private:
     TWindow& m_window;
     bool m_reportsSize;
     QImage m_image;
+    SharedPainter m_painter{m_image};
+    bool m_painting = false;
     QRect m_invalid;
     QRect m_caret;
     bool m_erase = false;
@@ -250,7 +268,7 @@ public:
         ImageWidget* s = Surface();
         if (s == nullptr) return CreateScreenDC();
         QPointer<ImageWidget> guard(s);
-        return std::make_unique<QtDC>(s->Image(), 96, [guard] {
+        return std::make_unique<QtDC>(s->Painter(), s->Image(), 96, [guard] {
             if (guard) guard->Released();
         });
     }

@@ -1,0 +1,121 @@
+// Painting on the Qt host (offscreen): a paint draws only what it updates, and a DC held on a
+// window never keeps the window from painting or from moving its pixels.
+#include "platform/qt/qthost.h"
+
+#include "platform/frame.h"
+#include "platform/qt/qtwinhost.h"
+#include "support/qtenvironment.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const pl::TColor kWhite(255, 255, 255), kRed(200, 30, 30), kBlue(20, 40, 220), kGreen(10, 160, 40);
+
+// Fills its whole client area in the colour of the moment, with the clip set to that area
+// first, as the grid clips each of its regions.
+class Canvas : public pl::TWindow {
+public:
+    explicit Canvas(pl::TWindow* parent) : pl::TWindow(parent) {
+        Attr.X = 0;
+        Attr.Y = 0;
+        Attr.W = 120;
+        Attr.H = 80;
+    }
+    void Paint(pl::TDC& dc, bool, pl::TRect&) override {
+        ++paints;
+        pl::ScopedClip clip(dc, GetClientRect());
+        clipBox = dc.GetClipBox();
+        dc.FillRect(GetClientRect(), pl::TBrush(colour));
+    }
+    pl::TColor colour = kWhite;
+    int paints = 0;
+    pl::TRect clipBox;
+};
+
+// What Qt warns about while the object lives.
+class QtWarnings {
+public:
+    QtWarnings() { Seen().clear(), m_previous = qInstallMessageHandler(&Record); }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    const std::vector<std::string>& Messages() const { return Seen(); }
+
+private:
+    static std::vector<std::string>& Seen() {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
+        Seen().push_back(text.toStdString());
+    }
+    QtMessageHandler m_previous;
+};
+
+class PaintOnQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame.Attr.W = 300;
+        frame.Attr.H = 200;
+        canvas = new Canvas(&frame);  // the frame owns it
+        ASSERT_TRUE(frame.Create());
+        frame.Show(pl::SW_SHOWNORMAL);
+        pl::QtHost::ProcessEvents();
+        canvas->Invalidate(true);
+        canvas->UpdateWindow();
+        ASSERT_EQ(Pixel(5, 5), kWhite);
+    }
+    void TearDown() override { frame.Destroy(); }
+    pl::TColor Pixel(int x, int y) { return canvas->GetDC()->GetPixel(x, y); }
+
+    pl::TFrameWindow frame{nullptr, "Paint"};
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(PaintOnQt, APaintDrawsOnlyItsUpdateWhateverClipItSelects) {
+    canvas->colour = kRed;
+    canvas->InvalidateRect(pl::TRect(10, 10, 20, 20), true);
+    canvas->UpdateWindow();
+    EXPECT_EQ(canvas->clipBox, pl::TRect(10, 10, 20, 20));
+    EXPECT_EQ(Pixel(10, 10), kRed);
+    EXPECT_EQ(Pixel(19, 19), kRed);
+    for (const pl::TPoint p :
+         {pl::TPoint(9, 15), pl::TPoint(20, 15), pl::TPoint(15, 9), pl::TPoint(15, 20)})
+        EXPECT_EQ(Pixel(p.x, p.y), kWhite) << p.x << "," << p.y;
+}
+
+TEST_F(PaintOnQt, AWindowPaintsAndScrollsWhileADcOnItIsHeld) {
+    QtWarnings warnings;
+    const int before = canvas->paints;
+    {
+        std::unique_ptr<pl::TDC> held = canvas->GetDC();
+        held->FillRect(pl::TRect(0, 0, 4, 4), pl::TBrush(kGreen));
+        canvas->colour = kBlue;
+        canvas->InvalidateRect(pl::TRect(50, 0, 120, 80), true);
+        canvas->UpdateWindow();
+        EXPECT_EQ(canvas->paints, before + 1);
+        EXPECT_EQ(held->GetPixel(60, 10), kBlue);  // the paint reached the image
+        // The held DC draws on, and its own clip still holds after the paint's.
+        const pl::TRect left(0, 0, 30, 80);
+        held->SelectClipRect(&left);
+        held->FillRect(pl::TRect(20, 20, 40, 30), pl::TBrush(kRed));
+        EXPECT_EQ(held->GetPixel(25, 25), kRed);
+        EXPECT_EQ(held->GetPixel(35, 25), kWhite);
+        {
+            std::unique_ptr<pl::TDC> second = canvas->GetDC();
+            second->FillRect(pl::TRect(0, 70, 4, 74), pl::TBrush(kRed));
+        }
+        EXPECT_EQ(held->GetPixel(1, 71), kRed);
+        canvas->ScrollWindow(0, 10, pl::TRect(0, 0, 40, 80));
+        EXPECT_EQ(held->GetPixel(1, 11), kGreen);  // moved down with the area
+    }
+    EXPECT_EQ(Pixel(1, 11), kGreen);
+    EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().front();
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The document windows as the screen shows them on the Qt host (offscreen), after edits and
+// after another window closed.
+#include "platform/qt/qthost.h"
+
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
+#include "platform/qt/qtwinhost.h"
+#include "platform/reg.h"
+#include "platform/uihost.h"
+#include "shell/appglobals.h"
+#include "shell/shbaseclient.h"
+#include "shell/shbasef.h"
+#include "shell/vt2app.h"
+#include "support/configfolder.h"
+#include "support/doubleentryfile.h"
+#include "support/programstrings.h"
+#include "support/qtenvironment.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+#include "tables/kelwinmgr.h"
+#include "view/finestradati.h"
+#include "view/kdtview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
+
+// A document that opens on a table of three text columns and three rows, every cell written.
+std::string WriteGrid(const TempDir& dir, const std::string& name) {
+    std::vector<TipoRiga> rows(3);
+    for (TipoRiga& row : rows)
+        for (int field : {10, 11, 12}) row.SetFieldText(field, "Wmwm Qpqp");
+    const std::string path = dir.File(name);
+    EXPECT_TRUE(WriteBooksWithData(
+        path,
+        {TextColumn("First", 10, 300), TextColumn("Second", 11, 300), TextColumn("Third", 12, 300)},
+        rows, true));
+    return path;
+}
+
+void Press(QWidget* w, Qt::Key key) {
+    QTest::keyClick(w, key);
+    pl::QtHost::ProcessEvents();
+}
+
+void Type(QWidget* w, const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(w, *c);
+    pl::QtHost::ProcessEvents();
+}
+
+// What Qt warns about while the object lives.
+class QtWarnings {
+public:
+    QtWarnings() { Seen().clear(), m_previous = qInstallMessageHandler(&Record); }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    const std::vector<std::string>& Messages() const { return Seen(); }
+
+private:
+    static std::vector<std::string>& Seen() {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
+        Seen().push_back(text.toStdString());
+    }
+    QtMessageHandler m_previous;
+};
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// The program started on the files given, the last one's window in front.
+class KelmorPaint : public ::testing::Test {
+protected:
+    void Start(const std::vector<std::string>& paths) {
+        pl::SettingsStore first(config.SettingsFile());
+        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+        ASSERT_TRUE(first.Save());
+        std::vector<const char*> argv = {"kelmor"};
+        for (const std::string& p : paths) argv.push_back(p.c_str());
+        app.SetArguments(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(app.Start());
+        pl::QtHost::ProcessEvents();
+        ASSERT_EQ(GetCartMgr()->Count(), static_cast<int>(paths.size()));
+    }
+    void TearDown() override {
+        if (GetFrame() != nullptr) GetFrame()->CloseWindow();
+        pl::QtHost::ProcessEvents();
+    }
+    static FinestraDati* WindowOf(const std::string& path) {
+        KelCartella* doc = GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
+        return doc != nullptr ? dynamic_cast<FinestraDati*>(GetWinMgr()->FindDocumentWindow(doc))
+                              : nullptr;
+    }
+    static QWidget* WidgetOf(pl::TWindow* w) {
+        return w != nullptr ? pl::qt::QtWinHost::WidgetOf(*w) : nullptr;
+    }
+    // The window as the screen shows it, and as a paint of the whole of it shows it.
+    static QImage Shown(pl::TWindow& w) { return WidgetOf(&w)->grab().toImage(); }
+    static QImage Fresh(pl::TWindow& w) {
+        w.Invalidate(true);
+        w.UpdateWindow();
+        return Shown(w);
+    }
+
+    ConfigFolder config;
+    ProgramStrings strings;
+    TempDir files;
+    Vt2App app;
+};
+
+// Text painted twice over itself without its cell being cleared comes out bolder.
+TEST_F(KelmorPaint, CellsPaintedAfterEditsLookAsAFreshPaintOfTheWholeGrid) {
+    const std::string path = WriteGrid(files, "grid.ac2");
+    Start({path});
+    FinestraDati* window = WindowOf(path);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    view->GoToCell(1, 1);
+    Type(widget, "Wmwm");
+    Press(widget, Qt::Key_Return);  // the edited cell repaints, the cursor moves right
+    Press(widget, Qt::Key_Down);
+    Press(widget, Qt::Key_Left);
+    Type(widget, "Qpqp");
+    Press(widget, Qt::Key_Return);
+    Press(widget, Qt::Key_Up);
+    CStringA text;
+    view->GetTabDati()->GetCellText(2, 11, text);
+    ASSERT_EQ(text, "Qpqp");
+    const QImage edited = Shown(*window);
+    EXPECT_EQ(DifferentPixels(edited, Fresh(*window)), 0);
+    // Unchanged again: no question on close.
+    for (int i = 0; i < 2; ++i) QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    pl::QtHost::ProcessEvents();
+}
+
+// Closing a modified document's window after answering No hands the activation to the other
+// window, whose selection is drawn while its cursor's update paints the screen.
+TEST_F(KelmorPaint, TheWindowActivatedAfterAnotherClosesPaintsAllItShouldAndQtWarnsOfNothing) {
+    const std::string first = WriteGrid(files, "first.ac2"),
+                      second = WriteGrid(files, "second.ac2");
+    Start({first, second});
+    FinestraDati* kept = WindowOf(first);
+    FinestraDati* closed = WindowOf(second);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(closed, nullptr);
+    ASSERT_EQ(GetClient()->GetActiveMDIChild(), closed->GetWindow());
+    Type(WidgetOf(closed), "changed");
+    Press(WidgetOf(closed), Qt::Key_Return);
+    ASSERT_TRUE(GetCartMgr()->FindByPath(CStringA(second.c_str()), false)->IsModified());
+
+    ScriptedUi ui;
+    ui.host.AnswerMessageBox(pl::IDNO);
+    QtWarnings warnings;
+    auto* sub = qobject_cast<QMdiSubWindow*>(WidgetOf(closed->GetWindow()));
+    ASSERT_NE(sub, nullptr);
+    sub->close();  // as the close box does
+    pl::QtHost::ProcessEvents();
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    ASSERT_EQ(GetClient()->GetActiveMDIChild(), kept->GetWindow());
+    for (const std::string& m : warnings.Messages()) ADD_FAILURE() << m;
+    const QImage shown = Shown(*kept);
+    EXPECT_EQ(DifferentPixels(shown, Fresh(*kept)), 0);
+}
