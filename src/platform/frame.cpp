@@ -137,7 +137,13 @@ bool TFrameWindow::DispatchCommand(int id) { return CommandTarget()->RouteComman
 
 void TFrameWindow::QueryCommand(TCommandEnabler& ce) { CommandTarget()->RouteCommandEnable(ce); }
 
-void TFrameWindow::RunMenuEnablers(TMenu& popup) { RunPopupEnablers(popup, *CommandTarget()); }
+void TFrameWindow::RunMenuEnablers(TMenu& popup) {
+    // The window menu shows the windows open at the moment it opens.
+    if (auto* mdi = dynamic_cast<TMDIClient*>(m_client);
+        mdi != nullptr && popup.PositionOf(CM_CASCADECHILDREN) >= 0)
+        mdi->FillWindowMenu(popup);
+    RunPopupEnablers(popup, *CommandTarget());
+}
 
 void RunPopupEnablers(TMenu& popup, TWindow& start) {
     for (int pos = 0; pos < popup.GetMenuItemCount(); ++pos) {
@@ -178,7 +184,11 @@ bool TMDIClient::Find(TEventInfo& ev) {
                                   .Command(CM_ARRANGEICONS, &TMDIClient::CmArrangeIcons)
                                   .Command(CM_CLOSECHILDREN, &TMDIClient::CmCloseChildren)
                                   .EnablerRange(CM_CASCADECHILDREN, CM_CLOSECHILDREN,
-                                                &TMDIClient::CeChildren);
+                                                &TMDIClient::CeChildren)
+                                  .CommandRange(CM_FIRSTMDICHILD, CM_LASTMDICHILD,
+                                                &TMDIClient::CmListedChild)
+                                  .EnablerRange(CM_FIRSTMDICHILD, CM_LASTMDICHILD,
+                                                &TMDIClient::CeListedChild);
     return table.Dispatch(*this, ev) || TWindow::Find(ev);
 }
 
@@ -186,6 +196,64 @@ void TMDIClient::CeChildren(TCommandEnabler& ce) {
     bool any = false;
     for (TMDIChild* c : m_zorder) any = any || c->IsShown();
     ce.Enable(any);
+}
+
+namespace {
+
+bool IsListEntry(const TMenuItem& item) {
+    return !item.IsPopup() && item.id >= CM_FIRSTMDICHILD && item.id <= CM_LASTMDICHILD;
+}
+
+// A caption's '&' is a character of the name, not a mnemonic.
+std::string MenuLabel(std::size_t number, std::string_view caption) {
+    std::string label = (number <= 9 ? "&" : "") + std::to_string(number) + ' ';
+    for (char c : caption) {
+        if (c == '&') label += '&';
+        label += c;
+    }
+    return label;
+}
+
+}  // namespace
+
+void TMDIClient::FillWindowMenu(TMenu& menu) {
+    int pos = menu.GetMenuItemCount();
+    while (pos > 0 && IsListEntry(menu.Item(pos - 1))) --pos;
+    if (pos < menu.GetMenuItemCount() && pos > 0 && menu.Item(pos - 1).IsSeparator()) --pos;
+    while (menu.GetMenuItemCount() > pos) menu.DeleteMenu(pos, MF_BYPOSITION);
+    m_listed.clear();
+    constexpr std::size_t kMostListed = CM_LASTMDICHILD - CM_FIRSTMDICHILD + 1;
+    for (TMDIChild* c : m_created)
+        if (c->IsShown() && m_listed.size() < kMostListed) m_listed.push_back(c);
+    if (m_listed.empty()) return;
+    menu.AppendMenu(MF_SEPARATOR, 0, "");
+    for (std::size_t i = 0; i < m_listed.size(); ++i)
+        menu.AppendMenu(MF_STRING | (m_listed[i] == m_active ? MF_CHECKED : MF_UNCHECKED),
+                        CM_FIRSTMDICHILD + static_cast<int>(i),
+                        MenuLabel(i + 1, m_listed[i]->GetCaption()));
+}
+
+// Null when the entry names no window, or one that has gone since the list was made.
+TMDIChild* TMDIClient::ListedChild(int id) const {
+    const std::size_t index = static_cast<std::size_t>(id - CM_FIRSTMDICHILD);
+    if (id < CM_FIRSTMDICHILD || index >= m_listed.size()) return nullptr;
+    TMDIChild* child = m_listed[index];
+    return std::find(m_created.begin(), m_created.end(), child) != m_created.end() ? child
+                                                                                   : nullptr;
+}
+
+void TMDIClient::CmListedChild(int id) {
+    TMDIChild* child = ListedChild(id);
+    if (child == nullptr || !child->IsShown()) return;
+    if (child->IsIconic()) child->Show(SW_RESTORE);
+    child->BringWindowToTop();
+}
+
+void TMDIClient::CeListedChild(TCommandEnabler& ce) {
+    TMDIChild* child = ListedChild(ce.GetId());
+    ce.Enable(child != nullptr && child->IsShown());
+    ce.SetCheck(child != nullptr && child == m_active ? TCommandEnabler::Checked
+                                                      : TCommandEnabler::Unchecked);
 }
 
 void TMDIClient::EvSetFocus(TWindow* lost) {
@@ -196,6 +264,8 @@ void TMDIClient::EvSetFocus(TWindow* lost) {
 void TMDIClient::ChildCreated(TMDIChild& child) {
     if (std::find(m_zorder.begin(), m_zorder.end(), &child) == m_zorder.end())
         m_zorder.insert(m_zorder.begin(), &child);
+    if (std::find(m_created.begin(), m_created.end(), &child) == m_created.end())
+        m_created.push_back(&child);
 }
 
 void TMDIClient::ActivateChild(TMDIChild* child) {
@@ -241,6 +311,7 @@ void TMDIClient::ChildShown(TMDIChild& child, bool shown) {
 void TMDIClient::ChildGone(TMDIChild& child) {
     const bool wasActive = m_active == &child;
     m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), &child), m_zorder.end());
+    m_created.erase(std::remove(m_created.begin(), m_created.end(), &child), m_created.end());
     if (!wasActive) return;
     TMDIChild* next = nullptr;
     for (TMDIChild* c : m_zorder)

@@ -24,6 +24,9 @@ enum : int {
     CM_CLOSECHILDREN = 24365,
 };
 enum : int { MDITILE_VERTICAL = 0, MDITILE_HORIZONTAL = 1 };
+// The commands of the open document windows that an MDI frame lists at the end of its window
+// menu (the popup that holds Cascade), in the order the windows were made.
+enum : int { CM_FIRSTMDICHILD = 0xFF00, CM_LASTMDICHILD = 0xFFFF };
 
 // The enabler of a menu item: it knows the popup and the item's place, so that an enabler
 // may rebuild items around its own.
@@ -113,6 +116,9 @@ public:
     void ArrangeIcons();
     // Asks every child; closes them all when all agree.
     bool CloseChildren();
+    // Puts the list of the shown children at the end of the window menu, in place of the
+    // list there before: "&1 caption", ... after a separator, the active one checked.
+    void FillWindowMenu(TMenu& windowMenu);
 
     bool Find(TEventInfo& ev) override;
 
@@ -123,6 +129,9 @@ protected:
     void CmArrangeIcons() { ArrangeIcons(); }
     void CmCloseChildren() { CloseChildren(); }
     void CeChildren(TCommandEnabler& ce);
+    // A window chosen from the list comes forward, restored when it was an icon.
+    void CmListedChild(int id);
+    void CeListedChild(TCommandEnabler& ce);
 
 private:
     friend class TMDIChild;
@@ -131,8 +140,12 @@ private:
     void ChildShown(TMDIChild& child, bool shown);
     void EvSetFocus(TWindow* lost) override;
 
+    TMDIChild* ListedChild(int id) const;
+
     TMDIChild* m_active = nullptr;
-    std::vector<TMDIChild*> m_zorder;  // top first
+    std::vector<TMDIChild*> m_zorder;   // top first
+    std::vector<TMDIChild*> m_created;  // in the order they were made
+    std::vector<TMDIChild*> m_listed;   // the window menu's list, as last filled
 };
 
 class TMDIChild : public TFrameWindow {

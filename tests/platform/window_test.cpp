@@ -297,6 +297,45 @@ TEST_F(WindowModel, ADcOutsidePaintingDrawsAtOnceAndXorTwiceRestores) {
     EXPECT_EQ(host.ImageOf(*pane)->pixels, before.pixels);
 }
 
+// The window menu ends with the shown children in the order they were made, numbered, the
+// active one checked; choosing one brings it forward, out of its icon.
+TEST_F(WindowModel, TheWindowMenuListsTheShownChildrenAndChoosingOneActivatesIt) {
+    auto entries = [this] {
+        const pl::TMenu* popup = host.OpenPopup(1);
+        std::vector<std::string> out;
+        for (int i = 0; popup != nullptr && i < popup->GetMenuItemCount(); ++i) {
+            const pl::TMenuItem& item = popup->Item(i);
+            out.push_back(item.IsSeparator() ? "-" : item.text + (item.IsChecked() ? " *" : ""));
+        }
+        return out;
+    };
+    const std::vector<std::string> own = {"&Cascade", "Tile &horizontally", "&More"};
+    EXPECT_EQ(entries(), own);
+    pl::TMDIChild *a = nullptr, *b = nullptr, *c = nullptr;
+    NewChild("a.ac2", &a);
+    NewChild("R&D.ac2", &b);
+    NewChild("c.ac2", &c);
+    std::vector<std::string> expected = own;
+    expected.insert(expected.end(), {"-", "&1 a.ac2", "&2 R&&D.ac2", "&3 c.ac2 *"});
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(entries(), expected);  // opened again, the list is not repeated
+
+    b->Show(pl::SW_HIDE);
+    a->Show(pl::SW_SHOWMINIMIZED);
+    c->BringWindowToTop();
+    expected = own;
+    expected.insert(expected.end(), {"-", "&1 a.ac2", "&2 c.ac2 *"});
+    EXPECT_EQ(entries(), expected);
+    ASSERT_TRUE(host.Command(pl::CM_FIRSTMDICHILD));
+    EXPECT_EQ(app.client->GetActiveMDIChild(), a);
+    EXPECT_FALSE(a->IsIconic());
+    EXPECT_EQ(entries().back(), "&2 c.ac2");
+
+    for (pl::TMDIChild* child : {a, b, c}) child->CloseWindow();
+    host.Flush();
+    EXPECT_EQ(entries(), own);
+}
+
 // Fills its whole client area in the colour of the moment, with the clip set to that area
 // first, as the grid clips each of its regions.
 class Canvas : public Pane {

@@ -1,5 +1,5 @@
 // The document windows as the screen shows them on the Qt host (offscreen), after edits and
-// after another window closed.
+// after another window closed, and the Window menu that lists them.
 #include "platform/qt/qthost.h"
 
 #include "documents/kelcartella.h"
@@ -188,4 +188,44 @@ TEST_F(KelmorPaint, TheWindowActivatedAfterAnotherClosesPaintsAllItShouldAndQtWa
     for (const std::string& m : warnings.Messages()) ADD_FAILURE() << m;
     const QImage shown = Shown(*kept);
     EXPECT_EQ(DifferentPixels(shown, Fresh(*kept)), 0);
+}
+
+// The Window menu ends with the open windows, numbered, the active one checked; a click on
+// one brings it forward.
+TEST_F(KelmorPaint, TheWindowMenuListsTheOpenWindowsAndAClickBringsOneForward) {
+    const std::string first = WriteGrid(files, "first.ac2"),
+                      second = WriteGrid(files, "second.ac2");
+    Start({first, second});
+    auto* main = qobject_cast<QMainWindow*>(WidgetOf(GetFrame()));
+    ASSERT_NE(main, nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* a : main->menuBar()->actions())
+        if (a->text() == "&Window") menu = a->menu();
+    ASSERT_NE(menu, nullptr);
+    main->activateWindow();
+    menu->popup(main->mapToGlobal(QPoint(20, 20)));
+    pl::QtHost::ProcessEvents();
+    ASSERT_TRUE(menu->isVisible());
+
+    CStringA caption1, caption2;
+    GetCartMgr()->FindByPath(CStringA(first.c_str()), false)->GetCaption(caption1);
+    GetCartMgr()->FindByPath(CStringA(second.c_str()), false)->GetCaption(caption2);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_GE(items.size(), 3);
+    QAction* one = items[items.size() - 2];
+    QAction* two = items[items.size() - 1];
+    EXPECT_TRUE(items[items.size() - 3]->isSeparator());
+    EXPECT_EQ(one->text().toStdString(), "&1 " + std::string(caption1.View()));
+    EXPECT_EQ(two->text().toStdString(), "&2 " + std::string(caption2.View()));
+    EXPECT_FALSE(one->isChecked());
+    EXPECT_TRUE(two->isChecked());
+    EXPECT_EQ(items[items.size() - 4]->text(), "&Previous Window");
+
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(one).center());
+    pl::QtHost::ProcessEvents();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(GetClient()->GetActiveMDIChild(), WindowOf(first)->GetWindow());
+    auto* sub = qobject_cast<QMdiSubWindow*>(WidgetOf(WindowOf(first)->GetWindow()));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea()->activeSubWindow(), sub);
 }
