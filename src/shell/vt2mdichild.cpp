@@ -2,7 +2,9 @@
 
 #include "base/msgmgr.h"
 #include "platform/menu.h"
+#include "platform/gadgets.h"
 #include "shell/appglobals.h"
+#include "shell/infowindow.h"
 #include "shell/shbaseclient.h"
 #include "shell/shbasef.h"
 
@@ -26,6 +28,21 @@ void ShowProgramMenu() {
     if (ShBaseFrame* frame = GetFrame()) frame->AssignMenu(vt2MDIChild::kMenuId);
 }
 
+namespace {
+
+// With no document window in front there is no current cell: its row counter and its row's
+// information go (the Messages pane then shows its own counter).
+void ForgetCurrentCell() {
+    if (ShBaseFrame* frame = GetFrame())
+        if (pl::TStatusBar* status = frame->GetStatusBar()) status->SetText({});
+    if (InfoWindow* pane = GetInfoWindow()) {
+        pane->SetMode(InfoWindow::ModeText);
+        pane->Clear();
+    }
+}
+
+}  // namespace
+
 pl::TResult vt2MDIChild::EvMDIActivateMsg(pl::TParam1 deactivated, pl::TParam2 activated) {
     UpdateMenu(reinterpret_cast<pl::TWindow*>(activated),
                reinterpret_cast<pl::TWindow*>(deactivated));
@@ -45,7 +62,10 @@ void vt2MDIChild::UpdateMenu(pl::TWindow* activated, pl::TWindow* deactivated) {
     } else if (activated == nullptr) {
         programMenu = true;
     }
-    if (programMenu) ShowProgramMenu();
+    if (programMenu) {
+        ShowProgramMenu();
+        ForgetCurrentCell();
+    }
     if (pl::TWindow* inner = GetClientWindow(); inner != nullptr && inner->IsWindow())
         inner->SendMessage(pl::WM_MDIACTIVATE, reinterpret_cast<pl::TParam1>(deactivated),
                            reinterpret_cast<pl::TParam2>(activated));

@@ -3,6 +3,7 @@
 #include "platform/frame.h"
 #include "platform/gadgets.h"
 #include "platform/menu.h"
+#include "shell/infowindow.h"
 #include "shell/shellapp.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,53 @@ std::string WriteAccounts(const TempDir& files, const std::string& name, int row
     return path;
 }
 
+// The pane's lines, as texts.
+std::vector<std::string> PaneTexts() {
+    std::vector<std::string> texts;
+    GetInfoWindow()->GetItems().ForEachRecord([&texts](const ContCampo& item) {
+        CStringA text;
+        item.GetField(InfoWindow::TagText, text);
+        texts.emplace_back(text.View());
+        return true;
+    });
+    return texts;
+}
+
 std::string RowCounter() { return GetFrame()->GetStatusBar()->GetText(); }
 
 }  // namespace
+
+TEST_F(Vt2MdiChildTest, TheRowCounterAndThePaneFollowTheActiveDocumentAndGoWithTheLast) {
+    const std::string a = WriteAccounts(files, "a.ac2", 2), b = WriteAccounts(files, "b.ac2", 3);
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(a.c_str())));
+    EXPECT_EQ(RowCounter(), "1/2");
+    const std::vector<std::string> aboutA = PaneTexts();
+    ASSERT_FALSE(aboutA.empty());
+    ASSERT_TRUE(Client()->OpenFile(CStringA(b.c_str())));
+    EXPECT_EQ(RowCounter(), "1/3");
+
+    // The Messages pane in front tells of no cell; the document coming back tells again.
+    ASSERT_TRUE(host.Command(2244));
+    EXPECT_EQ(RowCounter(), "/");
+    EXPECT_TRUE(PaneTexts().empty());
+    Client()->GetMessagesPaneFrame()->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
+    host.Flush();
+    EXPECT_EQ(RowCounter(), "1/3");
+    EXPECT_FALSE(PaneTexts().empty());
+
+    WindowOf(b)->GetWindow()->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
+    host.Flush();
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    EXPECT_EQ(RowCounter(), "1/2");
+    EXPECT_EQ(PaneTexts(), aboutA);
+
+    WindowOf(a)->GetWindow()->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
+    host.Flush();
+    ASSERT_EQ(GetCartMgr()->Count(), 0);
+    EXPECT_EQ(RowCounter(), "");
+    EXPECT_TRUE(PaneTexts().empty());
+}
 
 // The document windows' Window menu lists them; choosing one brings it forward.
 TEST_F(Vt2MdiChildTest, TheDocumentsWindowMenuListsTheWindowsAndChoosingOneBringsItForward) {
