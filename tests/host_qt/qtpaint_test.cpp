@@ -5,14 +5,11 @@
 #include "platform/frame.h"
 #include "platform/qt/qtwinhost.h"
 #include "support/qtenvironment.h"
-
-#include <QString>
-#include <QtGlobal>
+#include "support/qtwarnings.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -37,24 +34,6 @@ public:
     pl::TColor colour = kWhite;
     int paints = 0;
     pl::TRect clipBox;
-};
-
-// What Qt warns about while the object lives.
-class QtWarnings {
-public:
-    QtWarnings() { Seen().clear(), m_previous = qInstallMessageHandler(&Record); }
-    ~QtWarnings() { qInstallMessageHandler(m_previous); }
-    const std::vector<std::string>& Messages() const { return Seen(); }
-
-private:
-    static std::vector<std::string>& Seen() {
-        static std::vector<std::string> seen;
-        return seen;
-    }
-    static void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
-        Seen().push_back(text.toStdString());
-    }
-    QtMessageHandler m_previous;
 };
 
 class PaintOnQt : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
+#include "support/qtwarnings.h"
 #include "support/scriptedui.h"
 #include "support/tempdir.h"
 #include "tables/kelwinmgr.h"
@@ -64,24 +65,6 @@ void Type(QWidget* w, const char* text) {
     for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(w, *c);
     pl::QtHost::ProcessEvents();
 }
-
-// What Qt warns about while the object lives.
-class QtWarnings {
-public:
-    QtWarnings() { Seen().clear(), m_previous = qInstallMessageHandler(&Record); }
-    ~QtWarnings() { qInstallMessageHandler(m_previous); }
-    const std::vector<std::string>& Messages() const { return Seen(); }
-
-private:
-    static std::vector<std::string>& Seen() {
-        static std::vector<std::string> seen;
-        return seen;
-    }
-    static void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
-        Seen().push_back(text.toStdString());
-    }
-    QtMessageHandler m_previous;
-};
 
 int DifferentPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return a.width() * a.height() + 1;
