@@ -6,6 +6,7 @@
 #include "addressbook/datilabeldlg.h"
 #include "addressbook/disponicampilabeldlg.h"
 #include "addressbook/stampalabeldlg.h"
+#include "base/dlgavvisamessaggi.h"
 #include "base/dlginputbox.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
@@ -13,6 +14,8 @@
 #include "exchange/dlgcd_riprendicassa.h"
 #include "reports/dlgcd_prospetto.h"
 #include "tables/colonnalist.h"
+#include "tables/defstrutabstampa.h"
+#include "tables/dlgdeftabstampa.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
@@ -35,6 +38,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 TEST(DialogsOnQt, TheRangeBoxShowsItsRangeNativelyAndEscapeCancels) {
     ProgramStrings strings;
@@ -205,4 +209,43 @@ TEST(DialogsOnQt, TheYearEndDialogsAreDrawnWithTheirChoices) {
     }
     EXPECT_FALSE(shown[0].allocationOpen);
     EXPECT_EQ(shown[1].numbers, 2);  // the stored number (a blank) and the next free one
+}
+
+// Controls that a template leaves without WS_VISIBLE stay hidden on the screen, as they are
+// in the model: the message box's Cancel (Escape still gives its code) and the print
+// definition's "Standard values".
+TEST(DialogsOnQt, ControlsTheTemplateHidesAreNotShown) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    DlgAvvisaMessaggi message(nullptr, "Row 3: date missing");
+    DlgDefTabStampa setup(nullptr, DefStruTabStampa());
+    struct Shown {
+        pl::TDialog* dialog;
+        int hidden;
+        std::vector<int> visible;
+        std::vector<int> seen = {};
+        bool hiddenShown = false;
+    };
+    Shown shown[] = {{&message, pl::IDCANCEL, {pl::IDOK, DlgAvvisaMessaggi::kDontWarnId}},
+                     {&setup, 44, {pl::IDOK, pl::IDCANCEL}}};
+    for (Shown& s : shown) {
+        QTimer::singleShot(0, [&] {
+            QWidget* window = pl::qt::QtWinHost::WidgetOf(*s.dialog);
+            if (window == nullptr) return;
+            pl::QtHost::ProcessEvents();
+            const auto shownOnScreen = [&s](int id) {
+                pl::TControl* c = s.dialog->GetControl(id);
+                QWidget* w = c != nullptr ? pl::qt::QtWinHost::WidgetOf(*c) : nullptr;
+                return w != nullptr && w->isVisible();
+            };
+            s.hiddenShown = shownOnScreen(s.hidden);
+            for (int id : s.visible)
+                if (shownOnScreen(id)) s.seen.push_back(id);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &press);
+        });
+        EXPECT_EQ(s.dialog->Execute(), pl::IDCANCEL) << s.hidden;
+        EXPECT_FALSE(s.hiddenShown) << s.hidden;
+        EXPECT_EQ(s.seen, s.visible) << s.hidden;
+    }
 }

@@ -786,6 +786,9 @@ public:
         }
         m_widget->setProperty("plWindow", QVariant::fromValue(reinterpret_cast<quintptr>(&c)));
         m_widget->setGeometry(Placed(c.GetWindowRect()));
+        // A child widget shows with its window unless hidden first; the model shows the
+        // control itself only when its template says WS_VISIBLE.
+        if (!(c.Attr.Style & WS_VISIBLE)) m_widget->hide();
         StateChanged();
         // Static texts made before this control may now have it as their mnemonic's target.
         // (This peer is not yet the control's, so they are told its widget.)
