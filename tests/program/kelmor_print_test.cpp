@@ -174,7 +174,7 @@ int PagesButtonDown(DovraPreviewWin& preview) {
 }  // namespace
 
 // A mouse user pages through the preview, switches between one and two pages, and leaves it
-// with close or with print, which prints.
+// with close or with print, which prints; the main window comes back as it was.
 TEST_F(KelmorPrint, ThePreviewsButtonsAnswerTheMouse) {
     const std::string pdf = files.File("clicked.pdf");
     pl::PrinterSettings& setup = GetAppPrinterHost()->GetPrinter()->GetSetup();
@@ -211,9 +211,12 @@ TEST_F(KelmorPrint, ThePreviewsButtonsAnswerTheMouse) {
             else
                 ClickGadget(*preview, leaveWith);
         });
+        const pl::TRect before = GetFrame()->GetWindowRect();
         ASSERT_TRUE(GetFrame()->DispatchCommand(2158));
+        pl::QtHost::ProcessEvents();
         EXPECT_TRUE(seen);
         EXPECT_TRUE(GetFrame()->IsShown());
+        EXPECT_EQ(GetFrame()->GetWindowRect(), before);  // where the unmoved preview stood
         EXPECT_EQ(access(pdf.c_str(), F_OK) == 0, leaveWith == P::CmPrint);
     }
 }

@@ -50,6 +50,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <vector>
 
@@ -410,7 +411,12 @@ public:
     void Report() {
         if (m_window == nullptr || !m_window->IsWindow() || centralWidget() == nullptr) return;
         const int state = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-        const QRect normal = (isMinimized() || isMaximized()) ? normalGeometry() : frameGeometry();
+        // Where the frame stands, with the size of what it holds: SetBounds moves the frame and
+        // sizes the inside, so the rectangle gives the same window back (after the preview, or
+        // from the settings) rather than one larger by the window manager's decorations.
+        const QRect normal = (isMinimized() || isMaximized())
+                                 ? normalGeometry()
+                                 : QRect(frameGeometry().topLeft(), size());
         m_window->HostResized(ToTRect(normal), TSize(centralWidget()->width(), centralWidget()->height()), state);
     }
 
@@ -509,6 +515,11 @@ public:
         if (!m_widget) return;
         m_widget->move(r.left, r.top);
         m_widget->resize(r.Width(), r.Height());
+        // Qt takes a place the window already has for no move at all, and a window shown
+        // again at a place never set is placed anew by the window manager: the main window
+        // would leave the place the preview had.
+        if (QWindow* handle = m_widget->windowHandle())
+            handle->setFramePosition(QPoint(r.left, r.top));
     }
     void BringToTop() override {
         if (m_widget) {
