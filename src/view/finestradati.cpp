@@ -367,16 +367,17 @@ void FinestraDati::EvTimer(u32 id) {
 }
 
 void FinestraDati::EvMDIActivate(pl::TWindow* activated, pl::TWindow*) {
+    // The flag follows the frame even before the first table is shown: a document opens in a
+    // frame activated while its window had no view yet, and its first click is a click.
+    m_active = activated != nullptr && activated == GetParent();
     KelDataView* view = GetCurrentView();
     if (view == nullptr) return;
-    if (activated != nullptr && activated == GetParent()) {
+    if (m_active) {
         if (m_document != nullptr) m_document->SetMainWindow(this);
         view->SetActive(true);
-        m_active = true;
         view->SetMenuBar();
         LoadAcceleratorTable(kAcceleratorsId, pl::CurrentResModule());
     } else {
-        m_active = false;
         view->SetActive(false);
     }
 }

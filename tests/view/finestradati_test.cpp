@@ -128,12 +128,26 @@ TEST_F(DataWindowTest, EnablersAskViewKindAndDocumentThenWhoeverHandlesTheComman
     }
 }
 
+// A document opens in a frame activated before its window had a view: the window is the
+// active one all the same, and its first click is the view's.
+TEST_F(DataWindowTest, AWindowShownInTheActiveFrameTakesItsFirstClick) {
+    FinestraDati* w = gw.Open(doc);
+    auto* view = new ClickView(table, w);  // the window finds it as the table's view
+    gw.viewMgr->AddView(view);
+    ASSERT_EQ(gw.client->GetActiveMDIChild(), w->GetParent());
+    ASSERT_EQ(w->ShowTable(103, -1, -1, -1), view);
+    EXPECT_TRUE(w->IsActive());
+    w->SendMessage(pl::WM_LBUTTONDOWN, 0, pl::MAKELPARAM(60, 60));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"left"}));
+}
+
 TEST_F(DataWindowTest, TheFirstClickIntoAnInactiveWindowOnlyActivatesIt) {
     FinestraDati* w = gw.Open(doc);
     auto* view = new ClickView(table, w);  // the window finds it as the table's view
     gw.viewMgr->AddView(view);
     ASSERT_EQ(w->ShowTable(103, -1, -1, -1), view);
-    EXPECT_FALSE(w->IsActive());  // its frame was activated before it had a view
+    w->SendMessage(pl::WM_MDIACTIVATE, 0, 0);  // another frame's activation
+    EXPECT_FALSE(w->IsActive());
     const pl::TParam2 at = pl::MAKELPARAM(60, 60);
     w->SendMessage(pl::WM_RBUTTONDOWN, 0, at);  // dropped, and still inactive
     EXPECT_FALSE(w->IsActive());
