@@ -20,11 +20,14 @@
 #include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/kdtview.h"
+#include "view/windowposizione.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -163,4 +166,92 @@ TEST_F(KelmorMouse, AClickPutsTheCursorAndTheTypingOnTheCellUnderThePointer) {
             EXPECT_EQ(Cursor(), cell) << a.name << ": " << c.column << " of row " << c.row;
         }
     }
+}
+
+namespace {
+
+// Where a part of a scroll bar lies in it, as its style draws it.
+QPoint PartOf(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+}
+
+}  // namespace
+
+// The grid's scroll bars scroll it as their arrows and their trough ask, and a click after
+// scrolling still finds the cell under the pointer.
+TEST_F(KelmorMouse, TheScrollBarsScrollTheGridAndClicksFollowIt) {
+    sub->showNormal();
+    sub->resize(360, 300);
+    pl::QtHost::ProcessEvents();
+    auto* across = qobject_cast<QScrollBar*>(pl::qt::QtWinHost::WidgetOf(window->GetHScrollBar()));
+    auto* down = qobject_cast<QScrollBar*>(pl::qt::QtWinHost::WidgetOf(window->GetVScrollBar()));
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    ASSERT_EQ(View()->GetFirstVisibleColumn(), 0);
+    ASSERT_GT(View()->GetColumnCount() - 1, View()->GetLastVisibleColumn(true));
+
+    ClickAt(across, PartOf(across, QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(View()->GetFirstVisibleColumn(), 1);
+    EXPECT_EQ(across->value(), 1);
+    ClickAt(across, PartOf(across, QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(View()->GetFirstVisibleColumn(), 2);
+    ClickAt(across, PartOf(across, QStyle::SC_ScrollBarSubLine));
+    EXPECT_EQ(View()->GetFirstVisibleColumn(), 1);
+    const int lastShown = View()->GetLastVisibleColumn(false);
+    ClickAt(across, PartOf(across, QStyle::SC_ScrollBarAddPage));
+    EXPECT_EQ(View()->GetFirstVisibleColumn(), lastShown);  // a page on: the last shown comes first
+    EXPECT_EQ(across->value(), lastShown);
+    ClickAt(across, PartOf(across, QStyle::SC_ScrollBarSubPage));
+    EXPECT_LT(View()->GetFirstVisibleColumn(), lastShown);
+
+    // The thumb dragged to the end and let go there.
+    QWindow* top = across->window()->windowHandle();
+    const QPoint from = across->mapTo(across->window(), PartOf(across, QStyle::SC_ScrollBarSlider));
+    const QPoint to =
+        across->mapTo(across->window(), QPoint(across->width() - 1, across->height() / 2));
+    QTest::mousePress(top, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) QTest::mouseMove(top, from + (to - from) * step / 4);
+    QTest::mouseRelease(top, Qt::LeftButton, Qt::NoModifier, to);
+    pl::QtHost::ProcessEvents();
+    EXPECT_EQ(View()->GetFirstVisibleColumn(), across->maximum());
+    EXPECT_EQ(across->value(), across->maximum());
+
+    ClickAt(down, PartOf(down, QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(View()->GetFirstVisibleRow(), 1);
+    EXPECT_EQ(down->value(), 1);
+
+    // The rows' thumb shows the row it stands on while it is dragged, and no longer once let go.
+    WindowPosizione* tip = GetPositionWindow();
+    ASSERT_NE(tip, nullptr);
+    const QPoint grip = down->mapTo(down->window(), PartOf(down, QStyle::SC_ScrollBarSlider));
+    QTest::mousePress(top, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(top, grip - QPoint(0, down->height() / 2));
+    pl::QtHost::ProcessEvents();
+    EXPECT_TRUE(tip->IsShown());
+    QTest::mouseRelease(top, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, down->height() / 2));
+    pl::QtHost::ProcessEvents();
+    EXPECT_FALSE(tip->IsShown());
+    EXPECT_EQ(View()->GetFirstVisibleRow(), 0);
+    // The wheel over it scrolls the rows as over the grid, and shows no position.
+    QWheelEvent wheel(QPointF(down->rect().center()),
+                      QPointF(down->mapToGlobal(down->rect().center())), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(down, &wheel);
+    pl::QtHost::ProcessEvents();
+    EXPECT_GT(View()->GetFirstVisibleRow(), 0);
+    EXPECT_FALSE(tip->IsShown());
+
+    const Posizione cell(2, View()->GetFirstVisibleColumn() + 1);
+    ClickCell(cell);
+    EXPECT_EQ(Cursor(), cell);
 }

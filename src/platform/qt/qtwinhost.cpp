@@ -778,6 +778,66 @@ bool IsOwnWindow(const QWidget* window) {
            dynamic_cast<const ImageWidget*>(window) != nullptr;
 }
 
+// A scroll bar control: what the user does with it reaches its window as the scroll codes
+// say it (a line, a page, the thumb dragged, then its release and the end of the scroll), and
+// the window places the thumb itself, as it does after its own moves, never Qt's own step.
+class ScrollBarWidget : public QScrollBar {
+public:
+    ScrollBarWidget(TControl& control, QWidget* parent)
+        : QScrollBar((control.Attr.Style & 1) ? Qt::Vertical : Qt::Horizontal, parent),
+          m_control(control) {
+        connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { Act(action); });
+        connect(this, &QAbstractSlider::sliderReleased, this,
+                [this] { Send(SB_THUMBPOSITION, sliderPosition()); });
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QScrollBar::mouseReleaseEvent(e);
+        if (e->button() != Qt::LeftButton) return;
+        Send(SB_ENDSCROLL, 0);
+        ShowPosition();
+    }
+    // The wheel scrolls what has the focus, as over the grid itself.
+    void wheelEvent(QWheelEvent* e) override {
+        const QPoint g = e->globalPosition().toPoint();
+        DeliverWheel(e->angleDelta().y(), TPoint(g.x(), g.y()),
+                     MouseKeysOf(e->buttons(), e->modifiers()));
+        AfterEvent();
+    }
+
+private:
+    void Act(int action) {
+        switch (action) {
+        case SliderSingleStepAdd: Send(SB_LINEDOWN, 0); break;
+        case SliderSingleStepSub: Send(SB_LINEUP, 0); break;
+        case SliderPageStepAdd: Send(SB_PAGEDOWN, 0); break;
+        case SliderPageStepSub: Send(SB_PAGEUP, 0); break;
+        case SliderToMinimum: Send(SB_TOP, 0); break;
+        case SliderToMaximum: Send(SB_BOTTOM, 0); break;
+        case SliderMove:
+            Send(SB_THUMBTRACK, sliderPosition());
+            return;  // the thumb stays under the pointer
+        default: return;
+        }
+        // Qt applies this position once the action is told.
+        setSliderPosition(m_control.GetPosition());
+    }
+    void Send(u32 code, int position) {
+        if (TWindow* p = m_control.GetParent())
+            p->SendMessage(orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL,
+                           MAKEWPARAM(code, static_cast<u32>(position)),
+                           reinterpret_cast<TParam2>(&m_control));
+        AfterEvent();
+    }
+    void ShowPosition() {
+        QSignalBlocker block(this);
+        setValue(m_control.GetPosition());
+    }
+
+    TControl& m_control;
+};
+
 // A static text's style bit: its '&' is no mnemonic.
 constexpr u32 kStaticNoPrefix = 0x80;  // SS_NOPREFIX
 
@@ -1024,18 +1084,7 @@ private:
             QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [this](const QString& s) { Typed(s); });
         m_widget = cb;
     }
-    void MakeScrollBar(QWidget* parent) {
-        auto* sb = new QScrollBar((m_control.Attr.Style & 1) ? Qt::Vertical : Qt::Horizontal, parent);
-        const bool vertical = (m_control.Attr.Style & 1) != 0;
-        QObject::connect(sb, &QScrollBar::valueChanged, sb, [this, vertical](int value) {
-            m_control.SetPosition(value);
-            if (TWindow* p = m_control.GetParent())
-                p->SendMessage(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<u32>(value)),
-                               reinterpret_cast<TParam2>(&m_control));
-            AfterEvent();
-        });
-        m_widget = sb;
-    }
+    void MakeScrollBar(QWidget* parent) { m_widget = new ScrollBarWidget(m_control, parent); }
     void MakeLabel(QWidget* parent) {
         auto* l = new QLabel(parent);
         const u32 align = m_control.Attr.Style & 3;
