@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,69 @@ TEST(KelmorWindow, TheDesktopClipboardKeepsTextAndHtmlTogether) {
     QApplication::clipboard()->setText(QString::fromUtf8("\xE4\xB8\xAD"));  // another program's text
     EXPECT_EQ(ClipboardGetText(), "?");
     SetClipboardOwner(previous);
+}
+
+namespace {
+
+// Starts the program without a document, lets the test do what it likes with the main window,
+// and ends the program, which writes the settings.
+void StartDoAndQuit(const std::function<void(QMainWindow&)>& meanwhile) {
+    Vt2App app;
+    const char* argv[] = {"kelmor"};
+    app.SetArguments(1, argv);
+    ASSERT_TRUE(app.Start());
+    pl::QtHost::ProcessEvents();
+    auto* window = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
+    ASSERT_NE(window, nullptr);
+    meanwhile(*window);
+    GetFrame()->CloseWindow();
+    pl::QtHost::ProcessEvents();
+}
+
+}  // namespace
+
+// Where the main window was left, and how large, is where it comes back at the next start, as
+// often as the program starts and ends: placed by the program, moved by the user, and left
+// maximized.
+TEST(KelmorWindow, TheMainWindowComesBackWhereAndAsLargeAsItWasLeft) {
+    ConfigFolder config;
+    pl::SettingsStore first(config.SettingsFile());
+    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
+    ASSERT_TRUE(first.Save());
+    ProgramStrings strings;
+    const pl::TRect placed(30, 40, 730, 540);
+    QRect seen;  // where the window system shows it, its decorations included
+    StartDoAndQuit([&](QMainWindow& window) {
+        GetFrame()->MoveWindow(placed);
+        pl::QtHost::ProcessEvents();
+        EXPECT_EQ(GetFrame()->GetWindowRect(), placed);
+        seen = window.frameGeometry();
+    });
+    std::string stored;
+    EXPECT_TRUE(config.Read().GetText(kGeneral, "MainWindow", stored));
+    EXPECT_EQ(stored, ",30,40,730,540");
+    for (int run = 0; run < 2; ++run)
+        StartDoAndQuit([&](QMainWindow& window) {
+            EXPECT_EQ(GetFrame()->GetWindowRect(), placed) << run;
+            EXPECT_EQ(window.frameGeometry(), seen) << run;
+        });
+
+    // The user moves and narrows it, as the window manager does, then leaves it maximized.
+    StartDoAndQuit([&](QMainWindow& window) {
+        window.windowHandle()->setFramePosition(seen.topLeft() + QPoint(25, 15));
+        window.resize(window.size() - QSize(40, 30));
+        pl::QtHost::ProcessEvents();
+        seen = window.frameGeometry();
+    });
+    StartDoAndQuit([&](QMainWindow& window) {
+        EXPECT_EQ(window.frameGeometry(), seen);
+        window.showMaximized();
+        pl::QtHost::ProcessEvents();
+    });
+    StartDoAndQuit([&](QMainWindow& window) {
+        EXPECT_TRUE(window.isMaximized());
+        window.showNormal();
+        pl::QtHost::ProcessEvents();
+        EXPECT_EQ(window.frameGeometry(), seen);
+    });
 }

@@ -411,12 +411,10 @@ public:
     void Report() {
         if (m_window == nullptr || !m_window->IsWindow() || centralWidget() == nullptr) return;
         const int state = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-        // Where the frame stands, with the size of what it holds: SetBounds moves the frame and
-        // sizes the inside, so the rectangle gives the same window back (after the preview, or
-        // from the settings) rather than one larger by the window manager's decorations.
-        const QRect normal = (isMinimized() || isMaximized())
-                                 ? normalGeometry()
-                                 : QRect(frameGeometry().topLeft(), size());
+        // The window inside the window manager's decorations, as SetBounds places it: the
+        // rectangle gives the same window back (after the preview, or from the settings)
+        // whatever the decorations measure, and the window system need not know them yet.
+        const QRect normal = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
         m_window->HostResized(ToTRect(normal), TSize(centralWidget()->width(), centralWidget()->height()), state);
     }
 
@@ -513,13 +511,11 @@ public:
     }
     void SetBounds(const TRect& r) override {
         if (!m_widget) return;
-        m_widget->move(r.left, r.top);
-        m_widget->resize(r.Width(), r.Height());
+        m_widget->setGeometry(ToQRect(r));
         // Qt takes a place the window already has for no move at all, and a window shown
         // again at a place never set is placed anew by the window manager: the main window
         // would leave the place the preview had.
-        if (QWindow* handle = m_widget->windowHandle())
-            handle->setFramePosition(QPoint(r.left, r.top));
+        if (QWindow* handle = m_widget->windowHandle()) handle->setGeometry(ToQRect(r));
     }
     void BringToTop() override {
         if (m_widget) {
