@@ -88,6 +88,21 @@ int RunTheProgramOn(const std::string& file, const std::function<void()>& inTheL
     return app.Run();
 }
 
+// Starts the program without a document, lets the test do what it likes with the main window,
+// and ends the program, which writes the settings.
+void StartDoAndQuit(const std::function<void(QMainWindow&)>& meanwhile) {
+    Vt2App app;
+    const char* argv[] = {"kelmor"};
+    app.SetArguments(1, argv);
+    ASSERT_TRUE(app.Start());
+    pl::QtHost::ProcessEvents();
+    auto* window = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
+    ASSERT_NE(window, nullptr);
+    meanwhile(*window);
+    GetFrame()->CloseWindow();
+    pl::QtHost::ProcessEvents();
+}
+
 }  // namespace
 
 TEST(KelmorWindow, CaptionMenuAndAnEmptyClientAndClosingStoresOnlyVersionAndPlace) {
@@ -96,21 +111,14 @@ TEST(KelmorWindow, CaptionMenuAndAnEmptyClientAndClosingStoresOnlyVersionAndPlac
     first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
     ASSERT_TRUE(first.Save());
     ProgramStrings strings;
-    {
-        Vt2App app;
-        const char* argv[] = {"kelmor"};
-        app.SetArguments(1, argv);
-        ASSERT_TRUE(app.Start());
-        pl::QtHost::ProcessEvents();
-        auto* window = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle().toStdString(), "Kelmor");
+    StartDoAndQuit([](QMainWindow& window) {
+        EXPECT_EQ(window.windowTitle().toStdString(), "Kelmor");
 
         const std::unique_ptr<pl::TMenu> resource = pl::TMenu::Load(3050, pl::ProgramModule());
         ASSERT_NE(resource, nullptr);
         std::vector<std::string> expected, shown;
         Describe(*resource, expected);
-        Describe(window->menuBar()->actions(), shown);
+        Describe(window.menuBar()->actions(), shown);
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(shown.front(), "&File");
 
@@ -120,15 +128,12 @@ TEST(KelmorWindow, CaptionMenuAndAnEmptyClientAndClosingStoresOnlyVersionAndPlac
         ASSERT_TRUE(pl::QtHost::GrabToPng(*GetFrame(), path));
         QImage png(QString::fromStdString(path));
         ASSERT_FALSE(png.isNull());
-        const int barHeight = window->menuBar()->height();
+        const int barHeight = window.menuBar()->height();
         const QRgb bar = png.pixel(png.width() - 5, barHeight / 2);
         const QRgb client = png.pixel(png.width() / 2, png.height() / 2);
         EXPECT_NE(bar, client);  // the menu bar and the client area both show
         std::remove(path.c_str());
-
-        GetFrame()->CloseWindow();
-        pl::QtHost::ProcessEvents();
-    }
+    });
     const pl::SettingsStore stored = config.Read();
     const pl::RegKey* general = stored.FindKey(kGeneral);
     ASSERT_NE(general, nullptr);
@@ -231,25 +236,6 @@ TEST(KelmorWindow, TheDesktopClipboardKeepsTextAndHtmlTogether) {
     EXPECT_EQ(ClipboardGetText(), "?");
     SetClipboardOwner(previous);
 }
-
-namespace {
-
-// Starts the program without a document, lets the test do what it likes with the main window,
-// and ends the program, which writes the settings.
-void StartDoAndQuit(const std::function<void(QMainWindow&)>& meanwhile) {
-    Vt2App app;
-    const char* argv[] = {"kelmor"};
-    app.SetArguments(1, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
-    auto* window = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
-    ASSERT_NE(window, nullptr);
-    meanwhile(*window);
-    GetFrame()->CloseWindow();
-    pl::QtHost::ProcessEvents();
-}
-
-}  // namespace
 
 // Where the main window was left, and how large, is where it comes back at the next start, as
 // often as the program starts and ends: placed by the program, moved by the user, and left
