@@ -53,9 +53,11 @@ TipoColonna ColumnOf(const ColonnaList& list, int field) {
     return col;
 }
 
+// Runs on every load: a date of no more units than a date has is passed over unread.
 void CutLongDates(KDTabDati& transactions) {
     RigaList& rows = transactions.GetRows();
     for (int r = 0; r < rows.RowCount(); ++r) {
+        if (rows.RowAt(r)->GetFieldStore().FieldUnits(kFieldTransDate) <= kDateLength) continue;
         CStringA date;
         rows.GetCellText(r, kFieldTransDate, date);
         if (date.Length() <= kDateLength) continue;

@@ -114,6 +114,11 @@ void ContCampo::ValueText(const WChar* value, u32 count, CStringA& out) {
     out.AssignWide(wide);
 }
 
+u32 ContCampo::FieldUnits(int tag) const {
+    Span s;
+    return IsTag(tag) && HasText() && FindField(tag, s) ? s.count : 0;
+}
+
 long ContCampo::GetFieldLong(int tag) const {
     CStringA value;
     GetField(tag, value);

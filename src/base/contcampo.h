@@ -38,6 +38,8 @@ public:
     long double GetFieldLongDouble(int tag) const;
     bool HasAnyTag(int a, int b, int c) const;
     u16 MaxTag() const;
+    // The units of a field's value, 0 when absent: its 8-bit text is never longer.
+    u32 FieldUnits(int tag) const;
 
     // --- writing (0 done or ignored, 10 no room) ---
     // An empty value removes the field; otherwise the old field goes and the new one is

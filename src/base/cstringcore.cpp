@@ -184,6 +184,45 @@ void CStringCore<Ch, Ref>::AssignWithRoom(const Ch* text, u32 n, u32 room) {
 }
 
 template <class Ch, class Ref>
+Ch* CStringCore<Ch, Ref>::FillIn(u32 n) {
+    if (n == 0 || n >= StringCapacityLimit()) {
+        Clear();
+        return nullptr;
+    }
+    if (m_buf->count > 1) {
+        ReleaseBuffer();
+        m_buf = NewBuffer(n + 1);
+    } else {
+        MakeWritable(n + 1);
+    }
+    if (m_buf->capacity <= n) {
+        Clear();
+        return nullptr;
+    }
+    SetLen(n);
+    return m_buf->data;
+}
+
+template <class Ch, class Ref>
+Ch* CStringCore<Ch, Ref>::FillInExact(u32 n) {
+    if (n == 0 || n >= StringCapacityLimit()) {
+        Clear();
+        return nullptr;
+    }
+    Ref* exact = new Ref();
+    exact->AllocateExact(n + 1);
+    if (exact->capacity == 0) {
+        delete exact;
+        Clear();
+        return nullptr;
+    }
+    exact->SetLen(n);
+    Drop(m_buf);
+    m_buf = exact;
+    return m_buf->data;
+}
+
+template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::AssignCore(const CStringCore& other) {
     if (&other == this || other.m_buf == m_buf) return;
     if (m_buf->count == 1) {

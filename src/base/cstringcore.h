@@ -41,6 +41,12 @@ public:
     void AssignWithRoom(const Ch* text, u32 n, u32 room);
     // Into the text's own buffer when it is unshared and large enough, else as AssignExact.
     void AssignInPlace(const Ch* text, u32 n);
+    // Storage for a text of n characters that the caller then fills, for texts made by
+    // decoding (a file's records): the text's length is n at once. FillIn reuses the text's
+    // own buffer where AssignChars would; FillInExact takes a new buffer of just that room,
+    // as AssignExact. Null, with an empty text, for n 0 or when the storage cannot be had.
+    Ch* FillIn(u32 n);
+    Ch* FillInExact(u32 n);
     // Cuts the text, or pads it with blanks up to n (nothing when it cannot grow).
     void SetLength(u32 n);
     // Appends one character, growing by at least growBy places when the buffer is about

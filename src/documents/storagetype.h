@@ -139,6 +139,8 @@ private:
     static BlockStep After(bool subBlockRead) { return subBlockRead ? BlockStep::Stay : BlockStep::Fail; }
     [[nodiscard]] bool WriteValue(const ContCampo& record, int number);
     [[nodiscard]] bool ReadRowList(RigaList* into, KDTabDati* table);
+    // The current record into a row's record, in storage of just its size.
+    void TakeRecordInto(ContCampo& into);
     void StepProgress();
     void MoveProgress();
 

@@ -92,22 +92,25 @@ ContCampo RecordOf(const T& object, Campi<T> campi) {
     return record;
 }
 
+// An empty record, as most of a table's row records are, sets everything to 0 without
+// looking for each field.
 template <class T>
 void AssignFrom(T& object, const ContCampo& record, Campi<T> campi) {
+    const bool empty = !record.HasText();
     for (const Campo<T>& c : campi) {
         switch (c.tipo) {
         case Tipo::Testo:
             if (c.setTesto != nullptr) {
                 CStringA text;
-                record.GetField(c.tag, text);
+                if (!empty) record.GetField(c.tag, text);
                 c.setTesto(object, text);
             }
             break;
         case Tipo::Intero:
-            if (c.setIntero != nullptr) c.setIntero(object, record.GetFieldInt(c.tag));
+            if (c.setIntero != nullptr) c.setIntero(object, empty ? 0 : record.GetFieldInt(c.tag));
             break;
         case Tipo::Flag:
-            if (c.setFlag != nullptr) c.setFlag(object, record.GetFieldInt(c.tag) != 0);
+            if (c.setFlag != nullptr) c.setFlag(object, !empty && record.GetFieldInt(c.tag) != 0);
             break;
         }
     }
@@ -669,20 +672,34 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
     });
 }
 
+// WalkBlock's protocol, with the values and the typed texts going from the file straight
+// into the row rather than through the stream's record.
 bool StorageType::ReadRowBlock(TipoRiga& row) {
-    return WalkBlock(kTagRow, [&row](int tag, const ContCampo& r) {
-        if (tag == 1) {
-            AssignFrom<Riga>(row, r, kRiga);
-        } else if (tag == 2) {
-            // Copied rather than shared, so the reader's record keeps its buffer for the
-            // next record, and into just the room it needs: rows are most of a document's
-            // memory, and a rounded buffer would leave a quarter of each unused.
-            row.GetFieldStore().AssignExact(r.CStr(), r.Length());
-        } else if (tag == 3) {
-            row.GetEnteredTexts().AssignExact(r.CStr(), r.Length());
+    if (m_stream->GetTag() != kTagRow) return true;
+    int level = 0;
+    if (!EnterBlock(level)) return false;
+    while (m_stream->GetLevel() >= level) {
+        if (m_stream->GetLevel() == level) {
+            const int tag = m_stream->GetTag();
+            if (tag == 1) AssignFrom<Riga>(row, m_stream->GetRecord(), kRiga);
+            else if (tag == 2) TakeRecordInto(row.GetFieldStore());
+            else if (tag == 3) TakeRecordInto(row.GetEnteredTexts());
         }
-        return BlockStep::ReadOn;
-    });
+        if (!Next()) return false;
+    }
+    return true;
+}
+
+// Into just the room the record needs: rows are most of a document's memory, and a rounded
+// buffer would leave a quarter of each unused.
+void StorageType::TakeRecordInto(ContCampo& into) {
+    if (m_stream->HasPayload()) {
+        const VortanPayload& payload = m_stream->GetPayload();
+        if (WChar* units = into.FillInExact(payload.units)) payload.Decode(units);
+        return;
+    }
+    const ContCampo& record = m_stream->GetRecord();
+    into.AssignExact(record.CStr(), record.Length());
 }
 
 bool StorageType::ReadViewListBlock(TipoVisteList& views) {

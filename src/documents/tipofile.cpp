@@ -116,6 +116,13 @@ int TipoFile::ReadChunk(char* buffer, int size) {
     return static_cast<int>(got);
 }
 
+std::size_t TipoFile::ReadAvailable(void* buffer, std::size_t size) {
+    if (m_stream == nullptr || buffer == nullptr || size == 0) return 0;
+    const std::size_t got = std::fread(buffer, 1, size, m_stream);
+    if (got < size) TipoFile::ClearError();
+    return got;
+}
+
 bool TipoFile::ReadText(CStringA& out, int n) {
     out.Clear();
     if (m_stream == nullptr) return false;

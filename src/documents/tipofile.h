@@ -50,8 +50,8 @@ public:
     // replace the old file only once the new one is safe. False without a stream.
     [[nodiscard]] bool SyncToDisk();
 
-    [[nodiscard]] bool Seek(long position);
-    long Tell() const;
+    [[nodiscard]] virtual bool Seek(long position);
+    virtual long Tell() const;
 
     // While a document is open its file is held by a read-only handle that keeps other
     // instances from writing it. False while the stream is open or the file is missing.
@@ -60,6 +60,10 @@ public:
     bool HasLockHandle() const { return m_lockHandle >= 0; }
 
     static CStringA BuildMode(int mode, const char* text);
+
+protected:
+    // Up to size bytes into buffer, the count read; the end of the file is no error here.
+    std::size_t ReadAvailable(void* buffer, std::size_t size);
 
 private:
     void FreeBuffers();

@@ -3,6 +3,10 @@
 #include "base/filepath.h"
 #include "platform/fs.h"
 
+#include <bit>
+#include <cstring>
+#include <new>
+
 namespace {
 
 void PutI16(u8* p, i16 v) {
@@ -26,6 +30,16 @@ i32 GetI32(const u8* p) {
 
 }  // namespace
 
+void VortanPayload::Decode(WChar* out) const {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, bytes, static_cast<std::size_t>(units) * 2);
+    } else {
+        for (u32 i = 0; i < units; ++i) out[i] = static_cast<WChar>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    if (complemented)
+        for (u32 i = 0; i < units; ++i) out[i] = static_cast<WChar>(~out[i]);
+}
+
 TipoFileVortan::TipoFileVortan(const CStringA& path) : TipoFile(path) {}
 
 TipoFileVortan::~TipoFileVortan() = default;
@@ -33,16 +47,76 @@ TipoFileVortan::~TipoFileVortan() = default;
 void TipoFileVortan::ClearError() {
     TipoFile::ClearError();
     m_record.Clear();
+    m_pending = false;
+    m_payload = VortanPayload{};
     m_header = VortanHeader{};
 }
 
 bool TipoFileVortan::Open(int mode, const char* text) {
     m_writeLevel = 0;
+    DropReadAhead();
     const bool ok = TipoFile::Open(mode, text);
     // A file opened only for reading keeps its size while we read it; asking the file
     // system for every record would cost more than reading the record.
     m_readSize = ok && mode == 0 ? pl::FileSizeOf(ToFileSystemPath(GetFullPath())) : -1;
     return ok;
+}
+
+bool TipoFileVortan::Seek(long position) {
+    DropReadAhead();
+    return TipoFile::Seek(position);
+}
+
+long TipoFileVortan::Tell() const {
+    if (m_aheadFrom >= 0) return static_cast<long>(m_aheadFrom + static_cast<long long>(m_aheadAt));
+    return TipoFile::Tell();
+}
+
+void TipoFileVortan::DropReadAhead() {
+    if (m_pending) GetRecord();  // the current record stays readable
+    m_payload = VortanPayload{};
+    m_ahead.reset();
+    m_aheadSize = m_aheadAt = m_aheadEnd = 0;
+    m_aheadFrom = -1;
+}
+
+// Records are small and many: the file is read a few megabytes at a time and the records
+// taken from memory, rather than two reads of the stream each.
+std::size_t TipoFileVortan::Ahead(std::size_t bytes) {
+    const std::size_t unread = m_aheadEnd - m_aheadAt;
+    if (unread >= bytes) return unread;
+    if (m_aheadFrom < 0) {
+        const long at = TipoFile::Tell();
+        if (at < 0) return 0;
+        m_aheadFrom = at;
+    }
+    const std::size_t size = bytes > kReadAhead ? bytes : kReadAhead;
+    if (size > m_aheadSize) {
+        std::unique_ptr<u8[]> bigger(new (std::nothrow) u8[size]);
+        if (bigger == nullptr) return unread;
+        if (unread != 0) std::memcpy(bigger.get(), m_ahead.get() + m_aheadAt, unread);
+        m_ahead = std::move(bigger);
+        m_aheadSize = size;
+    } else if (unread != 0 && m_aheadAt != 0) {
+        std::memmove(m_ahead.get(), m_ahead.get() + m_aheadAt, unread);
+    }
+    m_aheadFrom += static_cast<long long>(m_aheadAt);
+    m_aheadAt = 0;
+    m_aheadEnd = unread;
+    while (m_aheadEnd < m_aheadSize) {
+        const std::size_t got = ReadAvailable(m_ahead.get() + m_aheadEnd, m_aheadSize - m_aheadEnd);
+        if (got == 0) break;
+        m_aheadEnd += got;
+    }
+    return m_aheadEnd;
+}
+
+const u8* TipoFileVortan::Take(std::size_t& bytes) {
+    const std::size_t there = Ahead(bytes);
+    if (there < bytes) bytes = there;
+    const u8* at = m_ahead != nullptr ? m_ahead.get() + m_aheadAt : nullptr;
+    m_aheadAt += bytes;
+    return at;
 }
 
 long long TipoFileVortan::BytesLeft() const {
@@ -54,8 +128,15 @@ long long TipoFileVortan::BytesLeft() const {
 }
 
 bool TipoFileVortan::ReadCurrentHeader() {
-    u8 raw[kHeaderSize];
-    if (!ReadBlock(raw, kHeaderSize, 1)) return false;
+    u8 copy[kHeaderSize];
+    const u8* raw = copy;
+    if (m_readSize >= 0) {
+        std::size_t n = kHeaderSize;
+        raw = Take(n);
+        if (n < kHeaderSize) return false;
+    } else if (!ReadBlock(copy, kHeaderSize, 1)) {
+        return false;
+    }
     m_header.tag = GetI16(raw);
     m_header.level = raw[2];
     m_header.flag = raw[3];
@@ -65,8 +146,15 @@ bool TipoFileVortan::ReadCurrentHeader() {
 }
 
 bool TipoFileVortan::ReadOldHeader() {
-    u8 raw[kOldHeaderSize];
-    if (!ReadBlock(raw, kOldHeaderSize, 1)) return false;
+    u8 copy[kOldHeaderSize];
+    const u8* raw = copy;
+    if (m_readSize >= 0) {
+        std::size_t n = kOldHeaderSize;
+        raw = Take(n);
+        if (n < kOldHeaderSize) return false;
+    } else if (!ReadBlock(copy, kOldHeaderSize, 1)) {
+        return false;
+    }
     m_header.tag = GetI16(raw);
     m_header.level = raw[2];
     m_header.flag = 0;
@@ -75,8 +163,18 @@ bool TipoFileVortan::ReadOldHeader() {
     return true;
 }
 
+ContCampo& TipoFileVortan::GetRecord() {
+    if (m_pending) {
+        m_pending = false;
+        if (WChar* units = m_record.FillIn(m_payload.units)) m_payload.Decode(units);
+    }
+    return m_record;
+}
+
 bool TipoFileVortan::ReadRecord() {
     m_record.Clear();
+    m_pending = false;
+    m_payload = VortanPayload{};
     const bool oldLayout = m_version <= kLastOldLayoutVersion;
     for (;;) {
         if (!(oldLayout ? ReadOldHeader() : ReadCurrentHeader())) {
@@ -100,13 +198,35 @@ bool TipoFileVortan::ReadRecord() {
     }
     if (oldLayout) {
         CStringA text;
-        if (!ReadText(text, m_header.length)) {
+        if (m_readSize >= 0) {
+            std::size_t n = static_cast<std::size_t>(m_header.length);
+            const u8* bytes = Take(n);
+            if (n == 0) {
+                ClearError();
+                return false;
+            }
+            text.AssignChars(reinterpret_cast<const char*>(bytes), static_cast<u32>(n));
+        } else if (!ReadText(text, m_header.length)) {
             ClearError();
             return false;
         }
         // Over the whole payload: a character 255 is stored as 0 and must not end the decoding.
         if (m_inverted != 0) text.Complement(text.Length());
         m_record.FromTaggedText(text);
+        return true;
+    }
+    if (m_readSize >= 0) {
+        // Decoded only when asked for: the rows of a table go straight into their own storage.
+        std::size_t n = static_cast<std::size_t>(m_header.length) * 2;
+        m_payload.bytes = Take(n);
+        m_payload.units = static_cast<u32>(n / 2);
+        m_payload.complemented = m_header.flag == 1;
+        m_header.flag = 0;
+        if (m_payload.units == 0) {
+            ClearError();
+            return false;
+        }
+        m_pending = true;
         return true;
     }
     if (!ReadWideText(m_record, m_header.length)) {

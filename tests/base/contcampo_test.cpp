@@ -265,6 +265,24 @@ TEST(ContCampo, WalkingStopsAtATagOfZero) {
     EXPECT_EQ(rec.MaxTag(), 2);
 }
 
+TEST(ContCampo, FieldUnitsCountsTheFirstFieldOfTheTagWithinTheRecord) {
+    ContCampo r;
+    r.SetField(10, "20260101");
+    r.SetField(12, "\xE9t\xE9");
+    r.SetField(11, "x");
+    r.RetagFields(11, 10);  // a second field 10: the first is the one counted
+    EXPECT_EQ(r.FieldUnits(10), 8u);
+    EXPECT_EQ(r.FieldUnits(12), 3u);
+    EXPECT_EQ(r.FieldUnits(13), 0u);
+    EXPECT_EQ(r.FieldUnits(0), 0u);
+    EXPECT_EQ(ContCampo().FieldUnits(10), 0u);
+    // A damaged record: the length claims more than there is.
+    ContCampo damaged;
+    const WChar units[] = {5, 40, 0, u'a', u'b'};
+    damaged.AssignChars(units, 5);
+    EXPECT_EQ(damaged.FieldUnits(5), 2u);
+}
+
 TEST(ContCampo, MaxTagHasAnyTagAndNumbers) {
     ContCampo rec;
     EXPECT_EQ(rec.MaxTag(), 0);

@@ -100,6 +100,48 @@ TEST_F(CStringWStarted, ATextGivenRoomIsRewrittenInPlaceUntilItOutgrowsIt) {
     EXPECT_FALSE(b.HasText());
 }
 
+// Storage handed out to be filled: the text has its length at once, the units are the caller's.
+TEST_F(CStringWStarted, FillInGivesStorageForTheLengthAsked) {
+    struct Case {
+        const char* what;
+        bool exact;
+        bool shared;
+        u32 n;
+    };
+    const Case cases[] = {
+        {"own buffer reused", false, false, 3},   {"shared buffer left alone", false, true, 3},
+        {"own buffer outgrown", false, false, 200}, {"exact", true, false, 5},
+        {"exact from a shared one", true, true, 5},
+    };
+    for (const Case& c : cases) {
+        CStringW b(u"0123456789");
+        const CStringRefW* own = b.Buffer();
+        const CStringW other = c.shared ? b : CStringW();
+        WChar* units = c.exact ? b.FillInExact(c.n) : b.FillIn(c.n);
+        ASSERT_NE(units, nullptr) << c.what;
+        for (u32 i = 0; i < c.n; ++i) units[i] = static_cast<WChar>(u'a' + i % 26);
+        EXPECT_EQ(b.Length(), c.n) << c.what;
+        EXPECT_EQ(b.CStr()[c.n], 0) << c.what;
+        EXPECT_EQ(b.RefCount(), 1) << c.what;
+        EXPECT_EQ(b.CStr()[0], u'a') << c.what;
+        if (c.exact) {
+            EXPECT_EQ(b.Capacity(), c.n + 1) << c.what;
+        }
+        if (!c.exact && !c.shared && c.n < 10) {
+            EXPECT_EQ(b.Buffer(), own) << c.what;
+        }
+        if (c.shared) {
+            EXPECT_EQ(Units(other), u"0123456789") << c.what;
+        }
+    }
+    CStringW b(u"abc");
+    EXPECT_EQ(b.FillIn(0), nullptr);
+    EXPECT_FALSE(b.HasText());
+    b = CStringW(u"abc");
+    EXPECT_EQ(b.FillInExact(0), nullptr);
+    EXPECT_FALSE(b.HasText());
+}
+
 TEST_F(CStringWStarted, ToggleSign) {
     struct Case { const char16_t* in; const char16_t* out; };
     const Case cases[] = {{u"--5", u"5"}, {u"5", u"-5"}, {u"-5", u"5"}, {u"", u""}, {u"-", u""}};

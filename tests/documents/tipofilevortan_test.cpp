@@ -157,6 +157,73 @@ TEST(TipoFileVortan, ALengthBeyondTheEndOfTheFileFailsTheRead) {
     }
 }
 
+// A file opened for reading is read ahead: the position is still that of the records read,
+// a seek starts again from where it points, and a record larger than what is read ahead at
+// once comes whole.
+TEST(TipoFileVortan, ReadingAheadKeepsThePositionOfTheRecordsRead) {
+    TempDir dir;
+    const std::string path = dir.File("g.rec");
+    const CStringA big(std::string(3'000'000, 'z').c_str());  // 6 MB of units
+    {
+        TipoFileVortan f(path.c_str());
+        ASSERT_TRUE(f.Open(1, nullptr));
+        ASSERT_TRUE(f.WriteRecord(Record({{5, "AB"}}), 1));  // 10 + 10 bytes
+        ASSERT_TRUE(f.WriteRecord(ContCampo(), 2));          // 10
+        ContCampo large;
+        large.SetField(3, big);
+        ASSERT_TRUE(f.WriteRecord(large, 3));
+        ASSERT_TRUE(f.WriteRecord(Record({{1, "end"}}), 4));
+        ASSERT_TRUE(f.Close());
+    }
+    TipoFileVortan f(path.c_str());
+    ASSERT_TRUE(f.Open(0, nullptr));
+    EXPECT_EQ(f.Tell(), 0);
+    ASSERT_TRUE(f.ReadRecord());
+    EXPECT_EQ(f.Tell(), 20);
+    ASSERT_TRUE(f.ReadRecord());
+    EXPECT_EQ(f.Tell(), 30);
+    ASSERT_TRUE(f.ReadRecord());
+    EXPECT_EQ(f.GetTag(), 3);
+    EXPECT_EQ(Field(f.GetRecord(), 3).Length(), big.Length());
+    EXPECT_TRUE(Field(f.GetRecord(), 3) == big);
+    ASSERT_TRUE(f.ReadRecord());
+    EXPECT_TRUE(f.GetRecord() == Record({{1, "end"}}));
+    EXPECT_FALSE(f.ReadRecord());
+
+    ASSERT_TRUE(f.Seek(20));
+    EXPECT_EQ(f.Tell(), 20);
+    ASSERT_TRUE(f.ReadRecord());
+    EXPECT_EQ(f.GetTag(), 2);
+    ASSERT_TRUE(f.Seek(0));
+    ASSERT_TRUE(f.ReadRecord());
+    EXPECT_EQ(f.GetTag(), 1);
+    EXPECT_TRUE(f.GetRecord() == Record({{5, "AB"}}));
+}
+
+// What a reader takes from the payload is what the record holds, stored either way.
+TEST(TipoFileVortan, ThePayloadDecodesToTheRecordsUnits) {
+    const std::string plain = Bytes({0x01, 0x00, 0x02, 0x00, 0x05, 0, 0, 0, 0, 0,
+                                     0x05, 0x00, 0x02, 0x00, 0x00, 0x00, 0x41, 0x00, 0x42, 0x00});
+    const std::string complemented = Bytes({0x01, 0x00, 0x02, 0x01, 0x05, 0, 0, 0, 0, 0,
+                                            0xFA, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0xBE, 0xFF, 0xBD, 0xFF});
+    for (const std::string& bytes : {plain, complemented}) {
+        TempDir dir;
+        const std::string path = dir.Write("h.rec", bytes);
+        TipoFileVortan f(path.c_str());
+        ASSERT_TRUE(f.Open(0, nullptr));
+        ASSERT_TRUE(f.ReadRecord());
+        ASSERT_TRUE(f.HasPayload());
+        const VortanPayload& payload = f.GetPayload();
+        ASSERT_EQ(payload.units, 5u);
+        std::u16string units(payload.units, u'?');
+        payload.Decode(units.data());
+        EXPECT_EQ(units, std::u16string(Record({{5, "AB"}}).View()));
+        EXPECT_TRUE(f.GetRecord() == Record({{5, "AB"}}));
+        EXPECT_FALSE(f.ReadRecord());
+        EXPECT_FALSE(f.HasPayload());
+    }
+}
+
 TEST(TipoFileVortan, OldLayoutSwitchesTheByteInversionWithTags900And901) {
     // Byte 1 starts a field whose tag is the next byte less one; inverted, every byte is
     // complemented.
