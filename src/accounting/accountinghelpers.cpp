@@ -108,35 +108,81 @@ bool IsCostCentre(const CStringA& account) {
 
 namespace {
 
+// The code's row, whose fields are read in one walk.
+void ReadVatCodeRow(const TipoRiga* codeCells, CodiceIvaLetto& out) {
+    const ContCampo noCells;
+    const IndiceCampi fields(codeCells != nullptr ? codeCells->GetFieldStore() : noCells);
+    out.rate = fields.FieldText(kFieldVatCodePercent);
+    out.gross = fields.FieldText(kFieldVatCodeGross).HasText();
+    out.account = fields.FieldText(kFieldVatCodeAccount);
+    out.due = fields.FieldText(kFieldVatCodeDue);
+    out.net = fields.FieldText(kFieldVatCodeNet);
+    out.noWarn = fields.FieldText(kFieldVatCodeNoWarn).HasText();
+    out.percent = out.rate.ToLongDouble();
+}
+
 void ReadVatCode(KDTabDati& vatCodes, const CStringA& code, CodiceIvaLetto& out) {
     out = CodiceIvaLetto();
     out.code = code;
     int codeRow = -1;
     out.found = vatCodes.FindRowByKey(kFieldVatCodeCode, code, codeRow);
     if (!out.found) return;
-    const TipoRiga* codeCells = vatCodes.GetRows().RowAt(codeRow);
-    const ContCampo noCells;
-    const IndiceCampi fields(codeCells != nullptr ? codeCells->GetFieldStore()
-                                                  : noCells);  // one walk
-    out.rate = fields.FieldText(kFieldVatCodePercent);
-    out.gross = fields.FieldText(kFieldVatCodeGross).HasText();
-    out.account = fields.FieldText(kFieldVatCodeAccount);
-    out.due = fields.FieldText(kFieldVatCodeDue);
-    out.net = fields.FieldText(kFieldVatCodeNet);
+    out.row = codeRow;
+    ReadVatCodeRow(vatCodes.GetRows().RowAt(codeRow), out);
+}
+
+// A text of its own, sharing no buffer with the original.
+CStringA Unshared(const CStringA& text) {
+    CStringA copy;
+    copy.AssignChars(text.CStr(), text.Length());
+    return copy;
 }
 
 }  // namespace
 
-const CodiceIvaLetto& CodiciIvaLetti::Find(KDTabDati& vatCodes, const CStringA& code) {
-    for (const CodiceIvaLetto& kept : m_kept)
-        if (kept.code.View() == code.View()) return kept;
-    if (m_kept.size() < kMaxKept) {
-        m_kept.emplace_back();
-        ReadVatCode(vatCodes, code, m_kept.back());
-        return m_kept.back();
+void CodiciIvaLetti::Load(KDTabDati& vatCodes) {
+    m_codes.clear();
+    m_index = IndiceTesti();
+    const RigaList& rows = vatCodes.GetRows();
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        const TipoRiga* row = rows.RowAt(i);
+        if (row == nullptr) continue;
+        CStringA code;
+        row->GetFieldText(kFieldVatCodeCode, code);
+        if (!code.HasText() || m_index.Find(code.View()) >= 0) continue;
+        CodiceIvaLetto& read = m_codes.emplace_back();
+        read.code = code;
+        read.found = true;
+        read.row = i;
+        ReadVatCodeRow(row, read);
+        m_index.Add(code.View(), static_cast<int>(m_codes.size() - 1));
     }
-    ReadVatCode(vatCodes, code, m_read);
-    return m_read;
+}
+
+CodiciIvaLetti CodiciIvaLetti::Copy() const {
+    CodiciIvaLetti copy;
+    copy.m_index = m_index;
+    copy.m_codes.reserve(m_codes.size());
+    // The original is only read, so a copy may be made on any thread.
+    for (const CodiceIvaLetto& c : m_codes) {
+        CodiceIvaLetto& to = copy.m_codes.emplace_back();
+        to.code = Unshared(c.code);
+        to.found = c.found;
+        to.row = c.row;
+        to.noWarn = c.noWarn;
+        to.rate = Unshared(c.rate);
+        to.account = Unshared(c.account);
+        to.due = Unshared(c.due);
+        to.net = Unshared(c.net);
+        to.gross = c.gross;
+        to.percent = c.percent;
+    }
+    return copy;
+}
+
+const CodiceIvaLetto& CodiciIvaLetti::Find(const CStringA& code) const {
+    const int at = code.HasText() ? m_index.Find(code.View()) : -1;
+    return at >= 0 ? m_codes[static_cast<size_t>(at)] : m_missing;
 }
 
 bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
@@ -148,7 +194,7 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
 }
 
 bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
-                   DecimalFormat amountFormat, int& error, CodiciIvaLetti* codes) {
+                   DecimalFormat amountFormat, int& error, const CodiciIvaLetti* codes) {
     error = 0;
     if (vatCodes == nullptr) return false;
     CStringA base = amount;
@@ -160,7 +206,7 @@ bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
     if (code.HasText()) {
         negativeCode = TakeMinusSign(code, 0);
         if (codes != nullptr) {
-            codeRead = &codes->Find(*vatCodes, code);
+            codeRead = &codes->Find(code);
         } else {
             ReadVatCode(*vatCodes, code, read);
             codeRead = &read;

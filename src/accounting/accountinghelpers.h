@@ -5,6 +5,7 @@
 #pragma once
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
+#include "base/indicetesti.h"
 
 #include <vector>
 
@@ -19,24 +20,32 @@ class TipoRiga;
 inline constexpr int kVatCodeNotFound = 1;
 inline constexpr int kVatAboveAmount = 2;  // the row checks report it with 5151
 
-// A VAT code's row as the VAT of a transaction row reads it.
+// A VAT code's row as the VAT of a transaction row and the transaction's check read it.
 struct CodiceIvaLetto {
     CStringA code;  // as looked up: without its sign
     bool found = false;
+    i32 row = -1;         // the first row holding the code; -1 when not found
+    bool noWarn = false;  // NO_WARN is filled
     CStringA rate, account, due, net;
+    long double percent = 0;  // rate as a number
     bool gross = false;
 };
 
-// VAT codes read once each, for a pass over many rows during which the codes table does not
-// change; it goes with the pass.
+// Every VAT code read once, for a pass over many rows during which the codes table does not
+// change; it goes with the pass. A copy shares no text with the original, so each thread of
+// a pass may read one of its own.
 class CodiciIvaLetti {
 public:
-    const CodiceIvaLetto& Find(KDTabDati& vatCodes, const CStringA& code);
+    // Through the table's own row access, so on the thread that owns the table.
+    void Load(KDTabDati& vatCodes);
+    CodiciIvaLetti Copy() const;
+    // What the table's first row holding the code gives; not found when none does.
+    const CodiceIvaLetto& Find(const CStringA& code) const;
 
 private:
-    static constexpr size_t kMaxKept = 64;  // a book has a few dozen; beyond, each is read again
-    std::vector<CodiceIvaLetto> m_kept;
-    CodiceIvaLetto m_read;
+    std::vector<CodiceIvaLetto> m_codes;
+    IndiceTesti m_index;
+    CodiceIvaLetto m_missing;
 };
 
 // Fills the VAT columns of row from its VAT code and the entered amount; false (and the
@@ -47,7 +56,7 @@ bool ComputeRowVat(KDTabDati* vatCodes, TipoRiga& row, CStringA amount,
 // The same, its writes gathered for one pass over the row, its code taken from codes when
 // given.
 bool ComputeRowVat(KDTabDati* vatCodes, ModificheRiga& row, CStringA amount,
-                   DecimalFormat amountFormat, int& error, CodiciIvaLetti* codes = nullptr);
+                   DecimalFormat amountFormat, int& error, const CodiciIvaLetti* codes = nullptr);
 
 // By DATE, ascending, with one undo step; empty rows that sort first are dropped.
 void SortTransactionsByDate(KDTabDati& table);

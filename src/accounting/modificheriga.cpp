@@ -58,7 +58,10 @@ CStringA ModificheRiga::FieldText(int field) const {
 void ModificheRiga::GetField(int field, CStringA& out) const {
     for (int i = m_count; i-- > 0;) {
         if (m_writes[i].field == field) {
-            out = *m_writes[i].text;
+            // A copy of the characters, never a share: the text written may be a table's
+            // own, read on several threads at once.
+            const CStringA& text = *m_writes[i].text;
+            out.AssignChars(text.CStr(), text.Length());
             return;
         }
     }

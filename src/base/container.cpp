@@ -124,6 +124,18 @@ ListContainer::~ListContainer() {
     }
 }
 
+void ListContainer::CollectElements(std::vector<void*>& out) const {
+    out.reserve(out.size() + m_count);
+    // Through the index, when it is whole, the nodes are read independently of each other
+    // rather than one link after another.
+    if (m_validi == m_count) {
+        for (u32 i = 0; i < m_count; ++i) out.push_back(m_indice[i]->GetElement());
+        return;
+    }
+    for (const ListNode* node = m_primo; node != nullptr; node = node->Next())
+        out.push_back(node->GetElement());
+}
+
 void ListContainer::LinkAtEnd(ListNode* node) {
     node->m_prev = m_ultimo;
     node->m_next = nullptr;

@@ -98,6 +98,9 @@ public:
     // Without a navigator to move, the nodes go in one walk instead of one removal each.
     bool RemoveAll() override;
     SeqNode* NodeAt(u32 index) override;
+    // Every element in order, in one walk of the links: no navigator is registered and no
+    // element pinned, so the list is left exactly as it was.
+    void CollectElements(std::vector<void*>& out) const;
 
 protected:
     bool AnyPinned() const override;

@@ -50,18 +50,16 @@ bool PostingsBalance(const TipoMovDoppia& m, DecimalFormat format) {
 
 }  // namespace
 
-const ContDoppiaBase::CodiceIvaControllato& ContDoppiaBase::CheckedVatCode(const CStringA& code) {
-    for (const CodiceIvaControllato& kept : m_vatCodesChecked)
-        if (kept.code.View() == code.View()) return kept;
-    CodiceIvaControllato& read = m_accountCacheOn && m_vatCodesChecked.size() < 64
-                                     ? m_vatCodesChecked.emplace_back()
-                                     : m_vatCodeChecked;
-    read.code = code;
-    read.row = FindVatCodeRow(code);
-    read.noWarn = read.row >= 0 && CellOf(m_codiciIva, read.row, kFieldVatCodeNoWarn).HasText();
-    read.percent =
-        read.row >= 0 ? CellOf(m_codiciIva, read.row, kFieldVatCodePercent).ToLongDouble() : 0;
-    return read;
+const CodiceIvaLetto& ContDoppiaBase::CheckedVatCode(const CStringA& code) {
+    if (m_tabelle) return m_tabelle->VatCode(code);
+    m_vatCodeRead = CodiceIvaLetto();
+    m_vatCodeRead.row = FindVatCodeRow(code);
+    if (m_vatCodeRead.row < 0) return m_vatCodeRead;
+    m_vatCodeRead.found = true;
+    m_vatCodeRead.noWarn = CellOf(m_codiciIva, m_vatCodeRead.row, kFieldVatCodeNoWarn).HasText();
+    m_vatCodeRead.percent =
+        CellOf(m_codiciIva, m_vatCodeRead.row, kFieldVatCodePercent).ToLongDouble();
+    return m_vatCodeRead;
 }
 
 bool TipoMovDoppia::HasContent() const {
@@ -91,7 +89,23 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
 }
 
 bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out) {
+    return ReadTransaction(fields, rowKind, out, m_tabelle ? &*m_tabelle : nullptr);
+}
+
+bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out,
+                                     const TabelleControllo* tables) {
     if (out == nullptr) return true;
+    auto findAccount = [&](const CStringA& account) {
+        return tables != nullptr ? tables->FindAccount(account) : FindAccountRow(account);
+    };
+    auto accountAt = [&](int row) -> const TabelleControllo::Conto& {
+        return tables != nullptr ? tables->AccountAt(row) : AccountAt(row);
+    };
+    // The record keeps copies of an account's texts, never shares: the tables may be read by
+    // other threads.
+    auto copyText = [](CStringA& to, const CStringA& from) {
+        to.AssignChars(from.CStr(), from.Length());
+    };
     TipoMovDoppia& m = *out;
     fields.GetField(mov::SysCod, m.sysCod);
     if (rowKind == kTotalsRowKind) return true;
@@ -103,7 +117,8 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(kFieldVatCode, m.vatCode);
         TakeMinusSign(m.vatCode, 0);
         if (m.vatCode.HasText()) {
-            const CodiceIvaControllato& code = CheckedVatCode(m.vatCode);
+            const CodiceIvaLetto& code =
+                tables != nullptr ? tables->VatCode(m.vatCode) : CheckedVatCode(m.vatCode);
             if ((m.vatCodeRow = code.row) < 0) {
                 m.vatCodeNotFound = 1;
             } else {
@@ -118,10 +133,10 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(kFieldVatAccount, m.vatAccount);
         if (m.vatAccount.HasText()) {
             m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
-            if ((m.vatAccountRow = FindAccountRow(m.vatAccount)) < 0) {
+            if ((m.vatAccountRow = findAccount(m.vatAccount)) < 0) {
                 m.vatErrors[0] = 1;
             } else if (cur) {
-                m.vatAccountCurrency = AccountAt(m.vatAccountRow).currency;
+                copyText(m.vatAccountCurrency, accountAt(m.vatAccountRow).currency);
                 if (m.vatAccountCurrency != m_datiBase.DivisaBase) m.vatErrors[1] = 1;
             }
         }
@@ -186,13 +201,13 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(accountField, account);
         fields.GetField(postingField, posting);
         if (!account.HasText()) return;
-        if ((rowIndex = FindAccountRow(account)) < 0) {
+        if ((rowIndex = findAccount(account)) < 0) {
             errors[0] = 1;
             return;
         }
-        klass = AccountAt(rowIndex).klass;
+        klass = accountAt(rowIndex).klass;
         if (!cur) return;
-        currency = AccountAt(rowIndex).currency;
+        copyText(currency, accountAt(rowIndex).currency);
         if (currency == m_datiBase.DivisaBase) {
             postingCurrency = posting;
             return;
@@ -220,12 +235,12 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(centres[i].field, cc.code);
         if (!cc.code.HasText()) continue;
         cc.isCredit = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
-        if ((cc.row = FindAccountRow(cc.code)) < 0) {
+        if ((cc.row = findAccount(cc.code)) < 0) {
             cc.notFound = 1;
             continue;
         }
         if (!cur) continue;
-        cc.currency = AccountAt(cc.row).currency;
+        copyText(cc.currency, accountAt(cc.row).currency);
         if (cc.currency == m_datiBase.DivisaBase) cc.amountInCurrency = m.amount;
         else if (cc.currency == m.currency) cc.amountInCurrency = m.currencyAmount;
         else if (!m.currencyErrors[3]) cc.notInCurrency = 1;

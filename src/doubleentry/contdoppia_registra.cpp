@@ -13,18 +13,22 @@
 bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
     if (row == nullptr) return true;
     ModificheRiga edit(*row);
-    ComputeTransactionVat(edit, rowIndex);
+    const bool withinAmount = ComputeTransactionVat(edit, m_tabelle ? &*m_tabelle : nullptr);
     edit.Apply();
+    if (!withinAmount)
+        if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
+            messages->ShowMessageAt(m_registrazioni, 5151, Posizione(rowIndex, -1));
     return true;
 }
 
-bool ContDoppiaBase::ComputeTransactionVat(ModificheRiga& row, int rowIndex) {
+bool ContDoppiaBase::ComputeTransactionVat(ModificheRiga& row, const TabelleControllo* tables) {
     const DecimalFormat format = GetAmountFormat();
     CStringA amount;
     AddAmount(amount, row.FieldText(mov::Amount), kCalcAdd, format);
     CStringA debit = amount, credit = amount;
     int error = 0;
-    CodiciIvaLetti* codes = m_vatCodesRead ? &*m_vatCodesRead : nullptr;
+    bool withinAmount = true;
+    const CodiciIvaLetti* codes = tables != nullptr ? tables->VatCodes() : nullptr;
     if (ComputeRowVat(m_codiciIva, row, amount, format, error, codes)) {
         CStringA vat = row.FieldText(kFieldVatAmount);
         CStringA posted = row.FieldText(kFieldVatPosted);
@@ -46,12 +50,11 @@ bool ContDoppiaBase::ComputeTransactionVat(ModificheRiga& row, int rowIndex) {
             AddAmount(vatSide, posted, kCalcSubtract, format);
         }
     } else if (error == kVatAboveAmount) {
-        if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
-            messages->ShowMessageAt(m_registrazioni, 5151, Posizione(rowIndex, -1));
+        withinAmount = false;
     }
     row.SetFieldText(mov::DebitPosting, debit);
     row.SetFieldText(mov::CreditPosting, credit);
-    return true;
+    return withinAmount;
 }
 
 void ContDoppiaBase::PostToAccount(int row, bool after, bool credit, const CStringA& amount,

@@ -20,6 +20,7 @@
 #include "tables/tiporiga.h"
 
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -57,32 +58,21 @@ void Notify(KDTabDati* table, int code, int first, int second) {
 }  // namespace
 
 int ContDoppiaBase::FindAccountRow(const CStringA& account) {
-    // The index was rebuilt when the recheck began, and no account row moves during it.
-    int row = -1;
-    if (m_accountCacheOn && m_conti->GetKeyColumn() == conto::Account)
-        return m_conti->FindRowByKey(conto::Account, account, row) ? row : -1;
+    // The accounts were read when the recheck began, and no account row moves during it.
+    if (m_tabelle) return m_tabelle->FindAccount(account);
     return FindByKey(m_conti, conto::Account, account);
 }
 
-const ContDoppiaBase::ContoLetto& ContDoppiaBase::AccountAt(int row) {
-    if (m_conti == nullptr || row < 0 || row >= m_conti->RowCount()) {
-        m_accountRead = ContoLetto();
-        return m_accountRead;
-    }
-    ContoLetto* account = &m_accountRead;
-    if (m_accountCacheOn) {
-        if (m_accountCache.size() < static_cast<size_t>(m_conti->RowCount()))
-            m_accountCache.resize(static_cast<size_t>(m_conti->RowCount()));
-        account = &m_accountCache[static_cast<size_t>(row)];
-        if (account->read) return *account;
-    }
+const TabelleControllo::Conto& ContDoppiaBase::AccountAt(int row) {
+    if (m_tabelle) return m_tabelle->AccountAt(row);
+    m_accountRead = TabelleControllo::Conto();
+    if (m_conti == nullptr || row < 0 || row >= m_conti->RowCount()) return m_accountRead;
     CStringA klass;
     m_conti->GetCellText(row, conto::BClass, klass);
-    account->klass = klass.ToInt();
-    m_conti->GetCellText(row, conto::Currency, account->currency);
-    m_conti->GetCellText(row, conto::Description, account->description);
-    account->read = m_accountCacheOn;
-    return *account;
+    m_accountRead.klass = klass.ToInt();
+    m_conti->GetCellText(row, conto::Currency, m_accountRead.currency);
+    m_conti->GetCellText(row, conto::Description, m_accountRead.description);
+    return m_accountRead;
 }
 int ContDoppiaBase::FindVatCodeRow(const CStringA& code) {
     return FindByKey(m_codiciIva, kFieldVatCodeCode, code);
@@ -264,14 +254,44 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return;
     const TipoRiga stored(copy);
+    const Completamento done =
+        CompleteTransactionCopy(copy, column, record, m_tabelle ? &*m_tabelle : nullptr);
+    ReportCompletedTransaction(record, done.vatAboveAmount);
+    if (!done.changed && !done.markChanged) return;
+    (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago
+    if (done.markChanged) {
+        Notify(m_registrazioni, HintRowsChanged, row, 0);
+        return;
+    }
+    // A recheck silences the table: comparing some twenty fields per row would tell no one.
+    if (!m_registrazioni->GetNotifyViews() || GetDataViewMgr() == nullptr) return;
+    for (int f : kToldFields)
+        if (copy.FieldText(f) != stored.FieldText(f))
+            Notify(m_registrazioni, HintCellChanged, row, f);
+}
+
+void ContDoppiaBase::ReportCompletedTransaction(TipoMovDoppia& record, bool vatAboveAmount) {
+    if (vatAboveAmount)
+        if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
+            messages->ShowMessageAt(m_registrazioni, 5151, Posizione(record.row, -1));
+    ReportTransactionErrors(m_registrazioni, &record);
+}
+
+ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
+    TipoRiga& copy, int column, TipoMovDoppia& record, const TabelleControllo* tables) {
+    Completamento done;
     const bool locked = copy.GetProtection() == 2;
-    bool changed = false;
     if (!locked) {
-        changed = ClearRowLock(copy);
+        done.changed = ClearRowLock(copy);
         if (m_datiBase.conDivise && column == mov::CurrencyAmt) {
-            RefreshTransactionCurrency(&copy, row);
-            for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult, mov::Amount})
-                changed = changed || copy.FieldText(f) != stored.FieldText(f);
+            const int refreshed[] = {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult,
+                                     mov::Amount};
+            CStringA before[std::size(refreshed)];
+            for (size_t i = 0; i < std::size(refreshed); ++i)
+                before[i] = copy.FieldText(refreshed[i]);
+            RefreshTransactionCurrency(&copy, record.row);
+            for (size_t i = 0; i < std::size(refreshed); ++i)
+                done.changed = done.changed || copy.FieldText(refreshed[i]) != before[i];
         }
     }
     // The computed cells are written in one pass at the end; a row that comes out as it was
@@ -279,17 +299,16 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     ModificheRiga fields(copy);
     if (!locked) {
         if (m_datiBase.conIva) {
-            ComputeTransactionVat(fields, row);
+            done.vatAboveAmount = !ComputeTransactionVat(fields, tables);
         } else {
             const CStringA amount = fields.FieldText(mov::Amount);
             for (int f : {mov::DebitPosting, mov::CreditPosting})
                 if (fields.FieldText(f) != amount) fields.SetFieldText(f, amount);
         }
     }
-    ReadTransaction(fields, copy.GetKind(), &record);
-    ReportTransactionErrors(m_registrazioni, &record);
-    const bool markChanged = copy.GetStatus() != record.level;
-    if (markChanged) copy.SetMark(record.level);
+    ReadTransaction(fields, copy.GetKind(), &record, tables);
+    done.markChanged = copy.GetStatus() != record.level;
+    if (done.markChanged) copy.SetMark(record.level);
     const CStringA marker = record.notRegistered ? "1" : "";
     if (fields.FieldText(mov::NotRegistered) != marker)
         fields.SetFieldText(mov::NotRegistered, marker);
@@ -304,22 +323,15 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
         };
         for (const auto& d : descriptions) {
             if (d.accountRow < 0) continue;
-            const CStringA description = AccountAt(d.accountRow).description;
+            const CStringA& description = tables != nullptr
+                                              ? tables->AccountAt(d.accountRow).description
+                                              : AccountAt(d.accountRow).description;
             if (fields.FieldText(d.field).View() != description.View())
                 fields.SetFieldText(d.field, description);
         }
     }
-    if (fields.Apply()) changed = true;
-    if (!changed && !markChanged) return;
-    (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago
-    if (markChanged) {
-        Notify(m_registrazioni, HintRowsChanged, row, 0);
-        return;
-    }
-    // A recheck silences the table: comparing some twenty fields per row would tell no one.
-    if (!m_registrazioni->GetNotifyViews() || GetDataViewMgr() == nullptr) return;
-    for (int f : kToldFields)
-        if (copy.FieldText(f) != stored.FieldText(f)) Notify(m_registrazioni, HintCellChanged, row, f);
+    if (fields.Apply()) done.changed = true;
+    return done;
 }
 
 // ---- VAT codes and totals ----

@@ -6,6 +6,7 @@
 #include "accounting/contabilitabase.h"
 #include "accounting/servizicontdoppia.h"
 #include "base/contcampo.h"
+#include "doubleentry/tabellecontrollo.h"
 #include "tables/colonnalist.h"
 
 #include <memory>
@@ -41,6 +42,13 @@ struct RiportoAnnoNuovo {
 class ContDoppiaBase : public ContabilitaBase, public ServiziContDoppia {
 public:
     explicit ContDoppiaBase(KelCartella* document);
+
+    // What completing a copy of a transaction came to.
+    struct Completamento {
+        bool changed = false;         // its cells
+        bool markChanged = false;     // its mark, already set on the copy
+        bool vatAboveAmount = false;  // owes message 5151 before its others
+    };
 
     static constexpr int kOptionRecords = 3;
 
@@ -163,10 +171,16 @@ public:
     bool ReadTransaction(TipoRiga* row, TipoMovDoppia* out);
     // The same from the cells of a row of that kind as fields reads them.
     bool ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out);
+    // The same with the accounts and VAT codes read from tables (null: from the document's
+    // own). Without currencies, given tables, it writes nothing of the kind, so threads may
+    // decode rows with it at once, each with tables of its own.
+    bool ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out,
+                         const TabelleControllo* tables);
     bool ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record);
     // The VAT columns of a transaction and its debit and credit posting amounts; true.
     bool ComputeTransactionVat(TipoRiga* row, int rowIndex);
-    bool ComputeTransactionVat(ModificheRiga& row, int rowIndex);
+    // The same without the message: false when the VAT would exceed the amount (5151).
+    bool ComputeTransactionVat(ModificheRiga& row, const TabelleControllo* tables);
     // Add the transaction to its accounts after a write, take it out before one; true.
     bool PostVat(TipoMovDoppia* record, bool after);
     bool PostDebit(TipoMovDoppia* record, bool after);
@@ -248,6 +262,8 @@ public:
     KDTabDati* GetTotalsTable() const { return m_totali; }
 
 protected:
+    friend class RicontrolloMovimenti;
+
     // Accounts, transactions, account card and totals always; VAT codes and report with VAT;
     // the rate table with currencies at a floating rate.
     bool HasRequiredTables() const override;
@@ -261,6 +277,12 @@ protected:
     // The after-write part of the transaction hook for the stored row: derived cells, the
     // check, its messages and mark, written back; the decoded row is left in record.
     void CompleteTransactionRow(int row, int column, TipoMovDoppia& record);
+    // The derived cells, the check and the mark of a transaction on a copy of its row,
+    // without messages; the decoded row is left in record. Tables as ReadTransaction takes them.
+    Completamento CompleteTransactionCopy(TipoRiga& copy, int column, TipoMovDoppia& record,
+                                          const TabelleControllo* tables);
+    // Message 5151 when owed, then the check's own messages.
+    void ReportCompletedTransaction(TipoMovDoppia& record, bool vatAboveAmount);
     void PostTransaction(TipoMovDoppia& record, bool after);
     // Shift+F9's replay of the transactions; false when the change guard interrupted it,
     // with failedRow the row it stopped at.
@@ -271,30 +293,14 @@ protected:
     void RunVatSummary(const CStringA& single);
     CStringA TotalsKey(int stringId) const;
 
-    // What the transaction checks read of an account row. While a recheck posts the
-    // transactions the accounts do not change, so each row is read once and kept here.
-    struct ContoLetto {
-        bool read = false;
-        i32 klass = 0;
-        CStringA currency, description;
-    };
+    // The accounts and VAT codes as the transaction checks read them, kept while a recheck
+    // runs: its postings change neither table, so each row is read once.
+    std::optional<TabelleControllo> m_tabelle;
     // Valid until the next call: callers take a field at once.
-    const ContoLetto& AccountAt(int row);
-    ContoLetto m_accountRead;  // the one read when the cache is off
-    std::vector<ContoLetto> m_accountCache;
-    bool m_accountCacheOn = false;
-    // The VAT codes as a recheck reads them, kept for its length as the accounts are.
-    std::optional<CodiciIvaLetti> m_vatCodesRead;
-    // What the transaction checks read of a VAT code.
-    struct CodiceIvaControllato {
-        CStringA code;
-        i32 row = -1;  // -1: no such code
-        bool noWarn = false;
-        long double percent = 0;
-    };
-    const CodiceIvaControllato& CheckedVatCode(const CStringA& code);
-    std::vector<CodiceIvaControllato> m_vatCodesChecked;  // kept while the accounts are
-    CodiceIvaControllato m_vatCodeChecked;
+    const TabelleControllo::Conto& AccountAt(int row);
+    const CodiceIvaLetto& CheckedVatCode(const CStringA& code);
+    TabelleControllo::Conto m_accountRead;  // the ones read when none are kept
+    CodiceIvaLetto m_vatCodeRead;
 
     u8 m_cambioDivisa2Caricato = 0;
     ContCampo m_opzioni[kOptionRecords];

@@ -8,6 +8,8 @@
 #include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
 
+#include <vector>
+
 class RigaList : public ListaDi<TipoRiga> {
 public:
     RigaList();
@@ -50,6 +52,9 @@ public:
     // readers that would otherwise copy every row they look at (painting, hit tests).
     TipoRiga* RowAt(int row);
     const TipoRiga* RowAt(int row) const;
+    // Every row's address, in order, valid until the list changes: for a pass that visits
+    // each row once, and for threads that read rows while the list is walked by no one.
+    std::vector<TipoRiga*> RowAddresses();
 
     // Lookups and column-wide operations, one pass each.
     bool FindRow(int field, const CStringA& text, int& index) const;

@@ -1,0 +1,68 @@
+// A long run of rows worked on by helper threads a block at a time, while the calling thread
+// takes the finished blocks back one after another, in order. What each row comes to may be
+// worked out in any order; what follows from it (postings, messages, the row written back)
+// stays on the calling thread, in row order, so the outcome never depends on the threads'
+// timing.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class LavoroInBlocchi {
+public:
+    // The helper threads a pass may start: by default one per core of the machine but the
+    // one the calling thread keeps busy; 0 on a machine of one core.
+    static int HelperThreads();
+    // -1 gives back the default; returns the previous setting. Tests use it to run a pass on
+    // a given number of threads, 0 for the calling thread alone.
+    static int SetHelperThreads(int threads);
+    // Helper threads started so far by the passes of this process, for tests and tools that
+    // want to know that a pass was shared.
+    static int HelpersStarted();
+
+    // prepare(helper, block, slot) runs on helper number helper (0 to helpers - 1) and fills
+    // slot with what block comes to; take(block, slot) runs on the calling thread, block after
+    // block. A slot is prepared again, for a later block, only once take has given it back.
+    using Prepare = std::function<void(int helper, int block, int slot)>;
+    using Take = std::function<bool(int block, int slot)>;
+
+    LavoroInBlocchi(int blocks, int slots, int helpers);
+    LavoroInBlocchi(const LavoroInBlocchi&) = delete;
+    LavoroInBlocchi& operator=(const LavoroInBlocchi&) = delete;
+
+    // True when take accepted every block. take answers false to stop: no block is started
+    // after that, those under way are finished, and every helper has ended when Run returns.
+    bool Run(const Prepare& prepare, const Take& take);
+
+    // Made in take: while it lives no helper works, those at work finishing their block first.
+    // Whatever take does then (a dialog, whose loop may run anything) meets no helper.
+    class Pausa {
+    public:
+        explicit Pausa(LavoroInBlocchi& work);
+        ~Pausa();
+        Pausa(const Pausa&) = delete;
+        Pausa& operator=(const Pausa&) = delete;
+
+    private:
+        LavoroInBlocchi& m_work;
+    };
+    // From take: no block is started any more, not even once a pause has ended.
+    void Stop();
+
+private:
+    void Help(const Prepare& prepare, int helper);
+
+    const int m_blocks;
+    const int m_slots;
+    const int m_helpers;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_next = 0;   // the next block a helper starts
+    int m_taken = 0;  // blocks the calling thread has taken back
+    int m_busy = 0;   // helpers inside prepare
+    bool m_stop = false;
+    bool m_paused = false;
+    std::vector<int> m_prepared;  // the block each slot holds, -1 none
+};

@@ -1,0 +1,108 @@
+#include "base/lavoroinblocchi.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A pass whose slots record the block they were prepared for and the thread that did it.
+struct Pass {
+    explicit Pass(int slots) : prepared(static_cast<size_t>(slots), -1) {}
+    std::vector<int> prepared;
+    std::vector<int> taken;
+    std::atomic<int> preparing{0};
+    std::atomic<int> preparedCount{0};
+    std::atomic<bool> sawOverlap{false};
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> onCaller{0};
+
+    LavoroInBlocchi::Prepare Prepare() {
+        return [this](int, int block, int slot) {
+            ++preparing;
+            if (std::this_thread::get_id() == caller) ++onCaller;
+            // A slot is prepared again only once its block was taken.
+            if (prepared[static_cast<size_t>(slot)] != -1) sawOverlap = true;
+            prepared[static_cast<size_t>(slot)] = block;
+            ++preparedCount;
+            --preparing;
+        };
+    }
+};
+
+}  // namespace
+
+TEST(LavoroInBlocchi, TakesEveryBlockOnceInOrderFromItsOwnSlot) {
+    for (int helpers : {0, 1, 3, 8}) {
+        Pass pass(4);
+        LavoroInBlocchi work(50, 4, helpers);
+        const bool all = work.Run(pass.Prepare(), [&](int block, int slot) {
+            EXPECT_EQ(pass.prepared[static_cast<size_t>(slot)], block) << helpers;
+            pass.prepared[static_cast<size_t>(slot)] = -1;
+            pass.taken.push_back(block);
+            return true;
+        });
+        EXPECT_TRUE(all);
+        EXPECT_FALSE(pass.sawOverlap) << helpers;
+        ASSERT_EQ(pass.taken.size(), 50u) << helpers;
+        for (int b = 0; b < 50; ++b) EXPECT_EQ(pass.taken[static_cast<size_t>(b)], b) << helpers;
+        EXPECT_EQ(pass.onCaller.load(), helpers == 0 ? 50 : 0) << helpers;
+    }
+}
+
+TEST(LavoroInBlocchi, AFalseTakeStopsThePassBeforeItReturns) {
+    Pass pass(3);
+    LavoroInBlocchi work(1000, 3, 4);
+    const bool all = work.Run(pass.Prepare(), [&](int block, int slot) {
+        pass.prepared[static_cast<size_t>(slot)] = -1;
+        pass.taken.push_back(block);
+        return block < 9;
+    });
+    EXPECT_FALSE(all);
+    EXPECT_EQ(pass.taken.size(), 10u);
+    EXPECT_EQ(pass.preparing.load(), 0);
+    // Nothing beyond the slots after the last block taken was started, and nothing is.
+    EXPECT_LE(pass.preparedCount.load(), 10 + 3);
+    const int after = pass.preparedCount.load();
+    std::this_thread::yield();
+    EXPECT_EQ(pass.preparedCount.load(), after);
+}
+
+TEST(LavoroInBlocchi, NoHelperWorksDuringAPause) {
+    Pass pass(6);
+    LavoroInBlocchi work(200, 6, 4);
+    work.Run(pass.Prepare(), [&](int block, int slot) {
+        pass.prepared[static_cast<size_t>(slot)] = -1;
+        if (block % 10 == 0) {
+            LavoroInBlocchi::Pausa pause(work);
+            const int count = pass.preparedCount.load();
+            for (int i = 0; i < 1000; ++i) {
+                EXPECT_EQ(pass.preparing.load(), 0);
+                std::this_thread::yield();
+            }
+            EXPECT_EQ(pass.preparedCount.load(), count);
+        }
+        return true;
+    });
+    EXPECT_EQ(pass.preparedCount.load(), 200);
+}
+
+TEST(LavoroInBlocchi, HelperThreadsFollowTheSetting) {
+    const int previous = LavoroInBlocchi::SetHelperThreads(3);
+    EXPECT_EQ(LavoroInBlocchi::HelperThreads(), 3);
+    LavoroInBlocchi::SetHelperThreads(0);
+    EXPECT_EQ(LavoroInBlocchi::HelperThreads(), 0);
+    LavoroInBlocchi::SetHelperThreads(-1);
+    const unsigned cores = std::thread::hardware_concurrency();
+    EXPECT_EQ(LavoroInBlocchi::HelperThreads(), cores > 1 ? static_cast<int>(cores) - 1 : 0);
+    const int started = LavoroInBlocchi::HelpersStarted();
+    Pass pass(2);
+    LavoroInBlocchi(10, 2, 2).Run(pass.Prepare(), [&](int, int slot) {
+        pass.prepared[static_cast<size_t>(slot)] = -1;
+        return true;
+    });
+    EXPECT_EQ(LavoroInBlocchi::HelpersStarted(), started + 2);
+    LavoroInBlocchi::SetHelperThreads(previous);
+}

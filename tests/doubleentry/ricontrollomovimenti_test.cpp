@@ -1,0 +1,209 @@
+// Shift+F9 on helper threads: the rows, marks, balances and messages (their order included)
+// are those of the recheck on the calling thread alone, whatever the rows hold.
+#include "doubleentry/ricontrollomovimenti.h"
+
+#include "support/doubleentryledger.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+
+#include "base/dlgavvisamessaggi.h"
+#include "base/lavoroinblocchi.h"
+#include "base/msgmgr.h"
+#include "doubleentry/contdoppiabase.h"
+#include "platform/dialog.h"
+#include "platform/scopedinstall.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/stacknotifychange.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ledger = DoubleEntryLedger;
+
+// Everything a recheck leaves behind.
+struct Outcome {
+    std::vector<std::string> transactions, accounts, totals, messages;
+    std::string difference, openingDifference;
+    int helpersStarted = 0;
+    void FirstDifference(const Outcome& o) const {
+        auto first = [](const char* what, const std::vector<std::string>& a,
+                        const std::vector<std::string>& b) {
+            for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+                const std::string x = i < a.size() ? a[i] : "<none>",
+                                  y = i < b.size() ? b[i] : "<none>";
+                if (x != y) {
+                    std::printf("%s %zu:\n  %s\n  %s\n", what, i, x.c_str(), y.c_str());
+                    return;
+                }
+            }
+        };
+        first("transactions", transactions, o.transactions);
+        first("accounts", accounts, o.accounts);
+        first("totals", totals, o.totals);
+        first("messages", messages, o.messages);
+        std::printf("difference %s %s\n", difference.c_str(), o.difference.c_str());
+    }
+    bool operator==(const Outcome& o) const {
+        return transactions == o.transactions && accounts == o.accounts && totals == o.totals &&
+               messages == o.messages && difference == o.difference &&
+               openingDifference == o.openingDifference;
+    }
+};
+
+class ScopedHelpers {
+public:
+    explicit ScopedHelpers(int threads) : m_previous(LavoroInBlocchi::SetHelperThreads(threads)) {}
+    ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(m_previous); }
+
+private:
+    int m_previous;
+};
+
+std::string Text(unsigned n) { return std::to_string(n); }
+
+// A transaction of every sort a book may hold, drawn from the seed: good rows, rows naming
+// what does not exist, rows outside the year or without a date, VAT above the amount, cost
+// centres, locked rows, stray lock values, typed texts kept beside the values, rows already
+// completed, and amounts finer than the format (which the recheck posts through the hooks).
+class Books {
+public:
+    explicit Books(unsigned seed) : m_rng(seed) {}
+
+    std::vector<std::pair<TipoRiga, int>> Rows(int count, bool fineAmounts) {
+        std::vector<std::pair<TipoRiga, int>> rows;
+        for (int i = 0; i < count; ++i) rows.push_back(Draw(i, fineAmounts && i == count * 2 / 3));
+        return rows;
+    }
+
+private:
+    unsigned Pick(unsigned n) { return m_rng() % n; }
+
+    std::pair<TipoRiga, int> Draw(int i, bool fine) {
+        static const char* accounts[] = {"1000", "1100", "2000", "3000", "4000",
+                                         "4200", "2800", "9999", ""};
+        static const char* codes[] = {"", "", "V1", "V2", "-V1", "XX"};
+        TipoRiga row;
+        auto set = [&](int field, const std::string& text) {
+            row.SetFieldText(field, text.c_str());
+        };
+        const unsigned sort = Pick(40);
+        char date[16];
+        std::snprintf(date, sizeof date, "2025%02u%02u", 1 + Pick(12), 1 + Pick(28));
+        if (sort != 1) set(10, sort == 2 ? "20241231" : date);
+        set(11, Text(static_cast<unsigned>(i)));
+        set(12, "Row " + Text(static_cast<unsigned>(i)));
+        set(50, accounts[sort < 30 ? Pick(7) : Pick(9)]);
+        set(51, accounts[sort < 30 ? Pick(7) : Pick(9)]);
+        set(52, fine ? "10.005" : Text(1 + Pick(90000) / 7) + "." + Text(10 + Pick(90)));
+        set(26, codes[Pick(6)]);
+        if (sort == 3) set(26, "V1"), set(28, "99");  // VAT above the amount
+        if (sort == 4) set(20, Pick(2) ? "10" : "-20");
+        if (sort == 5) set(21, "30"), set(22, "-40");
+        if (sort == 6) set(20, "77");
+        if (sort == 7) set(13, "4"), set(48, "1.00");  // lock values without the lock
+        int protection = 0;
+        if (sort == 8) set(13, "5"), protection = 2;
+        if (sort == 9) row.SetEnteredText(52, "typed");
+        if (sort == 10) set(53, "1"), set(54, "2"), set(56, "Stale"), set(23, "1");
+        if (sort == 11) row.SetMark(2);
+        if (sort == 12) row = TipoRiga();
+        row.SetProtection(protection);
+        return {row, protection};
+    }
+
+    std::mt19937 m_rng;
+};
+
+class HelperRecheck : public ::testing::Test {
+protected:
+    // The book of the variant with count rows drawn from the seed, rechecked with that many
+    // helper threads; with boxes, the warning box stays on and is answered OK that many times.
+    Outcome Recheck(int number, unsigned seed, int count, int threads, bool fineAmounts = false,
+                    int boxes = 0) {
+        ScopedHelpers helpers(threads);
+        Ledger ledger(number);
+        EXPECT_NE(ledger.kind, nullptr);
+        ledger.AddChartOfAccounts();
+        ledger.kind->GetDatiBase().DataMaxBloccoRegistrazioni = "20250115";
+        for (auto& [row, protection] : Books(seed).Rows(count, fineAmounts))
+            ledger.Transactions().GetRows().AddRow(row);
+        ScopedInstall<MsgMgr> msgMgr;  // the messages of this recheck alone
+        std::vector<std::string> shown;
+        for (int i = 0; i < boxes; ++i)
+            ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+                shown.push_back(d.GetControl(DlgAvvisaMessaggi::kTextId)->GetText());
+                d.Press(pl::IDOK);
+            });
+        if (boxes == 0)
+            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
+                                 DlgAvvisaMessaggi::kDontWarnResult);
+        const int started = LavoroInBlocchi::HelpersStarted();
+        ledger.kind->RecheckAccounting();
+        Outcome out;
+        out.transactions = Ledger::Dump(ledger.Transactions());
+        out.accounts = Ledger::Dump(ledger.Accounts());
+        out.totals = Ledger::Dump(ledger.Totals());
+        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i)
+            out.messages.push_back(msgMgr->GetMessage(i)->text.CStr());
+        out.messages.insert(out.messages.end(), shown.begin(), shown.end());
+        out.difference = ledger.kind->GetDatiBase().DifferenzaDareAvere.CStr();
+        out.openingDifference = ledger.kind->GetDatiBase().DifferenzaSaldiIniziali.CStr();
+        out.helpersStarted = LavoroInBlocchi::HelpersStarted() - started;
+        return out;
+    }
+
+    ScopedSettings freshSettings;
+    ProgramStrings strings;
+    ScopedInstall<StackNotifyChange> changeGuard;
+    ScriptedUi ui;
+};
+
+}  // namespace
+
+TEST_F(HelperRecheck, GivesWhatTheCallingThreadAloneGives) {
+    struct Case {
+        int number;  // the variant
+        unsigned seed;
+        int rows;
+        bool fineAmounts;
+    };
+    const Case cases[] = {
+        {100, 1, 700, false},  {110, 2, 700, false},
+        {110, 3, 900, true},  // from two thirds on, the hooks post
+        {100, 4, 65, false},  // a block or two
+        {110, 5, 2000, false},
+    };
+    for (const Case& c : cases) {
+        const Outcome alone = Recheck(c.number, c.seed, c.rows, 0, c.fineAmounts);
+        EXPECT_EQ(alone.helpersStarted, 0);
+        ASSERT_GT(alone.messages.size(), 5u) << "the book must have findings";
+        for (int threads : {1, 4}) {
+            const Outcome helped = Recheck(c.number, c.seed, c.rows, threads, c.fineAmounts);
+            EXPECT_GT(helped.helpersStarted, 0) << c.number << " seed " << c.seed;
+            EXPECT_TRUE(helped == alone) << c.number << " seed " << c.seed << " on " << threads;
+            if (!(helped == alone)) helped.FirstDifference(alone);
+            EXPECT_EQ(helped.transactions, alone.transactions);
+            EXPECT_EQ(helped.messages, alone.messages);
+        }
+    }
+}
+
+// Each warning box comes at its row, and while it is up no helper reads a row.
+TEST_F(HelperRecheck, WarningBoxesComeInRowOrder) {
+    const int boxes = static_cast<int>(Recheck(110, 6, 300, 0).messages.size());
+    ASSERT_GT(boxes, 5);
+    const Outcome alone = Recheck(110, 6, 300, 0, false, boxes);
+    const Outcome helped = Recheck(110, 6, 300, 4, false, boxes);
+    EXPECT_GT(helped.helpersStarted, 0);
+    EXPECT_TRUE(helped == alone);
+    EXPECT_EQ(helped.messages, alone.messages);
+}
