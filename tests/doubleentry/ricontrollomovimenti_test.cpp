@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,23 +33,21 @@ struct Outcome {
     std::vector<std::string> transactions, accounts, totals, messages;
     std::string difference, openingDifference;
     int helpersStarted = 0;
-    void FirstDifference(const Outcome& o) const {
+    // Where the two first part, for the failure's message.
+    std::string FirstDifference(const Outcome& o) const {
         auto first = [](const char* what, const std::vector<std::string>& a,
-                        const std::vector<std::string>& b) {
+                        const std::vector<std::string>& b) -> std::string {
             for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
-                const std::string x = i < a.size() ? a[i] : "<none>",
-                                  y = i < b.size() ? b[i] : "<none>";
-                if (x != y) {
-                    std::printf("%s %zu:\n  %s\n  %s\n", what, i, x.c_str(), y.c_str());
-                    return;
-                }
+                const std::string x = i < a.size() ? a[i] : "(none)";
+                const std::string y = i < b.size() ? b[i] : "(none)";
+                if (x != y) return std::string(what) + " " + std::to_string(i) + ": " + x + " / " + y;
             }
+            return "";
         };
-        first("transactions", transactions, o.transactions);
-        first("accounts", accounts, o.accounts);
-        first("totals", totals, o.totals);
-        first("messages", messages, o.messages);
-        std::printf("difference %s %s\n", difference.c_str(), o.difference.c_str());
+        return first("transactions", transactions, o.transactions) +
+               first("accounts", accounts, o.accounts) + first("totals", totals, o.totals) +
+               first("messages", messages, o.messages) + " difference " + difference + " / " +
+               o.difference;
     }
     bool operator==(const Outcome& o) const {
         return transactions == o.transactions && accounts == o.accounts && totals == o.totals &&
@@ -189,10 +186,8 @@ TEST_F(HelperRecheck, GivesWhatTheCallingThreadAloneGives) {
         for (int threads : {1, 4}) {
             const Outcome helped = Recheck(c.number, c.seed, c.rows, threads, c.fineAmounts);
             EXPECT_GT(helped.helpersStarted, 0) << c.number << " seed " << c.seed;
-            EXPECT_TRUE(helped == alone) << c.number << " seed " << c.seed << " on " << threads;
-            if (!(helped == alone)) helped.FirstDifference(alone);
-            EXPECT_EQ(helped.transactions, alone.transactions);
-            EXPECT_EQ(helped.messages, alone.messages);
+            EXPECT_TRUE(helped == alone) << c.number << " seed " << c.seed << " on " << threads
+                                         << ": " << helped.FirstDifference(alone);
         }
     }
 }
@@ -204,6 +199,6 @@ TEST_F(HelperRecheck, WarningBoxesComeInRowOrder) {
     const Outcome alone = Recheck(110, 6, 300, 0, false, boxes);
     const Outcome helped = Recheck(110, 6, 300, 4, false, boxes);
     EXPECT_GT(helped.helpersStarted, 0);
-    EXPECT_TRUE(helped == alone);
-    EXPECT_EQ(helped.messages, alone.messages);
+    EXPECT_EQ(alone.messages.size(), 2u * static_cast<size_t>(boxes));  // each in a box too
+    EXPECT_TRUE(helped == alone) << helped.FirstDifference(alone);
 }
