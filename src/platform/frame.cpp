@@ -67,9 +67,12 @@ void TFrameWindow::Insert(TWindow& decoration, Location where) {
 
 namespace {
 
+// A bar of gadgets measures itself; any other decoration keeps the height it came with, not
+// the one the last layout left it: a frame sized through a moment too small for its bars
+// (maximized at the start) would otherwise leave them squeezed for good.
 int DecorationHeight(TWindow& w, int inserted) {
     if (auto* bar = dynamic_cast<TGadgetWindow*>(&w)) return bar->DesiredHeight();
-    return w.Attr.H > 0 && w.Attr.H != CW_USEDEFAULT ? w.Attr.H : inserted;
+    return inserted > 0 ? inserted : (w.Attr.H > 0 && w.Attr.H != CW_USEDEFAULT ? w.Attr.H : 0);
 }
 
 }  // namespace

@@ -405,6 +405,25 @@ TEST_F(WindowModel, TheContextKeyAsksForTheMenuAtNoPoint) {
     EXPECT_EQ(pl::VK_APPS, 93u);
 }
 
+// A window system may size the frame through a cramped moment (while it maximizes it at the
+// start); the bars along its edges must come out of it at their own heights.
+TEST_F(WindowModel, DecorationsKeepTheirHeightsThroughASizeTooSmallForThem) {
+    auto* top = new pl::TWindow(nullptr, "entry bar");  // the frame's tree owns both
+    auto* bottom = new pl::TWindow(nullptr, "pane");
+    top->Attr.Style = bottom->Attr.Style = pl::WS_CHILD | pl::WS_VISIBLE;
+    top->Attr.H = 20;
+    bottom->Attr.H = 30;
+    frame->Insert(*top, pl::TFrameWindow::Location::Top);
+    frame->Insert(*bottom, pl::TFrameWindow::Location::Bottom);
+    for (int cramped : {0, 4, 25, 45}) {
+        frame->MoveWindow(pl::TRect(0, 0, 400, cramped));
+        frame->MoveWindow(pl::TRect(0, 0, 400, 300));
+        EXPECT_EQ(top->GetWindowRect().Height(), 20) << "after a frame " << cramped << " high";
+        EXPECT_EQ(bottom->GetWindowRect().Height(), 30) << "after a frame " << cramped << " high";
+        EXPECT_EQ(app.client->GetWindowRect().Height(), frame->GetClientRect().Height() - 50);
+    }
+}
+
 TEST_F(WindowModel, TheFramesMenuBarIsInTheTranscript) {
     EXPECT_NE(std::find(host.Transcript().begin(), host.Transcript().end(),
                         "menu: &File | &Window | &Help"),
