@@ -216,8 +216,10 @@ void ShowPrintPreview(pl::TPrinter& printer, pl::TPrintout& printout, const char
     auto preview = std::make_unique<DovraPreviewWin>(nullptr, printer, printout, title, new pl::TWindow(nullptr));
     preview->Attr.ExStyle |= pl::WS_EX_APPWINDOW;
     preview->Create();
+    // Over a maximized main window the preview is maximized as well: the rectangle a window
+    // gives while maximized is the one it returns to.
     if (main != nullptr) MoveWindowToRect(*preview, main->GetWindowRect(), 0);
-    preview->Show(pl::SW_SHOW);
+    preview->Show(main != nullptr && main->IsZoomed() ? static_cast<int>(pl::SW_SHOWMAXIMIZED) : static_cast<int>(pl::SW_SHOW));
     preview->SetFocus();
     if (main != nullptr) {
         main->Show(pl::SW_HIDE);
@@ -227,8 +229,9 @@ void ShowPrintPreview(pl::TPrinter& printer, pl::TPrintout& printout, const char
     printRequested = preview->GetPrintRequested();
     if (main != nullptr) {
         main->EnableWindow(true);
+        const bool zoomed = preview->IsZoomed();
         MoveWindowToRect(*main, preview->GetWindowRect(), 0);
-        main->Show(pl::SW_SHOW);
+        main->Show(zoomed ? pl::SW_SHOWMAXIMIZED : pl::SW_SHOWNORMAL);
     }
     preview->Destroy();
 }

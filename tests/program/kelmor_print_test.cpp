@@ -220,3 +220,44 @@ TEST_F(KelmorPrint, ThePreviewsButtonsAnswerTheMouse) {
         EXPECT_EQ(access(pdf.c_str(), F_OK) == 0, leaveWith == P::CmPrint);
     }
 }
+
+// Over a maximized main window the preview is maximized too; the main window comes back in
+// the state and place the preview had when it ended.
+TEST_F(KelmorPrint, ThePreviewCoversAMaximizedMainWindowAndHandsItsStateBack) {
+    using P = DovraPreviewWin;
+    const pl::TRect restored(40, 50, 640, 530);
+    for (const bool restoreThePreview : {false, true}) {
+        SCOPED_TRACE(restoreThePreview);
+        GetFrame()->Show(pl::SW_SHOWNORMAL);
+        GetFrame()->MoveWindow(pl::TRect(20, 30, 720, 530));
+        GetFrame()->Show(pl::SW_SHOWMAXIMIZED);
+        pl::QtHost::ProcessEvents();
+        ASSERT_TRUE(GetFrame()->IsZoomed());
+        const pl::TRect normal = GetFrame()->GetWindowRect();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* preview = dynamic_cast<P*>(pl::GetModalWindow());
+            if (preview == nullptr) return;
+            seen = true;
+            pl::QtHost::ProcessEvents();
+            EXPECT_TRUE(preview->IsZoomed());
+            EXPECT_TRUE(pl::qt::QtWinHost::WidgetOf(*preview)->isMaximized());
+            if (restoreThePreview) {
+                preview->Show(pl::SW_SHOWNORMAL);
+                preview->MoveWindow(restored);
+                pl::QtHost::ProcessEvents();
+            }
+            preview->RouteCommand(P::CmClosePreview);
+        });
+        ASSERT_TRUE(GetFrame()->DispatchCommand(2158));
+        pl::QtHost::ProcessEvents();
+        EXPECT_TRUE(seen);
+        QWidget* main = pl::qt::QtWinHost::WidgetOf(*GetFrame());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(main->isMaximized(), !restoreThePreview);
+        EXPECT_EQ(GetFrame()->IsZoomed(), !restoreThePreview);
+        GetFrame()->Show(pl::SW_SHOWNORMAL);
+        pl::QtHost::ProcessEvents();
+        EXPECT_EQ(GetFrame()->GetWindowRect(), restoreThePreview ? restored : normal);
+    }
+}
