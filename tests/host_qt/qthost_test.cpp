@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -251,6 +252,24 @@ TEST_F(QtHostTest, StaticTextMnemonicsMoveTheFocusToTheNextControl) {
     });
     dlg.Execute();
     EXPECT_EQ(checked, static_cast<int>(std::size(cases)));
+}
+
+// The filters' descriptions already name their patterns, as the program's texts do ("Kelmor
+// (*.ac2)"); the file dialog shows each once, and adds them to a description that does not.
+TEST_F(QtHostTest, TheFileDialogNamesEachFiltersPatternsOnce) {
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    pl::FileDialogData data;
+    data.filter = "Kelmor (*.ac2)|*.ac2|Text files|*.txt;*.csv|All files (*.*)|*.*|";
+    EXPECT_EQ(pl::ChooseFile(app.frame, data), pl::IDCANCEL);
+    EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(),
+              "Kelmor (*.ac2) | Text files (*.txt *.csv) | All files (*.*)");
 }
 
 }  // namespace

@@ -41,14 +41,17 @@ QWidget* ParentWidget(TWindow* parent) {
     return w != nullptr ? w->window() : QApplication::activeWindow();
 }
 
-// "description|patterns|..." as Qt's filters "description (patterns)".
+// "description|patterns|..." as Qt's filters "description (patterns)". Qt shows the whole
+// filter, so a description that already ends with its patterns in brackets, as the program's
+// texts do ("Kelmor (*.ac2)"), is taken as it is.
 QString FiltersFor(const std::string& filter) {
     QStringList parts = qt::ToQ(filter).split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString named = QStringLiteral("(") + patterns + QLatin1Char(')');
+        out << (parts[i].endsWith(named) ? parts[i] : parts[i] + QLatin1Char(' ') + named);
     }
     return out.join(QStringLiteral(";;"));
 }
