@@ -68,6 +68,12 @@ void ModificheRiga::GetField(int field, CStringA& out) const {
     Index().GetField(field, out);
 }
 
+bool ModificheRiga::FieldEquals(int field, std::string_view text) const {
+    for (int i = m_count; i-- > 0;)
+        if (m_writes[i].field == field) return m_writes[i].text->View() == text;
+    return Index().FieldEquals(field, text);
+}
+
 void ModificheRiga::SetFieldText(int field, const CStringA& text) {
     if (!ContCampo::IsTag(field)) return;
     if (m_count == kMaxWrites) {

@@ -8,6 +8,7 @@
 #include "base/indicecampi.h"
 
 #include <optional>
+#include <string_view>
 
 class TipoRiga;
 
@@ -32,6 +33,8 @@ public:
     // The value as the row would read it after the writes so far.
     CStringA FieldText(int field) const override;
     void GetField(int field, CStringA& out) const override;
+    // Whether FieldText would give exactly text; a stored ASCII value is compared in place.
+    bool FieldEquals(int field, std::string_view text) const;
     // As TipoRiga::SetFieldText.
     void SetFieldText(int field, const CStringA& text);
     // As TipoRiga::RemoveField: the entered text of the field goes at once.

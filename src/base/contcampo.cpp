@@ -119,6 +119,20 @@ u32 ContCampo::FieldUnits(int tag) const {
     return IsTag(tag) && HasText() && FindField(tag, s) ? s.count : 0;
 }
 
+bool ContCampo::ValueEquals(const WChar* value, u32 count, std::string_view text) {
+    bool ascii = true;
+    for (u32 i = 0; ascii && i < count; ++i) ascii = value[i] < 0x80;
+    if (!ascii) {
+        CStringA read;
+        ValueText(value, count, read);
+        return read.View() == text;
+    }
+    if (count != text.size()) return false;
+    for (u32 i = 0; i < count; ++i)
+        if (value[i] != static_cast<u8>(text[i])) return false;
+    return true;
+}
+
 long ContCampo::GetFieldLong(int tag) const {
     CStringA value;
     GetField(tag, value);

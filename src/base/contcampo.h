@@ -8,6 +8,8 @@
 #include "base/cstringw.h"
 #include "base/decimalformat.h"
 
+#include <string_view>
+
 // What a calculated write does with its operand (CalcField, and the rows' and tables' CalcCell).
 enum CalcOp : int { kCalcSet = 0, kCalcAdd = 1, kCalcSubtract = 2, kCalcRemove = 3 };
 
@@ -62,6 +64,8 @@ public:
 
     // A field's value units as text: ASCII straight, anything else through the code page.
     static void ValueText(const WChar* value, u32 count, CStringA& out);
+    // Whether ValueText would give exactly text; plain ASCII is compared without making it.
+    static bool ValueEquals(const WChar* value, u32 count, std::string_view text);
 
 private:
     friend class IndiceCampi;

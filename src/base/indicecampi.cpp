@@ -39,3 +39,14 @@ CStringA IndiceCampi::FieldText(int tag) const {
     GetField(tag, text);
     return text;
 }
+
+bool IndiceCampi::FieldEquals(int tag, std::string_view text) const {
+    if (tag < 0 || tag > kMaxIndexedTag || (m_slot[tag] == 0 && !m_complete)) {
+        CStringA read;
+        m_record.GetField(tag, read);
+        return read.View() == text;
+    }
+    if (tag == 0 || m_slot[tag] == 0) return text.empty();
+    const Value& v = m_values[m_slot[tag] - 1];
+    return ContCampo::ValueEquals(m_record.CStr() + v.at, v.count, text);
+}

@@ -6,6 +6,8 @@
 #include "base/cstringa.h"
 #include "platform/core.h"
 
+#include <string_view>
+
 class IndiceCampi {
 public:
     // Tags up to this one are indexed; higher tags are read from the record itself.
@@ -20,6 +22,8 @@ public:
 
     void GetField(int tag, CStringA& out) const;
     CStringA FieldText(int tag) const;
+    // Whether GetField would give exactly text, without making it when it is plain ASCII.
+    bool FieldEquals(int tag, std::string_view text) const;
 
 private:
     struct Value {  // left uninitialized: only the slots the walk filled are read

@@ -303,14 +303,14 @@ ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
         } else {
             const CStringA amount = fields.FieldText(mov::Amount);
             for (int f : {mov::DebitPosting, mov::CreditPosting})
-                if (fields.FieldText(f) != amount) fields.SetFieldText(f, amount);
+                if (!fields.FieldEquals(f, amount.View())) fields.SetFieldText(f, amount);
         }
     }
     ReadTransaction(fields, copy.GetKind(), &record, tables);
     done.markChanged = copy.GetStatus() != record.level;
     if (done.markChanged) copy.SetMark(record.level);
     const CStringA marker = record.notRegistered ? "1" : "";
-    if (fields.FieldText(mov::NotRegistered) != marker)
+    if (!fields.FieldEquals(mov::NotRegistered, marker.View()))
         fields.SetFieldText(mov::NotRegistered, marker);
     if (!locked) {
         const struct {
@@ -326,7 +326,7 @@ ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
             const CStringA& description = tables != nullptr
                                               ? tables->AccountAt(d.accountRow).description
                                               : AccountAt(d.accountRow).description;
-            if (fields.FieldText(d.field).View() != description.View())
+            if (!fields.FieldEquals(d.field, description.View()))
                 fields.SetFieldText(d.field, description);
         }
     }

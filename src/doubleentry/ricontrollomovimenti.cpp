@@ -187,10 +187,12 @@ struct RicontrolloMovimenti::RigaPreparata {
     bool exact = false;  // postings holds them all
 };
 
-// What one helper thread keeps for the pass: texts of its own only.
+// What one helper thread keeps for the pass: texts of its own only. Made by the calling thread
+// before the helpers start, so no helper ever reads what the kind keeps.
 struct RicontrolloMovimenti::Aiutante {
-    explicit Aiutante(const TabelleControllo& kept) : tables(kept.Copy()) {}
+    Aiutante(const TabelleControllo& kept, const Formati& f) : tables(kept.Copy()), formats(f) {}
     TabelleControllo tables;
+    const Formati formats;
     const TipoMovDoppia cleared{0};
 };
 
@@ -284,21 +286,20 @@ int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
     const int slots = std::min(blocks, 2 * helpers + 2);
     std::vector<std::vector<RigaPreparata>> prepared(static_cast<size_t>(slots));
     for (std::vector<RigaPreparata>& slot : prepared) slot.resize(static_cast<size_t>(blockRows));
-    // Each helper's own, made on its thread and dropped here once all have ended.
-    std::vector<std::unique_ptr<Aiutante>> own(static_cast<size_t>(helpers));
-    const TabelleControllo& tables = *m_kind.m_tabelle;
+    std::vector<std::unique_ptr<Aiutante>> own;
+    for (int h = 0; h < helpers; ++h)
+        own.push_back(std::make_unique<Aiutante>(*m_kind.m_tabelle, s.sums.Formats()));
     LavoroInBlocchi work(blocks, slots, helpers);
     int next = from;
     bool failed = false;
     work.Run(
         [&](int helper, int block, int slot) {
-            std::unique_ptr<Aiutante>& mine = own[static_cast<size_t>(helper)];
-            if (!mine) mine = std::make_unique<Aiutante>(tables);
+            Aiutante& mine = *own[static_cast<size_t>(helper)];
             const int first = from + block * blockRows;
             const int last = std::min(first + blockRows, count);
             for (int r = first; r < last; ++r)
-                PrepareRow(*mine, *rows[static_cast<size_t>(r)], r,
-                           prepared[static_cast<size_t>(slot)][static_cast<size_t>(r - first)], s);
+                PrepareRow(mine, *rows[static_cast<size_t>(r)], r,
+                           prepared[static_cast<size_t>(slot)][static_cast<size_t>(r - first)]);
         },
         [&](int block, int slot) {
             const int first = from + block * blockRows;
@@ -320,7 +321,7 @@ int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
 
 // On a helper thread: the row is only read, and whatever is made is the slot's own.
 void RicontrolloMovimenti::PrepareRow(Aiutante& mine, const TipoRiga& source, int row,
-                                      RigaPreparata& out, const Stato& s) {
+                                      RigaPreparata& out) {
     // Completing a row may drop entered texts of the table's own row, which only the calling
     // thread may change.
     out.oneByOne = source.GetEnteredTexts().HasText();
@@ -333,7 +334,7 @@ void RicontrolloMovimenti::PrepareRow(Aiutante& mine, const TipoRiga& source, in
     out.record = mine.cleared;
     out.record.row = row;
     out.done = m_kind.CompleteTransactionCopy(out.copy, -1, out.record, &mine.tables);
-    out.exact = out.record.notRegistered || ToUnits(out.record, s.sums.Formats(), out.postings);
+    out.exact = out.record.notRegistered || ToUnits(out.record, mine.formats, out.postings);
 }
 
 // On the calling thread, in row order: what the hooks' way does after completing the row.

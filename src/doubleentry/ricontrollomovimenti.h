@@ -32,8 +32,7 @@ private:
     // From row from on, on helper threads; the first row left undone, -1 when the guard
     // refused one.
     int ReplayOnHelpers(Stato& s, int from);
-    void PrepareRow(Aiutante& mine, const TipoRiga& source, int row, RigaPreparata& out,
-                    const Stato& s);
+    void PrepareRow(Aiutante& mine, const TipoRiga& source, int row, RigaPreparata& out);
     Seguito TakeRow(Stato& s, LavoroInBlocchi& work, TipoRiga& target, int row,
                     RigaPreparata& prepared, int rows);
     void Install(TipoRiga& target, int row, RigaPreparata& prepared);

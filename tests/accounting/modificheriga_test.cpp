@@ -127,6 +127,14 @@ TEST(ModificheRiga, ReadsTheWritesSoFar) {
     EXPECT_STREQ(edit.FieldText(26).CStr(), "");
     EXPECT_STREQ(edit.FieldText(27).CStr(), "8");
     EXPECT_STREQ(row.FieldText(25).CStr(), "1");  // nothing is written before Apply
+    const struct {
+        int field;
+        const char* text;
+        bool equal;
+    } compared[] = {{25, "2", true}, {25, "1", false}, {26, "", true},  {26, "V1", false},
+                    {27, "8", true}, {28, "", true},   {28, "0", false}};
+    for (const auto& c : compared)
+        EXPECT_EQ(edit.FieldEquals(c.field, c.text), c.equal) << c.field << " " << c.text;
     EXPECT_TRUE(edit.Apply());
     EXPECT_STREQ(row.FieldText(25).CStr(), "2");
     EXPECT_STREQ(row.FieldText(26).CStr(), "");

@@ -42,6 +42,14 @@ void ExpectSameAsRecord(const ContCampo& rec, const char* name) {
         index.GetField(tag, viaIndex);
         EXPECT_EQ(Text(viaIndex), Text(expected)) << name << ", tag " << tag;
         EXPECT_EQ(Text(index.FieldText(tag)), Text(expected)) << name << ", tag " << tag;
+        // Compared in place, the field equals that text and no other.
+        const std::string text = Text(expected);
+        EXPECT_TRUE(index.FieldEquals(tag, text)) << name << ", tag " << tag;
+        for (const std::string& other :
+             {text + "x", text.empty() ? "?" : text.substr(1), std::string("\xE9")}) {
+            if (other == text) continue;
+            EXPECT_FALSE(index.FieldEquals(tag, other)) << name << ", tag " << tag << " " << other;
+        }
     }
 }
 
@@ -65,6 +73,8 @@ TEST(IndiceCampi, ReadsEveryTagAsTheRecordDoesOnOddRecords) {
         {"one field", WithFields(1, 52)},
         {"an empty value stored", FromUnits({10, 0, 0, 11, 2, 0, 'a', 'b'})},
         {"long, non-ASCII and high tags", longValue},
+        {"units outside the code page",
+         FromUnits({7, 4, 0, 0x4E2D, 'a', 0x20AC, 0xE9, 8, 2, 0, 0xD83D, 0xDE00})},
         {"a duplicated tag", duplicated},
         {"length beyond the end", FromUnits({5, 100, 0, 'a', 'b'})},
         {"length in the high half", FromUnits({4, 1, 0, 'x', 7, 0xFFFF, 0xFFFF, 'y'})},
