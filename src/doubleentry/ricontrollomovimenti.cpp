@@ -385,9 +385,11 @@ RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakeRow(Stato& s, LavoroInBl
 // The completed cells and the mark into the table's row, as writing back the whole copy would.
 void RicontrolloMovimenti::Install(TipoRiga& target, int row, RigaPreparata& prepared) {
     if (prepared.done.changed) {
-        target.GetFieldStore() = prepared.copy.GetFieldStore();
-        // When the row now shares the slot's text, the slot lets go of it here.
-        prepared.copy.GetFieldStore().Clear();
+        // Into the row's own storage when it has room, else into new storage of this thread:
+        // sharing the slot's would leave every rewritten row in a helper's heap while the
+        // storage it had is freed into this one's.
+        const ContCampo& completed = prepared.copy.GetFieldStore();
+        target.GetFieldStore().AssignInPlace(completed.CStr(), completed.Length());
     }
     if (!prepared.done.markChanged) return;
     target.SetMark(prepared.record.level);
