@@ -21,6 +21,7 @@
 #include "tables/dlgimpostazionibase.h"
 #include "tables/dlgimpostazioninuova.h"
 #include "tables/listacontcampo.h"
+#include "tables/stileriga.h"
 #include "platform/uihost.h"
 #include "documents/kelaction.h"
 
@@ -314,6 +315,8 @@ bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
     bool languageChanged = false;
     if (LanguageDll* languages = TheLanguageDll(); languages != nullptr)
         languageChanged = languages->SelectLanguage(newSettings.LangIDProgram) != old.LangIDProgram;
+    // The rows' fonts are made again, at the new zoom and in the new font, when next drawn.
+    if (StiliList* styles = GetRowStyles()) styles->Clear();
     if (newSettings.MaxUndo != old.MaxUndo)
         for (const auto& doc : m_cartelle)
             if (StoriaUndo* history = doc->GetUndoHistory()) history->SetMaxLevels(newSettings.MaxUndo);

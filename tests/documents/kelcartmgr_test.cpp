@@ -19,6 +19,7 @@
 #include "tables/kdtabdati.h"
 #include "documents/kelaction.h"
 #include "tables/rigalist.h"
+#include "tables/stileriga.h"
 #include "documents/storagetype.h"
 #include "platform/scopedinstall.h"
 #include "platform/core.h"
@@ -567,6 +568,21 @@ TEST_F(KelCartMgrTest, NewOptionsReachEveryOpenDocument) {
         EXPECT_EQ(doc->GetUndoHistory()->GetUndoOp(), nullptr);
         EXPECT_EQ(doc->GetTimeStamp(), 42);  // the autosave interval starts now
     }
+}
+
+// The rows' fonts are made again at the zoom the options chose, as the grids draw next.
+TEST_F(KelCartMgrTest, NewOptionsMakeTheRowFontsAgainAtTheirZoom) {
+    ScopedInstall<StiliList> styles;
+    const StileRiga* before = GetRowStyle(0);
+    ASSERT_NE(before, nullptr);
+    const int height = before->GetLineHeight();
+    ImpostazioniBase changed = *GetSettings();
+    changed.Zoom = GetSettings()->Zoom * 2;
+    mgr.ApplyOptionsToAll(changed);
+    EXPECT_EQ(styles->FindStyle(0), nullptr);
+    const StileRiga* after = GetRowStyle(0);
+    ASSERT_NE(after, nullptr);
+    EXPECT_GT(after->GetLineHeight(), height);
 }
 
 TEST_F(KelCartMgrTest, TheOptionsDialogAppliesItsCopyOnlyOnOk) {
