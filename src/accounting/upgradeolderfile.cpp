@@ -53,16 +53,18 @@ TipoColonna ColumnOf(const ColonnaList& list, int field) {
     return col;
 }
 
-// Runs on every load: a date of no more units than a date has is passed over unread.
+// Runs on every load, in one walk: a date of no more units than a date has is passed over
+// unread.
 void CutLongDates(KDTabDati& transactions) {
-    RigaList& rows = transactions.GetRows();
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        if (rows.RowAt(r)->GetFieldStore().FieldUnits(kFieldTransDate) <= kDateLength) continue;
+    Ring ring(transactions.GetRows());
+    for (bool on = ring.First(); on; on = ring.Next()) {
+        TipoRigaLock row(ring);
+        if (row == nullptr || row->GetFieldStore().FieldUnits(kFieldTransDate) <= kDateLength) continue;
         CStringA date;
-        rows.GetCellText(r, kFieldTransDate, date);
+        row->GetFieldText(kFieldTransDate, date);
         if (date.Length() <= kDateLength) continue;
         date.SetLength(kDateLength);
-        rows.SetCellText(r, kFieldTransDate, date);
+        row->SetFieldText(kFieldTransDate, date);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 // ---- Container -------------------------------------------------------------------------
 
@@ -57,11 +58,11 @@ void Container::UnregisterNavigator(Navigator* nav) {
     nav->m_prossimo = nav->m_precedente = nullptr;
 }
 
-void* Container::AllocateElement(std::size_t size) noexcept {
+void* Container::NewElementStorage(std::size_t size) noexcept {
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void Container::FreeElement(void* block) noexcept { std::free(block); }
+void Container::FreeElementStorage(void* block) noexcept { std::free(block); }
 
 bool Container::RemoveProtocol(Node* node, u32 pos) {
     if (node == nullptr || node->IsLocked()) return false;
@@ -74,7 +75,7 @@ bool Container::RemoveProtocol(Node* node, u32 pos) {
         DestroyElement(element);
     }
     node->SetElement(nullptr);
-    FreeElement(element);
+    FreeElementStorage(element);
     --m_count;
     return true;
 }
@@ -114,14 +115,59 @@ SeqNode* SeqContainer::NodeAt(u32 index) {
 
 // ---- ListContainer ---------------------------------------------------------------------
 
+// Typed lists have removed their elements; what is left was pinned past its time, and goes
+// with the list's blocks.
 ListContainer::~ListContainer() {
-    // Typed lists have removed their elements; what is left was pinned past its time.
-    ListNode* node = m_primo;
-    while (node) {
-        ListNode* next = node->m_next;
-        delete node;
-        node = next;
+    for (void* element : m_altrove) std::free(element);
+}
+
+ListNode* ListContainer::NewNode(void* element) {
+    void* slot = m_nodi.Take();
+    if (slot == nullptr) throw std::bad_alloc();
+    return new (slot) ListNode(element);
+}
+
+void ListContainer::DeleteNode(ListNode* node) noexcept {
+    node->~ListNode();
+    m_nodi.Give(node);
+}
+
+void* ListContainer::NewElementStorage(std::size_t size) noexcept {
+    if (m_elementi.SlotSize() == 0) return Container::NewElementStorage(size);
+    if (size != 0 && size <= m_elementi.SlotSize()) return m_elementi.Take();
+    void* block = Container::NewElementStorage(size);
+    if (block == nullptr) return nullptr;
+    try {
+        m_altrove.push_back(block);
+    } catch (...) {
+        std::free(block);
+        return nullptr;
     }
+    return block;
+}
+
+void ListContainer::FreeElementStorage(void* block) noexcept {
+    if (m_elementi.SlotSize() == 0) {
+        Container::FreeElementStorage(block);
+        return;
+    }
+    if (block == nullptr) return;
+    if (!m_altrove.empty()) {
+        auto it = std::find(m_altrove.begin(), m_altrove.end(), block);
+        if (it != m_altrove.end()) {
+            *it = m_altrove.back();
+            m_altrove.pop_back();
+            std::free(block);
+            return;
+        }
+    }
+    m_elementi.Give(block);
+}
+
+void ListContainer::ReleaseBlocksIfEmpty() noexcept {
+    if (m_count != 0) return;
+    m_nodi.ReleaseIfUnused();
+    m_elementi.ReleaseIfUnused();
 }
 
 void ListContainer::CollectElements(std::vector<void*>& out) const {
@@ -149,7 +195,7 @@ void ListContainer::LinkAtEnd(ListNode* node) {
 }
 
 void ListContainer::Add(void* element, const void* keySource) {
-    LinkAtEnd(new ListNode(element));
+    LinkAtEnd(NewNode(element));
     Container::Add(element, keySource);
 }
 
@@ -158,7 +204,7 @@ bool ListContainer::InsertAt(void* element, const void* keySource, u32 index) {
         Add(element, keySource);
         return true;
     }
-    ListNode* node = new ListNode(element);
+    ListNode* node = NewNode(element);
     if (index == 0) {
         node->m_next = m_primo;
         m_primo->m_prev = node;
@@ -187,7 +233,8 @@ bool ListContainer::Remove(Node* base) {
     node->Unlink();
     m_indice.pop_back();
     Shorten(pos);
-    delete node;
+    DeleteNode(node);
+    ReleaseBlocksIfEmpty();
     return true;
 }
 
@@ -204,13 +251,14 @@ bool ListContainer::RemoveAll() {
             DestroyElement(element);
         }
         node->SetElement(nullptr);
-        FreeElement(element);
+        FreeElementStorage(element);
         m_ultimo = node->m_prev;
         if (m_ultimo != nullptr) m_ultimo->m_next = nullptr;
         else m_primo = nullptr;
-        delete node;
+        DeleteNode(node);
         --m_count;
     }
+    ReleaseBlocksIfEmpty();
     m_indice.resize(m_count);
     m_validi = std::min(m_validi, m_count);
     if (m_dito != nullptr && m_posDito >= m_count) m_dito = nullptr;
@@ -222,6 +270,7 @@ bool ListContainer::RemoveAll() {
 bool ListContainer::TakeAllFrom(ListContainer& from) {
     if (&from == this || from.m_count == 0) return true;
     if (from.HasNavigators() || from.AnyPinned()) return false;
+    if (from.m_elementi.SlotSize() != m_elementi.SlotSize()) return false;
     m_indice.reserve(static_cast<std::size_t>(m_count) + from.m_count);
     for (ListNode* node = from.m_primo; node != nullptr;) {
         ListNode* next = node->m_next;
@@ -229,6 +278,10 @@ bool ListContainer::TakeAllFrom(ListContainer& from) {
         Container::Add(node->GetElement(), nullptr);
         node = next;
     }
+    m_nodi.TakeOver(from.m_nodi);
+    m_elementi.TakeOver(from.m_elementi);
+    m_altrove.insert(m_altrove.end(), from.m_altrove.begin(), from.m_altrove.end());
+    from.m_altrove.clear();
     from.m_primo = from.m_ultimo = nullptr;
     std::vector<ListNode*>().swap(from.m_indice);
     from.m_validi = 0;

@@ -3,6 +3,7 @@
 // One thread only: a "lock" pins an element against removal, it never excludes anyone.
 #pragma once
 #include "base/node.h"
+#include "base/slotpool.h"
 #include "platform/core.h"
 
 #include <cstddef>
@@ -46,9 +47,10 @@ public:
     void RegisterNavigator(Navigator* nav);
     void UnregisterNavigator(Navigator* nav);
 
-    // Raw storage of elements, allocated by creators and freed by the container.
-    static void* AllocateElement(std::size_t size) noexcept;
-    static void FreeElement(void* block) noexcept;
+    // Raw storage of an element, taken by a creator and given back by the container when
+    // the element goes; null when it cannot be had.
+    virtual void* NewElementStorage(std::size_t size) noexcept;
+    virtual void FreeElementStorage(void* block) noexcept;
 
 protected:
     // Runs the element's destructor; the container frees its storage afterwards.
@@ -85,10 +87,16 @@ protected:
 // Doubly linked list. Beside the links it keeps a lazily filled index of node pointers by
 // position, valid up to a prefix, and remembers the last node reached by walking, so that
 // positional access on long lists stays cheap: a list change only shortens the valid prefix.
+// Its nodes, and the elements of a typed list, live in blocks of the list's own (SlotPool).
 class ListContainer : public SeqContainer {
 public:
     ListContainer() = default;
     ~ListContainer() override;
+
+    void* NewElementStorage(std::size_t size) noexcept override;
+    void FreeElementStorage(void* block) noexcept override;
+    // The blocks the list's nodes and elements live in; none once it is empty.
+    std::size_t StorageBlocks() const { return m_nodi.Blocks() + m_elementi.Blocks(); }
 
     Node* GetRoot() const override { return m_primo; }
     Node* GetLast() const override { return m_ultimo; }
@@ -103,13 +111,20 @@ public:
     void CollectElements(std::vector<void*>& out) const;
 
 protected:
+    // Elements of this size come from the list's blocks; others from the general allocator.
+    explicit ListContainer(std::size_t elementSize) : m_elementi(elementSize) {}
     bool AnyPinned() const override;
-    // Moves every node of from, in order, to the end of this list: nothing is copied or
-    // allocated again. Refused (false, nothing moved) while from has a pinned element or a
-    // navigator. The caller sees to it that both lists hold elements of one type.
+    // Moves every node of from, in order, to the end of this list, with the blocks they and
+    // their elements live in: nothing is copied or allocated again. Refused (false, nothing
+    // moved) while from has a pinned element or a navigator. The caller sees to it that both
+    // lists hold elements of one type.
     bool TakeAllFrom(ListContainer& from);
 
 private:
+    ListNode* NewNode(void* element);
+    void DeleteNode(ListNode* node) noexcept;
+    // An emptied list gives its blocks back.
+    void ReleaseBlocksIfEmpty() noexcept;
     void LinkAtEnd(ListNode* node);
     ListNode* ExtendIndexTo(u32 index);         // fills the prefix up to index
     u32 PositionOf(ListNode* node);             // kNoPosition: not in this list
@@ -121,6 +136,9 @@ private:
     u32 m_validi = 0;
     ListNode* m_dito = nullptr;        // last node reached by walking outside the prefix
     u32 m_posDito = 0;
+    SlotPool m_nodi{sizeof(ListNode)};
+    SlotPool m_elementi{0};
+    std::vector<void*> m_altrove;  // elements of another size, from the general allocator
 };
 
 // Sequential container over one array of node pointers. The nodes themselves stay where

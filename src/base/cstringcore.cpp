@@ -170,10 +170,8 @@ template <class Ch, class Ref>
 void CStringCore<Ch, Ref>::AssignWithRoom(const Ch* text, u32 n, u32 room) {
     if (text == nullptr || n == 0) { Clear(); return; }
     if (room < n || room >= StringCapacityLimit()) room = n;
-    Ref* exact = n < StringCapacityLimit() ? new Ref() : nullptr;
-    if (exact != nullptr) exact->AllocateExact(room + 1);
-    if (exact == nullptr || exact->capacity == 0) {
-        delete exact;
+    Ref* exact = n < StringCapacityLimit() ? Ref::NewExact(room + 1) : nullptr;
+    if (exact == nullptr) {
         AssignChars(text, n);
         return;
     }
@@ -209,10 +207,8 @@ Ch* CStringCore<Ch, Ref>::FillInExact(u32 n) {
         Clear();
         return nullptr;
     }
-    Ref* exact = new Ref();
-    exact->AllocateExact(n + 1);
-    if (exact->capacity == 0) {
-        delete exact;
+    Ref* exact = Ref::NewExact(n + 1);
+    if (exact == nullptr) {
         Clear();
         return nullptr;
     }

@@ -154,6 +154,33 @@ void CStringRefT<Ch>::operator delete(void* p, std::size_t bytes) {
 }
 
 template <class Ch>
+template <class Ref>
+Ref* CStringRefT<Ch>::NewWithInline(u32 cap) {
+    if (cap == 0 || cap > g_capacityLimit) return nullptr;
+    void* block = TakeBlock(sizeof(Ref) + static_cast<std::size_t>(cap) * sizeof(Ch));
+    if (block == nullptr) return nullptr;
+    Ref* ref = ::new (block) Ref();
+    ref->m_inline = cap;
+    ref->data = ref->InlineStorage();
+    ref->capacity = cap;
+    ref->data[0] = 0;
+    return ref;
+}
+
+template <class Ch>
+template <class Ref>
+void CStringRefT<Ch>::DeleteWithBlock(Ref* ref) {
+    const std::size_t bytes = sizeof(Ref) + static_cast<std::size_t>(ref->m_inline) * sizeof(Ch);
+    ref->~Ref();
+    GiveBlock(ref, bytes);
+}
+
+void CStringRefA::operator delete(CStringRefA* ref, std::destroying_delete_t) { DeleteWithBlock(ref); }
+void CStringRefW::operator delete(CStringRefW* ref, std::destroying_delete_t) { DeleteWithBlock(ref); }
+CStringRefA* CStringRefA::NewExact(u32 cap) { return NewWithInline<CStringRefA>(cap); }
+CStringRefW* CStringRefW::NewExact(u32 cap) { return NewWithInline<CStringRefW>(cap); }
+
+template <class Ch>
 CStringRefT<Ch>::CStringRefT(u32 cap) {
     Allocate(cap);
 }
@@ -180,18 +207,8 @@ void CStringRefT<Ch>::Allocate(u32 cap) {
 }
 
 template <class Ch>
-void CStringRefT<Ch>::AllocateExact(u32 cap) {
-    FreeData();
-    if (cap == 0 || cap > g_capacityLimit) return;
-    data = NewUnits<Ch>(cap);
-    if (data == nullptr) return;
-    capacity = cap;
-    data[0] = 0;
-}
-
-template <class Ch>
 void CStringRefT<Ch>::FreeData() {
-    FreeUnits(data, capacity);
+    if (data != InlineStorage() || m_inline == 0) FreeUnits(data, capacity);
     data = nullptr;
     length = 0;
     capacity = 0;
@@ -209,7 +226,7 @@ bool CStringRefT<Ch>::Resize(u32 cap) {
     u32 n = length < rounded ? length : rounded - 1;
     if (data != nullptr) std::memcpy(fresh, data, n * sizeof(Ch));
     else n = 0;
-    FreeUnits(data, capacity);
+    if (data != InlineStorage() || m_inline == 0) FreeUnits(data, capacity);
     data = fresh;
     capacity = rounded;
     SetLen(n);

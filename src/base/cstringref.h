@@ -3,6 +3,7 @@
 #include "platform/core.h"
 
 #include <cstddef>
+#include <new>
 
 // Header of every buffer.
 struct CRiferimenti {
@@ -32,6 +33,9 @@ u32 StringCapacityLimit();
 // Storage shared by the 8-bit and the wide buffers; Ch is the character type.
 template <class Ch>
 class CStringRefT : public CRiferimenti {
+private:
+    u32 m_inline = 0;  // characters of storage right after the header, in its block
+
 public:
     Ch* data = nullptr;
 
@@ -52,22 +56,42 @@ public:
 
     // New storage of the rounded capacity, empty text; capacity 0 when it cannot be had.
     void Allocate(u32 cap);
-    // The same with exactly cap characters (cap > 0), for texts kept long that rarely grow.
-    void AllocateExact(u32 cap);
+    // Characters of storage that came in the header's own block (NewExact below); the text
+    // may have outgrown them since.
+    u32 InlineCapacity() const { return m_inline; }
     void FreeData();
     // Grows the storage keeping the text. ~0u -> false; 0 -> storage released; false when the
     // new storage cannot be had, the old one then kept as it was.
     bool Resize(u32 cap);
     // Ends the text at n (n below the capacity).
     void SetLen(u32 n) { length = n; data[n] = 0; }
+
+protected:
+    template <class Ref>
+    static Ref* NewWithInline(u32 cap);
+    template <class Ref>
+    static void DeleteWithBlock(Ref* ref);
+
+private:
+    Ch* InlineStorage() { return reinterpret_cast<Ch*>(this + 1); }
 };
 
+// The final buffer classes. A text read once and kept, such as a row's record, costs one
+// allocation through NewExact: count 1, storage of exactly cap characters (cap > 0) right
+// after the header in its block, empty text; null when the block cannot be had. Deleting a
+// buffer gives back its whole block, which is why it goes through the final class; the
+// sized form only takes back the block of a header whose construction failed.
 class CStringRefA final : public CStringRefT<char> {
 public:
     using CStringRefT<char>::CStringRefT;
     CStringRefA() = default;
     CStringRefA(const CStringRefA& other) = default;
     explicit CStringRefA(const char* text);  // null or empty text: no storage
+
+    static CStringRefA* NewExact(u32 cap);
+    static void* operator new(std::size_t bytes) { return CStringRefT::operator new(bytes); }
+    static void operator delete(void* p, std::size_t bytes) { CStringRefT::operator delete(p, bytes); }
+    static void operator delete(CStringRefA* ref, std::destroying_delete_t);
 };
 
 class CStringRefW final : public CStringRefT<WChar> {
@@ -75,6 +99,11 @@ public:
     using CStringRefT<WChar>::CStringRefT;
     CStringRefW() = default;
     CStringRefW(const CStringRefW& other) = default;
+
+    static CStringRefW* NewExact(u32 cap);
+    static void* operator new(std::size_t bytes) { return CStringRefT::operator new(bytes); }
+    static void operator delete(void* p, std::size_t bytes) { CStringRefT::operator delete(p, bytes); }
+    static void operator delete(CStringRefW* ref, std::destroying_delete_t);
 };
 
 // The pool of released buffers. One global instance exists between CreateStringPool and

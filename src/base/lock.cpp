@@ -32,7 +32,7 @@ Creator::~Creator() { Commit(); }
 
 void* Creator::Create(std::size_t size) {
     Commit();
-    void* block = Container::AllocateElement(size);
+    void* block = m_target->NewElementStorage(size);
     if (block == nullptr) return nullptr;
     m_elemento = block;
     Acquire();

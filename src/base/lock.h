@@ -79,7 +79,7 @@ public:
 template <class T>
 class ListaDi : public ListContainer {
 public:
-    ListaDi() = default;
+    ListaDi() : ListContainer(sizeof(T)) {}
     ~ListaDi() override { RemoveAll(); }
 
     // Moves every element of from to the end of this list without copying it; from ends

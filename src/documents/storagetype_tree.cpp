@@ -678,12 +678,19 @@ bool StorageType::ReadRowBlock(TipoRiga& row) {
     if (m_stream->GetTag() != kTagRow) return true;
     int level = 0;
     if (!EnterBlock(level)) return false;
+    bool attributes = false;  // a new row's are all 0: an empty record leaves them so
     while (m_stream->GetLevel() >= level) {
         if (m_stream->GetLevel() == level) {
             const int tag = m_stream->GetTag();
-            if (tag == 1) AssignFrom<Riga>(row, m_stream->GetRecord(), kRiga);
-            else if (tag == 2) TakeRecordInto(row.GetFieldStore());
-            else if (tag == 3) TakeRecordInto(row.GetEnteredTexts());
+            if (tag == 1) {
+                const ContCampo& record = m_stream->GetRecord();
+                if (attributes || record.HasText()) AssignFrom<Riga>(row, record, kRiga);
+                attributes = attributes || record.HasText();
+            } else if (tag == 2) {
+                TakeRecordInto(row.GetFieldStore());
+            } else if (tag == 3) {
+                TakeRecordInto(row.GetEnteredTexts());
+            }
         }
         if (!Next()) return false;
     }

@@ -31,13 +31,21 @@ i32 GetI32(const u8* p) {
 }  // namespace
 
 void VortanPayload::Decode(WChar* out) const {
+    const WChar flip = complemented ? 0xFFFF : 0;
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, bytes, static_cast<std::size_t>(units) * 2);
+        if (flip == 0) {
+            std::memcpy(out, bytes, static_cast<std::size_t>(units) * 2);
+            return;
+        }
+        for (u32 i = 0; i < units; ++i) {
+            WChar unit;
+            std::memcpy(&unit, bytes + 2 * static_cast<std::size_t>(i), 2);
+            out[i] = static_cast<WChar>(unit ^ flip);
+        }
     } else {
-        for (u32 i = 0; i < units; ++i) out[i] = static_cast<WChar>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        for (u32 i = 0; i < units; ++i)
+            out[i] = static_cast<WChar>((bytes[2 * i] | bytes[2 * i + 1] << 8) ^ flip);
     }
-    if (complemented)
-        for (u32 i = 0; i < units; ++i) out[i] = static_cast<WChar>(~out[i]);
 }
 
 TipoFileVortan::TipoFileVortan(const CStringA& path) : TipoFile(path) {}

@@ -182,6 +182,77 @@ TEST(ListContainer, TakeAllMovesTheElementsToTheEndInOrderWithoutDestroyingThem)
             }
 }
 
+// The moved elements live in the blocks of the list they came from, which go with them.
+TEST(ListContainer, ElementsTakenFromAListOutliveIt) {
+    ListaVoci target;
+    Filled(target, 5);
+    {
+        ListaVoci source;
+        for (int i = 0; i < 3000; ++i) {
+            VoceCreator c(source);
+            new (c) Voce{100 + i, &target.distrutte};  // counted where they end
+        }
+        ASSERT_TRUE(target.TakeAll(source));
+    }
+    EXPECT_EQ(target.Count(), 3005u);
+    EXPECT_EQ(target.Values()[3004], 3099);
+    {
+        Ring r(target);  // 2, 3, 4 and 100 to 1999 go
+        for (r.Goto(2); r.IsValid() && ValueAt(r) < 2000;) ASSERT_TRUE(r.RemoveCurrent());
+    }
+    for (int i = 0; i < 1000; ++i) target.Append(-i);  // into the slots the removals left
+    const std::vector<int> values = target.Values();
+    ASSERT_EQ(values.size(), 2 + 1100u + 1000u);
+    EXPECT_EQ(values[2], 2000);
+    EXPECT_EQ(values[1101], 3099);
+    EXPECT_EQ(values.back(), -999);
+    EXPECT_TRUE(target.RemoveAll());
+    EXPECT_EQ(target.distrutte, 5 + 3000 + 1000);
+    EXPECT_EQ(target.StorageBlocks(), 0u);
+}
+
+// An emptied list holds no storage, however it was emptied.
+TEST(ListContainer, AnEmptiedListGivesItsBlocksBack) {
+    for (bool oneByOne : {false, true}) {
+        ListaVoci list;
+        Filled(list, 2000);
+        EXPECT_GT(list.StorageBlocks(), 0u);
+        if (oneByOne) {
+            Ring r(list);  // with a navigator, each element goes through the removal protocol
+            for (r.First(); r.IsValid();) ASSERT_TRUE(r.RemoveCurrent());
+        } else {
+            ASSERT_TRUE(list.RemoveAll());
+        }
+        EXPECT_EQ(list.distrutte, 2000) << oneByOne;
+        EXPECT_EQ(list.StorageBlocks(), 0u) << oneByOne;
+        list.Append(1);
+        EXPECT_EQ(list.Values(), std::vector<int>{1});
+    }
+}
+
+// An element larger than the list's own comes from the general allocator and goes back there.
+TEST(ListContainer, AnElementOfAnotherSizeIsKeptApart) {
+    struct Grande : Voce {
+        char extra[200];
+    };
+    ListaVoci list;
+    list.Append(1);
+    {
+        Creator c(list);
+        auto* big = static_cast<Grande*>(c.Create(sizeof(Grande)));
+        ASSERT_NE(big, nullptr);
+        new (big) Grande{{2, &list.distrutte}, {}};
+        std::memset(big->extra, 'x', sizeof big->extra);
+    }
+    list.Append(3);
+    EXPECT_EQ(list.Values(), (std::vector<int>{1, 2, 3}));
+    Ring r(list);
+    ASSERT_TRUE(r.Goto(1));
+    ASSERT_TRUE(r.RemoveCurrent());
+    EXPECT_EQ(list.Values(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(list.distrutte, 1);
+}
+
 TEST(ListContainer, TakeAllFromAListInUseMovesNothing) {
     ListaVoci source;
     ListaVoci target;

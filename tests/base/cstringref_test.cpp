@@ -356,6 +356,53 @@ TEST(ScopedStringGlobals, PutsBackWhatWasThereBefore) {
     }
 }
 
+// A buffer made with its storage in its own block keeps and gives back the text like any
+// other: it grows out of its block, goes to the pool and comes back from it, and is freed
+// whole; the sanitizer builds see every byte of it.
+template <class Fixture>
+class ExactBuffers : public Fixture {};
+using StringSetups = ::testing::Types<StringsStarted, StringsNotStarted>;
+TYPED_TEST_SUITE(ExactBuffers, StringSetups);
+
+TYPED_TEST(ExactBuffers, KeepTheirTextAsTheyGrowAndAreRecycled) {
+    CStringRefW* bare = CStringRefW::NewExact(11);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->InlineCapacity(), 11u);
+    EXPECT_EQ(bare->capacity, 11u);
+    EXPECT_EQ(bare->length, 0u);
+    EXPECT_EQ(bare->GetCount(), 1);
+    for (u32 i = 0; i < 10; ++i) bare->data[i] = static_cast<WChar>(u'a' + i);
+    bare->SetLen(10);
+    ASSERT_TRUE(bare->Resize(300));
+    EXPECT_EQ(bare->capacity, 320u);
+    EXPECT_EQ(std::u16string(bare->data, bare->length), u"abcdefghij");
+    delete bare;
+    delete CStringRefA::NewExact(1);
+    EXPECT_EQ(CStringRefA::NewExact(0), nullptr);
+
+    std::vector<CStringW> texts(40);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string units(5 + i, static_cast<char16_t>(u'A' + i));
+        WChar* into = texts[i].FillInExact(static_cast<u32>(units.size()));
+        ASSERT_NE(into, nullptr);
+        std::copy(units.begin(), units.end(), into);
+    }
+    for (std::size_t i = 0; i < texts.size(); i += 2) texts[i].Append(CStringW(u"-grown"));  // out of their blocks
+    for (std::size_t i = 1; i < texts.size(); i += 4) texts[i] = CStringW();  // to the pool, if any
+    std::vector<CStringW> later;
+    for (int i = 0; i < 20; ++i) later.emplace_back(u"from the pool or not");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i % 4 == 1) {
+            EXPECT_FALSE(texts[i].HasText());
+            continue;
+        }
+        std::u16string want(5 + i, static_cast<char16_t>(u'A' + i));
+        if (i % 2 == 0) want += u"-grown";
+        EXPECT_EQ(std::u16string(texts[i].View()), want) << i;
+    }
+    for (const CStringW& t : later) EXPECT_EQ(std::u16string(t.View()), u"from the pool or not");
+}
+
 TEST_F(StringsNotStarted, EmptyStringsOwnABufferWithoutStorage) {
     EXPECT_EQ(StringPool(), nullptr);
     EXPECT_EQ(SharedEmptyBufferA(), nullptr);

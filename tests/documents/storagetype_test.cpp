@@ -366,6 +366,12 @@ public:
         }
         return std::string::npos;
     }
+    // The offset of the record after the one at at.
+    size_t After(size_t at) const {
+        i32 len = 0;
+        std::memcpy(&len, m_body.data() + at + 4, 4);
+        return at + 10 + 2 * static_cast<size_t>(len);
+    }
     void InsertAt(size_t at, const std::string& bytes) { m_body.insert(at, bytes); }
     void SetByte(size_t at, char b) { m_body[at] = b; }
     std::string Bytes() const { return m_head + m_body; }
@@ -408,6 +414,50 @@ TEST_F(StorageTypeTest, UnknownRecordsAreSkippedAndForeignListsDropped) {
     KelCartella target;
     ASSERT_TRUE(Load(target, edit.Bytes()));
     EXPECT_EQ(Describe(target), Describe(doc));
+}
+
+// A row's record given twice counts as the last one given: attributes, values and typed
+// texts alike, an empty record of attributes setting them all to 0.
+TEST_F(StorageTypeTest, ARowsLastRecordOfEachKindIsTheOneKept) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    KDTabDati* t = sample::AddTable(doc, 103, 4, 2);
+    t->GetRows().RowAt(0)->SetMark(2);
+    t->GetRows().RowAt(0)->SetProtection(1);
+    t->GetRows().RowAt(1)->SetStyle(0x400);
+    TreeEdit edit(Save(doc, "a.ac2"));
+    ContCampo attributes, values, typed;
+    attributes.SetFieldInt(7, 1);  // mark 1
+    values.SetField(512, "second values");
+    typed.SetField(512, "typed");
+    // Row blocks stand at level 3 of the table's own rows (the first row list of 103 is the
+    // memorized lines, empty); each begins with its attributes and values, at level 4.
+    auto rowAt = [&](int n) {
+        const size_t first = edit.Find(1103, 3);
+        size_t at = first;
+        for (int i = 0; i < n; ++i) {
+            at = edit.After(edit.After(edit.After(at)));  // begin, attributes, values
+        }
+        return at;
+    };
+    // Row 2: a second attributes record, then second values and typed texts.
+    edit.InsertAt(edit.After(edit.After(edit.After(rowAt(2)))),
+                  Record(1, 4, attributes) + Record(2, 4, values) + Record(3, 4, typed));
+    // Row 0: its attributes again, empty: all back to 0.
+    edit.InsertAt(edit.After(edit.After(edit.After(rowAt(0)))), Record(1, 4, ContCampo()));
+    KelCartella target;
+    ASSERT_TRUE(Load(target, edit.Bytes()));
+    const RigaList& rows = target.FindTable(103)->GetRows();
+    ASSERT_EQ(rows.RowCount(), 4);
+    EXPECT_EQ(rows.RowAt(0)->GetStatus(), 0);
+    EXPECT_EQ(rows.RowAt(0)->GetProtection(), 0);
+    EXPECT_EQ(rows.RowAt(1)->GetStyle(), 0x400);
+    EXPECT_EQ(rows.RowAt(2)->GetStatus(), 1);
+    EXPECT_EQ(S(rows.RowAt(2)->FieldText(512)), "second values");
+    EXPECT_FALSE(rows.RowAt(2)->FieldText(513).HasText());
+    CStringA text;
+    rows.RowAt(2)->GetEnteredText(512, text);
+    EXPECT_EQ(S(text), "typed");
 }
 
 TEST_F(StorageTypeTest, ASavedPersistentTableLoadsVisible) {
