@@ -131,13 +131,6 @@ void ReadVatCode(KDTabDati& vatCodes, const CStringA& code, CodiceIvaLetto& out)
     ReadVatCodeRow(vatCodes.GetRows().RowAt(codeRow), out);
 }
 
-// A text of its own, sharing no buffer with the original.
-CStringA Unshared(const CStringA& text) {
-    CStringA copy;
-    copy.AssignChars(text.CStr(), text.Length());
-    return copy;
-}
-
 }  // namespace
 
 void CodiciIvaLetti::Load(KDTabDati& vatCodes) {
@@ -166,14 +159,14 @@ CodiciIvaLetti CodiciIvaLetti::Copy() const {
     // The original is only read, so a copy may be made on any thread.
     for (const CodiceIvaLetto& c : m_codes) {
         CodiceIvaLetto& to = copy.m_codes.emplace_back();
-        to.code = Unshared(c.code);
+        to.code.AssignCopy(c.code);
         to.found = c.found;
         to.row = c.row;
         to.noWarn = c.noWarn;
-        to.rate = Unshared(c.rate);
-        to.account = Unshared(c.account);
-        to.due = Unshared(c.due);
-        to.net = Unshared(c.net);
+        to.rate.AssignCopy(c.rate);
+        to.account.AssignCopy(c.account);
+        to.due.AssignCopy(c.due);
+        to.net.AssignCopy(c.net);
         to.gross = c.gross;
         to.percent = c.percent;
     }

@@ -60,8 +60,7 @@ void ModificheRiga::GetField(int field, CStringA& out) const {
         if (m_writes[i].field == field) {
             // A copy of the characters, never a share: the text written may be a table's
             // own, read on several threads at once.
-            const CStringA& text = *m_writes[i].text;
-            out.AssignChars(text.CStr(), text.Length());
+            out.AssignCopy(*m_writes[i].text);
             return;
         }
     }

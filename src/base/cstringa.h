@@ -34,6 +34,9 @@ public:
     // A private buffer with room receives a copy (a work area keeps its storage); otherwise
     // the other's buffer is shared.
     void Assign(const CStringA& other) { AssignCore(other); }
+    // The characters of other in a buffer of this text's own, never a share of other's: for
+    // texts that another thread reads, since the count of a shared buffer is not guarded.
+    void AssignCopy(const CStringA& other) { AssignChars(other.CStr(), other.Length()); }
     void AssignText(const char* text);
     // false when a character had no byte in the code page; it is then written as '?'.
     bool AssignWide(const CStringWBase& wide);

@@ -103,9 +103,6 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
     };
     // The record keeps copies of an account's texts, never shares: the tables may be read by
     // other threads.
-    auto copyText = [](CStringA& to, const CStringA& from) {
-        to.AssignChars(from.CStr(), from.Length());
-    };
     TipoMovDoppia& m = *out;
     fields.GetField(mov::SysCod, m.sysCod);
     if (rowKind == kTotalsRowKind) return true;
@@ -136,7 +133,7 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
             if ((m.vatAccountRow = findAccount(m.vatAccount)) < 0) {
                 m.vatErrors[0] = 1;
             } else if (cur) {
-                copyText(m.vatAccountCurrency, accountAt(m.vatAccountRow).currency);
+                m.vatAccountCurrency.AssignCopy(accountAt(m.vatAccountRow).currency);
                 if (m.vatAccountCurrency != m_datiBase.DivisaBase) m.vatErrors[1] = 1;
             }
         }
@@ -207,7 +204,7 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         }
         klass = accountAt(rowIndex).klass;
         if (!cur) return;
-        copyText(currency, accountAt(rowIndex).currency);
+        currency.AssignCopy(accountAt(rowIndex).currency);
         if (currency == m_datiBase.DivisaBase) {
             postingCurrency = posting;
             return;
@@ -240,7 +237,7 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
             continue;
         }
         if (!cur) continue;
-        copyText(cc.currency, accountAt(cc.row).currency);
+        cc.currency.AssignCopy(accountAt(cc.row).currency);
         if (cc.currency == m_datiBase.DivisaBase) cc.amountInCurrency = m.amount;
         else if (cc.currency == m.currency) cc.amountInCurrency = m.currencyAmount;
         else if (!m.currencyErrors[3]) cc.notInCurrency = 1;

@@ -6,16 +6,6 @@
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
-namespace {
-
-CStringA Unshared(const CStringA& text) {
-    CStringA copy;
-    copy.AssignChars(text.CStr(), text.Length());
-    return copy;
-}
-
-}  // namespace
-
 void TabelleControllo::Load(KDTabDati& accounts, KDTabDati* vatCodes) {
     const RigaList& rows = accounts.GetRows();
     m_accounts.assign(static_cast<size_t>(rows.RowCount()), Conto());
@@ -40,8 +30,8 @@ TabelleControllo TabelleControllo::Copy() const {
     copy.m_accounts.resize(m_accounts.size());
     for (size_t i = 0; i < m_accounts.size(); ++i) {
         copy.m_accounts[i].klass = m_accounts[i].klass;
-        copy.m_accounts[i].currency = Unshared(m_accounts[i].currency);
-        copy.m_accounts[i].description = Unshared(m_accounts[i].description);
+        copy.m_accounts[i].currency.AssignCopy(m_accounts[i].currency);
+        copy.m_accounts[i].description.AssignCopy(m_accounts[i].description);
     }
     copy.m_numbers = m_numbers;
     copy.m_vatCodes = m_vatCodes.Copy();

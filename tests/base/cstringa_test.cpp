@@ -99,6 +99,26 @@ TYPED_TEST(CStringATest, AssignmentCopiesIntoARoomyPrivateBufferElseShares) {
     EXPECT_FALSE(work.HasText());
 }
 
+// A copy for another thread shares no buffer, however long the text and whatever this
+// text held, so neither side's count is ever touched by the other.
+TYPED_TEST(CStringATest, AssignCopyNeverShares) {
+    for (const std::string& text : {std::string("short"), std::string(70, 'x'), std::string()}) {
+        const CStringA original(text.c_str());
+        for (const char* before : {"", "held before", "a text of its own that is rather longer"}) {
+            CStringA copy(before);
+            const CStringA sharer(copy);  // so copy's own buffer is shared, too
+            copy.AssignCopy(original);
+            EXPECT_EQ(copy.View(), text);
+            EXPECT_EQ(sharer.View(), before);
+            if (!text.empty()) {
+                EXPECT_NE(copy.Buffer(), original.Buffer());
+                EXPECT_EQ(original.RefCount(), 1);
+                EXPECT_EQ(copy.RefCount(), 1);
+            }
+        }
+    }
+}
+
 TYPED_TEST(CStringATest, CapacityFollowsTheRounding) {
     struct Case { std::size_t chars; u32 capacity; };
     const Case cases[] = {{1, 64}, {63, 64}, {64, 128}, {127, 128}, {128, 192}};
