@@ -170,16 +170,8 @@ void ListContainer::ReleaseBlocksIfEmpty() noexcept {
     m_elementi.ReleaseIfUnused();
 }
 
-void ListContainer::CollectElements(std::vector<void*>& out) const {
-    out.reserve(out.size() + m_count);
-    // Through the index, when it is whole, the nodes are read independently of each other
-    // rather than one link after another.
-    if (m_validi == m_count) {
-        for (u32 i = 0; i < m_count; ++i) out.push_back(m_indice[i]->GetElement());
-        return;
-    }
-    for (const ListNode* node = m_primo; node != nullptr; node = node->Next())
-        out.push_back(node->GetElement());
+void ListContainer::CompleteIndex() {
+    if (m_count != 0 && m_validi < m_count) ExtendIndexTo(m_count - 1);
 }
 
 void ListContainer::LinkAtEnd(ListNode* node) {

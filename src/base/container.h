@@ -106,9 +106,11 @@ public:
     // Without a navigator to move, the nodes go in one walk instead of one removal each.
     bool RemoveAll() override;
     SeqNode* NodeAt(u32 index) override;
-    // Every element in order, in one walk of the links: no navigator is registered and no
-    // element pinned, so the list is left exactly as it was.
-    void CollectElements(std::vector<void*>& out) const;
+    // Access by position that walks nothing and writes nothing, so that several threads may
+    // use it at once while the list does not change: CompleteIndex first, on the list's own
+    // thread, then ElementAt until the list changes.
+    void CompleteIndex();
+    void* ElementAt(u32 index) const { return m_indice[index]->GetElement(); }
 
 protected:
     // Elements of this size come from the list's blocks; others from the general allocator.

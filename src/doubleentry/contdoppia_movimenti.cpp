@@ -318,16 +318,12 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
     return true;
 }
 
-bool ContDoppiaBase::ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record) {
-    MsgMgr* messages = GetMsgMgr();
-    if (messages == nullptr || record == nullptr) return true;
-    const TipoMovDoppia& m = *record;
-    const Posizione at(m.row, -1);
-    auto say = [&](bool on, int message, const CStringA* item) {
-        if (!on) return;
-        if (item != nullptr) messages->ShowItemMessageAt(transactions, *item, message, at);
-        else messages->ShowMessageAt(transactions, message, at);
-    };
+namespace {
+
+// Every finding of a checked transaction that the message list is told of, in the order it is
+// told: say(set, message id, item or null).
+template <class Say>
+void ForEachFinding(const TipoMovDoppia& m, Say&& say) {
     say(m.dateErrors[2], 5263, nullptr);
     say(m.dateErrors[3], 5262, nullptr);
     say(m.currencyErrors[2], 5277, nullptr);
@@ -361,5 +357,26 @@ bool ContDoppiaBase::ReportTransactionErrors(KDTabDati* transactions, TipoMovDop
     say(m.vatErrors[4], 9541, nullptr);
     say(m.dateErrors[0], 5259, &m.date);
     say(m.dateErrors[1], 5260, &m.date);
+}
+
+}  // namespace
+
+bool TipoMovDoppia::HasFindings() const {
+    bool any = false;
+    ForEachFinding(*this, [&](u8 on, int, const CStringA*) { any = any || on != 0; });
+    return any;
+}
+
+bool ContDoppiaBase::ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record) {
+    MsgMgr* messages = GetMsgMgr();
+    if (messages == nullptr || record == nullptr) return true;
+    const Posizione at(record->row, -1);
+    ForEachFinding(*record, [&](u8 on, int message, const CStringA* item) {
+        if (!on) return;
+        if (item != nullptr)
+            messages->ShowItemMessageAt(transactions, *item, message, at);
+        else
+            messages->ShowMessageAt(transactions, message, at);
+    });
     return true;
 }

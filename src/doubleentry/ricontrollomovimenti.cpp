@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,14 +178,18 @@ private:
 
 }  // namespace
 
-// One transaction as a helper left it for the calling thread.
+// One transaction as a helper left it for the calling thread. What that thread reads of every
+// row comes first; the record and the completed row only matter to the rows with something to
+// say or to write.
 struct RicontrolloMovimenti::RigaPreparata {
     bool oneByOne = false;  // the row is done the hooks' way, on the calling thread
-    TipoRiga copy;          // completed, when that changed it
-    TipoMovDoppia record{0};
+    bool quiet = false;     // no message to give
+    bool notRegistered = false;
+    bool exact = false;  // postings holds them all
     ContDoppiaBase::Completamento done;
     Registrazioni postings;
-    bool exact = false;  // postings holds them all
+    TipoMovDoppia record{0};
+    TipoRiga copy;  // completed, when that changed it
 };
 
 // What one helper thread keeps for the pass: texts of its own only. Made by the calling thread
@@ -278,8 +283,9 @@ bool RicontrolloMovimenti::ReplayRow(Stato& s, int row) {
 }
 
 int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
-    std::vector<TipoRiga*> rows = s.transactions.GetRows().RowAddresses();
-    const int count = static_cast<int>(rows.size());
+    RigaList& rows = s.transactions.GetRows();
+    rows.PrepareIndexedAccess();
+    const int count = rows.RowCount();
     const int helpers = LavoroInBlocchi::HelperThreads();
     const int blockRows = std::clamp((count - from) / (helpers * 4), kMinBlockRows, kMaxBlockRows);
     const int blocks = (count - from + blockRows - 1) / blockRows;
@@ -298,7 +304,7 @@ int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
             const int first = from + block * blockRows;
             const int last = std::min(first + blockRows, count);
             for (int r = first; r < last; ++r)
-                PrepareRow(mine, *rows[static_cast<size_t>(r)], r,
+                PrepareRow(mine, *std::as_const(rows).IndexedRow(r), r,
                            prepared[static_cast<size_t>(slot)][static_cast<size_t>(r - first)]);
         },
         [&](int block, int slot) {
@@ -307,7 +313,7 @@ int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
             for (int r = first; r < last; ++r) {
                 RigaPreparata& done =
                     prepared[static_cast<size_t>(slot)][static_cast<size_t>(r - first)];
-                switch (TakeRow(s, work, *rows[static_cast<size_t>(r)], r, done, count)) {
+                switch (TakeRow(s, work, *rows.IndexedRow(r), r, done, count)) {
                 case Seguito::Avanti: next = r + 1; break;
                 case Seguito::FermaPrima: next = r; return false;
                 case Seguito::FermaDopo: next = r + 1; return false;
@@ -334,7 +340,9 @@ void RicontrolloMovimenti::PrepareRow(Aiutante& mine, const TipoRiga& source, in
     out.record = mine.cleared;
     out.record.row = row;
     out.done = m_kind.CompleteTransactionCopy(out.copy, -1, out.record, &mine.tables);
-    out.exact = out.record.notRegistered || ToUnits(out.record, mine.formats, out.postings);
+    out.quiet = !out.done.vatAboveAmount && !out.record.HasFindings();
+    out.notRegistered = out.record.notRegistered != 0;
+    out.exact = out.notRegistered || ToUnits(out.record, mine.formats, out.postings);
 }
 
 // On the calling thread, in row order: what the hooks' way does after completing the row.
@@ -346,8 +354,7 @@ RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakeRow(Stato& s, LavoroInBl
     // A message may come with a dialog, whose loop may run anything: no helper reads a row
     // meanwhile, and a book that lost or gained rows by then is finished the hooks' way.
     const bool mayAsk =
-        messages != nullptr && messages->GetShowDialogs() &&
-        (prepared.oneByOne || prepared.done.vatAboveAmount || prepared.record.level != 0);
+        messages != nullptr && messages->GetShowDialogs() && (prepared.oneByOne || !prepared.quiet);
     std::optional<LavoroInBlocchi::Pausa> pause;
     if (mayAsk) pause.emplace(work);
     Seguito next = Seguito::Avanti;
@@ -357,7 +364,7 @@ RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakeRow(Stato& s, LavoroInBl
             return Seguito::Fallita;
         }
         if (!s.exact) next = Seguito::FermaDopo;
-    } else if (!prepared.record.notRegistered && !prepared.exact) {
+    } else if (!prepared.exact) {
         return Seguito::FermaPrima;
     } else {
         StepProgress();
@@ -366,9 +373,10 @@ RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakeRow(Stato& s, LavoroInBl
             s.failedRow = row;
             return Seguito::Fallita;
         }
-        k.ReportCompletedTransaction(prepared.record, prepared.done.vatAboveAmount);
+        if (!prepared.quiet)
+            k.ReportCompletedTransaction(prepared.record, prepared.done.vatAboveAmount);
         Install(target, row, prepared);
-        if (!prepared.record.notRegistered) s.sums.Commit(prepared.postings);
+        if (!prepared.notRegistered) s.sums.Commit(prepared.postings);
         if (s.guard != nullptr && !s.guard->Pop()) {
             s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
             s.failedRow = row;

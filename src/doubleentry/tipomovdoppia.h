@@ -23,6 +23,8 @@ public:
     explicit TipoMovDoppia(int rowIndex) : row(rowIndex) {}
     void Clear(int rowIndex) { *this = TipoMovDoppia(rowIndex, 0); }
     bool HasContent() const;
+    // Whether the check's report (ContDoppiaBase::ReportTransactionErrors) says anything.
+    bool HasFindings() const;
 
     i32 level = 0;
     i32 row = 0;

@@ -31,15 +31,6 @@ const TipoRiga* RigaList::RowAt(int row) const {
     return ring.Goto(static_cast<u32>(row)) ? static_cast<const TipoRiga*>(ring.GetElement()) : nullptr;
 }
 
-std::vector<TipoRiga*> RigaList::RowAddresses() {
-    std::vector<void*> elements;
-    CollectElements(elements);
-    std::vector<TipoRiga*> rows;
-    rows.reserve(elements.size());
-    for (void* element : elements) rows.push_back(static_cast<TipoRiga*>(element));
-    return rows;
-}
-
 void RigaList::Assign(const RigaList& from) {
     if (&from == this) return;
     RemoveAll();

@@ -8,8 +8,6 @@
 #include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
 
-#include <vector>
-
 class RigaList : public ListaDi<TipoRiga> {
 public:
     RigaList();
@@ -52,9 +50,16 @@ public:
     // readers that would otherwise copy every row they look at (painting, hit tests).
     TipoRiga* RowAt(int row);
     const TipoRiga* RowAt(int row) const;
-    // Every row's address, in order, valid until the list changes: for a pass that visits
-    // each row once, and for threads that read rows while the list is walked by no one.
-    std::vector<TipoRiga*> RowAddresses();
+    // Row access that walks nothing and changes nothing, for threads that read rows at once
+    // while the list does not change: PrepareIndexedAccess on the list's own thread first,
+    // then IndexedRow (row below RowCount) until the list changes.
+    void PrepareIndexedAccess() { CompleteIndex(); }
+    TipoRiga* IndexedRow(int row) {
+        return static_cast<TipoRiga*>(ElementAt(static_cast<u32>(row)));
+    }
+    const TipoRiga* IndexedRow(int row) const {
+        return static_cast<const TipoRiga*>(ElementAt(static_cast<u32>(row)));
+    }
 
     // Lookups and column-wide operations, one pass each.
     bool FindRow(int field, const CStringA& text, int& index) const;

@@ -445,6 +445,30 @@ TEST(ListContainer, RandomEditsAgreeWithAPlainSequence) {
     EXPECT_EQ(list.Values(), model);
 }
 
+// Completed once, the index gives every element by position without a walk, however the
+// list was changed before; and it walks nothing more, so readers on other threads may share it.
+TEST(ListContainer, ACompletedIndexGivesEveryElementByPosition) {
+    ListaVoci list;
+    Filled(list, 300);
+    for (u32 at : {0u, 150u, 299u}) list.Insert(1000 + static_cast<int>(at), at);
+    ForgetPositions(list);
+    Ring r(list);
+    ASSERT_TRUE(r.Goto(200));
+    ASSERT_TRUE(r.RemoveCurrent());
+    const std::vector<int> expected = list.Values();
+    list.CompleteIndex();
+    const u64 steps = list.WalkSteps();
+    ASSERT_EQ(expected.size(), list.Count());
+    for (u32 i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(static_cast<Voce*>(list.ElementAt(i))->valore, expected[i]) << i;
+    EXPECT_EQ(list.WalkSteps(), steps);
+    list.CompleteIndex();  // already whole: nothing to walk
+    EXPECT_EQ(list.WalkSteps(), steps);
+    ListaVoci empty;
+    empty.CompleteIndex();
+    EXPECT_EQ(empty.Count(), 0u);
+}
+
 TEST(Lock, MadeFromAnInvalidRingPinsNothing) {
     ListaVoci list;
     Filled(list, 2);

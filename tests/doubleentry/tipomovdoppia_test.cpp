@@ -124,6 +124,7 @@ TEST_F(TransactionChecks, DatesAccountsVatAndCostCentres) {
         EXPECT_EQ(record.level, c.level) << c.name;
         EXPECT_EQ(record.notRegistered != 0, c.notRegistered) << c.name;
         const std::vector<std::string> said = Reported(record);
+        EXPECT_EQ(record.HasFindings(), !said.empty()) << c.name;
         ASSERT_EQ(said.size(), c.said.size()) << c.name;
         for (size_t i = 0; i < said.size(); ++i)
             EXPECT_NE(said[i].find(c.said[i]), std::string::npos) << c.name << ": " << said[i];
@@ -142,6 +143,36 @@ TEST_F(TransactionChecks, DatesAccountsVatAndCostCentres) {
     EXPECT_EQ(Text(skipped.sysCod), "S1");
     EXPECT_EQ(skipped.level, 0);
     EXPECT_FALSE(skipped.HasContent());
+}
+
+// Every flag alone: a record has findings exactly when the report says something of it, so
+// a recheck may leave the report out for a record without any.
+TEST_F(TransactionChecks, FindingsAreWhatTheReportSays) {
+    Make(110);
+    std::vector<u8*> (*flags)(TipoMovDoppia&) = [](TipoMovDoppia& m) {
+        std::vector<u8*> all = {&m.vatCodeNotFound, &m.vatRateDiffers};
+        for (u8& f : m.currencyErrors) all.push_back(&f);
+        for (u8& f : m.debitErrors) all.push_back(&f);
+        for (u8& f : m.creditErrors) all.push_back(&f);
+        for (u8& f : m.vatErrors) all.push_back(&f);
+        for (u8& f : m.dateErrors) all.push_back(&f);
+        for (TipoMovDoppia::CentroCosto& cc : m.costCentres) {
+            all.push_back(&cc.notFound);
+            all.push_back(&cc.notInCurrency);
+        }
+        return all;
+    };
+    TipoMovDoppia cleared(3);
+    EXPECT_FALSE(cleared.HasFindings());
+    int said = 0;
+    for (size_t i = 0; i < flags(cleared).size(); ++i) {
+        TipoMovDoppia record(3);
+        *flags(record)[i] = 1;
+        const bool reported = !Reported(record).empty();
+        EXPECT_EQ(record.HasFindings(), reported) << "flag " << i;
+        said += reported ? 1 : 0;
+    }
+    EXPECT_EQ(said, 32);  // all 38 but currency errors 5, 6, 9 and 10, debit 4 and credit 3
 }
 
 TEST_F(TransactionChecks, CurrencyRatesAndTheBasicAmount) {
