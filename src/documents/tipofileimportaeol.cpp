@@ -264,6 +264,13 @@ bool IsYmdDateColumn(const ListaContCampo& records, int field) {
     return false;
 }
 
+bool DateNeedsRegionalSettings(const ContCampo& record, int field, bool ymd) {
+    CStringA v;
+    record.GetField(field, v);
+    v.Trim(' ');
+    return !(ymd && v.IsValidDate()) && HasDigit(v);
+}
+
 bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored) {
     record.GetField(field, stored);
     CStringA v = stored;

@@ -46,6 +46,12 @@ public:
     // until the next) while fn(record) answers true.
     int LineRecordCount() const;
     template <class Fn> void ForEachLineRecord(Fn fn);
+    // The same over lines from to end (FirstRecordLine() on), in the caller's record and
+    // scratch: the reader is only read, so several threads may each take a run of lines.
+    int FirstRecordLine() const { return m_firstRecordLine; }
+    template <class Fn>
+    void ForEachLineRecordIn(int from, int end, std::u16string& scratch, ContCampo& record,
+                             Fn fn) const;
     // Whether field holds eight-digit dates in the first of those records (IsYmdDateColumn).
     bool LinesHaveYmdDates(int field);
 
@@ -96,10 +102,18 @@ private:
 
 template <class Fn> void TipoFileImportaEOL::ForEachLineRecord(Fn fn) {
     ContCampo record;
-    for (int l = m_firstRecordLine; l < LineCount(); ++l) {
+    ForEachLineRecordIn(m_firstRecordLine, LineCount(), m_scratch, record, fn);
+}
+
+template <class Fn>
+void TipoFileImportaEOL::ForEachLineRecordIn(int from, int end, std::u16string& scratch,
+                                             ContCampo& record, Fn fn) const {
+    if (from < m_firstRecordLine) from = m_firstRecordLine;
+    if (end > LineCount()) end = LineCount();
+    for (int l = from; l < end; ++l) {
         const std::string_view line = Line(l);
         if (!MakesRecord(line)) continue;
-        SplitInto(SplitSeparator(), line, m_wide, m_scratch, record, false);
+        SplitInto(SplitSeparator(), line, m_wide, scratch, record, false);
         if (!fn(record)) return;
     }
 }
@@ -113,3 +127,6 @@ int NormaliseDateColumn(ListaContCampo& records, int field, int unreadField = 0)
 // The same for one record, ymd telling what IsYmdDateColumn said. False when the field held a
 // text that gives no date (see MeansNoDate); stored then holds that text as the record had it.
 bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored);
+// Whether NormaliseDate would read the field by the regional date settings, which belong to
+// the program's own thread: never for a date already of eight digits.
+bool DateNeedsRegionalSettings(const ContCampo& record, int field, bool ymd);

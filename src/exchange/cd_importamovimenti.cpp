@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "base/filepath.h"
+#include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
@@ -167,11 +168,10 @@ public:
         out[2] = static_cast<WChar>(n >> 16);
         for (std::size_t k = 0; k < n; ++k) out[3 + k] = m_wide[static_cast<u8>(text[k])];
     }
-    void StoreIn(TipoRiga& row) {
-        // Room for what completing the row adds (VAT, descriptions), so that the recheck
-        // rewrites it in place rather than in a second buffer.
-        const u32 n = static_cast<u32>(m_units.size());
-        row.GetFieldStore().AssignWithRoom(m_units.data(), n, n + n / 2);
+    // The row's units at the end of units, where ends gets where they end.
+    void MoveTo(std::u16string& units, std::vector<std::size_t>& ends) {
+        units.append(m_units);
+        ends.push_back(units.size());
         m_units.clear();
     }
 
@@ -220,8 +220,46 @@ bool CD_ImportaMovimenti::ImportTransactionsText() {
     return Finish(!m_options.startDate.Equals(spanStart) || !m_options.endDate.Equals(spanEnd));
 }
 
+// One thread's tools for making rows of the file's lines.
+struct CD_ImportaMovimenti::Mappatore {
+    RecordValues field{13};  // the last a record can have: with currencies and VAT
+    RowValues values;
+    CStringA date, stored;
+    std::u16string scratch;
+    ContCampo record;
+};
+
+// What a run of lines comes to: its rows' values one after another in line order, the span
+// of their dates as a list of the records would give it (MinFieldText(1, true) and
+// MaxFieldText(1)), and how many dates gave no date. The rows themselves are made by the
+// calling thread, in the document's memory rather than the helper's.
+struct CD_ImportaMovimenti::BloccoRighe {
+    std::u16string units;
+    std::vector<std::size_t> ends;  // where each row's units end
+    CStringA first, last;
+    int unread = 0;
+    // A date needs the regional settings, which only the calling thread reads: it makes the
+    // block's rows itself.
+    bool left = false;
+};
+
+namespace {
+
+// Lines a block of the file takes: enough that handing blocks over costs nothing, few
+// enough that the helpers keep busy to the end.
+constexpr int kLinesPerBlock = 4096;
+const char kNoDateYet[] = "999999999";  // above any date
+
+// A text of its own: a block's dates go to the calling thread, which must not share the
+// helper's buffers while the helper goes on.
+void TakeText(CStringA& to, const CStringA& from) { to.AssignChars(from.CStr(), from.Length()); }
+
+}  // namespace
+
 // Each line's record is made, its date put right, and mapped to a row in turn, so the
-// records of a large file are never all held; the lines go when the rows are made.
+// records of a large file are never all held. Runs of lines are mapped on helper threads and
+// their rows taken back in line order; whatever reads the document's tables (completing a
+// row in another currency) and the progress stay on this thread.
 bool CD_ImportaMovimenti::MapTransactionLines() {
     TipoFileImportaEOL reader;
     // A line with nothing on it (the end of a file after its last line break, or a blank
@@ -230,67 +268,126 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     reader.SetSplitOnLoad(false);
     if (!LoadTextFile(m_path, reader)) return false;
     m_rows.RemoveAll();
-    const DatiBaseConta& base = m_kind->GetDatiBase();
-    const bool currencies = base.conDivise != 0;
-    const bool vat = base.conIva != 0;
+    const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     const int count = reader.LineRecordCount();
     WaitToolAccess progress(count);
     WaitTool* wait = GetWaitTool();
     const bool ymd = reader.LinesHaveYmdDates(1);
-    // The period as a list of the records would give it (MinFieldText(1, true) and
-    // MaxFieldText(1)): a record without a date empties the start.
-    const CStringA limit("999999999");
-    CStringA first = limit, last, date, stored;
-    RecordValues field(13);  // the last a record can have: with currencies and VAT
-    RowValues values;
-    int i = 0;
-    reader.ForEachLineRecord([&](ContCampo& record) {
-        if (wait != nullptr) wait->Step(1);
-        const bool unread = !NormaliseDate(record, 1, ymd, stored);
-        record.GetField(1, date);
-        if (date < first) first = date;
-        if (date > last) last = date;
-        field.Read(record);
-        values.Add(mov::Date, field.Text(1));
-        values.Add(mov::Doc, field.Text(2));
-        values.Add(mov::Description, field.Text(3));
-        values.Add(mov::AcctDebit, field.Code(4));
-        values.Add(mov::AcctCredit, field.Code(5));
-        int n = 7;
-        if (currencies) {
-            values.Add(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(std::fabs(field.Number(6))).View());
-            values.Add(mov::ChangeCurrency, field.Code(7));
-            values.Add(mov::ChangeRate, RateText(m_kind->FormatRate(std::fabs(field.Number(8)))).View());
-            values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(9))).View());
-            n = 10;
-        } else {
-            values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(6))).View());
-        }
-        if (vat) values.Add(mov::VatCode, field.Code(n++));
-        values.Add(mov::Cc1, field.Code(n));
-        values.Add(mov::Cc2, field.Code(n + 1));
-        values.Add(mov::CcThird, field.Code(n + 2));
-        if (unread) {
-            stored.Trim(' ');
-            values.Add(kUnreadDate, stored.View());
-            ++m_unreadDates;
-        }
-        TipoRigaCreator creator(m_rows);
-        TipoRiga& row = *new (creator) TipoRiga();
-        values.StoreIn(row);
-        if (currencies) {
-            TipoMovDoppia decoded(i);
-            m_kind->ReadTransaction(&row, &decoded);
-            m_kind->CompleteImportedTransactionCurrency(&row, &decoded);
-        }
-        creator.Commit();
-        ++i;
-        return true;
-    });
+
+    const int firstLine = reader.FirstRecordLine();
+    const int lines = reader.LineCount() - firstLine;
+    const int blocks = lines > 0 ? (lines + kLinesPerBlock - 1) / kLinesPerBlock : 0;
+    const int helpers = LavoroInBlocchi::HelperThreads();
+    const int slots = std::max(1, std::min(blocks, 2 * helpers + 2));
+    std::vector<BloccoRighe> done(static_cast<std::size_t>(slots));
+    std::vector<Mappatore> tools(static_cast<std::size_t>(helpers + 1));
+    Mappatore& mine = tools.back();
+    const CStringA limit(kNoDateYet);
+    CStringA first = limit, last;
+    auto mapBlock = [&](Mappatore& m, int block, BloccoRighe& out, bool onHelper) {
+        out.units.clear();
+        out.ends.clear();
+        TakeText(out.first, limit);
+        out.last.Clear();
+        out.unread = 0;
+        out.left = false;
+        const int from = firstLine + block * kLinesPerBlock;
+        reader.ForEachLineRecordIn(from, from + kLinesPerBlock, m.scratch, m.record,
+                                   [&](ContCampo& record) {
+                                       if (onHelper && DateNeedsRegionalSettings(record, 1, ymd)) {
+                                           out.left = true;
+                                           return false;
+                                       }
+                                       MapLine(m, record, ymd, out);
+                                       return true;
+                                   });
+    };
+    LavoroInBlocchi work(blocks, slots, helpers);
+    work.Run(
+        [&](int helper, int block, int slot) {
+            // Without helpers the calling thread prepares the blocks, with its own settings.
+            const bool onHelper = helpers > 0 && blocks > 1;
+            mapBlock(onHelper ? tools[static_cast<std::size_t>(helper)] : mine, block,
+                     done[static_cast<std::size_t>(slot)], onHelper);
+        },
+        [&](int block, int slot) {
+            BloccoRighe& taken = done[static_cast<std::size_t>(slot)];
+            if (taken.left) mapBlock(mine, block, taken, false);
+            if (taken.first < first) TakeText(first, taken.first);
+            if (taken.last > last) TakeText(last, taken.last);
+            m_unreadDates += taken.unread;
+            AddRows(taken, currencies, wait);
+            return true;
+        });
     m_options.startDate = first == limit ? CStringA() : first;
     m_options.endDate = last;
     m_options.rowCount = static_cast<u32>(count);
     return true;
+}
+
+// A block's rows at the end of the import's, in order.
+void CD_ImportaMovimenti::AddRows(const BloccoRighe& block, bool currencies, WaitTool* wait) {
+    std::size_t at = 0;
+    for (std::size_t end : block.ends) {
+        if (wait != nullptr) wait->Step(1);
+        TipoRigaCreator creator(m_rows);
+        TipoRiga& row = *new (creator) TipoRiga();
+        // Room for what completing the row adds (VAT, descriptions), so that the recheck
+        // rewrites it in place rather than in a second buffer.
+        const u32 n = static_cast<u32>(end - at);
+        row.GetFieldStore().AssignWithRoom(block.units.data() + at, n, n + n / 2);
+        at = end;
+        if (currencies) CompleteCurrency(row, static_cast<int>(m_rows.Count()));
+    }
+}
+
+// One line's record mapped to a row's values at the end of the block's; on any thread.
+void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
+                                  BloccoRighe& out) const {
+    const DatiBaseConta& base = m_kind->GetDatiBase();
+    const bool currencies = base.conDivise != 0;
+    const bool vat = base.conIva != 0;
+    RecordValues& field = m.field;
+    RowValues& values = m.values;
+    const bool unread = !NormaliseDate(record, 1, ymd, m.stored);
+    record.GetField(1, m.date);
+    if (m.date < out.first) TakeText(out.first, m.date);
+    if (m.date > out.last) TakeText(out.last, m.date);
+    field.Read(record);
+    values.Add(mov::Date, field.Text(1));
+    values.Add(mov::Doc, field.Text(2));
+    values.Add(mov::Description, field.Text(3));
+    values.Add(mov::AcctDebit, field.Code(4));
+    values.Add(mov::AcctCredit, field.Code(5));
+    int n = 7;
+    if (currencies) {
+        values.Add(mov::CurrencyAmt,
+                   m_kind->FormatCurrencyAmount(std::fabs(field.Number(6))).View());
+        values.Add(mov::ChangeCurrency, field.Code(7));
+        values.Add(mov::ChangeRate,
+                   RateText(m_kind->FormatRate(std::fabs(field.Number(8)))).View());
+        values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(9))).View());
+        n = 10;
+    } else {
+        values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(6))).View());
+    }
+    if (vat) values.Add(mov::VatCode, field.Code(n++));
+    values.Add(mov::Cc1, field.Code(n));
+    values.Add(mov::Cc2, field.Code(n + 1));
+    values.Add(mov::CcThird, field.Code(n + 2));
+    if (unread) {
+        m.stored.Trim(' ');
+        values.Add(kUnreadDate, m.stored.View());
+        ++out.unread;
+    }
+    values.MoveTo(out.units, out.ends);
+}
+
+// A row in another currency takes its amount in the basic currency from the document's rates.
+void CD_ImportaMovimenti::CompleteCurrency(TipoRiga& row, int index) {
+    TipoMovDoppia decoded(index);
+    m_kind->ReadTransaction(&row, &decoded);
+    m_kind->CompleteImportedTransactionCurrency(&row, &decoded);
 }
 
 bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
@@ -425,7 +522,12 @@ void CD_ImportaMovimenti::RemoveExisting() {
     m_existing.clear();
     const RigaList& rows = table->GetRows();
     RowPair pair;
-    for (int r = 0; r < rows.RowCount(); ++r) m_existing.insert(pair.Of(*rows.RowAt(r)));
+    // A row with neither a date nor an amount matches none (see Exists): the empty row a new
+    // table holds does not make every imported row be looked at.
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const std::string& key = pair.Of(*rows.RowAt(r));
+        if (pair.date.HasText() || pair.amount.HasText()) m_existing.insert(key);
+    }
     if (!m_existing.empty())
         KeepRows(m_rows, [this, &pair](const TipoRiga& row) {
             const bool exists = Exists(row, pair);

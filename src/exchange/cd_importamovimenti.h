@@ -15,6 +15,7 @@ class ContDoppiaBase;
 class KDTabDati;
 class ListaContCampo;
 class TipoRiga;
+class WaitTool;
 
 class CD_ImportaMovimenti {
 public:
@@ -52,7 +53,12 @@ private:
         int index;
         CStringA text;
     };
+    struct Mappatore;
+    struct BloccoRighe;
     bool MapTransactionLines();  // the rows and the period of the transactions text file
+    void MapLine(Mappatore& m, ContCampo& record, bool ymd, BloccoRighe& out) const;
+    void AddRows(const BloccoRighe& block, bool currencies, WaitTool* wait);
+    void CompleteCurrency(TipoRiga& row, int index);
     bool Exists(const TipoRiga& row, RowPair& pair) const;
     void RemoveOutsidePeriod();
     bool InsertAndRecheck(KDTabDati& table);

@@ -3,6 +3,7 @@
 // options dialog and the one undo step.
 #include "exchange/cd_importamovimenti.h"
 
+#include "base/lavoroinblocchi.h"
 #include "base/loadresstring.h"
 #include "documents/storiaundo.h"
 #include "exchange/dlgcd_importafile.h"
@@ -400,6 +401,74 @@ TEST_F(ImportTransactions, AnotherDocumentsRowsComeWithTheirCurrencyWhereOnlyThi
 }  // namespace
 
 namespace {
+
+class ScopedHelpers {
+public:
+    explicit ScopedHelpers(int threads) : m_previous(LavoroInBlocchi::SetHelperThreads(threads)) {}
+    ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(m_previous); }
+    ScopedHelpers(const ScopedHelpers&) = delete;
+    ScopedHelpers& operator=(const ScopedHelpers&) = delete;
+
+private:
+    int m_previous;
+};
+
+// A file of several thousand lines is mapped a run of lines at a time on helper threads;
+// the rows, their order, the period offered and every message must be what the calling
+// thread alone makes. The file has what the mapping treats apart: dates out of order, a
+// line without a date, blank lines and lines of tabs, texts beyond ASCII, amounts to round
+// and negative ones, cost centres and VAT codes; dates the regional settings must read in
+// the second run of lines (left to the calling thread), and one that gives no date.
+TEST_F(ImportTransactions, ManyLinesOnHelperThreadsMakeWhatTheCallingThreadAloneMakes) {
+    std::string file;
+    for (int i = 0; i < 9500; ++i) {
+        char line[160];
+        const int day = 1 + (i * 7919) % 28, month = 1 + (i * 31) % 12;
+        std::snprintf(line, sizeof line,
+                      "2025%02d%02d	%d	Caf\xE9 %d	%s	%s	%s%d.%03d	"
+                      "v%d	%s		\r\n",
+                      month, day, i, i % 97, i % 5 == 0 ? " 1000 " : "1100",
+                      i % 3 == 0 ? "3000" : "2000", i % 11 == 0 ? "-" : "", i % 500, i % 1000,
+                      1 + i % 2, i % 13 == 0 ? "10" : "");
+        file += line;
+        if (i == 100) file += "\r\n\t\t\t\t\t\t\t\t\r\n";         // a blank line, a line of tabs
+        if (i == 3000) file += "\t\tNo date\t1000\t3000\t1\r\n";  // an empty date
+        if (i == 5000) file += "02.03.2025\t\tRegional\t1000\t3000\t2\r\n";
+        if (i == 6000) file += "20251345\t\tNo such day\t1000\t3000\t3\r\n";
+    }
+    struct Outcome {
+        std::vector<std::string> options, rows, said;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto import = [&](int helpers) {
+        ScopedHelpers threads(helpers);
+        Outcome out;
+        Open(110);
+        msgMgr->ClearMessages();
+        const int started = LavoroInBlocchi::HelpersStarted();
+        EXPECT_TRUE(ImportText(
+            file,
+            [&](pl::TDialog& d) {
+                for (int id : {M::kRowCount, M::kStartDate, M::kEndDate})
+                    out.options.push_back(d.GetControl(id)->GetText());
+            },
+            2, true));
+        EXPECT_EQ(LavoroInBlocchi::HelpersStarted() > started, helpers > 0);
+        for (const std::string& row : DoubleEntryLedger::Dump(ledger->Transactions()))
+            out.rows.push_back(row);
+        out.said = Said();
+        return out;
+    };
+    const Outcome alone = import(0);
+    ASSERT_EQ(alone.rows.size(), 9504u);
+    EXPECT_EQ(alone.options, (std::vector<std::string>{"9504", "", "28.12.2025"}));
+    const Outcome shared = import(3);
+    EXPECT_EQ(shared.options, alone.options);
+    EXPECT_EQ(shared.said, alone.said);
+    ASSERT_EQ(shared.rows.size(), alone.rows.size());
+    for (std::size_t r = 0; r < alone.rows.size(); ++r)
+        ASSERT_EQ(shared.rows[r], alone.rows[r]) << "row " << r;
+}
 
 // A large import is checked and posted by one recheck instead of row by row: the balances,
 // the findings on faulty rows and the one undo step must be what row-by-row posting gives.
