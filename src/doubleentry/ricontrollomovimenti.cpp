@@ -32,13 +32,6 @@ void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step(1);
 }
 
-// A calculated write of the hooks. Only the change guard can refuse it, and the guard reports
-// its refusal itself, so the pass goes on with the other amounts.
-void Calc(KDTabDati& table, int row, int field, const CStringA& operand, DecimalFormat format,
-          int op) {
-    (void)table.CalcCell(row, field, operand, format, op);
-}
-
 CStringA FromUnits(long long units, DecimalFormat format) {
     long double value = static_cast<long double>(units);
     for (int i = 0; i < format.decimals; ++i) value /= 10;
@@ -148,22 +141,20 @@ public:
         }
     }
 
-    // Each account cell once, through the calculated write, so its hooks move the totals.
+    // Each account cell once, through the calculated write, so its hooks move the totals. Only
+    // the change guard can refuse one, and it reports that itself: the other amounts still go in.
     void Flush(KDTabDati& accounts, CStringA& difference) {
         const DecimalFormat format = m_f.format;
+        auto add = [&](int row, int field, long long units, DecimalFormat f) {
+            (void)accounts.CalcCell(row, field, FromUnits(units, f), f, kCalcAdd);
+        };
         for (size_t r = 0; r < m_sums.size(); ++r) {
             AccountSums& s = m_sums[r];
             const int row = static_cast<int>(r);
-            if (s.debitTouched)
-                Calc(accounts, row, conto::Debit, FromUnits(s.debit, format), format, kCalcAdd);
-            if (s.creditTouched)
-                Calc(accounts, row, conto::Credit, FromUnits(s.credit, format), format, kCalcAdd);
-            if (s.debitTouched || s.creditTouched)
-                Calc(accounts, row, conto::Balance, FromUnits(s.debit - s.credit, format), format,
-                     kCalcAdd);
-            if (s.currencyTouched)
-                Calc(accounts, row, conto::CurrencyBalance,
-                     FromUnits(s.currency, m_f.currencyFormat), m_f.currencyFormat, kCalcAdd);
+            if (s.debitTouched) add(row, conto::Debit, s.debit, format);
+            if (s.creditTouched) add(row, conto::Credit, s.credit, format);
+            if (s.debitTouched || s.creditTouched) add(row, conto::Balance, s.debit - s.credit, format);
+            if (s.currencyTouched) add(row, conto::CurrencyBalance, s.currency, m_f.currencyFormat);
             s = AccountSums();
         }
         AddAmount(difference, FromUnits(m_difference, format), kCalcAdd, format);
