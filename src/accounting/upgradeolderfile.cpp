@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/tableids.h"
+#include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -12,10 +13,14 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kMsgAddedFields = 5162;
 constexpr u32 kDateLength = 8;
+constexpr int kRowsPerDateBlock = 32768;
 constexpr int kLockViewId = 3;
 constexpr int kPeriodViewId = 5;
 constexpr int kXmlNameAttribute = 4;
@@ -53,19 +58,37 @@ TipoColonna ColumnOf(const ColonnaList& list, int field) {
     return col;
 }
 
-// Runs on every load, in one walk: a date of no more units than a date has is passed over
-// unread.
+// Runs on every load. The rows are looked at on helper threads, which only read them: a date
+// of no more units than a date has is passed over unread; the others are cut here, in order.
 void CutLongDates(KDTabDati& transactions) {
-    Ring ring(transactions.GetRows());
-    for (bool on = ring.First(); on; on = ring.Next()) {
-        TipoRigaLock row(ring);
-        if (row == nullptr || row->GetFieldStore().FieldUnits(kFieldTransDate) <= kDateLength) continue;
-        CStringA date;
-        row->GetFieldText(kFieldTransDate, date);
-        if (date.Length() <= kDateLength) continue;
-        date.SetLength(kDateLength);
-        row->SetFieldText(kFieldTransDate, date);
-    }
+    RigaList& rows = transactions.GetRows();
+    rows.PrepareIndexedAccess();
+    const int count = rows.RowCount();
+    const int blocks = (count + kRowsPerDateBlock - 1) / kRowsPerDateBlock;
+    const int helpers = LavoroInBlocchi::HelperThreads();
+    const int slots = std::max(1, std::min(blocks, helpers + 2));
+    std::vector<std::vector<int>> longer(static_cast<std::size_t>(slots));
+    LavoroInBlocchi work(blocks, slots, helpers);
+    work.Run(
+        [&](int, int block, int slot) {
+            std::vector<int>& found = longer[static_cast<std::size_t>(slot)];
+            found.clear();
+            const int end = std::min(count, (block + 1) * kRowsPerDateBlock);
+            for (int r = block * kRowsPerDateBlock; r < end; ++r)
+                if (rows.IndexedRow(r)->GetFieldStore().FieldUnits(kFieldTransDate) > kDateLength)
+                    found.push_back(r);
+        },
+        [&](int, int slot) {
+            for (int r : longer[static_cast<std::size_t>(slot)]) {
+                TipoRiga& row = *rows.IndexedRow(r);
+                CStringA date;
+                row.GetFieldText(kFieldTransDate, date);
+                if (date.Length() <= kDateLength) continue;
+                date.SetLength(kDateLength);
+                row.SetFieldText(kFieldTransDate, date);
+            }
+            return true;
+        });
 }
 
 void AddDocumentColumns(KDTabDati& table, const TipoColonna& prot, const TipoColonna& original,

@@ -263,7 +263,10 @@ bool ListContainer::TakeAllFrom(ListContainer& from) {
     if (&from == this || from.m_count == 0) return true;
     if (from.HasNavigators() || from.AnyPinned()) return false;
     if (from.m_elementi.SlotSize() != m_elementi.SlotSize()) return false;
-    m_indice.reserve(static_cast<std::size_t>(m_count) + from.m_count);
+    // Grown as push_back grows it: a list that takes many lists in turn must not copy its
+    // index each time.
+    const std::size_t needed = static_cast<std::size_t>(m_count) + from.m_count;
+    if (needed > m_indice.capacity()) m_indice.reserve(std::max(needed, 2 * m_indice.capacity()));
     for (ListNode* node = from.m_primo; node != nullptr;) {
         ListNode* next = node->m_next;
         LinkAtEnd(node);

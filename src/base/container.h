@@ -97,6 +97,11 @@ public:
     void FreeElementStorage(void* block) noexcept override;
     // The blocks the list's nodes and elements live in; none once it is empty.
     std::size_t StorageBlocks() const { return m_nodi.Blocks() + m_elementi.Blocks(); }
+    // About to receive that many elements: the next blocks take them all.
+    void ExpectElements(u32 count) noexcept {
+        m_nodi.Expect(count);
+        m_elementi.Expect(count);
+    }
 
     Node* GetRoot() const override { return m_primo; }
     Node* GetLast() const override { return m_ultimo; }

@@ -94,6 +94,10 @@ void SlotPool::TakeOver(SlotPool& other) {
     other.m_blockSlots = kFirstBlockSlots;
 }
 
+void SlotPool::Expect(std::size_t slots) noexcept {
+    if (m_slot != 0 && slots > m_blockSlots) m_blockSlots = slots;
+}
+
 void SlotPool::ReleaseIfUnused() noexcept {
     if (m_inUse == 0 && !m_blocks.empty()) FreeBlocks();
 }

@@ -22,6 +22,9 @@ public:
     void TakeOver(SlotPool& other);
     // Frees every block when no slot is in use.
     void ReleaseIfUnused() noexcept;
+    // The next block holds at least slots slots: a list about to receive that many elements
+    // takes them in one block rather than in blocks that double and leave half the last unused.
+    void Expect(std::size_t slots) noexcept;
 
     std::size_t SlotSize() const { return m_slot; }
     std::size_t InUse() const { return m_inUse; }

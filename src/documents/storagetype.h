@@ -141,6 +141,15 @@ private:
     [[nodiscard]] bool ReadRowList(RigaList* into, KDTabDati* table);
     // The current record into a row's record, in storage of just its size.
     void TakeRecordInto(ContCampo& into);
+    // The row blocks that follow one another at the list's level, the current record being
+    // the first one's begin record, up to the first record that is none (storagetype_rows.cpp).
+    [[nodiscard]] bool ReadRows(RigaList& rows);
+    [[nodiscard]] bool ReadRowsOnHelpers(RigaList& rows, int level);
+    struct BloccoLetto;
+    [[nodiscard]] bool FindRows(BloccoLetto& block, int level, bool& more);
+    [[nodiscard]] bool FindRowParts(BloccoLetto& block);
+    [[nodiscard]] bool PassDeeperThan(int level);
+    bool AtRow(int level) const;
     void StepProgress();
     void MoveProgress();
 
@@ -166,6 +175,8 @@ void AssignTableRecord(KDTabDati& table, const ContCampo& record);
 void AssignDataUnitRecordOld(KDTabDati& table, const ContCampo& record);
 // Fields 1 to lastField of a row's record 1.
 void AssignRowRecord(TipoRiga& row, const ContCampo& record, int lastField);
+// Every field of a row's record 1, as the current format reads it.
+void AssignRowAttributes(TipoRiga& row, const ContCampo& record);
 // The same for the older formats: their lock state 2 means nothing to the transaction lock
 // of today, and their style codes are translated.
 void AssignOldRowRecord(TipoRiga& row, const ContCampo& record, int lastField);

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Rows between two moves of the progress bar while loading.
-constexpr int kRowsPerProgressMove = 15;
-
 bool IsSavedTable(const KDTabDati& table) { return table.IsPersistent() || table.IsSecondSave(); }
 
 // --- the stored records, one table each ---
@@ -661,12 +658,7 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
             }
             AssignFrom<RigaList>(*rows, r, kListaRighe);
         } else if (tag == kTagRow) {
-            if (rows->RowCount() % kRowsPerProgressMove == 0) MoveProgress();
-            TipoRigaCreator creator(*rows);
-            auto* row = new (creator) TipoRiga();
-            if (row == nullptr || !ReadRowBlock(*row)) return BlockStep::Fail;
-            creator.Commit();
-            return BlockStep::Stay;
+            return After(ReadRows(*rows));
         }
         return BlockStep::ReadOn;
     });
@@ -798,6 +790,10 @@ void AssignDataUnitRecordOld(KDTabDati& table, const ContCampo& record) {
     for (const Campo<Tab>& c : kDataUnit)
         if (c.tag != 3) some.push_back(c);
     AssignFrom<Tab>(table, record, some);
+}
+
+void AssignRowAttributes(TipoRiga& row, const ContCampo& record) {
+    AssignFrom<Riga>(row, record, kRiga);
 }
 
 void AssignRowRecord(TipoRiga& row, const ContCampo& record, int lastField) {

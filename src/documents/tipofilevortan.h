@@ -58,6 +58,8 @@ public:
     // The current record undecoded, valid until the next read; only for the current layout
     // read from a file opened for reading only (HasPayload).
     bool HasPayload() const { return m_payload.bytes != nullptr; }
+    // Whether every record read from now on with a payload has it there (HasPayload).
+    bool GivesPayloads() const { return m_readSize >= 0 && m_version > kLastOldLayoutVersion; }
     const VortanPayload& GetPayload() const { return m_payload; }
 
     // A file opened for reading only is read ahead in large pieces: the position is that of

@@ -2,6 +2,7 @@
 #include "accounting/upgradeolderfile.h"
 
 #include "base/dlgavvisamessaggi.h"
+#include "base/lavoroinblocchi.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -129,6 +130,34 @@ TEST_F(Upgrade, LongTransactionDatesAreCutToEightCharacters) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetUndoHistory()->CountUndo(), 0);
     EXPECT_EQ(messages.GetMessageCount(), 0);
+}
+
+// A long table's dates are looked at on helper threads: every long one is cut, wherever it
+// lies, and nothing else changes.
+TEST_F(Upgrade, LongDatesOfALongTableAreCutOnEveryHelpersShare) {
+    struct ScopedHelpers {
+        int previous = LavoroInBlocchi::SetHelperThreads(3);
+        ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(previous); }
+    } threads;
+    KDTabDati* t = AddOldTable(doc, kIdTransactions, {10, 11, 12, 19, 22});
+    const int rows = 100000;
+    auto isLong = [](int r) { return r % 9973 == 5 || r == rows - 1; };
+    for (int r = 0; r < rows; ++r) {
+        TipoRiga row;
+        row.SetFieldText(10, isLong(r) ? "20261214 12:34" : "20261214");
+        row.SetFieldText(12, isLong(r) ? "long" : "");
+        t->GetRows().AddRow(row);
+    }
+    const int started = LavoroInBlocchi::HelpersStarted();
+    UpgradeOlderFile(doc);
+    EXPECT_GT(LavoroInBlocchi::HelpersStarted(), started);
+    int cut = 0;
+    for (int r = 0; r < rows; ++r) {
+        const TipoRiga& row = *t->GetRows().RowAt(r);
+        ASSERT_EQ(S(row.FieldText(10)), "20261214") << r;
+        cut += row.FieldText(12).HasText() ? 1 : 0;
+    }
+    EXPECT_EQ(cut, 12);
 }
 
 TEST_F(Upgrade, AFileWithoutTheDocumentNumberGetsTheNewColumnsAndIsTold) {

@@ -1,5 +1,6 @@
 #include "documents/storagetype.h"
 
+#include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
@@ -458,6 +459,97 @@ TEST_F(StorageTypeTest, ARowsLastRecordOfEachKindIsTheOneKept) {
     CStringA text;
     rows.RowAt(2)->GetEnteredText(512, text);
     EXPECT_EQ(S(text), "typed");
+}
+
+class ScopedHelpers {
+public:
+    explicit ScopedHelpers(int threads) : m_previous(LavoroInBlocchi::SetHelperThreads(threads)) {}
+    ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(m_previous); }
+    ScopedHelpers(const ScopedHelpers&) = delete;
+    ScopedHelpers& operator=(const ScopedHelpers&) = delete;
+
+private:
+    int m_previous;
+};
+
+// A long table's rows past the first few thousand are made on helper threads, a block at a
+// time: whatever the rows hold and however the file lays them out, the document is the one
+// the calling thread alone reads, and a file cut short among them still fails.
+TEST_F(StorageTypeTest, ALongTableReadOnHelpersIsTheTableReadOneRowAfterAnother) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    KDTabDati* t = sample::AddTable(doc, 103, 11000, 6);
+    sample::AddTable(doc, 100, 5000, 3);  // saved before 103: a long table read before it
+    RigaList& rows = t->GetRows();
+    for (int i = 0; i < rows.RowCount(); i += 7) {
+        TipoRiga& row = *rows.RowAt(i);
+        row.SetMark(i % 3);
+        row.SetProtection(i % 2 + 1);
+        row.SetStyle(i % 5 == 0 ? 0x400 : 0);
+        row.SetLines(i % 4);
+        row.SetPageBreak(i % 11 == 0);
+        row.SetExtra(i);
+        row.SetExtra2(-i);
+        row.SetKind(i % 3 == 0 ? 2 : 0);
+    }
+    for (int i = 0; i < rows.RowCount(); i += 5) rows.RowAt(i)->SetEnteredText(512, "typed \xE9");
+    for (int i = 3; i < rows.RowCount(); i += 997) *rows.RowAt(i) = TipoRiga();  // nothing at all
+    TreeEdit edit(Save(doc, "long.ac2"));
+    // Among the rows made on helpers: a row whose values come twice (the later counts) with
+    // records nobody knows in it, a record the list does not know between two rows, and a row
+    // whose last values are none.
+    ContCampo later, unknown;
+    later.SetField(512, "the later values");
+    unknown.SetField(1, "unknown");
+    auto rowAt = [&](int n) { return edit.Find(1103, 3, 5000 + n); };
+    edit.InsertAt(rowAt(8000), Record(1103, 3, ContCampo()) + Record(2, 4, ContCampo()) +
+                                   Record(2, 4, later) + Record(77, 4, unknown) +
+                                   Record(1, 5, unknown));
+    edit.InsertAt(rowAt(9000), Record(55, 3, unknown) + Record(3, 4, unknown));
+    edit.InsertAt(rowAt(6000),
+                  Record(1103, 3, ContCampo()) + Record(2, 4, later) + Record(2, 4, ContCampo()));
+    const std::string bytes = edit.Bytes();
+
+    KelCartella alone;
+    {
+        ScopedHelpers threads(0);
+        ASSERT_TRUE(Load(alone, bytes));
+    }
+    const RigaList& read = alone.FindTable(103)->GetRows();
+    ASSERT_EQ(read.RowCount(), 11002);
+    auto same = [](const TipoRiga& a, const TipoRiga& b) {
+        return a.GetFieldStore() == b.GetFieldStore() &&
+               a.GetEnteredTexts() == b.GetEnteredTexts() && a.GetStatus() == b.GetStatus() &&
+               a.GetProtection() == b.GetProtection() && a.GetStyle() == b.GetStyle() &&
+               a.GetStoredLines() == b.GetStoredLines() && a.GetExtra() == b.GetExtra() &&
+               a.GetExtra2() == b.GetExtra2() && a.GetKind() == b.GetKind() &&
+               a.HasPageBreak() == b.HasPageBreak();
+    };
+    TipoRiga withLater;
+    withLater.SetFieldText(512, "the later values");
+    EXPECT_TRUE(same(*read.RowAt(6000), TipoRiga()));
+    EXPECT_TRUE(same(*read.RowAt(8001), withLater));
+    for (int r : {0, 5999, 6001, 8000, 8002, 9001, 9002, 11001})  // the rows around them, as saved
+        EXPECT_TRUE(same(*read.RowAt(r), *rows.RowAt(r - (r > 8001 ? 2 : r > 6000 ? 1 : 0)))) << r;
+    const std::string expected = Describe(alone);
+
+    for (int helpers : {1, 3}) {
+        ScopedHelpers threads(helpers);
+        const int started = LavoroInBlocchi::HelpersStarted();
+        KelCartella shared;
+        ASSERT_TRUE(Load(shared, bytes)) << helpers;
+        EXPECT_GT(LavoroInBlocchi::HelpersStarted(), started);
+        EXPECT_TRUE(Describe(shared) == expected) << helpers;
+        KelCartella cut;
+        EXPECT_FALSE(Load(cut, bytes.substr(0, 100 + rowAt(8500) + 5))) << helpers;
+    }
+    // Without the odd records, the document saved.
+    KelCartella plain;
+    {
+        ScopedHelpers threads(3);
+        ASSERT_TRUE(Load(plain, Save(doc, "plain.ac2")));
+    }
+    EXPECT_TRUE(Describe(plain) == Describe(doc));
 }
 
 TEST_F(StorageTypeTest, ASavedPersistentTableLoadsVisible) {
