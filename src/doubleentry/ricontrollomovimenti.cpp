@@ -9,6 +9,7 @@
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tabellecontrollo.h"
 #include "doubleentry/tipomovdoppia.h"
+#include "platform/heaphint.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/rigalist.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int kMinRowsOnHelpers = 64;
 constexpr int kMinBlockRows = 16;
 constexpr int kMaxBlockRows = 512;
+// Rows that took a helper's storage between two returns of freed pages to the system.
+constexpr int kReleaseAfter = 65536;
 
 void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step(1);
@@ -240,6 +243,7 @@ bool RicontrolloMovimenti::Run(int& failedRow, bool& exact) {
         }
     }
     s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
+    if (m_taken % kReleaseAfter != 0) pl::ReleaseFreedMemory();
     return true;
 }
 
@@ -384,11 +388,15 @@ RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakeRow(Stato& s, LavoroInBl
 // The completed cells and the mark into the table's row, as writing back the whole copy would.
 void RicontrolloMovimenti::Install(TipoRiga& target, int row, RigaPreparata& prepared) {
     if (prepared.done.changed) {
-        // Into the row's own storage when it has room, else into new storage of this thread:
-        // sharing the slot's would leave every rewritten row in a helper's heap while the
-        // storage it had is freed into this one's.
-        const ContCampo& completed = prepared.copy.GetFieldStore();
-        target.GetFieldStore().AssignInPlace(completed.CStr(), completed.Length());
+        // Into the row's own storage when that has room; else the row takes the helper's, made
+        // on the helper with its page faults, and lets its own go. That storage came from this
+        // thread's heap, which the helpers do not reuse, so its pages go back to the system
+        // now and then: an import rewrites every row.
+        ContCampo& values = target.GetFieldStore();
+        values = prepared.copy.GetFieldStore();
+        if (values.Buffer() == prepared.copy.GetFieldStore().Buffer() && ++m_taken % kReleaseAfter == 0)
+            pl::ReleaseFreedMemory();
+        prepared.copy.GetFieldStore().Clear();  // the slot's claim goes here, on this thread
     }
     if (!prepared.done.markChanged) return;
     target.SetMark(prepared.record.level);

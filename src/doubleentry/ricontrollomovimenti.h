@@ -38,4 +38,5 @@ private:
     void Install(TipoRiga& target, int row, RigaPreparata& prepared);
 
     ContDoppiaBase& m_kind;
+    long m_taken = 0;  // rows that took a helper's storage
 };

@@ -54,10 +54,13 @@ HeapGrowthHint::~HeapGrowthHint() {
     if (m_padded) ::mallopt(M_TOP_PAD, static_cast<int>(kDefaultTopPad));
 }
 
+void ReleaseFreedMemory() { ::malloc_trim(0); }
+
 #else
 
 HeapGrowthHint::HeapGrowthHint(std::size_t) {}
 HeapGrowthHint::~HeapGrowthHint() = default;
+void ReleaseFreedMemory() {}
 
 #endif
 
