@@ -135,16 +135,17 @@ long long TipoFileVortan::BytesLeft() const {
     return size - at;
 }
 
+const u8* TipoFileVortan::ReadHeaderBytes(u8* copy, std::size_t size) {
+    if (m_readSize < 0) return ReadBlock(copy, static_cast<int>(size), 1) ? copy : nullptr;
+    std::size_t n = size;
+    const u8* raw = Take(n);
+    return n == size ? raw : nullptr;
+}
+
 bool TipoFileVortan::ReadCurrentHeader() {
     u8 copy[kHeaderSize];
-    const u8* raw = copy;
-    if (m_readSize >= 0) {
-        std::size_t n = kHeaderSize;
-        raw = Take(n);
-        if (n < kHeaderSize) return false;
-    } else if (!ReadBlock(copy, kHeaderSize, 1)) {
-        return false;
-    }
+    const u8* raw = ReadHeaderBytes(copy, kHeaderSize);
+    if (raw == nullptr) return false;
     m_header.tag = GetI16(raw);
     m_header.level = raw[2];
     m_header.flag = raw[3];
@@ -155,14 +156,8 @@ bool TipoFileVortan::ReadCurrentHeader() {
 
 bool TipoFileVortan::ReadOldHeader() {
     u8 copy[kOldHeaderSize];
-    const u8* raw = copy;
-    if (m_readSize >= 0) {
-        std::size_t n = kOldHeaderSize;
-        raw = Take(n);
-        if (n < kOldHeaderSize) return false;
-    } else if (!ReadBlock(copy, kOldHeaderSize, 1)) {
-        return false;
-    }
+    const u8* raw = ReadHeaderBytes(copy, kOldHeaderSize);
+    if (raw == nullptr) return false;
     m_header.tag = GetI16(raw);
     m_header.level = raw[2];
     m_header.flag = 0;

@@ -79,6 +79,8 @@ private:
 
     bool ReadCurrentHeader();
     bool ReadOldHeader();
+    // A header's bytes, from what was read ahead or into copy; null at the end of the file.
+    const u8* ReadHeaderBytes(u8* copy, std::size_t size);
     // Bytes between the read position and the end of the file; -1 when unknown.
     long long BytesLeft() const;
     // At least bytes unread in the read-ahead, fewer only at the end of the file.

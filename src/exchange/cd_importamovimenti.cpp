@@ -250,10 +250,6 @@ namespace {
 constexpr int kLinesPerBlock = 4096;
 const char kNoDateYet[] = "999999999";  // above any date
 
-// A text of its own: a block's dates go to the calling thread, which must not share the
-// helper's buffers while the helper goes on.
-void TakeText(CStringA& to, const CStringA& from) { to.AssignChars(from.CStr(), from.Length()); }
-
 }  // namespace
 
 // Each line's record is made, its date put right, and mapped to a row in turn, so the
@@ -287,7 +283,7 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     auto mapBlock = [&](Mappatore& m, int block, BloccoRighe& out, bool onHelper) {
         out.units.clear();
         out.ends.clear();
-        TakeText(out.first, limit);
+        out.first.AssignCopy(limit);
         out.last.Clear();
         out.unread = 0;
         out.left = false;
@@ -313,8 +309,8 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
         [&](int block, int slot) {
             BloccoRighe& taken = done[static_cast<std::size_t>(slot)];
             if (taken.left) mapBlock(mine, block, taken, false);
-            if (taken.first < first) TakeText(first, taken.first);
-            if (taken.last > last) TakeText(last, taken.last);
+            if (taken.first < first) first.AssignCopy(taken.first);
+            if (taken.last > last) last.AssignCopy(taken.last);
             m_unreadDates += taken.unread;
             AddRows(taken, currencies, wait);
             return true;
@@ -351,8 +347,8 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     RowValues& values = m.values;
     const bool unread = !NormaliseDate(record, 1, ymd, m.stored);
     record.GetField(1, m.date);
-    if (m.date < out.first) TakeText(out.first, m.date);
-    if (m.date > out.last) TakeText(out.last, m.date);
+    if (m.date < out.first) out.first.AssignCopy(m.date);
+    if (m.date > out.last) out.last.AssignCopy(m.date);
     field.Read(record);
     values.Add(mov::Date, field.Text(1));
     values.Add(mov::Doc, field.Text(2));

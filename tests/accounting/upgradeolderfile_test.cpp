@@ -10,6 +10,7 @@
 #include "documents/storiaundo.h"
 #include "support/accountingkinds.h"
 #include "support/programstrings.h"
+#include "support/scopedhelpers.h"
 #include "support/scriptedui.h"
 #include "support/stdstring.h"
 #include "tables/kdtabdati.h"
@@ -135,10 +136,7 @@ TEST_F(Upgrade, LongTransactionDatesAreCutToEightCharacters) {
 // A long table's dates are looked at on helper threads: every long one is cut, wherever it
 // lies, and nothing else changes.
 TEST_F(Upgrade, LongDatesOfALongTableAreCutOnEveryHelpersShare) {
-    struct ScopedHelpers {
-        int previous = LavoroInBlocchi::SetHelperThreads(3);
-        ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(previous); }
-    } threads;
+    ScopedHelpers threads(3);
     KDTabDati* t = AddOldTable(doc, kIdTransactions, {10, 11, 12, 19, 22});
     const int rows = 100000;
     auto isLong = [](int r) { return r % 9973 == 5 || r == rows - 1; };

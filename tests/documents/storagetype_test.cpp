@@ -8,6 +8,7 @@
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 #include "support/sampledocument.h"
+#include "support/scopedhelpers.h"
 #include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
@@ -460,17 +461,6 @@ TEST_F(StorageTypeTest, ARowsLastRecordOfEachKindIsTheOneKept) {
     rows.RowAt(2)->GetEnteredText(512, text);
     EXPECT_EQ(S(text), "typed");
 }
-
-class ScopedHelpers {
-public:
-    explicit ScopedHelpers(int threads) : m_previous(LavoroInBlocchi::SetHelperThreads(threads)) {}
-    ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(m_previous); }
-    ScopedHelpers(const ScopedHelpers&) = delete;
-    ScopedHelpers& operator=(const ScopedHelpers&) = delete;
-
-private:
-    int m_previous;
-};
 
 // A long table's rows past the first few thousand are made on helper threads, a block at a
 // time: whatever the rows hold and however the file lays them out, the document is the one

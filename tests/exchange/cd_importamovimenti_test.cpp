@@ -10,6 +10,7 @@
 #include "exchange/esportaconta.h"
 #include "exchange/opzioniimporta.h"
 #include "exchangefixture.h"
+#include "support/scopedhelpers.h"
 #include "tables/kdtabdati.h"
 
 #include <algorithm>
@@ -401,17 +402,6 @@ TEST_F(ImportTransactions, AnotherDocumentsRowsComeWithTheirCurrencyWhereOnlyThi
 }  // namespace
 
 namespace {
-
-class ScopedHelpers {
-public:
-    explicit ScopedHelpers(int threads) : m_previous(LavoroInBlocchi::SetHelperThreads(threads)) {}
-    ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(m_previous); }
-    ScopedHelpers(const ScopedHelpers&) = delete;
-    ScopedHelpers& operator=(const ScopedHelpers&) = delete;
-
-private:
-    int m_previous;
-};
 
 // A file of several thousand lines is mapped a run of lines at a time on helper threads;
 // the rows, their order, the period offered and every message must be what the calling
