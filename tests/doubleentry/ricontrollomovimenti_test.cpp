@@ -4,6 +4,7 @@
 
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
+#include "support/scopedhelpers.h"
 #include "support/scriptedui.h"
 
 #include "base/dlgavvisamessaggi.h"
@@ -54,15 +55,6 @@ struct Outcome {
                messages == o.messages && difference == o.difference &&
                openingDifference == o.openingDifference;
     }
-};
-
-class ScopedHelpers {
-public:
-    explicit ScopedHelpers(int threads) : m_previous(LavoroInBlocchi::SetHelperThreads(threads)) {}
-    ~ScopedHelpers() { LavoroInBlocchi::SetHelperThreads(m_previous); }
-
-private:
-    int m_previous;
 };
 
 std::string Text(unsigned n) { return std::to_string(n); }
