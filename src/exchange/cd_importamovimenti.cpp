@@ -168,10 +168,11 @@ public:
         out[2] = static_cast<WChar>(n >> 16);
         for (std::size_t k = 0; k < n; ++k) out[3 + k] = m_wide[static_cast<u8>(text[k])];
     }
-    // The row's units at the end of units, where ends gets where they end.
-    void MoveTo(std::u16string& units, std::vector<std::size_t>& ends) {
-        units.append(m_units);
-        ends.push_back(units.size());
+    void StoreIn(TipoRiga& row) {
+        // Room for what completing the row adds (VAT, descriptions), so that the recheck
+        // rewrites it in place rather than in a second buffer.
+        const u32 n = static_cast<u32>(m_units.size());
+        row.GetFieldStore().AssignWithRoom(m_units.data(), n, n + n / 2);
         m_units.clear();
     }
 
@@ -229,13 +230,12 @@ struct CD_ImportaMovimenti::Mappatore {
     ContCampo record;
 };
 
-// What a run of lines comes to: its rows' values one after another in line order, the span
-// of their dates as a list of the records would give it (MinFieldText(1, true) and
-// MaxFieldText(1)), and how many dates gave no date. The rows themselves are made by the
-// calling thread, in the document's memory rather than the helper's.
+// What a run of lines comes to: its rows in line order, the span of their dates as a list
+// of the records would give it (MinFieldText(1, true) and MaxFieldText(1)), and how many
+// dates gave no date. The rows are made where the run is mapped, so the memory they take is
+// cleared on that thread, not on the calling one.
 struct CD_ImportaMovimenti::BloccoRighe {
-    std::u16string units;
-    std::vector<std::size_t> ends;  // where each row's units end
+    RigaList rows;
     CStringA first, last;
     int unread = 0;
     // A date needs the regional settings, which only the calling thread reads: it makes the
@@ -281,8 +281,8 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     const CStringA limit(kNoDateYet);
     CStringA first = limit, last;
     auto mapBlock = [&](Mappatore& m, int block, BloccoRighe& out, bool onHelper) {
-        out.units.clear();
-        out.ends.clear();
+        out.rows.RemoveAll();
+        out.rows.ExpectElements(kLinesPerBlock);
         out.first.AssignCopy(limit);
         out.last.Clear();
         out.unread = 0;
@@ -322,22 +322,19 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
 }
 
 // A block's rows at the end of the import's, in order.
-void CD_ImportaMovimenti::AddRows(const BloccoRighe& block, bool currencies, WaitTool* wait) {
-    std::size_t at = 0;
-    for (std::size_t end : block.ends) {
+void CD_ImportaMovimenti::AddRows(BloccoRighe& block, bool currencies, WaitTool* wait) {
+    Ring ring(block.rows);
+    int index = static_cast<int>(m_rows.Count());
+    for (bool on = ring.First(); on; on = ring.Next(), ++index) {
         if (wait != nullptr) wait->Step(1);
-        TipoRigaCreator creator(m_rows);
-        TipoRiga& row = *new (creator) TipoRiga();
-        // Room for what completing the row adds (VAT, descriptions), so that the recheck
-        // rewrites it in place rather than in a second buffer.
-        const u32 n = static_cast<u32>(end - at);
-        row.GetFieldStore().AssignWithRoom(block.units.data() + at, n, n + n / 2);
-        at = end;
-        if (currencies) CompleteCurrency(row, static_cast<int>(m_rows.Count()));
+        TipoRigaLock row(ring);
+        if (currencies && row != nullptr) CompleteCurrency(*row, index);
     }
+    if (!m_rows.TakeAll(block.rows)) m_rows.AppendRows(block.rows);
+    block.rows.RemoveAll();
 }
 
-// One line's record mapped to a row's values at the end of the block's; on any thread.
+// One line's record mapped to a row at the end of the block's; on any thread.
 void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
                                   BloccoRighe& out) const {
     const DatiBaseConta& base = m_kind->GetDatiBase();
@@ -376,7 +373,8 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
         values.Add(kUnreadDate, m.stored.View());
         ++out.unread;
     }
-    values.MoveTo(out.units, out.ends);
+    TipoRigaCreator creator(out.rows);
+    values.StoreIn(*new (creator) TipoRiga());
 }
 
 // A row in another currency takes its amount in the basic currency from the document's rates.

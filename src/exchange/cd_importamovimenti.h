@@ -57,7 +57,7 @@ private:
     struct BloccoRighe;
     bool MapTransactionLines();  // the rows and the period of the transactions text file
     void MapLine(Mappatore& m, ContCampo& record, bool ymd, BloccoRighe& out) const;
-    void AddRows(const BloccoRighe& block, bool currencies, WaitTool* wait);
+    void AddRows(BloccoRighe& block, bool currencies, WaitTool* wait);
     void CompleteCurrency(TipoRiga& row, int index);
     bool Exists(const TipoRiga& row, RowPair& pair) const;
     void RemoveOutsidePeriod();
