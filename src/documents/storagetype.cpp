@@ -6,7 +6,6 @@
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "documents/tipofilevortan.h"
-#include "platform/heaphint.h"
 
 #include <string>
 
@@ -56,8 +55,6 @@ bool StorageType::ReadVersion(bool& reported) {
     const int fileSize = GetFileSize(path);
     WaitToolAccess progress(fileSize, kMsgLoading);
     m_progress = true;
-    // A loaded document takes somewhat less than twice its file's size in memory.
-    const pl::HeapGrowthHint heap(fileSize > 0 ? static_cast<std::size_t>(fileSize) * 2 : 0);
 
     const i32 major = m_header.major;
     const i32 minor = m_header.minor;

@@ -14,7 +14,6 @@
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "exchange/opzioniimporta.h"
-#include "platform/heaphint.h"
 #include "platform/text.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -205,10 +204,6 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
 }
 
 bool CD_ImportaMovimenti::ImportTransactionsText() {
-    // A row takes about six times its line in memory, twice that once the recheck has
-    // completed it: the heap grows by that in one piece rather than a page fault per 4 KB.
-    const int fileSize = GetFileSize(m_path);
-    const pl::HeapGrowthHint heap(fileSize > 0 ? static_cast<std::size_t>(fileSize) * 12 : 0);
     if (!MapTransactionLines()) return false;
     // The period offered is the one the rows' own dates span: while it is kept, no row lies
     // outside it and the rows need no second look.
