@@ -318,13 +318,16 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
 
 // A block's rows at the end of the import's, in order.
 void CD_ImportaMovimenti::AddRows(BloccoRighe& block, bool currencies, WaitTool* wait) {
-    Ring ring(block.rows);
-    int index = static_cast<int>(m_rows.Count());
-    for (bool on = ring.First(); on; on = ring.Next(), ++index) {
-        if (wait != nullptr) wait->Step(1);
-        TipoRigaLock row(ring);
-        if (currencies && row != nullptr) CompleteCurrency(*row, index);
+    if (currencies) {
+        Ring ring(block.rows);  // gone before the rows move: a list walked moves nothing
+        int index = static_cast<int>(m_rows.Count());
+        for (bool on = ring.First(); on; on = ring.Next(), ++index) {
+            TipoRigaLock row(ring);
+            if (row != nullptr) CompleteCurrency(*row, index);
+        }
     }
+    // Row by row, so the bar moves as it always has.
+    for (int r = 0; wait != nullptr && r < block.rows.RowCount(); ++r) wait->Step(1);
     if (!m_rows.TakeAll(block.rows)) m_rows.AppendRows(block.rows);
     block.rows.RemoveAll();
 }
