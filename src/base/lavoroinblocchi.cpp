@@ -35,7 +35,7 @@ void LavoroInBlocchi::Help(const Prepare& prepare, int helper) {
     std::unique_lock<std::mutex> held(m_lock);
     for (;;) {
         // A block goes into the slot of the block m_slots before it, once that one was taken.
-        m_changed.wait(held, [&] {
+        m_forHelpers.wait(held, [&] {
             return m_stop || m_next >= m_blocks || (!m_paused && m_next < m_taken + m_slots);
         });
         if (m_stop || m_next >= m_blocks) return;
@@ -46,7 +46,8 @@ void LavoroInBlocchi::Help(const Prepare& prepare, int helper) {
         held.lock();
         --m_busy;
         m_prepared[static_cast<size_t>(block % m_slots)] = block;
-        m_changed.notify_all();
+        // The caller waits for the block after the last it took, or, paused, for no one busy.
+        if (block == m_taken || m_paused) m_forCaller.notify_one();
     }
 }
 
@@ -67,12 +68,12 @@ bool LavoroInBlocchi::Run(const Prepare& prepare, const Take& take) {
             prepare(0, block, static_cast<int>(slot));
         } else {
             std::unique_lock<std::mutex> held(m_lock);
-            m_changed.wait(held, [&] { return m_prepared[slot] == block; });
+            m_forCaller.wait(held, [&] { return m_prepared[slot] == block; });
         }
         accepted = take(block, static_cast<int>(slot));
         std::lock_guard<std::mutex> held(m_lock);
         m_taken = block + 1;
-        m_changed.notify_all();
+        m_forHelpers.notify_one();  // room for one more block
     }
     Stop();
     for (std::thread& t : helpers) t.join();
@@ -82,17 +83,17 @@ bool LavoroInBlocchi::Run(const Prepare& prepare, const Take& take) {
 void LavoroInBlocchi::Stop() {
     std::lock_guard<std::mutex> held(m_lock);
     m_stop = true;
-    m_changed.notify_all();
+    m_forHelpers.notify_all();
 }
 
 LavoroInBlocchi::Pausa::Pausa(LavoroInBlocchi& work) : m_work(work) {
     std::unique_lock<std::mutex> held(m_work.m_lock);
     m_work.m_paused = true;
-    m_work.m_changed.wait(held, [&] { return m_work.m_busy == 0; });
+    m_work.m_forCaller.wait(held, [&] { return m_work.m_busy == 0; });
 }
 
 LavoroInBlocchi::Pausa::~Pausa() {
     std::lock_guard<std::mutex> held(m_work.m_lock);
     m_work.m_paused = false;
-    m_work.m_changed.notify_all();
+    m_work.m_forHelpers.notify_all();
 }

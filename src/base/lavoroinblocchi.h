@@ -58,7 +58,10 @@ private:
     const int m_slots;
     const int m_helpers;
     std::mutex m_lock;
-    std::condition_variable m_changed;
+    // Each side is woken only for what it waits for: a thousand blocks woke every thread
+    // twice each, and a wake-up costs more than a small block.
+    std::condition_variable m_forHelpers;
+    std::condition_variable m_forCaller;
     int m_next = 0;   // the next block a helper starts
     int m_taken = 0;  // blocks the calling thread has taken back
     int m_busy = 0;   // helpers inside prepare
