@@ -1,10 +1,14 @@
 #include "platform/clip.h"
 
+#include "platform/messages.h"
+#include "platform/window.h"
+
 namespace pl {
 
 namespace {
 
 ClipboardHost* g_clipboard = nullptr;
+TWindow* g_owner = nullptr;
 
 MemoryClipboard& DefaultClipboard() {
     static MemoryClipboard clipboard;
@@ -20,5 +24,17 @@ ClipboardHost* SetClipboardHost(ClipboardHost* host) {
 }
 
 ClipboardHost& GetClipboardHost() { return g_clipboard != nullptr ? *g_clipboard : DefaultClipboard(); }
+
+TWindow* SetClipboardOwnerWindow(TWindow* owner) {
+    TWindow* previous = g_owner;
+    g_owner = owner;
+    return previous;
+}
+
+TWindow* GetClipboardOwnerWindow() { return g_owner; }
+
+void ClipboardTakenByAnother() {
+    if (g_owner != nullptr) g_owner->SendMessage(WM_DESTROYCLIPBOARD);
+}
 
 }  // namespace pl

@@ -7,6 +7,8 @@
 
 namespace pl {
 
+class TWindow;
+
 class ClipboardHost {
 public:
     virtual ~ClipboardHost() = default;
@@ -44,5 +46,13 @@ private:
 // The host installs the desktop's clipboard; without one a process-wide MemoryClipboard serves.
 ClipboardHost* SetClipboardHost(ClipboardHost* host);  // returns the previous one (null: the default)
 ClipboardHost& GetClipboardHost();
+
+// The window that owns what the program puts on the clipboard (null: none). It is sent
+// WM_DESTROYCLIPBOARD when another program takes the clipboard over; a window that goes
+// stops owning it.
+TWindow* SetClipboardOwnerWindow(TWindow* owner);  // returns the previous one
+TWindow* GetClipboardOwnerWindow();
+// From a host: another program took the clipboard over what this one put there.
+void ClipboardTakenByAnother();
 
 }  // namespace pl

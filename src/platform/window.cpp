@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/accel.h"
+#include "platform/clip.h"
 #include "platform/dib.h"
 #include "platform/frame.h"
 #include "platform/input.h"
@@ -97,6 +98,7 @@ TWindow::~TWindow() {
     if (m_parent != nullptr) m_parent->Forget(this);
     if (g_focus == this) g_focus = nullptr;
     if (g_capture == this) g_capture = nullptr;
+    if (GetClipboardOwnerWindow() == this) SetClipboardOwnerWindow(nullptr);
     PopModal(*this);
     g_condemned.erase(std::remove(g_condemned.begin(), g_condemned.end(), this), g_condemned.end());
 }

@@ -3,19 +3,9 @@
 #include "platform/clip.h"
 #include "view/clipboardhtml.h"
 
-namespace {
+pl::TWindow* SetClipboardOwner(pl::TWindow* owner) { return pl::SetClipboardOwnerWindow(owner); }
 
-pl::TWindow* g_owner = nullptr;
-
-}  // namespace
-
-pl::TWindow* SetClipboardOwner(pl::TWindow* owner) {
-    pl::TWindow* previous = g_owner;
-    g_owner = owner;
-    return previous;
-}
-
-pl::TWindow* GetClipboardOwner() { return g_owner; }
+pl::TWindow* GetClipboardOwner() { return pl::GetClipboardOwnerWindow(); }
 
 bool ClipboardEmpty() {
     pl::GetClipboardHost().Empty();
@@ -24,19 +14,19 @@ bool ClipboardEmpty() {
 
 CStringA ClipboardGetText() {
     std::string text;
-    if (g_owner == nullptr || !pl::GetClipboardHost().GetText(text)) return {};
+    if (GetClipboardOwner() == nullptr || !pl::GetClipboardHost().GetText(text)) return {};
     // The text up to its first zero, as the clipboard's text format ends there.
     return CStringA(text.c_str());
 }
 
 bool ClipboardSetText(const CStringA& text) {
-    if (g_owner == nullptr) return false;
+    if (GetClipboardOwner() == nullptr) return false;
     pl::GetClipboardHost().SetText(text.View());
     return true;
 }
 
 bool ClipboardSetHtml(const CStringA& html) {
-    if (g_owner == nullptr) return false;
+    if (GetClipboardOwner() == nullptr) return false;
     if (!html.HasText()) return true;
     pl::GetClipboardHost().SetHtml(html.View(), HtmlClipboardPayload(html));
     return true;

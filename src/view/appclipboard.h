@@ -1,6 +1,6 @@
 // The program's clipboard operations, as the grid view puts table ranges on the clipboard and
 // reads pasted text. They work while the program has its MDI client, which the shell installs
-// as the clipboard's owner.
+// as the clipboard's owner: it hears when another program takes the clipboard over.
 #pragma once
 #include "base/cstringa.h"
 

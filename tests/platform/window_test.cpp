@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/accel.h"
+#include "platform/clip.h"
 #include "platform/frame.h"
 #include "platform/headless/headlesswinhost.h"
 #include "platform/input.h"
@@ -443,4 +444,40 @@ TEST(WindowRect, AWindowNotPlacedYetHasAnEmptyRectangleAtTheOrigin) {
     top.Attr.W = 300;
     top.Attr.H = 200;
     EXPECT_EQ(top.GetWindowRect(), pl::TRect(10, 20, 310, 220));
+}
+
+// A window that counts the news of losing the clipboard.
+class ClipboardOwner : public pl::TWindow {
+public:
+    ClipboardOwner() : pl::TWindow(nullptr) {}
+    bool Find(pl::TEventInfo& ev) override {
+        static const auto table =
+            pl::TResponseTable<ClipboardOwner>().Message(pl::WM_DESTROYCLIPBOARD, &ClipboardOwner::Lost);
+        return table.Dispatch(*this, ev) || pl::TWindow::Find(ev);
+    }
+    int lost = 0;
+
+private:
+    pl::TResult Lost(pl::TParam1, pl::TParam2) {
+        ++lost;
+        return 0;
+    }
+};
+
+TEST_F(WindowModel, TheClipboardsOwnerHearsOfATakeoverAndAWindowThatGoesOwnsItNoLonger) {
+    ClipboardOwner first;
+    pl::TWindow* previous = pl::SetClipboardOwnerWindow(&first);
+    pl::ClipboardTakenByAnother();
+    EXPECT_EQ(first.lost, 1);
+    {
+        ClipboardOwner second;
+        pl::SetClipboardOwnerWindow(&second);
+        pl::ClipboardTakenByAnother();
+        EXPECT_EQ(second.lost, 1);
+        EXPECT_EQ(first.lost, 1);
+    }
+    EXPECT_EQ(pl::GetClipboardOwnerWindow(), nullptr);
+    pl::ClipboardTakenByAnother();  // no owner: nobody to tell
+    EXPECT_EQ(first.lost, 1);
+    pl::SetClipboardOwnerWindow(previous);
 }

@@ -21,6 +21,7 @@
 #include "tables/kelwinmgr.h"
 #include "view/finestradati.h"
 #include "view/kdtview.h"
+#include "view/sorgentecopy.h"
 #include "view/windowtestoins.h"
 
 #include <QApplication>
@@ -134,6 +135,35 @@ TEST_F(KelmorEdit, TypedTextAndEnterWriteTheCellCtrlZTakesItBackAndCtrlCCtrlVCop
     Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // unchanged again: no question on close
     view->GetTabDati()->GetCellText(0, 11, text);
     EXPECT_EQ(text, "");
+}
+
+// Another program's copy takes the clipboard over the program's: the marquee goes, and Ctrl+V
+// pastes what the other program copied, not the block copied before it.
+TEST_F(KelmorEdit, AnotherProgramsCopyDropsTheCopyMarkAndItsTextIsPasted) {
+    view->GoToCell(0, 0);
+    Press(widget, Qt::Key_C, "\x03", Qt::ControlModifier);
+    ASSERT_NE(GetCopySource(), nullptr);
+    // The program's own writes to the clipboard keep its mark: a second copy marks anew.
+    Press(widget, Qt::Key_C, "\x03", Qt::ControlModifier);
+    ASSERT_NE(GetCopySource(), nullptr);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"));
+    pl::QtHost::ProcessEvents();
+    EXPECT_EQ(GetCopySource(), nullptr);
+    view->GoToCell(0, 1);
+    Press(widget, Qt::Key_V, "\x16", Qt::ControlModifier);
+    CStringA text;
+    view->GetTabDati()->GetCellText(0, 11, text);
+    EXPECT_EQ(text, "elsewhere");
+    Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // unchanged again: no question on close
+
+    // Copied again, the program owns the clipboard once more and hears of the next takeover.
+    view->GoToCell(0, 0);
+    Press(widget, Qt::Key_C, "\x03", Qt::ControlModifier);
+    ASSERT_NE(GetCopySource(), nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("again"));
+    pl::QtHost::ProcessEvents();
+    EXPECT_EQ(GetCopySource(), nullptr);
 }
 
 TEST_F(KelmorEdit, TheDocumentsMenusShowAndUndoNamesTheEdit) {

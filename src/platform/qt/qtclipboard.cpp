@@ -20,12 +20,22 @@ QMimeData* CurrentCopy() {
 
 }  // namespace
 
-void QtClipboard::Empty() { QApplication::clipboard()->clear(); }
+QtClipboard::QtClipboard()
+    : m_changed(QObject::connect(QApplication::clipboard(), &QClipboard::changed,
+                                 [this](QClipboard::Mode mode) {
+                                     if (mode == QClipboard::Clipboard) Changed();
+                                 })) {}
+
+QtClipboard::~QtClipboard() { QObject::disconnect(m_changed); }
+
+// Emptied, the clipboard stays the program's, as an emptied clipboard is its emptier's: a
+// cleared one would tell the window system it has no owner, and that news arrives later.
+void QtClipboard::Empty() { Put(new QMimeData); }
 
 void QtClipboard::SetText(std::string_view ansi) {
     QMimeData* data = CurrentCopy();
     data->setText(ToQ(ansi));
-    QApplication::clipboard()->setMimeData(data);
+    Put(data);
 }
 
 void QtClipboard::SetHtml(std::string_view ansiHtml, std::string_view htmlFormat) {
@@ -33,7 +43,20 @@ void QtClipboard::SetHtml(std::string_view ansiHtml, std::string_view htmlFormat
     data->setHtml(ToQ(ansiHtml));
     const QByteArray bytes(htmlFormat.data(), static_cast<qsizetype>(htmlFormat.size()));
     data->setData(QStringLiteral("HTML Format"), bytes);
+    Put(data);
+}
+
+void QtClipboard::Put(QMimeData* data) {
+    m_writing = true;
     QApplication::clipboard()->setMimeData(data);
+    m_writing = false;
+    m_ours = true;
+}
+
+void QtClipboard::Changed() {
+    if (m_writing || !m_ours || QApplication::clipboard()->ownsClipboard()) return;
+    m_ours = false;
+    ClipboardTakenByAnother();
 }
 
 bool QtClipboard::GetText(std::string& ansi) const {
