@@ -88,11 +88,26 @@ void ZonaCopia::ClearMark() {
     std::unique_ptr<pl::TDC> dc = window->GetDC();
     if (dc == nullptr) return;
     view->GetSelection().Invert(*dc);
-    if (ComputeRect()) {
+    const bool shown = ComputeRect();
+    if (shown) {
         dc->SelectObject(pl::TPen(pl::GetSysColor(pl::COLOR_WINDOW)));
         DrawEdges(*dc);
     }
     view->GetSelection().Paint(*dc);
+    dc.reset();
+    // The edges lay on the grid lines, which the erase pen took with them: the grid paints
+    // them again.
+    if (shown) {
+        const pl::TRect& r = m_rect;
+        const pl::TRect grid = view->GetGridArea();
+        for (pl::TRect edge : {pl::TRect(r.left - 1, r.top - 1, r.left, r.bottom),
+                               pl::TRect(r.left - 1, r.bottom - 1, r.right, r.bottom),
+                               pl::TRect(r.right - 1, r.top - 1, r.right, r.bottom),
+                               pl::TRect(r.left - 1, r.top - 1, r.right, r.top)}) {
+            edge = edge & grid;
+            if (!edge.IsEmpty()) window->InvalidateRect(edge, true);
+        }
+    }
 }
 
 int ZonaCopia::GetCellText(int row, int column, CStringA& out) {

@@ -22,9 +22,12 @@
 #include "tables/kelwinmgr.h"
 #include "view/finestradati.h"
 #include "view/kdtview.h"
+#include "view/sorgentecopy.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -142,6 +145,37 @@ TEST_F(KelmorPaint, CellsPaintedAfterEditsLookAsAFreshPaintOfTheWholeGrid) {
     // Unchanged again: no question on close.
     for (int i = 0; i < 2; ++i) QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
     pl::QtHost::ProcessEvents();
+}
+
+// The copy mark lies on the grid lines around the copied block; once it goes, by Escape or
+// because another program took the clipboard, the lines are there again as a fresh paint has them.
+TEST_F(KelmorPaint, TheGridLooksAsAFreshPaintOnceTheCopyMarkGoes) {
+    const std::string path = WriteGrid(files, "grid.ac2");
+    Start({path});
+    FinestraDati* window = WindowOf(path);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    const QImage before = Fresh(*window);
+    for (bool byEscape : {true, false}) {
+        view->GoToCell(1, 1);
+        QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+        pl::QtHost::ProcessEvents();
+        ASSERT_NE(GetCopySource(), nullptr);
+        Press(widget, Qt::Key_Right);
+        const QImage marked = Shown(*window);
+        EXPECT_GT(DifferentPixels(marked, before), 0) << byEscape;  // the mark is on the screen
+        if (byEscape)
+            Press(widget, Qt::Key_Escape);
+        else
+            QGuiApplication::clipboard()->setText(QStringLiteral("another program's"));
+        pl::QtHost::ProcessEvents();
+        ASSERT_EQ(GetCopySource(), nullptr) << byEscape;
+        const QImage shown = Shown(*window);
+        EXPECT_EQ(DifferentPixels(shown, Fresh(*window)), 0) << byEscape;
+    }
 }
 
 // Closing a modified document's window after answering No hands the activation to the other
