@@ -147,12 +147,11 @@ void Vt2App::InitMainWindow() {
 void Vt2App::OpenCommandLineDocuments() {
     std::u16string previous;
     for (const std::u16string& name : CommandLineDocuments(m_arguments)) {
-        // A single argument is both the joined text and itself: one report is enough; an open
-        // document is shown again either way.
+        // A single argument is both the joined text and itself: the first try opened and
+        // showed it, or told why it could not, once.
         const bool again = name == previous;
         previous = name;
-        std::string ansi;
-        if (again && pl::WideToAnsi(name, ansi) != 0) continue;
+        if (again) continue;
         OpenDocument(name, false);
     }
 }

@@ -426,3 +426,14 @@ TEST_F(Vt2AppTest, ACommandLineNameTheCodePageCannotHoldIsReportedAndNeverOpened
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
     EXPECT_NE(warning.find("File not found: Cannot load"), std::string::npos);
 }
+
+TEST_F(Vt2AppTest, ADamagedFileOnTheCommandLineIsReportedOnce) {
+    TempDir dir;
+    const std::string damaged = dir.Write("damaged.ac2", "not a book at all");
+    std::string warning;
+    ExpectWarning(warning);
+    Start({"kelmor", damaged.c_str()});  // tried joined and alone: told once
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+    EXPECT_NE(warning.find("damaged.ac2"), std::string::npos);
+    EXPECT_EQ(ui.host.Dialogs().size(), 1u);
+}
