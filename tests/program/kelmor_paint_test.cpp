@@ -105,6 +105,17 @@ protected:
     static QWidget* WidgetOf(pl::TWindow* w) {
         return w != nullptr ? pl::qt::QtWinHost::WidgetOf(*w) : nullptr;
     }
+    // The program started on one grid document, its window, view and widget in grid.
+    void StartOnGrid() {
+        const std::string path = WriteGrid(files, "grid.ac2");
+        Start({path});
+        grid.window = WindowOf(path);
+        ASSERT_NE(grid.window, nullptr);
+        grid.view = dynamic_cast<KDTView*>(grid.window->GetCurrentView());
+        ASSERT_NE(grid.view, nullptr);
+        grid.widget = WidgetOf(grid.window);
+        ASSERT_NE(grid.widget, nullptr);
+    }
     // The window as the screen shows it, and as a paint of the whole of it shows it.
     static QImage Shown(pl::TWindow& w) { return WidgetOf(&w)->grab().toImage(); }
     static QImage Fresh(pl::TWindow& w) {
@@ -117,18 +128,19 @@ protected:
     ProgramStrings strings;
     TempDir files;
     Vt2App app;
+    struct {
+        FinestraDati* window = nullptr;
+        KDTView* view = nullptr;
+        QWidget* widget = nullptr;
+    } grid;
 };
 
 // Text painted twice over itself without its cell being cleared comes out bolder.
 TEST_F(KelmorPaint, CellsPaintedAfterEditsLookAsAFreshPaintOfTheWholeGrid) {
-    const std::string path = WriteGrid(files, "grid.ac2");
-    Start({path});
-    FinestraDati* window = WindowOf(path);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
-    ASSERT_NE(view, nullptr);
-    QWidget* widget = WidgetOf(window);
-    ASSERT_NE(widget, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartOnGrid());
+    FinestraDati* window = grid.window;
+    KDTView* view = grid.view;
+    QWidget* widget = grid.widget;
     view->GoToCell(1, 1);
     Type(widget, "Wmwm");
     Press(widget, Qt::Key_Return);  // the edited cell repaints, the cursor moves right
@@ -150,14 +162,10 @@ TEST_F(KelmorPaint, CellsPaintedAfterEditsLookAsAFreshPaintOfTheWholeGrid) {
 // The copy mark lies on the grid lines around the copied block; once it goes, by Escape or
 // because another program took the clipboard, the lines are there again as a fresh paint has them.
 TEST_F(KelmorPaint, TheGridLooksAsAFreshPaintOnceTheCopyMarkGoes) {
-    const std::string path = WriteGrid(files, "grid.ac2");
-    Start({path});
-    FinestraDati* window = WindowOf(path);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
-    ASSERT_NE(view, nullptr);
-    QWidget* widget = WidgetOf(window);
-    ASSERT_NE(widget, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartOnGrid());
+    FinestraDati* window = grid.window;
+    KDTView* view = grid.view;
+    QWidget* widget = grid.widget;
     const QImage before = Fresh(*window);
     for (bool byEscape : {true, false}) {
         view->GoToCell(1, 1);
