@@ -23,6 +23,7 @@
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
 #include "support/scriptedui.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
@@ -38,8 +39,6 @@
 #include <string>
 
 namespace {
-
-const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -95,9 +94,7 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
     if (Output("command -v pdfinfo").empty() || Output("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils missing";
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(config.WriteStartedBefore());
     ProgramStrings strings;
     TempDir files;
     const std::string sample = files.File("books.ac2");
@@ -115,10 +112,7 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
     ASSERT_GT(expectedPages, 1);
 
     Vt2App app;
-    const char* argv[] = {"kelmor", sample.c_str()};
-    app.SetArguments(2, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
+    ASSERT_TRUE(StartProgram(app, {sample}));
 
     const std::string pdf = files.File("balance.pdf");
     {
@@ -147,8 +141,7 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
     // The choices made the document modified: closing asks to save it.
     ScriptedUi closing;
     closing.host.AnswerMessageBox(pl::IDNO);
-    GetFrame()->CloseWindow();
-    pl::QtHost::ProcessEvents();
+    CloseProgram();
 }
 
 // The three dialogs on native controls: each drawn, the texts dialog's list filled.

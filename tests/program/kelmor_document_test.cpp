@@ -20,6 +20,7 @@
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
@@ -36,8 +37,6 @@
 #include <string>
 
 namespace {
-
-const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 
 // A double-entry file that opens on a table of its own with one filled cell.
 std::string WriteSample(const TempDir& dir) {
@@ -56,17 +55,12 @@ bool Is(QRgb pixel, pl::TColor c) {
 
 TEST(KelmorDocument, ASavedFileOpensInOneChildWithTitlesAndTextPaintedAmongTheBars) {
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(config.WriteStartedBefore());
     ProgramStrings strings;
     TempDir files;
     const std::string sample = WriteSample(files);
     Vt2App app;
-    const char* argv[] = {"kelmor", sample.c_str()};
-    app.SetArguments(2, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
+    ASSERT_TRUE(StartProgram(app, {sample}));
 
     ASSERT_EQ(GetCartMgr()->Count(), 1);
     CStringA caption;
@@ -121,17 +115,14 @@ TEST(KelmorDocument, ASavedFileOpensInOneChildWithTitlesAndTextPaintedAmongTheBa
         for (int x = 0; x < image.width(); ++x) letters += Is(image.pixel(x, y), text) ? 1 : 0;
     EXPECT_GT(letters, 20) << "no text in a cell";
 
-    GetFrame()->CloseWindow();
-    pl::QtHost::ProcessEvents();
+    CloseProgram();
 }
 
 // The information pane under the documents, as the screen shows it: the current account's
 // group and the blue note about it.
 TEST(KelmorDocument, ThePaneUnderTheDocumentsShowsTheCurrentRowsInformation) {
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(config.WriteStartedBefore());
     ProgramStrings strings;
     TempDir files;
     const std::string path = files.File("accounts.ac2");
@@ -152,10 +143,7 @@ TEST(KelmorDocument, ThePaneUnderTheDocumentsShowsTheCurrentRowsInformation) {
         ASSERT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
     }
     Vt2App app;
-    const char* argv[] = {"kelmor", path.c_str()};
-    app.SetArguments(2, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
+    ASSERT_TRUE(StartProgram(app, {path}));
 
     InfoWindow* pane = GetInfoWindow();
     ASSERT_NE(pane, nullptr);
@@ -176,8 +164,7 @@ TEST(KelmorDocument, ThePaneUnderTheDocumentsShowsTheCurrentRowsInformation) {
     EXPECT_GT(ink, 20) << "the pane is blank";
     EXPECT_GT(blue, 5) << "no blue note";
 
-    GetFrame()->CloseWindow();
-    pl::QtHost::ProcessEvents();
+    CloseProgram();
 }
 
 // The Messages pane is hidden until the user shows it: it never becomes the active window,
@@ -187,19 +174,16 @@ TEST(KelmorDocument, TheHiddenMessagesPaneNeverBecomesActiveAndAFailedOpenLeaves
     for (bool withDocument : {true, false}) {
         SCOPED_TRACE(withDocument);
         ConfigFolder config;
-        pl::SettingsStore first(config.SettingsFile());
-        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-        ASSERT_TRUE(first.Save());
+        ASSERT_TRUE(config.WriteStartedBefore());
         ProgramStrings strings;
         TempDir files;
         const std::string sample = WriteSample(files);
         const std::string damaged = files.Write("damaged.ac2", std::string(200, 'x'));
         ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
         Vt2App app;
-        const char* argv[] = {"kelmor", sample.c_str()};
-        app.SetArguments(withDocument ? 2 : 1, argv);
-        ASSERT_TRUE(app.Start());
-        pl::QtHost::ProcessEvents();
+        std::vector<std::string> named;
+        if (withDocument) named.push_back(sample);
+        ASSERT_TRUE(StartProgram(app, named));
 
         pl::TMDIChild* pane = GetClient()->GetMessagesPaneFrame();
         ASSERT_NE(pane, nullptr);
@@ -230,7 +214,6 @@ TEST(KelmorDocument, TheHiddenMessagesPaneNeverBecomesActiveAndAFailedOpenLeaves
         EXPECT_EQ(GetClient()->GetActiveMDIChild(), active);
         EXPECT_EQ(GetFrame()->GetStatusBar()->GetText(), before);
 
-        GetFrame()->CloseWindow();
-        pl::QtHost::ProcessEvents();
+        CloseProgram();
     }
 }

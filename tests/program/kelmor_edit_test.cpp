@@ -17,6 +17,7 @@
 #include "support/doubleentryfile.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 #include "tables/kelwinmgr.h"
 #include "view/finestradati.h"
@@ -44,8 +45,6 @@
 
 namespace {
 
-const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
-
 // A double-entry file that opens on a table of two text columns and one row.
 std::string WriteSample(const TempDir& dir) {
     const std::string path = dir.File("edit.ac2");
@@ -70,14 +69,9 @@ void Press(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers 
 class KelmorEdit : public ::testing::Test {
 protected:
     void SetUp() override {
-        pl::SettingsStore first(config.SettingsFile());
-        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-        ASSERT_TRUE(first.Save());
+        ASSERT_TRUE(config.WriteStartedBefore());
         sample = WriteSample(files);
-        const char* argv[] = {"kelmor", sample.c_str()};
-        app.SetArguments(2, argv);
-        ASSERT_TRUE(app.Start());
-        pl::QtHost::ProcessEvents();
+        ASSERT_TRUE(StartProgram(app, {sample}));
         ASSERT_EQ(GetCartMgr()->Count(), 1);
         KelCartella* doc = GetCartMgr()->GetAt(0);
         window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
@@ -87,10 +81,7 @@ protected:
         widget = pl::qt::QtWinHost::WidgetOf(*window);
         ASSERT_NE(widget, nullptr);
     }
-    void TearDown() override {
-        if (GetFrame() != nullptr) GetFrame()->CloseWindow();
-        pl::QtHost::ProcessEvents();
-    }
+    void TearDown() override { CloseProgram(); }
 
     ConfigFolder config;
     ProgramStrings strings;

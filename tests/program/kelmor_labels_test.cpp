@@ -18,6 +18,7 @@
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
 #include "support/scriptedui.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -28,8 +29,6 @@
 #include <string>
 
 namespace {
-
-const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 
 // An address book of that many addresses, "Name <i>" in "Town <i>".
 bool WriteAddressBook(const std::string& path, int count) {
@@ -60,18 +59,13 @@ TEST(KelmorLabels, FiftyAddressesPrintOnThreeSheetsOfLabelsIntoAPdf) {
     if (CommandOutput("command -v pdfinfo").empty() || CommandOutput("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils missing";
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(config.WriteStartedBefore());
     ProgramStrings strings;
     TempDir files;
     const std::string book = files.File("addresses.ac2");
     ASSERT_TRUE(WriteAddressBook(book, 50));
     Vt2App app;
-    const char* argv[] = {"kelmor", book.c_str()};
-    app.SetArguments(2, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
+    ASSERT_TRUE(StartProgram(app, {book}));
 
     const std::string pdf = files.File("labels.pdf");
     {
@@ -98,6 +92,5 @@ TEST(KelmorLabels, FiftyAddressesPrintOnThreeSheetsOfLabelsIntoAPdf) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("Town 1\n"), text.find("Town 50\n"));
 
-    GetFrame()->CloseWindow();
-    pl::QtHost::ProcessEvents();
+    CloseProgram();
 }

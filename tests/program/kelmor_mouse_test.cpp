@@ -15,6 +15,7 @@
 #include "support/configfolder.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
 #include "view/cursore.h"
@@ -38,8 +39,6 @@
 #include <string>
 
 namespace {
-
-const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 
 // Books with the chart of accounts and three transactions, opening on the transactions.
 std::string WriteBooks(const TempDir& dir) {
@@ -77,14 +76,9 @@ void Type(QWidget* w, const QString& text) {
 class KelmorMouse : public ::testing::Test {
 protected:
     void SetUp() override {
-        pl::SettingsStore first(config.SettingsFile());
-        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-        ASSERT_TRUE(first.Save());
+        ASSERT_TRUE(config.WriteStartedBefore());
         books = WriteBooks(files);
-        const char* argv[] = {"kelmor", books.c_str()};
-        app.SetArguments(2, argv);
-        ASSERT_TRUE(app.Start());
-        pl::QtHost::ProcessEvents();
+        ASSERT_TRUE(StartProgram(app, {books}));
         ASSERT_EQ(GetCartMgr()->Count(), 1);
         window = dynamic_cast<FinestraDati*>(GetCartMgr()->GetAt(0)->GetMainWindow());
         ASSERT_NE(window, nullptr);
@@ -96,8 +90,7 @@ protected:
     void TearDown() override {
         if (KelCartMgr* documents = GetCartMgr())
             for (int i = 0; i < documents->Count(); ++i) documents->GetAt(i)->SetModified(false);
-        if (GetFrame() != nullptr) GetFrame()->CloseWindow();
-        pl::QtHost::ProcessEvents();
+        CloseProgram();
     }
 
     KDTView* View() const { return dynamic_cast<KDTView*>(window->GetCurrentView()); }

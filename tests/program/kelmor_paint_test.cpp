@@ -18,6 +18,7 @@
 #include "support/qtenvironment.h"
 #include "support/qtwarnings.h"
 #include "support/scriptedui.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 #include "tables/kelwinmgr.h"
 #include "view/finestradati.h"
@@ -43,8 +44,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 
 // A document that opens on a table of three text columns and three rows, every cell written.
 std::string WriteGrid(const TempDir& dir, const std::string& name) {
@@ -83,20 +82,11 @@ int DifferentPixels(const QImage& a, const QImage& b) {
 class KelmorPaint : public ::testing::Test {
 protected:
     void Start(const std::vector<std::string>& paths) {
-        pl::SettingsStore first(config.SettingsFile());
-        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-        ASSERT_TRUE(first.Save());
-        std::vector<const char*> argv = {"kelmor"};
-        for (const std::string& p : paths) argv.push_back(p.c_str());
-        app.SetArguments(static_cast<int>(argv.size()), argv.data());
-        ASSERT_TRUE(app.Start());
-        pl::QtHost::ProcessEvents();
+        ASSERT_TRUE(config.WriteStartedBefore());
+        ASSERT_TRUE(StartProgram(app, paths));
         ASSERT_EQ(GetCartMgr()->Count(), static_cast<int>(paths.size()));
     }
-    void TearDown() override {
-        if (GetFrame() != nullptr) GetFrame()->CloseWindow();
-        pl::QtHost::ProcessEvents();
-    }
+    void TearDown() override { CloseProgram(); }
     static FinestraDati* WindowOf(const std::string& path) {
         KelCartella* doc = GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
         return doc != nullptr ? dynamic_cast<FinestraDati*>(GetWinMgr()->FindDocumentWindow(doc))

@@ -21,6 +21,7 @@
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
 #include "support/scriptedui.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 #include "tables/dlgstampavai.h"
 
@@ -38,8 +39,6 @@
 #include <unistd.h>
 
 namespace {
-
-const std::string kGeneral = "Software\\Dravel\\Kelmor\\4.0\\General";
 
 // A document that opens on a table of nine rows, cut into three pages by page-break marks.
 std::string WriteThreePages(const TempDir& dir) {
@@ -68,19 +67,11 @@ bool NotBlank(const QImage& image) {
 class KelmorPrint : public ::testing::Test {
 protected:
     void SetUp() override {
-        pl::SettingsStore first(config.SettingsFile());
-        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-        ASSERT_TRUE(first.Save());
+        ASSERT_TRUE(config.WriteStartedBefore());
         sample = WriteThreePages(files);
-        const char* argv[] = {"kelmor", sample.c_str()};
-        app.SetArguments(2, argv);
-        ASSERT_TRUE(app.Start());
-        pl::QtHost::ProcessEvents();
+        ASSERT_TRUE(StartProgram(app, {sample}));
     }
-    void TearDown() override {
-        if (GetFrame() != nullptr) GetFrame()->CloseWindow();
-        pl::QtHost::ProcessEvents();
-    }
+    void TearDown() override { CloseProgram(); }
 
     ConfigFolder config;
     ProgramStrings strings;

@@ -23,6 +23,7 @@
 #include "support/configfolder.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
+#include "support/startedprogram.h"
 #include "support/tempdir.h"
 
 #include <QAction>
@@ -92,24 +93,18 @@ int RunTheProgramOn(const std::string& file, const std::function<void()>& inTheL
 // and ends the program, which writes the settings.
 void StartDoAndQuit(const std::function<void(QMainWindow&)>& meanwhile) {
     Vt2App app;
-    const char* argv[] = {"kelmor"};
-    app.SetArguments(1, argv);
-    ASSERT_TRUE(app.Start());
-    pl::QtHost::ProcessEvents();
+    ASSERT_TRUE(StartProgram(app));
     auto* window = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
     ASSERT_NE(window, nullptr);
     meanwhile(*window);
-    GetFrame()->CloseWindow();
-    pl::QtHost::ProcessEvents();
+    CloseProgram();
 }
 
 }  // namespace
 
 TEST(KelmorWindow, CaptionMenuAndAnEmptyClientAndClosingStoresOnlyVersionAndPlace) {
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(config.WriteStartedBefore());
     ProgramStrings strings;
     StartDoAndQuit([](QMainWindow& window) {
         EXPECT_EQ(window.windowTitle().toStdString(), "Kelmor");
@@ -152,9 +147,7 @@ TEST(KelmorWindow, TheSessionsEndWritesTheSettingsRemovesTheSocketAndAsksNothing
     ProgramStrings strings;
     for (const int signal : {SIGTERM, SIGHUP}) {
         ConfigFolder config;
-        pl::SettingsStore first(config.SettingsFile());
-        first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-        ASSERT_TRUE(first.Save());
+        ASSERT_TRUE(config.WriteStartedBefore());
         TempDir files;
         const std::string books = files.File("books.ac2");
         ASSERT_TRUE(WriteBooksWithDataValue(books, "1000"));
@@ -242,9 +235,7 @@ TEST(KelmorWindow, TheDesktopClipboardKeepsTextAndHtmlTogether) {
 // maximized.
 TEST(KelmorWindow, TheMainWindowComesBackWhereAndAsLargeAsItWasLeft) {
     ConfigFolder config;
-    pl::SettingsStore first(config.SettingsFile());
-    first.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(config.WriteStartedBefore());
     ProgramStrings strings;
     const pl::TRect placed(30, 40, 730, 540);
     QRect seen;  // where the window system shows it, its decorations included

@@ -34,11 +34,7 @@ struct StoredPlacement {
 
 class ShellApp : public ::testing::Test {
 protected:
-    ShellApp() {
-        pl::SettingsStore store(config.SettingsFile());
-        store.SetNumber("Software\\Dravel\\Kelmor\\4.0\\General", "ProgramVersionStarted", 40011);
-        EXPECT_TRUE(store.Save());
-    }
+    ShellApp() { EXPECT_TRUE(config.WriteStartedBefore()); }
     ~ShellApp() override { app.reset(); }
 
     void Start(std::vector<const char*> argv = {"/opt/kelmor/kelmor"}) {

@@ -82,11 +82,7 @@ std::vector<std::string> Describe(const pl::TMenu& menu) {
 
 class Vt2AppTest : public ::testing::Test {
 protected:
-    Vt2AppTest() {
-        pl::SettingsStore store(config.SettingsFile());
-        store.SetNumber(kGeneral, "ProgramVersionStarted", 40011);
-        EXPECT_TRUE(store.Save());
-    }
+    Vt2AppTest() { EXPECT_TRUE(config.WriteStartedBefore()); }
     ~Vt2AppTest() override { app.reset(); }
     // What the desktop's opener was given, in order.
     std::vector<std::string> Launched() const {

@@ -34,6 +34,13 @@ public:
         EXPECT_TRUE(store.Load()) << SettingsFile();
         return store;
     }
+    // The settings of a program started before, so that it asks none of its first-start
+    // questions.
+    bool WriteStartedBefore() const {
+        pl::SettingsStore store(SettingsFile());
+        store.SetNumber("Software\\Dravel\\Kelmor\\4.0\\General", "ProgramVersionStarted", 40011);
+        return store.Save();
+    }
 
 private:
     TempDir m_dir;
