@@ -18,6 +18,7 @@
 #include "shell/appglobals.h"
 #include "shell/shbasef.h"
 #include "shell/vt2app.h"
+#include "support/commandoutput.h"
 #include "support/configfolder.h"
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
@@ -34,22 +35,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 // A small year: assets 1500 against liabilities 1200, sales of 500 and rent of 200, the
 // profit of 300 in the totals table as the recheck leaves it.
@@ -91,7 +80,8 @@ int RecordedPages(DoubleEntryLedger& books) {
 }  // namespace
 
 TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
-    if (Output("command -v pdfinfo").empty() || Output("command -v pdftotext").empty())
+    if (CommandOutput("command -v pdfinfo").empty() ||
+        CommandOutput("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils missing";
     ConfigFolder config;
     ASSERT_TRUE(config.WriteStartedBefore());
@@ -130,11 +120,11 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
         ui.host.AnswerMessageBox(pl::IDYES);
         ASSERT_TRUE(GetFrame()->DispatchCommand(9032));
     }
-    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
     const std::size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
     EXPECT_NE(info.find(" " + std::to_string(expectedPages) + "\n", at), std::string::npos) << info;
-    const std::string text = Output("pdftotext -raw '" + pdf + "' -");
+    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
     for (const char* expected : {"TOTAL ASSETS", "TOTAL LIABILITIES", "Cash", "Profit"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
