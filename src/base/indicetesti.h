@@ -3,31 +3,31 @@
 // bytes, not as shared strings, so an index that is no longer changed may be read by several
 // threads at once.
 #pragma once
-#include "platform/core.h"
-
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 class IndiceTesti {
 public:
     // A text already held keeps its first position.
-    void Add(std::string_view text, int position);
+    void Add(std::string_view text, int position) {
+        m_positions.try_emplace(std::string(text), position);
+    }
     // -1 when the text is not held.
-    int Find(std::string_view text) const;
-    int Size() const { return static_cast<int>(m_entries.size()); }
+    int Find(std::string_view text) const {
+        const auto it = m_positions.find(text);
+        return it != m_positions.end() ? it->second : -1;
+    }
+    int Size() const { return static_cast<int>(m_positions.size()); }
 
 private:
-    struct Voce {
-        std::string text;
-        int position;
-        u32 hash;
+    // Looked up by a view, without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
     };
-    static u32 Hash(std::string_view text);
-    // The slot holding the text, or the free slot where it would go.
-    std::size_t SlotOf(std::string_view text, u32 hash) const;
-    void Grow();
-
-    std::vector<Voce> m_entries;
-    std::vector<u32> m_slots;  // 1 + index into m_entries; 0 free; a power of two in size
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_positions;
 };

@@ -10,14 +10,16 @@ namespace {
 constexpr std::size_t kFirstBlockSlots = 8;
 constexpr std::size_t kLargestBlock = std::size_t{2} << 20;
 
-constexpr std::size_t RoundToPointer(std::size_t n) {
+constexpr std::size_t RoundToAlignment(std::size_t n) {
     return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 }
 
 }  // namespace
 
 SlotPool::SlotPool(std::size_t slotSize)
-    : m_slot(slotSize == 0 ? 0 : RoundToPointer(slotSize < sizeof(FreeSlot) ? sizeof(FreeSlot) : slotSize)),
+    : m_slot(slotSize == 0
+                 ? 0
+                 : RoundToAlignment(slotSize < sizeof(FreeSlot) ? sizeof(FreeSlot) : slotSize)),
       m_blockSlots(kFirstBlockSlots) {}
 
 SlotPool::~SlotPool() { FreeBlocks(); }

@@ -50,8 +50,9 @@ bool PostingsBalance(const TipoMovDoppia& m, DecimalFormat format) {
 
 }  // namespace
 
-const CodiceIvaLetto& ContDoppiaBase::CheckedVatCode(const CStringA& code) {
-    if (m_tabelle) return m_tabelle->VatCode(code);
+const CodiceIvaLetto& ContDoppiaBase::CheckedVatCode(const CStringA& code,
+                                                     const TabelleControllo* tables) {
+    if (tables != nullptr) return tables->VatCode(code);
     m_vatCodeRead = CodiceIvaLetto();
     m_vatCodeRead.row = FindVatCodeRow(code);
     if (m_vatCodeRead.row < 0) return m_vatCodeRead;
@@ -89,18 +90,12 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
 }
 
 bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out) {
-    return ReadTransaction(fields, rowKind, out, m_tabelle ? &*m_tabelle : nullptr);
+    return ReadTransaction(fields, rowKind, out, KeptTables());
 }
 
 bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out,
                                      const TabelleControllo* tables) {
     if (out == nullptr) return true;
-    auto findAccount = [&](const CStringA& account) {
-        return tables != nullptr ? tables->FindAccount(account) : FindAccountRow(account);
-    };
-    auto accountAt = [&](int row) -> const TabelleControllo::Conto& {
-        return tables != nullptr ? tables->AccountAt(row) : AccountAt(row);
-    };
     // The record keeps copies of an account's texts, never shares: the tables may be read by
     // other threads.
     TipoMovDoppia& m = *out;
@@ -114,8 +109,7 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(kFieldVatCode, m.vatCode);
         TakeMinusSign(m.vatCode, 0);
         if (m.vatCode.HasText()) {
-            const CodiceIvaLetto& code =
-                tables != nullptr ? tables->VatCode(m.vatCode) : CheckedVatCode(m.vatCode);
+            const CodiceIvaLetto& code = CheckedVatCode(m.vatCode, tables);
             if ((m.vatCodeRow = code.row) < 0) {
                 m.vatCodeNotFound = 1;
             } else {
@@ -130,10 +124,10 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(kFieldVatAccount, m.vatAccount);
         if (m.vatAccount.HasText()) {
             m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
-            if ((m.vatAccountRow = findAccount(m.vatAccount)) < 0) {
+            if ((m.vatAccountRow = FindAccountRow(m.vatAccount, tables)) < 0) {
                 m.vatErrors[0] = 1;
             } else if (cur) {
-                m.vatAccountCurrency.AssignCopy(accountAt(m.vatAccountRow).currency);
+                m.vatAccountCurrency.AssignCopy(AccountAt(m.vatAccountRow, tables).currency);
                 if (m.vatAccountCurrency != m_datiBase.DivisaBase) m.vatErrors[1] = 1;
             }
         }
@@ -198,13 +192,13 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(accountField, account);
         fields.GetField(postingField, posting);
         if (!account.HasText()) return;
-        if ((rowIndex = findAccount(account)) < 0) {
+        if ((rowIndex = FindAccountRow(account, tables)) < 0) {
             errors[0] = 1;
             return;
         }
-        klass = accountAt(rowIndex).klass;
+        klass = AccountAt(rowIndex, tables).klass;
         if (!cur) return;
-        currency.AssignCopy(accountAt(rowIndex).currency);
+        currency.AssignCopy(AccountAt(rowIndex, tables).currency);
         if (currency == m_datiBase.DivisaBase) {
             postingCurrency = posting;
             return;
@@ -232,12 +226,12 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         fields.GetField(centres[i].field, cc.code);
         if (!cc.code.HasText()) continue;
         cc.isCredit = TakeMinusSign(cc.code, centres[i].prefix) ? 1 : 0;
-        if ((cc.row = findAccount(cc.code)) < 0) {
+        if ((cc.row = FindAccountRow(cc.code, tables)) < 0) {
             cc.notFound = 1;
             continue;
         }
         if (!cur) continue;
-        cc.currency.AssignCopy(accountAt(cc.row).currency);
+        cc.currency.AssignCopy(AccountAt(cc.row, tables).currency);
         if (cc.currency == m_datiBase.DivisaBase) cc.amountInCurrency = m.amount;
         else if (cc.currency == m.currency) cc.amountInCurrency = m.currencyAmount;
         else if (!m.currencyErrors[3]) cc.notInCurrency = 1;

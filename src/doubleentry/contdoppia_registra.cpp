@@ -13,7 +13,7 @@
 bool ContDoppiaBase::ComputeTransactionVat(TipoRiga* row, int rowIndex) {
     if (row == nullptr) return true;
     ModificheRiga edit(*row);
-    const bool withinAmount = ComputeTransactionVat(edit, m_tabelle ? &*m_tabelle : nullptr);
+    const bool withinAmount = ComputeTransactionVat(edit, KeptTables());
     edit.Apply();
     if (!withinAmount)
         if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)

@@ -57,14 +57,14 @@ void Notify(KDTabDati* table, int code, int first, int second) {
 
 }  // namespace
 
-int ContDoppiaBase::FindAccountRow(const CStringA& account) {
+int ContDoppiaBase::FindAccountRow(const CStringA& account, const TabelleControllo* tables) {
     // The accounts were read when the recheck began, and no account row moves during it.
-    if (m_tabelle) return m_tabelle->FindAccount(account);
+    if (tables != nullptr) return tables->FindAccount(account);
     return FindByKey(m_conti, conto::Account, account);
 }
 
-const TabelleControllo::Conto& ContDoppiaBase::AccountAt(int row) {
-    if (m_tabelle) return m_tabelle->AccountAt(row);
+const TabelleControllo::Conto& ContDoppiaBase::AccountAt(int row, const TabelleControllo* tables) {
+    if (tables != nullptr) return tables->AccountAt(row);
     m_accountRead = TabelleControllo::Conto();
     if (m_conti == nullptr || row < 0 || row >= m_conti->RowCount()) return m_accountRead;
     CStringA klass;
@@ -254,8 +254,7 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return;
     const TipoRiga stored(copy);
-    const Completamento done =
-        CompleteTransactionCopy(copy, column, record, m_tabelle ? &*m_tabelle : nullptr);
+    const Completamento done = CompleteTransactionCopy(copy, column, record, KeptTables());
     ReportCompletedTransaction(record, done.vatAboveAmount);
     if (!done.changed && !done.markChanged) return;
     (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago
@@ -323,9 +322,7 @@ ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
         };
         for (const auto& d : descriptions) {
             if (d.accountRow < 0) continue;
-            const CStringA& description = tables != nullptr
-                                              ? tables->AccountAt(d.accountRow).description
-                                              : AccountAt(d.accountRow).description;
+            const CStringA& description = AccountAt(d.accountRow, tables).description;
             if (!fields.FieldEquals(d.field, description.View()))
                 fields.SetFieldText(d.field, description);
         }

@@ -250,7 +250,7 @@ public:
 
     // The first row of the accounts (VAT codes, totals) holding the key, through the key
     // index; -1 when none.
-    int FindAccountRow(const CStringA& account);
+    int FindAccountRow(const CStringA& account) { return FindAccountRow(account, KeptTables()); }
     int FindVatCodeRow(const CStringA& code);
     int FindTotalsRow(const CStringA& group);
 
@@ -296,9 +296,12 @@ protected:
     // The accounts and VAT codes as the transaction checks read them, kept while a recheck
     // runs: its postings change neither table, so each row is read once.
     std::optional<TabelleControllo> m_tabelle;
-    // Valid until the next call: callers take a field at once.
-    const TabelleControllo::Conto& AccountAt(int row);
-    const CodiceIvaLetto& CheckedVatCode(const CStringA& code);
+    const TabelleControllo* KeptTables() const { return m_tabelle ? &*m_tabelle : nullptr; }
+    // From tables when given (kept by a recheck, or a helper thread's own copy of them), else
+    // from the document's tables. Valid until the next call: callers take a field at once.
+    int FindAccountRow(const CStringA& account, const TabelleControllo* tables);
+    const TabelleControllo::Conto& AccountAt(int row, const TabelleControllo* tables);
+    const CodiceIvaLetto& CheckedVatCode(const CStringA& code, const TabelleControllo* tables);
     TabelleControllo::Conto m_accountRead;  // the ones read when none are kept
     CodiceIvaLetto m_vatCodeRead;
 
