@@ -22,6 +22,7 @@
 #include "shell/vt2app_rules.h"
 #include "tables/dlginputboxlista.h"
 #include "tables/kelwinmgr.h"
+#include "platform/clip.h"
 #include "view/appclipboard.h"
 
 #include <strings.h>
@@ -89,7 +90,7 @@ Vt2App::Vt2App()
 Vt2App::~Vt2App() {
     // The main window goes first, so that its clean-up stores its place before the save.
     CloseMainWindow(true);
-    if (GetClipboardOwner() == GetClient()) SetClipboardOwner(nullptr);
+    if (pl::GetClipboardOwnerWindow() == GetClient()) pl::SetClipboardOwnerWindow(nullptr);
     SetClient(nullptr);
     SetFrame(nullptr);
     if (GetApp() == this) DestroyAppGlobals();
@@ -133,7 +134,7 @@ void Vt2App::InitMainWindow() {
     if (nCmdShow != pl::SW_HIDE && !minimized && settings->MainWindowMaximized) nCmdShow = pl::SW_SHOWMAXIMIZED;
     auto* client = new ShBaseClient();  // the frame adopts it
     SetClient(client);
-    SetClipboardOwner(client);
+    pl::SetClipboardOwnerWindow(client);
     auto frame = std::make_unique<ShBaseFrame>(GetName(), ShBaseFrame::kMenuId, *client);
     SetFrame(frame.get());
     frame->SetIcon(kIconId, pl::ProgramModule());

@@ -3,10 +3,6 @@
 #include "platform/clip.h"
 #include "view/clipboardhtml.h"
 
-pl::TWindow* SetClipboardOwner(pl::TWindow* owner) { return pl::SetClipboardOwnerWindow(owner); }
-
-pl::TWindow* GetClipboardOwner() { return pl::GetClipboardOwnerWindow(); }
-
 bool ClipboardEmpty() {
     pl::GetClipboardHost().Empty();
     return true;
@@ -14,19 +10,20 @@ bool ClipboardEmpty() {
 
 CStringA ClipboardGetText() {
     std::string text;
-    if (GetClipboardOwner() == nullptr || !pl::GetClipboardHost().GetText(text)) return {};
+    if (pl::GetClipboardOwnerWindow() == nullptr || !pl::GetClipboardHost().GetText(text))
+        return {};
     // The text up to its first zero, as the clipboard's text format ends there.
     return CStringA(text.c_str());
 }
 
 bool ClipboardSetText(const CStringA& text) {
-    if (GetClipboardOwner() == nullptr) return false;
+    if (pl::GetClipboardOwnerWindow() == nullptr) return false;
     pl::GetClipboardHost().SetText(text.View());
     return true;
 }
 
 bool ClipboardSetHtml(const CStringA& html) {
-    if (GetClipboardOwner() == nullptr) return false;
+    if (pl::GetClipboardOwnerWindow() == nullptr) return false;
     if (!html.HasText()) return true;
     pl::GetClipboardHost().SetHtml(html.View(), HtmlClipboardPayload(html));
     return true;

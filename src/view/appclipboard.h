@@ -1,13 +1,9 @@
 // The program's clipboard operations, as the grid view puts table ranges on the clipboard and
 // reads pasted text. They work while the program has its MDI client, which the shell installs
-// as the clipboard's owner: it hears when another program takes the clipboard over.
+// as the clipboard's owner window (pl::SetClipboardOwnerWindow): it hears when another program
+// takes the clipboard over.
 #pragma once
 #include "base/cstringa.h"
-
-namespace pl { class TWindow; }
-
-pl::TWindow* SetClipboardOwner(pl::TWindow* owner);  // returns the previous one
-pl::TWindow* GetClipboardOwner();
 
 // Empties the clipboard; true.
 bool ClipboardEmpty();

@@ -19,6 +19,7 @@
 #include "shell/tddeserver.h"
 #include "shell/vt2app.h"
 #include "tables/kdtabdati.h"
+#include "platform/clip.h"
 #include "view/appclipboard.h"
 #include "support/configfolder.h"
 #include "support/programstrings.h"
@@ -213,7 +214,7 @@ TEST(KelmorWindow, TheSessionsEndDuringTheSaveQuestionSavesNothingAndEnds) {
 
 TEST(KelmorWindow, TheDesktopClipboardKeepsTextAndHtmlTogether) {
     pl::TWindow owner(nullptr);
-    pl::TWindow* previous = SetClipboardOwner(&owner);
+    pl::TWindow* previous = pl::SetClipboardOwnerWindow(&owner);
     ASSERT_TRUE(ClipboardEmpty());
     ASSERT_TRUE(ClipboardSetText("a\t\xE9"));  // é in the program's code page
     ASSERT_TRUE(ClipboardSetHtml("<td>\xE9</td>"));
@@ -227,7 +228,7 @@ TEST(KelmorWindow, TheDesktopClipboardKeepsTextAndHtmlTogether) {
     EXPECT_EQ(ClipboardGetText(), "a\t\xE9");
     QApplication::clipboard()->setText(QString::fromUtf8("\xE4\xB8\xAD"));  // another program's text
     EXPECT_EQ(ClipboardGetText(), "?");
-    SetClipboardOwner(previous);
+    pl::SetClipboardOwnerWindow(previous);
 }
 
 // Where the main window was left, and how large, is where it comes back at the next start, as

@@ -35,11 +35,11 @@ class OpsTest : public GridWithBarTest {
 protected:
     OpsTest() {
         m_previousClipboard = pl::SetClipboardHost(&clipboard);
-        m_previousOwner = SetClipboardOwner(gw.client);
+        m_previousOwner = pl::SetClipboardOwnerWindow(gw.client);
     }
     ~OpsTest() override {
         SetCopySource(nullptr);
-        SetClipboardOwner(m_previousOwner);
+        pl::SetClipboardOwnerWindow(m_previousOwner);
         pl::SetClipboardHost(m_previousClipboard);
     }
 

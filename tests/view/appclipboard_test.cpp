@@ -12,9 +12,11 @@ namespace {
 // A clipboard of the test's own, owned by a window of the test's own.
 class AppClipboard : public ::testing::Test {
 protected:
-    AppClipboard() : m_previousHost(pl::SetClipboardHost(&clipboard)), m_previousOwner(SetClipboardOwner(&owner)) {}
+    AppClipboard()
+        : m_previousHost(pl::SetClipboardHost(&clipboard)),
+          m_previousOwner(pl::SetClipboardOwnerWindow(&owner)) {}
     ~AppClipboard() override {
-        SetClipboardOwner(m_previousOwner);
+        pl::SetClipboardOwnerWindow(m_previousOwner);
         pl::SetClipboardHost(m_previousHost);
     }
     pl::MemoryClipboard clipboard;
@@ -50,11 +52,11 @@ TEST_F(AppClipboard, HtmlGoesWithItsHeaderBesideTheTextUntilEmptied) {
 
 TEST_F(AppClipboard, WithoutTheOwnerNothingIsPutOrRead) {
     ASSERT_TRUE(ClipboardSetText("kept"));
-    SetClipboardOwner(nullptr);
+    pl::SetClipboardOwnerWindow(nullptr);
     EXPECT_FALSE(ClipboardSetText("x"));
     EXPECT_FALSE(ClipboardSetHtml("<b>x</b>"));
     EXPECT_EQ(ClipboardGetText(), "");
     EXPECT_FALSE(clipboard.HasHtml());
-    SetClipboardOwner(&owner);
+    pl::SetClipboardOwnerWindow(&owner);
     EXPECT_EQ(ClipboardGetText(), "kept");
 }
