@@ -5,8 +5,10 @@
 #include "base/loadresstring.h"
 #include "base/waittool.h"
 #include "documents/cartellahost.h"
+#include "documents/kelcartmgr.h"
 #include "documents/storiaundo.h"
 #include "platform/core.h"
+#include "platform/winhost.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "documents/kelaction.h"
@@ -79,6 +81,18 @@ KelCartella::~KelCartella() {
 }
 
 void KelCartella::SetAction(std::unique_ptr<KelAction> kind) { m_kind = std::move(kind); }
+
+UsoCartella::UsoCartella(KelCartella* doc) : m_doc(doc) {
+    if (m_doc != nullptr) ++m_doc->m_uses;
+}
+
+UsoCartella::~UsoCartella() {
+    if (m_doc == nullptr || --m_doc->m_uses > 0 || !m_doc->m_closePending) return;
+    if (pl::WindowHost* host = pl::GetWindowHost())
+        host->PostTask([] {
+            if (KelCartMgr* documents = GetCartMgr()) documents->ClosePending();
+        });
+}
 
 CStringA KelCartella::LoadString(int id) const {
     return LoadResStringLang(static_cast<u32>(id), m_datiBase.LangID_current);

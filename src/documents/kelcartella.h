@@ -52,6 +52,14 @@ public:
     // --- the kind (owned) ---
     void SetAction(std::unique_ptr<KelAction> kind);
 
+    // --- a command under way ---
+    // While a command of the document runs (its code is on the stack, perhaps waiting in a box
+    // whose loop delivers anything), the document is not destroyed: a close asked for
+    // meanwhile is carried out once the command has ended (UsoCartella).
+    bool IsInUse() const { return m_uses > 0; }
+    bool IsClosePending() const { return m_closePending; }
+    void SetClosePending() { m_closePending = true; }
+
     // --- data units: owned, newest first ---
     bool AddDataUnit(KelDataUnit* unit);  // takes ownership; false for null
     bool AddDataUnit(std::unique_ptr<KelDataUnit> unit) { return AddDataUnit(unit.release()); }
@@ -190,6 +198,26 @@ private:
     KDTabDati* m_basicTable = nullptr;  // owned through m_units
     u8 m_oldKindCode = 0;
     std::unique_ptr<KelAction> m_kind;
+    int m_uses = 0;  // UsoCartella objects alive
+    bool m_closePending = false;
+
+    friend class UsoCartella;
+};
+
+// Marks a command of the document as running for the life of the object; null marks nothing.
+// Every road by which a command starts (the document's windows, the command service, the
+// autosave) holds one, so that what a box's loop runs cannot free the document under it.
+class UsoCartella {
+public:
+    explicit UsoCartella(KelCartella* doc);
+    // The last one of a document whose close was asked for hands the close to the loop: the
+    // code that held it has still to return through frames that use the document.
+    ~UsoCartella();
+    UsoCartella(const UsoCartella&) = delete;
+    UsoCartella& operator=(const UsoCartella&) = delete;
+
+private:
+    KelCartella* m_doc;
 };
 
 // The numbers of untitled documents: one counter for the whole program, from 1.

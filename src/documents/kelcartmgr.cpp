@@ -18,6 +18,7 @@
 #include "documents/tipofilevortan.h"
 #include "documents/cartellaappdes.h"
 #include "platform/fs.h"
+#include "platform/modalloops.h"
 #include "tables/dlgimpostazionibase.h"
 #include "tables/dlgimpostazioninuova.h"
 #include "tables/listacontcampo.h"
@@ -238,12 +239,26 @@ std::unique_ptr<KelCartella> KelCartMgr::TakeOff(KelCartella* doc) {
 }
 
 bool KelCartMgr::Close(KelCartella* doc) {
+    if (doc != nullptr && doc->IsInUse() && IsListed(m_cartelle, doc)) {
+        doc->SetClosePending();
+        return true;
+    }
     std::unique_ptr<KelCartella> taken = TakeOff(doc);
     if (!taken) return false;
     GetSettings()->AddRecentFile(PathOf(*taken));
     taken.reset();
     if (MsgMgr* messages = GetMsgMgr(); messages != nullptr) messages->RefreshWindow();
     return true;
+}
+
+void KelCartMgr::ClosePending() {
+    for (std::size_t i = 0; i < m_cartelle.size();) {
+        KelCartella* doc = m_cartelle[i].get();
+        if (doc->IsClosePending() && !doc->IsInUse() && Close(doc))
+            i = 0;  // closing runs code that may change the list: look again from the head
+        else
+            ++i;
+    }
 }
 
 bool KelCartMgr::QuerySaveAll() {
@@ -281,8 +296,10 @@ void KelCartMgr::RefreshAllViews() {
 bool KelCartMgr::AutoSave() {
     if (m_autoSaving) return false;
     m_autoSaving = true;
-    // Read afresh for each document: the code a question runs may replace the settings.
-    if (GetSettings()->SaveAutomatically) {
+    // Read afresh for each document: the code a question runs may replace the settings. Not
+    // from a box's loop: the command that opened it may be half way through a document, which
+    // must not be saved so; the timer comes again.
+    if (GetSettings()->SaveAutomatically && pl::ModalLoops() == 0) {
         const int now = static_cast<int>(pl::GetTickCount() / 60000u);
         std::vector<KelCartella*> docs;
         for (const auto& d : m_cartelle) docs.push_back(d.get());

@@ -65,7 +65,12 @@ public:
     // without a file; null when cancelled or failed.
     KelCartella* NewFile();
 
+    // Takes the document off the list and deletes it; while a command of it runs (IsInUse)
+    // the close is only noted and carried out from the loop once the command has ended. False
+    // when the document is not listed.
     bool Close(KelCartella* doc);
+    // Carries out the closes noted for documents whose commands have ended.
+    void ClosePending();
     bool CloseUnlessKept(KelCartella* doc, bool keep) { return keep ? true : Close(doc); }
     bool QuerySaveAll();
     void CloseAll();

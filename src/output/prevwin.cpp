@@ -225,7 +225,7 @@ void ShowPrintPreview(pl::TPrinter& printer, pl::TPrintout& printout, const char
         main->Show(pl::SW_HIDE);
         main->EnableWindow(false);
     }
-    if (pl::WindowHost* host = pl::GetWindowHost()) host->RunModal(*preview);
+    pl::RunModal(*preview);
     printRequested = preview->GetPrintRequested();
     if (main != nullptr) {
         main->EnableWindow(true);

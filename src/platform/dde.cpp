@@ -1,5 +1,7 @@
 #include "platform/dde.h"
 
+#include "platform/modalloops.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -393,7 +395,7 @@ bool DdeServerSocket::Poll(int timeoutMs) {
         fds.push_back(
             pollfd{c->fd, static_cast<short>(c->output.empty() ? POLLIN : POLLIN | POLLOUT), 0});
     // Work already waiting is not kept waiting for input.
-    const bool runnable = !m_dispatching && !m_pending.empty();
+    const bool runnable = CanRunPending();
     const int ready = ::poll(fds.data(), fds.size(), runnable ? 0 : timeoutMs);
     bool any = false;
     if (ready > 0) {
@@ -401,15 +403,22 @@ bool DdeServerSocket::Poll(int timeoutMs) {
         any = ReadAll() || any;
         any = WriteWaiting() || any;
     }
-    if (!m_dispatching && !m_pending.empty()) {
+    if (CanRunPending()) {
         RunPending();
         any = true;
     }
     return any;
 }
 
+// A transaction runs only from the program's own loop: in a nested one, the code that opened
+// the box or dialog is half way through its work on some document, which a command must not
+// close, save or change under it. Clients wait, as they wait for a command's own question.
+bool DdeServerSocket::CanRunPending() const {
+    return !m_dispatching && !m_pending.empty() && ModalLoops() == 0;
+}
+
 void DdeServerSocket::RunPending() {
-    while (!m_pending.empty()) {
+    while (!m_pending.empty() && ModalLoops() == 0) {
         Pending next = std::move(m_pending.front());
         m_pending.pop_front();
         Conversation* c = Find(next.conversation);

@@ -90,8 +90,9 @@ public:
     State GetState() const { return m_state; }
     const std::string& SocketPath() const { return m_path; }
 
-    // Accepts, reads and, unless a transaction is running (a nested loop of a command's
-    // message box), carries out what arrived, in order; writes what replies the clients take.
+    // Accepts, reads and, unless a transaction is running or a nested loop runs (a box or
+    // dialog of whatever command opened it), carries out what arrived, in order; writes what
+    // replies the clients take.
     // Waits at most timeoutMs for input or room. True when something arrived, ran or left.
     bool Poll(int timeoutMs);
     bool IsDispatching() const { return m_dispatching; }
@@ -104,6 +105,7 @@ public:
     // The connections whose clients have replies waiting.
     std::vector<int> WaitingToWrite() const override;
     void OnWritable() override { Poll(0); }
+    bool HasPendingWork() const override { return CanRunPending(); }
 
 private:
     struct Conversation;
@@ -114,6 +116,7 @@ private:
     bool AcceptAll();
     bool ReadAll();
     bool WriteWaiting();
+    bool CanRunPending() const;
     void RunPending();
     void Reply(std::uint64_t id, const DdeAnswer& answer);
     Conversation* Find(std::uint64_t id);

@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include "platform/input.h"
+#include "platform/modalloops.h"
 #include "platform/res.h"
 #include "platform/resreader.h"
 #include "platform/text.h"
@@ -427,8 +428,13 @@ int TDialog::Execute() {
     if (!m_ended) {
         PushModal(*this);
         UiHost* ui = GetUiHost();
-        WindowHost* host = GetWindowHost();
-        const int code = ui != nullptr ? ui->RunModalDialog(*this) : host != nullptr ? host->RunModal(*this) : IDCANCEL;
+        int code = IDCANCEL;
+        if (ui != nullptr) {
+            ModalLoop loop;
+            code = ui->RunModalDialog(*this);
+        } else {
+            code = RunModal(*this);
+        }
         PopModal(*this);
         if (!m_ended) m_result = code;
     }

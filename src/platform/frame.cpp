@@ -1,6 +1,7 @@
 #include "platform/frame.h"
 
 #include "platform/gadgets.h"
+#include "platform/modalloops.h"
 #include "platform/res.h"
 #include "platform/text.h"
 #include "platform/winhost.h"
@@ -467,7 +468,11 @@ void TMDIFrame::SetupWindow() {
 int TrackPopupMenu(TMenu& menu, u32 flags, TPoint screen, TWindow& owner) {
     RunPopupEnablers(menu, owner);
     WindowHost* host = GetWindowHost();
-    const int id = host != nullptr ? host->TrackPopupMenu(menu, screen, owner) : 0;
+    int id = 0;
+    if (host != nullptr) {
+        ModalLoop loop;
+        id = host->TrackPopupMenu(menu, screen, owner);
+    }
     if ((flags & TPM_RETURNCMD) != 0) return id;
     if (id == 0) return 0;
     owner.RouteCommand(id);

@@ -15,6 +15,9 @@ public:
     // Descriptors holding output the other end has not taken yet; none most of the time.
     virtual std::vector<int> WaitingToWrite() const { return {}; }
     virtual void OnWritable() {}
+    // Input already read that waits to be carried out (held back while a modal loop ran);
+    // the host then calls OnReadable again although nothing new arrived.
+    virtual bool HasPendingWork() const { return false; }
 };
 
 }  // namespace pl

@@ -1,6 +1,7 @@
 #include "platform/printer.h"
 
 #include "platform/core.h"
+#include "platform/modalloops.h"
 #include "platform/uihost.h"
 
 namespace pl {
@@ -73,7 +74,9 @@ void TPrinter::ClearDevice() {
 bool TPrinter::Setup(TWindow* parent) {
     PrinterSettings copy = m_settings;
     UiHost* ui = GetUiHost();
-    if (ui == nullptr || ui->PrintSetup(parent, copy) != IDOK) return false;
+    if (ui == nullptr) return false;
+    ModalLoop loop;
+    if (ui->PrintSetup(parent, copy) != IDOK) return false;
     m_settings = copy;
     return true;
 }

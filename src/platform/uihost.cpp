@@ -1,6 +1,7 @@
 #include "platform/uihost.h"
 
 #include "platform/dialog.h"
+#include "platform/modalloops.h"
 #include "platform/winhost.h"
 
 namespace pl {
@@ -18,7 +19,9 @@ UiHost* SetUiHost(UiHost* host) {
 UiHost* GetUiHost() { return g_uiHost; }
 
 int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style) {
-    return g_uiHost != nullptr ? g_uiHost->MessageBox(parent, text, caption, style) : IDCANCEL;
+    if (g_uiHost == nullptr) return IDCANCEL;
+    ModalLoop loop;
+    return g_uiHost->MessageBox(parent, text, caption, style);
 }
 
 int UiHost::ChooseFile(TWindow*, FileDialogData&) { return IDCANCEL; }
@@ -27,11 +30,13 @@ int UiHost::PrintSetup(TWindow*, PrinterSettings&) { return IDCANCEL; }
 
 int UiHost::RunModalDialog(TDialog& dialog) {
     WindowHost* host = GetWindowHost();
-    return host != nullptr ? host->RunModal(dialog) : IDCANCEL;
+    return host != nullptr ? host->RunModal(dialog) : IDCANCEL;  // the dialog counts the loop
 }
 
 int ChooseFile(TWindow* parent, FileDialogData& data) {
-    return g_uiHost != nullptr ? g_uiHost->ChooseFile(parent, data) : IDCANCEL;
+    if (g_uiHost == nullptr) return IDCANCEL;
+    ModalLoop loop;
+    return g_uiHost->ChooseFile(parent, data);
 }
 
 void MessageBeep(u32 type) {

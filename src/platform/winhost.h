@@ -6,6 +6,7 @@
 #include "platform/gdi.h"
 #include "platform/iosource.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,14 +67,20 @@ public:
     virtual void KillTimer(TWindow& window, u32 id) = 0;
     // Delivers a posted message after the current one.
     virtual void Post(TWindow& window, u32 msg, std::uintptr_t p1, std::intptr_t p2) = 0;
+    // Runs the task from the loop after the current message, as a posted message would.
+    virtual void PostTask(std::function<void()> task) = 0;
     // The program's loop; returns the code Quit gave.
     virtual int RunLoop() = 0;
     virtual void Quit(int code) = 0;
     // A window is about to go: forget its timers, posted messages and peer references.
     virtual void WindowGone(TWindow& window) = 0;
-    // Runs a modal loop for the window until EndModal; the code given there.
+    // Runs a modal loop for the window until EndModal; the code given there. The model calls
+    // it through pl::RunModal, which counts the loop.
     virtual int RunModal(TWindow& window) = 0;
     virtual void EndModal(TWindow& window, int code) = 0;
+    // The outermost nested loop ended: sources that held work back while it ran are served
+    // again from the loop (IoSource::HasPendingWork).
+    virtual void ModalLoopsEnded() {}
     virtual TSize ScreenSize() const { return {1024, 768}; }
     // Shows the popup menu at the screen point for the owner until the user picks an item or
     // dismisses it; the command id picked, or 0.
@@ -87,6 +94,9 @@ public:
 
 WindowHost* SetWindowHost(WindowHost* host);  // returns the previous one
 WindowHost* GetWindowHost();
+// A modal loop for the window on the host, counted as one of the nested loops; IDCANCEL
+// without a host.
+int RunModal(TWindow& window);
 
 }  // namespace pl
 

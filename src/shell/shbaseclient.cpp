@@ -57,6 +57,10 @@ ShBaseClient::~ShBaseClient() {
     m_ddeInstance.reset();
 }
 
+pl::DdeServerSocket* ShBaseClient::DdeSocket() const {
+    return m_ddeInstance != nullptr ? m_ddeInstance->GetSocket() : nullptr;
+}
+
 void ShBaseClient::SetupWindow() {
     pl::TMDIClient::SetupWindow();
     if (AppGlobals* globals = GetAppGlobals()) globals->InstallCartellaHost(this);

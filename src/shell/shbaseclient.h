@@ -58,6 +58,8 @@ public:
     void CreateMessagesPane();
 
     vt2MDIChild* GetMessagesPaneFrame() const { return m_messagesFrame; }
+    // The command service's socket; null before set-up or without the service.
+    pl::DdeServerSocket* DdeSocket() const;
     MsgPane* GetMessagesPane() const { return m_messages; }
     pl::TDialog* GetSplash() const { return m_splash.get(); }
     void SetDataWindowFactory(DataWindowFactory factory) { m_dataWindows = std::move(factory); }

@@ -107,11 +107,13 @@ u32 TDDEServer::ExecuteCommand(const CStringA& text) {
         request.SetError(ParamDDE::kErrFileNotFound, CStringA());
     } else if (command == "DOC_SAVE") {
         request.SetDone(true);
+        UsoCartella uso(doc);
         doc->Save();
     } else if (command == "DOC_CLOSE") {
         request.SetDone(true);
         if (KelCartMgr* manager = GetCartMgr()) manager->Close(doc);
     } else {
+        UsoCartella uso(doc);
         doc->ExecuteDdeCommand(&request);
     }
     if (!request.IsDone()) request.SetError(ParamDDE::kErrNotDone, CStringA());
@@ -133,9 +135,10 @@ CStringA TDDEServer::RequestData(const CStringA& text) {
         code.SetInt(m_lastCode, false);
         return code + "\t" + m_lastError + "\t" + m_lastRequest + "\t";
     }
-    if (KelCartella* doc = FindDocument(request.GetParam(1)))
+    if (KelCartella* doc = FindDocument(request.GetParam(1))) {
+        UsoCartella uso(doc);
         doc->DdeRequest(&request);
-    else
+    } else
         request.SetError(ParamDDE::kErrFileNotFound, CStringA());
     CStringA reply = request.reply;
     if (!reply.HasText() && request.ErrorText().HasText()) reply = request.ErrorText();

@@ -210,6 +210,16 @@ bool FinestraDati::FindInViewKindDocument(pl::TEventInfo& ev) {
 }
 
 bool FinestraDati::Find(pl::TEventInfo& ev) {
+    UsoCartella uso(m_document);
+    return FindRouted(ev);
+}
+
+pl::TResult FinestraDati::DefWindowProc(u32 msg, pl::TParam1 p1, pl::TParam2 p2) {
+    UsoCartella uso(m_document);
+    return pl::TWindow::DefWindowProc(msg, p1, p2);
+}
+
+bool FinestraDati::FindRouted(pl::TEventInfo& ev) {
     static const auto table = pl::TResponseTable<FinestraDati>()
                                   .Command(kCmClose, &FinestraDati::CmClose)
                                   .Enabler(kCmNextWindow, &FinestraDati::CeNextWindow)

@@ -74,9 +74,12 @@ public:
     bool CanClose() override;
     void CmClose();
 
+    // Every command and message of the window is a command of its document: the document
+    // stays alive until it has returned (UsoCartella).
     bool Find(pl::TEventInfo& ev) override;
 
 protected:
+    pl::TResult DefWindowProc(u32 msg, pl::TParam1 p1, pl::TParam2 p2) override;
     void SetupWindow() override;
     bool EvCommand(int id, pl::TWindow* control, u32 notifyCode) override;
     void EvCommandEnable(pl::TCommandEnabler& ce) override;
@@ -101,6 +104,7 @@ private:
     void CePreviousWindow(pl::TCommandEnabler& ce);
     // Focus to the window, then a pending edit committed; false when the commit was refused.
     bool FocusAndCommit();
+    bool FindRouted(pl::TEventInfo& ev);
     // Asks the view, the document kind and the document, in that order.
     bool FindInViewKindDocument(pl::TEventInfo& ev);
     void BringFrameForward();

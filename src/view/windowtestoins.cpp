@@ -3,12 +3,14 @@
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "base/setupinternazionale.h"
+#include "documents/kelcartella.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/uihost.h"
 #include "platform/vkeys.h"
 #include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
 #include "tables/stileriga.h"
 #include "view/appclipboard.h"
 #include "view/commoncaret.h"
@@ -362,7 +364,29 @@ void WindowTestoIns::CmMoveRight() {
         MoveCaret(Right);
 }
 
+// Only an edit reaches the document (its commit), and only while editing is the bound view
+// sure to be alive.
+KelCartella* WindowTestoIns::EditedDocument() const {
+    KelDataWindow* window = m_editing && m_view != nullptr ? m_view->GetDataWindow() : nullptr;
+    return window != nullptr ? dynamic_cast<KelCartella*>(window->GetDocument()) : nullptr;
+}
+
 bool WindowTestoIns::Find(pl::TEventInfo& ev) {
+    const bool command = ev.kind == pl::TEventInfo::Kind::Command && !ev.probe;
+    UsoCartella uso(command ? EditedDocument() : nullptr);
+    return FindHere(ev);
+}
+
+// The user's input may commit the edit; other messages (the window's own end among them, when
+// the view may be gone already) never reach the document.
+pl::TResult WindowTestoIns::DefWindowProc(u32 msg, pl::TParam1 p1, pl::TParam2 p2) {
+    const bool input = msg == pl::WM_KEYDOWN || msg == pl::WM_CHAR || msg == pl::WM_LBUTTONDOWN ||
+                       msg == pl::WM_LBUTTONUP || msg == pl::WM_LBUTTONDBLCLK || msg == pl::WM_COMMAND;
+    UsoCartella uso(input ? EditedDocument() : nullptr);
+    return pl::TWindow::DefWindowProc(msg, p1, p2);
+}
+
+bool WindowTestoIns::FindHere(pl::TEventInfo& ev) {
     using W = WindowTestoIns;
     static const auto table = pl::TResponseTable<W>()
                                   .Command(kCmBackspace, &W::DeleteBackward)

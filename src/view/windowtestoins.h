@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class KelCartella;
 class KelDataView;
 
 class WindowTestoIns : public pl::TWindow, public BarraTesto {
@@ -23,6 +24,7 @@ public:
     // --- BarraTesto ---
     bool IsEditing() const override { return m_editing; }
     bool Commit() override;
+    // What the bar does is a command of the document it edits: it stays alive meanwhile.
     bool Find(pl::TEventInfo& ev) override;
     KDTView* GetView() const override;
     void Unbind(KDTView* view) override;
@@ -62,6 +64,7 @@ public:
     void Paint(pl::TDC& dc, bool erase, pl::TRect& rect) override;
 
 protected:
+    pl::TResult DefWindowProc(u32 msg, pl::TParam1 p1, pl::TParam2 p2) override;
     void EvKeyDown(u32 key, u32 repeat, u32 flags) override;
     void EvLButtonDown(u32 modKeys, pl::TPoint p) override;
     void EvLButtonUp(u32 modKeys, pl::TPoint p) override;
@@ -90,6 +93,8 @@ private:
     void CmShiftWordRight() { ExtendSelection(WordRight); }
     void CmShiftWordLeft() { ExtendSelection(WordLeft); }
     void CmExecute() { ExecuteCommand(); }
+    bool FindHere(pl::TEventInfo& ev);
+    KelCartella* EditedDocument() const;
 
     bool m_mouseSelecting = false;
     KelDataView* m_view = nullptr;

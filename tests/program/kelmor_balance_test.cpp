@@ -124,7 +124,7 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
     const std::size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
     EXPECT_NE(info.find(" " + std::to_string(expectedPages) + "\n", at), std::string::npos) << info;
-    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
+    const std::string text = PdfText(pdf);
     for (const char* expected : {"TOTAL ASSETS", "TOTAL LIABILITIES", "Cash", "Profit"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 

@@ -87,7 +87,7 @@ TEST(KelmorLabels, FiftyAddressesPrintOnThreeSheetsOfLabelsIntoAPdf) {
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_NE(info.find(" 3\n", pages), std::string::npos) << info;
-    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
+    const std::string text = PdfText(pdf);
     for (const char* expected : {"Name 1\n", "Town 1\n", "Name 50\n", "Town 50\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("Town 1\n"), text.find("Town 50\n"));

@@ -102,7 +102,7 @@ TEST_F(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
     EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
     EXPECT_NE(info.find(" 3\n", info.find("Pages:")), std::string::npos) << info;
     // In reading order: the blanks of "- 2 -" are gaps between glyphs in the file.
-    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
+    const std::string text = PdfText(pdf);
     for (const char* expected : {"cell0", "cell3", "cell8", "Value", "- 2 -", "- 3 -"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(CommandOutput("ls -a '" + files.Path() + "'").find(".part"), std::string::npos);  // no leftovers

@@ -14,3 +14,17 @@ inline std::string CommandOutput(const std::string& command) {
     }
     return out;
 }
+
+// The text of a PDF file as pdftotext reads it, with the typographic ligatures some fonts draw
+// ("fi", "fl", ...) spelt out again, so a check does not depend on the fonts of the machine.
+inline std::string PdfText(const std::string& pdf) {
+    std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
+    static const struct { const char* ligature; const char* letters; } kLigatures[] = {
+        {"\xEF\xAC\x80", "ff"}, {"\xEF\xAC\x81", "fi"},  {"\xEF\xAC\x82", "fl"},
+        {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"},
+    };
+    for (const auto& l : kLigatures)
+        for (std::size_t at = text.find(l.ligature); at != std::string::npos; at = text.find(l.ligature, at))
+            text.replace(at, 3, l.letters);
+    return text;
+}

@@ -171,7 +171,11 @@ void HeadlessWinHost::KillTimer(TWindow& window, u32 id) {
 }
 
 void HeadlessWinHost::Post(TWindow& window, u32 msg, std::uintptr_t p1, std::intptr_t p2) {
-    m_posted.push_back({&window, msg, p1, p2});
+    m_posted.push_back({&window, msg, p1, p2, {}});
+}
+
+void HeadlessWinHost::PostTask(std::function<void()> task) {
+    if (task) m_posted.push_back({nullptr, 0, 0, 0, std::move(task)});
 }
 
 void HeadlessWinHost::WindowGone(TWindow& window) {
@@ -206,12 +210,15 @@ bool HeadlessWinHost::PumpIo(int timeoutMs) {
             owners.push_back(s);
         }
     }
-    if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
     std::vector<IoSource*> readable, writable;
     auto note = [](std::vector<IoSource*>& list, IoSource* s) {
         if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
     };
-    for (std::size_t i = 0; i < fds.size(); ++i) {
+    for (IoSource* s : m_ioSources)
+        if (s->HasPendingWork()) note(readable, s);
+    const int ready = fds.empty() ? 0 : ::poll(fds.data(), fds.size(), readable.empty() ? timeoutMs : 0);
+    if (ready <= 0 && readable.empty()) return false;
+    for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i) {
         if (fds[i].revents == 0) continue;
         note(fds[i].events == POLLOUT && (fds[i].revents & POLLOUT) != 0 ? writable : readable,
              owners[i]);
@@ -284,9 +291,12 @@ void HeadlessWinHost::Advance(u32 ms) {
 void HeadlessWinHost::DeliverPosted() {
     // Messages posted while delivering wait for the next round, as a queue does.
     for (std::size_t guard = 0; !m_posted.empty() && guard < 10000; ++guard) {
-        Posted p = m_posted.front();
+        Posted p = std::move(m_posted.front());
         m_posted.pop_front();
-        p.window->SendMessage(p.msg, p.p1, p.p2);
+        if (p.task)
+            p.task();
+        else
+            p.window->SendMessage(p.msg, p.p1, p.p2);
         DeleteCondemnedWindows();
     }
 }

@@ -33,6 +33,7 @@ public:
     void SetTimer(TWindow& window, u32 id, u32 ms) override;
     void KillTimer(TWindow& window, u32 id) override;
     void Post(TWindow& window, u32 msg, std::uintptr_t p1, std::intptr_t p2) override;
+    void PostTask(std::function<void()> task) override;
     int RunLoop() override;
     void Quit(int code) override;
     void WindowGone(TWindow& window) override;
@@ -46,7 +47,8 @@ public:
 
     // --- descriptors ----------------------------------------------------------------------
     // Waits at most timeoutMs for input on the sources' descriptors, or room on those with
-    // output waiting, and lets each source read or write. True when one had either.
+    // output waiting, and lets each source read or write; a source holding work back is served
+    // at once. True when one had any of these.
     bool PumpIo(int timeoutMs);
 
     // --- the clock ----------------------------------------------------------------------
@@ -106,10 +108,11 @@ private:
         unsigned long long due;
     };
     struct Posted {
-        TWindow* window;
+        TWindow* window;  // null for a task
         u32 msg;
         std::uintptr_t p1;
         std::intptr_t p2;
+        std::function<void()> task;
     };
     void DeliverPosted();
     void PaintAll();

@@ -1200,6 +1200,27 @@ void QtWinHost::Post(TWindow& window, u32 msg, std::uintptr_t p1, std::intptr_t 
     }, Qt::QueuedConnection);
 }
 
+void QtWinHost::PostTask(std::function<void()> task) {
+    if (!task) return;
+    QMetaObject::invokeMethod(this, [this, task = std::move(task)] {
+        task();
+        AfterEvent();
+    }, Qt::QueuedConnection);
+}
+
+// What a source held back while the loop ran waits for no new input: serve it from the loop.
+void QtWinHost::ModalLoopsEnded() {
+    QMetaObject::invokeMethod(this, [this] {
+        std::vector<IoSource*> sources;
+        for (const auto& entry : m_notifiers) sources.push_back(entry.first);
+        for (IoSource* source : sources) {
+            if (m_notifiers.count(source) == 0 || !source->HasPendingWork()) continue;
+            source->OnReadable();
+            SyncNotifiers(source);
+        }
+    }, Qt::QueuedConnection);
+}
+
 void QtWinHost::AddIoSource(IoSource* source) {
     if (source == nullptr || m_notifiers.count(source) != 0) return;
     m_notifiers[source];

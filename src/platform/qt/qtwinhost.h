@@ -27,6 +27,8 @@ public:
     void SetTimer(TWindow& window, u32 id, u32 ms) override;
     void KillTimer(TWindow& window, u32 id) override;
     void Post(TWindow& window, u32 msg, std::uintptr_t p1, std::intptr_t p2) override;
+    void PostTask(std::function<void()> task) override;
+    void ModalLoopsEnded() override;
     int RunLoop() override;
     void Quit(int code) override;
     void WindowGone(TWindow& window) override;

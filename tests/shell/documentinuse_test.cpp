@@ -1,0 +1,198 @@
+// A document whose command waits in a box: whatever that box's loop runs (another program's
+// DOC_CLOSE among it) never frees the document under the command. A close asked for meanwhile
+// is carried out once the command has ended, and the command service holds its clients until
+// then.
+#include "accounting/dlgbloccaregistrazioni.h"
+#include "base/dlgavvisamessaggi.h"
+#include "base/msgmgr.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchange/dlgcd_importamov.h"
+#include "platform/dialog.h"
+#include "platform/vkeys.h"
+#include "shell/shellapp.h"
+#include "shell/tddeserver.h"
+#include "support/doubleentryledger.h"
+#include "support/kelddeclient.h"
+#include "support/scopedhelpers.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "view/kdtview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+enum : int { kCmRecheck = 2259, kCmImport = 9042, kCmLock = 5000 };
+
+int ColumnOf(const KDTView& view, int field) {
+    const ColonnaList& columns = view.GetColumns();
+    for (int i = 0; i < columns.GetColumnCount(); ++i) {
+        int f = 0;
+        if (columns.GetFieldNumberAt(i, f) && f == field) return i;
+    }
+    return -1;
+}
+
+class DocumentInUse : public ShellApp {
+public:  // the cases below reach into the fixture
+    using ShellApp::files;
+    using ShellApp::host;
+    using ShellApp::ui;
+
+    // Books of rows transactions (enough for the recheck's helper threads); with a faulty row,
+    // one of them names an account the chart does not have, so that a recheck stops at it with
+    // its warning box.
+    void OpenBooks(int rows, bool faultyRow = true) {
+        path = files.File("books.ac2");
+        {
+            DoubleEntryLedger ledger(100);
+            ledger.AddChartOfAccounts();
+            for (int i = 0; i < rows; ++i) {
+                const std::string number = std::to_string(i + 1);
+                ledger.AddStoredTransaction({{10, "20250201"},
+                                             {11, number.c_str()},
+                                             {12, "Sale"},
+                                             {50, "1000"},
+                                             {51, faultyRow && i == rows / 2 ? "9999" : "3000"},
+                                             {52, "10"}});
+            }
+            ledger.doc.WriteBasicData();
+            ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+        }
+        Start({"/opt/kelmor/kelmor", path.c_str()});
+        ASSERT_EQ(GetCartMgr()->Count(), 1);
+        doc = GetCartMgr()->GetAt(0);
+        KelDataWindow* window = WindowOf(path);
+        ASSERT_NE(window, nullptr);
+        view = window->ShowTable(103, -1, -1, -1);
+        ASSERT_NE(view, nullptr);
+    }
+
+    // The warning box of the command closes the document as the command service does, and
+    // notes whether the document was still there when the box was answered.
+    void CloseFromTheWarningBox() {
+        ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [this](pl::TDialog& d) {
+            CloseAsTheServerDoes();
+            d.Press(DlgAvvisaMessaggi::kDontWarnId);  // no more boxes for the rows after it
+        });
+    }
+    void CloseAsTheServerDoes() {
+        ++closesAsked;
+        closeAcknowledged = GetCartMgr()->Close(doc);
+        stillOpenAfterTheClose = GetCartMgr()->Count() == 1;
+    }
+
+    std::string path;
+    KelCartella* doc = nullptr;
+    KDTView* view = nullptr;
+    int closesAsked = 0;
+    bool closeAcknowledged = false;
+    bool stillOpenAfterTheClose = false;
+};
+
+// Each command runs to its end on a live document, then the close is carried out.
+TEST_F(DocumentInUse, ACloseFromABoxOfItsCommandWaitsForTheCommandToEnd) {
+    struct Case {
+        const char* name;
+        std::function<void(DocumentInUse&)> run;
+        bool faultyRow = true;
+    };
+    const Case cases[] = {
+        {"cell write",
+         [](DocumentInUse& t) {
+             t.CloseFromTheWarningBox();
+             t.view->GoToCell(0, ColumnOf(*t.view, 51));
+             t.host.TypeText("9999");
+             t.host.PressKey(pl::VK_RETURN);
+         }},
+        {"recheck",
+         [](DocumentInUse& t) {
+             t.CloseFromTheWarningBox();
+             EXPECT_TRUE(t.host.Command(kCmRecheck));
+         }},
+        {"import",
+         [](DocumentInUse& t) {
+             std::string lines;
+             for (int i = 0; i < 5000; ++i)
+                 lines += "20250110\t\tImported\t1000\t" + std::string(i == 2500 ? "9999" : "3000") + "\t5\r\n";
+             const std::string file = t.files.File("import.txt");
+             FILE* f = std::fopen(file.c_str(), "wb");
+             ASSERT_NE(f, nullptr);
+             std::fwrite(lines.data(), 1, lines.size(), f);
+             std::fclose(f);
+             t.ui.host.ScriptDialog(DlgCD_ImportaFile::kTemplateId, [file](pl::TDialog& d) {
+                 d.GetControl(DlgCD_ImportaFile::kTransactions)->UserClick();
+                 d.GetControl(DlgCD_ImportaFile::kTypes)->UserSelect(2);
+                 d.GetControl(DlgCD_ImportaFile::kFileName)->UserSetText(file);
+                 d.Press(pl::IDOK);
+             });
+             t.ui.host.PressInDialog(DlgCD_ImportaMov::kTemplateId, pl::IDOK);
+             t.CloseFromTheWarningBox();
+             EXPECT_TRUE(t.host.Command(kCmImport));
+         }},
+        {"lock",
+         [](DocumentInUse& t) {
+             t.ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&t](pl::TDialog& d) {
+                 t.CloseAsTheServerDoes();
+                 d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("28.02.2025");
+                 d.Press(pl::IDOK);
+             });
+             EXPECT_TRUE(t.host.Command(kCmLock));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (int helpers : {0, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", helpers " + std::to_string(helpers));
+            ScopedHelpers threads(helpers);
+            OpenBooks(600, c.faultyRow);
+            if (HasFatalFailure()) return;
+            closesAsked = 0;
+            c.run(*this);
+            EXPECT_EQ(closesAsked, 1);
+            EXPECT_TRUE(closeAcknowledged);
+            EXPECT_TRUE(stillOpenAfterTheClose);
+            EXPECT_EQ(GetCartMgr()->Count(), 0);  // the loop carried the close out
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+            app.reset();
+            host.Flush();
+        }
+    }
+}
+
+// Another program's DOC_CLOSE while the user answers the box of a cell write: the service holds
+// it until the write has ended, then closes the document and acknowledges.
+TEST_F(DocumentInUse, TheCommandServiceHoldsAClientWhileABoxIsUp) {
+    OpenBooks(3);
+    TDDEServer* server = GetDdeServer();
+    ASSERT_NE(server, nullptr);
+    std::unique_ptr<KelddeRun> client;
+    bool heldWhileTheBoxWasUp = false;
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+        client = std::make_unique<KelddeRun>(std::vector<std::string>{"execute", "DOC_CLOSE;books"});
+        // Until the service has read the command: then it holds it.
+        bool read = false;
+        for (int i = 0; i < kMaxRounds && !read; ++i) {
+            host.PumpIo(kPollMs);
+            read = Client()->DdeSocket() != nullptr && Client()->DdeSocket()->PendingCount() == 1;
+        }
+        for (int i = 0; i < 5; ++i) host.PumpIo(kPollMs);
+        heldWhileTheBoxWasUp = read && !client->Finished() && GetCartMgr()->Count() == 1;
+        d.Press(pl::IDOK);
+    });
+    view->GoToCell(0, ColumnOf(*view, 51));
+    host.TypeText("9999");
+    host.PressKey(pl::VK_RETURN);
+    EXPECT_TRUE(heldWhileTheBoxWasUp);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(GetCartMgr()->Count(), 1);  // nothing ran since the box went
+    for (int i = 0; i < kMaxRounds && !client->Finished(); ++i) host.PumpIo(kPollMs);
+    EXPECT_EQ(client->exitCode, 0);
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+}
+
+}  // namespace
