@@ -1,0 +1,106 @@
+// The command service of the program on the Qt host (offscreen), with a client of its own
+// process: what it does while the user answers a box.
+#include "platform/qt/qthost.h"
+
+#include "base/dlgavvisamessaggi.h"
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
+#include "documents/storagetype.h"
+#include "platform/dialog.h"
+#include "platform/qt/qtwinhost.h"
+#include "shell/appglobals.h"
+#include "shell/shbaseclient.h"
+#include "shell/vt2app.h"
+#include "support/configfolder.h"
+#include "support/doubleentryledger.h"
+#include "support/kelddeclient.h"
+#include "support/programstrings.h"
+#include "support/scriptedui.h"
+#include "support/startedprogram.h"
+#include "support/tempdir.h"
+#include "tables/colonnalist.h"
+#include "view/finestradati.h"
+#include "view/kdtview.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void Key(QWidget* w, int key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+}
+
+// Qt's loop for a moment, as the program's loop runs while the client's bytes arrive.
+void Turn() {
+    QEventLoop loop;
+    QTimer::singleShot(kPollMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+// A DOC_CLOSE sent while the warning box of a cell write is up waits for the box to be answered
+// and the write to end; the loop then carries it out and the client hears it was done.
+TEST(KelmorService, ACloseSentWhileABoxIsUpIsCarriedOutOnceItsCommandHasEnded) {
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string books = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(100);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction({{10, "20250201"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10"}});
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(books.c_str())));
+    }
+    Vt2App app;
+    ASSERT_TRUE(StartProgram(app, {books}));
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    auto* window = dynamic_cast<FinestraDati*>(GetCartMgr()->GetAt(0)->GetMainWindow());
+    ASSERT_NE(window, nullptr);
+    KDTView* view = window->ShowTable(103, -1, -1, -1);
+    ASSERT_NE(view, nullptr);
+    int credit = -1;
+    for (int i = 0; i < view->GetColumns().GetColumnCount(); ++i) {
+        int field = 0;
+        if (view->GetColumns().GetFieldNumberAt(i, field) && field == 51) credit = i;
+    }
+    ASSERT_GE(credit, 0);
+    view->GoToCell(0, credit);
+    pl::DdeServerSocket* socket = GetClient()->DdeSocket();
+    ASSERT_NE(socket, nullptr);
+
+    ScriptedUi ui;
+    std::unique_ptr<KelddeRun> client;
+    bool held = false;
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+        client = std::make_unique<KelddeRun>(std::vector<std::string>{"execute", "DOC_CLOSE;books"});
+        for (int i = 0; i < kMaxRounds && socket->PendingCount() == 0; ++i) Turn();
+        for (int i = 0; i < 5; ++i) Turn();
+        held = socket->PendingCount() > 0 && !client->Finished() && GetCartMgr()->Count() == 1;
+        d.Press(pl::IDOK);
+    });
+    QWidget* grid = pl::qt::QtWinHost::WidgetOf(*window);
+    ASSERT_NE(grid, nullptr);
+    Key(grid, Qt::Key_9, "9");
+    Key(grid, Qt::Key_Return, "\r");
+    ASSERT_NE(client, nullptr) << "the cell write showed no warning box";
+    EXPECT_TRUE(held);
+    for (int i = 0; i < kMaxRounds && !client->Finished(); ++i) Turn();
+    EXPECT_EQ(client->exitCode, 0);
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+    CloseProgram();
+}
