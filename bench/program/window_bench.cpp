@@ -140,7 +140,8 @@ class ChildFolder {
 public:
     ChildFolder() {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/kel_window_XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/kel_window_XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
         ::setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
@@ -219,7 +220,8 @@ ContDoppiaBase* KindOf(KelCartella* doc) {
 // The transactions in front, the cursor in the column of field.
 KDTView* TransactionsAt(KelCartella& doc, int field) {
     KelDataWindow* window = doc.GetMainWindow();
-    KDTView* view = window != nullptr ? window->ShowTable(kIdTransactionsTable, -1, -1, -1) : nullptr;
+    KDTView* view =
+        window != nullptr ? window->ShowTable(kIdTransactionsTable, -1, -1, -1) : nullptr;
     int column = -1;
     if (view == nullptr || !view->GetColumns().FindColumn(field, column)) return nullptr;
     view->GetCursor().SetPosition(0, column);
@@ -296,7 +298,8 @@ const Job kJobs[] = {
          if (doc == nullptr || TransactionsAt(*doc, kFieldAmount) == nullptr)
              return f.Fail("no amounts in front"), false;
          host.Flush();
-         host.ui.ScriptDialog(DlgScegliCampiPerSort::kTemplateId, [](pl::TDialog& d) { d.Press(pl::IDOK); });
+         host.ui.ScriptDialog(DlgScegliCampiPerSort::kTemplateId,
+                              [](pl::TDialog& d) { d.Press(pl::IDOK); });
          return true;
      },
      [](Host& host, const std::string&, benchrun::Figures& f) {
@@ -327,7 +330,8 @@ const Job kJobs[] = {
          const int before = rows.RowCount();
          if (!Command(CmExtractRowsId)) return f.Fail("the extraction was not taken"), false;
          host.Flush();
-         if (rows.RowCount() >= before || rows.RowCount() == 0) return f.Fail("nothing extracted"), false;
+         if (rows.RowCount() >= before || rows.RowCount() == 0)
+             return f.Fail("nothing extracted"), false;
          if (!Command(CmUndoId)) return f.Fail("the undo was not taken"), false;
          if (rows.RowCount() != before) return f.Fail("the undo lost rows"), false;
          return true;
@@ -341,18 +345,21 @@ void RunJob(const Job& job, bool qt, benchrun::Figures& figures) {
     if (job.opens == Job::Opens::BookCopy) {
         const std::string copy = folder.File("book.ac2");
         std::error_code error;
-        if (!std::filesystem::copy_file(book, copy, error)) return figures.Fail("no copy of the book");
+        if (!std::filesystem::copy_file(book, copy, error))
+            return figures.Fail("no copy of the book");
         book = copy;
     }
     Host host(qt);
     Vt2App app;
     std::vector<const char*> argv = {"kelmor"};
     if (job.opens == Job::Opens::Chart) argv.push_back(TheFiles().chart.path.c_str());
-    if (job.opens == Job::Opens::Book || job.opens == Job::Opens::BookCopy) argv.push_back(book.c_str());
+    if (job.opens == Job::Opens::Book || job.opens == Job::Opens::BookCopy)
+        argv.push_back(book.c_str());
     app.SetArguments(static_cast<int>(argv.size()), argv.data());
     if (!app.Start()) return figures.Fail("the program did not start");
     host.Flush();
-    if (job.opens != Job::Opens::Nothing && FirstDocument() == nullptr) return figures.Fail("nothing opened");
+    if (job.opens != Job::Opens::Nothing && FirstDocument() == nullptr)
+        return figures.Fail("nothing opened");
     if (!job.prepare(host, book, figures)) return;
     const auto start = std::chrono::steady_clock::now();
     if (!job.run(host, book, figures)) return;
@@ -361,8 +368,6 @@ void RunJob(const Job& job, bool qt, benchrun::Figures& figures) {
     if (!host.ui.Unexpected().empty())
         return figures.Fail(("unexpected: " + host.ui.Unexpected().front()).c_str());
     if (host.ui.PendingAnswers() != 0) return figures.Fail("a scripted answer was left");
-    // The program goes with the child; closing a million rows is no part of any job.
-    std::fflush(nullptr);
 }
 
 void BM_Window(benchmark::State& state, const Job& job) {
@@ -377,7 +382,8 @@ void BM_Window(benchmark::State& state, const Job& job) {
             benchrun::Figures figures;
             auto run = [&](benchrun::Figures& f) { RunJob(job, qt, f); };
             if (!benchrun::RunInChild(run, figures, peaks[qt])) {
-                state.SkipWithError((std::string(qt ? "Qt host: " : "headless host: ") + figures.error).c_str());
+                state.SkipWithError(
+                    (std::string(qt ? "Qt host: " : "headless host: ") + figures.error).c_str());
                 return;
             }
             seconds[qt] = figures.seconds[0];

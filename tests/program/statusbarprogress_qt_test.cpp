@@ -59,7 +59,9 @@ protected:
     QImage ScreenRow() const {
         QWidget* top = widget->window();
         const QPoint at = widget->mapTo(top, QPoint(0, widget->height() / 2));
-        return widget->screen()->grabWindow(top->winId(), at.x(), at.y(), widget->width(), 1).toImage();
+        return widget->screen()
+            ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), 1)
+            .toImage();
     }
     int ShownFill() const {
         const QImage row = ScreenRow();
@@ -75,7 +77,8 @@ protected:
         const pl::TColor fill = pl::GetSysColor(pl::COLOR_ACTIVECAPTION);
         std::unique_ptr<pl::TDC> dc = bar->GetDC();
         int n = 0;
-        for (int x = 0; x < widget->width(); ++x) n += dc->GetPixel(x, widget->height() / 2) == fill ? 1 : 0;
+        for (int x = 0; x < widget->width(); ++x)
+            n += dc->GetPixel(x, widget->height() / 2) == fill ? 1 : 0;
         return n;
     }
 

@@ -8,7 +8,9 @@
 
 class QtPaintCounter : public QObject {
 public:
-    explicit QtPaintCounter(QWidget* watched) : m_watched(watched) { qApp->installEventFilter(this); }
+    explicit QtPaintCounter(QWidget* watched) : m_watched(watched) {
+        qApp->installEventFilter(this);
+    }
     ~QtPaintCounter() override { qApp->removeEventFilter(this); }
     QtPaintCounter(const QtPaintCounter&) = delete;
     QtPaintCounter& operator=(const QtPaintCounter&) = delete;
@@ -17,7 +19,8 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* e) override {
         auto* w = qobject_cast<QWidget*>(receiver);
-        if (e->type() == QEvent::Paint && w != nullptr && (w == m_watched || m_watched->isAncestorOf(w)))
+        if (e->type() == QEvent::Paint && w != nullptr &&
+            (w == m_watched || m_watched->isAncestorOf(w)))
             ++m_count;
         return false;
     }

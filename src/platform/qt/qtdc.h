@@ -50,7 +50,8 @@ class QtDC : public TDC {
 public:
     // Draws on the image (which, with its painter, must outlive the DC) beside any other DC
     // open on it; released runs as the DC goes, told whether the DC drew anything.
-    QtDC(SharedPainter& painter, QImage& image, int ppi, std::function<void(bool drew)> released = {});
+    QtDC(SharedPainter& painter, QImage& image, int ppi,
+         std::function<void(bool drew)> released = {});
     // Alone on the image (a page rendered for the screen, a measuring DC).
     QtDC(QImage& image, int ppi);
     // Draws on any paint device (a printer) of that size in pixels; nothing to read back.
