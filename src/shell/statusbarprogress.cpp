@@ -14,8 +14,23 @@ void StatusBarProgress::Clear() {
     if (m_statusBar != nullptr && m_statusBar->IsWindow()) m_statusBar->Invalidate();
 }
 
+// Truncated, never wider than the bar, never negative.
+int StatusBarProgress::FillFor(int position, int total) const {
+    const long double exact = static_cast<long double>(m_barWidth) * position / total;
+    return std::clamp(static_cast<int>(exact), 0, m_barWidth);
+}
+
+bool StatusBarProgress::FillChanges(int position, int total) const {
+    if (total == 0) return false;
+    const int fill = FillFor(position, total);
+    return (m_lastFill != -1 || fill != 0) && fill != m_lastFill;
+}
+
 void StatusBarProgress::Draw(const CStringA& label, int position, int total) {
     if (m_statusBar == nullptr || !m_statusBar->IsWindow()) return;
+    // Once laid out only a wider or narrower fill changes a pixel; without one the status
+    // bar is not even touched, which a job stepping every row relies on.
+    if (m_bar != pl::TRect() && !FillChanges(position, total)) return;
     std::unique_ptr<pl::TDC> dc = m_statusBar->GetDC();
     if (!dc) return;
     const pl::TRect client = m_statusBar->GetClientRect();
@@ -41,16 +56,11 @@ void StatusBarProgress::Draw(const CStringA& label, int position, int total) {
         dc->SelectObject(pl::TBrush(face));
         dc->Rectangle(m_bar);
     }
-    if (total != 0) {
-        // Truncated, never wider than the bar, never negative.
-        const long double exact = static_cast<long double>(m_barWidth) * position / total;
-        const int fill = std::clamp(static_cast<int>(exact), 0, m_barWidth);
-        if ((m_lastFill != -1 || fill != 0) && fill != m_lastFill) {
-            m_lastFill = fill;
-            dc->FillRect(
-                pl::TRect(m_bar.left + 1, m_bar.top + 1, m_bar.left + fill, m_bar.bottom - 1),
-                pl::TBrush(pl::GetSysColor(pl::COLOR_ACTIVECAPTION)));
-        }
+    if (FillChanges(position, total)) {
+        const int fill = FillFor(position, total);
+        m_lastFill = fill;
+        dc->FillRect(pl::TRect(m_bar.left + 1, m_bar.top + 1, m_bar.left + fill, m_bar.bottom - 1),
+                     pl::TBrush(pl::GetSysColor(pl::COLOR_ACTIVECAPTION)));
     }
     dc->RestoreFont();
 }

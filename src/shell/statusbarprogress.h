@@ -26,6 +26,10 @@ public:
     int GetLastFill() const { return m_lastFill; }
 
 private:
+    int FillFor(int position, int total) const;  // total not 0
+    // Whether a drawing at that position would paint the fill, the bar being laid out.
+    bool FillChanges(int position, int total) const;
+
     pl::TGadgetWindow* m_statusBar;
     pl::TRect m_bar;
     int m_barWidth = 0;

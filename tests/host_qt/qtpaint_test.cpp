@@ -5,11 +5,14 @@
 #include "platform/frame.h"
 #include "platform/qt/qtwinhost.h"
 #include "support/qtenvironment.h"
+#include "support/qtpaintcounter.h"
 #include "support/qtwarnings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <QWidget>
 
 namespace {
 
@@ -95,6 +98,61 @@ TEST_F(PaintOnQt, AWindowPaintsAndScrollsWhileADcOnItIsHeld) {
     }
     EXPECT_EQ(Pixel(1, 11), kGreen);
     EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().front();
+}
+
+// The host's own clock stands still unless a test moves it.
+u32 g_ticks = 5000;
+u32 TestTicks() { return g_ticks; }
+
+class FlushOnQt : public PaintOnQt {
+protected:
+    void SetUp() override {
+        pl::SetTickCountSource(&TestTicks);
+        PaintOnQt::SetUp();
+        widget = pl::qt::QtWinHost::WidgetOf(*canvas);
+        ASSERT_NE(widget, nullptr);
+    }
+    void TearDown() override {
+        PaintOnQt::TearDown();
+        pl::SetTickCountSource(nullptr);
+    }
+    void Draw(pl::TColor c) { canvas->GetDC()->FillRect(pl::TRect(0, 0, 8, 8), pl::TBrush(c)); }
+    QWidget* widget = nullptr;
+};
+
+TEST_F(FlushOnQt, ADcThatOnlyMeasuresOrReadsPutsNothingOnScreen) {
+    g_ticks += 1000;
+    QtPaintCounter paints(widget);
+    {
+        std::unique_ptr<pl::TDC> dc = canvas->GetDC();
+        pl::TTextMetric tm;
+        dc->GetTextMetrics(tm);
+        EXPECT_GT(dc->GetTextExtent("Wait").cx, 0);
+        EXPECT_EQ(dc->GetPixel(5, 5), kWhite);
+    }
+    pl::QtHost::ProcessEvents();
+    EXPECT_EQ(paints.Count(), 0);
+    Draw(kRed);
+    EXPECT_EQ(paints.Count(), 1);  // at once: nothing reached the screen for long
+}
+
+TEST_F(FlushOnQt, DrawingsWithinTheIntervalGoTogetherWithTheNextOneAfterIt) {
+    g_ticks += 1000;
+    QtPaintCounter paints(widget);
+    Draw(kRed);
+    EXPECT_EQ(paints.Count(), 1);
+    for (int i = 0; i < 50; ++i) Draw(i % 2 == 0 ? kBlue : kGreen);
+    g_ticks += 39;
+    Draw(kRed);
+    EXPECT_EQ(paints.Count(), 1);
+    g_ticks += 1;
+    Draw(kBlue);
+    EXPECT_EQ(paints.Count(), 2);
+    // Held back, then delivered by the loop's next turn.
+    Draw(kGreen);
+    EXPECT_EQ(paints.Count(), 2);
+    pl::QtHost::ProcessEvents();
+    EXPECT_EQ(paints.Count(), 3);
 }
 
 }  // namespace

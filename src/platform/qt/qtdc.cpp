@@ -54,7 +54,7 @@ void SharedPainter::Resume() {
 }
 
 QtDC::QtDC(SharedPainter* shared, QPaintDevice& device, QImage* image, TSize size, int ppi,
-           std::function<void()> released)
+           std::function<void(bool drew)> released)
     : m_own(shared == nullptr ? std::make_unique<SharedPainter>(device) : nullptr),
       m_shared(shared != nullptr ? shared : m_own.get()),
       m_image(image),
@@ -68,7 +68,7 @@ QtDC::QtDC(SharedPainter* shared, QPaintDevice& device, QImage* image, TSize siz
     m_shared->Open();
 }
 
-QtDC::QtDC(SharedPainter& painter, QImage& image, int ppi, std::function<void()> released)
+QtDC::QtDC(SharedPainter& painter, QImage& image, int ppi, std::function<void(bool drew)> released)
     : QtDC(&painter, image, &image, TSize(image.width(), image.height()), ppi,
            std::move(released)) {}
 
@@ -81,13 +81,14 @@ QtDC::QtDC(QPaintDevice& device, TSize size, int ppi)
 QtDC::~QtDC() {
     if (m_shared->StateOwner() == this) m_shared->SetStateOwner(nullptr);
     m_shared->Close();
-    if (m_released) m_released();
+    if (m_released) m_released(m_drew);
 }
 
 // Every DC on a device shares its painter: whoever draws sets its own clip and pen first.
 QPainter* QtDC::Painter() {
     QPainter* p = m_shared->Active();
     if (p == nullptr) return nullptr;
+    m_drew = true;
     if (m_shared->StateOwner() != this || m_stateChanged) {
         if (m_hasClip && m_hasPaintArea)
             p->setClipRect(ToQRect(m_clip & m_paintArea));

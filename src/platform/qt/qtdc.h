@@ -49,8 +49,9 @@ private:
 class QtDC : public TDC {
 public:
     // Draws on the image (which, with its painter, must outlive the DC) beside any other DC
-    // open on it; released runs as the DC goes.
-    QtDC(SharedPainter& painter, QImage& image, int ppi, std::function<void()> released = {});
+    // open on it; released runs as the DC goes, told whether the DC drew anything.
+    QtDC(SharedPainter& painter, QImage& image, int ppi,
+         std::function<void(bool drew)> released = {});
     // Alone on the image (a page rendered for the screen, a measuring DC).
     QtDC(QImage& image, int ppi);
     // Draws on any paint device (a printer) of that size in pixels; nothing to read back.
@@ -85,8 +86,8 @@ public:
 
 private:
     QtDC(SharedPainter* shared, QPaintDevice& device, QImage* image, TSize size, int ppi,
-         std::function<void()> released);
-    // The painter with this DC's clip and pen; null when nothing can be drawn.
+         std::function<void(bool drew)> released);
+    // The painter with this DC's clip and pen, for a drawing; null when nothing can be drawn.
     QPainter* Painter();
 
     std::unique_ptr<SharedPainter> m_own;  // when the DC is alone on its device
@@ -94,7 +95,8 @@ private:
     QImage* m_image = nullptr;
     TSize m_size;
     int m_ppi;
-    std::function<void()> m_released;
+    std::function<void(bool drew)> m_released;
+    bool m_drew = false;  // a DC that only measured or read pixels changed nothing
     std::vector<TLogFont> m_fonts;
     QPen m_pen{Qt::black};
     TColor m_brush = TColor::White;

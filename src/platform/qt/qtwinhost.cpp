@@ -133,10 +133,19 @@ public:
         return m_image;
     }
     SharedPainter& Painter() { return m_painter; }
-    // What a DC drew outside painting shows now; one released while the window paints shows
-    // with the paint.
-    void Released() {
-        if (!m_painting) repaint();
+    // What a DC drew outside painting reaches the screen at once, unless the screen had it less
+    // than a flush interval ago: a long job draws its progress thousands of times a second and
+    // each repaint is a round trip to the display server. Then it goes with the next draw after
+    // the interval, or with the next turn of the loop, whichever comes first, so the last state
+    // is never lost. One released while the window paints shows with the paint.
+    void Released(bool drew) {
+        if (!drew || m_painting) return;
+        if (m_flushed && GetTickCount() - m_lastFlush < kFlushIntervalMs) {
+            if (!m_flushPending) update();
+            m_flushPending = true;
+            return;
+        }
+        repaint();
     }
     void SetCaret(const QRect& r) {
         if (r == m_caret) return;
@@ -183,6 +192,9 @@ protected:
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             p.fillRect(m_caret, Qt::white);
         }
+        m_flushed = true;
+        m_flushPending = false;
+        m_lastFlush = GetTickCount();
     }
     void resizeEvent(QResizeEvent*) override {
         FitImage();
@@ -234,8 +246,13 @@ private:
         m_erase = true;
     }
 
+    static constexpr u32 kFlushIntervalMs = 40;
+
     TWindow& m_window;
     bool m_reportsSize;
+    bool m_flushed = false;
+    bool m_flushPending = false;
+    u32 m_lastFlush = 0;
     QImage m_image;
     SharedPainter m_painter{m_image};
     bool m_painting = false;
@@ -269,8 +286,8 @@ public:
         ImageWidget* s = Surface();
         if (s == nullptr) return CreateScreenDC();
         QPointer<ImageWidget> guard(s);
-        return std::make_unique<QtDC>(s->Painter(), s->Image(), 96, [guard] {
-            if (guard) guard->Released();
+        return std::make_unique<QtDC>(s->Painter(), s->Image(), 96, [guard](bool drew) {
+            if (guard) guard->Released(drew);
         });
     }
     void SetFocus() override {
