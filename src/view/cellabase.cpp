@@ -3,12 +3,19 @@
 #include "platform/text.h"
 #include "tables/tipodefcampo.h"
 
+#include <string>
+
 void CellaBase::Draw(pl::TDC& dc) {
     if (m_drawBackground) DrawBackground(dc);
     DrawText(dc);
 }
 
 int CellaBase::CountLines(pl::TDC& dc) {
+    if (ShowsFigure()) {
+        // A figure is never wrapped: it stands on one line, whole or as a fill mark.
+        m_text = CStringA();
+        return 0;
+    }
     int n = 0;
     CStringA line;
     while (NextLine(line, dc)) ++n;
@@ -16,7 +23,7 @@ int CellaBase::CountLines(pl::TDC& dc) {
 }
 
 bool CellaBase::NextLine(CStringA& line, const pl::TDC& dc) {
-    const int available = m_rect.Width() - 2;
+    const int available = LineRoom();
     if (!m_text.HasText() || available <= 0) return false;
     const std::string_view text = m_text.View();
     auto width = [&dc](std::string_view s) { return dc.GetTextExtent(s).cx; };
@@ -61,4 +68,30 @@ CStringA CellaBase::DisplayText(int language, bool& negative) const {
     negative =
         (type == TipoDefCampo::Number || type == TipoDefCampo::Amount) && shown.CharAt(0) == '-';
     return shown;
+}
+
+bool CellaBase::ShowsFigure() const {
+    if (m_fieldDef == nullptr) return false;
+    const u32 type = m_fieldDef->GetType();
+    return type == TipoDefCampo::Number || type == TipoDefCampo::Amount ||
+           type == TipoDefCampo::Date || type == TipoDefCampo::Time;
+}
+
+CStringA CellaBase::FigureOrFillMark(const pl::TDC& dc, const CStringA& figure, int room) {
+    if (dc.GetTextExtent(figure.View()).cx <= room) return figure;
+    const int one = dc.GetTextExtent("#").cx;
+    if (one <= 0 || room < one) return CStringA();
+    // Kerning and rounding can make a run of n marks differ from n times one: start from the
+    // estimate and settle on the longest run that is measured to fit.
+    std::string mark(static_cast<std::size_t>(room / one), '#');
+    auto width = [&dc, &mark] { return dc.GetTextExtent(mark).cx; };
+    while (!mark.empty() && width() > room) mark.pop_back();
+    while (static_cast<int>(mark.size()) < room) {
+        mark.push_back('#');
+        if (width() > room) {
+            mark.pop_back();
+            break;
+        }
+    }
+    return CStringA(mark);
 }

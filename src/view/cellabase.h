@@ -61,6 +61,14 @@ protected:
     // The value as shown: formatted by the field definition when there is one. negative is
     // set for a number or an amount shown with a leading '-'.
     CStringA DisplayText(int language, bool& negative) const;
+    // Numbers, amounts, dates and times: cut short, such a value reads as another one.
+    bool ShowsFigure() const;
+    // The figure when it is at most room pixels wide in the DC's font; else the fill mark, as
+    // many '#' as fit in room (none when not even one does).
+    static CStringA FigureOrFillMark(const pl::TDC& dc, const CStringA& figure, int room);
+    // What NextLine lets a line take of the rectangle's width.
+    int LineRoom() const { return m_rect.Width() - 2; }
+    bool Wraps() const { return m_multiLine && m_lines > 1; }
 
     CStringA m_text;
     int m_align = Sinistra;

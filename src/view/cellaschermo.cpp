@@ -48,6 +48,12 @@ void RaisedBox(pl::TDC& dc, const pl::TRect& r) {
     Line(dc, r.left, r.bottom - 1, r.left, r.top);
 }
 
+// The widest line WriteAligned shows whole: the 2 pixels on the side it is aligned to are kept
+// free, a centred line may reach both edges.
+int ShownRoom(const pl::TRect& r, int alignment) {
+    return alignment == CellaBase::Centro ? r.Width() : r.Width() - 2;
+}
+
 }  // namespace
 
 StileRiga* CellaBaseWin::RowStyle() const {
@@ -95,10 +101,16 @@ void CellaNormale::DrawText(pl::TDC& dc) {
     FontScelto font(dc, style != nullptr ? &style->GetFont() : nullptr);
     bool negative = false;
     m_text = DisplayText(Language(), negative);
+    if (ShowsFigure()) {
+        const CStringA shown =
+            FigureOrFillMark(dc, m_text, Wraps() ? LineRoom() : ShownRoom(r, m_align));
+        if (!shown.HasText() && m_text.HasText()) return;  // not even one mark fits
+        m_text = shown;
+    }
     dc.SetTextColor(
         ColoreRuolo(negative ? RuoloPittura::Negativo : RuoloPittura::Testo, GetStileBase()));
     dc.SetBkMode(pl::TRANSPARENT);
-    if (m_multiLine && m_lines > 1) {
+    if (Wraps()) {
         CStringA line;
         for (int i = 0; i < m_lines && NextLine(line, dc); ++i)
             WriteAligned(dc, r, m_align, r.top + 2 + i * height, line);

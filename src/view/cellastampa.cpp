@@ -40,11 +40,20 @@ void CellaNormStampa::DrawText(pl::TDC& dc) {
     const int offset = height / 10 > 2 ? height / 10 : 2;
     bool negative = false;
     m_text = DisplayText(m_printout->GetLanguage(), negative);
+    if (ShowsFigure()) {
+        // DrawLine leaves a line that is at most the rectangle's width as it is.
+        const CStringA shown = FigureOrFillMark(dc, m_text, Wraps() ? LineRoom() : m_rect.Width());
+        if (!shown.HasText() && m_text.HasText()) {  // not even one mark fits
+            if (style != nullptr) dc.RestoreFont();
+            return;
+        }
+        m_text = shown;
+    }
     const bool red = negative && !blackAndWhite;
     dc.SetTextColor(
         ColoreRuolo(red ? RuoloPittura::Negativo : RuoloPittura::Testo, &m_printout->GetDrawing()));
     dc.SetBkMode(pl::TRANSPARENT);
-    if (m_multiLine && m_lines > 1) {
+    if (Wraps()) {
         CStringA line;
         for (int i = 0; i < m_lines && NextLine(line, dc); ++i)
             DrawLine(dc, line, m_rect.top + 2 + i * height);

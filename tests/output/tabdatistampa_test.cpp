@@ -192,4 +192,33 @@ TEST_F(TabDatiStampaTest, ARowTallerThanThePagePrintsAloneCutAtTheBottom) {
     EXPECT_FALSE(p->HasPage(4));
 }
 
+TEST_F(TabDatiStampaTest, AnAmountTooWideForItsColumnPrintsAsAFillMarkAndTextIsCutAsBefore) {
+    // The same total in a column of 10 mm and in one of 50 mm, a document number in 10 mm.
+    Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
+             {"Wide", 11, TipoDefCampo::Amount, 500},
+             {"Doc", 12, TipoDefCampo::Text, 100}});
+    RigaList& rows = table->GetRows();
+    rows.SetCellText(0, 10, "122939655.65");
+    rows.SetCellText(0, 11, "122939655.65");
+    rows.SetCellText(0, 12, "999999555555");
+    auto p = Printout(Plain());
+    const pl::DisplayList page = Page(*p, 1);  // as the preview draws it, and the printer
+    CStringA total("122939655.65");
+    TipoDefCampo amount(TipoDefCampo::Amount);
+    amount.ApplyFormat(total, CStringA(), 0);
+    const std::string figure(total.View());
+    const int narrow = static_cast<int>(100 * 600 / 254.0L);
+    ASSERT_GT(Extent(*p, figure), narrow);
+    ASSERT_LT(Extent(*p, figure), 5 * narrow);
+
+    std::vector<std::string> texts;
+    for (const pl::DisplayOp& op : page.Ops())
+        if (op.kind == pl::DisplayOp::Kind::Text) texts.push_back(op.text);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], std::string(static_cast<std::size_t>(narrow / Extent(*p, "#")), '#'));
+    EXPECT_EQ(texts[1], figure);
+    EXPECT_LT(texts[2].size(), 12u);  // text keeps losing what does not fit
+    EXPECT_EQ(texts[2], std::string("999999555555").substr(0, texts[2].size()));
+}
+
 }  // namespace

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -128,6 +129,66 @@ TEST_F(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(pagesDrawn, 3);
     EXPECT_TRUE(GetFrame()->IsShown());
+}
+
+namespace {
+
+// How often a piece of text stands in a longer one.
+int Occurrences(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// One total in a column of 10 mm and in one of 50 mm, printed into a PDF through the print
+// command: the narrow cell holds a fill mark, never the total short of its first digits.
+TEST(KelmorPrintFigures, ATotalTooWideForItsColumnIsAFillMarkInThePdf) {
+    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string sample = files.File("figures.ac2");
+    TipoDefCampo amount(TipoDefCampo::Amount);
+    amount.SetDecimalFormat(2, true);
+    std::vector<TipoColonna> columns;
+    for (const auto& [name, field, width] : {std::tuple{"Narrow", 10, 100}, {"Wide", 11, 500}}) {
+        TipoColonna column(CStringA(name), field, amount, width);
+        column.SetAlignment(TipoColonna::AlignRight);
+        columns.push_back(column);
+    }
+    TipoRiga row;
+    row.SetFieldText(10, "122939655.65");
+    row.SetFieldText(11, "122939655.65");
+    ASSERT_TRUE(WriteBooksWithData(sample, columns, {row}, true));
+
+    Vt2App app;
+    ASSERT_TRUE(StartProgram(app, {sample}));
+    CStringA total("122939655.65");
+    amount.ApplyFormat(total, CStringA(), 0);  // in the regional settings the program took on
+    const std::string figure(total.View());
+    const std::string pdf = files.File("figures.pdf");
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
+            d.RouteCommand(DlgStampaVai::kPrinterSetupButton);
+            d.RouteCommand(pl::IDOK);
+        });
+        ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
+            s.deviceName = pl::kPdfDevice;
+            s.port = pdf;
+        });
+        ASSERT_TRUE(GetFrame()->DispatchCommand(24337));
+    }
+    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
+    EXPECT_EQ(Occurrences(text, figure), 1) << text;
+    // A cut total would still end in its decimals.
+    EXPECT_EQ(Occurrences(text, figure.substr(figure.size() - 3)), 1) << text;
+    EXPECT_NE(text.find("###"), std::string::npos) << text;
+    CloseProgram();
 }
 
 namespace {

@@ -1,10 +1,15 @@
 #include "view/cellaschermo.h"
 
+#include "platform/displaylist.h"
 #include "platform/headless/headlessdc.h"
 #include "support/gridwindow.h"
 #include "tables/tipodefcampo.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +98,139 @@ TEST_F(Painters, APageBreakIsADottedLineAlongTheTop) {
     EXPECT_GT(marked, 20);
     EXPECT_LT(marked, 90);              // dotted, not solid
     EXPECT_EQ(image.At(50, 29), line);  // the grid line along the bottom is solid
+}
+
+// --- figures that do not fit ------------------------------------------------------------------
+
+struct Written {
+    std::string text;
+    int x, y;
+};
+
+// The texts a painter wrote, with where each begins.
+std::vector<Written> TextsOf(const pl::DisplayList& page) {
+    std::vector<Written> out;
+    for (const pl::DisplayOp& op : page.Ops())
+        if (op.kind == pl::DisplayOp::Kind::Text) out.push_back({op.text, op.p.x, op.p.y});
+    return out;
+}
+
+class Figures : public ::testing::Test {
+protected:
+    Figures() {
+        amount.SetDecimalFormat(2, true);
+        pl::HeadlessDC measure;
+        measure.SelectObject(GetRowStyle(0)->GetFont());
+        c = measure.GetTextExtent("#").cx;
+    }
+    // One data cell from x 10 to 10 + width, drawn on a context that keeps what it writes.
+    std::vector<Written> Draw(const TipoDefCampo* def, const char* value, int width,
+                              int alignment = CellaBase::Destra, int lines = 0) {
+        pl::RecordingDC dc(pl::PrinterCaps{}, std::make_unique<pl::HeadlessDC>());
+        CellaNormale painter(nullptr);
+        painter.SetFieldDef(def);
+        painter.SetText(value);
+        painter.SetAlignment(alignment);
+        painter.SetMultiLine(lines > 1);
+        painter.SetLines(lines);
+        painter.SetBounds(10, 0, 10 + width, 40);
+        painter.Draw(dc);
+        return TextsOf(dc.CurrentPage());
+    }
+
+    grid::GridWindow gw;  // the program's row styles
+    TipoDefCampo amount{TipoDefCampo::Amount};
+    int c = 0;  // every character of the row style's font is this wide on the test host
+};
+
+TEST_F(Figures, AFigureThatFitsIsDrawnAsBeforeAndOneTooWideIsAFillMarkInItsPlace) {
+    // "1,234.50" is 8 characters. A left or right one needs the 2 pixels on its side as well,
+    // a centred one may touch both edges; one pixel less and 7 marks are what fit.
+    CStringA shown("1234.50");
+    amount.ApplyFormat(shown, CStringA(), 0);  // the separators are the regional ones
+    const std::string figure(shown.View());
+    ASSERT_EQ(figure.size(), 8u);
+    using A = CellaBase;
+    struct Caso {
+        int alignment;
+        int widthLessFigure;  // the cell's width less the figure's, in pixels
+        std::string drawn;
+    };
+    const std::string marks(7, '#');
+    const Caso casi[] = {
+        {A::Sinistra, 2, figure}, {A::Sinistra, 1, marks}, {A::Destra, 2, figure},
+        {A::Destra, 1, marks},    {A::Centro, 0, figure},  {A::Centro, -1, marks},
+    };
+    for (const Caso& k : casi) {
+        const int width = 8 * c + k.widthLessFigure;
+        const std::vector<Written> texts = Draw(&amount, "1234.50", width, k.alignment);
+        ASSERT_EQ(texts.size(), 1u) << k.alignment << " " << width;
+        EXPECT_EQ(texts[0].text, k.drawn) << k.alignment << " " << width;
+        // Placed as any text of that alignment: 2 pixels in from its side, or centred.
+        const int w = static_cast<int>(k.drawn.size()) * c;
+        const int x = k.alignment == A::Sinistra ? 10 + 2
+                      : k.alignment == A::Destra ? 10 + width - w - 2
+                                                 : 10 + width / 2 - w / 2;
+        EXPECT_EQ(texts[0].x, x) << k.alignment << " " << width;
+        EXPECT_EQ(texts[0].y, 2);
+    }
+}
+
+TEST_F(Figures, NumbersAmountsDatesAndTimesAreFillMarkedWhileTextAndYesNoAreCutAsBefore) {
+    struct Caso {
+        u32 type;
+        const char* value;
+        bool figure;
+    };
+    const Caso casi[] = {
+        {TipoDefCampo::Number, "999555", true}, {TipoDefCampo::Amount, "122939655.65", true},
+        {TipoDefCampo::Date, "20241231", true}, {TipoDefCampo::Time, "1230", true},
+        {TipoDefCampo::Text, "999555", false},  {TipoDefCampo::TrueFalse, "1", false},
+    };
+    for (const Caso& k : casi) {
+        TipoDefCampo def(k.type);
+        def.SetDecimalFormat(2, true);
+        CStringA shown(k.value);
+        def.ApplyFormat(shown, CStringA(), 0);
+        ASSERT_GT(shown.Length(), 2u) << k.value;
+        const std::vector<Written> texts = Draw(&def, k.value, 2 * c + 2, CellaBase::Sinistra);
+        ASSERT_EQ(texts.size(), 1u) << k.type;
+        EXPECT_EQ(texts[0].text, k.figure ? std::string("##") : std::string(shown.View()))
+            << k.type;
+    }
+}
+
+TEST_F(Figures, AFigureInAWrappingColumnIsNeverSplitOverLines) {
+    // Six characters of room: the amount would break after its comma and its point.
+    const int width = 6 * c + 2;
+    const std::vector<Written> texts = Draw(&amount, "1234.50", width, CellaBase::Sinistra, 2);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "######");
+    EXPECT_EQ(texts[0].y, 2);  // on the first line
+    // The same characters as text still wrap.
+    EXPECT_EQ(Draw(nullptr, "1,234.50", width, CellaBase::Sinistra, 2).size(), 2u);
+    // A figure that fits is drawn whole on the first line.
+    const std::vector<Written> whole = Draw(&amount, "12.50", width, CellaBase::Sinistra, 2);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].text, "12.50");
+
+    // Measuring the row: a figure asks for no more than one line.
+    pl::HeadlessDC dc;
+    for (const TipoDefCampo* def :
+         {static_cast<const TipoDefCampo*>(nullptr), static_cast<const TipoDefCampo*>(&amount)}) {
+        CellaNormale painter(nullptr);
+        painter.SetFieldDef(def);
+        painter.SetText(def != nullptr ? "1234.50" : "1,234.50");
+        painter.SetBounds(0, 0, width, 0);
+        EXPECT_EQ(painter.CountLines(dc), def != nullptr ? 0 : 2);
+    }
+}
+
+TEST_F(Figures, ACellNarrowerThanOneMarkShowsNothing) {
+    EXPECT_TRUE(Draw(&amount, "1234.50", c + 1, CellaBase::Destra).empty());
+    const std::vector<Written> one = Draw(&amount, "1234.50", c + 2, CellaBase::Destra);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].text, "#");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "view/cellastampa.h"
 
+#include "platform/displaylist.h"
 #include "platform/headless/headlessdc.h"
+#include "platform/printer.h"
 #include "tables/stilebase.h"
 #include "tables/stileriga.h"
 #include "tables/tipodefcampo.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,91 @@ TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignment) 
         EXPECT_LT(last, 6 * w + 2) << k.alignment;  // it fits now
         if (k.blankAt >= 0) { EXPECT_FALSE(inkIn(k.blankAt + 3)) << k.alignment; }
     }
+}
+
+struct Printed {
+    std::string text;
+    int x;
+};
+
+// The virtual printer's context, keeping what is drawn on it, with a printout on it.
+struct PrinterPage {
+    pl::PrinterSettings a4;
+    pl::RecordingDC dc{a4.Caps(), std::make_unique<pl::HeadlessDC>(pl::HeadlessDC::PrinterPpi)};
+    Printout printout{dc};
+
+    // Every character of the row style's font is this wide on the test host.
+    int CharWidth() {
+        dc.SelectObject(printout.GetStyle(0)->GetFont());
+        const int c = dc.GetTextExtent("#").cx;
+        dc.RestoreFont();
+        return c;
+    }
+    // One printed cell from x 100 to 100 + width, and what it wrote.
+    std::vector<Printed> Cell(const TipoDefCampo* def, const char* value, int width,
+                              int alignment) {
+        dc.TakePage();
+        CellaNormStampa painter(&printout);
+        painter.SetFieldDef(def);
+        painter.SetText(value);
+        painter.SetAlignment(alignment);
+        painter.SetBounds(100, 0, 100 + width, 200);
+        painter.Draw(dc);
+        std::vector<Printed> out;
+        for (const pl::DisplayOp& op : dc.CurrentPage().Ops())
+            if (op.kind == pl::DisplayOp::Kind::Text) out.push_back({op.text, op.p.x});
+        return out;
+    }
+};
+
+TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereTextLosesCharacters) {
+    TipoDefCampo amount(TipoDefCampo::Amount), number(TipoDefCampo::Number),
+        text(TipoDefCampo::Text);
+    amount.SetDecimalFormat(2, true);
+    CStringA total("122939655.65");
+    amount.ApplyFormat(total, CStringA(), 0);  // the separators are the regional ones
+    const std::string figure(total.View());
+    ASSERT_EQ(figure.size(), 14u);
+    using A = CellaBase;
+    struct Caso {
+        const TipoDefCampo* def;
+        const char* value;
+        int characters;  // the cell's width: that many characters
+        int lessPixels;  // less that many pixels
+        int alignment;
+        std::string printed;
+    };
+    const std::string marks(13, '#');
+    const Caso casi[] = {
+        // A line as wide as the cell prints whole, whatever its alignment.
+        {&amount, "122939655.65", 14, 0, A::Destra, figure},
+        {&amount, "122939655.65", 14, 0, A::Sinistra, figure},
+        {&amount, "122939655.65", 14, 0, A::Centro, figure},
+        // One pixel less: 13 marks, never the figure short of its first digit.
+        {&amount, "122939655.65", 14, 1, A::Destra, marks},
+        {&amount, "122939655.65", 14, 1, A::Sinistra, marks},
+        {&amount, "122939655.65", 14, 1, A::Centro, marks},
+        // A six-digit number in room for five; as text it still loses its last digit.
+        {&number, "999555", 5, 0, A::Centro, "#####"},
+        {&text, "999555", 5, 0, A::Centro, "99955"},
+    };
+    PrinterPage page;
+    const int c = page.CharWidth();
+    ASSERT_GT(c, 1);
+    for (const Caso& k : casi) {
+        const int width = k.characters * c - k.lessPixels;
+        const std::vector<Printed> out = page.Cell(k.def, k.value, width, k.alignment);
+        ASSERT_EQ(out.size(), 1u) << k.value << " in " << width;
+        EXPECT_EQ(out[0].text, k.printed) << k.value << " in " << width << ", " << k.alignment;
+        // Placed as any printed line of that alignment.
+        const int w = static_cast<int>(k.printed.size()) * c;
+        const int x = k.alignment == A::Sinistra ? 100 + 2
+                      : k.alignment == A::Destra ? 100 + width - w - 1
+                                                 : width / 2 + 100 - w / 2 - 1;
+        EXPECT_EQ(out[0].x, x) << k.value << " in " << width << ", " << k.alignment;
+    }
+    // Narrower than one mark: nothing at all.
+    EXPECT_TRUE(page.Cell(&amount, "122939655.65", c - 1, A::Destra).empty());
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "view/kdtview.h"
 
 #include "base/impostazionibase.h"
+#include "platform/displaylist.h"
 #include "support/gridwindow.h"
 #include "view/finestradati.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -229,6 +232,41 @@ TEST_F(GridTest, PaintingShowsHeaderBandsTextAndTabs) {
     // One view only: the view tab strip is the header background alone.
     const pl::TRect viewTabs = view->GetViewTabArea();
     EXPECT_EQ(image->At(viewTabs.left + 5, viewTabs.top + 5), pl::GetSysColor(pl::COLOR_BTNFACE));
+}
+
+TEST_F(GridTest, AnAmountTooWideForItsColumnShowsAFillMarkAndTextIsClippedAsBefore) {
+    // The same total in a column of 10 mm and in one of 50 mm, a document number in 10 mm.
+    KDTView* view = Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
+                             {"Wide", 11, TipoDefCampo::Amount, 500},
+                             {"Doc", 12, TipoDefCampo::Text, 100}});
+    RigaList& rows = table->GetRows();
+    rows.SetCellText(0, 10, "122939655.65");
+    rows.SetCellText(0, 11, "122939655.65");
+    rows.SetCellText(0, 12, "999999555555");
+    CStringA total("122939655.65");
+    TipoDefCampo amount(TipoDefCampo::Amount);
+    amount.ApplyFormat(total, CStringA(), 0);
+    pl::RecordingDC dc(pl::PrinterCaps{}, std::make_unique<pl::HeadlessDC>());
+    pl::TRect update = view->GetGridArea();
+    view->Paint(dc, true, update);  // the cells and the cursor, which stands on the narrow one
+    // What was written into each cell, clipped to it.
+    auto written = [&](int column) {
+        pl::TRect cell;
+        EXPECT_TRUE(view->GetCellRect(Posizione(0, column), cell));
+        std::vector<std::string> texts;
+        for (const pl::DisplayOp& op : dc.CurrentPage().Ops())
+            if (op.kind == pl::DisplayOp::Kind::Text && op.hasRect && op.r == cell)
+                texts.push_back(op.text);
+        return texts;
+    };
+    const std::vector<std::string> narrow = written(0);
+    ASSERT_FALSE(narrow.empty());
+    for (const std::string& text : narrow) {
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find_first_not_of('#'), std::string::npos) << text;
+    }
+    EXPECT_EQ(written(1), std::vector<std::string>{std::string(total.View())});
+    EXPECT_EQ(written(2), std::vector<std::string>{"999999555555"});
 }
 
 TEST_F(GridTest, TabsShareTheStripUpToTwentyLettersEach) {
