@@ -183,7 +183,7 @@ TEST(KelmorPrintFigures, ATotalTooWideForItsColumnIsAFillMarkInThePdf) {
         });
         ASSERT_TRUE(GetFrame()->DispatchCommand(24337));
     }
-    const std::string text = CommandOutput("pdftotext -raw '" + pdf + "' -");
+    const std::string text = PdfText(pdf);
     EXPECT_EQ(Occurrences(text, figure), 1) << text;
     // A cut total would still end in its decimals.
     EXPECT_EQ(Occurrences(text, figure.substr(figure.size() - 3)), 1) << text;
