@@ -108,6 +108,12 @@ int KDTView::GetColumnWidth(int column) const {
                : 0;
 }
 
+bool KDTView::IsInFront() const {
+    auto* child = dynamic_cast<pl::TMDIChild*>(m_window->GetParent());
+    pl::TMDIClient* client = child != nullptr ? child->GetMDIClient() : nullptr;
+    return client == nullptr || client->GetActiveMDIChild() == child;
+}
+
 // --- activation ---------------------------------------------------------------------------------
 
 void KDTView::Activate(int viewId, int row, int column) {

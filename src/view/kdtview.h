@@ -140,6 +140,9 @@ public:
     int GetHeaderLines() const { return m_headerLines; }
     int GetDefaultRowStyle() const { return m_columns.GetExtraValue(); }
     int GetColumnWidth(int column) const;  // 0 for a column the view does not have
+    // Whether the window is the document window in front (a window outside any MDI client
+    // is): only that one tells the program's bars and pane about its cell.
+    bool IsInFront() const;
     // The cell the cursor stands on; the cursor keeps it current.
     Posizione GetCursorCell() const override { return m_cursorCell; }
     void SetCursorCell(Posizione cell) { m_cursorCell = m_lastReported = cell; }
