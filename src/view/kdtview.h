@@ -363,6 +363,8 @@ private:
     std::unique_ptr<ZonaCopia> m_copyZone;
 
     void RowsChanged(int first, int count);
+    // True when it scrolled.
+    bool ScrollBackFromPastTheEnd(int keptRow);
     void EditedTextChanged();
     void ClampCursorAndSelection();
     // The printer, and the run described, for Print and PrintOrPreview; null without a printer.
