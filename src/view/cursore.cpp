@@ -53,6 +53,9 @@ void Cursore::Update() {
         m_column.GetFieldDef().FormatForDisplay(m_entryText, view->GetLanguage());
     }
     view->SetCursorCell(GetPosition());
+    // The text-entry bar, the row counter and the information pane are the program's: a
+    // window behind keeps its cell to itself and tells it when it comes to the front.
+    if (!view->IsInFront()) return;
     if (WindowTestoIns* bar = GetTextEntryBar())
         bar->ShowCellText(view, m_entryText, m_column.GetFieldDef().GetMaxLength(), m_protected);
     ReportStatus();

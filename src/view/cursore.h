@@ -37,7 +37,8 @@ public:
 
     Cursore(KDTView* view, int row, int column);
 
-    // Reloads the copies from the table, then tells the bar, the status bar and the kind.
+    // Reloads the copies from the table, then tells the bar, the status bar and the kind when
+    // the view's window is the one in front.
     void Update();
     // Keeps the position inside the table, then Update.
     void Clamp();

@@ -108,6 +108,12 @@ int KDTView::GetColumnWidth(int column) const {
                : 0;
 }
 
+bool KDTView::IsInFront() const {
+    auto* child = dynamic_cast<pl::TMDIChild*>(m_window->GetParent());
+    pl::TMDIClient* client = child != nullptr ? child->GetMDIClient() : nullptr;
+    return client == nullptr || client->GetActiveMDIChild() == child;
+}
+
 // --- activation ---------------------------------------------------------------------------------
 
 void KDTView::Activate(int viewId, int row, int column) {
@@ -133,6 +139,8 @@ void KDTView::Activate(int viewId, int row, int column) {
         m_cursorCell.Set(std::clamp(row, 0, std::max(GetRowCount() - 1, 0)),
                          std::clamp(column, 0, std::max(GetColumnCount() - 1, 0)));
     }
+    // Rows that went while another table was shown may have left the first row past the end.
+    ScrollBackFromPastTheEnd(m_cursorCell.GetRow());
     // The cell comes into view when it is not; scrolling itself comes with the grid's moves.
     if (m_cursorCell.GetRow() < m_firstRow || GetLastVisibleRow(true) < m_cursorCell.GetRow())
         ScrollToRow(m_cursorCell.GetRow());
@@ -173,7 +181,7 @@ void KDTView::DataChanged(int code, int first, int second) {
     }
     case HintRowsInserted:
     case HintRowsRemoved:
-        if (m_firstRow > GetRowCount() - 1) ScrollToRow(GetRowCount() - 1);
+        ScrollBackFromPastTheEnd(m_cursorCell.GetRow());
         ClampCursorAndSelection();
         m_window->InvalidateRect(GetRowsArea(), true);
         SetRowScrollRange();
@@ -184,7 +192,7 @@ void KDTView::DataChanged(int code, int first, int second) {
         break;
     case HintLayoutRestored: Refresh(); break;
     case HintTableChanged:
-        if (m_firstRow > GetRowCount() - 1) ScrollToRow(GetRowCount() - 1);
+        ScrollBackFromPastTheEnd(m_cursorCell.GetRow());
         ClampCursorAndSelection();
         Refresh();
         break;
@@ -224,6 +232,16 @@ void KDTView::RowsChanged(int first, int count) {
     }
     m_window->InvalidateRect(band, true);
     ClampCursorAndSelection();
+}
+
+// With the first visible row past the end the window would show one row at its top and nothing
+// below: the last rows fill it instead, and a row to keep above them is the first row shown.
+bool KDTView::ScrollBackFromPastTheEnd(int keptRow) {
+    const int last = std::max(GetRowCount() - 1, 0);
+    if (m_firstRow <= last) return false;
+    keptRow = std::clamp(keptRow, 0, last);
+    ScrollToRow(std::min(GetPageUpRow(last, true), keptRow));
+    return true;
 }
 
 void KDTView::ClampCursorAndSelection() {

@@ -140,6 +140,9 @@ public:
     int GetHeaderLines() const { return m_headerLines; }
     int GetDefaultRowStyle() const { return m_columns.GetExtraValue(); }
     int GetColumnWidth(int column) const;  // 0 for a column the view does not have
+    // Whether the window is the document window in front (a window outside any MDI client
+    // is): only that one tells the program's bars and pane about its cell.
+    bool IsInFront() const;
     // The cell the cursor stands on; the cursor keeps it current.
     Posizione GetCursorCell() const override { return m_cursorCell; }
     void SetCursorCell(Posizione cell) { m_cursorCell = m_lastReported = cell; }
@@ -360,6 +363,8 @@ private:
     std::unique_ptr<ZonaCopia> m_copyZone;
 
     void RowsChanged(int first, int count);
+    // True when it scrolled.
+    bool ScrollBackFromPastTheEnd(int keptRow);
     void EditedTextChanged();
     void ClampCursorAndSelection();
     // The printer, and the run described, for Print and PrintOrPreview; null without a printer.

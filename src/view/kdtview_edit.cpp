@@ -411,7 +411,10 @@ void KDTView::PageUp() {
 // As little as needed; a jump within a screen moves the pixels like the line scrolls, a longer
 // one (or one in both directions) repaints the grid.
 bool KDTView::ScrollToCell(int row, int column) {
-    bool rowsScrolled = false, repaint = false;
+    bool rowsScrolled = false;
+    // Rows taken before the view heard of it (an undo puts the cursor back first) leave the
+    // first row past the end: the last rows come back around the cell.
+    bool repaint = ScrollBackFromPastTheEnd(row);
     int total = 0;
     if (row < m_firstRow || GetLastVisibleRow(true) < row) {
         const int top = row < m_firstRow ? row : GetPageUpRow(row, true);

@@ -1,10 +1,13 @@
 #include "shell/vt2mdichild.h"
 
+#include "base/impostazionibase.h"
 #include "platform/frame.h"
 #include "platform/gadgets.h"
 #include "platform/menu.h"
-#include "shell/infowindow.h"
+#include "platform/vkeys.h"
 #include "shell/shellapp.h"
+#include "support/accountsbook.h"
+#include "support/infopanetexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,41 +18,12 @@ namespace {
 
 using Vt2MdiChildTest = ShellApp;
 
-// An accounts table whose first row is an account of group 10 and whose second names the
-// group: the information pane tells about both. More rows follow up to the count.
+// Accounts whose first row is an account of group 10 and whose second names the group: the
+// information pane tells about both.
 std::string WriteAccounts(const TempDir& files, const std::string& name, int rows) {
     const std::string path = files.File(name);
-    KelCartella doc;
-    doc.GetBasicData().appDes = CartellaAppDes(100, 100, 100);
-    doc.CreateBasicTable();
-    AddDoubleEntryTables(doc);
-    for (int i = 0; i < rows; ++i) {
-        TipoRiga row;
-        if (i == 1) {
-            row.SetFieldText(10, "10");
-            row.SetFieldText(12, "Liquid assets");
-        } else {
-            row.SetFieldText(11, CStringA(std::to_string(1000 + i).c_str()));
-            row.SetFieldText(14, "10");
-        }
-        doc.FindTable(100)->GetRows().AddRow(row);
-    }
-    doc.SetFirstTableId(100);
-    doc.WriteBasicData();
-    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    EXPECT_TRUE(WriteAccountsBook(path, rows, "Liquid assets"));
     return path;
-}
-
-// The pane's lines, as texts.
-std::vector<std::string> PaneTexts() {
-    std::vector<std::string> texts;
-    GetInfoWindow()->GetItems().ForEachRecord([&texts](const ContCampo& item) {
-        CStringA text;
-        item.GetField(InfoWindow::TagText, text);
-        texts.emplace_back(text.View());
-        return true;
-    });
-    return texts;
 }
 
 std::string RowCounter() { return GetFrame()->GetStatusBar()->GetText(); }
@@ -61,7 +35,7 @@ TEST_F(Vt2MdiChildTest, TheRowCounterAndThePaneFollowTheActiveDocumentAndGoWithT
     Start();
     ASSERT_TRUE(Client()->OpenFile(CStringA(a.c_str())));
     EXPECT_EQ(RowCounter(), "1/2");
-    const std::vector<std::string> aboutA = PaneTexts();
+    const std::vector<std::string> aboutA = InfoPaneTexts();
     ASSERT_FALSE(aboutA.empty());
     ASSERT_TRUE(Client()->OpenFile(CStringA(b.c_str())));
     EXPECT_EQ(RowCounter(), "1/3");
@@ -69,23 +43,23 @@ TEST_F(Vt2MdiChildTest, TheRowCounterAndThePaneFollowTheActiveDocumentAndGoWithT
     // The Messages pane in front tells of no cell; the document coming back tells again.
     ASSERT_TRUE(host.Command(2244));
     EXPECT_EQ(RowCounter(), "/");
-    EXPECT_TRUE(PaneTexts().empty());
+    EXPECT_TRUE(InfoPaneTexts().empty());
     Client()->GetMessagesPaneFrame()->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
     host.Flush();
     EXPECT_EQ(RowCounter(), "1/3");
-    EXPECT_FALSE(PaneTexts().empty());
+    EXPECT_FALSE(InfoPaneTexts().empty());
 
     WindowOf(b)->GetWindow()->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
     host.Flush();
     ASSERT_EQ(GetCartMgr()->Count(), 1);
     EXPECT_EQ(RowCounter(), "1/2");
-    EXPECT_EQ(PaneTexts(), aboutA);
+    EXPECT_EQ(InfoPaneTexts(), aboutA);
 
     WindowOf(a)->GetWindow()->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
     host.Flush();
     ASSERT_EQ(GetCartMgr()->Count(), 0);
     EXPECT_EQ(RowCounter(), "");
-    EXPECT_TRUE(PaneTexts().empty());
+    EXPECT_TRUE(InfoPaneTexts().empty());
 }
 
 // The document windows' Window menu lists them; choosing one brings it forward.
@@ -115,4 +89,42 @@ TEST_F(Vt2MdiChildTest, TheDocumentsWindowMenuListsTheWindowsAndChoosingOneBring
     ASSERT_TRUE(host.Command(popup->Item(n - 2).id));
     EXPECT_EQ(Client()->GetActiveMDIChild(), WindowOf(a)->GetWindow());
     EXPECT_EQ(RowCounter(), "1/2");
+}
+
+// A new zoom refreshes every document, the one behind last: typing then still goes into the
+// cell of the document in front, and the row counter keeps telling its rows.
+TEST_F(Vt2MdiChildTest, AfterEveryDocumentIsRefreshedTypingGoesIntoTheDocumentInFront) {
+    auto write = [this](const std::string& name, int rows) {
+        const std::string path = files.File(name);
+        std::vector<TipoRiga> filled(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            filled[static_cast<std::size_t>(i)].SetFieldText(
+                10, CStringA((name + std::to_string(i)).c_str()));
+        EXPECT_TRUE(WriteBooksWithData(path, {TextColumn("Value", 10, 400)}, filled, true));
+        return path;
+    };
+    const std::string behind = write("behind", 40), front = write("front", 1);
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(behind.c_str())));
+    ASSERT_TRUE(Client()->OpenFile(CStringA(front.c_str())));
+    ASSERT_EQ(RowCounter(), "1/1");
+
+    ImpostazioniBase settings = *GetSettings();
+    settings.Zoom += 10;
+    GetCartMgr()->ApplyOptionsToAll(settings);
+    host.Flush();
+    EXPECT_EQ(RowCounter(), "1/1");
+    host.TypeText("typed");
+    host.PressKey(pl::VK_RETURN);
+
+    auto cell = [](const std::string& path) {
+        CStringA text;
+        GetCartMgr()
+            ->FindByPath(CStringA(path.c_str()), false)
+            ->FindTable(200)
+            ->GetCellText(0, 10, text);
+        return std::string(text.View());
+    };
+    EXPECT_EQ(cell(front), "typed");
+    EXPECT_EQ(cell(behind), "behind0");
 }

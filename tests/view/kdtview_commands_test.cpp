@@ -236,7 +236,7 @@ TEST_F(GridCommandsTest, RemovingTheLastRowsBringsTheFirstVisibleRowAndTheCursor
     view->GoToCell(49, 1);
     while (table->RowCount() > 10) table->GetRows().RemoveRow(table->RowCount() - 1);
     gw.viewMgr->NotifyViews(table, HintRowsRemoved, 10, 39);
-    EXPECT_EQ(view->GetFirstVisibleRow(), 9);
+    EXPECT_EQ(view->GetFirstVisibleRow(), 0);  // the ten rows left fill the window from the top
     EXPECT_EQ(view->GetCursor().GetPosition(), Posizione(9, 1));
 }
 

@@ -3,10 +3,16 @@
 #include "base/impostazionibase.h"
 #include "platform/displaylist.h"
 #include "support/gridwindow.h"
+#include "support/scriptedui.h"
+#include "view/cursore.h"
 #include "view/finestradati.h"
+#include "view/kdtviewcommands.h"
+#include "view/zonaselezione.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +325,145 @@ TEST_F(GridTest, CellsAreReadAndWrittenThroughTheViewsColumns) {
     EXPECT_FALSE(view->SetCellTextAt(0, 9, "x"));
     EXPECT_EQ(view->GetCurrentCellText(text), 5);  // the cursor stands on the first cell
     EXPECT_EQ(text, "r0c10");
+}
+
+// A document of transactions "r<row>c<field>" and a second table, shown in an 800 x 600
+// window: the ground of one case of the table of cases below.
+struct RowsGoScene {
+    explicit RowsGoScene(int rows) {
+        table = grid::AddTable(doc, 103, "Transactions", {{"Text", 10}, {"Note", 11}}, 10);
+        grid::AddTable(doc, 104, "Other", {{"Text", 10}}, 11);
+        grid::FillRows(*table, rows);
+        table->SetPersistent(true);
+        window = gw.Open(doc);
+        view = window->ShowTable(103, -1, -1, -1);
+    }
+    // Rows taken off the end by code other than the grid's, which tells the views.
+    void KeepRows(int count) {
+        const int before = table->RowCount();
+        while (table->RowCount() > count) table->GetRows().RemoveRow(table->RowCount() - 1);
+        gw.viewMgr->NotifyViews(table, HintRowsRemoved, count, before - count - 1);
+    }
+    bool Command(int id) { return window->RouteCommand(id); }
+
+    grid::GridWindow gw;
+    KelCartella doc;
+    KDTabDati* table = nullptr;
+    FinestraDati* window = nullptr;
+    KDTView* view = nullptr;
+};
+
+// A command that leaves fewer rows than the first visible row: the last rows fill the window
+// again, rather than one row at its top, and the cursor's row stays in it. Whichever command
+// took the rows, and also for a view that catches up when its table is shown again.
+TEST(GridRowsGo, TheLastRowsFillTheWindowAndTheCursorRowStaysInView) {
+    int whole = 0, rowHeight = 0;  // rows entirely in the window's cell area
+    {
+        RowsGoScene probe(1);
+        rowHeight = probe.view->GetRowHeight(0);
+        whole = probe.view->GetCellArea().Height() / rowHeight;
+    }
+    ASSERT_GT(whole, 10);
+    ASSERT_LT(whole, 100);
+    struct Case {
+        const char* what;
+        int rows;
+        std::function<void(RowsGoScene&)> command;
+        int left, first, cursor;  // rows left, then the first visible row and the cursor's row
+    };
+    const Case cases[] = {
+        {"rows removed at the end, the view at the end", 1000,
+         [](RowsGoScene& s) {
+             s.view->GoToCell(999, 0);
+             s.KeepRows(100);
+         },
+         100, 100 - whole, 99},
+        {"fewer rows left than the window holds", 1000,
+         [](RowsGoScene& s) {
+             s.view->GoToCell(999, 0);
+             s.KeepRows(10);
+         },
+         10, 0, 9},
+        {"the cursor above the last rows, the view scrolled past the end", 1000,
+         [](RowsGoScene& s) {
+             s.view->GoToCell(5, 0);
+             s.view->ScrollToRow(990);  // with the scroll bar: the cursor stays
+             s.KeepRows(100);
+         },
+         100, 5, 5},
+        {"rows 100 to the end deleted", 1000,
+         [](RowsGoScene& s) {
+             s.view->GoToCell(100, 0);
+             s.view->GetSelection().Extend(ZonaSelezione::WholeRowsCode);  // Shift+Space
+             s.view->GetSelection().Extend(Cursore::LastRow);  // Shift+Ctrl+End shows the end
+             ASSERT_GT(s.view->GetFirstVisibleRow(), 100);
+             s.Command(CmDeleteRowsId);
+         },
+         100, 100 - whole, 99},
+        {"an extraction", 1000,
+         [](RowsGoScene& s) {
+             s.view->GoToCell(999, 0);
+             ScriptedUi ui;
+             ui.host.ScriptDialog(4037, [](pl::TDialog& d) {
+                 d.GetControl(10)->UserSelect(1);  // Text
+                 d.GetControl(11)->UserSelect(7);  // contains
+                 d.GetControl(12)->UserSetText("r1");
+                 d.Press(pl::IDOK);
+             });
+             s.Command(CmExtractRowsId);
+         },
+         111, 111 - whole, 110},  // r1, r10..r19, r100..r199
+        {"the undo of rows added at the end", 100,
+         [](RowsGoScene& s) {
+             s.view->GoToCell(99, 0);
+             ScriptedUi ui;
+             ui.host.ScriptDialog(4020, [](pl::TDialog& d) {
+                 d.GetControl(11)->UserSetText("200");
+                 d.Press(pl::IDOK);
+             });
+             s.Command(CmAddRowsId);
+             ASSERT_EQ(s.table->RowCount(), 300);
+             s.view->GoToCell(299, 0);
+             s.Command(CmUndoId);
+         },
+         100, 100 - whole, 99},
+        {"rows gone while another table was shown", 1000,
+         [](RowsGoScene& s) {
+             s.view->GoToCell(999, 0);
+             s.window->ShowTable(104, -1, -1, -1);
+             s.KeepRows(100);
+             s.window->ShowTable(103, -1, -1, -1);
+         },
+         100, 100 - whole, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RowsGoScene s(c.rows);
+        c.command(s);
+        ASSERT_EQ(s.table->RowCount(), c.left);
+        EXPECT_EQ(s.view->GetFirstVisibleRow(), c.first);
+        const int cursor = s.view->GetCursor().GetRow();
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_LE(s.view->GetFirstVisibleRow(), cursor);
+        EXPECT_LE(cursor, s.view->GetLastVisibleRow(true));
+
+        // As the screen shows it: text down to the last row or the window's last whole row,
+        // and nothing in the slot below the last row.
+        const pl::PixelImage* image = s.gw.host.ImageOf(*s.window);
+        ASSERT_NE(image, nullptr);
+        const pl::TRect cells = s.view->GetCellArea();
+        auto slotHasText = [&](int slot) {
+            const int top = cells.top + slot * rowHeight;
+            for (int y = top + 1; y < top + rowHeight - 2; ++y)
+                for (int x = cells.left + 1; x < cells.left + s.view->GetColumnWidth(0) - 2; ++x)
+                    if (image->At(x, y) == pl::GetSysColor(pl::COLOR_WINDOWTEXT)) return true;
+            return false;
+        };
+        const int shown = std::min(whole, c.left - c.first);
+        EXPECT_TRUE(slotHasText(0));
+        EXPECT_TRUE(slotHasText(shown - 1));
+        if (shown < whole) { EXPECT_FALSE(slotHasText(shown)); }
+    }
 }
 
 }  // namespace
