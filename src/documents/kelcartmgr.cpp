@@ -239,7 +239,8 @@ std::unique_ptr<KelCartella> KelCartMgr::TakeOff(KelCartella* doc) {
 }
 
 bool KelCartMgr::Close(KelCartella* doc) {
-    if (doc != nullptr && doc->IsInUse() && IsListed(m_cartelle, doc)) {
+    // A pointer to a document closed before is only compared, never read.
+    if (IsListed(m_cartelle, doc) && doc->IsInUse()) {
         doc->SetClosePending();
         return true;
     }
