@@ -1,20 +1,26 @@
 #include "base/lavoroinblocchi.h"
 
+#include "base/coridelprocesso.h"
+
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-int g_helperThreads = -1;  // -1: one per core but the calling thread's
+int g_helperThreads = -1;  // -1: as the cores the process may run on allow
 int g_helpersStarted = 0;  // only the calling threads of passes count
 
 }  // namespace
 
 int LavoroInBlocchi::HelperThreads() {
     if (g_helperThreads >= 0) return g_helperThreads;
+    return HelpersFor(CoriDelProcesso::Count());
+}
+
+int LavoroInBlocchi::HelpersFor(int cores) {
     // The calling thread has work of its own all along.
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? static_cast<int>(cores) - 1 : 0;
+    return std::clamp(cores - 1, 0, kMaxHelperThreads);
 }
 
 int LavoroInBlocchi::HelpersStarted() { return g_helpersStarted; }

@@ -12,9 +12,13 @@
 
 class LavoroInBlocchi {
 public:
-    // The helper threads a pass may start: by default one per core of the machine but the
-    // one the calling thread keeps busy; 0 on a machine of one core.
+    // The helper threads a pass may start: by default one per core this process may run on
+    // but the one the calling thread keeps busy, and no more than kMaxHelperThreads.
     static int HelperThreads();
+    // Each helper holds blocks of its own in flight; past this many, more cores add memory
+    // faster than they save time.
+    static constexpr int kMaxHelperThreads = 15;
+    static int HelpersFor(int cores);
     // -1 gives back the default; returns the previous setting. Tests use it to run a pass on
     // a given number of threads, 0 for the calling thread alone.
     static int SetHelperThreads(int threads);

@@ -1,6 +1,10 @@
 #include "base/lavoroinblocchi.h"
 
+#include "base/coridelprocesso.h"
+
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <atomic>
 #include <thread>
@@ -95,8 +99,8 @@ TEST(LavoroInBlocchi, HelperThreadsFollowTheSetting) {
     LavoroInBlocchi::SetHelperThreads(0);
     EXPECT_EQ(LavoroInBlocchi::HelperThreads(), 0);
     LavoroInBlocchi::SetHelperThreads(-1);
-    const unsigned cores = std::thread::hardware_concurrency();
-    EXPECT_EQ(LavoroInBlocchi::HelperThreads(), cores > 1 ? static_cast<int>(cores) - 1 : 0);
+    EXPECT_EQ(LavoroInBlocchi::HelperThreads(),
+              LavoroInBlocchi::HelpersFor(CoriDelProcesso::Count()));
     const int started = LavoroInBlocchi::HelpersStarted();
     Pass pass(2);
     LavoroInBlocchi(10, 2, 2).Run(pass.Prepare(), [&](int, int slot) {
@@ -105,4 +109,33 @@ TEST(LavoroInBlocchi, HelperThreadsFollowTheSetting) {
     });
     EXPECT_EQ(LavoroInBlocchi::HelpersStarted(), started + 2);
     LavoroInBlocchi::SetHelperThreads(previous);
+}
+
+TEST(LavoroInBlocchi, HelpersLeaveTheCallingThreadItsCoreAndStopAtTheCap) {
+    struct Caso {
+        int cores, helpers;
+    };
+    const Caso casi[] = {
+        {0, 0},
+        {1, 0},
+        {2, 1},
+        {8, 7},
+        {LavoroInBlocchi::kMaxHelperThreads + 1, LavoroInBlocchi::kMaxHelperThreads},
+        {1024, LavoroInBlocchi::kMaxHelperThreads}};
+    for (const Caso& c : casi)
+        EXPECT_EQ(LavoroInBlocchi::HelpersFor(c.cores), c.helpers) << c.cores;
+}
+
+TEST(LavoroInBlocchi, AProcessPinnedToOneCoreStartsNoHelper) {
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const int helpers = LavoroInBlocchi::HelperThreads();
+    ::sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(helpers, 0);
 }
