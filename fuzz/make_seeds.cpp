@@ -56,6 +56,13 @@ int main(int argc, char** argv) {
         ok = SaveDocumentFile(one, (dir + "/onetable.ac2").c_str()) && ok;
     }
     {
+        // Enough rows that the fuzz build reads them on helper threads, several blocks over.
+        KelCartella many;
+        many.CreateBasicTable();
+        sample::AddTable(many, 100, 40, 4);
+        ok = SaveDocumentFile(many, (dir + "/manyrows.ac2").c_str()) && ok;
+    }
+    {
         KelCartella full;
         sample::Fill(full);
         ok = SaveDocumentFile(full, (dir + "/full.ac2").c_str()) && ok;

@@ -1,5 +1,6 @@
 // Any bytes, given a header whose checksum holds, fed to the document loader: it must fail
 // or succeed, never crash, read out of bounds or allocate what the file cannot hold.
+#include "base/lavoroinblocchi.h"
 #include "documents/fileheader.h"
 #include "documents/kelcartella.h"
 #include "documents/storagetype.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +27,24 @@ const std::string& InputPath() {
     return path;
 }
 
+// Inputs loaded, and those of them read in part on helper threads: a run that never reaches
+// the helpers tells nothing of them.
+long g_inputs = 0;
+long g_onHelpers = 0;
+
+void SayRuns() {
+    std::fprintf(stderr, "v400_load: %ld inputs, %ld of them read rows on helper threads\n",
+                 g_inputs, g_onHelpers);
+}
+
 }  // namespace
+
+// A few helpers, whatever the machine: enough to interleave, few enough to start quickly.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    LavoroInBlocchi::SetHelperThreads(3);
+    std::atexit(SayRuns);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
@@ -44,7 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (f == nullptr) return 0;
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    KelCartella document;
-    LoadDocumentFile(document, InputPath().c_str());
+    const int started = LavoroInBlocchi::HelpersStarted();
+    {
+        KelCartella document;
+        LoadDocumentFile(document, InputPath().c_str());
+    }
+    ++g_inputs;
+    if (LavoroInBlocchi::HelpersStarted() != started) ++g_onHelpers;
     return 0;
 }

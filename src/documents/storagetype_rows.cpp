@@ -18,9 +18,15 @@ namespace {
 
 // Rows between two moves of the progress bar while loading.
 constexpr int kRowsPerProgressMove = 15;
-// A table of fewer rows is read before helpers would have started.
+// A table of fewer rows is read before helpers would have started. The fuzz build makes both
+// small, so that a file of a few rows, as a fuzzer makes them, is read on the helpers too.
+#ifdef KEL_FUZZ_SMALL_ROW_BLOCKS
+constexpr int kRowsOneByOne = 2;
+constexpr int kRowsPerBlock = 3;
+#else
 constexpr int kRowsOneByOne = 4096;
 constexpr int kRowsPerBlock = 8192;
+#endif
 
 // Where one of a row's records lies among the block's copied bytes.
 struct Parte {
