@@ -59,7 +59,10 @@ bool KDTabDati::Assign(const KelDataUnit& other) {
 void KDTabDati::SetModified(bool modified) {
     if (!m_modified && modified && GetDocumentLinks() != nullptr) GetDocumentLinks()->StampTime();
     m_modified = modified;
-    if (modified) m_keyDirty = true;
+    if (modified) {
+        m_keyDirty = true;
+        ++m_edits;
+    }
 }
 
 int KDTabDati::RowCount() const { return m_rows->RowCount(); }
@@ -108,7 +111,7 @@ void KDTabDati::MarkCellWritten(int field) {
 void KDTabDati::AfterKindRefused(int row, int field, int result) {
     if (result != FieldOk) return;
     m_rows->SetCellEnteredText(row, field, CStringA());
-    MarkCellWritten(field);
+    MarkCellEdited(field);
     Notify(HintCellChanged, row, field);
 }
 
@@ -137,7 +140,7 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text) {
         if (result == FieldRecordFull) ReportField(text, result, row, field);
         return false;
     }
-    MarkCellWritten(field);
+    MarkCellEdited(field);
     Notify(HintCellChanged, row, field);
     return true;
 }

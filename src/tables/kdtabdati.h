@@ -27,6 +27,11 @@ public:
 
     bool Assign(const KelDataUnit& other) override;
     void SetModified(bool modified) override;
+    // Grows with every change of the rows but the calculated cells: validated writes and
+    // whatever marks the table modified (rows added, deleted, sorted, put back). A pass that
+    // lets a box's loop run compares it to learn whether the rows it read are still the
+    // table's; the cells the row hooks calculate leave it alone, as the pass's own do.
+    u64 GetEditCount() const { return m_edits; }
 
     const TipoVisteList& GetViews() const { return m_views; }
     TipoVisteList& GetViews() { return m_views; }
@@ -97,6 +102,10 @@ private:
     CStringA DdeCellText(const ParamDDE& request, const TipoColonna& column) const;
     void InsertRowAt(int row, const TipoRiga& from);
     void MarkCellWritten(int field);
+    void MarkCellEdited(int field) {
+        ++m_edits;
+        MarkCellWritten(field);
+    }
     void AfterKindRefused(int row, int field, int result);
     void Notify(int code, int first, int second);
     void ReportField(const CStringA& text, int code, int row, int field);
@@ -107,4 +116,5 @@ private:
     int m_keyField = 0;
     bool m_keyDirty = false;
     std::unique_ptr<TipoChiaviContainer> m_keyIndex;
+    u64 m_edits = 0;
 };

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -451,6 +452,52 @@ TEST_F(TableTest, ModifiedMarksStampOnlyOnTheFirstChange) {
     table.SetMemorizedLines(memo);
     EXPECT_TRUE(table.IsModified());
     EXPECT_EQ(doc.stamps, 1);
+}
+
+// What a pass counts on to learn whether someone else changed the rows meanwhile: every
+// change a user or a command makes, but not the cells the hooks calculate, as the pass's own.
+TEST_F(TableTest, EditsCountEveryChangeOfTheRowsButTheCalculatedCells) {
+    AddRows({"1000", "2000"});
+    const DecimalFormat twoDecimals(2, true);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        u64 counted;
+    };
+    const Case cases[] = {
+        {"a validated write", [this] { EXPECT_TRUE(Write(0, TextField, "a")); }, 1},
+        {"a write the kind refused after it was made",
+         [this] {
+             kind.acceptChanged = false;
+             EXPECT_FALSE(Write(0, TextField, "kept"));
+             kind.acceptChanged = true;
+         },
+         1},
+        {"a write the kind refused before",
+         [this] {
+             kind.acceptChanging = false;
+             EXPECT_FALSE(Write(0, TextField, "b"));
+             kind.acceptChanging = true;
+         },
+         0},
+        {"a write of no row", [this] { EXPECT_FALSE(Write(9, TextField, "c")); }, 0},
+        {"a calculated cell",
+         [&] { EXPECT_TRUE(table.CalcCell(1, NumberField, "5", twoDecimals, kCalcAdd)); }, 0},
+        {"a row mark", [this] { EXPECT_TRUE(table.SetRowMark(1, 2)); }, 0},
+        {"a row inserted", [this] { EXPECT_TRUE(table.InsertEmptyRows(1, 1)); }, 1},
+        {"rows changed behind the table's back, then marked",
+         [this] {
+             EXPECT_TRUE(table.GetRows().RemoveRow(1));
+             table.SetModified(true);
+         },
+         1},
+        {"the modified mark taken off", [this] { table.SetModified(false); }, 0},
+    };
+    for (const Case& c : cases) {
+        const u64 before = table.GetEditCount();
+        c.change();
+        EXPECT_EQ(table.GetEditCount() - before, c.counted) << c.what;
+    }
 }
 
 }  // namespace
