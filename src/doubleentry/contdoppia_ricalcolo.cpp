@@ -176,6 +176,13 @@ void ContDoppiaBase::SetRecheckNotifications(bool on) {
         if (table != nullptr) table->SetNotifyViews(on);
 }
 
+u64 ContDoppiaBase::RecheckedTablesEdits() const {
+    u64 edits = 0;
+    for (const KDTabDati* table : {m_conti, m_registrazioni, m_codiciIva, m_cambi, m_totali})
+        if (table != nullptr) edits += table->GetEditCount();
+    return edits;
+}
+
 namespace {
 
 // Switches the notifications of the rechecked tables off for its life, so the thousands of
@@ -227,9 +234,12 @@ void ContDoppiaBase::RecheckAccounting() {
         WaitToolAccess progress(m_registrazioni->RowCount() + m_conti->RowCount(),
                                 kLabelRecalculation);
         const int openingColumn = currencies ? conto::CurrencyOpen : conto::Opening;
+        const u64 edits = RecheckedTablesEdits();
         for (int i = 0; i < m_conti->RowCount() && failedTable == nullptr; ++i) {
             StepProgress();
-            if (!RowChanged(kIdAccounts, i, openingColumn)) {
+            // A change made while an account's box was up was posted by its own hooks into
+            // balances half rebuilt: the transactions' replay would post it once more.
+            if (!RowChanged(kIdAccounts, i, openingColumn) || RecheckedTablesEdits() != edits) {
                 failedTable = m_conti;
                 failedRow = i;
             }

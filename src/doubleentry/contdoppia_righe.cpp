@@ -115,11 +115,12 @@ void ContDoppiaBase::AccountTotalsRowMove(const TipoRiga& account, int field,
 
 namespace {
 
-void ReportAndMark(ContDoppiaBase& kind, KDTabDati* accounts, TipoContiDoppia& record) {
-    kind.ReportAccountErrors(accounts, &record);
+// Marked before the messages: a box's loop may change the row, whose own hook marks it then.
+void MarkAndReport(ContDoppiaBase& kind, KDTabDati* accounts, TipoContiDoppia& record) {
     TipoRiga current;
     if (accounts->GetRow(record.row, current) && current.GetStatus() != record.level)
         accounts->SetRowMark(record.row, record.level);
+    kind.ReportAccountErrors(accounts, &record);
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ void ContDoppiaBase::OnAccountRowChangeSimple(bool after, int row, int column) {
         AccountTotalsRowMove(copy, tot::Opening, opening, after);
     if (wholeOrClass || column == conto::Balance)
         AccountTotalsRowMove(copy, tot::Balance, copy.FieldText(conto::Balance), after);
-    if (after && column != conto::Balance) ReportAndMark(*this, m_conti, record);
+    if (after && column != conto::Balance) MarkAndReport(*this, m_conti, record);
 }
 
 // OPENING is derived here from CURRENCY_OPEN, so the currency columns drive it.
@@ -206,7 +207,7 @@ void ContDoppiaBase::OnAccountRowChangeCurrency(bool after, int row, int column)
         AccountTotalsRowMove(copy, tot::Balance, copy.FieldText(conto::Balance), after);
     }
     if (column == conto::Gr) m_datiBase.DeveRicalcolareTotali = 1;
-    if (after && column != conto::Balance) ReportAndMark(*this, m_conti, record);
+    if (after && column != conto::Balance) MarkAndReport(*this, m_conti, record);
 }
 
 // ---- transactions ----
@@ -255,18 +256,19 @@ void ContDoppiaBase::CompleteTransactionRow(int row, int column, TipoMovDoppia& 
     if (!m_registrazioni->GetRow(row, copy)) return;
     const TipoRiga stored(copy);
     const Completamento done = CompleteTransactionCopy(copy, column, record, KeptTables());
-    ReportCompletedTransaction(record, done.vatAboveAmount);
-    if (!done.changed && !done.markChanged) return;
-    (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago
-    if (done.markChanged) {
-        Notify(m_registrazioni, HintRowsChanged, row, 0);
-        return;
+    // The row goes back before its messages: a box's loop may change it, and that change stays.
+    if (done.changed || done.markChanged) {
+        (void)m_registrazioni->SetRow(row, copy);  // the row was read from there a moment ago
+        if (done.markChanged) {
+            Notify(m_registrazioni, HintRowsChanged, row, 0);
+        } else if (m_registrazioni->GetNotifyViews() && GetDataViewMgr() != nullptr) {
+            // A recheck silences the table: comparing some twenty fields per row would tell no one.
+            for (int f : kToldFields)
+                if (copy.FieldText(f) != stored.FieldText(f))
+                    Notify(m_registrazioni, HintCellChanged, row, f);
+        }
     }
-    // A recheck silences the table: comparing some twenty fields per row would tell no one.
-    if (!m_registrazioni->GetNotifyViews() || GetDataViewMgr() == nullptr) return;
-    for (int f : kToldFields)
-        if (copy.FieldText(f) != stored.FieldText(f))
-            Notify(m_registrazioni, HintCellChanged, row, f);
+    ReportCompletedTransaction(record, done.vatAboveAmount);
 }
 
 void ContDoppiaBase::ReportCompletedTransaction(TipoMovDoppia& record, bool vatAboveAmount) {

@@ -284,12 +284,15 @@ protected:
     // Message 5151 when owed, then the check's own messages.
     void ReportCompletedTransaction(TipoMovDoppia& record, bool vatAboveAmount);
     void PostTransaction(TipoMovDoppia& record, bool after);
-    // Shift+F9's replay of the transactions; false when the change guard interrupted it,
-    // with failedRow the row it stopped at.
+    // Shift+F9's replay of the transactions; false when the change guard interrupted it or
+    // the book changed while one of its boxes was up, with failedRow the row it stopped at.
     bool ReplayTransactionsInOnePass(int& failedRow, bool& exact);
     void AccountTotalsRowMove(const TipoRiga& account, int field, const CStringA& amount, bool add);
     // The notifications of the four tables go off for a recheck and come back on every exit.
     void SetRecheckNotifications(bool on);
+    // The edits of the tables a recheck reads and rebuilds, summed. A recheck's boxes let
+    // anything run; once this grew, what it read or posted before no longer matches the rows.
+    u64 RecheckedTablesEdits() const;
     void RunVatSummary(const CStringA& single);
     CStringA TotalsKey(int stringId) const;
 

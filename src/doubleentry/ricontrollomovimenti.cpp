@@ -197,13 +197,21 @@ struct RicontrolloMovimenti::Aiutante {
 
 struct RicontrolloMovimenti::Stato {
     Stato(ContDoppiaBase& kind, bool& exactPass, const Formati& f)
-        : transactions(*kind.m_registrazioni), accounts(*kind.m_conti), exact(exactPass), sums(f) {}
+        : transactions(*kind.m_registrazioni),
+          accounts(*kind.m_conti),
+          exact(exactPass),
+          sums(f),
+          edits(kind.RecheckedTablesEdits()),
+          rows(transactions.RowCount()) {}
 
     KDTabDati& transactions;
     KDTabDati& accounts;
     bool& exact;
     PostingSums sums;
     StackNotifyChange* guard = GetStackNotifyChange();
+    // The book as the pass found it.
+    const u64 edits;
+    const int rows;
     int failedRow = -1;
     // One record serves every row done here: assigning the cleared one empties its texts in
     // their own buffers, which the next row's fields then fill without making texts of their own.
@@ -254,10 +262,16 @@ bool RicontrolloMovimenti::HelpersFit(const Stato& s, int rows) const {
            !m_kind.m_datiBase.conDivise && !s.transactions.GetNotifyViews();
 }
 
+bool RicontrolloMovimenti::ChangedMeanwhile(const Stato& s) const {
+    return m_kind.RecheckedTablesEdits() != s.edits || s.transactions.RowCount() != s.rows;
+}
+
+// A change made while a box was up has been posted by its own hooks into balances half
+// rebuilt, and the rows read before it may be gone: the pass stops after the row it was at.
 bool RicontrolloMovimenti::ReplayRow(Stato& s, int row) {
     ContDoppiaBase& k = m_kind;
     StepProgress();
-    if (!s.exact) return k.RowChanged(kIdTransactions, row, -1);
+    if (!s.exact) return k.RowChanged(kIdTransactions, row, -1) && !ChangedMeanwhile(s);
     if (s.guard != nullptr && !s.guard->Push(&s.transactions, row, -1, 0)) {
         s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
         return false;
@@ -270,7 +284,7 @@ bool RicontrolloMovimenti::ReplayRow(Stato& s, int row) {
         s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
         k.PostTransaction(s.record, true);
     }
-    if (s.guard != nullptr && !s.guard->Pop()) {
+    if ((s.guard != nullptr && !s.guard->Pop()) || ChangedMeanwhile(s)) {
         s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
         return false;
     }
@@ -308,7 +322,7 @@ int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
             for (int r = first; r < last; ++r) {
                 RigaPreparata& done =
                     prepared[static_cast<size_t>(slot)][static_cast<size_t>(r - first)];
-                switch (TakeRow(s, work, *rows.IndexedRow(r), r, done, count)) {
+                switch (TakeRow(s, work, *rows.IndexedRow(r), r, done)) {
                 case Seguito::Avanti: next = r + 1; break;
                 case Seguito::FermaPrima: next = r; return false;
                 case Seguito::FermaDopo: next = r + 1; return false;
@@ -343,46 +357,49 @@ void RicontrolloMovimenti::PrepareRow(Aiutante& mine, const TipoRiga& source, in
 // On the calling thread, in row order: what the hooks' way does after completing the row.
 RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakeRow(Stato& s, LavoroInBlocchi& work,
                                                             TipoRiga& target, int row,
-                                                            RigaPreparata& prepared, int rows) {
-    ContDoppiaBase& k = m_kind;
+                                                            RigaPreparata& prepared) {
     MsgMgr* messages = GetMsgMgr();
-    // A message may come with a dialog, whose loop may run anything: no helper reads a row
-    // meanwhile, and a book that lost or gained rows by then is finished the hooks' way.
+    // A message may come with a box, whose loop may run anything: no helper reads a row
+    // meanwhile, nor after it once the pass stops, since the rows may have changed.
     const bool mayAsk =
         messages != nullptr && messages->GetShowDialogs() && (prepared.oneByOne || !prepared.quiet);
     std::optional<LavoroInBlocchi::Pausa> pause;
     if (mayAsk) pause.emplace(work);
-    Seguito next = Seguito::Avanti;
+    const Seguito next = TakePrepared(s, target, row, prepared);
+    if (next != Seguito::Avanti) work.Stop();  // before the pause ends
+    return next;
+}
+
+RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakePrepared(Stato& s, TipoRiga& target,
+                                                                 int row, RigaPreparata& prepared) {
+    ContDoppiaBase& k = m_kind;
     if (prepared.oneByOne) {
         if (!ReplayRow(s, row)) {
             s.failedRow = row;
             return Seguito::Fallita;
         }
-        if (!s.exact) next = Seguito::FermaDopo;
-    } else if (!prepared.exact) {
-        return Seguito::FermaPrima;
-    } else {
-        StepProgress();
-        if (s.guard != nullptr && !s.guard->Push(&s.transactions, row, -1, 0)) {
-            s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
-            s.failedRow = row;
-            return Seguito::Fallita;
-        }
-        if (!prepared.quiet)
-            k.ReportCompletedTransaction(prepared.record, prepared.done.vatAboveAmount);
-        Install(target, row, prepared);
-        if (!prepared.notRegistered) s.sums.Commit(prepared.postings);
-        if (s.guard != nullptr && !s.guard->Pop()) {
-            s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
-            s.failedRow = row;
-            return Seguito::Fallita;
-        }
+        return s.exact ? Seguito::Avanti : Seguito::FermaDopo;
     }
-    if (mayAsk && s.transactions.RowCount() != rows) {
-        work.Stop();  // before the pause ends
-        next = Seguito::FermaDopo;
+    if (!prepared.exact) return Seguito::FermaPrima;
+    StepProgress();
+    if (s.guard != nullptr && !s.guard->Push(&s.transactions, row, -1, 0)) {
+        s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
+        s.failedRow = row;
+        return Seguito::Fallita;
     }
-    return next;
+    // The row goes in before its messages, as the hooks' way writes it: what a box's loop
+    // changes in it stays.
+    Install(target, row, prepared);
+    if (!prepared.quiet)
+        k.ReportCompletedTransaction(prepared.record, prepared.done.vatAboveAmount);
+    if (!prepared.notRegistered) s.sums.Commit(prepared.postings);
+    // A quiet row showed no box, so nothing else ran meanwhile.
+    if ((s.guard != nullptr && !s.guard->Pop()) || (!prepared.quiet && ChangedMeanwhile(s))) {
+        s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);
+        s.failedRow = row;
+        return Seguito::Fallita;
+    }
+    return Seguito::Avanti;
 }
 
 // The completed cells and the mark into the table's row, as writing back the whole copy would.

@@ -15,8 +15,9 @@ class RicontrolloMovimenti {
 public:
     explicit RicontrolloMovimenti(ContDoppiaBase& kind) : m_kind(kind) {}
 
-    // False when the change guard interrupted it, with failedRow the row it stopped at.
-    // exact ends false when the rows from some row on were posted through the hooks.
+    // False when the change guard interrupted it, or the book changed while one of its boxes
+    // was up, with failedRow the row it stopped at. exact ends false when the rows from some
+    // row on were posted through the hooks.
     bool Run(int& failedRow, bool& exact);
 
 private:
@@ -27,6 +28,8 @@ private:
     enum class Seguito { Avanti, FermaPrima, FermaDopo, Fallita };
 
     bool HelpersFit(const Stato& s, int rows) const;
+    // A box's loop changed the book since the pass began.
+    bool ChangedMeanwhile(const Stato& s) const;
     // One row the hooks' way; false when the change guard refused it.
     bool ReplayRow(Stato& s, int row);
     // From row from on, on helper threads; the first row left undone, -1 when the guard
@@ -34,7 +37,8 @@ private:
     int ReplayOnHelpers(Stato& s, int from);
     void PrepareRow(Aiutante& mine, const TipoRiga& source, int row, RigaPreparata& out);
     Seguito TakeRow(Stato& s, LavoroInBlocchi& work, TipoRiga& target, int row,
-                    RigaPreparata& prepared, int rows);
+                    RigaPreparata& prepared);
+    Seguito TakePrepared(Stato& s, TipoRiga& target, int row, RigaPreparata& prepared);
     void Install(TipoRiga& target, int row, RigaPreparata& prepared);
 
     ContDoppiaBase& m_kind;

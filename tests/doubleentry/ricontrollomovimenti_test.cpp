@@ -11,6 +11,7 @@
 #include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "platform/dialog.h"
 #include "platform/scopedinstall.h"
 #include "tables/kdtabdati.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -193,4 +195,186 @@ TEST_F(HelperRecheck, WarningBoxesComeInRowOrder) {
     EXPECT_GT(helped.helpersStarted, 0);
     EXPECT_EQ(alone.messages.size(), 2u * static_cast<size_t>(boxes));  // each in a box too
     EXPECT_TRUE(helped == alone) << helped.FirstDifference(alone);
+}
+
+namespace {
+
+// A change made while a warning box of the recheck is up, as a road that can reach the book
+// then (the server, a timer, another window) would make it.
+struct ChangeInTheBox {
+    const char* what;
+    void (*make)(Ledger& ledger);
+    // The row it leaves changed and what that row must hold afterwards.
+    bool inAccounts;
+    int row;
+    std::vector<std::pair<int, std::string>> cells;
+    // Shift+F9 still finds something to warn of once the change is in.
+    bool warningsLeft;
+};
+
+constexpr int kBookRows = 300;
+constexpr int kFaultyTransaction = 2;
+
+class ChangeDuringABox : public ::testing::Test {
+protected:
+    // Three hundred good transactions, one of which (when asked) names no account, and the
+    // chart with, when asked, an account totalled into a group that does not exist.
+    std::unique_ptr<Ledger> Book(bool faultyTransaction, bool faultyAccount) {
+        auto ledger = std::make_unique<Ledger>(110);
+        ledger->AddChartOfAccounts();
+        if (faultyAccount)
+            ledger->Accounts().GetRows().AddRow(Ledger::Row({{conto::Account, "5000"},
+                                                             {conto::Description, "Orphan"},
+                                                             {conto::BClass, "3"},
+                                                             {conto::Gr, "99"}}));
+        for (int i = 0; i < kBookRows; ++i) {
+            const std::string date =
+                "202503" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(1 + i % 28);
+            const std::string doc = std::to_string(i), text = "Row " + doc,
+                              amount = std::to_string(10 + i) + ".25";
+            const bool faulty = faultyTransaction && i == kFaultyTransaction;
+            ledger->AddStoredTransaction({{mov::Date, date.c_str()},
+                                          {mov::Doc, doc.c_str()},
+                                          {mov::Description, text.c_str()},
+                                          {mov::AcctDebit, faulty ? "9999" : "1000"},
+                                          {mov::AcctCredit, "3000"},
+                                          {mov::Amount, amount.c_str()}});
+        }
+        return ledger;
+    }
+
+    // Shift+F9 on that many helper threads; the first warning box makes the change and asks
+    // not to be warned again, so it is the only box.
+    Outcome Recheck(Ledger& ledger, int threads, const ChangeInTheBox* change, bool warnings) {
+        ScopedHelpers helpers(threads);
+        ScopedInstall<MsgMgr> msgMgr;
+        if (change != nullptr)
+            ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+                msgMgr->SetShowDialogs(false);  // what the change has to say goes to the list
+                change->make(ledger);
+                d.Press(DlgAvvisaMessaggi::kDontWarnId);
+            });
+        else if (warnings)
+            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
+                                 DlgAvvisaMessaggi::kDontWarnResult);
+        const int started = LavoroInBlocchi::HelpersStarted();
+        ledger.kind->RecheckAccounting();
+        Outcome out;
+        out.transactions = Ledger::Dump(ledger.Transactions());
+        out.accounts = Ledger::Dump(ledger.Accounts());
+        out.totals = Ledger::Dump(ledger.Totals());
+        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i)
+            out.messages.push_back(msgMgr->GetMessage(i)->text.CStr());
+        out.difference = ledger.kind->GetDatiBase().DifferenzaDareAvere.CStr();
+        out.openingDifference = ledger.kind->GetDatiBase().DifferenzaSaldiIniziali.CStr();
+        out.helpersStarted = LavoroInBlocchi::HelpersStarted() - started;
+        return out;
+    }
+
+    // The change is kept, the recheck says it stopped and leaves the book asking for another,
+    // on any number of threads alike; that other recheck gives what a book made with the
+    // change from the start gives.
+    void Check(const ChangeInTheBox& c, bool faultyTransaction, bool faultyAccount) {
+        SCOPED_TRACE(c.what);
+        Outcome alone;
+        for (int threads : {0, 1, 4}) {
+            SCOPED_TRACE(threads);
+            auto ledger = Book(faultyTransaction, faultyAccount);
+            const Outcome interrupted = Recheck(*ledger, threads, &c, true);
+            if (threads == 0) alone = interrupted;
+            EXPECT_TRUE(interrupted == alone) << interrupted.FirstDifference(alone);
+            if (threads > 0 && faultyTransaction) {
+                EXPECT_GT(interrupted.helpersStarted, 0);  // the box came on the helpers' pass
+            }
+            KDTabDati& table = c.inAccounts ? ledger->Accounts() : ledger->Transactions();
+            for (const auto& [field, text] : c.cells)
+                EXPECT_EQ(Ledger::Cell(table, c.row, field), text) << "field " << field;
+            TipoRiga changed;
+            ASSERT_TRUE(table.GetRow(c.row, changed));
+            EXPECT_EQ(changed.GetStatus(), 0) << "the mark of the row as it is now";
+            EXPECT_EQ(ledger->kind->GetDatiBase().DeveRicalcolareTutto, 1);
+            ASSERT_FALSE(interrupted.messages.empty());
+            EXPECT_NE(interrupted.messages.back().find("Recalculation interrupted"),
+                      std::string::npos);
+
+            const Outcome after = Recheck(*ledger, threads, nullptr, c.warningsLeft);
+            auto made = Book(faultyTransaction, faultyAccount);
+            {
+                ScopedInstall<MsgMgr> quiet;
+                quiet->SetShowDialogs(false);
+                c.make(*made);
+            }
+            const Outcome fresh = Recheck(*made, threads, nullptr, c.warningsLeft);
+            EXPECT_TRUE(after == fresh) << after.FirstDifference(fresh);
+            EXPECT_EQ(ledger->kind->GetDatiBase().DeveRicalcolareTutto, 0);
+        }
+    }
+
+    ScopedSettings freshSettings;
+    ProgramStrings strings;
+    ScopedInstall<StackNotifyChange> changeGuard;
+    ScriptedUi ui;
+};
+
+void Type(Ledger& ledger, KDTabDati& table, int row, int field, const char* text) {
+    EXPECT_TRUE(ledger.Commit(table, row, field, text)) << row << "," << field << " " << text;
+}
+
+}  // namespace
+
+// Rows the helpers completed before the box are never written back over what changed while
+// it was up, nor are the rows the calling thread alone was at.
+TEST_F(ChangeDuringABox, OfATransactionIsKeptAndTheRecheckStopsAskingForAnother) {
+    const ChangeInTheBox changes[] = {
+        {"a cell typed in the next row",
+         [](Ledger& l) {
+             Type(l, l.Transactions(), 3, mov::Amount, "1234.50");
+             Type(l, l.Transactions(), 3, mov::Description, "Typed during the box");
+         },
+         false,
+         3,
+         {{mov::Amount, "1234.50"}, {mov::Description, "Typed during the box"}},
+         true},
+        {"the row in the box put right",
+         [](Ledger& l) { Type(l, l.Transactions(), kFaultyTransaction, mov::AcctDebit, "1100"); },
+         false,
+         kFaultyTransaction,
+         {{mov::AcctDebit, "1100"}, {mov::Description, "Row 2"}},
+         false},
+        {"a row deleted and another added in its place",
+         [](Ledger& l) {
+             l.DeleteRows(l.Transactions(), 3, 3);
+             l.InsertEmptyRows(l.Transactions(), 3, 1);
+             Type(l, l.Transactions(), 3, mov::Date, "20250402");
+             Type(l, l.Transactions(), 3, mov::Description, "Added during the box");
+             Type(l, l.Transactions(), 3, mov::AcctDebit, "1100");
+             Type(l, l.Transactions(), 3, mov::AcctCredit, "3000");
+             Type(l, l.Transactions(), 3, mov::Amount, "77");
+         },
+         false,
+         3,
+         {{mov::Description, "Added during the box"}, {mov::Amount, "77.00"}},
+         true},
+    };
+    for (const ChangeInTheBox& c : changes) Check(c, true, false);
+}
+
+// The accounts are replayed first, and their boxes let the same roads in.
+TEST_F(ChangeDuringABox, OfAnAccountBoxIsKeptAndTheRecheckStopsAskingForAnother) {
+    static constexpr int orphan = 20;  // the account after the chart
+    const ChangeInTheBox changes[] = {
+        {"an amount typed in a transaction",
+         [](Ledger& l) { Type(l, l.Transactions(), 5, mov::Amount, "999.00"); },
+         false,
+         5,
+         {{mov::Amount, "999.00"}},
+         true},
+        {"the account in the box put right",
+         [](Ledger& l) { Type(l, l.Accounts(), orphan, conto::Gr, "31"); },
+         true,
+         orphan,
+         {{conto::Account, "5000"}, {conto::Gr, "31"}},
+         false},
+    };
+    for (const ChangeInTheBox& c : changes) Check(c, false, true);
 }
