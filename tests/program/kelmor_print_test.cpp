@@ -41,6 +41,20 @@
 
 namespace {
 
+// The print command with the PDF printer chosen in the print dialog's printer set-up.
+bool PrintToPdf(const std::string& pdf) {
+    ScriptedUi ui;
+    ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
+        d.RouteCommand(DlgStampaVai::kPrinterSetupButton);
+        d.RouteCommand(pl::IDOK);
+    });
+    ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
+        s.deviceName = pl::kPdfDevice;
+        s.port = pdf;
+    });
+    return GetFrame()->DispatchCommand(24337);
+}
+
 // A document that opens on a table of nine rows, cut into three pages by page-break marks.
 std::string WriteThreePages(const TempDir& dir) {
     const std::string path = dir.File("pages.ac2");
@@ -87,18 +101,7 @@ TEST_F(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
         GTEST_SKIP() << "poppler-utils missing";
     // Print: the PDF printer is chosen in the print dialog's printer set-up.
     const std::string pdf = files.File("table.pdf");
-    {
-        ScriptedUi ui;
-        ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
-            d.RouteCommand(DlgStampaVai::kPrinterSetupButton);
-            d.RouteCommand(pl::IDOK);
-        });
-        ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
-            s.deviceName = pl::kPdfDevice;
-            s.port = pdf;
-        });
-        ASSERT_TRUE(GetFrame()->DispatchCommand(24337));
-    }
+    ASSERT_TRUE(PrintToPdf(pdf));
     const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
     EXPECT_NE(info.find(" 3\n", info.find("Pages:")), std::string::npos) << info;
@@ -171,18 +174,7 @@ TEST(KelmorPrintFigures, ATotalTooWideForItsColumnIsAFillMarkInThePdf) {
     amount.ApplyFormat(total, CStringA(), 0);  // in the regional settings the program took on
     const std::string figure(total.View());
     const std::string pdf = files.File("figures.pdf");
-    {
-        ScriptedUi ui;
-        ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
-            d.RouteCommand(DlgStampaVai::kPrinterSetupButton);
-            d.RouteCommand(pl::IDOK);
-        });
-        ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
-            s.deviceName = pl::kPdfDevice;
-            s.port = pdf;
-        });
-        ASSERT_TRUE(GetFrame()->DispatchCommand(24337));
-    }
+    ASSERT_TRUE(PrintToPdf(pdf));
     const std::string text = PdfText(pdf);
     EXPECT_EQ(Occurrences(text, figure), 1) << text;
     // A cut total would still end in its decimals.

@@ -18,6 +18,7 @@
 #include "support/scriptedui.h"
 #include "support/startedprogram.h"
 #include "support/tempdir.h"
+#include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
 #include "view/finestradati.h"
 #include "view/kdtview.h"
@@ -73,11 +74,7 @@ TEST(KelmorService, ACloseSentWhileABoxIsUpIsCarriedOutOnceItsCommandHasEnded) {
     ASSERT_NE(window, nullptr);
     KDTView* view = window->ShowTable(103, -1, -1, -1);
     ASSERT_NE(view, nullptr);
-    int credit = -1;
-    for (int i = 0; i < view->GetColumns().GetColumnCount(); ++i) {
-        int field = 0;
-        if (view->GetColumns().GetFieldNumberAt(i, field) && field == 51) credit = i;
-    }
+    const int credit = ViewColumnOf(*view, 51);
     ASSERT_GE(credit, 0);
     view->GoToCell(0, credit);
     pl::DdeServerSocket* socket = GetClient()->DdeSocket();

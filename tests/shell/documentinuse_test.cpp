@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
+#include "support/viewcolumn.h"
 #include "shell/tddeserver.h"
 #include "support/doubleentryledger.h"
 #include "support/kelddeclient.h"
@@ -27,15 +28,6 @@
 namespace {
 
 enum : int { kCmRecheck = 2259, kCmImport = 9042, kCmLock = 5000 };
-
-int ColumnOf(const KDTView& view, int field) {
-    const ColonnaList& columns = view.GetColumns();
-    for (int i = 0; i < columns.GetColumnCount(); ++i) {
-        int f = 0;
-        if (columns.GetFieldNumberAt(i, f) && f == field) return i;
-    }
-    return -1;
-}
 
 class DocumentInUse : public ShellApp {
 public:  // the cases below reach into the fixture
@@ -105,7 +97,7 @@ TEST_F(DocumentInUse, ACloseFromABoxOfItsCommandWaitsForTheCommandToEnd) {
         {"cell write",
          [](DocumentInUse& t) {
              t.CloseFromTheWarningBox();
-             t.view->GoToCell(0, ColumnOf(*t.view, 51));
+             t.view->GoToCell(0, ViewColumnOf(*t.view, 51));
              t.host.TypeText("9999");
              t.host.PressKey(pl::VK_RETURN);
          }},
@@ -184,7 +176,7 @@ TEST_F(DocumentInUse, TheCommandServiceHoldsAClientWhileABoxIsUp) {
         heldWhileTheBoxWasUp = read && !client->Finished() && GetCartMgr()->Count() == 1;
         d.Press(pl::IDOK);
     });
-    view->GoToCell(0, ColumnOf(*view, 51));
+    view->GoToCell(0, ViewColumnOf(*view, 51));
     host.TypeText("9999");
     host.PressKey(pl::VK_RETURN);
     EXPECT_TRUE(heldWhileTheBoxWasUp);

@@ -3,6 +3,7 @@
 #include "base/msgmgr.h"
 #include "platform/dialog.h"
 #include "shell/shellapp.h"
+#include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/tiporiga.h"
@@ -20,15 +21,6 @@
 namespace {
 
 using EmptyRowTest = ShellApp;
-
-int ColumnOf(const KDTView& view, int field) {
-    const ColonnaList& columns = view.GetColumns();
-    for (int i = 0; i < columns.GetColumnCount(); ++i) {
-        int f = 0;
-        if (columns.GetFieldNumberAt(i, f) && f == field) return i;
-    }
-    return -1;
-}
 
 bool HoldsNothing(const KDTabDati& table, int row) {
     const TipoRiga* r = table.GetRows().RowAt(row);
@@ -62,9 +54,9 @@ TEST_F(EmptyRowTest, ARowLeftEmptyHoldsNoZeroInAnyKind) {
         KDTView* view = window->ShowTable(103, -1, -1, -1);
         ASSERT_NE(view, nullptr) << what;
         // One transaction as typed, then Enter in the last column opens the grid's new row.
-        ASSERT_TRUE(view->SetCellTextAt(0, ColumnOf(*view, 10), CStringA("20250110"))) << what;
-        ASSERT_TRUE(view->SetCellTextAt(0, ColumnOf(*view, 12), CStringA("Rent"))) << what;
-        ASSERT_TRUE(view->SetCellTextAt(0, ColumnOf(*view, k.amountField), CStringA("50"))) << what;
+        ASSERT_TRUE(view->SetCellTextAt(0, ViewColumnOf(*view, 10), CStringA("20250110"))) << what;
+        ASSERT_TRUE(view->SetCellTextAt(0, ViewColumnOf(*view, 12), CStringA("Rent"))) << what;
+        ASSERT_TRUE(view->SetCellTextAt(0, ViewColumnOf(*view, k.amountField), CStringA("50"))) << what;
         view->GoToCell(0, view->GetColumns().GetColumnCount() - 1);
         view->GetCursor().Move(Cursore::NextEditable);
         KDTabDati& transactions = *doc->FindTable(103);
