@@ -16,6 +16,7 @@
 #include "documents/kelcartella.h"
 #include "tables/keldataunit.h"
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace benchrun {
@@ -35,10 +37,21 @@ inline int Repetitions() {
     return runs > 0 ? runs : 3;
 }
 
+// A benchmark whose every run is a child of its own: one iteration timed by the child,
+// Repetitions() times.
+inline benchmark::internal::Benchmark* OneRunPerChild(benchmark::internal::Benchmark* b) {
+    return b->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(Repetitions());
+}
+
 // What one run measured; filled in the child, read back by the parent.
 struct Figures {
     double seconds[3] = {};  // the run's phases, as each benchmark names them
     long faults = 0;         // page faults taken while timed: fresh memory touched, page by page
+    double loadedMB = 0;     // peak resident memory before the timed part, where a run sets it
+    double count = 0;        // what the run made (rows), where a benchmark reports it
     bool ok = false;
     char error[120] = {};
 
@@ -122,6 +135,26 @@ struct TemporaryFile {
         if (!path.empty() && (fixed == nullptr || *fixed == 0)) std::remove(path.c_str());
     }
 };
+
+// The file <name>.<extension> (see FilePath), made on the first call for that name by
+// write(path) in a child process, so that this process never holds what made it; empty when
+// it could not be made.
+template <class Write>
+const std::string& FileMadeInChild(const std::string& name, const std::string& extension,
+                                   Write write) {
+    static std::map<std::string, TemporaryFile> files;
+    TemporaryFile& file = files[name + "." + extension];
+    if (file.path.empty()) {
+        const std::string path = FilePath(name, extension);
+        Figures made;
+        double peak = 0;
+        auto run = [&](Figures& f) {
+            if (!write(path)) f.Fail("the file could not be made");
+        };
+        if (RunInChild(run, made, peak)) file.path = path;
+    }
+    return file.path;
+}
 
 // The messages, oldest first: table id, row, column and the full line, tab-separated.
 inline bool WriteMessages(const MsgMgr& messages, const std::string& path) {

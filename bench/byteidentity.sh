@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # What the large benchmarks make, compared byte for byte between two builds: the text files
-# and books they make, the documents they import and those they load and recheck, and the
-# messages collected on the way, in their order.
+# and books they make, the documents they import and those they load and recheck, the account
+# card of the benchmark book's busiest account, its transactions after an extraction and after
+# its undo with the document then, and the messages collected on the way, in their order.
 #
 #   bench/byteidentity.sh [--sanitize] OLD NEW [rows]
 #
-# OLD and NEW are each a folder holding bench_import and bench_recheck (such as
-# build/bench/bench), or a git revision, which is built here from its own sources in Release
+# OLD and NEW are each a folder holding bench_import, bench_recheck, bench_card and
+# bench_extract (such as build/bench/bench), or a git revision, which is built here in Release
+# from its own sources with the benchmarks of this checkout, so that both run the same ones
 # (with --sanitize: under AddressSanitizer and UndefinedBehaviorSanitizer). rows is the
 # number of lines imported and of transactions in the saved books (default 1,000,000).
 # Exits non-zero when anything differs.
@@ -19,7 +21,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     shift
 fi
 if [ $# -lt 2 ]; then
-    sed -n '2,12p' "$0" >&2
+    sed -n '2,14p' "$0" >&2
     exit 2
 fi
 old="$1" new="$2" rows="${3:-1000000}"
@@ -37,12 +39,14 @@ programs() { # name, folder-or-revision
     local src="$work/src-$name"
     mkdir -p "$src"
     git -C "$here" archive "$what" | tar -x -C "$src"
+    rm -rf "$src/bench"
+    cp -R "$here/bench" "$src/bench"
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_BENCH=ON -DKEL_TESTS=OFF \
         -DKEL_SANITIZE="$sanitize" "${launcher[@]}" >/dev/null
     # Paths relative to the sources, so the compiler cache serves one checkout from another.
-    CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1 cmake --build "$src/build" -j 4 --target bench_import bench_recheck \
+    CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1 cmake --build "$src/build" -j 4 --target bench_import bench_recheck bench_card bench_extract \
         >/dev/null
     echo "$src/build/bench"
 }
@@ -51,13 +55,19 @@ programs() { # name, folder-or-revision
 run() { # name, programs folder
     local out="$work/run" bin="$2"
     mkdir -p "$out"
-    export KEL_BENCH_DIR="$out" KEL_BENCH_RUNS=1 KEL_IMPORT_LINES="$rows" KEL_RECHECK_ROWS="$rows"
+    export KEL_BENCH_DIR="$out" KEL_BENCH_RUNS=1 KEL_IMPORT_LINES="$rows" KEL_RECHECK_ROWS="$rows" \
+        KEL_BOOK_ROWS="$rows"
     KEL_IMPORT_SAVE="$out/imported" "$bin/bench_import" >"$work/$1-import.log" 2>&1 ||
         { cat "$work/$1-import.log"; return 1; }
     KEL_RECHECK_SAVE="$out/rechecked" "$bin/bench_recheck" --benchmark_filter=LoadAndRecheck \
         >"$work/$1-recheck.log" 2>&1 || { cat "$work/$1-recheck.log"; return 1; }
-    if grep -q "ERROR OCCURRED" "$work/$1-import.log" "$work/$1-recheck.log"; then
-        grep -h "ERROR OCCURRED" "$work/$1-import.log" "$work/$1-recheck.log"
+    KEL_CARD_SAVE="$out/card" "$bin/bench_card" --benchmark_filter=BusiestAccountCard \
+        >"$work/$1-card.log" 2>&1 || { cat "$work/$1-card.log"; return 1; }
+    KEL_EXTRACT_SAVE="$out/extract" "$bin/bench_extract" >"$work/$1-extract.log" 2>&1 ||
+        { cat "$work/$1-extract.log"; return 1; }
+    local logs=("$work/$1-import.log" "$work/$1-recheck.log" "$work/$1-card.log" "$work/$1-extract.log")
+    if grep -q "ERROR OCCURRED" "${logs[@]}"; then
+        grep -h "ERROR OCCURRED" "${logs[@]}"
         return 1
     fi
     mv "$out" "$work/out-$1"

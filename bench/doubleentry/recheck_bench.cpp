@@ -19,7 +19,7 @@
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
 
-#include "benchbook.h"
+#include "benchbookfile.h"
 #include "benchledger.h"
 #include "benchmain.h"
 #include "benchmeasure.h"
@@ -42,27 +42,7 @@ int Transactions() {
     return rows > 0 ? rows : 1'000'000;
 }
 
-// The application-wide objects the kind reaches while it loads, checks and posts.
-struct Globals {
-    Globals() {
-        ResetSettings();
-        SetMsgMgr(&messages);
-        SetStackNotifyChange(&guard);
-        SetCartMgr(&manager);
-        manager.SetKindMaker(&kinds);
-        messages.SetShowDialogs(false);
-    }
-    ~Globals() {
-        manager.DeleteAll();
-        SetCartMgr(nullptr);
-        SetStackNotifyChange(nullptr);
-        SetMsgMgr(nullptr);
-    }
-    MsgMgr messages;
-    StackNotifyChange guard;
-    KelCartMgr manager;
-    DoubleEntryKinds kinds;
-};
+using benchbook::Globals;
 
 bool WriteSimpleBook(const std::string& path) {
     Globals globals;
@@ -74,23 +54,7 @@ bool WriteSimpleBook(const std::string& path) {
 }
 
 bool WriteBenchmarkBook(const std::string& path) {
-    Globals globals;
-    KelCartella doc;
-    CartellaAppDes type(100, benchbook::kVariant, 100);
-    doc.CreateBasicTable();
-    auto* kind = dynamic_cast<ContDoppiaBase*>(globals.kinds.CreateDocumentKind(&doc, type));
-    if (kind == nullptr || !kind->CreateTables()) return false;
-    doc.GetBasicData().DecimaliImporto.decimals = 2;
-    kind->GetDatiBase().DataInizio = "20250101";
-    kind->GetDatiBase().DataFine = "20251231";
-    benchbook::FillAccounts(*kind->GetAccountsTable());
-    benchbook::FillTransactions(*kind->GetTransactionsTable(), Transactions());
-    kind->RecheckAccounting();
-    if (kind->GetDatiBase().DifferenzaDareAvere.HasText() ||
-        kind->GetDatiBase().DifferenzaSaldiIniziali.HasText())
-        return false;
-    doc.WriteBasicData();
-    return SaveDocumentFile(doc, path.c_str());
+    return benchbook::WriteSavedBook(path, Transactions());
 }
 
 struct Book {
@@ -102,18 +66,7 @@ const Book kBook{"book", WriteBenchmarkBook};
 
 // Each book once, from a child, so this process never holds the document that made it.
 const std::string& DocumentPath(const Book& book) {
-    static benchrun::TemporaryFile files[2];
-    benchrun::TemporaryFile& file = files[std::string(book.name) == kSimple.name ? 0 : 1];
-    if (file.path.empty()) {
-        const std::string path = benchrun::FilePath(std::string("recheck_") + book.name, "ac2");
-        benchrun::Figures made;
-        double peak = 0;
-        auto write = [&](benchrun::Figures& f) {
-            if (!book.write(path)) f.Fail("the book could not be written");
-        };
-        if (benchrun::RunInChild(write, made, peak)) file.path = path;
-    }
-    return file.path;
+    return benchrun::FileMadeInChild(std::string("recheck_") + book.name, "ac2", book.write);
 }
 
 // One load and recheck, in the child process.

@@ -1,8 +1,16 @@
 // The reports of a simple double-entry document of 200 accounts and 1,000,000 transactions:
-// one account card, and the period totals of every account.
+// one account card, and the period totals of every account. Beside them, the card of the
+// busiest account of the benchmark book (benchbookfile.h; KEL_BOOK_ROWS for fewer rows) asked
+// for as another program asks for it (ACC_ACCOUNTCARD), the book loaded and shown in a data
+// window on the headless host (benchbookwindow.h): each run a child process of its own
+// (benchrun.h), card_s its time, peak_MB the child's peak memory and loaded_MB its peak
+// before the card. KEL_CARD_SAVE keeps the card's rows and the messages for comparison.
+#include "benchbookfile.h"
+#include "benchbookwindow.h"
 #include "benchledger.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
+#include "base/paramdde.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "reports/schedaconto.h"
@@ -14,10 +22,14 @@
 #include "tables/tiporiga.h"
 
 #include "benchmain.h"
+#include "benchmeasure.h"
+#include "benchrun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -75,6 +87,47 @@ void BM_PeriodTotals(benchmark::State& state) {
     for (auto _ : state) CalculatePeriodTotals(*books.kind, "20250401", "20250930");
 }
 BENCHMARK(BM_PeriodTotals)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The benchmark book's busiest account: its main bank.
+constexpr const char* kBusiestAccount = "1001";
+
+// One card, in the child process.
+void BusiestAccountCardOnce(const std::string& path, benchrun::Figures& figures) {
+    benchbook::BookInWindow book;
+    if (!book.Open(path)) return figures.Fail("load failed");
+    ParamDDE request(CStringA("ACC_ACCOUNTCARD;;") + kBusiestAccount);
+    figures.loadedMB = PeakMegabytes();
+    const long faults = benchrun::PageFaults();
+    const auto start = std::chrono::steady_clock::now();
+    const bool answered = book.kind->ExecuteDdeCommand(&request);
+    figures.seconds[0] = benchrun::Since(start);
+    figures.faults = benchrun::PageFaults() - faults;
+    const KDTabDati& card = *book.kind->GetAccountCardTable();
+    figures.count = card.RowCount();
+    if (!answered || !request.IsDone()) return figures.Fail("the command was not carried out");
+    if (book.window->GetCurrentDataUnit() != &card) return figures.Fail("the card is not shown");
+    if (book.kind->GetDatiBase().DeveRicalcolareTutto)
+        return figures.Fail("the card does not match the balance");
+    const char* prefix = std::getenv("KEL_CARD_SAVE");
+    if (prefix == nullptr || *prefix == 0) return;
+    const std::string base = std::string(prefix) + ".book";
+    if (!benchbook::WriteRows(card.GetRows(), base + ".card.rows") ||
+        !benchrun::WriteMessages(book.Messages(), base + ".messages"))
+        figures.Fail("the card could not be kept");
+}
+
+void BM_BusiestAccountCard(benchmark::State& state) {
+    benchbook::RunOnSavedBook(
+        state, "card_book", BusiestAccountCardOnce,
+        [](const benchrun::Figures& f) { return f.seconds[0]; },
+        [](const benchrun::Figures& f, benchmark::UserCounters& counters) {
+            counters["card_s"] = f.seconds[0];
+            counters["card_rows"] = f.count;
+        });
+}
+BENCHMARK(BM_BusiestAccountCard)->Apply([](benchmark::internal::Benchmark* b) {
+    benchrun::OneRunPerChild(b);
+});
 
 }  // namespace
 
