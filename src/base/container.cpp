@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 // ---- Container -------------------------------------------------------------------------
 
@@ -283,6 +284,19 @@ bool ListContainer::TakeAllFrom(ListContainer& from) {
     from.m_dito = nullptr;
     from.m_count = 0;
     return true;
+}
+
+void ListContainer::SwapNodes(ListContainer& other) noexcept {
+    std::swap(m_primo, other.m_primo);
+    std::swap(m_ultimo, other.m_ultimo);
+    m_indice.swap(other.m_indice);
+    std::swap(m_validi, other.m_validi);
+    std::swap(m_dito, other.m_dito);
+    std::swap(m_posDito, other.m_posDito);
+    m_nodi.Swap(other.m_nodi);
+    m_elementi.Swap(other.m_elementi);
+    m_altrove.swap(other.m_altrove);
+    std::swap(m_count, other.m_count);
 }
 
 void ListContainer::Shorten(u32 pos) {

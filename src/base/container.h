@@ -126,6 +126,11 @@ protected:
     // moved) while from has a pinned element or a navigator. The caller sees to it that both
     // lists hold elements of one type.
     bool TakeAllFrom(ListContainer& from);
+    // Whether this list's nodes may go to another list at once: none pinned, no navigator.
+    bool CanHandOver() const { return !HasNavigators() && !AnyPinned(); }
+    // Each list takes the other's nodes and the blocks they and their elements live in, at
+    // once, whatever their number. Both lists can hand over and hold elements of one type.
+    void SwapNodes(ListContainer& other) noexcept;
 
 private:
     ListNode* NewNode(void* element);

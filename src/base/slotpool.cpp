@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,15 @@ void SlotPool::Give(void* slot) noexcept {
     s->next = m_free;
     m_free = s;
     --m_inUse;
+}
+
+void SlotPool::Swap(SlotPool& other) noexcept {
+    std::swap(m_blocks, other.m_blocks);
+    std::swap(m_free, other.m_free);
+    std::swap(m_next, other.m_next);
+    std::swap(m_end, other.m_end);
+    std::swap(m_inUse, other.m_inUse);
+    std::swap(m_blockSlots, other.m_blockSlots);
 }
 
 void SlotPool::TakeOver(SlotPool& other) {

@@ -20,6 +20,9 @@ public:
     // Every block and free slot of other, which is left empty: what was taken from other is
     // given back here. Both pools have the same slot size.
     void TakeOver(SlotPool& other);
+    // Every block and slot of each pool goes to the other, in use or free: nothing moves in
+    // memory. Both pools have the same slot size.
+    void Swap(SlotPool& other) noexcept;
     // Frees every block when no slot is in use.
     void ReleaseIfUnused() noexcept;
     // The next block holds at least slots slots: a list about to receive that many elements

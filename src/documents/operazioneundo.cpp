@@ -124,6 +124,7 @@ OperazioneUndo* OperazioneUndo::MakeInverse(int kind, int startRow, int count) {
                                   : new OperazioneUndo(kind, static_cast<KelDataUnit*>(m_table), startRow, count);
     inverse->m_document = m_document;
     inverse->m_isInverse = 1;
+    inverse->m_inverseOf = this;
     return inverse;
 }
 
@@ -265,14 +266,29 @@ void OperazioneUndo::ExecutePutBack(bool first) {
     Notify(HintTableChanged, 0, 0);
 }
 
-void OperazioneUndo::ExecuteReplace(bool first) {
-    if (first) {
-        m_inverse.reset(MakeInverse(ReplaceRows, -1, 0));
-        if (m_table != nullptr) m_inverse->m_savedRows->Assign(m_table->GetRows());
+// A whole row list changes hands instead of being copied, a million rows at once: the table
+// takes this operation's rows, and the counterpart, which will bring the table's rows back,
+// takes those. Each execution hands the counterpart the rows as they are then.
+void OperazioneUndo::ReplaceTableRows() {
+    RigaList& rows = m_table->GetRows();
+    OperazioneUndo* counterpart = Counterpart();
+    if (!rows.Exchange(*m_savedRows)) {
+        // A row in use cannot change hands: copies then.
+        if (counterpart != nullptr) counterpart->m_savedRows->Assign(rows);
+        rows.Assign(*m_savedRows);
+        return;
     }
+    // This operation holds the table's rows now; they go on to the counterpart.
+    if (counterpart != nullptr && !counterpart->m_savedRows->Exchange(*m_savedRows))
+        counterpart->m_savedRows->Assign(*m_savedRows);
+    m_savedRows->RemoveAll();
+}
+
+void OperazioneUndo::ExecuteReplace(bool first) {
+    if (first) m_inverse.reset(MakeInverse(ReplaceRows, -1, 0));
     RestoreParameters(first);
     if (m_table != nullptr) {
-        m_table->GetRows().Assign(*m_savedRows);
+        ReplaceTableRows();
         MarkRowsChanged();
     }
     RestoreViews(first);
@@ -281,24 +297,15 @@ void OperazioneUndo::ExecuteReplace(bool first) {
 }
 
 void OperazioneUndo::ExecuteReplaceTold(bool first) {
-    if (first) {
-        m_inverse.reset(MakeInverse(ReplaceRowsTold, -1, 0));
-        if (m_table != nullptr) m_inverse->m_savedRows->Assign(m_table->GetRows());
-    }
+    if (first) m_inverse.reset(MakeInverse(ReplaceRowsTold, -1, 0));
     RestoreParameters(first);
     if (m_table != nullptr) {
         WaitToolAccess progress(m_table->RowCount() + m_savedRows->RowCount());
         AzioniTabella* kind = m_table->GetAction();
         const int id = m_table->GetId();
-        for (int i = 0; i < m_table->RowCount(); ++i) {
-            if (kind != nullptr) kind->NotifyRowChanging(id, i);
-            StepProgress();
-        }
-        m_table->GetRows().Assign(*m_savedRows);
-        for (int j = 0; j < m_table->RowCount(); ++j) {
-            if (kind != nullptr) kind->NotifyRowChanged(id, j);
-            StepProgress();
-        }
+        if (kind != nullptr) kind->NotifyAllRowsChanging(id, m_table->RowCount());
+        ReplaceTableRows();
+        if (kind != nullptr) kind->NotifyAllRowsChanged(id, m_table->RowCount());
         MarkRowsChanged();
     }
     RestoreViews(first);

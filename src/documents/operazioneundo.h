@@ -93,6 +93,11 @@ private:
     void ExecutePutBack(bool first);
     void ExecuteReplace(bool first);
     void ExecuteReplaceTold(bool first);
+    // The operation that puts back what this one replaces: its inverse, or for an inverse the
+    // operation it belongs to.
+    OperazioneUndo* Counterpart() const { return m_isInverse != 0 ? m_inverseOf : m_inverse.get(); }
+    // Kinds 4 and 5: the table takes the saved rows and the counterpart the table's rows.
+    void ReplaceTableRows();
     void ExecuteMemorized(bool first);
 
     u32 m_kind = 0;
@@ -102,6 +107,7 @@ private:
     KelCartella* m_document = nullptr;
     std::unique_ptr<OperazioneUndo> m_next;
     std::unique_ptr<OperazioneUndo> m_inverse;
+    OperazioneUndo* m_inverseOf = nullptr;  // the owner of an inverse
     KelDataView* m_view = nullptr;
     std::unique_ptr<TipoVisteList> m_savedViews;
     std::unique_ptr<RigaList> m_savedParameters;

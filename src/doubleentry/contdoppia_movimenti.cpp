@@ -89,6 +89,11 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     return ReadTransaction(CampiIndicizzati(row->GetFieldStore()), row->GetKind(), out);
 }
 
+bool ContDoppiaBase::ReadTransaction(const TipoRiga& row, TipoMovDoppia* out,
+                                     const TabelleControllo* tables) {
+    return ReadTransaction(CampiIndicizzati(row.GetFieldStore()), row.GetKind(), out, tables);
+}
+
 bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out) {
     return ReadTransaction(fields, rowKind, out, KeptTables());
 }

@@ -258,6 +258,11 @@ void ContDoppiaBase::RecheckAccounting() {
     if (KelCartella* doc = GetCartella()) doc->RefreshAllViews();
 }
 
+ContDoppiaBase::TabelleTenute::TabelleTenute(ContDoppiaBase& kind) : m_kind(kind) {
+    kind.m_tabelle.emplace();
+    kind.m_tabelle->Load(*kind.m_conti, kind.m_datiBase.conIva ? kind.m_codiciIva : nullptr);
+}
+
 bool ContDoppiaBase::ReplayTransactionsInOnePass(int& failedRow, bool& exact) {
     return RicontrolloMovimenti(*this).Run(failedRow, exact);
 }

@@ -8,12 +8,16 @@
 #include "accounting/smartfill.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
+#include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/ricontrollomovimenti.h"
+#include "doubleentry/ritiromovimenti.h"
 #include "doubleentry/tipocontidoppia.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "tables/kdtabdati.h"
+#include "tables/keldataunit.h"
 #include "tables/keldataview.h"
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
@@ -236,6 +240,43 @@ void ContDoppiaBase::PostTransaction(TipoMovDoppia& record, bool after) {
     PostCostCentreThird(&record, after);
     PostCostCentre1(&record, after);
     PostCostCentre2(&record, after);
+}
+
+// ---- all the transactions at once ----
+
+void ContDoppiaBase::NotifyAllRowsChanging(int tableId, int rows) {
+    if (tableId == kIdTransactions && m_registrazioni != nullptr && m_conti != nullptr &&
+        rows == m_registrazioni->RowCount() && RitiroMovimenti(*this).Run())
+        return;
+    ContabilitaBase::NotifyAllRowsChanging(tableId, rows);
+}
+
+void ContDoppiaBase::NotifyAllRowsChanged(int tableId, int rows) {
+    if (tableId != kIdTransactions || m_registrazioni == nullptr || m_conti == nullptr ||
+        rows != m_registrazioni->RowCount() || GetCartella() == nullptr) {
+        ContabilitaBase::NotifyAllRowsChanged(tableId, rows);
+        return;
+    }
+    // The recheck's replay, which shares the rows with helper threads only while their views
+    // hear nothing: they hear of the whole table once at the end instead.
+    const bool told = m_registrazioni->GetNotifyViews();
+    int failedRow = -1;
+    bool exact = true;
+    bool whole;
+    {
+        NotificheSospese quiet(*m_registrazioni);
+        whole = RicontrolloMovimenti(*this, true).Run(failedRow, exact);
+    }
+    // A row the change guard refused was left out, as its hook would have been; the rows
+    // after it go through their hooks.
+    if (!whole) {
+        WaitTool* progress = GetWaitTool();
+        for (int r = failedRow + 1; r < m_registrazioni->RowCount(); ++r) {
+            NotifyRowChanged(kIdTransactions, r);
+            if (progress != nullptr) progress->Step(1);
+        }
+    }
+    if (told) Notify(m_registrazioni, HintTableChanged, 0, 0);
 }
 
 namespace {

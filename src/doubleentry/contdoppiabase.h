@@ -176,6 +176,8 @@ public:
     // decode rows with it at once, each with tables of its own.
     bool ReadTransaction(const LettoreCampi& fields, u32 rowKind, TipoMovDoppia* out,
                          const TabelleControllo* tables);
+    // The same for a row read in place.
+    bool ReadTransaction(const TipoRiga& row, TipoMovDoppia* out, const TabelleControllo* tables);
     bool ReportTransactionErrors(KDTabDati* transactions, TipoMovDoppia* record);
     // The VAT columns of a transaction and its debit and credit posting amounts; true.
     bool ComputeTransactionVat(TipoRiga* row, int rowIndex);
@@ -199,6 +201,12 @@ public:
 
     // ---- row hooks: typing keeps balances, totals and the running differences current ----
     bool AdjustCellInput(int tableId, int field, CStringA& text) override;
+    // All the transactions at once (an extraction, its undo): their postings go out, or the
+    // rows are completed, checked and posted again, in one pass whose postings are summed per
+    // account and written once, with the outcome of the hooks row by row. Other tables go row
+    // by row.
+    void NotifyAllRowsChanging(int tableId, int rows) override;
+    void NotifyAllRowsChanged(int tableId, int rows) override;
     void SmartFill(int tableId, int row, int field, CStringA typed) override;
     // after is false before the write (the old values go out), true after it (the new ones
     // come in); column -1 is the whole row.
@@ -263,6 +271,7 @@ public:
 
 protected:
     friend class RicontrolloMovimenti;
+    friend class RitiroMovimenti;
 
     // Accounts, transactions, account card and totals always; VAT codes and report with VAT;
     // the rate table with currencies at a floating rate.
@@ -300,6 +309,17 @@ protected:
     // runs: its postings change neither table, so each row is read once.
     std::optional<TabelleControllo> m_tabelle;
     const TabelleControllo* KeptTables() const { return m_tabelle ? &*m_tabelle : nullptr; }
+    // Keeps them for its life: a pass over the transactions.
+    class TabelleTenute {
+    public:
+        explicit TabelleTenute(ContDoppiaBase& kind);
+        ~TabelleTenute() { m_kind.m_tabelle.reset(); }
+        TabelleTenute(const TabelleTenute&) = delete;
+        TabelleTenute& operator=(const TabelleTenute&) = delete;
+
+    private:
+        ContDoppiaBase& m_kind;
+    };
     // From tables when given (kept by a recheck, or a helper thread's own copy of them), else
     // from the document's tables. Valid until the next call: callers take a field at once.
     int FindAccountRow(const CStringA& account, const TabelleControllo* tables);

@@ -1,12 +1,11 @@
 #include "doubleentry/ricontrollomovimenti.h"
 
-#include "accounting/amountarithmetic.h"
 #include "accounting/tableids.h"
 #include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "doubleentry/contdoppiabase.h"
-#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/postingsums.h"
 #include "doubleentry/tabellecontrollo.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "platform/heaphint.h"
@@ -35,140 +34,8 @@ void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step(1);
 }
 
-CStringA FromUnits(long long units, DecimalFormat format) {
-    long double value = static_cast<long double>(units);
-    for (int i = 0; i < format.decimals; ++i) value /= 10;
-    CStringA text;
-    if (units != 0) text.SetNumber(value, format, false);
-    return text;
-}
-
-// The postings of one transaction in whole units of the last decimal of their formats.
-struct Registrazioni {
-    struct Voce {
-        int row;
-        bool credit;
-        bool main;  // a main account, which moves the debit-minus-credit total
-        bool hasAmount, hasCurrencyAmount;
-        long long units, currencyUnits;
-    };
-    Voce entries[6];
-    int count = 0;
-};
-
-// What the sums read of the document.
-struct Formati {
-    int accounts;
-    DecimalFormat format, currencyFormat;
-    bool currencies, withVat;
-};
-
-// False when an amount of the transaction is not exact in its format or a posting names no
-// account row: the transaction is then posted through the hooks.
-bool ToUnits(const TipoMovDoppia& m, const Formati& f, Registrazioni& out) {
-    struct Posting {
-        int row;
-        bool credit;
-        const CStringA* amount;
-        const CStringA* currencyAmount;
-        bool main;
-    };
-    Posting postings[6];
-    int n = 0;
-    if (f.withVat && m.vatOk && m.vatAmount.HasText())
-        postings[n++] = {m.vatAccountRow, m.vatInCredit != 0, &m.vatAmount, &m.vatAmount, true};
-    if (m.debitOk && (m.debitAmount.HasText() || m.debitCurrencyAmount.HasText()))
-        postings[n++] = {m.debitRow, false, &m.debitAmount, &m.debitCurrencyAmount, true};
-    if (m.creditOk && (m.creditAmount.HasText() || m.creditCurrencyAmount.HasText()))
-        postings[n++] = {m.creditRow, true, &m.creditAmount, &m.creditCurrencyAmount, true};
-    for (const TipoMovDoppia::CentroCosto& cc : m.costCentres)
-        if (cc.ok && m.amount.HasText())
-            postings[n++] = {cc.row, cc.isCredit != 0, &m.amount, &cc.amountInCurrency, false};
-    out.count = 0;
-    for (int i = 0; i < n; ++i) {
-        const Posting& p = postings[i];
-        if (p.row < 0 || p.row >= f.accounts) return false;
-        Registrazioni::Voce& v = out.entries[i];
-        v.row = p.row;
-        v.credit = p.credit;
-        v.main = p.main;
-        v.hasAmount = p.amount->HasText();
-        v.hasCurrencyAmount = f.currencies && p.currencyAmount->HasText();
-        v.currencyUnits = 0;
-        if (!AmountToUnits(*p.amount, f.format.decimals, v.units)) return false;
-        if (f.currencies &&
-            !AmountToUnits(*p.currencyAmount, f.currencyFormat.decimals, v.currencyUnits))
-            return false;
-    }
-    out.count = n;
-    return true;
-}
-
-// What the transactions post into one account, summed exactly.
-struct AccountSums {
-    long long debit = 0, credit = 0, currency = 0;
-    bool debitTouched = false, creditTouched = false, currencyTouched = false;
-};
-
-// Sums of one pass. Only exact postings are added; at the first that is not, the caller
-// writes the sums so far and posts the rest through the hooks, which gives the same cells as
-// posting one by one.
-class PostingSums {
-public:
-    explicit PostingSums(const Formati& f)
-        : m_sums(static_cast<size_t>(f.accounts > 0 ? f.accounts : 0)), m_f(f) {}
-
-    const Formati& Formats() const { return m_f; }
-
-    // False, and nothing added, when an amount is not exact.
-    bool Add(const TipoMovDoppia& m) {
-        Registrazioni postings;
-        if (!ToUnits(m, m_f, postings)) return false;
-        Commit(postings);
-        return true;
-    }
-
-    void Commit(const Registrazioni& postings) {
-        for (int i = 0; i < postings.count; ++i) {
-            const Registrazioni::Voce& p = postings.entries[i];
-            AccountSums& s = m_sums[static_cast<size_t>(p.row)];
-            if (p.hasAmount) {
-                (p.credit ? s.credit : s.debit) += p.units;
-                (p.credit ? s.creditTouched : s.debitTouched) = true;
-                if (p.main) m_difference += p.credit ? -p.units : p.units;
-            }
-            if (p.hasCurrencyAmount) {
-                s.currency += p.credit ? -p.currencyUnits : p.currencyUnits;
-                s.currencyTouched = true;
-            }
-        }
-    }
-
-    // Each account cell once, through the calculated write, so its hooks move the totals. Only
-    // the change guard can refuse one, and it reports that itself: the other amounts still go in.
-    void Flush(KDTabDati& accounts, CStringA& difference) {
-        const DecimalFormat format = m_f.format;
-        auto add = [&](int row, int field, long long units, DecimalFormat f) {
-            (void)accounts.CalcCell(row, field, FromUnits(units, f), f, kCalcAdd);
-        };
-        for (size_t r = 0; r < m_sums.size(); ++r) {
-            AccountSums& s = m_sums[r];
-            const int row = static_cast<int>(r);
-            if (s.debitTouched) add(row, conto::Debit, s.debit, format);
-            if (s.creditTouched) add(row, conto::Credit, s.credit, format);
-            if (s.debitTouched || s.creditTouched) add(row, conto::Balance, s.debit - s.credit, format);
-            if (s.currencyTouched) add(row, conto::CurrencyBalance, s.currency, m_f.currencyFormat);
-            s = AccountSums();
-        }
-        AddAmount(difference, FromUnits(m_difference, format), kCalcAdd, format);
-        m_difference = 0;
-    }
-
-private:
-    std::vector<AccountSums> m_sums;
-    long long m_difference = 0;
-    Formati m_f;
-};
+using Formati = PostingSums::Formati;
+using Registrazioni = PostingSums::Registrazioni;
 
 }  // namespace
 
@@ -221,16 +88,8 @@ struct RicontrolloMovimenti::Stato {
 
 bool RicontrolloMovimenti::Run(int& failedRow, bool& exact) {
     ContDoppiaBase& k = m_kind;
-    struct Kept {
-        explicit Kept(ContDoppiaBase& kind) : tables(kind.m_tabelle) {
-            tables.emplace();
-            tables->Load(*kind.m_conti, kind.m_datiBase.conIva ? kind.m_codiciIva : nullptr);
-        }
-        ~Kept() { tables.reset(); }
-        std::optional<TabelleControllo>& tables;
-    } kept(k);
-    const Formati formats{k.m_conti->RowCount(), k.GetAmountFormat(), k.m_datiBase.formatoDivise,
-                          k.m_datiBase.conDivise != 0, k.m_datiBase.conIva != 0};
+    const ContDoppiaBase::TabelleTenute kept(k);
+    const Formati formats = PostingSums::FormatsOf(k, m_inHookOrder);
     Stato s(k, exact, formats);
     // Inside another change the guard may refuse a row, and would then refuse the summed
     // postings too: there the rows are posted one by one, as the hooks post them.
@@ -351,7 +210,7 @@ void RicontrolloMovimenti::PrepareRow(Aiutante& mine, const TipoRiga& source, in
     out.done = m_kind.CompleteTransactionCopy(out.copy, -1, out.record, &mine.tables);
     out.quiet = !out.done.vatAboveAmount && !out.record.HasFindings();
     out.notRegistered = out.record.notRegistered != 0;
-    out.exact = out.notRegistered || ToUnits(out.record, mine.formats, out.postings);
+    out.exact = out.notRegistered || PostingSums::ToUnits(out.record, mine.formats, out.postings);
 }
 
 // On the calling thread, in row order: what the hooks' way does after completing the row.

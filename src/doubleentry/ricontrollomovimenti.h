@@ -13,7 +13,10 @@ class TipoRiga;
 
 class RicontrolloMovimenti {
 public:
-    explicit RicontrolloMovimenti(ContDoppiaBase& kind) : m_kind(kind) {}
+    // inHookOrder: the accounts' cells are left where the hooks row by row leave them
+    // (PostingSums::Formati), for a replay that stands for them.
+    explicit RicontrolloMovimenti(ContDoppiaBase& kind, bool inHookOrder = false)
+        : m_kind(kind), m_inHookOrder(inHookOrder) {}
 
     // False when the change guard interrupted it, or the book changed while one of its boxes
     // was up, with failedRow the row it stopped at. exact ends false when the rows from some
@@ -42,5 +45,6 @@ private:
     void Install(TipoRiga& target, int row, RigaPreparata& prepared);
 
     ContDoppiaBase& m_kind;
+    const bool m_inHookOrder;
     long m_taken = 0;  // rows that took a helper's storage
 };

@@ -1,9 +1,33 @@
 #include "tables/azionitabella.h"
 
+#include "base/waittool.h"
+
+namespace {
+
+template <class Fn>
+void EachRowWithProgress(int rows, Fn fn) {
+    WaitTool* progress = GetWaitTool();
+    for (int r = 0; r < rows; ++r) {
+        fn(r);
+        if (progress != nullptr) progress->Step(1);
+    }
+}
+
+}  // namespace
+
 bool AzioniTabella::AdjustCellInput(int, int, CStringA&) { return true; }
 bool AzioniTabella::RowChanging(int, int, int) { return true; }
 bool AzioniTabella::RowChanged(int, int, int) { return true; }
 void AzioniTabella::NotifyRowChanging(int tableId, int row) { RowChanging(tableId, row, -1); }
 void AzioniTabella::NotifyRowChanged(int tableId, int row) { RowChanged(tableId, row, -1); }
+
+void AzioniTabella::NotifyAllRowsChanging(int tableId, int rows) {
+    EachRowWithProgress(rows, [&](int r) { NotifyRowChanging(tableId, r); });
+}
+
+void AzioniTabella::NotifyAllRowsChanged(int tableId, int rows) {
+    EachRowWithProgress(rows, [&](int r) { NotifyRowChanged(tableId, r); });
+}
+
 bool AzioniTabella::MergeRow(KDTabDati*, TipoRiga*) { return true; }
 void AzioniTabella::RefreshMemorizedLines(int) {}

@@ -22,6 +22,11 @@ public:
     virtual bool RowChanged(int tableId, int row, int field);
     virtual void NotifyRowChanging(int tableId, int row);
     virtual void NotifyRowChanged(int tableId, int row);
+    // The first rows of the table, all of them, about to change or changed at once (an
+    // extraction, its undo): NotifyRowChanging or NotifyRowChanged for each row in order, one
+    // progress step each. A kind may answer in one pass what comes to the same.
+    virtual void NotifyAllRowsChanging(int tableId, int rows);
+    virtual void NotifyAllRowsChanged(int tableId, int rows);
     // False drops the incoming row; the kind may change it.
     virtual bool MergeRow(KDTabDati* table, TipoRiga* row);
     // The memorized-lines table follows the table that took over another document's rows.

@@ -229,11 +229,19 @@ bool KDTabDati::SetRowMark(int row, int mark) {
     return true;
 }
 
-void KDTabDati::ExtractRows(const StruRigheEstrai& condition) {
+void KDTabDati::ExtractRows(const StruRigheEstrai& condition, RigaList* before) {
     CStringA value;
-    for (int i = RowCount() - 1; i >= 0; --i) {
-        m_rows->GetCellText(i, condition.field, value);
-        if (!condition.Matches(value)) m_rows->RemoveRow(i);
+    if (before != nullptr && before->Exchange(*m_rows)) {
+        m_rows->AssignWhere(*before, [&](const TipoRiga& row) {
+            row.GetFieldText(condition.field, value);
+            return condition.Matches(value);
+        });
+    } else {
+        if (before != nullptr) before->Assign(*m_rows);
+        for (int i = RowCount() - 1; i >= 0; --i) {
+            m_rows->GetCellText(i, condition.field, value);
+            if (!condition.Matches(value)) m_rows->RemoveRow(i);
+        }
     }
     Notify(HintTableChanged, 0, 0);
     SetModified(true);

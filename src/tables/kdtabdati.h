@@ -71,7 +71,10 @@ public:
     bool InsertRow(int row, const TipoRiga& from);
     bool HasProtectedRows(int from, int to) const;
     bool SetRowMark(int row, int mark);
-    void ExtractRows(const StruRigheEstrai& condition);
+    // Keeps the rows that meet the condition. With before, that list takes the rows as they
+    // were, without a copy, and the table keeps copies of those that meet it: what an undo
+    // step needs, at the price of the kept rows alone.
+    void ExtractRows(const StruRigheEstrai& condition, RigaList* before = nullptr);
     void SortRows(StruRigheSort& order);
 
     bool FindRowByKey(int field, const CStringA& key, int& row);

@@ -4,6 +4,7 @@
 #include "base/waittool.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 RigaList::RigaList() = default;
@@ -34,11 +35,27 @@ const TipoRiga* RigaList::RowAt(int row) const {
 void RigaList::Assign(const RigaList& from) {
     if (&from == this) return;
     RemoveAll();
+    TakeNumbersOf(from);
+    AppendRows(from);
+}
+
+void RigaList::TakeNumbersOf(const RigaList& from) {
     m_tag = from.m_tag;
     m_listId = from.m_listId;
     m_extra = from.m_extra;
     m_orderSaved = from.m_orderSaved;
-    AppendRows(from);
+}
+
+void RigaList::AssignWhere(const RigaList& from, const std::function<bool(const TipoRiga&)>& keep) {
+    if (&from == this) return;
+    RemoveAll();
+    TakeNumbersOf(from);
+    std::vector<const TipoRiga*> rows;
+    from.ForEachRow([&](const TipoRiga& row) {
+        if (keep(row)) rows.push_back(&row);
+        return true;
+    });
+    AddRows(rows);
 }
 
 void RigaList::AppendRows(const RigaList& from) {
@@ -50,7 +67,29 @@ void RigaList::AppendRows(const RigaList& from) {
         rows.push_back(&row);
         return static_cast<int>(rows.size()) < count;
     });
-    for (const TipoRiga* row : rows) AddRow(*row);
+    AddRows(rows);
+}
+
+void RigaList::AddRows(const std::vector<const TipoRiga*>& rows) {
+    // A copy shares the row's texts and counts one more user in each; fetching the rows and
+    // their values a few places ahead hides most of the wait for memory, as the sort does.
+    const size_t n = rows.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) __builtin_prefetch(rows[i + 16]);
+        if (i + 8 < n) __builtin_prefetch(rows[i + 8]->GetFieldStore().Buffer());
+        AddRow(*rows[i]);
+    }
+}
+
+bool RigaList::Exchange(RigaList& other) {
+    if (&other == this) return true;
+    if (!CanHandOver() || !other.CanHandOver()) return false;
+    SwapNodes(other);
+    std::swap(m_tag, other.m_tag);
+    std::swap(m_listId, other.m_listId);
+    std::swap(m_extra, other.m_extra);
+    std::swap(m_orderSaved, other.m_orderSaved);
+    return true;
 }
 
 void RigaList::AddRow(const TipoRiga& row) {

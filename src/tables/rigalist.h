@@ -8,6 +8,9 @@
 #include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
 
+#include <functional>
+#include <vector>
+
 class RigaList : public ListaDi<TipoRiga> {
 public:
     RigaList();
@@ -33,7 +36,13 @@ public:
     static constexpr int kFieldFormerPosition = 3;
 
     void Assign(const RigaList& from);
+    // As Assign with only the rows keep answers true for, in their order.
+    void AssignWhere(const RigaList& from, const std::function<bool(const TipoRiga&)>& keep);
     void AppendRows(const RigaList& from);
+    // The two lists trade their rows and the numbers and flags carried with them, whatever
+    // the number of rows, without copying one; false, and nothing changes, while either has a
+    // row in use or a walk under way.
+    bool Exchange(RigaList& other);
     void AddRow(const TipoRiga& row);  // a copy (context null) at the end
     bool RemoveRow(int row);           // false when the row does not exist or is pinned
 
@@ -106,6 +115,10 @@ public:
     static constexpr int kValueField = 20;
 
 private:
+    // The numbers and flags carried with from's rows.
+    void TakeNumbersOf(const RigaList& from);
+    // Copies of the rows at the end.
+    void AddRows(const std::vector<const TipoRiga*>& rows);
     TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2, const CStringA& key3);
     const TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2,
                                      const CStringA& key3) const;

@@ -83,21 +83,20 @@ void KDTView::ExtractRows() {
     const int id = m_table->GetId();
     {
         WaitToolAccess progress(m_table->RowCount());
-        for (int r = 0; r < m_table->RowCount(); ++r) {
-            if (kind != nullptr) kind->NotifyRowChanging(id, r);
-            Step();
-        }
+        if (kind != nullptr) kind->NotifyAllRowsChanging(id, m_table->RowCount());
     }
-    if (KeepsSteps(*this))
-        Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRowsTold, kUndoExtractRows));
     StruRigheEstrai condition;
     condition.FromDialog(dialog);
-    m_table->ExtractRows(condition);
-    WaitToolAccess progress(m_table->RowCount());
-    for (int r = 0; r < m_table->RowCount(); ++r) {
-        if (kind != nullptr) kind->NotifyRowChanged(id, r);
-        Step();
+    if (KeepsSteps(*this)) {
+        // The step takes the table's rows themselves; the table keeps copies of those it keeps.
+        auto step = NewStep(*this, OperazioneUndo::ReplaceRowsTold, 0, 0, kUndoExtractRows);
+        m_table->ExtractRows(condition, &step->GetSavedRows());
+        Push(*this, std::move(step));
+    } else {
+        m_table->ExtractRows(condition);
     }
+    WaitToolAccess progress(m_table->RowCount());
+    if (kind != nullptr) kind->NotifyAllRowsChanged(id, m_table->RowCount());
 }
 
 void KDTView::SortRows() {

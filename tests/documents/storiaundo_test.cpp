@@ -1,5 +1,8 @@
 #include "documents/storiaundo.h"
 
+#include "base/lock.h"
+#include "base/navigator.h"
+
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "platform/scopedinstall.h"
@@ -174,6 +177,55 @@ TEST_F(UndoTest, AReplacedRowListIsRestoredWholeAndTheKeyIndexFollows) {
     EXPECT_EQ(row, 0);
     ASSERT_TRUE(history.Redo(table));
     EXPECT_EQ(Rows(), Texts({7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+// A million rows are not copied twice: each undo and redo hands the rows themselves over.
+TEST_F(UndoTest, AWholeRowListChangesHandsBackAndForthWithoutACopy) {
+    auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRows, grid.get(), -1, 0);
+    step->GetSavedRows().Assign(table->GetRows());
+    step->GetSavedRows().SetOrderSaved(true);
+    history.Push(step);
+    const TipoRiga* saved = step->GetSavedRows().RowAt(0);
+    RigaList reversed;
+    for (int i = 7; i >= 0; --i) reversed.AddRow(sample::Row(i, 2));
+    table->GetRows().Assign(reversed);
+    const TipoRiga* sorted = table->GetRows().RowAt(0);
+
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(table->GetRows().RowAt(0), saved);
+    EXPECT_TRUE(table->GetRows().IsOrderSaved());
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows(), Texts({7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(table->GetRows().RowAt(0), sorted);
+    EXPECT_FALSE(table->GetRows().IsOrderSaved());
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(table->GetRows().RowAt(0), saved);
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows(), Texts({7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+// A row in use keeps its place: the lists are copied then, with the same outcome.
+TEST_F(UndoTest, AWholeRowListIsCopiedWhileARowIsInUse) {
+    auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRows, grid.get(), -1, 0);
+    step->GetSavedRows().Assign(table->GetRows());
+    history.Push(step);
+    RigaList two;
+    for (int i : {20, 21}) two.AddRow(sample::Row(i, 2));
+    table->GetRows().Assign(two);
+    {
+        Ring walk(step->GetSavedRows());
+        ASSERT_TRUE(walk.First());
+        TipoRigaLock pinned(walk);
+        ASSERT_TRUE(history.Undo(table));
+        EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_NE(table->GetRows().RowAt(0), pinned.Get());
+    }
+    ASSERT_TRUE(history.Redo(table));
+    EXPECT_EQ(Rows(), Texts({20, 21}));
+    ASSERT_TRUE(history.Undo(table));
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(UndoTest, UndoingAnExtractionTellsTheKindOfEveryRow) {

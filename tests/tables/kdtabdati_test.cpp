@@ -1,4 +1,7 @@
 #include "tables/kdtabdati.h"
+#include "base/lock.h"
+#include "base/navigator.h"
+#include "tables/righe.h"
 
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
@@ -314,6 +317,43 @@ TEST_F(TableTest, ExtractionThatNoRowMeetsEmptiesTheTable) {
     EXPECT_EQ(view->hints, (std::vector<Hint>{{HintTableChanged, 0, 0}}));
     EXPECT_TRUE(table.IsModified());
     EXPECT_TRUE(kind.calls.empty());
+}
+
+TEST_F(TableTest, AnExtractionHandsTheRowsAsTheyWereToTheListGivenAndKeepsCopies) {
+    AddRows({"1", "2", "3", "2"});
+    table.GetRows().SetOrderSaved(true);
+    const TipoRiga* second = table.GetRows().RowAt(1);
+    StruRigheEstrai twos;
+    twos.field = KeyField;
+    twos.op = StruRigheEstrai::Uguale;
+    twos.text = "2";
+    RigaList before;
+    table.ExtractRows(twos, &before);
+    EXPECT_EQ(Column(table.GetRows(), KeyField), (std::vector<std::string>{"2", "2"}));
+    EXPECT_EQ(Column(before, KeyField), (std::vector<std::string>{"1", "2", "3", "2"}));
+    EXPECT_EQ(before.RowAt(1), second);  // the row itself went to the list
+    EXPECT_NE(table.GetRows().RowAt(0), second);
+    EXPECT_TRUE(table.GetRows().IsOrderSaved());
+    EXPECT_TRUE(before.IsOrderSaved());
+    EXPECT_EQ(view->hints, (std::vector<Hint>{{HintTableChanged, 0, 0}}));
+    EXPECT_TRUE(table.IsModified());
+    EXPECT_TRUE(kind.calls.empty());
+}
+
+TEST_F(TableTest, AnExtractionCopiesTheRowsWhenOneIsInUse) {
+    AddRows({"1", "2", "3"});
+    StruRigheEstrai notTwo;
+    notTwo.field = KeyField;
+    notTwo.op = StruRigheEstrai::Diverso;
+    notTwo.text = "2";
+    RigaList before;
+    Ring walk(table.GetRows());
+    ASSERT_TRUE(walk.First());
+    TipoRigaLock pinned(walk);
+    table.ExtractRows(notTwo, &before);
+    EXPECT_EQ(Column(table.GetRows(), KeyField), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(Column(before, KeyField), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(table.GetRows().RowAt(0), pinned.Get());  // it stayed where it is
 }
 
 TEST_F(TableTest, SortTakesTheKeyTypeFromTheColumn) {

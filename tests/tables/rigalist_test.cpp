@@ -3,10 +3,14 @@
 
 #include "tables/righe.h"
 
+#include "base/lock.h"
+#include "base/navigator.h"
+
 #include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -120,6 +124,68 @@ TEST(RigaList, CopiesAreDeepAndCarryTheNumbers) {
     appended.AppendRows(appended);
     EXPECT_EQ(Column(appended, 1), (std::vector<std::string>{"a", "b", "a", "b"}));
     EXPECT_EQ(appended.GetListId(), 1);
+}
+
+TEST(RigaList, ExchangeTradesTheRowsThemselvesAndTheNumbers) {
+    RigaList a, b;
+    a.SetListId(1);
+    a.SetOrderSaved(true);
+    FillRows(a, {1}, {{"a"}, {"b"}, {"c"}});
+    b.SetTag(7);
+    FillRows(b, {1}, {{"x"}});
+    const TipoRiga* first = a.RowAt(0);
+    ASSERT_TRUE(a.Exchange(b));
+    EXPECT_EQ(Column(a, 1), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(Column(b, 1), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(b.RowAt(0), first);  // the row itself, not a copy
+    EXPECT_EQ(b.GetListId(), 1);
+    EXPECT_TRUE(b.IsOrderSaved());
+    EXPECT_EQ(a.GetTag(), 7);
+    EXPECT_FALSE(a.IsOrderSaved());
+    // Both lists go on as lists: rows added and removed where they now live.
+    a.AddRow(TipoRiga());
+    EXPECT_TRUE(b.RemoveRow(1));
+    EXPECT_EQ(a.RowCount(), 2);
+    EXPECT_EQ(Column(b, 1), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(RigaList, ExchangeIsRefusedWhileARowIsInUseOrAWalkIsUnderWay) {
+    RigaList a, b;
+    FillRows(a, {1}, {{"a"}});
+    FillRows(b, {1}, {{"x"}, {"y"}});
+    {
+        Ring walk(b);
+        ASSERT_TRUE(walk.First());
+        EXPECT_FALSE(a.Exchange(b));
+    }
+    std::optional<TipoRigaLock> pinned;
+    {
+        Ring walk(a);
+        ASSERT_TRUE(walk.First());
+        pinned.emplace(walk);
+    }
+    EXPECT_FALSE(b.Exchange(a));
+    pinned.reset();
+    EXPECT_EQ(Column(a, 1), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Column(b, 1), (std::vector<std::string>{"x", "y"}));
+    EXPECT_TRUE(a.Exchange(b));
+}
+
+TEST(RigaList, AssignWhereCopiesTheKeptRowsInOrderWithTheNumbers) {
+    RigaList rows;
+    rows.SetListId(2);
+    FillRows(rows, {1}, {{"a"}, {"b"}, {"c"}, {"d"}});
+    rows.RowAt(2)->SetEnteredText(1, "typed c");
+    RigaList kept;
+    FillRows(kept, {1}, {{"old"}});
+    kept.AssignWhere(rows, [](const TipoRiga& row) { return row.FieldText(1) != "b"; });
+    EXPECT_EQ(Column(kept, 1), (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(kept.GetListId(), 2);
+    CStringA typed;
+    kept.RowAt(1)->GetEnteredText(1, typed);
+    EXPECT_EQ(std::string(typed.CStr()), "typed c");
+    EXPECT_NE(kept.RowAt(0), rows.RowAt(0));
+    EXPECT_EQ(rows.RowCount(), 4);
 }
 
 TEST(RigaList, FindAndCountByValue) {

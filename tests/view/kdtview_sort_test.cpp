@@ -48,11 +48,15 @@ TEST_F(SortOps, ExtractionKeepsTheMatchingRowsAsOneStep) {
         d.GetControl(12)->UserSetText("r2");
         d.Press(pl::IDOK);
     });
+    const TipoRiga* third = table->GetRows().RowAt(2);
     Command(2199);
     EXPECT_EQ(Column(10), std::vector<std::string>{"r2c10"});
     EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoExtractRows);
+    // The step holds the rows themselves, the table a copy of the one it keeps.
+    EXPECT_EQ(History().GetUndoOp()->GetSavedRows().RowAt(2), third);
     Command(2169);
     EXPECT_EQ(table->RowCount(), 4);
+    EXPECT_EQ(table->GetRows().RowAt(2), third);
 }
 
 TEST_F(SortOps, ExtractionContainsAndEmptyTestsLookAtTheValueAsStored) {
