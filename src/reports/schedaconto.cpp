@@ -8,12 +8,14 @@
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
 #include "accounting/tableids.h"
+#include "base/lavoroinblocchi.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/tabellecontrollo.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "reports/importiscalati.h"
 #include "tables/kdtabdati.h"
@@ -24,6 +26,12 @@
 #include "tables/stileriga.h"
 #include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,6 +88,77 @@ void RemoveCardAmounts(TipoRiga& row) {
     for (int f : {kDebit, kCredit, kCurDebit, kCurCredit, kCur2Debit, kCur2Credit}) row.RemoveField(f);
 }
 
+// The running balance and the totals of a card in whole units of the amounts' last decimal,
+// while every amount that goes into them is exact in the format: each row's balance is then
+// one text, and each total one, where the calculated writes print one per addition. The
+// cells, and their places in the records, come out as those writes leave them.
+class SaldiInUnita {
+public:
+    SaldiInUnita(DecimalFormat format, bool usable) : m_format(format), m_active(usable) {}
+
+    bool Active() const { return m_active; }
+    // The row's balance and its share of the totals; false, and the row untouched, once an
+    // amount is not exact or a sum grows past what the texts add exactly.
+    bool Post(TipoRiga& row, bool inPeriod) {
+        if (!m_active) return false;
+        bool hasDebit = false, hasCredit = false, hasBalance = false;
+        i64 balance = 0, debit = 0, credit = 0;
+        if (!Exact(row, kBalance, balance, hasBalance) || !Exact(row, kDebit, debit, hasDebit) ||
+            !Exact(row, kCredit, credit, hasCredit))
+            return false;
+        balance += m_running + debit - credit;
+        if (!Fits(balance) ||
+            (inPeriod && (!Fits(m_debit.units + debit) || !Fits(m_credit.units + credit))))
+            return false;
+        row.GetEnteredTexts().RemoveField(kBalance);
+        row.GetFieldStore().SetField(kBalance, ScaledText(balance, m_format));
+        m_running = balance;
+        if (inPeriod && hasDebit) m_debit.Add(debit, m_writes++);
+        if (inPeriod && hasCredit) m_credit.Add(credit, m_writes++);
+        return true;
+    }
+    // The totals into their row, each written where its last addition would have put it;
+    // gives the running balance as text. No row is posted after.
+    CStringA Leave(TipoRiga& totals) {
+        m_active = false;
+        std::pair<const Totale*, int> written[] = {{&m_debit, kDebit}, {&m_credit, kCredit}};
+        if (m_credit.last < m_debit.last) std::swap(written[0], written[1]);
+        for (const auto& [total, field] : written)
+            if (total->last >= 0)
+                totals.GetFieldStore().SetField(field, ScaledText(total->units, m_format));
+        return ScaledText(m_running, m_format);
+    }
+
+private:
+    struct Totale {
+        i64 units = 0;
+        i64 last = -1;  // the number of its last addition
+        void Add(i64 amount, i64 at) {
+            units += amount;
+            last = at;
+        }
+    };
+    // The texts add exactly up to fifteen digits, as AmountToUnits reads them.
+    static bool Fits(i64 units) { return units < kLimit && units > -kLimit; }
+    // The field's amount, 0 when empty; false when it is not exact.
+    bool Exact(const TipoRiga& row, int field, i64& out, bool& present) {
+        row.GetFieldText(field, m_text);
+        present = m_text.HasText();
+        long long units = 0;
+        if (present && !AmountToUnits(m_text, m_format.decimals, units)) return false;
+        out = units;
+        return Fits(units);
+    }
+
+    static constexpr i64 kLimit = 1'000'000'000'000'000;
+    DecimalFormat m_format;
+    bool m_active;
+    CStringA m_text;  // read into again and again
+    i64 m_running = 0;
+    Totale m_debit, m_credit;
+    i64 m_writes = 0;
+};
+
 }  // namespace
 
 SchedaContoDoppia::SchedaContoDoppia(ContDoppiaBase& kind)
@@ -98,10 +177,14 @@ CStringA SchedaContoDoppia::Text(int stringId) const {
 }
 
 CStringA SchedaContoDoppia::AccountDescription(const CStringA& account) {
+    // A card names few accounts many times over, and none changes while it is built.
+    const std::string key(account.View());
+    if (auto known = m_descriptions.find(key); known != m_descriptions.end()) return known->second;
     CStringA description;
     int row = -1;
     if (m_accounts != nullptr && account.HasText() && m_accounts->FindRowByKey(conto::Account, account, row))
         m_accounts->GetCellText(row, conto::Description, description);
+    m_descriptions.emplace(key, description);
     return description;
 }
 
@@ -177,164 +260,294 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
 
 namespace {
 
-// What the grouping of rows reads of one transaction: its date, which accounts it names and
-// what it posts on each valid side.
-struct LatiGruppo {
-    CStringA date, debit, credit;
-    bool debitOk = false, creditOk = false, vatOk = false, vatInCredit = false;
-    i64 debitAmount = 0, creditAmount = 0, vatAmount = 0;
-};
+// Below this many transactions threads cost more than they save.
+constexpr int kMinRowsOnHelpers = 64;
+constexpr int kMinBlockRows = 16;
+constexpr int kMaxBlockRows = 512;
 
 }  // namespace
 
+// What the card reads of one transaction row: what the grouping of rows reads (its date,
+// which accounts it names, what it posts on each valid side), whether the row is on the card,
+// and, when it is, the row decoded.
+struct SchedaContoDoppia::LatiRiga {
+    // What every row is asked first, together.
+    bool hasDebit = false, hasCredit = false;
+    bool debitOk = false, creditOk = false, vatOk = false, vatInCredit = false;
+    bool onDebit = false, onCredit = false, onVat = false;
+    bool decoded = false;
+    i64 debitAmount = 0, creditAmount = 0, vatAmount = 0;
+    CStringA date, debit, credit, vatAccount;
+    TipoMovDoppia record{0};
+    // The card row's values, made by the reading where they depend on no other row: on a row
+    // on the card that names both accounts and holds no typed text.
+    bool made = false, marked = false;
+    TipoRiga card;
+};
+
+// What every reading of the pass shares; it only reads, so helper threads share it too.
+struct SchedaContoDoppia::Lettura {
+    const CStringA& account;
+    const ContiEsistenti known;
+    const int decimals;
+    const bool withVat;
+    // Without foreign currencies a side is valid exactly when its account exists, so only the
+    // rows on the card need decoding; with them every row is decoded.
+    const bool quick;
+    const CStringA vatMark;
+};
+
+// Reads only the row and what tables holds (null: the document's own accounts), so helper
+// threads may read rows at once, each with tables of its own, when the card has no currencies.
+void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
+                                  const TabelleControllo* tables, LatiRiga& out, CStringA& amount) {
+    TipoMovDoppia& m = out.record;
+    out.decoded = false;
+    auto decode = [&] {
+        if (out.decoded) return;
+        m.Clear(index);
+        m_kind.ReadTransaction(stored, &m, tables);
+        out.decoded = true;
+    };
+    if (pass.quick && stored.GetKind() != kTotalsRowKind) {
+        stored.GetFieldText(mov::Date, out.date);
+        stored.GetFieldText(mov::AcctDebit, out.debit);
+        stored.GetFieldText(mov::AcctCredit, out.credit);
+        out.debitOk = pass.known.Has(out.debit.View());
+        out.creditOk = pass.known.Has(out.credit.View());
+        out.debitAmount = out.creditAmount = out.vatAmount = 0;
+        if (out.debitOk) {
+            stored.GetFieldText(mov::DebitPosting, amount);
+            out.debitAmount = ScaledAmount(amount.View(), pass.decimals);
+        }
+        if (out.creditOk) {
+            stored.GetFieldText(mov::CreditPosting, amount);
+            out.creditAmount = ScaledAmount(amount.View(), pass.decimals);
+        }
+        out.vatOk = false;
+        if (pass.withVat) {
+            stored.GetFieldText(mov::VatAccount, out.vatAccount);
+            out.vatInCredit = TakeMinusSign(out.vatAccount, 0);
+            out.vatOk = pass.known.Has(out.vatAccount.View());
+            if (out.vatOk) {
+                stored.GetFieldText(mov::VatPosted, amount);
+                TakeMinusSign(amount, 0);
+                out.vatAmount = ScaledAmount(amount.View(), pass.decimals);
+            }
+        } else {
+            out.vatAccount.Clear();
+        }
+    } else {
+        decode();
+        out.date.AssignCopy(m.date);
+        out.debit.AssignCopy(m.debitAccount);
+        out.credit.AssignCopy(m.creditAccount);
+        out.debitOk = m.debitOk != 0;
+        out.creditOk = m.creditOk != 0;
+        out.vatOk = m.vatOk != 0;
+        out.vatInCredit = m.vatInCredit != 0;
+        out.debitAmount = ScaledAmount(m.debitAmount.View(), pass.decimals);
+        out.creditAmount = ScaledAmount(m.creditAmount.View(), pass.decimals);
+        out.vatAmount = ScaledAmount(m.vatAmount.View(), pass.decimals);
+        out.vatAccount.AssignCopy(m.vatAccount);
+    }
+    out.hasDebit = out.debit.HasText();
+    out.hasCredit = out.credit.HasText();
+    out.onDebit = out.hasDebit && SameText(out.debit, pass.account);
+    out.onCredit = out.hasCredit && SameText(out.credit, pass.account);
+    out.onVat = out.vatAccount.HasText() && SameText(out.vatAccount, pass.account);
+    out.made = false;
+    if (!out.onDebit && !out.onCredit && !out.onVat) return;
+    decode();
+    if (!pass.quick || !out.hasDebit || !out.hasCredit || stored.GetEnteredTexts().HasText())
+        return;
+    // The values copied, never shared: the row's own texts are counted by this thread alone.
+    const ContCampo& values = stored.GetFieldStore();
+    out.card.GetFieldStore().AssignChars(values.CStr(), values.Length());
+    CStringA offset;
+    if (out.onDebit || out.onCredit) offset = out.onCredit ? m.debitAccount : m.creditAccount;
+    out.marked = FillCardRow(out.card, out, offset, pass.vatMark, [&](const CStringA& account) {
+        CStringA description;
+        if (tables == nullptr) return AccountDescription(account);
+        if (const int row = tables->FindAccount(account); row >= 0)
+            description.AssignCopy(tables->AccountAt(row).description);
+        return description;
+    });
+    out.made = true;
+}
+
+// On the calling thread, in row order: the grouping, and the card row of a row on the card.
+void SchedaContoDoppia::TakeSides(const TipoRiga& stored, int index, LatiRiga& sides,
+                                  Gruppo& group) {
+    // Texts kept across rows are copies of their own: the rows' readings may belong to
+    // another thread, which reuses them. A row with both accounts ends any group whatever its
+    // date, so only the others read it.
+    const bool complete = sides.hasDebit && sides.hasCredit;
+    if (complete || !SameText(sides.date, group.date) || group.open == 0) {
+        group.marker.Clear();
+        group.openedBy = -1;
+        group.open = 0;
+    }
+    // A row with one account and nothing open starts a group.
+    if (!complete && (sides.hasDebit || sides.hasCredit) && group.open == 0) {
+        group.marker = "[" + (sides.hasDebit ? sides.debit : sides.credit) + "]";
+        group.openedBy = index;
+        group.date.AssignCopy(sides.date);
+    }
+    if (sides.debitOk) group.open += sides.debitAmount;
+    if (sides.creditOk) group.open -= sides.creditAmount;
+    if (sides.vatOk) group.open += sides.vatInCredit ? -sides.vatAmount : sides.vatAmount;
+    if (!sides.onDebit && !sides.onCredit && !sides.onVat) return;
+
+    const TipoMovDoppia& m = sides.record;
+    // The card row is the transaction's copy made in place at the card's end, not a copy of
+    // a copy.
+    m_card->GetRows().AddRow(stored);
+    TipoRiga& row = *m_card->GetRows().RowAt(m_card->RowCount() - 1);
+    bool marked;
+    if (sides.made) {
+        // The values the reading made; the reading lets its claim on them go here, on this
+        // thread, before its thread reuses the slot.
+        row.GetFieldStore() = sides.card.GetFieldStore();
+        sides.card.GetFieldStore().Clear();
+        marked = sides.marked;
+    } else {
+        auto offsetOf = [&](const CStringA& other) {
+            CStringA offset;
+            if (other.HasText())
+                offset.AssignCopy(other);
+            else
+                offset = group.openedBy == index ? CStringA("[*]") : group.marker;
+            return offset;
+        };
+        CStringA offset;
+        if (sides.onDebit || sides.onCredit)
+            offset = offsetOf(sides.onCredit ? m.debitAccount : m.creditAccount);
+        marked = FillCardRow(row, sides, offset, group.vatMark,
+                             [&](const CStringA& account) { return AccountDescription(account); });
+    }
+    row.SetProtection(kCardProtection);
+    row.SetPageBreak(false);
+    row.SetOriginalRow(index);
+    if (marked) row.SetMark(kErrorMark);
+}
+
+// A card row's cells, in the order the card writes them: the postings of its sides, the VAT
+// mark, the amounts of a row that must not count taken out, the offset and its description and
+// the value date. True when a side is in error.
+template <class Describe>
+bool SchedaContoDoppia::FillCardRow(TipoRiga& row, const LatiRiga& sides, const CStringA& offset,
+                                    const CStringA& vatMark, Describe describe) {
+    const TipoMovDoppia& m = sides.record;
+    bool marked = false;
+    if (sides.onDebit) {
+        if (!m.debitOk)
+            marked = true;
+        else
+            PostCardDebit(row, m.debitAmount, m.debitCurrencyAmount, m.debitCurrency);
+    }
+    if (sides.onCredit) {
+        if (!m.creditOk)
+            marked = true;
+        else
+            PostCardCredit(row, m.creditAmount, m.creditCurrencyAmount, m.creditCurrency);
+    }
+    if (sides.onVat) {
+        if (!m.vatOk) {
+            marked = true;
+        } else {
+            // A text of its own: vatMark may be read by other threads at once.
+            CStringA description;
+            description.AssignCopy(vatMark);
+            description += row.FieldText(mov::Description);
+            row.SetFieldText(mov::Description, description);
+            if (m.vatInCredit)
+                PostCardCredit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
+            else
+                PostCardDebit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
+        }
+    }
+    if (m.notRegistered) RemoveCardAmounts(row);
+    row.SetFieldText(kOffset, offset);
+    row.SetFieldText(kOffsetDescription, describe(StripBrackets(offset)));
+    FillValueDateFromDocDate(row);
+    return marked;
+}
+
 void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
-    const RigaList& rows = m_transactions->GetRows();
+    RigaList& rows = m_transactions->GetRows();
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);
     WaitTool* tool = GetWaitTool();
     // The progress names the account while the pass runs.
     const CStringA preparing = LoadResString(kIdPreparing);
     if (tool != nullptr) tool->SetLabel(preparing + " : " + account);
-    const CStringA vatMark = Text(kIdVatMark);
-    const int decimals = m_format.decimals;
-    const bool withVat = m_base.conIva != 0;
-    // Without foreign currencies a side is valid exactly when its account exists, so only the
-    // rows on the card need decoding; with them every row is decoded.
-    const bool quick = !m_currencies;
-    const ContiEsistenti known(m_accounts);
+    const Lettura pass{account,           ContiEsistenti(m_accounts),
+                       m_format.decimals, m_base.conIva != 0,
+                       !m_currencies,     Text(kIdVatMark)};
     // A run of rows with one account each that together balance, on one date, is one group:
     // its rows name the account that opened it as their offset.
-    i64 open = 0;
-    CStringA groupDate, marker, vatAccount, amount;
-    int openedBy = -1;
-    LatiGruppo sides;
-    TipoMovDoppia m(0);
-    int i = 0;
-    ForEachRowOf(rows, [&](const TipoRiga& stored, int) {
-        const int index = i++;
-        StepProgress();
-        bool decoded = false;
-        TipoRiga row;
-        auto decode = [&] {
-            if (decoded) return;
-            row = stored;
-            m.Clear(index);
-            m_kind.ReadTransaction(&row, &m);
-            decoded = true;
-        };
-        if (quick && stored.GetKind() != kTotalsRowKind) {
-            stored.GetFieldText(mov::Date, sides.date);
-            stored.GetFieldText(mov::AcctDebit, sides.debit);
-            stored.GetFieldText(mov::AcctCredit, sides.credit);
-            sides.debitOk = known.Has(sides.debit.View());
-            sides.creditOk = known.Has(sides.credit.View());
-            sides.debitAmount = sides.creditAmount = sides.vatAmount = 0;
-            if (sides.debitOk) {
-                stored.GetFieldText(mov::DebitPosting, amount);
-                sides.debitAmount = ScaledAmount(amount.View(), decimals);
-            }
-            if (sides.creditOk) {
-                stored.GetFieldText(mov::CreditPosting, amount);
-                sides.creditAmount = ScaledAmount(amount.View(), decimals);
-            }
-            sides.vatOk = false;
-            if (withVat) {
-                stored.GetFieldText(mov::VatAccount, vatAccount);
-                sides.vatInCredit = TakeMinusSign(vatAccount, 0);
-                sides.vatOk = known.Has(vatAccount.View());
-                if (sides.vatOk) {
-                    stored.GetFieldText(mov::VatPosted, amount);
-                    TakeMinusSign(amount, 0);
-                    sides.vatAmount = ScaledAmount(amount.View(), decimals);
-                }
-            } else {
-                vatAccount.Clear();
-            }
-        } else {
-            decode();
-            sides.date = m.date;
-            sides.debit = m.debitAccount;
-            sides.credit = m.creditAccount;
-            sides.debitOk = m.debitOk != 0;
-            sides.creditOk = m.creditOk != 0;
-            sides.vatOk = m.vatOk != 0;
-            sides.vatInCredit = m.vatInCredit != 0;
-            sides.debitAmount = ScaledAmount(m.debitAmount.View(), decimals);
-            sides.creditAmount = ScaledAmount(m.creditAmount.View(), decimals);
-            sides.vatAmount = ScaledAmount(m.vatAmount.View(), decimals);
-            vatAccount = m.vatAccount;
-        }
-
-        if (!SameText(sides.date, groupDate) || open == 0) {
-            marker.Clear();
-            openedBy = -1;
-            open = 0;
-        }
-        const bool hasDebit = sides.debit.HasText(), hasCredit = sides.credit.HasText();
-        if (hasDebit && hasCredit) {
-            marker.Clear();
-            openedBy = -1;
-            open = 0;
-        } else if (hasDebit && open == 0) {
-            marker = "[" + sides.debit + "]";
-            openedBy = index;
-            groupDate = sides.date;
-        } else if (hasCredit && open == 0) {
-            marker = "[" + sides.credit + "]";
-            openedBy = index;
-            groupDate = sides.date;
-        }
-        if (sides.debitOk) open += sides.debitAmount;
-        if (sides.creditOk) open -= sides.creditAmount;
-        if (sides.vatOk) open += sides.vatInCredit ? -sides.vatAmount : sides.vatAmount;
-
-        const bool onDebit = hasDebit && SameText(sides.debit, account);
-        const bool onCredit = hasCredit && SameText(sides.credit, account);
-        const bool onVat = vatAccount.HasText() && SameText(vatAccount, account);
-        if (!onDebit && !onCredit && !onVat) return;
-        decode();
-
-        auto offsetOf = [&](const CStringA& other) {
-            if (other.HasText()) return other;
-            return openedBy == index ? CStringA("[*]") : marker;
-        };
-        CStringA offset;
-        bool marked = false;
-        if (onDebit) {
-            offset = offsetOf(m.creditAccount);
-            if (!m.debitOk)
-                marked = true;
-            else
-                PostCardDebit(row, m.debitAmount, m.debitCurrencyAmount, m.debitCurrency);
-        }
-        if (onCredit) {
-            offset = offsetOf(m.debitAccount);
-            if (!m.creditOk)
-                marked = true;
-            else
-                PostCardCredit(row, m.creditAmount, m.creditCurrencyAmount, m.creditCurrency);
-        }
-        if (onVat) {
-            if (!m.vatOk) {
-                marked = true;
-            } else {
-                row.SetFieldText(mov::Description, vatMark + row.FieldText(mov::Description));
-                if (m.vatInCredit)
-                    PostCardCredit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
-                else
-                    PostCardDebit(row, m.vatAmount, m.vatAmount, m_base.DivisaBase);
-            }
-        }
-        if (m.notRegistered) RemoveCardAmounts(row);
-        row.SetProtection(kCardProtection);
-        row.SetPageBreak(false);
-        row.SetOriginalRow(index);
-        row.SetFieldText(kOffset, offset);
-        row.SetFieldText(kOffsetDescription, AccountDescription(StripBrackets(offset)));
-        if (marked) row.SetMark(kErrorMark);
-        FillValueDateFromDocDate(row);
-        m_card->GetRows().AddRow(row);
-    });
+    Gruppo group;
+    group.vatMark = pass.vatMark;
+    if (pass.quick && rows.RowCount() >= kMinRowsOnHelpers &&
+        LavoroInBlocchi::HelperThreads() > 0) {
+        ReadOnHelpers(pass, group);
+    } else {
+        LatiRiga sides;
+        CStringA amount;
+        ForEachRowOf(std::as_const(rows), [&](const TipoRiga& stored, int index) {
+            StepProgress();
+            ReadSides(pass, stored, index, nullptr, sides, amount);
+            TakeSides(stored, index, sides, group);
+        });
+    }
     if (tool != nullptr) tool->SetLabel(preparing);
+}
+
+// The rows read on helper threads, each with the accounts and VAT codes of its own, and taken
+// back here in row order.
+void SchedaContoDoppia::ReadOnHelpers(const Lettura& pass, Gruppo& group) {
+    RigaList& rows = m_transactions->GetRows();
+    rows.PrepareIndexedAccess();
+    const RigaList& list = rows;
+    const int count = list.RowCount();
+    TabelleControllo kept;
+    KDTabDati* codes = pass.withVat ? m_kind.GetVatCodesTable() : nullptr;
+    kept.Load(*m_accounts, codes);
+    const int helpers = LavoroInBlocchi::HelperThreads();
+    const int blockRows = std::clamp(count / (helpers * 4), kMinBlockRows, kMaxBlockRows);
+    const int blocks = (count + blockRows - 1) / blockRows;
+    const int slots = std::min(blocks, 2 * helpers + 2);
+    std::vector<std::vector<LatiRiga>> readings(static_cast<size_t>(slots));
+    for (std::vector<LatiRiga>& slot : readings) slot.resize(static_cast<size_t>(blockRows));
+    struct Aiutante {
+        explicit Aiutante(const TabelleControllo& kept) : tables(kept.Copy()) {}
+        TabelleControllo tables;
+        CStringA amount;
+    };
+    std::vector<std::unique_ptr<Aiutante>> own;
+    for (int h = 0; h < helpers; ++h) own.push_back(std::make_unique<Aiutante>(kept));
+    LavoroInBlocchi work(blocks, slots, helpers);
+    work.Run(
+        [&](int helper, int block, int slot) {
+            Aiutante& mine = *own[static_cast<size_t>(helper)];
+            const int first = block * blockRows;
+            const int last = std::min(first + blockRows, count);
+            for (int r = first; r < last; ++r)
+                ReadSides(pass, *list.IndexedRow(r), r, &mine.tables,
+                          readings[static_cast<size_t>(slot)][static_cast<size_t>(r - first)],
+                          mine.amount);
+        },
+        [&](int block, int slot) {
+            const int first = block * blockRows;
+            const int last = std::min(first + blockRows, count);
+            for (int r = first; r < last; ++r) {
+                StepProgress();
+                TakeSides(*list.IndexedRow(r), r,
+                          readings[static_cast<size_t>(slot)][static_cast<size_t>(r - first)],
+                          group);
+            }
+            return true;
+        });
 }
 
 void SchedaContoDoppia::AddCostCentreRows(const CStringA& code, int column) {
@@ -369,6 +582,38 @@ void SchedaContoDoppia::AddCostCentreRows(const CStringA& code, int column) {
     }
 }
 
+void SchedaContoDoppia::PostAsTexts(TipoRiga& row, bool inPeriod, TipoRiga& totals,
+                                    CStringA& running, CStringA& runningCur,
+                                    CStringA& runningCur2) {
+    row.CalcField(kBalance, running, m_format, kCalcAdd);
+    for (auto [field, sign] : {std::pair{kDebit, kCalcAdd}, std::pair{kCredit, kCalcSubtract}}) {
+        const CStringA amount = row.FieldText(field);
+        if (!amount.HasText()) continue;
+        row.CalcField(kBalance, amount, m_format, sign);
+        if (inPeriod) totals.CalcField(field, amount, m_format, kCalcAdd);
+    }
+    running = row.FieldText(kBalance);
+    if (!m_currencies) return;
+    row.CalcField(kCurBalance, runningCur, m_currencyFormat, kCalcAdd);
+    row.CalcField(kCur2Balance, runningCur2, m_currencyFormat, kCalcAdd);
+    const struct {
+        int amount, second, sign;
+    } sides[] = {{kCurDebit, kCur2Debit, kCalcAdd}, {kCurCredit, kCur2Credit, kCalcSubtract}};
+    for (const auto& s : sides) {
+        const CStringA amount = row.FieldText(s.amount);
+        if (!amount.HasText()) continue;
+        const CStringA second = row.FieldText(s.second);
+        row.CalcField(kCurBalance, amount, m_currencyFormat, s.sign);
+        row.CalcField(kCur2Balance, second, m_currencyFormat, s.sign);
+        if (inPeriod) {
+            totals.CalcField(s.amount, amount, m_currencyFormat, kCalcAdd);
+            totals.CalcField(s.second, second, m_currencyFormat, kCalcAdd);
+        }
+    }
+    runningCur = row.FieldText(kCurBalance);
+    runningCur2 = row.FieldText(kCur2Balance);
+}
+
 void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     DatiBaseConta& d = m_base;
     SortCardRows(*m_card, d, mov::Date);
@@ -377,43 +622,18 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);
     CStringA running, runningCur, runningCur2;
     TipoRiga totals;
+    // In whole units while every amount is exact; from the first that is not, as texts.
+    SaldiInUnita units(m_format, !m_currencies);
     for (int i = 0; i < rows.RowCount();) {
         StepProgress();
-        TipoRiga row;
-        rows.GetRow(i, row);
-        const CStringA date = row.FieldText(mov::Date);
-        const bool inPeriod = IsInCardPeriod(d, date);
-        row.CalcField(kBalance, running, m_format, kCalcAdd);
-        for (auto [field, sign] : {std::pair{kDebit, kCalcAdd}, std::pair{kCredit, kCalcSubtract}}) {
-            const CStringA amount = row.FieldText(field);
-            if (!amount.HasText()) continue;
-            row.CalcField(kBalance, amount, m_format, sign);
-            if (inPeriod) totals.CalcField(field, amount, m_format, kCalcAdd);
-        }
-        running = row.FieldText(kBalance);
-        if (m_currencies) {
-            row.CalcField(kCurBalance, runningCur, m_currencyFormat, kCalcAdd);
-            row.CalcField(kCur2Balance, runningCur2, m_currencyFormat, kCalcAdd);
-            const struct {
-                int amount, second, sign;
-            } sides[] = {{kCurDebit, kCur2Debit, kCalcAdd}, {kCurCredit, kCur2Credit, kCalcSubtract}};
-            for (const auto& s : sides) {
-                const CStringA amount = row.FieldText(s.amount);
-                if (!amount.HasText()) continue;
-                const CStringA second = row.FieldText(s.second);
-                row.CalcField(kCurBalance, amount, m_currencyFormat, s.sign);
-                row.CalcField(kCur2Balance, second, m_currencyFormat, s.sign);
-                if (inPeriod) {
-                    totals.CalcField(s.amount, amount, m_currencyFormat, kCalcAdd);
-                    totals.CalcField(s.second, second, m_currencyFormat, kCalcAdd);
-                }
-            }
-            runningCur = row.FieldText(kCurBalance);
-            runningCur2 = row.FieldText(kCur2Balance);
+        TipoRiga& row = *rows.RowAt(i);
+        const bool inPeriod = !d.soloPeriodoCorrente || IsInCardPeriod(d, row.FieldText(mov::Date));
+        if (!units.Post(row, inPeriod)) {
+            if (units.Active()) running = units.Leave(totals);
+            PostAsTexts(row, inPeriod, totals, running, runningCur, runningCur2);
         }
         if (inPeriod) {
             d.schedaConRighe = 1;
-            (void)rows.SetRow(i, row);
             ++i;
         } else {
             // Its amounts stay in the running balance: the first row of the period brings
@@ -421,6 +641,7 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
             rows.RemoveRow(i);
         }
     }
+    if (units.Active()) running = units.Leave(totals);
     progress.End();
 
     MakeCardTotalsRow(totals, m_kind.GetCartella(), d);

@@ -4,10 +4,15 @@
 #pragma once
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
+#include "platform/core.h"
+
+#include <string>
+#include <unordered_map>
 
 class ContDoppiaBase;
 class DatiBaseConta;
 class KDTabDati;
+class TabelleControllo;
 class TipoRiga;
 
 // Fills the card for the account, or for a cost centre when the text starts with its prefix
@@ -33,8 +38,26 @@ public:
                         const CStringA& currency);
 
 private:
+    struct LatiRiga;
+    struct Lettura;
+    // The state of the grouping of rows, carried from row to row.
+    struct Gruppo {
+        i64 open = 0;  // 0: the rows so far balance
+        CStringA date, marker, vatMark;
+        int openedBy = -1;
+    };
+    void ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
+                   const TabelleControllo* tables, LatiRiga& out, CStringA& amount);
+    void TakeSides(const TipoRiga& stored, int index, LatiRiga& sides, Gruppo& group);
+    template <class Describe>
+    bool FillCardRow(TipoRiga& row, const LatiRiga& sides, const CStringA& offset,
+                     const CStringA& vatMark, Describe describe);
+    void ReadOnHelpers(const Lettura& pass, Gruppo& group);
     void Post(TipoRiga& row, bool credit, const CStringA& amount, const CStringA& currencyAmount,
               const CStringA& currency);
+    // One card row's balances and its share of the totals, by the calculated writes.
+    void PostAsTexts(TipoRiga& row, bool inPeriod, TipoRiga& totals, CStringA& running,
+                     CStringA& runningCur, CStringA& runningCur2);
     CStringA Text(int stringId) const;
     CStringA AccountDescription(const CStringA& account);
 
@@ -47,4 +70,5 @@ private:
     DecimalFormat m_currencyFormat;
     bool m_currencies;
     CStringA m_period;  // the period text, when the card keeps to its period
+    std::unordered_map<std::string, CStringA> m_descriptions;  // of the offset accounts
 };

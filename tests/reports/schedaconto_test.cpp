@@ -4,9 +4,12 @@
 
 #include "accounting/selectionpages.h"
 #include "accounting/tableids.h"
+#include "accounting/amountarithmetic.h"
+#include "base/lavoroinblocchi.h"
 #include "base/waittool.h"
 #include "platform/dialog.h"
 #include "reportfixture.h"
+#include "support/scopedhelpers.h"
 #include "support/recordingview.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
@@ -15,6 +18,9 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -211,6 +217,155 @@ TEST_F(AccountCard, APeriodCardBringsTheEarlierBalanceForwardAndTotalsThePeriodO
               "OPENING,,Initial balance,,,,,1000.00,1;B;2;-1;0\n"
               ",20250310,March,3000,Sales,70.00,,1070.00,1;0;0;0;0\n"
               "TOTALS,,Total transactions [...\\31.03.2025],,,70.00,,,1;B;2;-1;0\n");
+}
+
+// Every card row as held: its attributes, then the units of its values in the order its
+// record keeps them, so that a cell written elsewhere in the record shows.
+std::vector<std::u16string> Held(const KDTabDati& card) {
+    std::vector<std::u16string> out;
+    for (int r = 0; r < card.RowCount(); ++r) {
+        const TipoRiga& row = *card.GetRows().RowAt(r);
+        const std::string attributes =
+            std::to_string(row.GetProtection()) + ";" + std::to_string(row.GetStyle()) + ";" +
+            std::to_string(row.GetKind()) + ";" + std::to_string(row.GetOriginalRow()) + ";" +
+            std::to_string(row.GetStatus()) + ";" + std::to_string(row.HasPageBreak()) + "|";
+        out.push_back(std::u16string(attributes.begin(), attributes.end()) +
+                      std::u16string(row.GetFieldStore().View()) + u"|" +
+                      std::u16string(row.GetEnteredTexts().View()));
+    }
+    return out;
+}
+
+// The field numbers of a row in the order its record keeps them.
+std::vector<int> FieldOrder(const TipoRiga& row) {
+    std::vector<int> out;
+    const ContCampo& record = row.GetFieldStore();
+    for (const auto* field = record.NextField(nullptr); field != nullptr;
+         field = record.NextField(field))
+        out.push_back(*field);
+    return out;
+}
+
+// Long enough for the helper threads: groups of rows with one account each, VAT, cost centres,
+// unknown accounts, rows within the lock and rows without a date, over several days.
+TEST_F(AccountCard, ACardReadOnHelperThreadsIsTheCardOfTheCallingThread) {
+    for (int number : {100, 110, 130}) {
+        Open(number);
+        Base().DataMaxBloccoRegistrazioni = "20250105";
+        for (int i = 0; i < 300; ++i) {
+            const std::string date = "202501" + std::to_string(10 + i / 20);
+            const std::string amount =
+                std::to_string(1 + i % 17) + "." + std::to_string(10 + i % 80);
+            const char* d = i % 29 == 0 ? "20250103" : i % 31 == 0 ? "" : date.c_str();
+            switch (i % 9) {
+            case 0: ledger->AddStoredTransaction({{10, d}, {50, "1000"}, {52, "90"}}); break;
+            case 1: ledger->AddStoredTransaction({{10, d}, {51, "3000"}, {52, "50"}}); break;
+            case 2: ledger->AddStoredTransaction({{10, d}, {51, "2000"}, {52, "40"}}); break;
+            case 3:
+                ledger->AddStoredTransaction(
+                    {{10, d}, {50, "1000"}, {51, "3000"}, {52, amount.c_str()}, {26, "V1"}});
+                break;
+            case 4:
+                ledger->AddStoredTransaction({{10, d},
+                                              {50, "4200"},
+                                              {51, "1000"},
+                                              {52, amount.c_str()},
+                                              {26, "-V1"},
+                                              {20, "-10"}});
+                break;
+            case 5:
+                ledger->AddStoredTransaction(
+                    {{10, d}, {50, "9999"}, {51, "1000"}, {52, amount.c_str()}});
+                break;
+            case 6:
+                ledger->AddStoredTransaction(
+                    {{10, d}, {50, "1000"}, {51, "1000"}, {52, amount.c_str()}});
+                break;
+            case 7:
+                ledger->AddStoredTransaction({{10, d}, {51, "1000"}, {52, amount.c_str()}});
+                break;
+            default:
+                ledger->AddStoredTransaction(
+                    {{10, d}, {50, "1100"}, {51, "1000"}, {52, amount.c_str()}, {21, "30"}});
+                break;
+            }
+        }
+        msgMgr->SetShowDialogs(false);
+        for (int r = 0; r < ledger->Transactions().RowCount(); ++r)
+            Kind().NotifyRowChanged(kIdTransactions, r);
+        WholeCard();
+        for (const std::string account : {"1000", "3000", "2100", "9999"}) {
+            if (account == "2100" && number == 100) continue;  // no VAT
+            std::vector<std::u16string> alone;
+            for (int threads : {0, 1, 4}) {
+                ScopedHelpers helpers(threads);
+                const int started = LavoroInBlocchi::HelpersStarted();
+                BuildAccountCard(Kind(), account.c_str());
+                const std::vector<std::u16string> card = Held(*Kind().GetAccountCardTable());
+                if (threads == 0) alone = card;
+                EXPECT_EQ(card, alone) << number << " " << account << " " << threads;
+                EXPECT_GT(card.size(), 2u) << number << " " << account;
+                // A card with foreign currencies reads every row on this thread.
+                if (threads > 0 && number != 130) {
+                    EXPECT_GT(LavoroInBlocchi::HelpersStarted(), started)
+                        << number << " " << account;
+                }
+            }
+        }
+    }
+}
+
+// An amount finer than the format is not added in whole units: the cells round it as each
+// calculated write rounds, and so do the rows after it.
+TEST_F(AccountCard, AnOpeningFinerThanTheFormatIsAddedAsTheCellsAddIt) {
+    Open(100);
+    ledger->AddStoredTransaction(
+        {{10, "20250110"}, {12, "In"}, {50, "1000"}, {51, "3000"}, {52, "10"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250111"}, {12, "Out"}, {50, "4200"}, {51, "1000"}, {52, "2.5"}});
+    Recheck();
+    WholeCard();
+    const int cash = Kind().FindAccountRow("1000");
+    ASSERT_EQ(ledger->Accounts().GetRows().SetCellText(cash, 24, "1000.005"), 0);
+    BuildAccountCard(Kind(), "1000");
+    const DecimalFormat format = Kind().GetAmountFormat();
+    CStringA running;
+    std::vector<std::string> expected;
+    for (const auto& [amount, op] :
+         {std::pair{"1000.005", kCalcAdd}, {"10.00", kCalcAdd}, {"2.50", kCalcSubtract}}) {
+        AddAmount(running, amount, op, format);
+        expected.push_back(running.CStr());
+    }
+    expected.push_back("");  // the totals row has no balance
+    std::vector<std::string> balances;
+    const KDTabDati& card = *Kind().GetAccountCardTable();
+    for (int r = 0; r < card.RowCount(); ++r)
+        balances.push_back(DoubleEntryLedger::Cell(card, r, 62));
+    EXPECT_EQ(balances, expected);
+    EXPECT_EQ(DoubleEntryLedger::Cell(card, 3, 60), "10.00");
+    EXPECT_EQ(DoubleEntryLedger::Cell(card, 3, 61), "2.50");
+}
+
+// The totals row holds DEBIT and CREDIT where the last addition to each left it, then its own
+// texts; each other row its balance last.
+TEST_F(AccountCard, TheTotalsRowKeepsItsAmountsWhereTheLastAdditionPutThem) {
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250110"}, {50, "1000"}, {51, "3000"}, {52, "10"}});
+    ledger->AddStoredTransaction({{10, "20250111"}, {50, "4200"}, {51, "1000"}, {52, "2.5"}});
+    ledger->AddStoredTransaction({{10, "20250112"}, {50, "1000"}, {51, "3000"}, {52, "4"}});
+    Recheck();
+    WholeCard();
+    BuildAccountCard(Kind(), "1000");
+    const RigaList& rows = Kind().GetAccountCardTable()->GetRows();
+    EXPECT_EQ(FieldOrder(*rows.RowAt(4)), (std::vector<int>{61, 60, 2, 12}));
+    EXPECT_EQ(FieldOrder(*rows.RowAt(2)).back(), 62);
+    BuildAccountCard(Kind(), "3000");
+    EXPECT_EQ(FieldOrder(*rows.RowAt(rows.RowCount() - 1)), (std::vector<int>{61, 2, 12}));
+    Base().soloPeriodoCorrente = 1;
+    Base().periodoInizioCorrente = "20250111";
+    Base().periodoFineCorrente = "20250111";
+    BuildAccountCard(Kind(), "1000");
+    EXPECT_EQ(FieldOrder(*rows.RowAt(rows.RowCount() - 1)), (std::vector<int>{61, 2, 12}));
 }
 
 TEST_F(AccountCard, ARowThatMustNotCountIsListedWithoutAmounts) {
