@@ -25,6 +25,11 @@ QFont FontFor(const TLogFont& lf) {
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
     if (lf.lfPitchAndFamily & FIXED_PITCH) f.setFixedPitch(true);
+    // Scripts that need shaping are still shaped; Latin text is laid out a character after
+    // another, as the program's drawing model lays it, which also makes measuring a long
+    // table's texts for its row heights many times faster.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setKerning(false);
     return f;
 }
 
@@ -121,15 +126,55 @@ int QtDC::GetDeviceCaps(int index) const {
     }
 }
 
-void QtDC::SelectObject(const TFont& font) { m_fonts.push_back(font.GetObject()); }
+void QtDC::SelectObject(const TFont& font) {
+    m_fonts.push_back(font.GetObject());
+    m_measure = nullptr;
+}
 
 void QtDC::RestoreFont() {
-    if (m_fonts.size() > 1) m_fonts.pop_back();
+    if (m_fonts.size() > 1) {
+        m_fonts.pop_back();
+        m_measure = nullptr;
+    }
+}
+
+QtDC::Measure& QtDC::Measuring() const {
+    constexpr std::size_t kFontsKept = 8;
+    if (m_measure != nullptr) return *m_measure;
+    const TLogFont& current = m_fonts.back();
+    for (const auto& [font, measure] : m_measures)
+        if (font == current) return *(m_measure = measure.get());
+    if (m_measures.size() >= kFontsKept) m_measures.erase(m_measures.begin());
+    m_measures.emplace_back(current, std::make_unique<Measure>(FontFor(current)));
+    return *(m_measure = m_measures.back().second.get());
+}
+
+QtDC::Measure::Measure(const QFont& f) : font(f), metrics(f), exact(f), height(metrics.height()) {
+    advance.fill(kUnknown);
+}
+
+int QtDC::Width(std::string_view text) const {
+    Measure& m = Measuring();
+    long long sum = 0;
+    for (char c : text) {
+        int& known = m.advance[static_cast<u8>(c)];
+        if (known == kUnknown) {
+            const QChar ch(AnsiCharToWide(static_cast<u8>(c)));
+            // Marks, controls and format characters (the soft hyphen, tabs) take the layout's
+            // own rules.
+            const bool plain = ch.isPrint() && !ch.isMark() && ch.category() != QChar::Other_Format;
+            known = plain ? qRound(m.exact.horizontalAdvance(ch) * 64) : kLaidOut;
+        }
+        if (known == kLaidOut) return m.metrics.horizontalAdvance(ToQ(text));
+        sum += known;
+    }
+    // Rounded as the layout rounds its width.
+    return static_cast<int>((sum + 32) >> 6);
 }
 
 bool QtDC::GetTextMetrics(TTextMetric& out) const {
-    const QFont f = FontFor(m_fonts.back());
-    const QFontMetrics fm(f);
+    const QFont& f = Measuring().font;
+    const QFontMetrics& fm = Measuring().metrics;
     out = TTextMetric();
     out.tmHeight = fm.height();
     out.tmAscent = fm.ascent();
@@ -144,9 +189,9 @@ bool QtDC::GetTextMetrics(TTextMetric& out) const {
 }
 
 TSize QtDC::GetTextExtent(const char* text, int length) const {
-    const QFontMetrics fm(FontFor(m_fonts.back()));
-    if (text == nullptr || length <= 0) return {0, fm.height()};
-    return {fm.horizontalAdvance(ToQ(std::string_view(text, static_cast<std::size_t>(length)))), fm.height()};
+    const int height = Measuring().height;
+    if (text == nullptr || length <= 0) return {0, height};
+    return {Width(std::string_view(text, static_cast<std::size_t>(length))), height};
 }
 
 void QtDC::SelectObject(const TPen& pen) {
@@ -207,11 +252,10 @@ void QtDC::ExtTextOut(int x, int y, u32 options, const TRect* r, std::string_vie
     if (r != nullptr && (options & ETO_CLIPPED))
         p->setClipRect(ToQRect(*r), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     if (r != nullptr && (options & ETO_OPAQUE)) p->fillRect(ToQRect(*r), ToQColor(m_bkColor));
-    const QFont f = FontFor(m_fonts.back());
-    const QFontMetrics fm(f);
+    const QFont& f = Measuring().font;
+    const QFontMetrics& fm = Measuring().metrics;
     const QString s = ToQ(text);
-    if (m_bkMode == OPAQUE)
-        p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(m_bkColor));
+    if (m_bkMode == OPAQUE) p->fillRect(QRect(x, y, Width(text), fm.height()), ToQColor(m_bkColor));
     p->setFont(f);
     p->setPen(ToQColor(m_textColor));
     p->drawText(x, y + fm.ascent(), s);

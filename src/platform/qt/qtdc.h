@@ -3,11 +3,15 @@
 #include "platform/gdi.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pl::qt {
@@ -89,6 +93,21 @@ private:
          std::function<void(bool drew)> released);
     // The painter with this DC's clip and pen, for a drawing; null when nothing can be drawn.
     QPainter* Painter();
+    // The selected font with its metrics, made once while it stays selected: a view measures
+    // every row's texts to find their heights. A text of plain characters is as wide as its
+    // characters' advances together (the fonts are neither kerned nor shaped for them), and
+    // those are kept per character, in 64ths of a pixel as the text layout adds them.
+    struct Measure {
+        explicit Measure(const QFont& f);
+        QFont font;
+        QFontMetrics metrics;
+        QFontMetricsF exact;
+        int height;
+        std::array<int, 256> advance;  // kUnknown until asked, kLaidOut: needs the text layout
+    };
+    static constexpr int kUnknown = -2, kLaidOut = -1;
+    Measure& Measuring() const;
+    int Width(std::string_view text) const;
 
     std::unique_ptr<SharedPainter> m_own;  // when the DC is alone on its device
     SharedPainter* m_shared;
@@ -98,6 +117,10 @@ private:
     std::function<void(bool drew)> m_released;
     bool m_drew = false;  // a DC that only measured or read pixels changed nothing
     std::vector<TLogFont> m_fonts;
+    // The fonts measured with, each made once: a cell selects its row's font and lets it go
+    // again, so the current one is found among them.
+    mutable std::vector<std::pair<TLogFont, std::unique_ptr<Measure>>> m_measures;
+    mutable Measure* m_measure = nullptr;  // of m_fonts.back(); none until asked
     QPen m_pen{Qt::black};
     TColor m_brush = TColor::White;
     TColor m_textColor = TColor::Black;

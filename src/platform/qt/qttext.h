@@ -9,9 +9,12 @@
 
 namespace pl::qt {
 
+// Straight into the QString: texts are measured and drawn by the hundred thousand.
 inline QString ToQ(std::string_view ansi) {
-    const std::u16string w = AnsiToWide(ansi);
-    return QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size()));
+    QString out(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (char c : ansi) *to++ = QChar(AnsiCharToWide(static_cast<u8>(c)));
+    return out;
 }
 
 // Characters the code page lacks become '?'; missing (when given) counts them.
