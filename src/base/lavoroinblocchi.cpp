@@ -25,6 +25,15 @@ int LavoroInBlocchi::HelpersFor(int cores) {
 
 int LavoroInBlocchi::HelpersStarted() { return g_helpersStarted; }
 
+LavoroInBlocchi::Taglio LavoroInBlocchi::Cut(int rows, int helpers, int minBlockRows,
+                                             int maxBlockRows) {
+    Taglio cut;
+    cut.blockRows = std::clamp(rows / (std::max(helpers, 1) * 4), minBlockRows, maxBlockRows);
+    cut.blocks = (rows + cut.blockRows - 1) / cut.blockRows;
+    cut.slots = std::min(cut.blocks, 2 * helpers + 2);
+    return cut;
+}
+
 int LavoroInBlocchi::SetHelperThreads(int threads) {
     const int previous = g_helperThreads;
     g_helperThreads = threads >= 0 ? threads : -1;

@@ -26,6 +26,13 @@ public:
     // want to know that a pass was shared.
     static int HelpersStarted();
 
+    // How a pass over rows is cut among helpers: about four blocks each, of rows within the
+    // bounds given, and two slots in flight each, two more for the calling thread.
+    struct Taglio {
+        int blockRows, blocks, slots;
+    };
+    static Taglio Cut(int rows, int helpers, int minBlockRows, int maxBlockRows);
+
     // prepare(helper, block, slot) runs on helper number helper (0 to helpers - 1) and fills
     // slot with what block comes to; take(block, slot) runs on the calling thread, block after
     // block. A slot is prepared again, for a later block, only once take has given it back.

@@ -155,9 +155,9 @@ int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
     rows.PrepareIndexedAccess();
     const int count = rows.RowCount();
     const int helpers = LavoroInBlocchi::HelperThreads();
-    const int blockRows = std::clamp((count - from) / (helpers * 4), kMinBlockRows, kMaxBlockRows);
-    const int blocks = (count - from + blockRows - 1) / blockRows;
-    const int slots = std::min(blocks, 2 * helpers + 2);
+    const LavoroInBlocchi::Taglio cut =
+        LavoroInBlocchi::Cut(count - from, helpers, kMinBlockRows, kMaxBlockRows);
+    const int blockRows = cut.blockRows, blocks = cut.blocks, slots = cut.slots;
     std::vector<std::vector<RigaPreparata>> prepared(static_cast<size_t>(slots));
     for (std::vector<RigaPreparata>& slot : prepared) slot.resize(static_cast<size_t>(blockRows));
     std::vector<std::unique_ptr<Aiutante>> own;

@@ -82,9 +82,9 @@ int RitiroMovimenti::TakeOutOnHelpers(PostingSums& sums, StackNotifyChange* guar
     const RigaList& rows = transactions.GetRows();
     const int count = rows.RowCount();
     const int helpers = LavoroInBlocchi::HelperThreads();
-    const int blockRows = std::clamp(count / (helpers * 4), kMinBlockRows, kMaxBlockRows);
-    const int blocks = (count + blockRows - 1) / blockRows;
-    const int slots = std::min(blocks, 2 * helpers + 2);
+    const LavoroInBlocchi::Taglio cut =
+        LavoroInBlocchi::Cut(count, helpers, kMinBlockRows, kMaxBlockRows);
+    const int blockRows = cut.blockRows, blocks = cut.blocks, slots = cut.slots;
     std::vector<std::vector<RigaLetta>> decoded(static_cast<size_t>(slots));
     for (std::vector<RigaLetta>& slot : decoded) slot.resize(static_cast<size_t>(blockRows));
     // Each helper decodes with tables and a record of its own, made here, so that no helper

@@ -514,9 +514,9 @@ void SchedaContoDoppia::ReadOnHelpers(const Lettura& pass, Gruppo& group) {
     KDTabDati* codes = pass.withVat ? m_kind.GetVatCodesTable() : nullptr;
     kept.Load(*m_accounts, codes);
     const int helpers = LavoroInBlocchi::HelperThreads();
-    const int blockRows = std::clamp(count / (helpers * 4), kMinBlockRows, kMaxBlockRows);
-    const int blocks = (count + blockRows - 1) / blockRows;
-    const int slots = std::min(blocks, 2 * helpers + 2);
+    const LavoroInBlocchi::Taglio cut =
+        LavoroInBlocchi::Cut(count, helpers, kMinBlockRows, kMaxBlockRows);
+    const int blockRows = cut.blockRows, blocks = cut.blocks, slots = cut.slots;
     std::vector<std::vector<LatiRiga>> readings(static_cast<size_t>(slots));
     for (std::vector<LatiRiga>& slot : readings) slot.resize(static_cast<size_t>(blockRows));
     struct Aiutante {
