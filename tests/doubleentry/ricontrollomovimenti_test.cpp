@@ -59,6 +59,21 @@ struct Outcome {
     }
 };
 
+// What a recheck of the ledger left: its tables, the messages of the list from its end, the
+// differences it found, and the helpers started since started helpers had been.
+Outcome After(Ledger& ledger, MsgMgr& messages, int started) {
+    Outcome out;
+    out.transactions = Ledger::Dump(ledger.Transactions());
+    out.accounts = Ledger::Dump(ledger.Accounts());
+    out.totals = Ledger::Dump(ledger.Totals());
+    for (int i = messages.GetMessageCount() - 1; i >= 0; --i)
+        out.messages.push_back(messages.GetMessage(i)->text.CStr());
+    out.difference = ledger.kind->GetDatiBase().DifferenzaDareAvere.CStr();
+    out.openingDifference = ledger.kind->GetDatiBase().DifferenzaSaldiIniziali.CStr();
+    out.helpersStarted = LavoroInBlocchi::HelpersStarted() - started;
+    return out;
+}
+
 std::string Text(unsigned n) { return std::to_string(n); }
 
 // A transaction of every sort a book may hold, drawn from the seed: good rows, rows naming
@@ -139,16 +154,8 @@ protected:
                                  DlgAvvisaMessaggi::kDontWarnResult);
         const int started = LavoroInBlocchi::HelpersStarted();
         ledger.kind->RecheckAccounting();
-        Outcome out;
-        out.transactions = Ledger::Dump(ledger.Transactions());
-        out.accounts = Ledger::Dump(ledger.Accounts());
-        out.totals = Ledger::Dump(ledger.Totals());
-        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i)
-            out.messages.push_back(msgMgr->GetMessage(i)->text.CStr());
+        Outcome out = After(ledger, *msgMgr, started);
         out.messages.insert(out.messages.end(), shown.begin(), shown.end());
-        out.difference = ledger.kind->GetDatiBase().DifferenzaDareAvere.CStr();
-        out.openingDifference = ledger.kind->GetDatiBase().DifferenzaSaldiIniziali.CStr();
-        out.helpersStarted = LavoroInBlocchi::HelpersStarted() - started;
         return out;
     }
 
@@ -259,16 +266,7 @@ protected:
                                  DlgAvvisaMessaggi::kDontWarnResult);
         const int started = LavoroInBlocchi::HelpersStarted();
         ledger.kind->RecheckAccounting();
-        Outcome out;
-        out.transactions = Ledger::Dump(ledger.Transactions());
-        out.accounts = Ledger::Dump(ledger.Accounts());
-        out.totals = Ledger::Dump(ledger.Totals());
-        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i)
-            out.messages.push_back(msgMgr->GetMessage(i)->text.CStr());
-        out.difference = ledger.kind->GetDatiBase().DifferenzaDareAvere.CStr();
-        out.openingDifference = ledger.kind->GetDatiBase().DifferenzaSaldiIniziali.CStr();
-        out.helpersStarted = LavoroInBlocchi::HelpersStarted() - started;
-        return out;
+        return After(ledger, *msgMgr, started);
     }
 
     // The change is kept, the recheck says it stopped and leaves the book asking for another,
