@@ -25,10 +25,10 @@ int LavoroInBlocchi::HelpersFor(int cores) {
 
 int LavoroInBlocchi::HelpersStarted() { return g_helpersStarted; }
 
-LavoroInBlocchi::Taglio LavoroInBlocchi::Cut(int rows, int helpers, int minBlockRows,
-                                             int maxBlockRows) {
+LavoroInBlocchi::Taglio LavoroInBlocchi::Cut(int rows, int helpers) {
+    constexpr int kMinBlockRows = 16, kMaxBlockRows = 512;
     Taglio cut;
-    cut.blockRows = std::clamp(rows / (std::max(helpers, 1) * 4), minBlockRows, maxBlockRows);
+    cut.blockRows = std::clamp(rows / (std::max(helpers, 1) * 4), kMinBlockRows, kMaxBlockRows);
     cut.blocks = (rows + cut.blockRows - 1) / cut.blockRows;
     cut.slots = std::min(cut.blocks, 2 * helpers + 2);
     return cut;

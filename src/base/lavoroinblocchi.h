@@ -5,9 +5,12 @@
 // timing.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class LavoroInBlocchi {
@@ -26,12 +29,16 @@ public:
     // want to know that a pass was shared.
     static int HelpersStarted();
 
-    // How a pass over rows is cut among helpers: about four blocks each, of rows within the
-    // bounds given, and two slots in flight each, two more for the calling thread.
-    struct Taglio {
-        int blockRows, blocks, slots;
-    };
-    static Taglio Cut(int rows, int helpers, int minBlockRows, int maxBlockRows);
+    // A table of fewer rows is quicker on the calling thread alone.
+    static constexpr int kMinRowsOnHelpers = 64;
+    // A pass over the rows from first to end (excluded) on helpers threads: prepare(helper,
+    // row, item) fills the row's item on a helper, take(work, row, item) takes it back on the
+    // calling thread in row order (work for a Pausa or Stop there) and answers false to stop
+    // at that row. True when every row was taken. The items are made once per slot and used
+    // again for later rows.
+    template <class Item, class PrepareRow, class TakeRow>
+    static bool OverRows(int first, int end, int helpers, const PrepareRow& prepare,
+                         const TakeRow& take);
 
     // prepare(helper, block, slot) runs on helper number helper (0 to helpers - 1) and fills
     // slot with what block comes to; take(block, slot) runs on the calling thread, block after
@@ -63,6 +70,12 @@ public:
     void Stop();
 
 private:
+    // How a pass over rows is cut among helpers: about four blocks each, of rows within
+    // bounds, and two slots in flight each, two more for the calling thread.
+    struct Taglio {
+        int blockRows, blocks, slots;
+    };
+    static Taglio Cut(int rows, int helpers);
     void Help(const Prepare& prepare, int helper);
 
     const int m_blocks;
@@ -80,3 +93,30 @@ private:
     bool m_paused = false;
     std::vector<int> m_prepared;  // the block each slot holds, -1 none
 };
+
+template <class Item, class PrepareRow, class TakeRow>
+bool LavoroInBlocchi::OverRows(int first, int end, int helpers, const PrepareRow& prepare,
+                               const TakeRow& take) {
+    const Taglio cut = Cut(end - first, helpers);
+    std::vector<std::vector<Item>> items(static_cast<std::size_t>(cut.slots));
+    for (std::vector<Item>& slot : items) slot.resize(static_cast<std::size_t>(cut.blockRows));
+    LavoroInBlocchi work(cut.blocks, cut.slots, helpers);
+    auto rowsOf = [&](int block) {
+        const int from = first + block * cut.blockRows;
+        return std::pair{from, std::min(from + cut.blockRows, end)};
+    };
+    return work.Run(
+        [&](int helper, int block, int slot) {
+            const auto [from, to] = rowsOf(block);
+            std::vector<Item>& mine = items[static_cast<std::size_t>(slot)];
+            for (int r = from; r < to; ++r)
+                prepare(helper, r, mine[static_cast<std::size_t>(r - from)]);
+        },
+        [&](int block, int slot) {
+            const auto [from, to] = rowsOf(block);
+            std::vector<Item>& done = items[static_cast<std::size_t>(slot)];
+            for (int r = from; r < to; ++r)
+                if (!take(work, r, done[static_cast<std::size_t>(r - from)])) return false;
+            return true;
+        });
+}

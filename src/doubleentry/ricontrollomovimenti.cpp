@@ -23,10 +23,6 @@
 
 namespace {
 
-// Below this many rows threads cost more than they save.
-constexpr int kMinRowsOnHelpers = 64;
-constexpr int kMinBlockRows = 16;
-constexpr int kMaxBlockRows = 512;
 // Rows that took a helper's storage between two returns of freed pages to the system.
 constexpr int kReleaseAfter = 65536;
 
@@ -117,7 +113,7 @@ bool RicontrolloMovimenti::Run(int& failedRow, bool& exact) {
 bool RicontrolloMovimenti::HelpersFit(const Stato& s, int rows) const {
     // Currencies read the rate table through its own row access; a table that tells its views
     // of every change is not being rechecked.
-    return rows >= kMinRowsOnHelpers && LavoroInBlocchi::HelperThreads() > 0 &&
+    return rows >= LavoroInBlocchi::kMinRowsOnHelpers && LavoroInBlocchi::HelperThreads() > 0 &&
            !m_kind.m_datiBase.conDivise && !s.transactions.GetNotifyViews();
 }
 
@@ -153,42 +149,26 @@ bool RicontrolloMovimenti::ReplayRow(Stato& s, int row) {
 int RicontrolloMovimenti::ReplayOnHelpers(Stato& s, int from) {
     RigaList& rows = s.transactions.GetRows();
     rows.PrepareIndexedAccess();
-    const int count = rows.RowCount();
     const int helpers = LavoroInBlocchi::HelperThreads();
-    const LavoroInBlocchi::Taglio cut =
-        LavoroInBlocchi::Cut(count - from, helpers, kMinBlockRows, kMaxBlockRows);
-    const int blockRows = cut.blockRows, blocks = cut.blocks, slots = cut.slots;
-    std::vector<std::vector<RigaPreparata>> prepared(static_cast<size_t>(slots));
-    for (std::vector<RigaPreparata>& slot : prepared) slot.resize(static_cast<size_t>(blockRows));
     std::vector<std::unique_ptr<Aiutante>> own;
     for (int h = 0; h < helpers; ++h)
         own.push_back(std::make_unique<Aiutante>(*m_kind.m_tabelle, s.sums.Formats()));
-    LavoroInBlocchi work(blocks, slots, helpers);
     int next = from;
     bool failed = false;
-    work.Run(
-        [&](int helper, int block, int slot) {
-            Aiutante& mine = *own[static_cast<size_t>(helper)];
-            const int first = from + block * blockRows;
-            const int last = std::min(first + blockRows, count);
-            for (int r = first; r < last; ++r)
-                PrepareRow(mine, *std::as_const(rows).IndexedRow(r), r,
-                           prepared[static_cast<size_t>(slot)][static_cast<size_t>(r - first)]);
+    LavoroInBlocchi::OverRows<RigaPreparata>(
+        from, rows.RowCount(), helpers,
+        [&](int helper, int r, RigaPreparata& out) {
+            PrepareRow(*own[static_cast<size_t>(helper)], *std::as_const(rows).IndexedRow(r), r,
+                       out);
         },
-        [&](int block, int slot) {
-            const int first = from + block * blockRows;
-            const int last = std::min(first + blockRows, count);
-            for (int r = first; r < last; ++r) {
-                RigaPreparata& done =
-                    prepared[static_cast<size_t>(slot)][static_cast<size_t>(r - first)];
-                switch (TakeRow(s, work, *rows.IndexedRow(r), r, done)) {
-                case Seguito::Avanti: next = r + 1; break;
-                case Seguito::FermaPrima: next = r; return false;
-                case Seguito::FermaDopo: next = r + 1; return false;
-                case Seguito::Fallita: failed = true; return false;
-                }
+        [&](LavoroInBlocchi& work, int r, RigaPreparata& done) {
+            switch (TakeRow(s, work, *rows.IndexedRow(r), r, done)) {
+            case Seguito::Avanti: next = r + 1; return true;
+            case Seguito::FermaPrima: next = r; return false;
+            case Seguito::FermaDopo: next = r + 1; return false;
+            case Seguito::Fallita: failed = true; return false;
             }
-            return true;
+            return false;
         });
     return failed ? -1 : next;
 }

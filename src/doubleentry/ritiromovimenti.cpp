@@ -18,10 +18,6 @@
 
 namespace {
 
-// Below this many rows threads cost more than they save.
-constexpr int kMinRowsOnHelpers = 64;
-constexpr int kMinBlockRows = 16;
-constexpr int kMaxBlockRows = 512;
 constexpr u8 kPhaseChanging = 1;  // as the hooks push a change before its write
 
 }  // namespace
@@ -72,7 +68,7 @@ bool RitiroMovimenti::Run() {
 
 bool RitiroMovimenti::HelpersFit(int rows) const {
     // Currencies read the rate table through its own row access.
-    return rows >= kMinRowsOnHelpers && LavoroInBlocchi::HelperThreads() > 0 &&
+    return rows >= LavoroInBlocchi::kMinRowsOnHelpers && LavoroInBlocchi::HelperThreads() > 0 &&
            !m_kind.m_datiBase.conDivise;
 }
 
@@ -80,13 +76,7 @@ int RitiroMovimenti::TakeOutOnHelpers(PostingSums& sums, StackNotifyChange* guar
     ContDoppiaBase& k = m_kind;
     KDTabDati& transactions = *k.m_registrazioni;
     const RigaList& rows = transactions.GetRows();
-    const int count = rows.RowCount();
     const int helpers = LavoroInBlocchi::HelperThreads();
-    const LavoroInBlocchi::Taglio cut =
-        LavoroInBlocchi::Cut(count, helpers, kMinBlockRows, kMaxBlockRows);
-    const int blockRows = cut.blockRows, blocks = cut.blocks, slots = cut.slots;
-    std::vector<std::vector<RigaLetta>> decoded(static_cast<size_t>(slots));
-    for (std::vector<RigaLetta>& slot : decoded) slot.resize(static_cast<size_t>(blockRows));
     // Each helper decodes with tables and a record of its own, made here, so that no helper
     // reads a text that another thread holds.
     struct Aiutante {
@@ -99,38 +89,26 @@ int RitiroMovimenti::TakeOutOnHelpers(PostingSums& sums, StackNotifyChange* guar
     for (int h = 0; h < helpers; ++h) own.push_back(std::make_unique<Aiutante>(*k.m_tabelle));
     const PostingSums::Formati formats = sums.Formats();
     WaitTool* progress = GetWaitTool();
-    LavoroInBlocchi work(blocks, slots, helpers);
     int next = 0;
-    work.Run(
-        [&](int helper, int block, int slot) {
+    LavoroInBlocchi::OverRows<RigaLetta>(
+        0, rows.RowCount(), helpers,
+        [&](int helper, int r, RigaLetta& out) {
             Aiutante& mine = *own[static_cast<size_t>(helper)];
-            const int first = block * blockRows;
-            const int last = std::min(first + blockRows, count);
-            for (int r = first; r < last; ++r) {
-                RigaLetta& out = decoded[static_cast<size_t>(slot)][static_cast<size_t>(r - first)];
-                mine.record = mine.cleared;
-                mine.record.row = r;
-                k.ReadTransaction(*rows.IndexedRow(r), &mine.record, &mine.tables);
-                out.notRegistered = mine.record.notRegistered != 0;
-                out.exact =
-                    out.notRegistered || PostingSums::ToUnits(mine.record, formats, out.postings);
-            }
+            mine.record = mine.cleared;
+            mine.record.row = r;
+            k.ReadTransaction(*rows.IndexedRow(r), &mine.record, &mine.tables);
+            out.notRegistered = mine.record.notRegistered != 0;
+            out.exact =
+                out.notRegistered || PostingSums::ToUnits(mine.record, formats, out.postings);
         },
-        [&](int block, int slot) {
-            const int first = block * blockRows;
-            const int last = std::min(first + blockRows, count);
-            for (int r = first; r < last; ++r) {
-                const RigaLetta& done =
-                    decoded[static_cast<size_t>(slot)][static_cast<size_t>(r - first)];
-                // This thread decodes it again and goes on the hooks' way from there.
-                if (!done.exact) return false;
-                next = r + 1;
-                if (progress != nullptr) progress->Step(1);
-                if (guard != nullptr && !guard->Push(&transactions, r, -1, kPhaseChanging))
-                    continue;
-                if (!done.notRegistered) sums.Commit(done.postings, -1);
-                if (guard != nullptr) guard->Pop();
-            }
+        [&](LavoroInBlocchi&, int r, const RigaLetta& done) {
+            // This thread decodes it again and goes on the hooks' way from there.
+            if (!done.exact) return false;
+            next = r + 1;
+            if (progress != nullptr) progress->Step(1);
+            if (guard != nullptr && !guard->Push(&transactions, r, -1, kPhaseChanging)) return true;
+            if (!done.notRegistered) sums.Commit(done.postings, -1);
+            if (guard != nullptr) guard->Pop();
             return true;
         });
     return next;

@@ -258,15 +258,6 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
     return accountRow;
 }
 
-namespace {
-
-// Below this many transactions threads cost more than they save.
-constexpr int kMinRowsOnHelpers = 64;
-constexpr int kMinBlockRows = 16;
-constexpr int kMaxBlockRows = 512;
-
-}  // namespace
-
 // What the card reads of one transaction row: what the grouping of rows reads (its date,
 // which accounts it names, what it posts on each valid side), whether the row is on the card,
 // and, when it is, the row decoded.
@@ -488,7 +479,7 @@ void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
     // its rows name the account that opened it as their offset.
     Gruppo group;
     group.vatMark = pass.vatMark;
-    if (pass.quick && rows.RowCount() >= kMinRowsOnHelpers &&
+    if (pass.quick && rows.RowCount() >= LavoroInBlocchi::kMinRowsOnHelpers &&
         LavoroInBlocchi::HelperThreads() > 0) {
         ReadOnHelpers(pass, group);
     } else {
@@ -509,16 +500,10 @@ void SchedaContoDoppia::ReadOnHelpers(const Lettura& pass, Gruppo& group) {
     RigaList& rows = m_transactions->GetRows();
     rows.PrepareIndexedAccess();
     const RigaList& list = rows;
-    const int count = list.RowCount();
     TabelleControllo kept;
     KDTabDati* codes = pass.withVat ? m_kind.GetVatCodesTable() : nullptr;
     kept.Load(*m_accounts, codes);
     const int helpers = LavoroInBlocchi::HelperThreads();
-    const LavoroInBlocchi::Taglio cut =
-        LavoroInBlocchi::Cut(count, helpers, kMinBlockRows, kMaxBlockRows);
-    const int blockRows = cut.blockRows, blocks = cut.blocks, slots = cut.slots;
-    std::vector<std::vector<LatiRiga>> readings(static_cast<size_t>(slots));
-    for (std::vector<LatiRiga>& slot : readings) slot.resize(static_cast<size_t>(blockRows));
     struct Aiutante {
         explicit Aiutante(const TabelleControllo& kept) : tables(kept.Copy()) {}
         TabelleControllo tables;
@@ -526,26 +511,15 @@ void SchedaContoDoppia::ReadOnHelpers(const Lettura& pass, Gruppo& group) {
     };
     std::vector<std::unique_ptr<Aiutante>> own;
     for (int h = 0; h < helpers; ++h) own.push_back(std::make_unique<Aiutante>(kept));
-    LavoroInBlocchi work(blocks, slots, helpers);
-    work.Run(
-        [&](int helper, int block, int slot) {
+    LavoroInBlocchi::OverRows<LatiRiga>(
+        0, list.RowCount(), helpers,
+        [&](int helper, int r, LatiRiga& out) {
             Aiutante& mine = *own[static_cast<size_t>(helper)];
-            const int first = block * blockRows;
-            const int last = std::min(first + blockRows, count);
-            for (int r = first; r < last; ++r)
-                ReadSides(pass, *list.IndexedRow(r), r, &mine.tables,
-                          readings[static_cast<size_t>(slot)][static_cast<size_t>(r - first)],
-                          mine.amount);
+            ReadSides(pass, *list.IndexedRow(r), r, &mine.tables, out, mine.amount);
         },
-        [&](int block, int slot) {
-            const int first = block * blockRows;
-            const int last = std::min(first + blockRows, count);
-            for (int r = first; r < last; ++r) {
-                StepProgress();
-                TakeSides(*list.IndexedRow(r), r,
-                          readings[static_cast<size_t>(slot)][static_cast<size_t>(r - first)],
-                          group);
-            }
+        [&](LavoroInBlocchi&, int r, LatiRiga& sides) {
+            StepProgress();
+            TakeSides(*list.IndexedRow(r), r, sides, group);
             return true;
         });
 }
