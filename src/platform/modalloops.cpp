@@ -18,10 +18,6 @@ ModalLoop::~ModalLoop() {
         if (WindowHost* host = GetWindowHost()) host->ModalLoopsEnded();
 }
 
-}  // namespace pl
-
-namespace pl {
-
 int RunModal(TWindow& window) {
     WindowHost* host = GetWindowHost();
     if (host == nullptr) return IDCANCEL;
