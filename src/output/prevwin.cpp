@@ -146,14 +146,14 @@ bool DovraPreviewWin::PrintoutHasPageAfter(int page) {
     std::unique_ptr<pl::RecordingDC> dc = pl::CreatePrinterDC(m_settings);
     if (dc == nullptr) return false;
     m_printout->SetPrintParams(dc.get(), m_printExtent);
+    m_printout->BeginPrinting();
     bool has = false;
     if (m_printout->HasPage(page)) {
-        m_printout->BeginPrinting();
         pl::TRect band(0, 0, m_printExtent.cx, m_printExtent.cy);
         m_printout->PrintPage(page, band, 0);
         has = m_printout->HasPage(page + 1);
-        m_printout->EndPrinting();
     }
+    m_printout->EndPrinting();
     m_printout->SetPrintParams(nullptr, {});
     return has;
 }

@@ -151,6 +151,13 @@ bool TabDatiStampa::WalkPage(Place&& place) {
 bool TabDatiStampa::HasPage(int page) {
     if (Rows().RowCount() == 0) return false;
     if (page <= m_lastPage) return true;
+    // A page further on exists when the pages before it leave rows over; a walk that runs
+    // out leaves the next request to start again from the first row.
+    if (page > m_lastPage + 1 && !SkipToPage(page - 1)) {
+        m_currentRow = m_firstRow - 1;
+        m_lastPage = 0;
+        return false;
+    }
     return m_currentRow < m_lastRow;
 }
 

@@ -7,6 +7,7 @@
 #include "view/finestradati.h"
 #include "view/kdtview.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -29,7 +30,11 @@ bool TabDatiStampaHook::Print(KDTView& view, pl::TPrinter& printer, const Stampa
 
 bool TabDatiStampaHook::Preview(KDTView& view, pl::TPrinter& printer, const StampaTabella& run,
                                 bool& printRequested) {
+    printRequested = false;
     const std::unique_ptr<TabDatiStampa> printout = MakePrintout(view, run);
+    // The preview opens at the first page chosen; past the end it would show blank pages.
+    if (!pl::PrintoutHasPage(printer.GetSettings(), *printout, std::max(1, run.fromPage)))
+        return false;
     const std::string title(run.title.View());
     ShowPrintPreview(printer, *printout, title.c_str(), printRequested);
     return true;

@@ -305,6 +305,7 @@ void TGadgetWindow::Paint(TDC& dc, bool, TRect& rect) {
     dc.SelectObject(m_font);
     for (const auto& g : m_gadgets)
         if (g->GetBounds().Width() > 0) g->Paint(dc);
+    if (m_overlay != nullptr) m_overlay->PaintOver(dc);
     dc.RestoreFont();
 }
 

@@ -127,6 +127,16 @@ protected:
     std::string m_text;
 };
 
+// Painted over a gadget window's gadgets each time the window paints, while it is set: what a
+// program draws straight into the bar between paints (the progress of a long job) is then
+// painted again with the gadgets, never left in pieces by a repaint.
+class TGadgetOverlay {
+public:
+    virtual ~TGadgetOverlay() = default;
+    // The bar's font is selected.
+    virtual void PaintOver(TDC& dc) = 0;
+};
+
 class TGadgetWindow : public TWindow {
 public:
     // Font null: the bar's default, 9 points.
@@ -140,6 +150,9 @@ public:
     TGadget* GadgetWithId(int id) const;
     TGadget* GadgetFromPoint(TPoint p) const;
     const TFont& GetFont() const { return m_font; }
+    // Null: none. The overlay outlives its setting; it clears it before it goes.
+    void SetOverlay(TGadgetOverlay* overlay) { m_overlay = overlay; }
+    TGadgetOverlay* GetOverlay() const { return m_overlay; }
 
     // The height the bar needs for its gadgets in its font.
     virtual int DesiredHeight();
@@ -163,6 +176,7 @@ private:
     std::vector<std::unique_ptr<TGadget>> m_gadgets;
     TFont m_font;
     TGadget* m_pressed = nullptr;
+    TGadgetOverlay* m_overlay = nullptr;
 };
 
 // The tool bar: a row of buttons under the menu bar.

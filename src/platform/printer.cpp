@@ -64,6 +64,17 @@ std::unique_ptr<RecordingDC> CreatePrinterDC(const PrinterSettings& settings) {
     return std::make_unique<RecordingDC>(settings.Caps(), host->CreateMeasuringDC(settings));
 }
 
+bool PrintoutHasPage(const PrinterSettings& settings, TPrintout& printout, int page) {
+    std::unique_ptr<RecordingDC> dc = CreatePrinterDC(settings);
+    if (!dc) return false;
+    printout.SetPrintParams(dc.get(), TSize(dc->GetCaps().horzRes, dc->GetCaps().vertRes));
+    printout.BeginPrinting();
+    const bool has = printout.HasPage(page);
+    printout.EndPrinting();
+    printout.SetPrintParams(nullptr, {});
+    return has;
+}
+
 TPrinter::TPrinter() { ClearDevice(); }
 
 void TPrinter::ClearDevice() {
@@ -83,10 +94,29 @@ bool TPrinter::Setup(TWindow* parent) {
 
 bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
     m_failedFile.clear();
+    m_nothingToPrint = false;
     if (prompt && !Setup(parent)) return false;
     PrintHost* host = GetPrintHost();
     if (host == nullptr || m_settings.deviceName.empty()) return false;
     PrinterSettings settings = m_settings;
+
+    std::unique_ptr<RecordingDC> dc = CreatePrinterDC(settings);
+    printout.SetPrintParams(dc.get(), TSize(dc->GetCaps().horzRes, dc->GetCaps().vertRes));
+    int minPage = 1, maxPage = 1, from = 0, to = 0;
+    printout.GetDialogInfo(minPage, maxPage, from, to);
+    printout.SetPrintParams(nullptr, {});
+    if (from <= 0) {
+        from = minPage;
+        to = maxPage;
+    }
+    if (from < minPage) from = minPage;
+    if (to > maxPage || to < from) to = maxPage;
+    // Pages chosen past the printout's end print nothing: the caller says so, and no file is
+    // asked for or written.
+    if (!PrintoutHasPage(settings, printout, from)) {
+        m_nothingToPrint = true;
+        return false;
+    }
     if (settings.deviceName == kPdfDevice && settings.port.empty()) {
         FileDialogData file;
         file.save = true;
@@ -97,18 +127,8 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
         settings.port = file.fileName;
     }
 
-    std::unique_ptr<RecordingDC> dc = CreatePrinterDC(settings);
-    printout.SetPrintParams(dc.get(), TSize(dc->GetCaps().horzRes, dc->GetCaps().vertRes));
-    int minPage = 1, maxPage = 1, from = 0, to = 0;
-    printout.GetDialogInfo(minPage, maxPage, from, to);
-    if (from <= 0) {
-        from = minPage;
-        to = maxPage;
-    }
-    if (from < minPage) from = minPage;
-    if (to > maxPage || to < from) to = maxPage;
-
     std::vector<DisplayList> pages;
+    printout.SetPrintParams(dc.get(), TSize(dc->GetCaps().horzRes, dc->GetCaps().vertRes));
     printout.BeginPrinting();
     printout.BeginDocument(from, to, 0);
     for (int page = from; page <= to && !m_userAbort && printout.HasPage(page); ++page) {
@@ -121,7 +141,10 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
     printout.EndPrinting();
     printout.SetPrintParams(nullptr, {});
     if (m_userAbort) return false;
-    if (pages.empty()) return true;  // nothing to print is no failure
+    if (pages.empty()) {
+        m_nothingToPrint = true;
+        return false;
+    }
     if (!host->Output(settings, printout.GetTitle(), pages)) {
         if (settings.deviceName == kPdfDevice) m_failedFile = settings.port;
         return false;

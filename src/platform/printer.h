@@ -106,6 +106,10 @@ inline PrintHost* InstallGlobal(PrintHost* host) { return SetPrintHost(host); }
 // A printer page's context made from the settings; null without a print host or a device.
 std::unique_ptr<RecordingDC> CreatePrinterDC(const PrinterSettings& settings);
 
+// Whether the printout has that page, asked in a run of its own on the printer's context;
+// false without a print host or a device.
+bool PrintoutHasPage(const PrinterSettings& settings, TPrintout& printout, int page);
+
 class TPrinter {
 public:
     // Starts from the host's default printer.
@@ -120,16 +124,19 @@ public:
 
     // Prints the printout's pages (the dialog information's selection, else all it has), with
     // the set-up dialog first when prompt is set. True when every page went out; false without
-    // a printer, on cancel, when the user aborted (GetUserAbort) or the output failed
+    // a printer, on cancel, when the user aborted (GetUserAbort), when the selection holds no
+    // page (GetNothingToPrint: no file is asked for or written) or the output failed
     // (GetFailedFile names a PDF that could not be written).
     bool Print(TWindow* parent, TPrintout& printout, bool prompt);
     bool GetUserAbort() const { return m_userAbort; }
     void SetUserAbort(bool abort) { m_userAbort = abort; }
+    bool GetNothingToPrint() const { return m_nothingToPrint; }
     const std::string& GetFailedFile() const { return m_failedFile; }
 
 private:
     PrinterSettings m_settings;
     bool m_userAbort = false;
+    bool m_nothingToPrint = false;
     std::string m_failedFile;
 };
 

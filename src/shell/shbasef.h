@@ -50,6 +50,8 @@ public:
 
     pl::TControlBar* GetToolBar() const { return m_toolBar; }
     pl::TStatusBar* GetStatusBar() const { return m_statusBar; }
+    // What draws the progress of long jobs into the status bar; null before the bar is built.
+    StatusBarProgress* GetProgress() const { return m_progress.get(); }
     // Whether the program is the active one on the desktop (the shared caret may show).
     bool IsActive() const { return m_active; }
 

@@ -304,9 +304,11 @@ public:
     // --- printing -------------------------------------------------------------------------
     // The print dialog, then printing or the preview; 1 when done.
     int PrintDialog() override;
-    // Prints without a dialog (zoom 0: the page setup's); 1 when every page printed.
+    // Prints without a dialog (zoom 0: the page setup's); 1 when every page printed. Pages
+    // that hold no row print nothing, and the user is told so.
     int Print(int fromPage, int toPage, bool selectedRowsOnly, int zoom) override;
-    // Shows the preview; 0 without a printer. printRequested: print was pressed in it.
+    // Shows the preview; 0 without a printer, or when the first page chosen holds no row (the
+    // user is told so). printRequested: print was pressed in it.
     int PrintOrPreview(int fromPage, int toPage, bool selectedRowsOnly, int zoom, bool& printRequested);
     void PrintPreview();
     // The current view's page setup in its dialog, as one undo step.

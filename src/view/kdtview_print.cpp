@@ -26,6 +26,7 @@ namespace {
 constexpr int kPageBreakUndo = 3239;  // "Page break"
 constexpr int kEditViewUndo = 3240;   // "Edit view"
 constexpr int kNotSavedMsg = 3061;    // "Error: saving to disk not possible"
+constexpr int kNothingToPrintMsg = 3068;  // "Nothing to print: the pages chosen hold no rows"
 constexpr int kPreviewLastPage = 30000;
 
 }  // namespace
@@ -66,6 +67,7 @@ int KDTView::Print(int fromPage, int toPage, bool selectedRowsOnly, int zoom) {
     if (printer == nullptr || hook == nullptr) return 0;
     printer->SetUserAbort(false);
     const bool done = hook->Print(*this, *printer, run);
+    if (!done && printer->GetNothingToPrint()) ShowMessageDialog(kNothingToPrintMsg);
     if (!done && !printer->GetFailedFile().empty())
         ShowItemMessageDialog(CStringA(printer->GetFailedFile().c_str()), kNotSavedMsg);
     return done && !printer->GetUserAbort() ? 1 : 0;
@@ -78,7 +80,10 @@ int KDTView::PrintOrPreview(int fromPage, int toPage, bool selectedRowsOnly, int
     pl::TPrinter* printer = PreparePrint(fromPage, toPage, selectedRowsOnly, zoom, run);
     StampaTabellaHook* hook = GetStampaTabellaHook();
     if (printer == nullptr || hook == nullptr) return 0;
-    hook->Preview(*this, *printer, run, printRequested);
+    if (!hook->Preview(*this, *printer, run, printRequested)) {
+        ShowMessageDialog(kNothingToPrintMsg);
+        return 0;
+    }
     return 1;
 }
 

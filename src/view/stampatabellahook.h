@@ -21,9 +21,11 @@ struct StampaTabella {
 class StampaTabellaHook {
 public:
     virtual ~StampaTabellaHook() = default;
-    // Prints the pages; true when every page went out and the user did not abort.
+    // Prints the pages; true when every page went out and the user did not abort. The
+    // printer tells why not (GetNothingToPrint, GetFailedFile, GetUserAbort).
     virtual bool Print(KDTView& view, pl::TPrinter& printer, const StampaTabella& run) = 0;
-    // Shows the preview modally; printRequested tells whether print was pressed in it.
+    // Shows the preview modally; printRequested tells whether print was pressed in it. False
+    // when the pages chosen hold nothing: no preview is shown.
     virtual bool Preview(KDTView& view, pl::TPrinter& printer, const StampaTabella& run,
                          bool& printRequested) = 0;
 };

@@ -117,6 +117,32 @@ TEST_F(TabDatiStampaTest, PagesComeOutTheSameInAnyOrderCountingFromTheRangesFirs
     EXPECT_EQ(Page(*p, 4).Texts(), "");  // past the end: nothing drawn
 }
 
+// Asked first for a page further on, as a print run from that page asks: the pages before it
+// are walked, and a walk that runs out leaves the earlier pages as they were.
+TEST_F(TabDatiStampaTest, APageFurtherOnExistsOnlyWhenThePagesBeforeLeaveRows) {
+    Show(12);
+    SetPageBreak(3);
+    SetPageBreak(6);
+    SetPageBreak(9);
+    auto p = Printout(Plain());
+    struct Case {
+        int page;
+        bool has;
+    };
+    for (const Case c : {Case{5, false}, Case{4, true}, Case{7, false}, Case{2, true}}) {
+        p->BeginPrinting();
+        EXPECT_EQ(p->HasPage(c.page), c.has) << c.page;
+    }
+    p->BeginPrinting();
+    EXPECT_FALSE(p->HasPage(5));
+    EXPECT_TRUE(p->HasPage(3));
+    pl::TRect band;
+    p->PrintPage(3, band, 0);
+    const std::string third = dc->TakePage().Texts();
+    EXPECT_NE(third.find("r6c11"), std::string::npos) << third;
+    EXPECT_EQ(third.find("r9c11"), std::string::npos) << third;
+}
+
 TEST_F(TabDatiStampaTest, ATableWithoutRowsHasNoPage) {
     Show(0);
     auto p = Printout(Plain());

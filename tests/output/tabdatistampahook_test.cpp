@@ -3,6 +3,7 @@
 #include "output/tabdatistampahook.h"
 
 #include "base/appprinter.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "output/prevwin.h"
 #include "output/printfixture.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kNothingToPrint = 3068;
 
 class OnePrinter : public AppPrinterHost {
 public:
@@ -181,6 +184,66 @@ TEST_F(PrintCommands, ThePrintDialogPrintsOrPreviewsAndPrintsFromThePreview) {
     gw.host.AnswerModal([](pl::TWindow& w) { w.RouteCommand(DovraPreviewWin::CmPrint); });
     EXPECT_EQ(view->PrintDialog(), 1);
     EXPECT_EQ(Jobs().size(), 2u);
+}
+
+// Four pages of five rows: pages chosen past them, or a table without rows, hold nothing. The
+// user is told so, and neither a job nor a preview comes of it.
+TEST_F(PrintCommands, PagesThatHoldNoRowPrintNothingAndSaySo) {
+    struct Case {
+        const char* what;
+        int rows;
+        const char* from;
+        const char* to;
+        int button;
+    };
+    const Case cases[] = {
+        {"printing past the last page", 20, "5", "9", pl::IDOK},
+        {"the preview past the last page", 20, "5", "9", DlgStampaVai::kPreviewButton},
+        {"printing a table without rows", 0, "", "", pl::IDOK},
+        {"the preview of a table without rows", 0, "", "", DlgStampaVai::kPreviewButton},
+    };
+    const std::string nothing(LoadResString(kNothingToPrint).View());
+    ASSERT_FALSE(nothing.empty());
+    auto said = [this] {
+        int n = 0;
+        while (gw.msgMgr->GetMessage(n) != nullptr) ++n;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = said();
+        Show(c.rows);
+        for (int row : {5, 10, 15})
+            if (row < c.rows) SetPageBreak(row);
+        ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [&c](pl::TDialog& d) {
+            d.GetControl(DlgStampaVai::kFromPageId)->UserSetText(c.from);
+            d.GetControl(DlgStampaVai::kToPageId)->UserSetText(c.to);
+            d.RouteCommand(c.button);
+        });
+        ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        EXPECT_EQ(view->PrintDialog(), 0);
+        EXPECT_TRUE(Jobs().empty());
+        EXPECT_TRUE(gw.host.Unexpected().empty()) << "a preview opened";
+        EXPECT_EQ(ui.host.PendingAnswers(), 0) << "no box was shown";
+        ASSERT_EQ(said(), before + 1);
+        EXPECT_NE(std::string(gw.msgMgr->GetMessage(0)->text.View()).find(nothing),
+                  std::string::npos);
+    }
+
+    // From the last page on: that page alone, and nothing said.
+    const int before = said();
+    Show(20);
+    for (int row : {5, 10, 15}) SetPageBreak(row);
+    ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgStampaVai::kFromPageId)->UserSetText("4");
+        d.GetControl(DlgStampaVai::kToPageId)->UserSetText("9");
+        d.RouteCommand(pl::IDOK);
+    });
+    EXPECT_EQ(view->PrintDialog(), 1);
+    ASSERT_EQ(Jobs().size(), 1u);
+    ASSERT_EQ(Jobs()[0].pages.size(), 1u);
+    EXPECT_NE(Jobs()[0].pages[0].Texts().find("r15c11"), std::string::npos);
+    EXPECT_EQ(said(), before);
 }
 
 }  // namespace

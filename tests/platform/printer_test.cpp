@@ -111,4 +111,26 @@ TEST_F(PrinterFixture, ThePdfPrinterAsksForItsFileWhenTheSetupNamesNone) {
     EXPECT_EQ(printer.GetFailedFile(), "/nowhere/out.pdf");
 }
 
+// The NumberedPrintout has five pages: a selection from the sixth on holds none.
+TEST_F(PrinterFixture, ASelectionPastTheLastPagePrintsNothingAndAsksForNoFile) {
+    recorder.SetDevice(pl::kPdfDevice);
+    pl::TPrinter printer;
+    NumberedPrintout out;
+    out.selFrom = 6;
+    out.selTo = 9;
+    EXPECT_FALSE(printer.Print(nullptr, out, false));  // an unscripted file chooser would fail
+    EXPECT_TRUE(printer.GetNothingToPrint());
+    EXPECT_TRUE(printer.GetFailedFile().empty());
+    EXPECT_TRUE(recorder.Jobs().empty());
+    EXPECT_EQ(out.GetDC(), nullptr);
+
+    out.selFrom = 5;  // the last page alone
+    ui.host.AnswerFileDialog(pl::IDOK, "/tmp/out.pdf");
+    ASSERT_TRUE(printer.Print(nullptr, out, false));
+    EXPECT_FALSE(printer.GetNothingToPrint());
+    ASSERT_EQ(recorder.Jobs().size(), 1u);
+    ASSERT_EQ(recorder.Jobs()[0].pages.size(), 1u);
+    EXPECT_EQ(recorder.Jobs()[0].pages[0].Texts(), "page 5\n");
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kLoadingLabel = 3113;
+constexpr int kPreparingLabel = 3130;
 
 u32 g_ticks = 1000;
 u32 TestTicks() { return g_ticks; }
@@ -63,6 +64,14 @@ protected:
             ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), 1)
             .toImage();
     }
+    // The whole status bar as the screen shows it.
+    QImage Screen() const {
+        QWidget* top = widget->window();
+        const QPoint at = widget->mapTo(top, QPoint(0, 0));
+        return widget->screen()
+            ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage();
+    }
     int ShownFill() const {
         const QImage row = ScreenRow();
         const pl::TColor fill = pl::GetSysColor(pl::COLOR_ACTIVECAPTION);
@@ -80,6 +89,18 @@ protected:
         for (int x = 0; x < widget->width(); ++x)
             n += dc->GetPixel(x, widget->height() / 2) == fill ? 1 : 0;
         return n;
+    }
+
+    // Pixels of the two images that differ outside the rectangle.
+    static int DifferOutside(const QImage& a, const QImage& b, const pl::TRect& inside) {
+        int n = 0;
+        for (int y = 0; y < a.height() && y < b.height(); ++y)
+            for (int x = 0; x < a.width() && x < b.width(); ++x)
+                n += !inside.Contains(pl::TPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return n;
+    }
+    static bool Is(QRgb p, pl::TColor c) {
+        return qRed(p) == c.Red() && qGreen(p) == c.Green() && qBlue(p) == c.Blue();
     }
 
     FixedClock clock;
@@ -133,4 +154,50 @@ TEST_F(ProgressOnQt, ADrawingThatChangesNoPixelPutsNothingOnScreen) {
     EXPECT_EQ(paints.Count(), 1);
     EXPECT_EQ(ShownFill(), DrawnFill());
     EXPECT_GT(ShownFill(), 0);
+}
+
+// The account card shows one phase after another: the first one's end asks the status bar to
+// repaint its own contents, and that repaint comes while the next phase is already drawn.
+TEST_F(ProgressOnQt, ThePhaseAfterAnotherShowsItsLabelAndFrameAndLeavesThePanesBeside) {
+    StatusBarProgress* progress = GetFrame()->GetProgress();
+    ASSERT_NE(progress, nullptr);
+    bar->SetText("1/500");
+    pl::QtHost::ProcessEvents();
+    const QImage idle = Screen();
+    QImage first;
+    pl::TRect area, r;
+    {
+        WaitToolAccess section(100, kPreparingLabel);
+        clock.Advance(100);
+        tool->SetPosition(50);
+        first = Screen();
+        area = progress->GetArea();
+        r = progress->GetBarRect();
+    }
+    EXPECT_EQ(DifferOutside(first, idle, area), 0) << "the panes beside the progress were painted";
+    EXPECT_TRUE(Is(first.pixel(r.left, r.top + r.Height() / 2), pl::TColor::Black)) << "no frame";
+    int fill = 0, ink = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            if (Is(p, pl::GetSysColor(pl::COLOR_ACTIVECAPTION))) {
+                ++fill;
+                EXPECT_TRUE(x > r.left && x < r.right - 1 && y > r.top && y < r.bottom - 1)
+                    << "fill outside the frame at " << x << "," << y;
+            }
+            if (x < r.left && Is(p, pl::GetSysColor(pl::COLOR_BTNTEXT))) ++ink;
+        }
+    EXPECT_GT(fill, 0);
+    EXPECT_GT(ink, 0) << "no label";
+    {
+        WaitToolAccess section(100, kPreparingLabel);
+        clock.Advance(100);
+        tool->SetPosition(20);
+        clock.Advance(100);
+        tool->SetPosition(50);
+        EXPECT_TRUE(Screen() == first) << "the second phase does not show as the first did";
+    }
+    // The last phase's end gives the bar back: the row counter, no fill.
+    pl::QtHost::ProcessEvents();
+    EXPECT_TRUE(Screen() == idle);
 }

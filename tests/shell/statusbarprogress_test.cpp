@@ -6,6 +6,9 @@
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,10 +53,11 @@ TEST_F(StatusBarProgressTest, ALabelWiderThanTheBarLeavesNoRoomForTheBar) {
     display.Draw("A label far wider than the status bar", 50, 100);
     EXPECT_EQ(display.GetBarWidth(), 0);
     EXPECT_EQ(display.GetLastFill(), -1);
-    // A label that leaves less than a third: the bar takes what is left.
+    // A label that leaves less than a third: the bar takes what is left of the message pane,
+    // whose border stands at 98 of the 100.
     display.ResetLayout();
-    display.Draw("Twelve chars", 0, 100);  // bar at 5 + 72 + 5 = 82 of 100
-    EXPECT_EQ(display.GetBarWidth(), 18);
+    display.Draw("Twelve chars", 0, 100);  // bar at 5 + 72 + 5 = 82
+    EXPECT_EQ(display.GetBarWidth(), 15);
 }
 
 TEST_F(StatusBarProgressTest, TheFillIsTruncatedNeverPastFullAndNeverShrinks) {
@@ -93,6 +97,103 @@ TEST_F(StatusBarProgressTest, SectionsBeginningAndEndingLayTheBarOutAgain) {
     }
     EXPECT_EQ(tool.GetNesting(), 0);
     EXPECT_EQ(display.GetBarRect(), pl::TRect());
+}
+
+namespace {
+
+// The main window's status bar: the row counter in the message pane, two small panes at the
+// right, and the progress drawn into it by sections of the application's indicator.
+class PanedStatusBarTest : public ::testing::Test {
+protected:
+    PanedStatusBarTest() {
+        frame.Create();
+        frame.MoveWindow(pl::TRect(0, 0, 800, 100));
+        bar->Create();
+        bar->MoveWindow(pl::TRect(0, 0, 600, 20));
+        frame.Show(pl::SW_SHOW);
+        bar->SetText("1/500");
+    }
+    // The bar as the screen shows it.
+    std::vector<pl::u32> Shown() { return host.ImageOf(*bar)->pixels; }
+    pl::TRect Message() const {
+        return bar->GadgetWithId(pl::TStatusBar::IDG_MESSAGE)->GetBounds();
+    }
+    // Pixels of the two images that differ outside the rectangle.
+    int DifferOutside(const std::vector<pl::u32>& a, const std::vector<pl::u32>& b,
+                      const pl::TRect& inside) const {
+        const int width = bar->GetClientRect().Width();
+        int n = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const pl::TPoint p(static_cast<int>(i) % width, static_cast<int>(i) / width);
+            n += !inside.Contains(p) && a[i] != b[i] ? 1 : 0;
+        }
+        return n;
+    }
+
+    static constexpr int kLabel = 3150;  // "Messages"
+    pl::HeadlessWinHost host;
+    ProgramStrings strings;
+    pl::TWindow frame{nullptr, "frame"};
+    pl::TStatusBar* bar = new pl::TStatusBar(&frame, pl::TGadget::Border::Recessed,
+                                             pl::TStatusBar::CapsLock | pl::TStatusBar::NumLock);
+    StatusBarProgress display{bar};
+    WaitTool tool{&display};
+    ScopedInstall<WaitTool> installed{&tool};
+};
+
+}  // namespace
+
+TEST_F(PanedStatusBarTest, TheProgressPaintsOnlyInsideTheMessagePane) {
+    const std::vector<pl::u32> idle = Shown();
+    ASSERT_GT(std::count(idle.begin(), idle.end(), pl::GetSysColor(pl::COLOR_BTNTEXT).Value()), 0)
+        << "the row counter is not shown";
+    {
+        WaitToolAccess section(100, kLabel);
+        tool.SetPosition(50);
+        const pl::TRect area = display.GetArea();
+        EXPECT_EQ(area, pl::TRect(Message().left + 1, Message().top + 1, Message().right - 1,
+                                  Message().bottom - 1));
+        EXPECT_EQ(DifferOutside(Shown(), idle, area), 0) << "the panes beside it were painted";
+        EXPECT_EQ(host.ImageOf(*bar)->At(display.GetBarRect().left, 10), pl::TColor::Black);
+    }
+    EXPECT_EQ(Shown(), idle) << "the row counter did not come back";
+}
+
+// A phase that begins before the bar gave itself back after the last one, as the account card
+// does, must not lose its label and outline to that late repaint, nor leave its fill bare.
+TEST_F(PanedStatusBarTest, ARepaintOfTheBarPaintsTheProgressWhole) {
+    Shown();  // the row counter painted: nothing waits to be painted when the first begins
+    std::vector<pl::u32> whole;
+    {
+        WaitToolAccess first(100, kLabel);
+        tool.SetPosition(50);
+        whole = Shown();
+    }
+    {
+        WaitToolAccess second(100, kLabel);
+        tool.SetPosition(20);
+        const pl::TRect r = display.GetBarRect();
+        const pl::TRect inside(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+        // The repaint the first phase's end asked for comes now, over the second phase.
+        EXPECT_EQ(DifferOutside(Shown(), whole, inside), 0) << "the label or the outline was lost";
+        tool.SetPosition(50);
+        EXPECT_EQ(Shown(), whole);
+        bar->Invalidate();
+        EXPECT_EQ(Shown(), whole);
+    }
+    // Panes that move take the progress away: nothing until the next drawing lays it out in
+    // the new place.
+    WaitToolAccess third(100, kLabel);
+    tool.SetPosition(50);
+    bar->MoveWindow(pl::TRect(0, 0, 300, 20));
+    const std::vector<pl::u32> moved = Shown();
+    EXPECT_EQ(display.GetBarRect(), pl::TRect());
+    EXPECT_EQ(
+        std::count(moved.begin(), moved.end(), pl::GetSysColor(pl::COLOR_ACTIVECAPTION).Value()),
+        0);
+    tool.SetPosition(60);
+    EXPECT_EQ(display.GetBarWidth(), 100);
+    EXPECT_EQ(host.ImageOf(*bar)->At(display.GetBarRect().left, 10), pl::TColor::Black);
 }
 
 TEST(StatusBarProgressWithoutBar, CountsWithoutDrawing) {
