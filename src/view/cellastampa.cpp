@@ -32,17 +32,22 @@ void CellaNormStampa::DrawBackground(pl::TDC& dc) {
     Line(dc, r.left, r.bottom - 1, r.left, r.top);
 }
 
+int CellaNormStampa::Margin() const {
+    const StileRiga* style = m_printout->GetStyle(m_style);
+    const int height = style != nullptr ? style->GetLineHeight() : lineHeight;
+    return height / 10 > 2 ? height / 10 : 2;
+}
+
 void CellaNormStampa::DrawText(pl::TDC& dc) {
     if (!m_text.HasText() || m_rect.Width() <= 0) return;
     StileRiga* style = m_printout->GetStyle(m_style);
     const int height = style != nullptr ? style->GetLineHeight() : lineHeight;
     if (style != nullptr) dc.SelectObject(style->GetFont());
-    const int offset = height / 10 > 2 ? height / 10 : 2;
+    const int offset = Margin();
     bool negative = false;
     m_text = DisplayText(m_printout->GetLanguage(), negative);
     if (ShowsFigure()) {
-        // DrawLine leaves a line that is at most the rectangle's width as it is.
-        const CStringA shown = FigureOrFillMark(dc, m_text, Wraps() ? LineRoom() : m_rect.Width());
+        const CStringA shown = FigureOrFillMark(dc, m_text, LineRoom());
         if (!shown.HasText() && m_text.HasText()) {  // not even one mark fits
             if (style != nullptr) dc.RestoreFont();
             return;
@@ -65,11 +70,12 @@ void CellaNormStampa::DrawText(pl::TDC& dc) {
 
 void CellaNormStampa::DrawLine(pl::TDC& dc, CStringA line, int y) {
     const pl::TRect& r = m_rect;
-    if (r.Width() <= 0) return;
+    const int room = LineRoom();
+    if (r.Width() <= 0 || room <= 0) return;
     std::string text(line.View());
     auto width = [&dc, &text] { return dc.GetTextExtent(text).cx; };
     bool fromEnd = true;
-    while (!text.empty() && width() > r.Width()) {
+    while (!text.empty() && width() > room) {
         const bool cutEnd = m_align == Sinistra || (m_align == Centro && fromEnd);
         if (cutEnd)
             text.pop_back();
@@ -78,10 +84,11 @@ void CellaNormStampa::DrawLine(pl::TDC& dc, CStringA line, int y) {
         fromEnd = !fromEnd;
     }
     const int w = width();
-    int x = r.left + 2;
+    const int margin = Margin();
+    int x = r.left + margin;
     if (m_align == Destra)
-        x = r.right - w - 1;
+        x = r.right - margin - w;
     else if (m_align == Centro)
-        x = (r.right - r.left) / 2 + r.left - w / 2 - 1;
+        x = r.left + (r.Width() - w) / 2;
     dc.TextOut(x, y, text);
 }
