@@ -4,6 +4,9 @@
 #include "tables/stileriga.h"
 #include "view/ruolipittura.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 void Line(pl::TDC& dc, int x1, int y1, int x2, int y2) {
@@ -53,6 +56,12 @@ void CellaNormStampa::DrawText(pl::TDC& dc) {
             return;
         }
         m_text = shown;
+    } else {
+        // Blanks at the end take no ink: a header such as "Debit A/C " fits, and stands, where
+        // its letters do.
+        const std::string_view text = m_text.View();
+        const std::size_t end = text.find_last_not_of(' ');
+        if (end + 1 != text.size()) m_text = CStringA(std::string(text.substr(0, end + 1)));
     }
     const bool red = negative && !blackAndWhite;
     dc.SetTextColor(

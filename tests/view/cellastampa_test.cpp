@@ -119,6 +119,19 @@ TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignment) 
     }
 }
 
+TEST(CellaNormStampa, BlanksAtTheEndTakeNoRoomOnPaper) {
+    // A header such as "Debit A/C " where only its letters fit inside the margins: whole on
+    // one line, and a right-aligned one ends at the margin.
+    PrinterPage page;
+    const int c = page.CharWidth(), m = page.Margin();
+    for (int alignment : {CellaBase::Sinistra, CellaBase::Destra}) {
+        const std::vector<Printed> out = page.Cell(nullptr, "ab cd ", 5 * c + 2 * m, alignment);
+        ASSERT_EQ(out.size(), 1u) << alignment;
+        EXPECT_EQ(out[0].text, "ab cd") << alignment;
+        EXPECT_EQ(out[0].x, 100 + m) << alignment;
+    }
+}
+
 TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereADescriptionLosesCharacters) {
     TipoDefCampo amount(TipoDefCampo::Amount), number(TipoDefCampo::Number),
         text(TipoDefCampo::Text);
