@@ -119,7 +119,8 @@ std::string Shown(pl::RecordingDC& dc, KDTView& view, const TipoColonna& col, in
     painter.SetStyle(col.GetStyle());
     painter.Draw(dc);
     std::string shown;
-    for (const pl::DisplayOp& op : dc.TakePage().Ops())
+    const pl::DisplayList page = dc.TakePage();
+    for (const pl::DisplayOp& op : page.Ops())
         if (op.kind == pl::DisplayOp::Kind::Text) shown += op.text;
     return shown;
 }
