@@ -12,6 +12,8 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
+#include <algorithm>
+
 namespace colspec {
 
 TipoDefCampo TextDef(bool caps) {
@@ -41,7 +43,10 @@ TipoDefCampo RateDef(const char* minimum, DecimalFormat rule) {
 }
 
 TipoColonna MakeColumn(int language, const ColSpec& s) {
-    TipoColonna col(language, s.stringId, s.field, s.def, s.width);
+    double width = s.width;
+    if (s.def.GetType() == TipoDefCampo::Date) width = std::max(width, kLeastDateWidth);
+    if (s.def.GetType() == TipoDefCampo::Amount) width = std::max(width, kLeastAmountWidth);
+    TipoColonna col(language, s.stringId, s.field, s.def, width);
     col.SetSystem((s.flags & User) == 0);
     if (s.flags & Hidden) col.SetVisible(false);
     if (s.flags & AlwaysProtected) col.SetAlwaysProtected(true);

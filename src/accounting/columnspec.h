@@ -26,11 +26,20 @@ enum ColFlag : unsigned {
     MultiLine = 64,
 };
 
+// The least widths, in tenths of a millimetre, of a date and of an amount column: enough for
+// the widest date of any regional pattern with a four-digit year, and for -999,999,999.99, in
+// the table font on screen at every zoom from 100 up and on paper inside the printed cell's
+// margins. Narrower, a quarter of a year's dates would show as fill marks.
+inline constexpr double kLeastDateWidth = 190;
+inline constexpr double kLeastAmountWidth = 265;
+// A document number of six digits.
+inline constexpr double kDocWidth = 130;
+
 struct ColSpec {
     int field;
     int stringId;
     TipoDefCampo def;
-    double width;
+    double width;  // a date or amount column is made at least as wide as the least above
     unsigned flags;
     const char* format;
 };

@@ -120,7 +120,7 @@ ColonnaList ContCassaBase::BuildTransactionColumns() const {
     ColonnaList list = NamedSystemList(language, 6030);
     const ColSpec head[] = {
         {kFieldTransDate, 5065, TipoDefCampo(TipoDefCampo::Date), 200, Left, nullptr},
-        {kFieldTransDoc, 5066, TextDef(false), 100, 0, nullptr},
+        {kFieldTransDoc, 5066, TextDef(false), kDocWidth, 0, nullptr},
         {kFieldDocProt, 5068, TextDef(false), 100, Centre | Hidden, nullptr},
         {kFieldDocOriginal, 5069, TextDef(false), 100, Centre | Hidden, nullptr},
         {kTrDescription, 5067, TextDef(false), 500, MultiLine, nullptr},

@@ -2,6 +2,7 @@
 
 #include "base/impostazionibase.h"
 #include "platform/drawtext.h"
+#include "view/cellabase.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,6 +24,13 @@ bool Has(const CStringA& words, const char* word) { return words.ContainsText(wo
 
 int ClampToInt(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
+}
+
+// A wrapped item breaks at blanks and clips a word wider than its width: a figure is kept on
+// one line instead, whole or as a fill mark, as a table cell keeps it.
+CStringA WrappedText(const pl::TDC& dc, const CStringA& text, int width) {
+    return CellaBase::ReadsAsFigure(text.View()) ? CellaBase::FigureOrFillMark(dc, text, width)
+                                                 : text;
 }
 
 }  // namespace
@@ -170,7 +178,8 @@ long long ReportStampa::MeasureBlock(const ReportItemList& block) {
         const CStringA text = eff.Attr(kAttrText);
         if (Has(eff.Attr(kAttrAlign), "wordbreak") && text.HasText()) {
             pl::TRect r(0, 0, PixelsX(eff, kAttrWidth, m_scale), 0);
-            pl::DrawText(*GetDC(), text.View(), r, pl::DT_CALCRECT | pl::DT_WORDBREAK);
+            const CStringA shown = WrappedText(*GetDC(), text, r.Width());
+            pl::DrawText(*GetDC(), shown.View(), r, pl::DT_CALCRECT | pl::DT_WORDBREAK);
             line = std::max<long long>(line, r.Height());
         }
         const long long extent = static_cast<long long>(PixelsY(eff, kAttrYOffset, m_scale)) +
@@ -207,10 +216,11 @@ void ReportStampa::DrawItem(const ReportItem& effective) {
     const int top = ClampToInt(m_y);
     if (Has(align, "wordbreak")) {
         pl::TRect r(left, top, left + PixelsX(effective, kAttrWidth, m_scale), top);
+        const CStringA shown = WrappedText(dc, text, r.Width());
         pl::TRect measured = r;
-        pl::DrawText(dc, text.View(), measured, pl::DT_CALCRECT | pl::DT_WORDBREAK);
+        pl::DrawText(dc, shown.View(), measured, pl::DT_CALCRECT | pl::DT_WORDBREAK);
         r.bottom = measured.bottom;
-        pl::DrawText(dc, text.View(), r, pl::DT_WORDBREAK);
+        pl::DrawText(dc, shown.View(), r, pl::DT_WORDBREAK);
     } else {
         dc.TextOut(left, top, text.View());
     }

@@ -47,7 +47,7 @@ ColonnaList DichiarazioneIva::BuildTransactionColumns() const {
     ColonnaList list = NamedSystemList(language, kIdTransactionsName);
     const ColSpec head[] = {
         {kFieldTransDate, 5065, TipoDefCampo(TipoDefCampo::Date), 160, Left, nullptr},
-        {kFieldTransDoc, 5066, TextDef(false), 100, Centre, nullptr},
+        {kFieldTransDoc, 5066, TextDef(false), kDocWidth, Centre, nullptr},
         {kFieldDocProt, 5068, TextDef(false), 100, Centre | Hidden, nullptr},
         {kFieldDocOriginal, 5069, TextDef(false), 100, Centre | Hidden, nullptr},
         {kFieldDescription, 5067, TextDef(false), 500, MultiLine, nullptr},

@@ -72,9 +72,27 @@ CStringA CellaBase::DisplayText(int language, bool& negative) const {
 
 bool CellaBase::ShowsFigure() const {
     if (m_fieldDef == nullptr) return false;
-    const u32 type = m_fieldDef->GetType();
-    return type == TipoDefCampo::Number || type == TipoDefCampo::Amount ||
-           type == TipoDefCampo::Date || type == TipoDefCampo::Time;
+    switch (m_fieldDef->GetType()) {
+    case TipoDefCampo::Number:
+    case TipoDefCampo::Amount:
+    case TipoDefCampo::Date:
+    case TipoDefCampo::Time: return true;
+    case TipoDefCampo::Text: return ReadsAsFigure(m_text.View());
+    default: return false;
+    }
+}
+
+bool CellaBase::ReadsAsFigure(std::string_view text) {
+    // The regional thousands separators include the apostrophe and the no-break space.
+    constexpr std::string_view kSeparators = " .,-+/:'\xA0";
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (kSeparators.find(c) == std::string_view::npos)
+            return false;
+    }
+    return digit;
 }
 
 CStringA CellaBase::FigureOrFillMark(const pl::TDC& dc, const CStringA& figure, int room) {

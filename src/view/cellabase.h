@@ -6,6 +6,8 @@
 #include "base/cstringa.h"
 #include "platform/gdi.h"
 
+#include <string_view>
+
 class TipoDefCampo;
 
 class CellaBase {
@@ -47,6 +49,13 @@ public:
     // word is wider than the cell. False when nothing is left or not one character fits.
     bool NextLine(CStringA& line, const pl::TDC& dc);
 
+    // Digits with at most the blanks and punctuation that numbers, dates, times and codes are
+    // written with: a document or account number kept as text. Cut short, it reads as another.
+    static bool ReadsAsFigure(std::string_view text);
+    // The figure when it is at most room pixels wide in the DC's font; else the fill mark, as
+    // many '#' as fit in room (none when not even one does).
+    static CStringA FigureOrFillMark(const pl::TDC& dc, const CStringA& figure, int room);
+
     // Set directly by the header, tab and printout callers.
     int lineHeight = 0;
     int verticalAlign = InAlto;
@@ -61,13 +70,11 @@ protected:
     // The value as shown: formatted by the field definition when there is one. negative is
     // set for a number or an amount shown with a leading '-'.
     CStringA DisplayText(int language, bool& negative) const;
-    // Numbers, amounts, dates and times: cut short, such a value reads as another one.
+    // Numbers, amounts, dates and times, and text fields whose shown value reads as a figure:
+    // such a value is never cut, it stands whole or as a fill mark.
     bool ShowsFigure() const;
-    // The figure when it is at most room pixels wide in the DC's font; else the fill mark, as
-    // many '#' as fit in room (none when not even one does).
-    static CStringA FigureOrFillMark(const pl::TDC& dc, const CStringA& figure, int room);
     // What NextLine lets a line take of the rectangle's width.
-    int LineRoom() const { return m_rect.Width() - 2; }
+    virtual int LineRoom() const { return m_rect.Width() - 2; }
     bool Wraps() const { return m_multiLine && m_lines > 1; }
 
     CStringA m_text;

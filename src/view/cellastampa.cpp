@@ -4,6 +4,9 @@
 #include "tables/stileriga.h"
 #include "view/ruolipittura.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 void Line(pl::TDC& dc, int x1, int y1, int x2, int y2) {
@@ -32,22 +35,33 @@ void CellaNormStampa::DrawBackground(pl::TDC& dc) {
     Line(dc, r.left, r.bottom - 1, r.left, r.top);
 }
 
+int CellaNormStampa::Margin() const {
+    const StileRiga* style = m_printout->GetStyle(m_style);
+    const int height = style != nullptr ? style->GetLineHeight() : lineHeight;
+    return height / 10 > 2 ? height / 10 : 2;
+}
+
 void CellaNormStampa::DrawText(pl::TDC& dc) {
     if (!m_text.HasText() || m_rect.Width() <= 0) return;
     StileRiga* style = m_printout->GetStyle(m_style);
     const int height = style != nullptr ? style->GetLineHeight() : lineHeight;
     if (style != nullptr) dc.SelectObject(style->GetFont());
-    const int offset = height / 10 > 2 ? height / 10 : 2;
+    const int offset = Margin();
     bool negative = false;
     m_text = DisplayText(m_printout->GetLanguage(), negative);
     if (ShowsFigure()) {
-        // DrawLine leaves a line that is at most the rectangle's width as it is.
-        const CStringA shown = FigureOrFillMark(dc, m_text, Wraps() ? LineRoom() : m_rect.Width());
+        const CStringA shown = FigureOrFillMark(dc, m_text, LineRoom());
         if (!shown.HasText() && m_text.HasText()) {  // not even one mark fits
             if (style != nullptr) dc.RestoreFont();
             return;
         }
         m_text = shown;
+    } else {
+        // Blanks at the end take no ink: a header such as "Debit A/C " fits, and stands, where
+        // its letters do.
+        const std::string_view text = m_text.View();
+        const std::size_t end = text.find_last_not_of(' ');
+        if (end + 1 != text.size()) m_text = CStringA(std::string(text.substr(0, end + 1)));
     }
     const bool red = negative && !blackAndWhite;
     dc.SetTextColor(
@@ -65,11 +79,12 @@ void CellaNormStampa::DrawText(pl::TDC& dc) {
 
 void CellaNormStampa::DrawLine(pl::TDC& dc, CStringA line, int y) {
     const pl::TRect& r = m_rect;
-    if (r.Width() <= 0) return;
+    const int room = LineRoom();
+    if (r.Width() <= 0 || room <= 0) return;
     std::string text(line.View());
     auto width = [&dc, &text] { return dc.GetTextExtent(text).cx; };
     bool fromEnd = true;
-    while (!text.empty() && width() > r.Width()) {
+    while (!text.empty() && width() > room) {
         const bool cutEnd = m_align == Sinistra || (m_align == Centro && fromEnd);
         if (cutEnd)
             text.pop_back();
@@ -78,10 +93,11 @@ void CellaNormStampa::DrawLine(pl::TDC& dc, CStringA line, int y) {
         fromEnd = !fromEnd;
     }
     const int w = width();
-    int x = r.left + 2;
+    const int margin = Margin();
+    int x = r.left + margin;
     if (m_align == Destra)
-        x = r.right - w - 1;
+        x = r.right - margin - w;
     else if (m_align == Centro)
-        x = (r.right - r.left) / 2 + r.left - w / 2 - 1;
+        x = r.left + (r.Width() - w) / 2;
     dc.TextOut(x, y, text);
 }

@@ -35,7 +35,14 @@ public:
     void DrawBackground(pl::TDC& dc) override;
     void DrawText(pl::TDC& dc) override;
 
-    // Shortens the line until it fits the rectangle's width (from the end when left-aligned,
-    // from the start when right-aligned, alternately when centred) and writes it unclipped.
+    // Shortens the line until it fits the room inside the margins (from the end when
+    // left-aligned, from the start when right-aligned, alternately when centred) and writes
+    // it unclipped.
     void DrawLine(pl::TDC& dc, CStringA line, int y);
+
+protected:
+    // The margin kept inside the cell on every side: a tenth of the line height, at least 2.
+    // Kept at both sides, it parts the values of two neighbouring columns on paper.
+    int Margin() const;
+    int LineRoom() const override { return m_rect.Width() - 2 * Margin(); }
 };

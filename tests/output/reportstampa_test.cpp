@@ -262,6 +262,26 @@ TEST_F(ReportStampaTest, WrappedTextIsMeasuredAndDrawnOverSeveralLines) {
     EXPECT_EQ(FindText(page, "next")->p.y, p.GetPrintArea().top + 3 * tm.tmHeight);
 }
 
+TEST_F(ReportStampaTest, AWrappedFigureWiderThanItsWidthIsAFillMarkOnOneLine) {
+    // Five characters of 40 pixels fit in the width: a figure that fits is drawn as it is,
+    // a wider one, blanks or not, is never broken or clipped into another figure.
+    for (const char* figure : {"1000000", "1234 5678 9012", "12345"}) {
+        list.RemoveAll();
+        Add(Block(figure, {{kAttrAlign, "wordbreak"}, {kAttrWidth, "85"}}));
+        Add(Block("next"));
+        ReportStampa& p = Printout();
+        ASSERT_EQ(X(85), 200);
+        const pl::DisplayList page = Page(1);
+        const std::string shown = std::string(figure) == "12345" ? "12345" : "#####";
+        EXPECT_EQ(page.Texts(), shown + "\nnext\n") << figure;
+        const pl::TTextMetric tm =
+            pl::HeadlessDC::MetricsFor(pl::TFont("Arial", pl::MulDiv(-10, 600, 72)).GetObject());
+        const pl::DisplayOp* next = FindText(page, "next");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->p.y, p.GetPrintArea().top + tm.tmHeight + tm.tmExternalLeading) << figure;
+    }
+}
+
 TEST_F(ReportStampaTest, ColourWordsPrintUnlessEverythingPrintsBlack) {
     struct Case {
         bool allBlack;

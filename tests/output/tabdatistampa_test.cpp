@@ -182,8 +182,11 @@ TEST_F(TabDatiStampaTest, RowNumbersTakeTheWidthOfTheRowCountPlusAHundred) {
     const pl::DisplayOp* cell = FindText(page, "r0c10");
     ASSERT_NE(one, nullptr);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(one->p.x, p->GetRowsRect().left + 2);  // left-aligned in its cell
-    EXPECT_EQ(cell->p.x, p->GetRowsRect().left + p->GetRowNumberWidth() + 2);
+    // Left-aligned in its cell, inside the cell's margin: a tenth of the line height.
+    const int margin = p->GetStyle(0)->GetLineHeight() / 10;
+    ASSERT_GT(margin, 2);
+    EXPECT_EQ(one->p.x, p->GetRowsRect().left + margin);
+    EXPECT_EQ(cell->p.x, p->GetRowsRect().left + p->GetRowNumberWidth() + margin);
 }
 
 TEST_F(TabDatiStampaTest, RowsFillAPageToItsBottomAndTheRestFollowOnTheNext) {
@@ -218,15 +221,18 @@ TEST_F(TabDatiStampaTest, ARowTallerThanThePagePrintsAloneCutAtTheBottom) {
     EXPECT_FALSE(p->HasPage(4));
 }
 
-TEST_F(TabDatiStampaTest, AnAmountTooWideForItsColumnPrintsAsAFillMarkAndTextIsCutAsBefore) {
-    // The same total in a column of 10 mm and in one of 50 mm, a document number in 10 mm.
+TEST_F(TabDatiStampaTest, AFigureOrDocumentNumberTooWideForItsColumnPrintsAsAFillMark) {
+    // The same total in a column of 10 mm and in one of 50 mm; a document number and a
+    // description, both text, in 10 mm.
     Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
              {"Wide", 11, TipoDefCampo::Amount, 500},
-             {"Doc", 12, TipoDefCampo::Text, 100}});
+             {"Doc", 12, TipoDefCampo::Text, 100},
+             {"Description", 13, TipoDefCampo::Text, 100}});
     RigaList& rows = table->GetRows();
     rows.SetCellText(0, 10, "122939655.65");
     rows.SetCellText(0, 11, "122939655.65");
     rows.SetCellText(0, 12, "999999555555");
+    rows.SetCellText(0, 13, "Rent for the office");
     auto p = Printout(Plain());
     const pl::DisplayList page = Page(*p, 1);  // as the preview draws it, and the printer
     CStringA total("122939655.65");
@@ -240,11 +246,15 @@ TEST_F(TabDatiStampaTest, AnAmountTooWideForItsColumnPrintsAsAFillMarkAndTextIsC
     std::vector<std::string> texts;
     for (const pl::DisplayOp& op : page.Ops())
         if (op.kind == pl::DisplayOp::Kind::Text) texts.push_back(op.text);
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], std::string(static_cast<std::size_t>(narrow / Extent(*p, "#")), '#'));
+    ASSERT_EQ(texts.size(), 4u);
+    // As many marks as fit inside the cell's margins.
+    const int room = narrow - 2 * (p->GetStyle(0)->GetLineHeight() / 10);
+    const std::string marks(static_cast<std::size_t>(room / Extent(*p, "#")), '#');
+    EXPECT_EQ(texts[0], marks);
     EXPECT_EQ(texts[1], figure);
-    EXPECT_LT(texts[2].size(), 12u);  // text keeps losing what does not fit
-    EXPECT_EQ(texts[2], std::string("999999555555").substr(0, texts[2].size()));
+    EXPECT_EQ(texts[2], marks);
+    EXPECT_LT(texts[3].size(), 19u);  // a description keeps losing what does not fit
+    EXPECT_EQ(texts[3], std::string("Rent for the office").substr(0, texts[3].size()));
 }
 
 }  // namespace

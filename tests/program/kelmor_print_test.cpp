@@ -18,6 +18,7 @@
 #include "support/commandoutput.h"
 #include "support/configfolder.h"
 #include "support/doubleentryfile.h"
+#include "support/printtopdf.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
 #include "support/scriptedui.h"
@@ -40,20 +41,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The print command with the PDF printer chosen in the print dialog's printer set-up.
-bool PrintToPdf(const std::string& pdf) {
-    ScriptedUi ui;
-    ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
-        d.RouteCommand(DlgStampaVai::kPrinterSetupButton);
-        d.RouteCommand(pl::IDOK);
-    });
-    ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
-        s.deviceName = pl::kPdfDevice;
-        s.port = pdf;
-    });
-    return GetFrame()->DispatchCommand(24337);
-}
 
 // A document that opens on a table of nine rows, cut into three pages by page-break marks.
 std::string WriteThreePages(const TempDir& dir) {

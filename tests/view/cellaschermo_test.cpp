@@ -176,16 +176,30 @@ TEST_F(Figures, AFigureThatFitsIsDrawnAsBeforeAndOneTooWideIsAFillMarkInItsPlace
     }
 }
 
-TEST_F(Figures, NumbersAmountsDatesAndTimesAreFillMarkedWhileTextAndYesNoAreCutAsBefore) {
+TEST_F(Figures, FiguresAndTextsThatReadAsFiguresAreFillMarkedWhileOtherTextAndYesNoAreCut) {
     struct Caso {
         u32 type;
         const char* value;
         bool figure;
     };
     const Caso casi[] = {
-        {TipoDefCampo::Number, "999555", true}, {TipoDefCampo::Amount, "122939655.65", true},
-        {TipoDefCampo::Date, "20241231", true}, {TipoDefCampo::Time, "1230", true},
-        {TipoDefCampo::Text, "999555", false},  {TipoDefCampo::TrueFalse, "1", false},
+        {TipoDefCampo::Number, "999555", true},
+        {TipoDefCampo::Amount, "122939655.65", true},
+        {TipoDefCampo::Date, "20241231", true},
+        {TipoDefCampo::Time, "1230", true},
+        // Document and account numbers kept as text: digits with what separates them.
+        {TipoDefCampo::Text, "999555", true},
+        {TipoDefCampo::Text, "1000000", true},
+        {TipoDefCampo::Text, "2024-12/0017", true},
+        {TipoDefCampo::Text, "1'000.50", true},
+        {TipoDefCampo::Text, "12 34:56,7+8", true},
+        {TipoDefCampo::Text, "1\240000", true},  // with the regional no-break space
+        // A letter, a line feed or nothing but punctuation make a text of it.
+        {TipoDefCampo::Text, "Rent 2024", false},
+        {TipoDefCampo::Text, "A100", false},
+        {TipoDefCampo::Text, "12\n34", false},
+        {TipoDefCampo::Text, "--- ...", false},
+        {TipoDefCampo::TrueFalse, "1", false},
     };
     for (const Caso& k : casi) {
         TipoDefCampo def(k.type);
@@ -194,10 +208,15 @@ TEST_F(Figures, NumbersAmountsDatesAndTimesAreFillMarkedWhileTextAndYesNoAreCutA
         def.ApplyFormat(shown, CStringA(), 0);
         ASSERT_GT(shown.Length(), 2u) << k.value;
         const std::vector<Written> texts = Draw(&def, k.value, 2 * c + 2, CellaBase::Sinistra);
-        ASSERT_EQ(texts.size(), 1u) << k.type;
+        ASSERT_EQ(texts.size(), 1u) << k.value;
         EXPECT_EQ(texts[0].text, k.figure ? std::string("##") : std::string(shown.View()))
-            << k.type;
+            << k.value;
     }
+    // A text that reads as a figure and fits is drawn as it is.
+    TipoDefCampo text(TipoDefCampo::Text);
+    const std::vector<Written> whole = Draw(&text, "999555", 6 * c + 2, CellaBase::Destra);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].text, "999555");
 }
 
 TEST_F(Figures, AFigureInAWrappingColumnIsNeverSplitOverLines) {
@@ -207,8 +226,14 @@ TEST_F(Figures, AFigureInAWrappingColumnIsNeverSplitOverLines) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "######");
     EXPECT_EQ(texts[0].y, 2);  // on the first line
-    // The same characters as text still wrap.
+    // The same characters without a field definition still wrap; as a text field's value
+    // they read as a figure and keep to one line, while a description wraps.
     EXPECT_EQ(Draw(nullptr, "1,234.50", width, CellaBase::Sinistra, 2).size(), 2u);
+    TipoDefCampo text(TipoDefCampo::Text);
+    const std::vector<Written> doc = Draw(&text, "1,234.50", width, CellaBase::Sinistra, 2);
+    ASSERT_EQ(doc.size(), 1u);
+    EXPECT_EQ(doc[0].text, "######");
+    EXPECT_EQ(Draw(&text, "Rent 2024", width, CellaBase::Sinistra, 2).size(), 2u);
     // A figure that fits is drawn whole on the first line.
     const std::vector<Written> whole = Draw(&amount, "12.50", width, CellaBase::Sinistra, 2);
     ASSERT_EQ(whole.size(), 1u);
@@ -216,13 +241,18 @@ TEST_F(Figures, AFigureInAWrappingColumnIsNeverSplitOverLines) {
 
     // Measuring the row: a figure asks for no more than one line.
     pl::HeadlessDC dc;
-    for (const TipoDefCampo* def :
-         {static_cast<const TipoDefCampo*>(nullptr), static_cast<const TipoDefCampo*>(&amount)}) {
+    struct Misura {
+        const TipoDefCampo* def;
+        const char* value;
+        int lines;
+    };
+    for (const Misura& m : {Misura{nullptr, "1,234.50", 2}, Misura{&amount, "1234.50", 0},
+                            Misura{&text, "1,234.50", 0}, Misura{&text, "Rent 2024", 2}}) {
         CellaNormale painter(nullptr);
-        painter.SetFieldDef(def);
-        painter.SetText(def != nullptr ? "1234.50" : "1,234.50");
+        painter.SetFieldDef(m.def);
+        painter.SetText(m.value);
         painter.SetBounds(0, 0, width, 0);
-        EXPECT_EQ(painter.CountLines(dc), def != nullptr ? 0 : 2);
+        EXPECT_EQ(painter.CountLines(dc), m.lines) << m.value;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,47 +54,6 @@ TEST(CellaNormStampa, ANegativeAmountPrintsRedUnlessInBlackAndWhite) {
     }
 }
 
-TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignment) {
-    pl::PixelImage image(400, 80);
-    pl::HeadlessDC dc(image);
-    Printout printout(dc);
-    const int w = dc.GetTextExtent("x").cx;
-    // "ab cdefghi" in a cell six characters wide: left keeps "ab cde" (written from 2),
-    // right keeps "defghi" (from -1), centre drops from the end first and keeps " cdefg"
-    // (from -1, so its ink begins after the blank).
-    struct Caso {
-        int alignment;
-        int firstInk;
-        int blankAt;
-    };
-    const Caso casi[] = {
-        {CellaBase::Sinistra, 2, 2 + 2 * w},
-        {CellaBase::Destra, 0, -1},
-        {CellaBase::Centro, w - 1, -1 + 0 * w},
-    };
-    for (const Caso& k : casi) {
-        image = pl::PixelImage(400, 80);
-        CellaNormStampa painter(&printout);
-        painter.SetAlignment(k.alignment);
-        painter.SetBounds(0, 0, 6 * w, 40);
-        painter.DrawLine(dc, "ab cdefghi", 10);
-        auto inkIn = [&](int x) {
-            for (int y = 0; y < 80; ++y)
-                if (image.At(x, y) == pl::TColor::Black) return true;
-            return false;
-        };
-        int first = -1, last = -1;
-        for (int x = 0; x < 400; ++x)
-            if (inkIn(x)) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        EXPECT_EQ(first, k.firstInk) << k.alignment;
-        EXPECT_LT(last, 6 * w + 2) << k.alignment;  // it fits now
-        if (k.blankAt >= 0) { EXPECT_FALSE(inkIn(k.blankAt + 3)) << k.alignment; }
-    }
-}
-
 struct Printed {
     std::string text;
     int x;
@@ -105,6 +65,8 @@ struct PrinterPage {
     pl::RecordingDC dc{a4.Caps(), std::make_unique<pl::HeadlessDC>(pl::HeadlessDC::PrinterPpi)};
     Printout printout{dc};
 
+    // The margin a printed cell keeps on each side: a tenth of its line height, at least 2.
+    int Margin() { return std::max(2, printout.GetStyle(0)->GetLineHeight() / 10); }
     // Every character of the row style's font is this wide on the test host.
     int CharWidth() {
         dc.SelectObject(printout.GetStyle(0)->GetFont());
@@ -129,7 +91,48 @@ struct PrinterPage {
     }
 };
 
-TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereTextLosesCharacters) {
+TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignment) {
+    PrinterPage page;
+    const int c = page.CharWidth(), m = page.Margin();
+    ASSERT_GT(m, 2);  // at the printer's resolution the margin is more than the least
+    // "ab cdefghi" where six characters fit inside the margins: left keeps "ab cde", right
+    // "defghi", centre drops from the end first and keeps " cdefg"; each stands inside them.
+    using A = CellaBase;
+    struct Caso {
+        int alignment;
+        std::string printed;
+    };
+    const Caso casi[] = {{A::Sinistra, "ab cde"}, {A::Destra, "defghi"}, {A::Centro, " cdefg"}};
+    for (const Caso& k : casi) {
+        const std::vector<Printed> out =
+            page.Cell(nullptr, "ab cdefghi", 6 * c + 2 * m, k.alignment);
+        ASSERT_EQ(out.size(), 1u) << k.alignment;
+        EXPECT_EQ(out[0].text, k.printed) << k.alignment;
+        EXPECT_EQ(out[0].x, 100 + m) << k.alignment;
+    }
+    // One pixel less and each loses one more character.
+    for (const Caso& k : casi) {
+        const std::vector<Printed> out =
+            page.Cell(nullptr, "ab cdefghi", 6 * c + 2 * m - 1, k.alignment);
+        ASSERT_EQ(out.size(), 1u) << k.alignment;
+        EXPECT_EQ(out[0].text.size(), 5u) << k.alignment;
+    }
+}
+
+TEST(CellaNormStampa, BlanksAtTheEndTakeNoRoomOnPaper) {
+    // A header such as "Debit A/C " where only its letters fit inside the margins: whole on
+    // one line, and a right-aligned one ends at the margin.
+    PrinterPage page;
+    const int c = page.CharWidth(), m = page.Margin();
+    for (int alignment : {CellaBase::Sinistra, CellaBase::Destra}) {
+        const std::vector<Printed> out = page.Cell(nullptr, "ab cd ", 5 * c + 2 * m, alignment);
+        ASSERT_EQ(out.size(), 1u) << alignment;
+        EXPECT_EQ(out[0].text, "ab cd") << alignment;
+        EXPECT_EQ(out[0].x, 100 + m) << alignment;
+    }
+}
+
+TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereADescriptionLosesCharacters) {
     TipoDefCampo amount(TipoDefCampo::Amount), number(TipoDefCampo::Number),
         text(TipoDefCampo::Text);
     amount.SetDecimalFormat(2, true);
@@ -141,14 +144,14 @@ TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereTextLosesChar
     struct Caso {
         const TipoDefCampo* def;
         const char* value;
-        int characters;  // the cell's width: that many characters
+        int characters;  // the room inside the margins: that many characters
         int lessPixels;  // less that many pixels
         int alignment;
         std::string printed;
     };
     const std::string marks(13, '#');
     const Caso casi[] = {
-        // A line as wide as the cell prints whole, whatever its alignment.
+        // A line as wide as the room prints whole, whatever its alignment.
         {&amount, "122939655.65", 14, 0, A::Destra, figure},
         {&amount, "122939655.65", 14, 0, A::Sinistra, figure},
         {&amount, "122939655.65", 14, 0, A::Centro, figure},
@@ -156,27 +159,30 @@ TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereTextLosesChar
         {&amount, "122939655.65", 14, 1, A::Destra, marks},
         {&amount, "122939655.65", 14, 1, A::Sinistra, marks},
         {&amount, "122939655.65", 14, 1, A::Centro, marks},
-        // A six-digit number in room for five; as text it still loses its last digit.
+        // A six-digit number in room for five, as a number or as a document number's text;
+        // a description loses its end.
         {&number, "999555", 5, 0, A::Centro, "#####"},
-        {&text, "999555", 5, 0, A::Centro, "99955"},
+        {&text, "999555", 5, 0, A::Centro, "#####"},
+        {&text, "999555", 5, 0, A::Destra, "#####"},
+        {&text, "Rent 2024", 5, 0, A::Sinistra, "Rent "},
     };
     PrinterPage page;
-    const int c = page.CharWidth();
+    const int c = page.CharWidth(), m = page.Margin();
     ASSERT_GT(c, 1);
     for (const Caso& k : casi) {
-        const int width = k.characters * c - k.lessPixels;
+        const int width = k.characters * c - k.lessPixels + 2 * m;
         const std::vector<Printed> out = page.Cell(k.def, k.value, width, k.alignment);
         ASSERT_EQ(out.size(), 1u) << k.value << " in " << width;
         EXPECT_EQ(out[0].text, k.printed) << k.value << " in " << width << ", " << k.alignment;
-        // Placed as any printed line of that alignment.
+        // Inside the margins, at the side of its alignment or in the middle.
         const int w = static_cast<int>(k.printed.size()) * c;
-        const int x = k.alignment == A::Sinistra ? 100 + 2
-                      : k.alignment == A::Destra ? 100 + width - w - 1
-                                                 : width / 2 + 100 - w / 2 - 1;
+        const int x = k.alignment == A::Sinistra ? 100 + m
+                      : k.alignment == A::Destra ? 100 + width - m - w
+                                                 : 100 + (width - w) / 2;
         EXPECT_EQ(out[0].x, x) << k.value << " in " << width << ", " << k.alignment;
     }
-    // Narrower than one mark: nothing at all.
-    EXPECT_TRUE(page.Cell(&amount, "122939655.65", c - 1, A::Destra).empty());
+    // Narrower than one mark inside the margins: nothing at all.
+    EXPECT_TRUE(page.Cell(&amount, "122939655.65", c - 1 + 2 * m, A::Destra).empty());
 }
 
 }  // namespace

@@ -240,15 +240,18 @@ TEST_F(GridTest, PaintingShowsHeaderBandsTextAndTabs) {
     EXPECT_EQ(image->At(viewTabs.left + 5, viewTabs.top + 5), pl::GetSysColor(pl::COLOR_BTNFACE));
 }
 
-TEST_F(GridTest, AnAmountTooWideForItsColumnShowsAFillMarkAndTextIsClippedAsBefore) {
-    // The same total in a column of 10 mm and in one of 50 mm, a document number in 10 mm.
+TEST_F(GridTest, AFigureOrDocumentNumberTooWideForItsColumnShowsAFillMarkAndADescriptionIsClipped) {
+    // The same total in a column of 10 mm and in one of 50 mm; a document number and a
+    // description, both text, in 10 mm.
     KDTView* view = Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
                              {"Wide", 11, TipoDefCampo::Amount, 500},
-                             {"Doc", 12, TipoDefCampo::Text, 100}});
+                             {"Doc", 12, TipoDefCampo::Text, 100},
+                             {"Description", 13, TipoDefCampo::Text, 100}});
     RigaList& rows = table->GetRows();
     rows.SetCellText(0, 10, "122939655.65");
     rows.SetCellText(0, 11, "122939655.65");
     rows.SetCellText(0, 12, "999999555555");
+    rows.SetCellText(0, 13, "Rent for the office");
     CStringA total("122939655.65");
     TipoDefCampo amount(TipoDefCampo::Amount);
     amount.ApplyFormat(total, CStringA(), 0);
@@ -265,14 +268,16 @@ TEST_F(GridTest, AnAmountTooWideForItsColumnShowsAFillMarkAndTextIsClippedAsBefo
                 texts.push_back(op.text);
         return texts;
     };
-    const std::vector<std::string> narrow = written(0);
-    ASSERT_FALSE(narrow.empty());
-    for (const std::string& text : narrow) {
-        EXPECT_FALSE(text.empty());
-        EXPECT_EQ(text.find_first_not_of('#'), std::string::npos) << text;
+    for (int column : {0, 2}) {
+        const std::vector<std::string> narrow = written(column);
+        ASSERT_FALSE(narrow.empty()) << column;
+        for (const std::string& text : narrow) {
+            EXPECT_FALSE(text.empty()) << column;
+            EXPECT_EQ(text.find_first_not_of('#'), std::string::npos) << text;
+        }
     }
     EXPECT_EQ(written(1), std::vector<std::string>{std::string(total.View())});
-    EXPECT_EQ(written(2), std::vector<std::string>{"999999555555"});
+    EXPECT_EQ(written(3), std::vector<std::string>{"Rent for the office"});
 }
 
 TEST_F(GridTest, TabsShareTheStripUpToTwentyLettersEach) {
