@@ -85,7 +85,7 @@ public:
     // every open document. True when the program language changed.
     bool ApplyOptions(pl::TWindow* parent);
 
-    // One autosave pass; always false.
+    // One autosave pass; always false. A document whose close waits is left as it is.
     bool AutoSave();  // false only when already running
     bool IsAutoSaving() const { return m_autoSaving; }
 
@@ -94,6 +94,7 @@ private:
     KelCartella* OpenVersion2File(const CStringA& path);
     KelCartella* ChooseAndOpen(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
     std::unique_ptr<KelCartella> TakeOff(KelCartella* doc);
+    void AutoSaveDocument(KelCartella& doc);
 
     std::vector<std::unique_ptr<KelCartella>> m_cartelle;  // front: the most recent
     bool m_autoSaving = false;

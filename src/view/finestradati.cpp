@@ -95,6 +95,8 @@ void FinestraDati::Destroy() {
 
 KDTView* FinestraDati::ShowTable(int tableId, int viewId, int row, int column) {
     if (m_document == nullptr) return nullptr;
+    // Called from outside the window too: the messages pane, the open of a file already open.
+    UsoCartella uso(m_document);
     KelDataUnit* unit = m_document->FindDataUnit(tableId);
     if (unit == nullptr) return nullptr;
     KelDataViewMgr* views = GetDataViewMgr();

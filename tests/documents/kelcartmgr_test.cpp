@@ -17,10 +17,12 @@
 #include "documents/passwordprompt.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
 #include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
 #include "documents/storagetype.h"
+#include "platform/headless/headlesswinhost.h"
 #include "platform/scopedinstall.h"
 #include "platform/core.h"
 #include "platform/fs.h"
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -771,6 +774,7 @@ TEST_F(KelCartMgrTest, ADocumentClosedWhileTheCloseQuestionIsOpenIsNotAskedAbout
 }
 
 TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhileTheQuestionIsOpen) {
+    pl::HeadlessWinHost loop;  // carries out the close once the autosave has let go of it
     UseAutoSave(0);
     const ImpostazioniBase settings = *GetSettings();
     KelCartella* older = mgr.NewDocument(kDoubleEntry);
@@ -785,6 +789,9 @@ TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhil
     });
     mgr.AutoSave();
     EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);  // the new interval holds for the rest of the pass
+    EXPECT_EQ(mgr.Count(), 2);
+    EXPECT_TRUE(newer->IsModified());  // the close came first: Yes saves nothing
+    loop.Flush();
     EXPECT_EQ(mgr.Count(), 1);
     EXPECT_TRUE(older->IsModified());
 }
@@ -826,4 +833,47 @@ TEST_F(KelCartMgrTest, ADocumentWithTheLongestFileNameSavesInPlace) {
         if (e.path().filename().string() != name) others.push_back(e.path().string());
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(ReadFileBytes(others[0]), original);
+}
+
+namespace {
+
+// A view whose refresh asks for its document's close, as code run from a view may.
+class ClosingView : public KelDataView {
+public:
+    ClosingView(KelCartella& doc, KelDataViewMgr& views, std::function<void()> onRefresh)
+        : m_unit(doc.GetBasicTable()), m_onRefresh(std::move(onRefresh)) {
+        views.AddView(this);
+    }
+    KelDataUnit* GetDataUnit() const override { return m_unit; }
+    KelDataWindow* GetDataWindow() const override { return nullptr; }
+    void DataChanged(int code, int, int) override {
+        if (code == HintTableChanged) m_onRefresh();
+    }
+    bool CalculateRowHeights(int) override { return true; }
+
+private:
+    KelDataUnit* m_unit;
+    std::function<void()> m_onRefresh;
+};
+
+}  // namespace
+
+// A change of the settings, the colours or the zoom refreshes every document from outside
+// their commands: a close asked meanwhile waits for the refresh, then the loop carries it out.
+TEST_F(KelCartMgrTest, ADocumentClosedWhileEveryViewIsRefreshedGoesOnceTheRefreshHasEnded) {
+    pl::HeadlessWinHost loop;
+    KelDataViewMgr views;
+    ScopedInstall<KelDataViewMgr> installedViews(&views);
+    KelCartella* closed = mgr.NewDocument(kDoubleEntry);
+    mgr.NewDocument(kDoubleEntry);
+    int listedAfterTheClose = -1;
+    new ClosingView(*closed, views, [&] {  // the view manager owns it
+        EXPECT_TRUE(mgr.Close(closed));
+        listedAfterTheClose = mgr.Count();
+    });
+    mgr.RefreshAllViews();
+    EXPECT_EQ(listedAfterTheClose, 2);
+    EXPECT_EQ(mgr.Count(), 2);
+    loop.Flush();
+    EXPECT_EQ(mgr.Count(), 1);
 }

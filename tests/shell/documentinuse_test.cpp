@@ -3,12 +3,16 @@
 // is carried out once the command has ended, and the command service holds its clients until
 // then.
 #include "accounting/dlgbloccaregistrazioni.h"
+#include "accounting/rowinfopane.h"
+#include "accounting/smartfill.h"
 #include "base/dlgavvisamessaggi.h"
+#include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/dlgcd_importamov.h"
 #include "platform/dialog.h"
 #include "platform/vkeys.h"
+#include "shell/infowindow.h"
 #include "shell/shellapp.h"
 #include "support/viewcolumn.h"
 #include "shell/tddeserver.h"
@@ -78,6 +82,37 @@ public:  // the cases below reach into the fixture
         stillOpenAfterTheClose = GetCartMgr()->Count() == 1;
     }
 
+    // One choice in the information pane's list, which has the keyboard.
+    void ShowChoice(const char* shown, const char* value) {
+        InfoWindow* pane = GetInfoWindow();
+        ASSERT_NE(pane, nullptr);
+        pane->SetMode(RowInfoPane::ModeList);
+        pane->Clear();
+        ContCampo item;
+        item.SetField(kTagItemShown, shown);
+        item.SetField(kTagItemInsert, value);
+        ListaContCampo items;
+        items.Add(item);
+        pane->SetListItems(items);
+        pane->FillListBox();
+        ASSERT_TRUE(pane->FocusList());
+    }
+
+    // The autosave on at every tick of its timer.
+    static void AutoSaveAtEveryTick(bool withoutAsking) {
+        ImpostazioniBase settings = *GetSettings();
+        settings.SaveAutomatically = true;
+        settings.SaveWithoutAsking = withoutAsking;
+        settings.SaveInterval = 0;
+        settings.CreateBackup = false;
+        SetSettings(settings);
+    }
+    // A close asked by a command that has ended, to be carried out on the loop's next turn.
+    void CloseAsACommandDoes() {
+        UsoCartella uso(doc);
+        EXPECT_TRUE(GetCartMgr()->Close(doc));
+    }
+
     std::string path;
     KelCartella* doc = nullptr;
     KDTView* view = nullptr;
@@ -125,6 +160,14 @@ TEST_F(DocumentInUse, ACloseFromABoxOfItsCommandWaitsForTheCommandToEnd) {
              t.ui.host.PressInDialog(DlgCD_ImportaMov::kTemplateId, pl::IDOK);
              t.CloseFromTheWarningBox();
              EXPECT_TRUE(t.host.Command(kCmImport));
+         }},
+        {"pick from the information pane",
+         [](DocumentInUse& t) {
+             t.view->GoToCell(0, ViewColumnOf(*t.view, 51));
+             t.host.TypeText("9");
+             t.ShowChoice("Unknown", "9999");
+             t.CloseFromTheWarningBox();
+             t.host.PressKey(pl::VK_RETURN);  // in the pane's list: its own road to the cell
          }},
         {"lock",
          [](DocumentInUse& t) {
@@ -184,6 +227,69 @@ TEST_F(DocumentInUse, TheCommandServiceHoldsAClientWhileABoxIsUp) {
     EXPECT_EQ(GetCartMgr()->Count(), 1);  // nothing ran since the box went
     for (int i = 0; i < kMaxRounds && !client->Finished(); ++i) host.PumpIo(kPollMs);
     EXPECT_EQ(client->exitCode, 0);
+    EXPECT_EQ(GetCartMgr()->Count(), 0);
+}
+
+// The autosave's timer runs a document's code from the loop: a close asked meanwhile (from one
+// of its boxes, or by a command that ended just before) never frees the document under the
+// save, and a document whose close waits is not saved, whatever the user answered to it.
+TEST_F(DocumentInUse, TheAutoSaveHoldsItsDocumentAndLeavesOneWhoseCloseWaits) {
+    enum Close { BeforeTheTick, FromTheReplaceQuestion, FromTheSaveQuestion };
+    struct Case {
+        const char* name;
+        Close close;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a close waiting from a command that has ended", BeforeTheTick, false},
+        {"a close from the question before replacing a converted file", FromTheReplaceQuestion,
+         true},
+        {"a close from the autosave's own question", FromTheSaveQuestion, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenBooks(3, false);
+        if (HasFatalFailure()) return;
+        AutoSaveAtEveryTick(c.close != FromTheSaveQuestion);
+        const std::string original = ReadFileBytes(path);
+        doc->GetBasicData().Intestazione1 = "changed";
+        doc->SetModified(true);
+        closesAsked = 0;
+        if (c.close == BeforeTheTick) {
+            CloseAsACommandDoes();
+        } else {
+            doc->SetConverted(c.close == FromTheReplaceQuestion);
+            ui.host.AnswerMessageBox(pl::IDYES, [this] { CloseAsTheServerDoes(); });
+        }
+        // The tick, as the host delivers it, before the loop's next turn.
+        Client()->SendMessage(pl::WM_TIMER, ShBaseClient::kAutoSaveTimer);
+        host.Flush();
+        if (c.close != BeforeTheTick) {
+            EXPECT_EQ(closesAsked, 1);
+            EXPECT_TRUE(closeAcknowledged);
+            EXPECT_TRUE(stillOpenAfterTheClose);
+        }
+        EXPECT_EQ(GetCartMgr()->Count(), 0);
+        EXPECT_EQ(ReadFileBytes(path) != original, c.written);
+        app.reset();
+        host.Flush();
+    }
+}
+
+// Close All asks about every document; a close carried out by the loop that its question runs
+// waits for the answer.
+TEST_F(DocumentInUse, CloseAllHoldsTheDocumentItAsksAbout) {
+    enum : int { kCmCloseAll = 2144 };
+    OpenBooks(3, false);
+    doc->SetModified(true);
+    CloseAsACommandDoes();
+    bool heldThroughTheLoop = false;
+    ui.host.AnswerMessageBox(pl::IDNO, [&] {
+        host.Flush();  // the close noted before runs here
+        heldThroughTheLoop = GetCartMgr()->Count() == 1 && doc->IsClosePending();
+    });
+    EXPECT_TRUE(host.Command(kCmCloseAll));
+    EXPECT_TRUE(heldThroughTheLoop);
     EXPECT_EQ(GetCartMgr()->Count(), 0);
 }
 
