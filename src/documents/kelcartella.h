@@ -59,6 +59,7 @@ public:
     bool IsInUse() const { return m_uses > 0; }
     bool IsClosePending() const { return m_closePending; }
     void SetClosePending() { m_closePending = true; }
+    void ClearClosePending() { m_closePending = false; }
 
     // --- data units: owned, newest first ---
     bool AddDataUnit(KelDataUnit* unit);  // takes ownership; false for null

@@ -144,8 +144,16 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     if (!path.HasText()) return nullptr;
     path = GetCanonicalPath(path);
     if (KelCartella* open = FindByPath(path, false); open != nullptr) {
-        if (alreadyOpen != nullptr) *alreadyOpen = true;
-        return open;
+        if (!open->IsClosePending() || open->IsInUse()) {
+            // A close that still waits for a command of the document cannot go first: the
+            // open keeps the document, as whoever asked for it is told.
+            open->ClearClosePending();
+            if (alreadyOpen != nullptr) *alreadyOpen = true;
+            return open;
+        }
+        // Its close was asked for (its save question answered), and only waits for the loop:
+        // it goes first, and the file opens again as it is on disk.
+        Close(open);
     }
     TipoFileVortan file(path);
     if (!file.Open(0, nullptr)) {

@@ -57,6 +57,9 @@ public:
 
     std::unique_ptr<KelCartella> CreateDocument(const CartellaAppDes& des);
     KelCartella* NewDocument(const CartellaAppDes& des);
+    // The document of the file at path, opened or found open. One whose close was asked for
+    // and waits only for the loop is closed first and opened again from the file; one whose
+    // close waits for a command of its own stays open, its close dropped.
     KelCartella* OpenFile(CStringA path, bool* alreadyOpen, bool readOnlyIfInUse);
     KelCartella* ChooseAndOpenFile(bool* alreadyOpen, bool readOnlyIfInUse);
     KelCartella* ChooseAndOpenFileFrom(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);

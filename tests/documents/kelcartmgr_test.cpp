@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -876,4 +877,36 @@ TEST_F(KelCartMgrTest, ADocumentClosedWhileEveryViewIsRefreshedGoesOnceTheRefres
     EXPECT_EQ(mgr.Count(), 2);
     loop.Flush();
     EXPECT_EQ(mgr.Count(), 1);
+}
+
+// An open of a file whose close was asked for: once that close waits only for the loop, it
+// goes first and the file is read again; while a command of the document still runs, the open
+// keeps the document. Either way the document is open after the loop's next turn.
+TEST_F(KelCartMgrTest, AnOpenOfAFileWhoseCloseWaitsLeavesItOpen) {
+    for (bool inUse : {false, true}) {
+        SCOPED_TRACE(inUse ? "its command runs" : "its command has ended");
+        pl::HeadlessWinHost loop;
+        const std::string path = WriteDocument("books.ac2", kDoubleEntry);
+        bool alreadyOpen = false;
+        KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr);
+        doc->GetBasicData().Intestazione1 = "not saved";
+        doc->SetModified(true);
+        KelCartella* again = nullptr;
+        {
+            // The command that asked for the close, still running or ended.
+            std::optional<UsoCartella> command(std::in_place, doc);
+            EXPECT_TRUE(mgr.Close(doc));
+            if (!inUse) command.reset();
+            again = mgr.OpenFile(A(path), &alreadyOpen, true);
+        }
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(alreadyOpen, inUse);
+        EXPECT_FALSE(again->IsClosePending());
+        EXPECT_EQ(S(again->GetBasicData().Intestazione1), inUse ? "not saved" : "Books 2026");
+        loop.Flush();
+        EXPECT_EQ(mgr.Count(), 1);
+        EXPECT_EQ(mgr.FindByPath(A(path), false), again);
+        mgr.DeleteAll();
+    }
 }

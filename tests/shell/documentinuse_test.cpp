@@ -19,6 +19,8 @@
 #include "support/doubleentryledger.h"
 #include "support/kelddeclient.h"
 #include "support/scopedhelpers.h"
+#include "support/slowclient.h"
+#include "support/stdstring.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "view/kdtview.h"
@@ -27,6 +29,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -36,6 +39,7 @@ enum : int { kCmRecheck = 2259, kCmImport = 9042, kCmLock = 5000 };
 class DocumentInUse : public ShellApp {
 public:  // the cases below reach into the fixture
     using ShellApp::files;
+    using ShellApp::Frame;
     using ShellApp::host;
     using ShellApp::ui;
 
@@ -111,6 +115,16 @@ public:  // the cases below reach into the fixture
     void CloseAsACommandDoes() {
         UsoCartella uso(doc);
         EXPECT_TRUE(GetCartMgr()->Close(doc));
+    }
+
+    // Sends what the client has written and lets the service answer until it holds answers
+    // in all.
+    void ServeUntil(SlowClient& client, std::size_t answers) {
+        for (int i = 0; i < kMaxRounds && client.answers.size() < answers; ++i) {
+            ASSERT_TRUE(client.Flush());
+            host.PumpIo(kPollMs);
+            client.Receive();
+        }
     }
 
     std::string path;
@@ -291,6 +305,45 @@ TEST_F(DocumentInUse, CloseAllHoldsTheDocumentItAsksAbout) {
     EXPECT_TRUE(host.Command(kCmCloseAll));
     EXPECT_TRUE(heldThroughTheLoop);
     EXPECT_EQ(GetCartMgr()->Count(), 0);
+}
+
+// A file whose close was asked for (its question answered) and waits for the loop's next turn,
+// opened meanwhile: the close goes first and the file opens again as it is on disk, with its
+// window. Whoever asked finds it open afterwards.
+TEST_F(DocumentInUse, AnOpenOfAFileWhoseCloseWaitsOpensItAgainFromTheFile) {
+    for (bool overTheService : {false, true}) {
+        SCOPED_TRACE(overTheService ? "asked for by another program" : "dropped on the frame");
+        OpenBooks(3, false);
+        if (HasFatalFailure()) return;
+        // Another program's conversation, open before the close as it may stay open for long.
+        std::optional<SlowClient> other;
+        if (overTheService) {
+            other.emplace(Client()->DdeSocket()->SocketPath());
+            ServeUntil(*other, 1);
+        }
+        doc->GetBasicData().Intestazione1 = "not saved";
+        doc->SetModified(true);
+        CloseAsACommandDoes();
+        if (overTheService) {
+            other->Send(pl::XTYP_EXECUTE, "", "DOC_OPEN;" + path);
+            ServeUntil(*other, 2);  // served before the loop's next turn, as a box's end serves it
+            ASSERT_EQ(other->answers.size(), 2u);
+            EXPECT_NE(other->answers[1].value & pl::DDE_FACK, 0u);
+        } else {
+            host.DropFiles(*Frame(), {path});
+        }
+        host.Flush();  // the loop's next turn
+        EXPECT_EQ(GetCartMgr()->Count(), 1);
+        if (const KelCartella* again = GetCartMgr()->FindByPath(CStringA(path.c_str()), false)) {
+            EXPECT_FALSE(again->IsModified());
+            EXPECT_NE(S(again->GetBasicData().Intestazione1), "not saved");
+            EXPECT_NE(WindowOf(path), nullptr);
+        } else {
+            ADD_FAILURE() << "the file is not open";
+        }
+        app.reset();
+        host.Flush();
+    }
 }
 
 }  // namespace
