@@ -177,10 +177,12 @@ CStringA FinestraDati::ToolTipTextAt(pl::TPoint p) {
 
 // --- closing ------------------------------------------------------------------------------------
 
+// Asked by the frame (its close box, the program's end), not through this window's own table.
 bool FinestraDati::CanClose() {
     if (m_document == nullptr) return true;
     KelWinMgr* windows = GetWinMgr();
     if (windows != nullptr && windows->CountDocumentWindows(m_document) >= 2) return true;
+    UsoCartella uso(m_document);  // the question runs the loop
     return m_document->QuerySave();
 }
 

@@ -42,6 +42,7 @@ public:  // the cases below reach into the fixture
     using ShellApp::Frame;
     using ShellApp::host;
     using ShellApp::ui;
+    using ShellApp::WindowOf;
 
     // Books of rows transactions (enough for the recheck's helper threads); with a faulty row,
     // one of them names an account the chart does not have, so that a recheck stops at it with
@@ -290,21 +291,40 @@ TEST_F(DocumentInUse, TheAutoSaveHoldsItsDocumentAndLeavesOneWhoseCloseWaits) {
     }
 }
 
-// Close All asks about every document; a close carried out by the loop that its question runs
-// waits for the answer.
-TEST_F(DocumentInUse, CloseAllHoldsTheDocumentItAsksAbout) {
+// Close All and the close box of a document's frame ask about the document from outside its
+// window: a close carried out by the loop that the question runs waits for the answer.
+TEST_F(DocumentInUse, TheCloseQuestionHoldsTheDocumentItAsksAbout) {
     enum : int { kCmCloseAll = 2144 };
-    OpenBooks(3, false);
-    doc->SetModified(true);
-    CloseAsACommandDoes();
-    bool heldThroughTheLoop = false;
-    ui.host.AnswerMessageBox(pl::IDNO, [&] {
-        host.Flush();  // the close noted before runs here
-        heldThroughTheLoop = GetCartMgr()->Count() == 1 && doc->IsClosePending();
-    });
-    EXPECT_TRUE(host.Command(kCmCloseAll));
-    EXPECT_TRUE(heldThroughTheLoop);
-    EXPECT_EQ(GetCartMgr()->Count(), 0);
+    struct Case {
+        const char* name;
+        std::function<void(DocumentInUse&)> close;
+    };
+    const Case cases[] = {
+        {"Close All", [](DocumentInUse& t) { EXPECT_TRUE(t.host.Command(kCmCloseAll)); }},
+        {"the close box of its frame",
+         [](DocumentInUse& t) {
+             pl::TWindow* frame = t.WindowOf(t.path)->GetWindow();
+             frame->SendMessage(pl::WM_SYSCOMMAND, pl::SC_CLOSE);
+             t.host.Flush();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenBooks(3, false);
+        if (HasFatalFailure()) return;
+        doc->SetModified(true);
+        CloseAsACommandDoes();
+        bool heldThroughTheLoop = false;
+        ui.host.AnswerMessageBox(pl::IDNO, [&] {
+            host.Flush();  // the close noted before runs here
+            heldThroughTheLoop = GetCartMgr()->Count() == 1 && doc->IsClosePending();
+        });
+        c.close(*this);
+        EXPECT_TRUE(heldThroughTheLoop);
+        EXPECT_EQ(GetCartMgr()->Count(), 0);
+        app.reset();
+        host.Flush();
+    }
 }
 
 // A file whose close was asked for (its question answered) and waits for the loop's next turn,
