@@ -207,9 +207,9 @@ private:
 
 // Marks a command of the document as running for the life of the object; null marks nothing.
 // Every road by which the document's code runs holds one (its windows, the command service,
-// and from outside them the autosave, Close All, its frame's close box, the information pane's
-// pick and the refresh after a change of settings), so that what a box's loop runs cannot free
-// the document under it.
+// and from outside them the autosave, Close All and its frame's close box, File › New's basic
+// data, the information pane's pick and the refresh after a change of settings), so that what
+// a box's loop runs cannot free the document under it.
 class UsoCartella {
 public:
     explicit UsoCartella(KelCartella* doc);

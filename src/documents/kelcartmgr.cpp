@@ -423,8 +423,12 @@ KelCartella* KelCartMgr::NewFile() {
         if (doc == nullptr) ShowMessageDialog(3058);
     }
     if (doc == nullptr) return nullptr;
-    if (KelAction* kind = doc->GetAction()) kind->EditBasicData(parent);
-    // An example is never overwritten by a later save.
-    doc->MakeUntitled();
-    return doc;
+    {
+        // Listed and still without a window: the dialog's loop may ask for its close.
+        UsoCartella uso(doc);
+        if (KelAction* kind = doc->GetAction()) kind->EditBasicData(parent);
+        // An example is never overwritten by a later save.
+        doc->MakeUntitled();
+    }
+    return doc->IsClosePending() ? nullptr : doc;
 }

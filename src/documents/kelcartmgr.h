@@ -65,7 +65,7 @@ public:
     KelCartella* ChooseAndOpenFileFrom(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
 
     // The New command: a document of a file type, or an example opened as a document
-    // without a file; null when cancelled or failed.
+    // without a file; null when cancelled or failed, or when its close was asked for meanwhile.
     KelCartella* NewFile();
 
     // Takes the document off the list and deletes it; while a command of it runs (IsInUse)

@@ -910,3 +910,22 @@ TEST_F(KelCartMgrTest, AnOpenOfAFileWhoseCloseWaitsLeavesItOpen) {
         mgr.DeleteAll();
     }
 }
+
+// File › New shows the new document's basic data before the document has a window: a close
+// asked meanwhile (the command service's, for the first untitled document) waits for the
+// dialog, and no window is made for a document about to go.
+TEST_F(KelCartMgrTest, ANewDocumentClosedFromItsBasicDataDialogGoesOnceTheDialogHasEnded) {
+    pl::HeadlessWinHost loop;
+    kinds.AnswerNewFile(pl::IDOK, {130, 110, ""});
+    ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDOK);
+    int listedAfterTheClose = -1;
+    ui.host.ScriptDialog(DlgDatiBase::kTemplateId, [&](pl::TDialog& d) {
+        EXPECT_TRUE(mgr.Close(mgr.FindByPath("", true)));
+        listedAfterTheClose = mgr.Count();
+        d.Press(pl::IDOK);
+    });
+    EXPECT_EQ(mgr.NewFile(), nullptr);
+    EXPECT_EQ(listedAfterTheClose, 1);
+    loop.Flush();
+    EXPECT_EQ(mgr.Count(), 0);
+}
