@@ -177,7 +177,8 @@ CStringA FinestraDati::ToolTipTextAt(pl::TPoint p) {
 
 // --- closing ------------------------------------------------------------------------------------
 
-// Asked by the frame (its close box, the program's end), not through this window's own table.
+// Asked from outside this window (its frame's close box, the closing of every window), not
+// through its own table.
 bool FinestraDati::CanClose() {
     if (m_document == nullptr) return true;
     KelWinMgr* windows = GetWinMgr();
