@@ -96,11 +96,6 @@ function(kel_test_program name)
     add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set(environment "QT_QPA_PLATFORM=offscreen")
-    if(KEL_SANITIZE)
-        # A report ends the program: UBSan would otherwise print and go on, and a test program
-        # that passes anyway has its output shown to nobody. The stack says where it came from.
-        list(APPEND environment "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
-    endif()
     if(KEL_TSAN)
         # Qt's own threads run uninstrumented code, which ThreadSanitizer cannot judge.
         list(APPEND environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")

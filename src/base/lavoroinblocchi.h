@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -52,6 +53,8 @@ public:
 
     // True when take accepted every block. take answers false to stop: no block is started
     // after that, those under way are finished, and every helper has ended when Run returns.
+    // What prepare or take throws leaves Run, once every helper has ended, at the block where
+    // the calling thread alone would have met it: the blocks before it were taken.
     bool Run(const Prepare& prepare, const Take& take);
 
     // Made in take: while it lives no helper works, those at work finishing their block first.
@@ -66,7 +69,8 @@ public:
     private:
         LavoroInBlocchi& m_work;
     };
-    // From take: no block is started any more, not even once a pause has ended.
+    // From take: no block is started any more, not even once a pause has ended, and take is
+    // not called again, whatever it answers now (over rows: not for the rows left in the block).
     void Stop();
 
 private:
@@ -77,6 +81,7 @@ private:
     };
     static Taglio Cut(int rows, int helpers);
     void Help(const Prepare& prepare, int helper);
+    bool TakeAll(const Prepare& prepare, const Take& take, bool onHelpers);
 
     const int m_blocks;
     const int m_slots;
@@ -89,9 +94,11 @@ private:
     int m_next = 0;   // the next block a helper starts
     int m_taken = 0;  // blocks the calling thread has taken back
     int m_busy = 0;   // helpers inside prepare
-    bool m_stop = false;
+    bool m_stop = false;    // written on the calling thread only
+    bool m_failed = false;  // a prepare on a helper threw
     bool m_paused = false;
     std::vector<int> m_prepared;  // the block each slot holds, -1 none
+    std::vector<std::exception_ptr> m_failures;  // what preparing the slot's block threw
 };
 
 template <class Item, class PrepareRow, class TakeRow>
@@ -116,7 +123,8 @@ bool LavoroInBlocchi::OverRows(int first, int end, int helpers, const PrepareRow
             const auto [from, to] = rowsOf(block);
             std::vector<Item>& done = items[static_cast<std::size_t>(slot)];
             for (int r = from; r < to; ++r)
-                if (!take(work, r, done[static_cast<std::size_t>(r - from)])) return false;
+                if (!take(work, r, done[static_cast<std::size_t>(r - from)]) || work.m_stop)
+                    return false;
             return true;
         });
 }

@@ -59,6 +59,7 @@ public:
     bool IsInUse() const { return m_uses > 0; }
     bool IsClosePending() const { return m_closePending; }
     void SetClosePending() { m_closePending = true; }
+    void ClearClosePending() { m_closePending = false; }
 
     // --- data units: owned, newest first ---
     bool AddDataUnit(KelDataUnit* unit);  // takes ownership; false for null
@@ -205,8 +206,10 @@ private:
 };
 
 // Marks a command of the document as running for the life of the object; null marks nothing.
-// Every road by which a command starts (the document's windows, the command service, the
-// autosave) holds one, so that what a box's loop runs cannot free the document under it.
+// Every road by which the document's code runs holds one (its windows, the command service,
+// and from outside them the autosave, Close All and its frame's close box, File › New's basic
+// data, the information pane's pick and the refresh after a change of settings), so that what
+// a box's loop runs cannot free the document under it.
 class UsoCartella {
 public:
     explicit UsoCartella(KelCartella* doc);

@@ -144,8 +144,16 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     if (!path.HasText()) return nullptr;
     path = GetCanonicalPath(path);
     if (KelCartella* open = FindByPath(path, false); open != nullptr) {
-        if (alreadyOpen != nullptr) *alreadyOpen = true;
-        return open;
+        if (!open->IsClosePending() || open->IsInUse()) {
+            // A close that still waits for a command of the document cannot go first: the
+            // open keeps the document, as whoever asked for it is told.
+            open->ClearClosePending();
+            if (alreadyOpen != nullptr) *alreadyOpen = true;
+            return open;
+        }
+        // Its close was asked for (its save question answered), and only waits for the loop:
+        // it goes first, and the file opens again as it is on disk.
+        Close(open);
     }
     TipoFileVortan file(path);
     if (!file.Open(0, nullptr)) {
@@ -266,8 +274,11 @@ bool KelCartMgr::QuerySaveAll() {
     // The questions run code that may walk the list; walk a copy.
     std::vector<KelCartella*> docs;
     for (const auto& d : m_cartelle) docs.push_back(d.get());
-    for (KelCartella* doc : docs)
-        if (IsListed(m_cartelle, doc) && !doc->QuerySave()) return false;
+    for (KelCartella* doc : docs) {
+        if (!IsListed(m_cartelle, doc)) continue;
+        UsoCartella uso(doc);  // its question and its save run the loop
+        if (!doc->QuerySave()) return false;
+    }
     return true;
 }
 
@@ -290,8 +301,15 @@ bool KelCartMgr::ContainsDataUnit(const KelDataUnit* unit) const {
     return false;
 }
 
+// From a change of the settings, the colours or the zoom, outside any command of the documents.
 void KelCartMgr::RefreshAllViews() {
-    for (const auto& doc : m_cartelle) doc->RefreshAllViews();
+    std::vector<KelCartella*> docs;
+    for (const auto& d : m_cartelle) docs.push_back(d.get());
+    for (KelCartella* doc : docs) {
+        if (!IsListed(m_cartelle, doc)) continue;
+        UsoCartella uso(doc);  // what a view runs may ask for its document's close
+        doc->RefreshAllViews();
+    }
 }
 
 bool KelCartMgr::AutoSave() {
@@ -305,24 +323,34 @@ bool KelCartMgr::AutoSave() {
         std::vector<KelCartella*> docs;
         for (const auto& d : m_cartelle) docs.push_back(d.get());
         for (KelCartella* doc : docs) {
-            // An earlier question runs other code, which may have closed this one.
-            if (!IsListed(m_cartelle, doc)) continue;
+            // An earlier question runs other code, which may have closed this one. One whose
+            // close waits keeps what the user chose then: unsaved changes go with it.
+            if (!IsListed(m_cartelle, doc) || doc->IsClosePending()) continue;
             if (MinutesSince(doc->GetTimeStamp(), now) < GetSettings()->SaveInterval) continue;
-            if (doc->IsModified() && GetSettings()->SaveWithoutAsking) {
-                doc->Save();
-            } else if (doc->IsModified()) {
-                CStringA text = LoadResString(3108);
-                text += '\n';
-                text += PathOf(*doc);
-                const int answer =
-                    pl::MessageBox(nullptr, text, LoadResString(3151), pl::MB_YESNO | pl::MB_ICONQUESTION);
-                if (answer == pl::IDYES && IsListed(m_cartelle, doc)) doc->Save();
-            }
-            if (IsListed(m_cartelle, doc)) doc->Stamp();
+            // A box of the save runs the loop, and a close carried out there would free the
+            // document under it.
+            UsoCartella uso(doc);
+            AutoSaveDocument(*doc);
+            doc->Stamp();
         }
     }
     m_autoSaving = false;
     return false;
+}
+
+void KelCartMgr::AutoSaveDocument(KelCartella& doc) {
+    if (!doc.IsModified()) return;
+    if (GetSettings()->SaveWithoutAsking) {
+        doc.Save();
+        return;
+    }
+    CStringA text = LoadResString(3108);
+    text += '\n';
+    text += PathOf(doc);
+    const int answer =
+        pl::MessageBox(nullptr, text, LoadResString(3151), pl::MB_YESNO | pl::MB_ICONQUESTION);
+    // A close asked while the question was open wins: it was asked without saving.
+    if (answer == pl::IDYES && !doc.IsClosePending()) doc.Save();
 }
 
 bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
@@ -395,8 +423,12 @@ KelCartella* KelCartMgr::NewFile() {
         if (doc == nullptr) ShowMessageDialog(3058);
     }
     if (doc == nullptr) return nullptr;
-    if (KelAction* kind = doc->GetAction()) kind->EditBasicData(parent);
-    // An example is never overwritten by a later save.
-    doc->MakeUntitled();
-    return doc;
+    {
+        // Listed and still without a window: the dialog's loop may ask for its close.
+        UsoCartella uso(doc);
+        if (KelAction* kind = doc->GetAction()) kind->EditBasicData(parent);
+        // An example is never overwritten by a later save.
+        doc->MakeUntitled();
+    }
+    return doc->IsClosePending() ? nullptr : doc;
 }

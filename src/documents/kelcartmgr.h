@@ -57,12 +57,15 @@ public:
 
     std::unique_ptr<KelCartella> CreateDocument(const CartellaAppDes& des);
     KelCartella* NewDocument(const CartellaAppDes& des);
+    // The document of the file at path, opened or found open. One whose close was asked for
+    // and waits only for the loop is closed first and opened again from the file; one whose
+    // close waits for a command of its own stays open, its close dropped.
     KelCartella* OpenFile(CStringA path, bool* alreadyOpen, bool readOnlyIfInUse);
     KelCartella* ChooseAndOpenFile(bool* alreadyOpen, bool readOnlyIfInUse);
     KelCartella* ChooseAndOpenFileFrom(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
 
     // The New command: a document of a file type, or an example opened as a document
-    // without a file; null when cancelled or failed.
+    // without a file; null when cancelled or failed, or when its close was asked for meanwhile.
     KelCartella* NewFile();
 
     // Takes the document off the list and deletes it; while a command of it runs (IsInUse)
@@ -85,7 +88,7 @@ public:
     // every open document. True when the program language changed.
     bool ApplyOptions(pl::TWindow* parent);
 
-    // One autosave pass; always false.
+    // One autosave pass; always false. A document whose close waits is left as it is.
     bool AutoSave();  // false only when already running
     bool IsAutoSaving() const { return m_autoSaving; }
 
@@ -94,6 +97,7 @@ private:
     KelCartella* OpenVersion2File(const CStringA& path);
     KelCartella* ChooseAndOpen(CStringA proposedFile, bool* alreadyOpen, bool readOnlyIfInUse);
     std::unique_ptr<KelCartella> TakeOff(KelCartella* doc);
+    void AutoSaveDocument(KelCartella& doc);
 
     std::vector<std::unique_ptr<KelCartella>> m_cartelle;  // front: the most recent
     bool m_autoSaving = false;

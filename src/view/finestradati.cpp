@@ -95,6 +95,8 @@ void FinestraDati::Destroy() {
 
 KDTView* FinestraDati::ShowTable(int tableId, int viewId, int row, int column) {
     if (m_document == nullptr) return nullptr;
+    // Called from outside the window too: the messages pane, the open of a file already open.
+    UsoCartella uso(m_document);
     KelDataUnit* unit = m_document->FindDataUnit(tableId);
     if (unit == nullptr) return nullptr;
     KelDataViewMgr* views = GetDataViewMgr();
@@ -175,10 +177,13 @@ CStringA FinestraDati::ToolTipTextAt(pl::TPoint p) {
 
 // --- closing ------------------------------------------------------------------------------------
 
+// Asked from outside this window (its frame's close box, the closing of every window), not
+// through its own table.
 bool FinestraDati::CanClose() {
     if (m_document == nullptr) return true;
     KelWinMgr* windows = GetWinMgr();
     if (windows != nullptr && windows->CountDocumentWindows(m_document) >= 2) return true;
+    UsoCartella uso(m_document);  // the question runs the loop
     return m_document->QuerySave();
 }
 

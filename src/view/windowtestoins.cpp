@@ -139,8 +139,11 @@ void WindowTestoIns::SetText(const CStringA& text) {
     RedrawAndNotify();
 }
 
+// These two are also called from outside the bar (the information pane's list): the edited
+// document is held here, whoever calls, since a box of the edit runs the loop.
 bool WindowTestoIns::ExecuteCommand() {
     if (!m_editing || m_view == nullptr) return false;
+    UsoCartella uso(EditedDocument());
     if (!m_view->ExecuteCommand(CStringA(m_text))) return false;
     m_editing = false;
     return true;
@@ -161,6 +164,7 @@ void WindowTestoIns::CancelEdit() {
 
 bool WindowTestoIns::Commit() {
     if (g_committing) return true;
+    UsoCartella uso(EditedDocument());
     g_committing = true;
     if (m_view != nullptr && !m_view->CommitEdit()) {
         g_committing = false;

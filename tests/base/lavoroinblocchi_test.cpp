@@ -7,6 +7,8 @@
 #include <sched.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -138,4 +140,91 @@ TEST(LavoroInBlocchi, AProcessPinnedToOneCoreStartsNoHelper) {
     const int helpers = LavoroInBlocchi::HelperThreads();
     ::sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(helpers, 0);
+}
+
+namespace {
+
+struct Broken : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+// A throw in prepare or take reaches the caller on every road, once no helper runs any more;
+// the blocks before the one that failed were taken, in order, as on the calling thread alone.
+TEST(LavoroInBlocchi, AThrowReachesTheCallerAfterTheHelpersHaveEnded) {
+    struct Caso {
+        const char* where;
+        bool inPrepare;
+        int takenBefore;
+    };
+    const Caso casi[] = {{"prepare", true, 7}, {"take", false, 8}};
+    for (const Caso& c : casi) {
+        for (int helpers : {0, 1, 4}) {
+            SCOPED_TRACE(std::string(c.where) + ", helpers " + std::to_string(helpers));
+            Pass pass(4);
+            LavoroInBlocchi work(40, 4, helpers);
+            const LavoroInBlocchi::Prepare prepare = [&, inner = pass.Prepare()](int h, int block,
+                                                                                 int slot) {
+                inner(h, block, slot);
+                if (c.inPrepare && block == 7) throw Broken("prepare");
+            };
+            EXPECT_THROW(work.Run(prepare,
+                                  [&](int block, int slot) {
+                                      pass.prepared[static_cast<size_t>(slot)] = -1;
+                                      pass.taken.push_back(block);
+                                      if (!c.inPrepare && block == 7) throw Broken("take");
+                                      return true;
+                                  }),
+                         Broken);
+            EXPECT_EQ(pass.preparing.load(), 0);
+            ASSERT_EQ(pass.taken.size(), static_cast<size_t>(c.takenBefore));
+            for (int b = 0; b < c.takenBefore; ++b)
+                EXPECT_EQ(pass.taken[static_cast<size_t>(b)], b);
+        }
+    }
+}
+
+// Stop ends the pass whatever take answers then: no block is taken after it, on any road.
+TEST(LavoroInBlocchi, StopEndsThePassEvenWhenTakeAcceptsItsBlock) {
+    for (int helpers : {0, 1, 4}) {
+        SCOPED_TRACE(helpers);
+        Pass pass(3);
+        LavoroInBlocchi work(50, 3, helpers);
+        const bool all = work.Run(pass.Prepare(), [&](int block, int slot) {
+            pass.prepared[static_cast<size_t>(slot)] = -1;
+            pass.taken.push_back(block);
+            if (block == 5) work.Stop();
+            return true;
+        });
+        EXPECT_FALSE(all);  // blocks were left untaken
+        EXPECT_EQ(pass.taken, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(pass.preparing.load(), 0);
+    }
+    // Stopped at the last block, every block was taken and accepted.
+    LavoroInBlocchi last(4, 2, 2);
+    EXPECT_TRUE(last.Run([](int, int, int) {},
+                         [&](int block, int) {
+                             if (block == 3) last.Stop();
+                             return true;
+                         }));
+}
+
+// Over rows, a Stop from one row's take leaves the rest of its block untaken too.
+TEST(LavoroInBlocchi, StopOverRowsEndsThePassAtTheRowThatAskedIt) {
+    for (int helpers : {0, 3}) {
+        SCOPED_TRACE(helpers);
+        std::vector<int> taken;
+        const bool all = LavoroInBlocchi::OverRows<int>(
+            0, 1000, helpers, [](int, int row, int& item) { item = row; },
+            [&](LavoroInBlocchi& work, int row, int& item) {
+                EXPECT_EQ(item, row);
+                taken.push_back(row);
+                if (row == 100) work.Stop();
+                return true;
+            });
+        EXPECT_FALSE(all);
+        ASSERT_EQ(taken.size(), 101u);
+        EXPECT_EQ(taken.back(), 100);
+    }
 }

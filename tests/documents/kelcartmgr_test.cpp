@@ -17,10 +17,12 @@
 #include "documents/passwordprompt.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
+#include "tables/keldataview.h"
 #include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
 #include "documents/storagetype.h"
+#include "platform/headless/headlesswinhost.h"
 #include "platform/scopedinstall.h"
 #include "platform/core.h"
 #include "platform/fs.h"
@@ -39,6 +41,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -771,6 +775,7 @@ TEST_F(KelCartMgrTest, ADocumentClosedWhileTheCloseQuestionIsOpenIsNotAskedAbout
 }
 
 TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhileTheQuestionIsOpen) {
+    pl::HeadlessWinHost loop;  // carries out the close once the autosave has let go of it
     UseAutoSave(0);
     const ImpostazioniBase settings = *GetSettings();
     KelCartella* older = mgr.NewDocument(kDoubleEntry);
@@ -785,6 +790,9 @@ TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhil
     });
     mgr.AutoSave();
     EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);  // the new interval holds for the rest of the pass
+    EXPECT_EQ(mgr.Count(), 2);
+    EXPECT_TRUE(newer->IsModified());  // the close came first: Yes saves nothing
+    loop.Flush();
     EXPECT_EQ(mgr.Count(), 1);
     EXPECT_TRUE(older->IsModified());
 }
@@ -826,4 +834,98 @@ TEST_F(KelCartMgrTest, ADocumentWithTheLongestFileNameSavesInPlace) {
         if (e.path().filename().string() != name) others.push_back(e.path().string());
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(ReadFileBytes(others[0]), original);
+}
+
+namespace {
+
+// A view whose refresh asks for its document's close, as code run from a view may.
+class ClosingView : public KelDataView {
+public:
+    ClosingView(KelCartella& doc, KelDataViewMgr& views, std::function<void()> onRefresh)
+        : m_unit(doc.GetBasicTable()), m_onRefresh(std::move(onRefresh)) {
+        views.AddView(this);
+    }
+    KelDataUnit* GetDataUnit() const override { return m_unit; }
+    KelDataWindow* GetDataWindow() const override { return nullptr; }
+    void DataChanged(int code, int, int) override {
+        if (code == HintTableChanged) m_onRefresh();
+    }
+    bool CalculateRowHeights(int) override { return true; }
+
+private:
+    KelDataUnit* m_unit;
+    std::function<void()> m_onRefresh;
+};
+
+}  // namespace
+
+// A change of the settings, the colours or the zoom refreshes every document from outside
+// their commands: a close asked meanwhile waits for the refresh, then the loop carries it out.
+TEST_F(KelCartMgrTest, ADocumentClosedWhileEveryViewIsRefreshedGoesOnceTheRefreshHasEnded) {
+    pl::HeadlessWinHost loop;
+    KelDataViewMgr views;
+    ScopedInstall<KelDataViewMgr> installedViews(&views);
+    KelCartella* closed = mgr.NewDocument(kDoubleEntry);
+    mgr.NewDocument(kDoubleEntry);
+    int listedAfterTheClose = -1;
+    new ClosingView(*closed, views, [&] {  // the view manager owns it
+        EXPECT_TRUE(mgr.Close(closed));
+        listedAfterTheClose = mgr.Count();
+    });
+    mgr.RefreshAllViews();
+    EXPECT_EQ(listedAfterTheClose, 2);
+    EXPECT_EQ(mgr.Count(), 2);
+    loop.Flush();
+    EXPECT_EQ(mgr.Count(), 1);
+}
+
+// An open of a file whose close was asked for: once that close waits only for the loop, it
+// goes first and the file is read again; while a command of the document still runs, the open
+// keeps the document. Either way the document is open after the loop's next turn.
+TEST_F(KelCartMgrTest, AnOpenOfAFileWhoseCloseWaitsLeavesItOpen) {
+    for (bool inUse : {false, true}) {
+        SCOPED_TRACE(inUse ? "its command runs" : "its command has ended");
+        pl::HeadlessWinHost loop;
+        const std::string path = WriteDocument("books.ac2", kDoubleEntry);
+        bool alreadyOpen = false;
+        KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr);
+        doc->GetBasicData().Intestazione1 = "not saved";
+        doc->SetModified(true);
+        KelCartella* again = nullptr;
+        {
+            // The command that asked for the close, still running or ended.
+            std::optional<UsoCartella> command(std::in_place, doc);
+            EXPECT_TRUE(mgr.Close(doc));
+            if (!inUse) command.reset();
+            again = mgr.OpenFile(A(path), &alreadyOpen, true);
+        }
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(alreadyOpen, inUse);
+        EXPECT_FALSE(again->IsClosePending());
+        EXPECT_EQ(S(again->GetBasicData().Intestazione1), inUse ? "not saved" : "Books 2026");
+        loop.Flush();
+        EXPECT_EQ(mgr.Count(), 1);
+        EXPECT_EQ(mgr.FindByPath(A(path), false), again);
+        mgr.DeleteAll();
+    }
+}
+
+// File › New shows the new document's basic data before the document has a window: a close
+// asked meanwhile (the command service's, for the first untitled document) waits for the
+// dialog, and no window is made for a document about to go.
+TEST_F(KelCartMgrTest, ANewDocumentClosedFromItsBasicDataDialogGoesOnceTheDialogHasEnded) {
+    pl::HeadlessWinHost loop;
+    kinds.AnswerNewFile(pl::IDOK, {130, 110, ""});
+    ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDOK);
+    int listedAfterTheClose = -1;
+    ui.host.ScriptDialog(DlgDatiBase::kTemplateId, [&](pl::TDialog& d) {
+        EXPECT_TRUE(mgr.Close(mgr.FindByPath("", true)));
+        listedAfterTheClose = mgr.Count();
+        d.Press(pl::IDOK);
+    });
+    EXPECT_EQ(mgr.NewFile(), nullptr);
+    EXPECT_EQ(listedAfterTheClose, 1);
+    loop.Flush();
+    EXPECT_EQ(mgr.Count(), 0);
 }

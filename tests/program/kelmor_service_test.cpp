@@ -16,7 +16,9 @@
 #include "support/kelddeclient.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
+#include "support/slowclient.h"
 #include "support/startedprogram.h"
+#include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
@@ -99,5 +101,65 @@ TEST(KelmorService, ACloseSentWhileABoxIsUpIsCarriedOutOnceItsCommandHasEnded) {
     for (int i = 0; i < kMaxRounds && !client->Finished(); ++i) Turn();
     EXPECT_EQ(client->exitCode, 0);
     EXPECT_EQ(GetCartMgr()->Count(), 0);
+    CloseProgram();
+}
+
+// File › Close of a changed book, answered No; a DOC_OPEN of the same file, sent meanwhile on a
+// conversation another program holds open, waits for the box and is served once it has gone,
+// before the loop carries the close out. The close goes first and the file opens again as it
+// is on disk: the program that heard it was opened finds it open.
+TEST(KelmorService, AnOpenSentWhileTheCloseQuestionIsUpFindsTheFileOpenAgain) {
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string books = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(100);
+        ledger.AddChartOfAccounts();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(books.c_str())));
+    }
+    Vt2App app;
+    ASSERT_TRUE(StartProgram(app, {books}));
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    doc->GetBasicData().Intestazione1 = "not saved";
+    doc->SetModified(true);
+    pl::DdeServerSocket* socket = GetClient()->DdeSocket();
+    ASSERT_NE(socket, nullptr);
+    SlowClient other(socket->SocketPath());
+    auto turnUntil = [&](auto done) {
+        for (int i = 0; i < kMaxRounds && !done(); ++i) {
+            ASSERT_TRUE(other.Flush());
+            Turn();
+            other.Receive();
+        }
+    };
+    turnUntil([&] { return !other.answers.empty(); });
+    ASSERT_EQ(other.answers.size(), 1u) << "not connected";
+
+    ScriptedUi ui;
+    bool held = false;
+    ui.host.AnswerMessageBox(pl::IDNO, [&] {
+        other.Send(pl::XTYP_EXECUTE, "", "DOC_OPEN;" + books);
+        turnUntil([&] { return socket->PendingCount() > 0; });
+        held = socket->PendingCount() > 0 && other.answers.size() == 1;
+    });
+    constexpr int kCmClose = 2143;  // File › Close
+    ASSERT_TRUE(GetFrame()->DispatchCommand(kCmClose));
+    EXPECT_TRUE(held);
+    turnUntil([&] { return other.answers.size() == 2; });
+    ASSERT_EQ(other.answers.size(), 2u);
+    EXPECT_NE(other.answers[1].value & pl::DDE_FACK, 0u);
+    Turn();
+    EXPECT_EQ(GetCartMgr()->Count(), 1);
+    if (const KelCartella* again = GetCartMgr()->FindByPath(CStringA(books.c_str()), false)) {
+        EXPECT_FALSE(again->IsModified());
+        EXPECT_NE(S(again->GetBasicData().Intestazione1), "not saved");
+        EXPECT_NE(again->GetMainWindow(), nullptr);
+    } else {
+        ADD_FAILURE() << "the file is not open";
+    }
     CloseProgram();
 }

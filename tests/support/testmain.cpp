@@ -12,7 +12,21 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+
+// A report of UndefinedBehaviorSanitizer ends the program, with the stack that led to it, as
+// one of AddressSanitizer does: otherwise it prints and goes on, and a test program that
+// passes anyway shows its output to nobody. The program itself carries them, so that a test
+// program run by hand stops as it does under CTest; the programs a test starts (the command
+// service's client) inherit them. Unused in a build without the sanitizer.
+namespace {
+constexpr const char* kUbsanOptions = "halt_on_error=1:print_stacktrace=1";
+}  // namespace
+
+extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
+    return kUbsanOptions;
+}
 
 namespace {
 
@@ -50,6 +64,8 @@ TEST(StrictUi, AnUnscriptedQuestionFailsTheTest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // For the programs the tests start; options given from outside win.
+    ::setenv("UBSAN_OPTIONS", kUbsanOptions, 0);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new HeadlessHosts);
     return RUN_ALL_TESTS();
