@@ -2,12 +2,13 @@
 # What the large benchmarks make, compared byte for byte between two builds: the text files
 # and books they make, the documents they import and those they load and recheck, the account
 # card of the benchmark book's busiest account, its transactions after an extraction and after
-# its undo with the document then, and the messages collected on the way, in their order.
+# its undo with the document then, its transactions sorted by amount, the sort undone and done
+# again with the document then, and the messages collected on the way, in their order.
 #
 #   bench/byteidentity.sh [--sanitize] OLD NEW [rows]
 #
-# OLD and NEW are each a folder holding bench_import, bench_recheck, bench_card and
-# bench_extract (such as build/bench/bench), or a git revision, which is built here in Release
+# OLD and NEW are each a folder holding bench_import, bench_recheck, bench_card, bench_extract
+# and bench_sortrows (such as build/bench/bench), or a git revision, which is built here in Release
 # from its own sources with the benchmarks of this checkout, so that both run the same ones
 # (with --sanitize: under AddressSanitizer and UndefinedBehaviorSanitizer). rows is the
 # number of lines imported and of transactions in the saved books (default 1,000,000).
@@ -21,7 +22,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     shift
 fi
 if [ $# -lt 2 ]; then
-    sed -n '2,14p' "$0" >&2
+    sed -n '2,15p' "$0" >&2
     exit 2
 fi
 old="$1" new="$2" rows="${3:-1000000}"
@@ -46,7 +47,7 @@ programs() { # name, folder-or-revision
     cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_BENCH=ON -DKEL_TESTS=OFF \
         -DKEL_SANITIZE="$sanitize" "${launcher[@]}" >/dev/null
     # Paths relative to the sources, so the compiler cache serves one checkout from another.
-    CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1 cmake --build "$src/build" -j 4 --target bench_import bench_recheck bench_card bench_extract \
+    CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1 cmake --build "$src/build" -j 4 --target bench_import bench_recheck bench_card bench_extract bench_sortrows \
         >/dev/null
     echo "$src/build/bench"
 }
@@ -65,7 +66,10 @@ run() { # name, programs folder
         >"$work/$1-card.log" 2>&1 || { cat "$work/$1-card.log"; return 1; }
     KEL_EXTRACT_SAVE="$out/extract" "$bin/bench_extract" >"$work/$1-extract.log" 2>&1 ||
         { cat "$work/$1-extract.log"; return 1; }
-    local logs=("$work/$1-import.log" "$work/$1-recheck.log" "$work/$1-card.log" "$work/$1-extract.log")
+    KEL_SORT_SAVE="$out/sort" "$bin/bench_sortrows" >"$work/$1-sort.log" 2>&1 ||
+        { cat "$work/$1-sort.log"; return 1; }
+    local logs=("$work/$1-import.log" "$work/$1-recheck.log" "$work/$1-card.log" "$work/$1-extract.log"
+        "$work/$1-sort.log")
     if grep -q "ERROR OCCURRED" "${logs[@]}"; then
         grep -h "ERROR OCCURRED" "${logs[@]}"
         return 1

@@ -209,6 +209,98 @@ int ContCampo::SetField(int tag, const CStringA& value) {
     return 0;
 }
 
+int ContCampo::SetFieldExact(int tag, std::string_view value) {
+    if (!IsTag(tag)) return 0;
+    if (value.empty()) return RemoveField(tag);
+    Span old;
+    const bool had = HasText() && FindField(tag, old);
+    const u32 len = Length();
+    const u64 kept = had ? len - (old.end - old.at) : len;
+    const u64 needed = kept + kHeaderUnits + value.size();
+    WChar* to = nullptr;
+    if (RefCount() == 1 && needed < Capacity()) {
+        EraseField(tag);
+        to = AppendFieldRoom(tag, static_cast<u32>(value.size()));
+    } else {
+        if (needed >= 0xFFFFFFFFu) return kNoRoom;
+        // The units stay readable here while the record takes its new buffer.
+        const ContCampo before(*this);
+        WChar* d = FillInExact(static_cast<u32>(needed));
+        if (d == nullptr) {
+            Assign(before);
+            return kNoRoom;
+        }
+        const WChar* from = before.CStr();
+        const u32 head = had ? old.at : len;
+        std::memcpy(d, from, static_cast<std::size_t>(head) * sizeof(WChar));
+        if (had)
+            std::memcpy(d + head, from + old.end,
+                        static_cast<std::size_t>(len - old.end) * sizeof(WChar));
+        d += kept;
+        d[0] = static_cast<WChar>(tag);
+        d[1] = static_cast<WChar>(value.size() & 0xFFFF);
+        d[2] = static_cast<WChar>(value.size() >> 16);
+        to = d + kHeaderUnits;
+    }
+    if (to == nullptr) return kNoRoom;
+    const u8* from = reinterpret_cast<const u8*>(value.data());
+    for (std::size_t i = 0; i < value.size(); ++i)
+        to[i] = from[i] < 0x80 ? from[i] : pl::AnsiCharToWide(from[i]);
+    return 0;
+}
+
+bool ContCampo::FindFieldPlace(int tag, u32& ordinal, u32& at, u32& end) const {
+    ordinal = kNoField;
+    at = end = 0;
+    if (!IsTag(tag)) return true;
+    const u32 len = Length();
+    const WChar* d = CStr();
+    u32 pos = 0;
+    for (u32 i = 0; pos < len; ++i) {
+        if (d[pos] == 0 || len - pos < kHeaderUnits) return false;
+        u32 n;
+        std::memcpy(&n, d + pos + 1, sizeof n);
+        if (n > len - pos - kHeaderUnits) return false;
+        const u32 next = pos + kHeaderUnits + n;
+        if (d[pos] == tag) {
+            if (ordinal != kNoField) return false;
+            ordinal = i;
+            at = pos;
+            end = next;
+        }
+        pos = next;
+    }
+    return true;
+}
+
+int ContCampo::InsertField(u32 ordinal, const WChar* field, u32 units) {
+    if (field == nullptr || units == 0) return 0;
+    const u32 len = Length();
+    const WChar* d = CStr();
+    u32 pos = 0;
+    for (u32 i = 0; i < ordinal && pos < len && d[pos] != 0; ++i) pos = FieldAt(pos).end;
+    const u64 needed = static_cast<u64>(len) + units;
+    if (RefCount() == 1 && needed < Capacity()) {
+        WChar* w = Data();
+        std::memmove(w + pos + units, w + pos, static_cast<std::size_t>(len - pos) * sizeof(WChar));
+        std::memcpy(w + pos, field, static_cast<std::size_t>(units) * sizeof(WChar));
+        SetLen(len + units);
+        return 0;
+    }
+    if (needed >= 0xFFFFFFFFu) return kNoRoom;
+    const ContCampo before(*this);
+    WChar* w = FillInExact(static_cast<u32>(needed));
+    if (w == nullptr) {
+        Assign(before);
+        return kNoRoom;
+    }
+    const WChar* from = before.CStr();
+    std::memcpy(w, from, static_cast<std::size_t>(pos) * sizeof(WChar));
+    std::memcpy(w + pos, field, static_cast<std::size_t>(units) * sizeof(WChar));
+    std::memcpy(w + pos + units, from + pos, static_cast<std::size_t>(len - pos) * sizeof(WChar));
+    return 0;
+}
+
 int ContCampo::SetFieldInt(int tag, int value) {
     if (!IsTag(tag)) return 0;
     CStringA text;

@@ -58,6 +58,23 @@ public:
     int CalcFieldText(int tag, const CStringA& operand, DecimalFormat format, int op);
     void NegateField(int tag);
 
+    // As SetField, in the record's own buffer when it has room and nobody shares it, else in
+    // a new buffer of just the size the record then needs: a record read from a file has no
+    // room, and growing it by whole steps would leave its first storage unused, a whole
+    // table's worth when a field is written into every row.
+    int SetFieldExact(int tag, std::string_view value);
+
+    // --- putting a field back where it was ---
+    // The place of the record's field of the tag: its ordinal among the fields (kNoField when
+    // it has none) and the units it takes, from its tag to its end. False when InsertField
+    // cannot bring it back exactly: the record is not a plain run of whole fields, or it
+    // holds the tag more than once.
+    static constexpr u32 kNoField = 0xFFFFFFFFu;
+    bool FindFieldPlace(int tag, u32& ordinal, u32& at, u32& end) const;
+    // A whole field (tag, length and value units, as FindFieldPlace found them) inserted
+    // before the field of that ordinal, or at the end when the record has fewer fields.
+    int InsertField(u32 ordinal, const WChar* field, u32 units);
+
     // Rebuilds the record from the 8-bit form of old document formats: byte 1 starts a
     // field whose tag is given by the next byte, the bytes up to the next field its value.
     void FromTaggedText(const CStringA& text);

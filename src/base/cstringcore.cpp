@@ -203,11 +203,17 @@ Ch* CStringCore<Ch, Ref>::FillIn(u32 n) {
 
 template <class Ch, class Ref>
 Ch* CStringCore<Ch, Ref>::FillInExact(u32 n) {
+    return FillInWithRoom(n, n);
+}
+
+template <class Ch, class Ref>
+Ch* CStringCore<Ch, Ref>::FillInWithRoom(u32 n, u32 room) {
     if (n == 0 || n >= StringCapacityLimit()) {
         Clear();
         return nullptr;
     }
-    Ref* exact = Ref::NewExact(n + 1);
+    if (room < n || room >= StringCapacityLimit()) room = n;
+    Ref* exact = Ref::NewExact(room + 1);
     if (exact == nullptr) {
         Clear();
         return nullptr;

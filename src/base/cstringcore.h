@@ -47,6 +47,8 @@ public:
     // as AssignExact. Null, with an empty text, for n 0 or when the storage cannot be had.
     Ch* FillIn(u32 n);
     Ch* FillInExact(u32 n);
+    // As FillInExact with room for room characters (at least n), as AssignWithRoom.
+    Ch* FillInWithRoom(u32 n, u32 room);
     // Cuts the text, or pads it with blanks up to n (nothing when it cannot grow).
     void SetLength(u32 n);
     // Appends one character, growing by at least growBy places when the buffer is about

@@ -7,6 +7,7 @@
 #include "tables/kelcursorview.h"
 #include "tables/keldataunit.h"
 #include "tables/keldataview.h"
+#include "tables/ordineprecedente.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
@@ -66,6 +67,7 @@ void OperazioneUndo::Reset() {
     m_view = nullptr;
     m_savedViews.reset();
     m_savedParameters.reset();
+    m_formerOrder.reset();
     m_modified = 1;
     m_cursor = Posizione();
     m_startRow = -1;
@@ -91,6 +93,10 @@ void OperazioneUndo::SetNext(OperazioneUndo* next) { m_next.reset(next); }
 
 void OperazioneUndo::SetSavedViews(const TipoVisteList& views) {
     m_savedViews = std::make_unique<TipoVisteList>(views);
+}
+
+void OperazioneUndo::SetFormerOrder(std::unique_ptr<OrdinePrecedente> order) {
+    m_formerOrder = std::move(order);
 }
 
 void OperazioneUndo::SetSavedParameters(const RigaList& parameters) {
@@ -145,6 +151,7 @@ bool OperazioneUndo::Execute() {
     case ReplaceRows: ExecuteReplace(first); break;
     case ReplaceRowsTold: ExecuteReplaceTold(first); break;
     case ReplaceMemorized: ExecuteMemorized(first); break;
+    case ReorderRows: ExecuteReorder(first); break;
     case StateOnly:
         if (first) m_inverse.reset(MakeInverse(StateOnly, -1, 0));
         RestoreParameters(first);
@@ -306,6 +313,25 @@ void OperazioneUndo::ExecuteReplaceTold(bool first) {
         if (kind != nullptr) kind->NotifyAllRowsChanging(id, m_table->RowCount());
         ReplaceTableRows();
         if (kind != nullptr) kind->NotifyAllRowsChanged(id, m_table->RowCount());
+        MarkRowsChanged();
+    }
+    RestoreViews(first);
+    RestoreState();
+    Notify(HintTableChanged, 0, 0);
+}
+
+// The step keeps the sort's order and what it wrote, a few bytes a row, where a copy of the
+// rows would double a large table; its inverse redoes the sort from the same record.
+void OperazioneUndo::ExecuteReorder(bool first) {
+    if (first) m_inverse.reset(MakeInverse(ReorderRows, -1, 0));
+    RestoreParameters(first);
+    const OperazioneUndo* owner = m_isInverse != 0 ? m_inverseOf : this;
+    const OrdinePrecedente* order = owner != nullptr ? owner->m_formerOrder.get() : nullptr;
+    if (m_table != nullptr && order != nullptr) {
+        if (m_isInverse != 0)
+            order->DoAgain(m_table->GetRows());
+        else
+            order->TakeBack(m_table->GetRows());
         MarkRowsChanged();
     }
     RestoreViews(first);

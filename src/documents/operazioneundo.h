@@ -11,6 +11,7 @@ class KDTabDati;
 class KelCartella;
 class KelDataUnit;
 class KelDataView;
+class OrdinePrecedente;
 class RigaList;
 class TipoRiga;
 class TipoVisteList;
@@ -18,13 +19,14 @@ class TipoVisteList;
 class OperazioneUndo {
 public:
     enum Tipo : u32 {
-        InsertSavedRows = 1,  // inserts the saved rows at the start row
-        RemoveRows = 2,       // removes start..start+count
-        PutRowsBack = 3,      // puts each saved row back at the index it carries
-        ReplaceRows = 4,      // the saved rows become the table's rows
-        ReplaceRowsTold = 5,  // as 4, the kind told of every row before and after
-        ReplaceMemorized = 6, // the saved rows become the table's memorized lines
-        StateOnly = 7,        // views, parameters, modified flag and cursor only
+        InsertSavedRows = 1,   // inserts the saved rows at the start row
+        RemoveRows = 2,        // removes start..start+count
+        PutRowsBack = 3,       // puts each saved row back at the index it carries
+        ReplaceRows = 4,       // the saved rows become the table's rows
+        ReplaceRowsTold = 5,   // as 4, the kind told of every row before and after
+        ReplaceMemorized = 6,  // the saved rows become the table's memorized lines
+        StateOnly = 7,         // views, parameters, modified flag and cursor only
+        ReorderRows = 8,       // the table's rows back in their order before a sort
     };
 
     // The view's table; its cursor when the view has one; the table's modified flag.
@@ -68,6 +70,8 @@ public:
     const TipoVisteList* GetSavedViews() const { return m_savedViews.get(); }
     void SetSavedParameters(const RigaList& parameters);
     const RigaList* GetSavedParameters() const { return m_savedParameters.get(); }
+    // Kind 8: what the sort changed; its inverse, the redo, reads the same.
+    void SetFormerOrder(std::unique_ptr<OrdinePrecedente> order);
 
     // This operation or one after it in the chain concerns the table.
     bool ChainHasUnit(const KelDataUnit* table) const;
@@ -99,6 +103,7 @@ private:
     // Kinds 4 and 5: the table takes the saved rows and the counterpart the table's rows.
     void ReplaceTableRows();
     void ExecuteMemorized(bool first);
+    void ExecuteReorder(bool first);
 
     u32 m_kind = 0;
     KDTabDati* m_table = nullptr;
@@ -111,6 +116,7 @@ private:
     KelDataView* m_view = nullptr;
     std::unique_ptr<TipoVisteList> m_savedViews;
     std::unique_ptr<RigaList> m_savedParameters;
+    std::unique_ptr<OrdinePrecedente> m_formerOrder;
     u8 m_modified = 1;
     Posizione m_cursor;
     i32 m_startRow = -1;

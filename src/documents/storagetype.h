@@ -139,8 +139,12 @@ private:
     static BlockStep After(bool subBlockRead) { return subBlockRead ? BlockStep::Stay : BlockStep::Fail; }
     [[nodiscard]] bool WriteValue(const ContCampo& record, int number);
     [[nodiscard]] bool ReadRowList(RigaList* into, KDTabDati* table);
-    // The current record into a row's record, in storage of just its size.
-    void TakeRecordInto(ContCampo& into);
+    // A row's values come with room for one short field more (a sort's former position of up
+    // to seven digits): a command that writes such a field into every row of a large table
+    // then writes it in place, where a record of just the file's size would be made again.
+    static constexpr u32 kRowValuesRoom = 10;
+    // The current record into a row's record, in storage of just its size and room more.
+    void TakeRecordInto(ContCampo& into, u32 room = 0);
     // The row blocks that follow one another at the list's level, the current record being
     // the first one's begin record, up to the first record that is none (storagetype_rows.cpp).
     [[nodiscard]] bool ReadRows(RigaList& rows);

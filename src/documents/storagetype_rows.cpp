@@ -59,7 +59,8 @@ namespace {
 
 // On a helper thread: everything made here is the block's own, and a new row's attributes
 // are all 0, as an empty record of them leaves them.
-void MakeRows(const std::vector<u8>& bytes, const std::vector<RigaTrovata>& found, RigaList& made) {
+void MakeRows(const std::vector<u8>& bytes, const std::vector<RigaTrovata>& found, u32 valuesRoom,
+              RigaList& made) {
     made.ExpectElements(static_cast<u32>(found.size()));
     ContCampo attributes;
     for (const RigaTrovata& f : found) {
@@ -71,7 +72,8 @@ void MakeRows(const std::vector<u8>& bytes, const std::vector<RigaTrovata>& foun
             AssignRowAttributes(row, attributes);
         }
         if (!f.values.Empty()) {
-            if (WChar* units = row.GetFieldStore().FillInExact(f.values.units))
+            const u32 n = f.values.units;
+            if (WChar* units = row.GetFieldStore().FillInWithRoom(n, n + valuesRoom))
                 f.values.Decode(bytes, units);
         }
         if (!f.entered.Empty()) {
@@ -126,7 +128,7 @@ bool StorageType::ReadRowsOnHelpers(RigaList& rows, int level) {
     work.Run(
         [&](int, int, int slot) {
             BloccoLetto& b = blocks[static_cast<std::size_t>(slot)];
-            MakeRows(b.bytes, b.found, b.made);
+            MakeRows(b.bytes, b.found, kRowValuesRoom, b.made);
         },
         [&](int block, int slot) {
             BloccoLetto& b = blocks[static_cast<std::size_t>(slot)];

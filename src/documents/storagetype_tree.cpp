@@ -679,7 +679,7 @@ bool StorageType::ReadRowBlock(TipoRiga& row) {
                 if (attributes || record.HasText()) AssignFrom<Riga>(row, record, kRiga);
                 attributes = attributes || record.HasText();
             } else if (tag == 2) {
-                TakeRecordInto(row.GetFieldStore());
+                TakeRecordInto(row.GetFieldStore(), kRowValuesRoom);
             } else if (tag == 3) {
                 TakeRecordInto(row.GetEnteredTexts());
             }
@@ -689,16 +689,17 @@ bool StorageType::ReadRowBlock(TipoRiga& row) {
     return true;
 }
 
-// Into just the room the record needs: rows are most of a document's memory, and a rounded
-// buffer would leave a quarter of each unused.
-void StorageType::TakeRecordInto(ContCampo& into) {
+// Into just the room the record needs, and the room asked for: rows are most of a document's
+// memory, and a rounded buffer would leave a quarter of each unused.
+void StorageType::TakeRecordInto(ContCampo& into, u32 room) {
     if (m_stream->HasPayload()) {
         const VortanPayload& payload = m_stream->GetPayload();
-        if (WChar* units = into.FillInExact(payload.units)) payload.Decode(units);
+        if (WChar* units = into.FillInWithRoom(payload.units, payload.units + room))
+            payload.Decode(units);
         return;
     }
     const ContCampo& record = m_stream->GetRecord();
-    into.AssignExact(record.CStr(), record.Length());
+    into.AssignWithRoom(record.CStr(), record.Length(), record.Length() + room);
 }
 
 bool StorageType::ReadViewListBlock(TipoVisteList& views) {

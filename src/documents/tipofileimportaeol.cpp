@@ -1,7 +1,9 @@
 #include "documents/tipofileimportaeol.h"
 
 #include "base/datetime.h"
+#include "base/filepath.h"
 #include "base/setupinternazionale.h"
+#include "base/waittool.h"
 #include "documents/tipofile.h"
 #include "platform/text.h"
 
@@ -27,6 +29,36 @@ CStringA Trimmed(const ContCampo& record, int field) {
     return v;
 }
 
+// The progress moves a step for every so many bytes a pass over the file has gone through.
+constexpr std::size_t kBytesPerStep = 4096;
+
+// One pass over the file's bytes as progress steps: a step each kBytesPerStep bytes it has
+// gone through, and at its end the steps it has not made.
+class Passata {
+public:
+    explicit Passata(int steps) : m_steps(steps), m_tool(GetWaitTool()) {}
+    ~Passata() { End(); }
+    Passata(const Passata&) = delete;
+    Passata& operator=(const Passata&) = delete;
+    void At(std::size_t bytes) {
+        while (m_done + 1 < m_steps &&
+               bytes >= static_cast<std::size_t>(m_done + 1) * kBytesPerStep)
+            Step();
+    }
+    void End() {
+        while (m_done < m_steps) Step();
+    }
+
+private:
+    void Step() {
+        ++m_done;
+        if (m_tool != nullptr) m_tool->Step(1);
+    }
+    const int m_steps;
+    int m_done = 0;
+    WaitTool* m_tool;
+};
+
 // Every byte as the field records hold it, so a line is widened without a call per byte.
 void WideTable(WChar (&wide)[256]) {
     for (int b = 0; b < 256; ++b) wide[b] = pl::AnsiCharToWide(static_cast<u8>(b));
@@ -42,14 +74,21 @@ std::string_view TipoFileImportaEOL::Line(int i) const {
     return std::string_view(m_text.get() + begin, m_lineEnds[static_cast<std::size_t>(i)] - begin);
 }
 
+// A file of a million lines takes a while to read and to part into lines before anything
+// else can move the bar.
 bool TipoFileImportaEOL::Load(TipoFile& file) {
-    const bool ok = ReadLines(file);
+    CStringA path;
+    file.GetPath(path);
+    const int steps =
+        static_cast<int>(static_cast<std::size_t>(GetFileSize(path)) / kBytesPerStep) + 1;
+    WaitToolAccess progress((m_splitOnLoad != 0 ? 3 : 2) * steps);
+    const bool ok = ReadLines(file, steps);
     if (m_separator == 0) DetectSeparator();
     if (m_splitOnLoad == 0) {
         TakeHeader();
         return ok;
     }
-    SplitLines();
+    SplitLines(steps);
     // The records hold everything the lines said.
     m_text.reset();
     m_textSize = 0;
@@ -57,7 +96,7 @@ bool TipoFileImportaEOL::Load(TipoFile& file) {
     return ok;
 }
 
-bool TipoFileImportaEOL::ReadLines(TipoFile& file) {
+bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
     // The whole file is read in large chunks, then its line breaks and CRs are taken out in
     // place: a call per byte, or a copy per line, was most of the time of an import.
     constexpr std::size_t kChunk = 1 << 16;
@@ -68,6 +107,7 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file) {
     if (text == nullptr) return false;
     m_text.release();
     m_text.reset(text);
+    Passata reading(steps);
     // A short chunk is the last: the stream has reached its end or failed.
     for (;;) {
         if (room - size < kChunk) {
@@ -80,14 +120,18 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file) {
         }
         const int got = file.ReadChunk(text + size, static_cast<int>(kChunk));
         size += static_cast<std::size_t>(got > 0 ? got : 0);
+        reading.At(size - start);
         if (got != static_cast<int>(kChunk)) break;
     }
+    reading.End();
+    Passata parting(steps);
     const char* p = text + start;
     const char* const end = text + size;
     char* to = text + start;
     char* lineStart = to;
     bool endedWithLf = false;
     while (p < end) {
+        parting.At(static_cast<std::size_t>(p - (text + start)));
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* const stop = lf != nullptr ? lf : end;
         // CRs are dropped wherever they stand; only other bytes make the line non-empty.
@@ -162,9 +206,11 @@ void TipoFileImportaEOL::TakeHeader() {
     m_firstRecordLine = LineCount();
 }
 
-void TipoFileImportaEOL::SplitLines() {
+void TipoFileImportaEOL::SplitLines(int steps) {
+    Passata splitting(steps);
     TakeHeader();
     for (int l = m_firstRecordLine; l < LineCount(); ++l) {
+        splitting.At(m_lineEnds[static_cast<std::size_t>(l)]);
         const std::string_view line = Line(l);
         if (!MakesRecord(line)) continue;
         ContCampoCreator creator(m_records);

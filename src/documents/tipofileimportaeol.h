@@ -34,12 +34,14 @@ public:
 
     // Reads every line of a file opened for reading, finds the separator and splits the
     // lines, whose text is then let go. False when a read failed; what was read before is
-    // split all the same.
+    // split all the same. The progress moves with the file's bytes in each pass over them.
     bool Load(TipoFile& file);
 
-    bool ReadLines(TipoFile& file);
+    // steps: the progress steps each pass over the file's bytes makes (reading, parting into
+    // lines, splitting), none by default.
+    bool ReadLines(TipoFile& file, int steps = 0);
     void DetectSeparator();
-    void SplitLines();
+    void SplitLines(int steps = 0);
     static void SplitLine(char separator, const CStringA& line, ContCampo& record);
 
     // The records the kept lines make, and each of them in turn in one reused record (valid

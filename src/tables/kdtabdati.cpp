@@ -247,12 +247,12 @@ void KDTabDati::ExtractRows(const StruRigheEstrai& condition, RigaList* before) 
     SetModified(true);
 }
 
-void KDTabDati::SortRows(StruRigheSort& order) {
+void KDTabDati::SortRows(StruRigheSort& order, OrdinePrecedente* former) {
     TipoDefCampo def;
     for (int k = 0; k < StruRigheSort::kMaxKeys; ++k)
         if (order.keyField[k] > 0 && GetFieldDef(order.keyField[k], def))
             order.keyKind[k] = static_cast<i32>(def.GetType());
-    m_rows->Sort(order);
+    m_rows->Sort(order, former);
     Notify(HintTableChanged, 0, 0);
     SetModified(true);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class ColonnaList;
+class OrdinePrecedente;
 class RigaList;
 struct StruRigheEstrai;
 class ParamDDE;
@@ -75,7 +76,7 @@ public:
     // were, without a copy, and the table keeps copies of those that meet it: what an undo
     // step needs, at the price of the kept rows alone.
     void ExtractRows(const StruRigheEstrai& condition, RigaList* before = nullptr);
-    void SortRows(StruRigheSort& order);
+    void SortRows(StruRigheSort& order, OrdinePrecedente* former = nullptr);
 
     bool FindRowByKey(int field, const CStringA& key, int& row);
     bool UpdateKeyIndex(bool force);

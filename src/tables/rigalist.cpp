@@ -2,7 +2,9 @@
 
 #include "base/md5hex.h"
 #include "base/waittool.h"
+#include "tables/ordineprecedente.h"
 
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,20 +274,52 @@ CStringA RigaList::ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) c
     return chain;
 }
 
-void RigaList::Sort(const StruRigheSort& order) {
+namespace {
+
+// The steps of a sort: each row's former position written when asked, each row's keys read, each
+// row of the range ranked once for each key that has values (every key in use that reads a
+// field), then each row placed.
+int SortSteps(const StruRigheSort& order, int count, bool marked) {
+    int first = order.range != 0 ? order.first : 0,
+        last = order.range != 0 ? order.last : count - 1;
+    if (first < 0) first = 0;
+    if (last < 0 || last >= count) last = count - 1;
+    int ranked = 0;
+    for (int key = 0; key < SortKeysUsed(order); ++key)
+        if (order.keyField[key] >= 0) ++ranked;
+    const int range = first < count && first < last ? last - first + 1 : 0;
+    return (marked ? 3 : 2) * count + ranked * range;
+}
+
+}  // namespace
+
+void RigaList::Sort(const StruRigheSort& order, OrdinePrecedente* former) {
     const int used = SortKeysUsed(order);
     const int count = RowCount();
-    TipoRigaSortContainer entries(order);
-    entries.Reserve(count);
-
-    WaitToolAccess collecting(count, 0);
+    // One section for the whole sort, so that the bar fills once from start to end.
+    WaitToolAccess progress(SortSteps(order, count, former != nullptr), 0);
+    WaitTool* tool = GetWaitTool();
+    // Nothing is removed while the sort runs, so the rows need no pinning.
+    std::vector<TipoRiga*> rows;
+    rows.reserve(static_cast<size_t>(count));
     {
-        // Nothing is removed while the keys are read, so the rows need no pinning. Rows lie
-        // scattered in memory: fetching those a few places ahead hides most of the wait.
-        std::vector<TipoRiga*> rows;
-        rows.reserve(static_cast<size_t>(count));
         Ring ring(*this);
         for (bool on = ring.First(); on; on = ring.Next()) rows.push_back(static_cast<TipoRiga*>(ring.GetElement()));
+    }
+    // The rows are written once sorted, when the sort's own memory is given back, unless a
+    // key reads the field written.
+    bool writeFirst = false;
+    for (int key = 0; key < used; ++key) writeFirst |= order.keyField[key] == kFieldFormerPosition;
+    if (former != nullptr) {
+        former->Begin(*this);
+        if (writeFirst) former->Mark(rows);
+    }
+    std::vector<u32> moved;
+    if (former != nullptr) moved.resize(static_cast<size_t>(count));
+    {
+        TipoRigaSortContainer entries(order);
+        entries.Reserve(count);
+        // Rows lie scattered in memory: fetching those a few places ahead hides most of the wait.
         std::string text;
         const size_t n = rows.size();
         for (size_t i = 0; i < n; ++i) {
@@ -297,21 +331,26 @@ void RigaList::Sort(const StruRigheSort& order) {
                 ReadFieldText(rows[i]->GetFieldStore(), order.keyField[key], text);
                 entries.SetKey(key, text);
             }
-            if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->Step(1);
+            if (tool != nullptr) tool->Step(1);
+        }
+        if (order.range != 0)
+            entries.SortRange(order.first, order.last, tool);
+        else
+            entries.SortRange(0, count - 1, tool);
+        if (entries.Count() == count) {
+            // The nodes stay where they are; each takes the row of the entry at its position.
+            MioRing ring(*this);
+            int at = 0;
+            for (bool on = ring.First(); on && at < count; on = ring.Next(), ++at) {
+                ring.GetNode()->SetElement(entries.ElementAt(at));
+                if (former != nullptr) moved[static_cast<size_t>(at)] = entries.EntryAt(at);
+                if (tool != nullptr) tool->Step(1);
+            }
+        } else {
+            std::iota(moved.begin(), moved.end(), 0u);
         }
     }
-    if (order.range != 0)
-        entries.SortRange(order.first, order.last);
-    else
-        entries.SortRange(0, count - 1);
-    if (entries.Count() != count) return;
-
-    // The nodes stay where they are; each takes the row of the entry at its position.
-    WaitToolAccess placing(count, 0);
-    MioRing ring(*this);
-    int at = 0;
-    for (bool on = ring.First(); on && at < count; on = ring.Next(), ++at) {
-        ring.GetNode()->SetElement(entries.ElementAt(at));
-        if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->Step(1);
-    }
+    if (former == nullptr) return;
+    if (!writeFirst) former->Mark(rows);
+    former->SetOrder(std::move(moved));
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+class OrdinePrecedente;
+
 class RigaList : public ListaDi<TipoRiga> {
 public:
     RigaList();
@@ -84,7 +86,9 @@ public:
     // link the MD5 of the row's values followed by the chain so far.
     CStringA ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) const;
 
-    void Sort(const StruRigheSort& order);
+    // Stable: rows with equal keys keep their order. With former, each row goes through
+    // former->Mark before its keys are read, and former learns the order made.
+    void Sort(const StruRigheSort& order, OrdinePrecedente* former = nullptr);
 
     // Parameter rows: keys in fields 10, 11 and 12, the value in field 20.
     bool GetParameter(CStringA& value, const CStringA& key1, const CStringA& key2,

@@ -1,6 +1,7 @@
 #include "tables/strurighesort.h"
 
 #include "base/contcampo.h"
+#include "base/waittool.h"
 #include "tables/dlgscegliordine.h"
 #include "platform/text.h"
 
@@ -291,7 +292,7 @@ u32 TipoRigaSortContainer::RankTexts(int key, std::vector<u32>& rank) {
     return values.empty() ? 0 : place + 1;
 }
 
-bool TipoRigaSortContainer::SortRange(int first, int last) {
+bool TipoRigaSortContainer::SortRange(int first, int last, WaitTool* progress) {
     const int count = Count();
     if (first < 0) first = 0;
     if (last < 0 || last >= count) last = count - 1;
@@ -312,7 +313,13 @@ bool TipoRigaSortContainer::SortRange(int first, int last) {
         start.assign(static_cast<size_t>(places) + 2, 0);
         for (u32 e : range) ++start[rank[e] + 1];
         for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
-        for (u32 e : range) other[start[rank[e]]++] = e;
+        if (progress != nullptr)
+            for (u32 e : range) {
+                other[start[rank[e]]++] = e;
+                progress->Step(1);
+            }
+        else
+            for (u32 e : range) other[start[rank[e]]++] = e;
         range.swap(other);
     }
     std::copy(range.begin(), range.end(), m_order.begin() + first);

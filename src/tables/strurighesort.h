@@ -9,6 +9,7 @@
 #include <vector>
 
 class DlgScegliCampiPerSort;
+class WaitTool;
 
 // The sort keys and range. A key field of 0 means no key; a negative one skips the position.
 struct StruRigheSort {
@@ -71,11 +72,14 @@ public:
     int Count() const { return static_cast<int>(m_elements.size()); }
     // The element at a position of the order (the old order until SortRange).
     void* ElementAt(int index) const { return m_elements[m_order[static_cast<size_t>(index)]]; }
+    // The entry at a position of the order, as the count of entries added before it.
+    u32 EntryAt(int index) const { return m_order[static_cast<size_t>(index)]; }
 
     // Orders the entries first..last (0-based; first below 0 means from the start, last below
     // 0 or beyond the end means to the end): by the keys in turn, an entry with a key value
-    // before one without, equal keys in their old order. Always true.
-    bool SortRange(int first, int last);
+    // before one without, equal keys in their old order. Always true. With a progress
+    // indicator, one step for each entry of the range and each key that has values.
+    bool SortRange(int first, int last, WaitTool* progress = nullptr);
 
 private:
     // An extended-precision value as two integers that order as the values do (sign and

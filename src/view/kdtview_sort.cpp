@@ -8,6 +8,7 @@
 #include "tables/dlglistacampi.h"
 #include "tables/dlgscegliordine.h"
 #include "tables/keldataview.h"
+#include "tables/ordineprecedente.h"
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
@@ -18,7 +19,7 @@
 #include "view/gridops.h"
 #include "view/zonaselezione.h"
 
-#include <string>
+#include <memory>
 
 using namespace gridops;
 
@@ -112,21 +113,15 @@ void KDTView::SortRows() {
     DlgScegliCampiPerSort dialog(m_window, m_table->GetColumnList(), spec);
     if (dialog.Execute() != pl::IDOK) return;
     spec.FromDialog(dialog);
-    if (KeepsSteps(*this)) Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoSortRows));
-    RigaList& rows = m_table->GetRows();
-    const bool save = dialog.GetSaveOrder();
-    rows.SetOrderSaved(save);
-    Ring ring(rows);
-    int position = 0;
-    for (bool on = ring.First(); on; on = ring.Next(), ++position) {
-        TipoRigaLock row(ring);
-        if (row == nullptr) continue;
-        if (save)
-            row->SetFieldText(RigaList::kFieldFormerPosition, CStringA(std::to_string(position)));
-        else
-            row->RemoveField(RigaList::kFieldFormerPosition);
-    }
-    m_table->SortRows(spec);
+    // Made before the sort, the step holds the table's modified flag and cursor of before;
+    // instead of a copy of the rows it keeps the order and what the sort wrote into them.
+    std::unique_ptr<OperazioneUndo> step;
+    if (KeepsSteps(*this)) step = NewStep(*this, OperazioneUndo::ReorderRows, 0, 0, kUndoSortRows);
+    auto former = std::make_unique<OrdinePrecedente>(dialog.GetSaveOrder(), step != nullptr);
+    m_table->SortRows(spec, former.get());
+    if (step == nullptr) return;
+    step->SetFormerOrder(std::move(former));
+    Push(*this, std::move(step));
 }
 
 void KDTView::RestoreSort() {

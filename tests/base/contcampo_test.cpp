@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,14 @@ ContCampo FromUnits(std::initializer_list<u16> units) {
     CStringW w;
     w.AssignChars(v.data(), static_cast<u32>(v.size()));
     static_cast<CStringWBase&>(rec).Assign(w);
+    return rec;
+}
+
+// A record of those units in a buffer of its own with room for room more.
+ContCampo WithRoom(const std::vector<u16>& units, u32 room) {
+    ContCampo rec;
+    const u32 n = static_cast<u32>(units.size());
+    if (n != 0) std::copy(units.begin(), units.end(), rec.FillInWithRoom(n, n + room));
     return rec;
 }
 
@@ -333,6 +343,88 @@ TEST(ContCampo, NegateCopyAndSharing) {
     EXPECT_EQ(Field(copy, 2), "y");
     EXPECT_EQ(copy.CopyField(1, other), 1);  // absent in the source: removed here
     EXPECT_EQ(Tags(copy), (std::vector<int>{2}));
+}
+
+// Written into every row of a table: a record with room is written where it lies, one without
+// gets a buffer of just its new size; either way it holds what SetField would leave.
+TEST(ContCampo, SetFieldExactWritesWhatSetFieldWritesInPlaceOrAtItsExactSize) {
+    struct Case {
+        const char* what;
+        std::vector<u16> units;
+        u32 room;
+        bool shared;
+        const char* value;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"appended into room", {5, 1, 0, 'a'}, 10, false, "123", true},
+        {"appended without room", {5, 1, 0, 'a'}, 0, false, "123", false},
+        {"replaced and moved to the end", {3, 1, 0, '9', 5, 1, 0, 'a'}, 0, false, "12", false},
+        {"replaced in its room", {3, 1, 0, '9', 5, 1, 0, 'a'}, 2, false, "12", true},
+        {"shared, though it has room", {5, 1, 0, 'a'}, 10, true, "7", false},
+        {"into an empty record", {}, 0, false, "0", false},
+        {"through the code page", {5, 1, 0, 'a'}, 0, false, "\xE9\x80", false},
+        {"empty: removed", {3, 1, 0, '9', 5, 1, 0, 'a'}, 0, false, "", true},
+    };
+    for (const Case& c : cases) {
+        ContCampo rec = WithRoom(c.units, c.room);
+        ContCampo expected = WithRoom(c.units, 0);
+        expected.SetField(3, c.value);
+        std::optional<ContCampo> other;
+        if (c.shared) other.emplace(rec);
+        const void* before = rec.Buffer();
+        EXPECT_EQ(rec.SetFieldExact(3, c.value), 0) << c.what;
+        EXPECT_EQ(Units(rec), Units(expected)) << c.what;
+        EXPECT_EQ(rec.Buffer() == before, c.inPlace) << c.what;
+        if (!c.inPlace) { EXPECT_EQ(rec.Capacity(), rec.Length() + 1) << c.what; }
+        if (other) { EXPECT_EQ(Units(*other), c.units) << c.what; }
+    }
+    ContCampo full;
+    full.SetField(1, std::string(60, 'x').c_str());
+    CapacityLimit limit(64);
+    EXPECT_EQ(full.SetFieldExact(3, "12"), ContCampo::kNoRoom);
+    EXPECT_EQ(Field(full, 1), std::string(60, 'x'));
+}
+
+// A field taken out and put back where FindFieldPlace found it leaves the record as it was;
+// a record whose field cannot be put back so says so.
+TEST(ContCampo, AFieldPutBackAtItsPlaceRestoresTheRecord) {
+    struct Case {
+        std::vector<u16> units;
+        bool regular;
+        u32 ordinal;
+    };
+    const Case cases[] = {
+        {{3, 2, 0, '1', '2'}, true, 0},
+        {{5, 1, 0, 'a', 3, 2, 0, '1', '2', 7, 0, 0}, true, 1},
+        {{5, 1, 0, 'a', 7, 0, 0, 3, 1, 0, '4'}, true, 2},
+        {{5, 1, 0, 'a'}, true, ContCampo::kNoField},
+        {{}, true, ContCampo::kNoField},
+        {{3, 1, 0, '1', 3, 1, 0, '2'}, false, 0},                // twice
+        {{5, 1, 0, 'a', 0, 1, 0, 'b', 3, 1, 0, 'c'}, false, 0},  // a tag of zero
+        {{5, 9, 0, 'a', 3, 1, 0, 'c'}, false, 0},                // a length beyond the end
+        {{5, 1, 0, 'a', 3, 1}, false, 0},                        // a header cut short
+    };
+    for (const Case& c : cases) {
+        ContCampo work = WithRoom(c.units, 0);
+        u32 ordinal = 0, at = 0, end = 0;
+        EXPECT_EQ(work.FindFieldPlace(3, ordinal, at, end), c.regular) << c.units.size();
+        if (!c.regular) continue;
+        EXPECT_EQ(ordinal, c.ordinal) << c.units.size();
+        if (ordinal == ContCampo::kNoField) continue;
+        const std::u16string field(work.CStr() + at, work.CStr() + end);
+        work.SetField(3, "99999");  // as a sort's former position moves it to the end
+        work.EraseField(3);
+        EXPECT_EQ(work.InsertField(ordinal, field.data(), static_cast<u32>(field.size())), 0);
+        EXPECT_EQ(Units(work), c.units) << c.units.size();
+    }
+    // An ordinal beyond the fields puts it at the end; a shared record is left alone.
+    ContCampo one = FromUnits({5, 1, 0, 'a'});
+    const ContCampo shared(one);
+    const WChar field[] = {3, 1, 0, '4'};
+    EXPECT_EQ(one.InsertField(9, field, 4), 0);
+    EXPECT_EQ(Units(one), (std::vector<u16>{5, 1, 0, 'a', 3, 1, 0, '4'}));
+    EXPECT_EQ(Units(shared), (std::vector<u16>{5, 1, 0, 'a'}));
 }
 
 TEST(ContCampo, SettingARecordIntoItselfStoresItsFormerUnits) {

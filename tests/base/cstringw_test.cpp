@@ -107,26 +107,27 @@ TEST_F(CStringWStarted, FillInGivesStorageForTheLengthAsked) {
         bool exact;
         bool shared;
         u32 n;
+        u32 room = 0;  // beyond n, for an exact buffer
     };
     const Case cases[] = {
-        {"own buffer reused", false, false, 3},   {"shared buffer left alone", false, true, 3},
+        {"own buffer reused", false, false, 3},     {"shared buffer left alone", false, true, 3},
         {"own buffer outgrown", false, false, 200}, {"exact", true, false, 5},
-        {"exact from a shared one", true, true, 5},
+        {"exact from a shared one", true, true, 5}, {"exact with room", true, false, 5, 7},
     };
     for (const Case& c : cases) {
         CStringW b(u"0123456789");
         const CStringRefW* own = b.Buffer();
         const CStringW other = c.shared ? b : CStringW();
-        WChar* units = c.exact ? b.FillInExact(c.n) : b.FillIn(c.n);
+        WChar* units = !c.exact      ? b.FillIn(c.n)
+                       : c.room != 0 ? b.FillInWithRoom(c.n, c.n + c.room)
+                                     : b.FillInExact(c.n);
         ASSERT_NE(units, nullptr) << c.what;
         for (u32 i = 0; i < c.n; ++i) units[i] = static_cast<WChar>(u'a' + i % 26);
         EXPECT_EQ(b.Length(), c.n) << c.what;
         EXPECT_EQ(b.CStr()[c.n], 0) << c.what;
         EXPECT_EQ(b.RefCount(), 1) << c.what;
         EXPECT_EQ(b.CStr()[0], u'a') << c.what;
-        if (c.exact) {
-            EXPECT_EQ(b.Capacity(), c.n + 1) << c.what;
-        }
+        if (c.exact) { EXPECT_EQ(b.Capacity(), c.n + 1 + c.room) << c.what; }
         if (!c.exact && !c.shared && c.n < 10) {
             EXPECT_EQ(b.Buffer(), own) << c.what;
         }

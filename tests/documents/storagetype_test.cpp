@@ -542,6 +542,27 @@ TEST_F(StorageTypeTest, ALongTableReadOnHelpersIsTheTableReadOneRowAfterAnother)
     EXPECT_TRUE(Describe(plain) == Describe(doc));
 }
 
+// A sort that keeps the rows' former positions writes one short field into every row: a
+// loaded row takes it into its own storage, whether it was read alone or on a helper.
+TEST_F(StorageTypeTest, ALoadedRowTakesASortsFormerPositionIntoItsOwnStorage) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    sample::AddTable(doc, 103, 6000, 4);
+    const std::string bytes = Save(doc, "positions.ac2");
+    for (int helpers : {0, 3}) {
+        ScopedHelpers threads(helpers);
+        KelCartella read;
+        ASSERT_TRUE(Load(read, bytes)) << helpers;
+        RigaList& rows = read.FindTable(103)->GetRows();
+        for (int r : {0, 4095, 4096, 5999}) {
+            ContCampo& values = rows.RowAt(r)->GetFieldStore();
+            const CStringRefW* own = values.Buffer();
+            EXPECT_EQ(values.SetFieldExact(RigaList::kFieldFormerPosition, "9999999"), 0);
+            EXPECT_EQ(values.Buffer(), own) << helpers << " helpers, row " << r;
+        }
+    }
+}
+
 TEST_F(StorageTypeTest, ASavedPersistentTableLoadsVisible) {
     KelCartella doc;
     doc.CreateBasicTable();

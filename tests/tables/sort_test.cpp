@@ -198,15 +198,15 @@ TEST(RigaListSort, RowsMoveWithAllTheirAttributes) {
 class RecordingDisplay : public WaitToolDisplay {
 public:
     void Draw(const CStringA&, int position, int total) override {
-        ++draws;
-        lastPosition = position;
-        lastTotal = total;
+        positions.push_back(position);
+        totals.push_back(total);
     }
     void Clear() override { ++clears; }
-    int draws = 0, clears = 0, lastPosition = 0, lastTotal = 0;
+    std::vector<int> positions, totals;
+    int clears = 0;
 };
 
-TEST(RigaListSort, ReportsOneStepPerRowTwiceAndClosesItsSections) {
+TEST(RigaListSort, StepsEachRowInEachPassWithinOneSectionAndClosesIt) {
     RecordingDisplay display;
     WaitTool tool(&display);
     ScopedInstall<WaitTool> installed(&tool);
@@ -216,16 +216,35 @@ TEST(RigaListSort, ReportsOneStepPerRowTwiceAndClosesItsSections) {
         CStringA n;
         n.SetInt(30 - i, true);
         r.SetFieldText(1, n);
+        r.SetFieldText(2, "x");
         rows.AddRow(r);
     }
-    StruRigheSort order = Keys({1});
-    rows.Sort(order);
-    // 60 steps over a total of 60: drawn at 15, 30, 45 and 60.
-    EXPECT_EQ(display.draws, 4);
-    EXPECT_EQ(display.lastPosition, 60);
-    EXPECT_EQ(display.lastTotal, 60);
-    EXPECT_EQ(tool.GetNesting(), 0);
-    EXPECT_EQ(tool.GetPosition(), 0);
+    struct Case {
+        StruRigheSort order;
+        int total;
+        std::vector<int> positions;
+    };
+    StruRigheSort range = Keys({1, 2});
+    range.range = 1;
+    range.first = 5;
+    range.last = 14;
+    const Case cases[] = {
+        // Keys read, rows ranked, rows placed: 30 steps each, drawn every 15.
+        {Keys({1}), 90, {15, 30, 45, 60, 75, 90}},
+        // Two keys rank the 10 rows of the range twice.
+        {range, 80, {15, 30, 45, 60, 75}},
+    };
+    for (const Case& c : cases) {
+        display.positions.clear();
+        display.totals.clear();
+        StruRigheSort order = c.order;
+        rows.Sort(order);
+        EXPECT_EQ(display.positions, c.positions);
+        // The total is known from the start: the bar never goes back.
+        EXPECT_EQ(display.totals, std::vector<int>(c.positions.size(), c.total));
+        EXPECT_EQ(tool.GetNesting(), 0);
+        EXPECT_EQ(tool.GetPosition(), 0);
+    }
     EXPECT_EQ(Cell(rows, 0, 1), "1");
 }
 

@@ -1,9 +1,13 @@
 #include "support/gridops.h"
 
+#include "base/waittool.h"
+#include "platform/scopedinstall.h"
 #include "tables/stileriga.h"
 #include "tables/strurigheestrai.h"
 #include "tables/tipovistelist.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -124,6 +128,160 @@ TEST_F(SortOps, ASortWithoutSavingTheOrderLeavesRestoreOff) {
     EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoSortRows);
     Command(2169);
     EXPECT_EQ(Column(10).front(), "r0c10");
+}
+
+// Every row as the table holds it, in its order: its values and its entered texts unit for
+// unit, and the mark of an order saved.
+std::vector<std::u16string> RowsAsHeld(const KDTabDati& table) {
+    std::vector<std::u16string> out;
+    const RigaList& rows = table.GetRows();
+    for (int r = 0; r < rows.RowCount(); ++r)
+        out.emplace_back(std::u16string(rows.RowAt(r)->GetFieldStore().View()) + u'|' +
+                         std::u16string(rows.RowAt(r)->GetEnteredTexts().View()));
+    out.emplace_back(rows.IsOrderSaved() ? u"saved" : u"not saved");
+    return out;
+}
+
+// The sort dialog answered for the cursor's column, ascending, the order saved or not.
+void AnswerSort(ScriptedUi& ui, bool save) {
+    ui.host.ScriptDialog(4036, [save](pl::TDialog& d) {
+        if (!save) d.Press(24);
+        d.Press(pl::IDOK);
+    });
+}
+
+TEST_F(SortOps, UndoAndRedoOfSortsBringBackEveryRowExactly) {
+    Show(6);
+    constexpr int kFormer = RigaList::kFieldFormerPosition;
+    const char* amounts[] = {"2", "1", "2", "1", "3", "1"};  // ties keep their order
+    for (int r = 0; r < 6; ++r) table->GetRows().RowAt(r)->SetFieldText(12, amounts[r]);
+    // What an earlier sort or the user left in the former-position field.
+    table->GetRows().RowAt(1)->SetFieldText(kFormer, "40");
+    table->GetRows().RowAt(1)->SetFieldText(11, "edited after");
+    table->GetRows().RowAt(4)->SetEnteredText(kFormer, "typed");
+    table->SetModified(false);
+    const std::vector<std::u16string> start = RowsAsHeld(*table);
+    ScriptedUi ui;
+
+    view->GoToCell(0, 2);
+    AnswerSort(ui, true);
+    Command(CmSortRowsId);
+    EXPECT_EQ(Column(10),
+              (std::vector<std::string>{"r1c10", "r3c10", "r5c10", "r0c10", "r2c10", "r4c10"}));
+    EXPECT_EQ(Column(kFormer), (std::vector<std::string>{"1", "3", "5", "0", "2", "4"}));
+    // The step holds the order, not a copy of the rows.
+    ASSERT_EQ(History().GetUndoOp()->GetName(), kUndoSortRows);
+    EXPECT_EQ(History().GetUndoOp()->GetSavedRows().RowCount(), 0);
+    const std::vector<std::u16string> byAmount = RowsAsHeld(*table);
+
+    view->GoToCell(0, 0);
+    ui.host.ScriptDialog(4036, [](pl::TDialog& d) {
+        d.Press(20);  // descending
+        d.Press(pl::IDOK);
+    });
+    Command(CmSortRowsId);
+    EXPECT_EQ(Column(kFormer), (std::vector<std::string>{"2", "5", "1", "4", "0", "3"}));
+    const std::vector<std::u16string> byText = RowsAsHeld(*table);
+
+    Command(CmUndoId);
+    EXPECT_EQ(RowsAsHeld(*table), byAmount);
+    Command(CmUndoId);
+    EXPECT_EQ(RowsAsHeld(*table), start);
+    EXPECT_FALSE(table->IsModified());
+    Command(CmRedoId);
+    EXPECT_EQ(RowsAsHeld(*table), byAmount);
+    Command(CmRedoId);
+    EXPECT_EQ(RowsAsHeld(*table), byText);
+    Command(CmUndoId);
+    Command(CmUndoId);
+    EXPECT_EQ(RowsAsHeld(*table), start);
+
+    // Without saving the order the field goes, from the entered texts too.
+    view->GoToCell(0, 2);
+    AnswerSort(ui, false);
+    Command(CmSortRowsId);
+    EXPECT_EQ(Column(10),
+              (std::vector<std::string>{"r1c10", "r3c10", "r5c10", "r0c10", "r2c10", "r4c10"}));
+    EXPECT_EQ(Column(kFormer), std::vector<std::string>(6, ""));
+    EXPECT_FALSE(table->GetRows().RowAt(5)->GetEnteredTexts().HasText());
+    const std::vector<std::u16string> unsaved = RowsAsHeld(*table);
+    Command(CmUndoId);
+    EXPECT_EQ(RowsAsHeld(*table), start);
+    Command(CmRedoId);
+    EXPECT_EQ(RowsAsHeld(*table), unsaved);
+}
+
+// What the table looks like each time the bar is drawn.
+class WatchingDisplay : public WaitToolDisplay {
+public:
+    struct Seen {
+        int position, total;
+        int written;  // rows with a former position
+        int moved;    // rows no longer where they stood at the start
+    };
+    explicit WatchingDisplay(const KDTabDati& table) : m_table(table) {
+        for (int r = 0; r < table.RowCount(); ++r) m_start.push_back(Text(r));
+    }
+    void Draw(const CStringA&, int position, int total) override {
+        Seen s{position, total, 0, 0};
+        for (int r = 0; r < m_table.RowCount(); ++r) {
+            CStringA former;
+            m_table.GetCellText(r, RigaList::kFieldFormerPosition, former);
+            s.written += former.HasText() ? 1 : 0;
+            s.moved += Text(r) != m_start[static_cast<size_t>(r)] ? 1 : 0;
+        }
+        seen.push_back(s);
+    }
+    void Clear() override {}
+    // Whether a drawing caught a count strictly between none and all rows.
+    bool SawPartly(int Seen::*count) const {
+        for (const Seen& s : seen)
+            if (s.*count > 0 && s.*count < m_table.RowCount()) return true;
+        return false;
+    }
+    std::vector<Seen> seen;
+
+private:
+    std::string Text(int r) const {
+        CStringA text;
+        m_table.GetCellText(r, 10, text);
+        return std::string(text.View());
+    }
+    const KDTabDati& m_table;
+    std::vector<std::string> m_start;
+};
+
+TEST_F(SortOps, TheBarMovesThroughEveryPassOfASortItsUndoAndItsRedo) {
+    Show(60);
+    for (int r = 0; r < 60; ++r) {
+        char amount[8];
+        std::snprintf(amount, sizeof amount, "%03d", 60 - r);  // every row moves
+        table->GetRows().RowAt(r)->SetFieldText(12, amount);
+    }
+    WatchingDisplay display(*table);
+    WaitTool tool(&display);
+    ScopedInstall<WaitTool> installed(&tool);
+    ScriptedUi ui;
+    view->GoToCell(0, 2);
+    AnswerSort(ui, true);
+    Command(CmSortRowsId);
+    ASSERT_FALSE(display.seen.empty());
+    // One section from start to end: the bar never goes back.
+    for (const WatchingDisplay::Seen& s : display.seen)
+        EXPECT_EQ(s.total, display.seen.back().position);
+    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved));    // placing
+    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written));  // the former positions
+    EXPECT_EQ(tool.GetNesting(), 0);
+
+    display.seen.clear();
+    Command(CmUndoId);
+    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved));
+    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written));
+    display.seen.clear();
+    Command(CmRedoId);
+    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved));
+    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written));
+    EXPECT_EQ(tool.GetNesting(), 0);
 }
 
 TEST_F(SortOps, BoldFollowsTheCursorRowAndKeepsEachRowsSize) {
