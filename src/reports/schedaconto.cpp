@@ -258,6 +258,44 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
     return accountRow;
 }
 
+// An amount a side posts, for the grouping: whole units when it is exact, else its text.
+struct SchedaContoDoppia::Importo {
+    i64 units = 0;
+    bool exact = true;
+    CStringA text;  // a copy of its own, when not exact
+
+    void Read(const CStringA& amount, int decimals) {
+        long long read = 0;
+        exact = AmountToUnits(amount, decimals, read);
+        units = exact ? read : 0;
+        if (!exact) text.AssignCopy(amount);
+    }
+};
+
+void SchedaContoDoppia::Gruppo::Close() {
+    open = 0;
+    openText.Clear();
+    asText = false;
+}
+
+// Exact amounts added in whole units give what adding their texts gives while the sum stays
+// below kExactSumUnits; past it, or at an amount that is not exact, the texts are added.
+void SchedaContoDoppia::Gruppo::Move(const Importo& amount, bool subtract, DecimalFormat format) {
+    if (!asText && amount.exact) {
+        const i64 next = subtract ? open - amount.units : open + amount.units;
+        if (next < kExactSumUnits && next > -kExactSumUnits) {
+            open = next;
+            return;
+        }
+    }
+    if (!asText) {
+        openText = ScaledText(open, format);
+        asText = true;
+    }
+    AddAmount(openText, amount.exact ? ScaledText(amount.units, format) : amount.text,
+              subtract ? kCalcSubtract : kCalcAdd, format);
+}
+
 // What the card reads of one transaction row: what the grouping of rows reads (its date,
 // which accounts it names, what it posts on each valid side), whether the row is on the card,
 // and, when it is, the row decoded.
@@ -267,7 +305,7 @@ struct SchedaContoDoppia::LatiRiga {
     bool debitOk = false, creditOk = false, vatOk = false, vatInCredit = false;
     bool onDebit = false, onCredit = false, onVat = false;
     bool decoded = false;
-    i64 debitAmount = 0, creditAmount = 0, vatAmount = 0;
+    Importo debitAmount, creditAmount, vatAmount;
     CStringA date, debit, credit, vatAccount;
     TipoMovDoppia record{0};
     // The card row's values, made by the reading where they depend on no other row: on a row
@@ -280,7 +318,7 @@ struct SchedaContoDoppia::LatiRiga {
 struct SchedaContoDoppia::Lettura {
     const CStringA& account;
     const ContiEsistenti known;
-    const int decimals;
+    const DecimalFormat format;
     const bool withVat;
     // Without foreign currencies a side is valid exactly when its account exists, so only the
     // rows on the card need decoding; with them every row is decoded.
@@ -306,14 +344,13 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         stored.GetFieldText(mov::AcctCredit, out.credit);
         out.debitOk = pass.known.Has(out.debit.View());
         out.creditOk = pass.known.Has(out.credit.View());
-        out.debitAmount = out.creditAmount = out.vatAmount = 0;
         if (out.debitOk) {
             stored.GetFieldText(mov::DebitPosting, amount);
-            out.debitAmount = ScaledAmount(amount.View(), pass.decimals);
+            out.debitAmount.Read(amount, pass.format.decimals);
         }
         if (out.creditOk) {
             stored.GetFieldText(mov::CreditPosting, amount);
-            out.creditAmount = ScaledAmount(amount.View(), pass.decimals);
+            out.creditAmount.Read(amount, pass.format.decimals);
         }
         out.vatOk = false;
         if (pass.withVat) {
@@ -323,7 +360,7 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
             if (out.vatOk) {
                 stored.GetFieldText(mov::VatPosted, amount);
                 TakeMinusSign(amount, 0);
-                out.vatAmount = ScaledAmount(amount.View(), pass.decimals);
+                out.vatAmount.Read(amount, pass.format.decimals);
             }
         } else {
             out.vatAccount.Clear();
@@ -337,9 +374,9 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         out.creditOk = m.creditOk != 0;
         out.vatOk = m.vatOk != 0;
         out.vatInCredit = m.vatInCredit != 0;
-        out.debitAmount = ScaledAmount(m.debitAmount.View(), pass.decimals);
-        out.creditAmount = ScaledAmount(m.creditAmount.View(), pass.decimals);
-        out.vatAmount = ScaledAmount(m.vatAmount.View(), pass.decimals);
+        out.debitAmount.Read(m.debitAmount, pass.format.decimals);
+        out.creditAmount.Read(m.creditAmount, pass.format.decimals);
+        out.vatAmount.Read(m.vatAmount, pass.format.decimals);
         out.vatAccount.AssignCopy(m.vatAccount);
     }
     out.hasDebit = out.debit.HasText();
@@ -374,20 +411,20 @@ void SchedaContoDoppia::TakeSides(const TipoRiga& stored, int index, LatiRiga& s
     // another thread, which reuses them. A row with both accounts ends any group whatever its
     // date, so only the others read it.
     const bool complete = sides.hasDebit && sides.hasCredit;
-    if (complete || !SameText(sides.date, group.date) || group.open == 0) {
+    if (complete || !SameText(sides.date, group.date) || group.Balanced()) {
         group.marker.Clear();
         group.openedBy = -1;
-        group.open = 0;
+        group.Close();
     }
     // A row with one account and nothing open starts a group.
-    if (!complete && (sides.hasDebit || sides.hasCredit) && group.open == 0) {
+    if (!complete && (sides.hasDebit || sides.hasCredit) && group.Balanced()) {
         group.marker = "[" + (sides.hasDebit ? sides.debit : sides.credit) + "]";
         group.openedBy = index;
         group.date.AssignCopy(sides.date);
     }
-    if (sides.debitOk) group.open += sides.debitAmount;
-    if (sides.creditOk) group.open -= sides.creditAmount;
-    if (sides.vatOk) group.open += sides.vatInCredit ? -sides.vatAmount : sides.vatAmount;
+    if (sides.debitOk) group.Move(sides.debitAmount, false, m_format);
+    if (sides.creditOk) group.Move(sides.creditAmount, true, m_format);
+    if (sides.vatOk) group.Move(sides.vatAmount, sides.vatInCredit, m_format);
     if (!sides.onDebit && !sides.onCredit && !sides.onVat) return;
 
     const TipoMovDoppia& m = sides.record;
@@ -472,9 +509,9 @@ void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
     // The progress names the account while the pass runs.
     const CStringA preparing = LoadResString(kIdPreparing);
     if (tool != nullptr) tool->SetLabel(preparing + " : " + account);
-    const Lettura pass{account,           ContiEsistenti(m_accounts),
-                       m_format.decimals, m_base.conIva != 0,
-                       !m_currencies,     Text(kIdVatMark)};
+    const Lettura pass{account,       ContiEsistenti(m_accounts),
+                       m_format,      m_base.conIva != 0,
+                       !m_currencies, Text(kIdVatMark)};
     // A run of rows with one account each that together balance, on one date, is one group:
     // its rows name the account that opened it as their offset.
     Gruppo group;

@@ -40,11 +40,19 @@ public:
 private:
     struct LatiRiga;
     struct Lettura;
+    struct Importo;
     // The state of the grouping of rows, carried from row to row.
     struct Gruppo {
-        i64 open = 0;  // 0: the rows so far balance
+        // The open amount as adding the texts leaves it: in whole units while they give the
+        // same, else as that text.
+        i64 open = 0;
+        CStringA openText;
+        bool asText = false;
         CStringA date, marker, vatMark;
         int openedBy = -1;
+        bool Balanced() const { return asText ? !openText.HasText() : open == 0; }
+        void Close();
+        void Move(const Importo& amount, bool subtract, DecimalFormat format);
     };
     void ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
                    const TabelleControllo* tables, LatiRiga& out, CStringA& amount);
