@@ -52,14 +52,14 @@ bool PlainUnits(const CStringA& text, int decimals, long long& out) {
 }
 
 // The text as a whole number of units of 10^-decimals, when it has no more decimals than
-// that and its units no more than maxDigits digits: an optional '-', digits and one point.
-// Counting the digits before scaling would let fifteen digits of text overflow.
+// that and no more than maxDigits digits, leading zeros included, counted in those units: an
+// optional '-', digits and one point. Counted as written, fifteen digits could overflow.
 bool ReadUnits(const CStringA& text, int decimals, int maxDigits, long long& out) {
     const char* s = text.CStr();
     const bool negative = *s == '-';
     if (negative) ++s;
     long long value = 0;
-    int fraction = -1, digits = 0;
+    int digits = 0, fraction = -1;
     for (; *s != '\0'; ++s) {
         if (*s == '.') {
             if (fraction >= 0) return false;
@@ -68,11 +68,15 @@ bool ReadUnits(const CStringA& text, int decimals, int maxDigits, long long& out
         }
         if (!IsDigitChar(*s)) return false;
         if (fraction >= 0 && ++fraction > decimals) return false;
-        if ((value != 0 || *s != '0') && ++digits > maxDigits) return false;
+        if (++digits > maxDigits) return false;
         value = value * 10 + (*s - '0');
     }
     const int shift = decimals - (fraction < 0 ? 0 : fraction);
-    if (value != 0 && digits + shift > maxDigits) return false;
+    if (value == 0) {
+        out = 0;
+        return true;
+    }
+    if (digits + shift > maxDigits) return false;
     for (int f = 0; f < shift; ++f) value *= 10;
     out = negative ? -value : value;
     return true;

@@ -51,6 +51,10 @@ enum : int {
     kIdPreparing = 3130,
 };
 
+// Below this many units an open amount stays below kExactSumUnits, where whole units give
+// what adding the texts gives, whatever a row's three exact amounts (each below 10^15).
+constexpr i64 kOpenInUnits = kExactSumUnits - 3'000'000'000'000'000;
+
 constexpr int kCardProtection = 1;
 constexpr u32 kTotalsRowKind = 2;
 constexpr int kErrorMark = 2;
@@ -258,44 +262,6 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
     return accountRow;
 }
 
-// An amount a side posts, for the grouping: whole units when it is exact, else its text.
-struct SchedaContoDoppia::Importo {
-    i64 units = 0;
-    bool exact = true;
-    CStringA text;  // a copy of its own, when not exact
-
-    void Read(const CStringA& amount, int decimals) {
-        long long read = 0;
-        exact = AmountToUnits(amount, decimals, read);
-        units = exact ? read : 0;
-        if (!exact) text.AssignCopy(amount);
-    }
-};
-
-void SchedaContoDoppia::Gruppo::Close() {
-    open = 0;
-    openText.Clear();
-    asText = false;
-}
-
-// Exact amounts added in whole units give what adding their texts gives while the sum stays
-// below kExactSumUnits; past it, or at an amount that is not exact, the texts are added.
-void SchedaContoDoppia::Gruppo::Move(const Importo& amount, bool subtract, DecimalFormat format) {
-    if (!asText && amount.exact) {
-        const i64 next = subtract ? open - amount.units : open + amount.units;
-        if (next < kExactSumUnits && next > -kExactSumUnits) {
-            open = next;
-            return;
-        }
-    }
-    if (!asText) {
-        openText = ScaledText(open, format);
-        asText = true;
-    }
-    AddAmount(openText, amount.exact ? ScaledText(amount.units, format) : amount.text,
-              subtract ? kCalcSubtract : kCalcAdd, format);
-}
-
 // What the card reads of one transaction row: what the grouping of rows reads (its date,
 // which accounts it names, what it posts on each valid side), whether the row is on the card,
 // and, when it is, the row decoded.
@@ -305,20 +271,62 @@ struct SchedaContoDoppia::LatiRiga {
     bool debitOk = false, creditOk = false, vatOk = false, vatInCredit = false;
     bool onDebit = false, onCredit = false, onVat = false;
     bool decoded = false;
-    Importo debitAmount, creditAmount, vatAmount;
+    // Each side's amount in whole units; those that are not exact (a bit per side, as
+    // below) also as a text of its own.
+    u8 inexact = 0;
+    i64 debitAmount = 0, creditAmount = 0, vatAmount = 0;
     CStringA date, debit, credit, vatAccount;
     TipoMovDoppia record{0};
     // The card row's values, made by the reading where they depend on no other row: on a row
     // on the card that names both accounts and holds no typed text.
     bool made = false, marked = false;
     TipoRiga card;
+    CStringA debitText, creditText, vatText;
+
+    enum : u8 { kDebitSide = 1, kCreditSide = 2, kVatSide = 4 };
+    void ReadAmount(const CStringA& text, int decimals, u8 side, i64& units, CStringA& copy) {
+        long long read = 0;
+        if (AmountToUnits(text, decimals, read)) {
+            units = read;
+            return;
+        }
+        units = 0;
+        inexact |= side;
+        copy.AssignCopy(text);
+    }
 };
 
-// What every reading of the pass shares; it only reads, so helper threads share it too.
-struct SchedaContoDoppia::Lettura {
+// From an amount that is not exact on, or once the open amount could leave the range where
+// whole units give what adding the texts gives, the group's texts are added.
+void SchedaContoDoppia::MoveOpenAmountAsText(const LatiRiga& sides, Gruppo& group) const {
+    if (!group.asText) {
+        group.openText = ScaledText(group.open, m_format);
+        group.asText = true;
+    }
+    const struct {
+        bool ok;
+        u8 side;
+        i64 units;
+        const CStringA& text;
+        bool subtract;
+    } moves[] = {
+        {sides.debitOk, LatiRiga::kDebitSide, sides.debitAmount, sides.debitText, false},
+        {sides.creditOk, LatiRiga::kCreditSide, sides.creditAmount, sides.creditText, true},
+        {sides.vatOk, LatiRiga::kVatSide, sides.vatAmount, sides.vatText, sides.vatInCredit},
+    };
+    for (const auto& m : moves)
+        if (m.ok)
+            AddAmount(group.openText,
+                      (sides.inexact & m.side) != 0 ? m.text : ScaledText(m.units, m_format),
+                      m.subtract ? kCalcSubtract : kCalcAdd, m_format);
+}
+
+// What every reading of the pass shares; it only reads, so helper threads share it too. It
+// keeps cache lines of its own: the calling thread writes the grouping beside it at every row.
+struct alignas(64) SchedaContoDoppia::Lettura {
     const CStringA& account;
     const ContiEsistenti known;
-    const DecimalFormat format;
+    const int decimals;
     const bool withVat;
     // Without foreign currencies a side is valid exactly when its account exists, so only the
     // rows on the card need decoding; with them every row is decoded.
@@ -331,7 +339,9 @@ struct SchedaContoDoppia::Lettura {
 void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
                                   const TabelleControllo* tables, LatiRiga& out, CStringA& amount) {
     TipoMovDoppia& m = out.record;
+    const int decimals = pass.decimals;
     out.decoded = false;
+    out.inexact = 0;
     auto decode = [&] {
         if (out.decoded) return;
         m.Clear(index);
@@ -346,11 +356,12 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         out.creditOk = pass.known.Has(out.credit.View());
         if (out.debitOk) {
             stored.GetFieldText(mov::DebitPosting, amount);
-            out.debitAmount.Read(amount, pass.format.decimals);
+            out.ReadAmount(amount, decimals, LatiRiga::kDebitSide, out.debitAmount, out.debitText);
         }
         if (out.creditOk) {
             stored.GetFieldText(mov::CreditPosting, amount);
-            out.creditAmount.Read(amount, pass.format.decimals);
+            out.ReadAmount(amount, decimals, LatiRiga::kCreditSide, out.creditAmount,
+                           out.creditText);
         }
         out.vatOk = false;
         if (pass.withVat) {
@@ -360,7 +371,7 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
             if (out.vatOk) {
                 stored.GetFieldText(mov::VatPosted, amount);
                 TakeMinusSign(amount, 0);
-                out.vatAmount.Read(amount, pass.format.decimals);
+                out.ReadAmount(amount, decimals, LatiRiga::kVatSide, out.vatAmount, out.vatText);
             }
         } else {
             out.vatAccount.Clear();
@@ -374,9 +385,14 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         out.creditOk = m.creditOk != 0;
         out.vatOk = m.vatOk != 0;
         out.vatInCredit = m.vatInCredit != 0;
-        out.debitAmount.Read(m.debitAmount, pass.format.decimals);
-        out.creditAmount.Read(m.creditAmount, pass.format.decimals);
-        out.vatAmount.Read(m.vatAmount, pass.format.decimals);
+        if (out.debitOk)
+            out.ReadAmount(m.debitAmount, decimals, LatiRiga::kDebitSide, out.debitAmount,
+                           out.debitText);
+        if (out.creditOk)
+            out.ReadAmount(m.creditAmount, decimals, LatiRiga::kCreditSide, out.creditAmount,
+                           out.creditText);
+        if (out.vatOk)
+            out.ReadAmount(m.vatAmount, decimals, LatiRiga::kVatSide, out.vatAmount, out.vatText);
         out.vatAccount.AssignCopy(m.vatAccount);
     }
     out.hasDebit = out.debit.HasText();
@@ -422,9 +438,13 @@ void SchedaContoDoppia::TakeSides(const TipoRiga& stored, int index, LatiRiga& s
         group.openedBy = index;
         group.date.AssignCopy(sides.date);
     }
-    if (sides.debitOk) group.Move(sides.debitAmount, false, m_format);
-    if (sides.creditOk) group.Move(sides.creditAmount, true, m_format);
-    if (sides.vatOk) group.Move(sides.vatAmount, sides.vatInCredit, m_format);
+    if (!group.asText && sides.inexact == 0 && group.open < kOpenInUnits &&
+        group.open > -kOpenInUnits)
+        group.open += (sides.debitOk ? sides.debitAmount : 0) -
+                      (sides.creditOk ? sides.creditAmount : 0) +
+                      (!sides.vatOk ? 0 : sides.vatInCredit ? -sides.vatAmount : sides.vatAmount);
+    else
+        MoveOpenAmountAsText(sides, group);
     if (!sides.onDebit && !sides.onCredit && !sides.onVat) return;
 
     const TipoMovDoppia& m = sides.record;
@@ -509,9 +529,9 @@ void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
     // The progress names the account while the pass runs.
     const CStringA preparing = LoadResString(kIdPreparing);
     if (tool != nullptr) tool->SetLabel(preparing + " : " + account);
-    const Lettura pass{account,       ContiEsistenti(m_accounts),
-                       m_format,      m_base.conIva != 0,
-                       !m_currencies, Text(kIdVatMark)};
+    const Lettura pass{account,           ContiEsistenti(m_accounts),
+                       m_format.decimals, m_base.conIva != 0,
+                       !m_currencies,     Text(kIdVatMark)};
     // A run of rows with one account each that together balance, on one date, is one group:
     // its rows name the account that opened it as their offset.
     Gruppo group;

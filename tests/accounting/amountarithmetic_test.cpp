@@ -137,7 +137,7 @@ TEST(AmountArithmetic, AmountToUnitsTakesOnlyExactAmounts) {
         {"-0.000000001", 9, true, -1},
         {"1000000", 9, false, 0},
         {".5", 40, false, 0},
-        {"0000000000000000012", 2, true, 1200},  // leading zeros are no digits of the units
+        {"0", 40, true, 0},
         {"1.2.3", 2, false, 0},
         {"1e3", 2, false, 0},
         {"+5", 2, false, 0},
