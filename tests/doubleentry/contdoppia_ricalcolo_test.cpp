@@ -200,14 +200,14 @@ TEST_F(Recalculation, LargeAmountsGiveWhatTheHooksGive) {
     for (const largeamounts::Case& c : largeamounts::Cases()) {
         SCOPED_TRACE(c.what);
         Open(100);
-        ledger->doc.GetBasicData().DecimaliImporto.decimals = c.decimals;
+        largeamounts::AddRows(*ledger, c);
+        RigaList typed;
+        typed.AppendRows(ledger->Transactions().GetRows());
+        ledger->Transactions().GetRows().RemoveAll();
         Recheck(false);
-        DoubleEntryLedger typed(100);
-        typed.AddChartOfAccounts();
-        largeamounts::AddRows(typed, c);
-        for (int j = 0; j < typed.Transactions().RowCount(); ++j) {
+        for (int j = 0; j < typed.RowCount(); ++j) {
             TipoRiga row;
-            typed.Transactions().GetRow(j, row);
+            typed.GetRow(j, row);
             if (j == 0) ledger->Transactions().GetRows().RemoveAll();
             ledger->Transactions().GetRows().AddRow(row);
             ledger->kind->NotifyRowChanged(103, j);
