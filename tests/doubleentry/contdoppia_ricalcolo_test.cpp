@@ -217,6 +217,9 @@ TEST_F(Recalculation, LargeAmountsGiveWhatTheHooksGive) {
         const std::vector<std::string> totals = Ledger::Dump(ledger->Totals());
         const std::string difference = ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr();
         for (int threads : {0, 4}) {
+            // The helpers stop at the first row past the range and this thread goes on from
+            // there: on helpers the long run shows both.
+            if (c.longRun && threads == 0) continue;
             ScopedHelpers helpers(threads);
             Open(100);
             largeamounts::AddRows(*ledger, c);

@@ -188,6 +188,9 @@ TEST_P(LargeAmountsAtOnce, GiveTheBooksOfTheHooksRowByRow) {
     ScopedHelpers threads(GetParam());
     const int started = LavoroInBlocchi::HelpersStarted();
     for (const largeamounts::Case& c : largeamounts::Cases()) {
+        // The helpers stop at the first row past the range and this thread goes on from
+        // there: on helpers the long run shows both.
+        if (c.longRun && GetParam() == 0) continue;
         SCOPED_TRACE(c.what);
         std::unique_ptr<Ledger> books[2];
         MsgMgr said[2];
