@@ -16,6 +16,8 @@ CStringA Printed(long double value, DecimalFormat fmt) {
 // within 1/1000 of a unit of the exact one, so printing it rounds to that very integer.
 constexpr int kExactDigits = 15;
 constexpr int kExactDecimals = 9;
+// Below kExactSumUnits (10^17) a whole number of units has at most seventeen digits.
+constexpr int kSumDigits = 17;
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
@@ -45,6 +47,37 @@ bool PlainUnits(const CStringA& text, int decimals, long long& out) {
     }
     if (s != end) return false;
     for (int f = fraction; f < decimals; ++f) value *= 10;
+    out = negative ? -value : value;
+    return true;
+}
+
+// The text as a whole number of units of 10^-decimals, when it has no more decimals than
+// that and no more than maxDigits digits, leading zeros included, counted in those units: an
+// optional '-', digits and one point. Counted as written, fifteen digits could overflow.
+bool ReadUnits(const CStringA& text, int decimals, int maxDigits, long long& out) {
+    const char* s = text.CStr();
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    long long value = 0;
+    int digits = 0, fraction = -1;
+    for (; *s != '\0'; ++s) {
+        if (*s == '.') {
+            if (fraction >= 0) return false;
+            fraction = 0;
+            continue;
+        }
+        if (!IsDigitChar(*s)) return false;
+        if (fraction >= 0 && ++fraction > decimals) return false;
+        if (++digits > maxDigits) return false;
+        value = value * 10 + (*s - '0');
+    }
+    const int shift = decimals - (fraction < 0 ? 0 : fraction);
+    if (value == 0) {
+        out = 0;
+        return true;
+    }
+    if (digits + shift > maxDigits) return false;
+    for (int f = 0; f < shift; ++f) value *= 10;
     out = negative ? -value : value;
     return true;
 }
@@ -89,25 +122,13 @@ void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fm
 }
 
 bool AmountToUnits(const CStringA& text, int decimals, long long& out) {
-    const char* s = text.CStr();
-    const bool negative = *s == '-';
-    if (negative) ++s;
-    long long value = 0;
-    int digits = 0, fraction = -1;
-    for (; *s != '\0'; ++s) {
-        if (*s == '.') {
-            if (fraction >= 0) return false;
-            fraction = 0;
-            continue;
-        }
-        if (*s < '0' || *s > '9') return false;
-        if (fraction >= 0 && ++fraction > decimals) return false;
-        if (++digits > 15) return false;
-        value = value * 10 + (*s - '0');
-    }
-    for (int f = fraction < 0 ? 0 : fraction; f < decimals; ++f) value *= 10;
-    out = negative ? -value : value;
-    return true;
+    return ReadUnits(text, decimals, kExactDigits, out);
+}
+
+long long UnitsMagnitude(const CStringA& text, int decimals) {
+    long long units = 0;
+    if (!ReadUnits(text, decimals, kSumDigits, units)) return kExactSumUnits;
+    return units < 0 ? -units : units;
 }
 
 bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt) {

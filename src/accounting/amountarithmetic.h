@@ -20,9 +20,18 @@ bool AddPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& tot
 // amount less |percent| per cent.
 bool DeductPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt);
 // The amount as a whole number of units of its last decimal; false when the text has more
-// decimals than that, more than 15 digits or anything but a sign, digits and one point, so
-// that adding units can never differ from adding the texts.
+// decimals than that, more than 15 digits counted in those units or anything but a sign,
+// digits and one point, so that adding units can never differ from adding the texts.
 bool AmountToUnits(const CStringA& text, int decimals, long long& out);
+// Amounts summed in whole units give the texts' own sums, added one by one through the
+// hooks' arithmetic in any order, while every partial sum and every cell they go into stays
+// below this many units: a text of up to seventeen digits reads into a long double (64-bit
+// mantissa) within one part in 2^64, so an addition of two such lands within 1/40 of a unit of
+// the exact sum and prints it. Beyond, the texts' sums depend on their order.
+inline constexpr long long kExactSumUnits = 100'000'000'000'000'000;  // 10^17
+// The size of a cell's amount in whole units of its last decimal, for that bound: the
+// bound itself when the text is no whole number of units below it.
+long long UnitsMagnitude(const CStringA& text, int decimals);
 // A leading '-' becomes replacement (or goes, for 0) and the answer is true; otherwise
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);

@@ -19,16 +19,38 @@ CStringA FromUnits(long long units, DecimalFormat format) {
     return text;
 }
 
+// A posting moves its account's sums and balances, and through the balance the totals rows
+// and their results; the difference of debits and credits moves with every main posting.
+long long LargestCell(const ContDoppiaBase& kind, const PostingSums::Formati& f) {
+    long long largest = UnitsMagnitude(kind.GetDatiBase().DifferenzaDareAvere, f.format.decimals);
+    CStringA text;
+    auto measure = [&](const KDTabDati& table, int row, int field, DecimalFormat format) {
+        table.GetCellText(row, field, text);
+        largest = std::max(largest, UnitsMagnitude(text, format.decimals));
+    };
+    const KDTabDati& accounts = *kind.GetAccountsTable();
+    for (int r = 0; r < accounts.RowCount(); ++r) {
+        for (int field : {conto::Debit, conto::Credit, conto::Balance})
+            measure(accounts, r, field, f.format);
+        if (f.currencies) measure(accounts, r, conto::CurrencyBalance, f.currencyFormat);
+    }
+    if (const KDTabDati* totals = kind.GetTotalsTable())
+        for (int r = 0; r < totals->RowCount(); ++r) measure(*totals, r, tot::Balance, f.format);
+    return largest;
+}
+
 }  // namespace
 
 PostingSums::Formati PostingSums::FormatsOf(const ContDoppiaBase& kind, bool inHookOrder) {
     const DatiBaseConta& base = kind.GetDatiBase();
-    return {kind.GetAccountsTable()->RowCount(),
-            kind.GetAmountFormat(),
-            base.formatoDivise,
-            base.conDivise != 0,
-            base.conIva != 0,
-            inHookOrder};
+    Formati f{kind.GetAccountsTable()->RowCount(),
+              kind.GetAmountFormat(),
+              base.formatoDivise,
+              base.conDivise != 0,
+              base.conIva != 0,
+              inHookOrder};
+    f.start = LargestCell(kind, f);
+    return f;
 }
 
 bool PostingSums::ToUnits(const TipoMovDoppia& m, const Formati& f, Registrazioni& out) {
@@ -71,16 +93,28 @@ bool PostingSums::ToUnits(const TipoMovDoppia& m, const Formati& f, Registrazion
 }
 
 PostingSums::PostingSums(const Formati& f)
-    : m_sums(static_cast<size_t>(f.accounts > 0 ? f.accounts : 0)), m_f(f) {}
+    : m_sums(static_cast<size_t>(f.accounts > 0 ? f.accounts : 0)), m_reach(f.start), m_f(f) {}
 
 bool PostingSums::Sum(const TipoMovDoppia& m, int sign) {
     Registrazioni postings;
-    if (!ToUnits(m, m_f, postings)) return false;
+    if (!ToUnits(m, m_f, postings) || !Fits(postings)) return false;
     Commit(postings, sign);
     return true;
 }
 
+// Each amount is below 10^15 units and the reach below kExactSumUnits: this never overflows.
+long long PostingSums::Reach(const Registrazioni& postings) const {
+    long long reach = m_reach;
+    for (int i = 0; i < postings.count; ++i) {
+        const Registrazioni::Voce& p = postings.entries[i];
+        reach += (p.units < 0 ? -p.units : p.units) +
+                 (p.currencyUnits < 0 ? -p.currencyUnits : p.currencyUnits);
+    }
+    return reach;
+}
+
 void PostingSums::Commit(const Registrazioni& postings, int sign) {
+    m_reach = Reach(postings);
     for (int i = 0; i < postings.count; ++i) {
         const Registrazioni::Voce& p = postings.entries[i];
         AccountSums& s = m_sums[static_cast<size_t>(p.row)];

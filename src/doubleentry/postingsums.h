@@ -4,6 +4,7 @@
 // so its own hooks still move the totals, and adding whole units of the last decimal gives
 // the same cells as adding the texts one by one.
 #pragma once
+#include "accounting/amountarithmetic.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 
@@ -23,6 +24,10 @@ public:
         // Each account's cells written in the order of their last posting, so that its record
         // holds them where posting the transactions one by one through the hooks leaves them.
         bool inHookOrder = false;
+        // The size in whole units of the largest cell the postings move, as the pass finds
+        // them: the accounts' sums and balances, the totals' balances and the difference of
+        // debits and credits; kExactSumUnits when one is no whole number of units.
+        long long start = 0;
     };
 
     // The postings of one transaction in whole units of the last decimal of their formats.
@@ -50,10 +55,17 @@ public:
     const Formati& Formats() const { return m_f; }
 
     // The transaction's postings in, as the hook after a write puts them; false, and nothing
-    // added, when an amount is not exact.
+    // added, when an amount is not exact or the postings do not fit.
     bool Add(const TipoMovDoppia& m) { return Sum(m, 1); }
     // Taken out, as the hook before a write takes them.
     bool Remove(const TipoMovDoppia& m) { return Sum(m, -1); }
+    // Whether the postings keep every sum, and every cell the hooks would have moved one
+    // posting at a time, below kExactSumUnits, where whole units give the hooks' figures.
+    // The hooks take a balance out of its total before they put the new one in, and the
+    // total's results move by the total's old and new value: for a moment a cell may stand
+    // as far from zero as two cells together.
+    bool Fits(const Registrazioni& postings) const { return Reach(postings) < kExactSumUnits / 2; }
+    // Postings that fit.
     void Commit(const Registrazioni& postings, int sign = 1);
 
     // Each account cell that a posting touched once, through the calculated write. Only the
@@ -64,6 +76,8 @@ public:
 
 private:
     bool Sum(const TipoMovDoppia& m, int sign);
+    // The bound on every cell between two postings once these are in.
+    long long Reach(const Registrazioni& postings) const;
 
     // What the transactions post into one account, and the number of the last posting into
     // each of its sums (-1: none).
@@ -76,5 +90,8 @@ private:
     std::vector<AccountSums> m_sums;
     long long m_difference = 0;
     long long m_postings = 0;
+    // Between two postings no cell the hooks write, and no sum here, is further from zero
+    // than the largest cell at the start and all the postings so far together.
+    long long m_reach;
     Formati m_f;
 };

@@ -219,7 +219,9 @@ RicontrolloMovimenti::Seguito RicontrolloMovimenti::TakePrepared(Stato& s, TipoR
         }
         return s.exact ? Seguito::Avanti : Seguito::FermaDopo;
     }
-    if (!prepared.exact) return Seguito::FermaPrima;
+    // This thread does it again and goes on the hooks' way from there.
+    if (!prepared.exact || (!prepared.notRegistered && !s.sums.Fits(prepared.postings)))
+        return Seguito::FermaPrima;
     StepProgress();
     if (s.guard != nullptr && !s.guard->Push(&s.transactions, row, -1, 0)) {
         s.sums.Flush(s.accounts, k.m_datiBase.DifferenzaDareAvere);

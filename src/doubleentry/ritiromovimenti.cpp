@@ -103,7 +103,7 @@ int RitiroMovimenti::TakeOutOnHelpers(PostingSums& sums, StackNotifyChange* guar
         },
         [&](LavoroInBlocchi&, int r, const RigaLetta& done) {
             // This thread decodes it again and goes on the hooks' way from there.
-            if (!done.exact) return false;
+            if (!done.exact || (!done.notRegistered && !sums.Fits(done.postings))) return false;
             next = r + 1;
             if (progress != nullptr) progress->Step(1);
             if (guard != nullptr && !guard->Push(&transactions, r, -1, kPhaseChanging)) return true;

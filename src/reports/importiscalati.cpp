@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int kAccountField = 11;
+constexpr i64 kMaxUnits = std::numeric_limits<i64>::max();
 
 long double PowerOfTen(int n) {
     long double p = 1;
@@ -42,11 +44,16 @@ i64 ScaledAmount(std::string_view text, int decimals) {
         }
     }
     if (i == text.size() && digits) {
-        for (int d = seen < 0 ? 0 : seen; d < decimals; ++d) units *= 10;
-        return negative ? -units : units;
+        int d = seen < 0 ? 0 : seen;
+        for (; d < decimals && units != 0 && units <= kMaxUnits / 10; ++d) units *= 10;
+        if (d >= decimals || units == 0) return negative ? -units : units;
     }
     CStringA copy{std::string(text)};
-    return static_cast<i64>(std::llround(copy.ToLongDouble() * PowerOfTen(decimals)));
+    const long double scaled = copy.ToLongDouble() * PowerOfTen(decimals);
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= 0x1p63L) return kMaxUnits;
+    if (scaled < -0x1p63L) return -kMaxUnits - 1;
+    return static_cast<i64>(std::llround(scaled));
 }
 
 CStringA ScaledText(i64 units, DecimalFormat format) {

@@ -10,7 +10,8 @@
 #include <vector>
 
 // The amount in units of 10^-decimals. Texts of the internal form with no more decimals
-// than that are read digit by digit; any other goes through the number reader, rounded.
+// than that are read digit by digit; any other goes through the number reader, rounded, and
+// one beyond the range of i64 comes back as the nearest end of it.
 i64 ScaledAmount(std::string_view text, int decimals);
 // Back to the internal form with the format's decimals; 0 gives the empty text.
 CStringA ScaledText(i64 units, DecimalFormat format);

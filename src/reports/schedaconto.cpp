@@ -51,6 +51,10 @@ enum : int {
     kIdPreparing = 3130,
 };
 
+// Below this many units an open amount stays below kExactSumUnits, where whole units give
+// what adding the texts gives, whatever a row's three exact amounts (each below 10^15).
+constexpr i64 kOpenInUnits = kExactSumUnits - 3'000'000'000'000'000;
+
 constexpr int kCardProtection = 1;
 constexpr u32 kTotalsRowKind = 2;
 constexpr int kErrorMark = 2;
@@ -267,6 +271,9 @@ struct SchedaContoDoppia::LatiRiga {
     bool debitOk = false, creditOk = false, vatOk = false, vatInCredit = false;
     bool onDebit = false, onCredit = false, onVat = false;
     bool decoded = false;
+    // Each side's amount in whole units; those that are not exact (a bit per side, as
+    // below) also as a text of its own.
+    u8 inexact = 0;
     i64 debitAmount = 0, creditAmount = 0, vatAmount = 0;
     CStringA date, debit, credit, vatAccount;
     TipoMovDoppia record{0};
@@ -274,10 +281,49 @@ struct SchedaContoDoppia::LatiRiga {
     // on the card that names both accounts and holds no typed text.
     bool made = false, marked = false;
     TipoRiga card;
+    CStringA debitText, creditText, vatText;
+
+    enum : u8 { kDebitSide = 1, kCreditSide = 2, kVatSide = 4 };
+    void ReadAmount(const CStringA& text, int decimals, u8 side, i64& units, CStringA& copy) {
+        long long read = 0;
+        if (AmountToUnits(text, decimals, read)) {
+            units = read;
+            return;
+        }
+        units = 0;
+        inexact |= side;
+        copy.AssignCopy(text);
+    }
 };
 
-// What every reading of the pass shares; it only reads, so helper threads share it too.
-struct SchedaContoDoppia::Lettura {
+// From an amount that is not exact on, or once the open amount could leave the range where
+// whole units give what adding the texts gives, the group's texts are added.
+void SchedaContoDoppia::MoveOpenAmountAsText(const LatiRiga& sides, Gruppo& group) const {
+    if (!group.asText) {
+        group.openText = ScaledText(group.open, m_format);
+        group.asText = true;
+    }
+    const struct {
+        bool ok;
+        u8 side;
+        i64 units;
+        const CStringA& text;
+        bool subtract;
+    } moves[] = {
+        {sides.debitOk, LatiRiga::kDebitSide, sides.debitAmount, sides.debitText, false},
+        {sides.creditOk, LatiRiga::kCreditSide, sides.creditAmount, sides.creditText, true},
+        {sides.vatOk, LatiRiga::kVatSide, sides.vatAmount, sides.vatText, sides.vatInCredit},
+    };
+    for (const auto& m : moves)
+        if (m.ok)
+            AddAmount(group.openText,
+                      (sides.inexact & m.side) != 0 ? m.text : ScaledText(m.units, m_format),
+                      m.subtract ? kCalcSubtract : kCalcAdd, m_format);
+}
+
+// What every reading of the pass shares; it only reads, so helper threads share it too. It
+// keeps cache lines of its own: the calling thread writes the grouping beside it at every row.
+struct alignas(64) SchedaContoDoppia::Lettura {
     const CStringA& account;
     const ContiEsistenti known;
     const int decimals;
@@ -293,7 +339,9 @@ struct SchedaContoDoppia::Lettura {
 void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
                                   const TabelleControllo* tables, LatiRiga& out, CStringA& amount) {
     TipoMovDoppia& m = out.record;
+    const int decimals = pass.decimals;
     out.decoded = false;
+    out.inexact = 0;
     auto decode = [&] {
         if (out.decoded) return;
         m.Clear(index);
@@ -306,14 +354,14 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         stored.GetFieldText(mov::AcctCredit, out.credit);
         out.debitOk = pass.known.Has(out.debit.View());
         out.creditOk = pass.known.Has(out.credit.View());
-        out.debitAmount = out.creditAmount = out.vatAmount = 0;
         if (out.debitOk) {
             stored.GetFieldText(mov::DebitPosting, amount);
-            out.debitAmount = ScaledAmount(amount.View(), pass.decimals);
+            out.ReadAmount(amount, decimals, LatiRiga::kDebitSide, out.debitAmount, out.debitText);
         }
         if (out.creditOk) {
             stored.GetFieldText(mov::CreditPosting, amount);
-            out.creditAmount = ScaledAmount(amount.View(), pass.decimals);
+            out.ReadAmount(amount, decimals, LatiRiga::kCreditSide, out.creditAmount,
+                           out.creditText);
         }
         out.vatOk = false;
         if (pass.withVat) {
@@ -323,7 +371,7 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
             if (out.vatOk) {
                 stored.GetFieldText(mov::VatPosted, amount);
                 TakeMinusSign(amount, 0);
-                out.vatAmount = ScaledAmount(amount.View(), pass.decimals);
+                out.ReadAmount(amount, decimals, LatiRiga::kVatSide, out.vatAmount, out.vatText);
             }
         } else {
             out.vatAccount.Clear();
@@ -337,9 +385,14 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         out.creditOk = m.creditOk != 0;
         out.vatOk = m.vatOk != 0;
         out.vatInCredit = m.vatInCredit != 0;
-        out.debitAmount = ScaledAmount(m.debitAmount.View(), pass.decimals);
-        out.creditAmount = ScaledAmount(m.creditAmount.View(), pass.decimals);
-        out.vatAmount = ScaledAmount(m.vatAmount.View(), pass.decimals);
+        if (out.debitOk)
+            out.ReadAmount(m.debitAmount, decimals, LatiRiga::kDebitSide, out.debitAmount,
+                           out.debitText);
+        if (out.creditOk)
+            out.ReadAmount(m.creditAmount, decimals, LatiRiga::kCreditSide, out.creditAmount,
+                           out.creditText);
+        if (out.vatOk)
+            out.ReadAmount(m.vatAmount, decimals, LatiRiga::kVatSide, out.vatAmount, out.vatText);
         out.vatAccount.AssignCopy(m.vatAccount);
     }
     out.hasDebit = out.debit.HasText();
@@ -374,20 +427,24 @@ void SchedaContoDoppia::TakeSides(const TipoRiga& stored, int index, LatiRiga& s
     // another thread, which reuses them. A row with both accounts ends any group whatever its
     // date, so only the others read it.
     const bool complete = sides.hasDebit && sides.hasCredit;
-    if (complete || !SameText(sides.date, group.date) || group.open == 0) {
+    if (complete || !SameText(sides.date, group.date) || group.Balanced()) {
         group.marker.Clear();
         group.openedBy = -1;
-        group.open = 0;
+        group.Close();
     }
     // A row with one account and nothing open starts a group.
-    if (!complete && (sides.hasDebit || sides.hasCredit) && group.open == 0) {
+    if (!complete && (sides.hasDebit || sides.hasCredit) && group.Balanced()) {
         group.marker = "[" + (sides.hasDebit ? sides.debit : sides.credit) + "]";
         group.openedBy = index;
         group.date.AssignCopy(sides.date);
     }
-    if (sides.debitOk) group.open += sides.debitAmount;
-    if (sides.creditOk) group.open -= sides.creditAmount;
-    if (sides.vatOk) group.open += sides.vatInCredit ? -sides.vatAmount : sides.vatAmount;
+    if (!group.asText && sides.inexact == 0 && group.open < kOpenInUnits &&
+        group.open > -kOpenInUnits)
+        group.open += (sides.debitOk ? sides.debitAmount : 0) -
+                      (sides.creditOk ? sides.creditAmount : 0) +
+                      (!sides.vatOk ? 0 : sides.vatInCredit ? -sides.vatAmount : sides.vatAmount);
+    else
+        MoveOpenAmountAsText(sides, group);
     if (!sides.onDebit && !sides.onCredit && !sides.onVat) return;
 
     const TipoMovDoppia& m = sides.record;

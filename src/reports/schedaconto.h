@@ -42,10 +42,23 @@ private:
     struct Lettura;
     // The state of the grouping of rows, carried from row to row.
     struct Gruppo {
-        i64 open = 0;  // 0: the rows so far balance
+        // The open amount as adding the texts leaves it: in whole units while they give the
+        // same, else as that text.
+        i64 open = 0;
+        CStringA openText;
+        bool asText = false;
         CStringA date, marker, vatMark;
         int openedBy = -1;
+        bool Balanced() const { return asText ? !openText.HasText() : open == 0; }
+        void Close() {
+            open = 0;
+            if (!asText) return;
+            openText.Clear();
+            asText = false;
+        }
     };
+    // The amounts of the row's valid sides into the open amount, as texts.
+    void MoveOpenAmountAsText(const LatiRiga& sides, Gruppo& group) const;
     void ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
                    const TabelleControllo* tables, LatiRiga& out, CStringA& amount);
     void TakeSides(const TipoRiga& stored, int index, LatiRiga& sides, Gruppo& group);

@@ -37,30 +37,102 @@ void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step();
 }
 
-// The sums of one account's postings, in units of the amount format, added into its cells
-// once at the end: the same cells as one validated addition per posting, without a write
-// per posting.
-struct SommePeriodo {
-    i64 begin = 0, debit = 0, credit = 0;
-    bool any = false;
+// One posting of a transaction into the period columns of an account row.
+struct Registrazione {
+    int row;
+    bool credit;
+    const CStringA* amount;
 };
 
-void Accumulate(std::vector<SommePeriodo>& sums, bool before, int row, bool credit, i64 amount) {
-    if (row < 0 || row >= static_cast<int>(sums.size()) || amount == 0) return;
-    SommePeriodo& s = sums[static_cast<std::size_t>(row)];
-    if (before)
-        s.begin += credit ? -amount : amount;
-    else if (credit)
-        s.credit += amount;
-    else
-        s.debit += amount;
-    s.any = true;
-}
+// The postings of the transactions summed per account, in units of the amount format, and
+// added into the account cells once at the end: the same cells as one validated addition per
+// posting while whole units stand for the texts' sums. From the first transaction for which
+// they would not (an amount finer than the format or of too many digits, or sums that would
+// leave that range) the sums so far go in and every posting is added on its own.
+class SommePeriodo {
+public:
+    SommePeriodo(ContDoppiaBase& kind, const KDTabDati& accounts, DecimalFormat format)
+        : m_kind(kind), m_sums(static_cast<std::size_t>(accounts.RowCount())), m_format(format) {
+        // The openings are the cells the postings into the period's opening start from.
+        CStringA begin;
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            accounts.GetCellText(r, conto::PeriodBegin, begin);
+            m_reach = std::max(m_reach, UnitsMagnitude(begin, format.decimals));
+        }
+    }
 
-void AddSum(KDTabDati& accounts, int row, int field, i64 units, DecimalFormat format) {
-    if (units == 0) return;
-    (void)accounts.CalcCell(row, field, ScaledText(units, format), format, kCalcAdd);
-}
+    void Post(bool before, const Registrazione* postings, int count) {
+        if (!m_oneByOne && !Sum(before, postings, count)) {
+            Flush();
+            m_oneByOne = true;
+        }
+        if (m_oneByOne)
+            for (int i = 0; i < count; ++i)
+                if (postings[i].row >= 0)
+                    AddPeriodAmount(m_kind, before, postings[i].row, postings[i].credit,
+                                    *postings[i].amount);
+    }
+
+    // The sums into the account cells.
+    void Flush() {
+        KDTabDati& accounts = *m_kind.GetAccountsTable();
+        for (std::size_t r = 0; r < m_sums.size(); ++r) {
+            const Somme& s = m_sums[r];
+            if (!s.any) continue;
+            const int row = static_cast<int>(r);
+            Add(accounts, row, conto::PeriodBegin, s.begin);
+            Add(accounts, row, conto::PeriodDebit, s.debit);
+            Add(accounts, row, conto::PeriodCredit, s.credit);
+            m_sums[r] = Somme();
+        }
+    }
+
+private:
+    struct Somme {
+        long long begin = 0, debit = 0, credit = 0;
+        bool any = false;
+    };
+
+    // False, and nothing summed, when the postings cannot be.
+    bool Sum(bool before, const Registrazione* postings, int count) {
+        long long units[6];
+        long long reach = m_reach;
+        for (int i = 0; i < count; ++i) {
+            long long read = 0;
+            if (postings[i].row >= 0 &&
+                !AmountToUnits(*postings[i].amount, m_format.decimals, read))
+                return false;
+            units[i] = read;
+            reach += read < 0 ? -read : read;  // each below 10^15: no overflow
+        }
+        if (reach >= kExactSumUnits) return false;
+        m_reach = reach;
+        for (int i = 0; i < count; ++i) {
+            const Registrazione& p = postings[i];
+            if (p.row < 0 || p.row >= static_cast<int>(m_sums.size()) || units[i] == 0) continue;
+            Somme& s = m_sums[static_cast<std::size_t>(p.row)];
+            if (before)
+                s.begin += p.credit ? -units[i] : units[i];
+            else
+                (p.credit ? s.credit : s.debit) += units[i];
+            s.any = true;
+        }
+        return true;
+    }
+
+    void Add(KDTabDati& accounts, int row, int field, long long units) const {
+        if (units != 0)
+            (void)accounts.CalcCell(row, field, ScaledText(units, m_format), m_format, kCalcAdd);
+    }
+
+    ContDoppiaBase& m_kind;
+    std::vector<Somme> m_sums;
+    DecimalFormat m_format;
+    // No cell, and no sum, is further from zero than the largest opening and every posting
+    // so far together.
+    long long m_reach = 0;
+    bool m_oneByOne = false;
+};
 
 // A row of a document without VAT and currencies whose accounts and cost centres all exist
 // and whose date the checks accept: the decoding would find nothing to say about it and would
@@ -68,11 +140,9 @@ void AddSum(KDTabDati& accounts, int row, int field, i64 units, DecimalFormat fo
 // full decoding.
 class LetturaSemplice {
 public:
-    LetturaSemplice(ContDoppiaBase& kind, int decimals)
-        : m_kind(kind), m_base(kind.GetDatiBase()), m_decimals(decimals) {}
+    explicit LetturaSemplice(ContDoppiaBase& kind) : m_kind(kind), m_base(kind.GetDatiBase()) {}
 
-    bool Post(const TipoRiga& row, const CStringA& date, bool before,
-              std::vector<SommePeriodo>& sums) {
+    bool Post(const TipoRiga& row, const CStringA& date, bool before, SommePeriodo& sums) {
         if (!date.HasText()) return false;
         if (m_base.DataInizio.HasText() && std::strcmp(m_base.DataInizio.CStr(), date.CStr()) > 0)
             return false;
@@ -89,24 +159,22 @@ public:
             int field;
             char prefix;
         } centres[] = {{mov::Cc1, '.'}, {mov::Cc2, ','}, {mov::CcThird, ';'}};
-        int centreRows[3];
-        bool centreCredit[3];
-        for (int c = 0; c < 3; ++c) {
-            row.GetFieldText(centres[c].field, m_code);
+        Registrazione postings[5];
+        int n = 0;
+        for (const auto& centre : centres) {
+            row.GetFieldText(centre.field, m_code);
             // As the decoding names a cost centre: with its prefix, a leading "-" taken off.
-            centreCredit[c] = m_code.HasText() && TakeMinusSign(m_code, centres[c].prefix);
-            centreRows[c] = -1;
-            if (m_code.HasText() && (centreRows[c] = m_kind.FindAccountRow(m_code)) < 0)
-                return false;
+            const bool credit = m_code.HasText() && TakeMinusSign(m_code, centre.prefix);
+            int found = -1;
+            if (m_code.HasText() && (found = m_kind.FindAccountRow(m_code)) < 0) return false;
+            if (found >= 0) postings[2 + n++] = {found, credit, &m_amount};
         }
-        if (debitRow >= 0)
-            Accumulate(sums, before, debitRow, false, Amount(row, mov::DebitPosting));
-        if (creditRow >= 0)
-            Accumulate(sums, before, creditRow, true, Amount(row, mov::CreditPosting));
-        const i64 amount = Amount(row, mov::Amount);
-        for (int c = 0; c < 3; ++c)
-            if (centreRows[c] >= 0)
-                Accumulate(sums, before, centreRows[c], centreCredit[c], amount);
+        row.GetFieldText(mov::DebitPosting, m_debit);
+        row.GetFieldText(mov::CreditPosting, m_credit);
+        row.GetFieldText(mov::Amount, m_amount);
+        postings[0] = {debitRow, false, &m_debit};
+        postings[1] = {creditRow, true, &m_credit};
+        sums.Post(before, postings, 2 + n);
         return true;
     }
 
@@ -116,15 +184,10 @@ private:
         found = -1;
         return !m_code.HasText() || (found = m_kind.FindAccountRow(m_code)) >= 0;
     }
-    i64 Amount(const TipoRiga& row, int field) {
-        row.GetFieldText(field, m_amount);
-        return ScaledAmount(m_amount.View(), m_decimals);
-    }
 
     ContDoppiaBase& m_kind;
     const DatiBaseConta& m_base;
-    int m_decimals;
-    CStringA m_code, m_amount;
+    CStringA m_code, m_debit, m_credit, m_amount;
 };
 
 }  // namespace
@@ -165,10 +228,9 @@ void CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start, const CS
         if (opening.HasText()) (void)accounts->SetCellText(i, conto::PeriodBegin, opening);
     }
 
-    std::vector<SommePeriodo> sums(static_cast<std::size_t>(accountRows.RowCount()));
-    const int decimals = format.decimals;
+    SommePeriodo sums(kind, *accounts, format);
     const bool simple = !base.conIva && !base.conDivise;
-    LetturaSemplice quick(kind, decimals);
+    LetturaSemplice quick(kind);
     TipoMovDoppia m(0);
     CStringA date, amount;
     int index = 0;
@@ -188,24 +250,18 @@ void CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start, const CS
         m.Clear(i);
         kind.ReadTransaction(&row, &m);
         kind.ReportTransactionErrors(transactions, &m);
-        auto units = [&](const CStringA& text) { return ScaledAmount(text.View(), decimals); };
-        if (m.debitOk) Accumulate(sums, before, m.debitRow, false, units(m.debitAmount));
-        if (m.creditOk) Accumulate(sums, before, m.creditRow, true, units(m.creditAmount));
-        if (m.vatOk)
-            Accumulate(sums, before, m.vatAccountRow, m.vatInCredit != 0, units(m.vatAmount));
+        Registrazione postings[6];
+        int n = 0;
+        if (m.debitOk) postings[n++] = {m.debitRow, false, &m.debitAmount};
+        if (m.creditOk) postings[n++] = {m.creditRow, true, &m.creditAmount};
+        if (m.vatOk) postings[n++] = {m.vatAccountRow, m.vatInCredit != 0, &m.vatAmount};
         for (int cc : {TipoMovDoppia::Cc1, TipoMovDoppia::Cc2, TipoMovDoppia::CcThird}) {
             const TipoMovDoppia::CentroCosto& centre = m.costCentres[cc];
-            if (centre.ok)
-                Accumulate(sums, before, centre.row, centre.isCredit != 0, units(m.amount));
+            if (centre.ok) postings[n++] = {centre.row, centre.isCredit != 0, &m.amount};
         }
+        sums.Post(before, postings, n);
     });
-    for (int i = 0; i < accountRows.RowCount(); ++i) {
-        const SommePeriodo& s = sums[static_cast<std::size_t>(i)];
-        if (!s.any) continue;
-        AddSum(*accounts, i, conto::PeriodBegin, s.begin, format);
-        AddSum(*accounts, i, conto::PeriodDebit, s.debit, format);
-        AddSum(*accounts, i, conto::PeriodCredit, s.credit, format);
-    }
+    sums.Flush();
 
     for (int i = 0; i < accountRows.RowCount(); ++i) {
         StepProgress();

@@ -129,6 +129,15 @@ TEST(AmountArithmetic, AmountToUnitsTakesOnlyExactAmounts) {
         {"12.3", 0, false, 0},
         {"999999999999999", 0, true, 999999999999999},
         {"1000000000000000", 0, false, 0},  // a sixteenth digit
+        // Digits are counted in units of the last decimal, not as written.
+        {"9999999999999.99", 2, true, 999999999999999},
+        {"10000000000000", 2, false, 0},
+        {"184467440737096", 5, false, 0},
+        {"999999.999999999", 9, true, 999999999999999},
+        {"-0.000000001", 9, true, -1},
+        {"1000000", 9, false, 0},
+        {".5", 40, false, 0},
+        {"0", 40, true, 0},
         {"1.2.3", 2, false, 0},
         {"1e3", 2, false, 0},
         {"+5", 2, false, 0},
@@ -140,6 +149,27 @@ TEST(AmountArithmetic, AmountToUnitsTakesOnlyExactAmounts) {
             EXPECT_EQ(units, c.units) << c.text;
         }
     }
+}
+
+TEST(AmountArithmetic, UnitsMagnitudeMeasuresWholeUnitsBelowTheExactBound) {
+    struct Case {
+        const char* text;
+        int decimals;
+        long long magnitude;
+    };
+    const Case cases[] = {
+        {"", 2, 0},
+        {"-12.5", 2, 1250},
+        {"99999999999999999", 0, 99999999999999999},
+        {"999999999999999.99", 2, 99999999999999999},
+        {"-999999.99999999999", 11, 99999999999999999},
+        {"100000000000000000", 0, kExactSumUnits},
+        {"1000000000000000", 2, kExactSumUnits},
+        {"1.005", 2, kExactSumUnits},  // no whole number of units
+        {"1e3", 2, kExactSumUnits},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnitsMagnitude(c.text, c.decimals), c.magnitude) << c.text;
 }
 
 TEST(AmountArithmetic, FormatPeriodUsesTheShortDateAndDotsForNoDate) {
@@ -266,5 +296,56 @@ TEST(AmountArithmetic, SplitAndAddPercentRestsGiveWhatTheLongDoubleRoadGives) {
         CStringA expectedTotal;
         expectedTotal.SetNumber(amount.ToLongDouble() + addedPart.ToLongDouble(), fmt, false);
         EXPECT_EQ(total, expectedTotal) << amount.CStr() << " at " << percent.CStr();
+    }
+}
+
+namespace {
+
+// units / 10^decimals as the amounts print it, from an integer wide enough for any sum here.
+std::string ExactText(__int128 units, int decimals) {
+    if (units == 0) return "";
+    const bool negative = units < 0;
+    unsigned __int128 v = negative ? -static_cast<unsigned __int128>(units) : units;
+    std::string digits;
+    for (; v != 0 || static_cast<int>(digits.size()) <= decimals; v /= 10)
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    if (decimals > 0) digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+    return (negative ? "-" : "") + digits;
+}
+
+}  // namespace
+
+// What whole-unit sums rest on: below kExactSumUnits, adding two amounts as texts, through
+// the whole-unit road or the long double one, prints their exact sum whatever their sizes.
+TEST(AmountArithmetic, TextsBelowTheExactBoundAddToTheirExactSum) {
+    std::mt19937_64 rng(17);
+    const long long top = kExactSumUnits - 1;
+    for (int decimals : {0, 2, 5, 9, 14}) {
+        const DecimalFormat fmt(decimals, decimals % 2 == 0);
+        std::vector<std::pair<long long, long long>> pairs = {
+            {top, top}, {top, -top}, {-top, -1}, {top, 1}, {top / 3, top / 7}};
+        // Sizes spread over every number of digits up to seventeen.
+        auto draw = [&] {
+            const unsigned long long below = static_cast<unsigned long long>(top) >> (rng() % 57);
+            const long long size = static_cast<long long>(rng() % below);
+            return rng() % 2 ? size : -size;
+        };
+        for (int i = 0; i < 4000; ++i) {
+            const long long a = draw();
+            pairs.emplace_back(a, draw());
+        }
+        for (const auto& [a, b] : pairs) {
+            const CStringA x = ExactText(a, decimals).c_str(), y = ExactText(b, decimals).c_str();
+            for (int op : {kCalcAdd, kCalcSubtract}) {
+                const __int128 exact = op == kCalcAdd ? __int128{a} + b : __int128{a} - b;
+                CStringA sum = x;
+                AddAmount(sum, y, op, fmt);
+                EXPECT_EQ(std::string(sum.CStr()), ExactText(exact, decimals))
+                    << x.CStr() << " op " << op << " " << y.CStr();
+                EXPECT_EQ(std::string(SumThroughLongDouble(x, y, op, fmt).CStr()),
+                          ExactText(exact, decimals))
+                    << x.CStr() << " op " << op << " " << y.CStr();
+            }
+        }
     }
 }

@@ -1,7 +1,9 @@
 // F9 and Shift+F9 of the double-entry kind, the lock check and the exchange-rate variations.
 #include "support/doubleentryledger.h"
 #include "platform/scopedinstall.h"
+#include "support/largeamounts.h"
 #include "support/programstrings.h"
+#include "support/scopedhelpers.h"
 #include "tables/stacknotifychange.h"
 #include "support/scriptedui.h"
 
@@ -189,6 +191,45 @@ TEST_F(Recalculation, TheRecheckEqualsPostingEachRowThroughTheHooks) {
     EXPECT_EQ(Ledger::Dump(ledger->Accounts()), rechecked);
     EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr(), difference);
     EXPECT_EQ(Account("1100", 26), "0.02");  // 0.005 printed as 0.01, and then 0.015 as 0.02
+}
+
+// Sums that would leave the range where whole units give the texts' figures go the hooks'
+// way: the recheck leaves the accounts, totals and difference as posting each row through the
+// hooks leaves them, on any number of helper threads.
+TEST_F(Recalculation, LargeAmountsGiveWhatTheHooksGive) {
+    for (const largeamounts::Case& c : largeamounts::Cases()) {
+        SCOPED_TRACE(c.what);
+        Open(100);
+        largeamounts::AddRows(*ledger, c);
+        RigaList typed;
+        typed.AppendRows(ledger->Transactions().GetRows());
+        ledger->Transactions().GetRows().RemoveAll();
+        Recheck(false);
+        for (int j = 0; j < typed.RowCount(); ++j) {
+            TipoRiga row;
+            typed.GetRow(j, row);
+            if (j == 0) ledger->Transactions().GetRows().RemoveAll();
+            ledger->Transactions().GetRows().AddRow(row);
+            ledger->kind->NotifyRowChanged(103, j);
+        }
+        ledger->kind->RecalculateAccountGroups();
+        const std::vector<std::string> accounts = Ledger::Dump(ledger->Accounts());
+        const std::vector<std::string> totals = Ledger::Dump(ledger->Totals());
+        const std::string difference = ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr();
+        for (int threads : {0, 4}) {
+            // The helpers stop at the first row past the range and this thread goes on from
+            // there: on helpers the long run shows both.
+            if (c.longRun && threads == 0) continue;
+            ScopedHelpers helpers(threads);
+            Open(100);
+            largeamounts::AddRows(*ledger, c);
+            Recheck(false);
+            EXPECT_EQ(Ledger::Dump(ledger->Accounts()), accounts) << threads;
+            EXPECT_EQ(Ledger::Dump(ledger->Totals()), totals) << threads;
+            EXPECT_EQ(ledger->kind->GetDatiBase().DifferenzaDareAvere.CStr(), difference)
+                << threads;
+        }
+    }
 }
 
 // The recheck decodes row after row into one record: nothing a row with problems found may

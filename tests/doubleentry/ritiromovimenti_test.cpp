@@ -5,6 +5,7 @@
 #include "doubleentry/ritiromovimenti.h"
 
 #include "support/doubleentryledger.h"
+#include "support/largeamounts.h"
 #include "support/programstrings.h"
 #include "support/recordingview.h"
 #include "support/scopedhelpers.h"
@@ -177,6 +178,70 @@ TEST_P(AllRowsAtOnce, GiveTheBooksOfTheHooksRowByRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, AllRowsAtOnce, ::testing::Values(0, 1, 4));
+
+class LargeAmountsAtOnce : public AllRowsAtOnce {};
+
+// Sums that would leave the range where whole units give the texts' figures go the hooks'
+// way: an extraction that keeps no row, and its undo, leave the books as the hooks row by row
+// leave them.
+TEST_P(LargeAmountsAtOnce, GiveTheBooksOfTheHooksRowByRow) {
+    ScopedHelpers threads(GetParam());
+    const int started = LavoroInBlocchi::HelpersStarted();
+    for (const largeamounts::Case& c : largeamounts::Cases()) {
+        // The helpers stop at the first row past the range and this thread goes on from
+        // there: on helpers the long run shows both.
+        if (c.longRun && GetParam() == 0) continue;
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Ledger> books[2];
+        MsgMgr said[2];
+        for (int b = 0; b < 2; ++b) {
+            books[b] = std::make_unique<Ledger>(100);
+            books[b]->AddChartOfAccounts();
+            largeamounts::AddRows(*books[b], c);
+            said[b].SetShowDialogs(false);
+            ScopedInstall<MsgMgr> quiet(&said[b]);
+            for (int r = 0; r < books[b]->Transactions().RowCount(); ++r)
+                books[b]->kind->NotifyRowChanged(kIdTransactions, r);
+        }
+        auto now = [&](int b) {
+            const DatiBaseConta& base = books[b]->kind->GetDatiBase();
+            return Books{Held(books[b]->Accounts()),      Held(books[b]->Totals()),
+                         Held(books[b]->Transactions()),  Messages(said[b]),
+                         base.DifferenzaDareAvere.CStr(), base.DifferenzaSaldiIniziali.CStr(),
+                         base.DeveRicalcolareTotali};
+        };
+        // Book 0 through the kind's passes, book 1 through the hooks.
+        auto tell = [&](bool changing, int rows) {
+            for (int b = 0; b < 2; ++b) {
+                ScopedInstall<MsgMgr> quiet(&said[b]);
+                ContDoppiaBase& kind = *books[b]->kind;
+                if (changing)
+                    b == 0 ? kind.NotifyAllRowsChanging(kIdTransactions, rows)
+                           : kind.AzioniTabella::NotifyAllRowsChanging(kIdTransactions, rows);
+                else
+                    b == 0 ? kind.NotifyAllRowsChanged(kIdTransactions, rows)
+                           : kind.AzioniTabella::NotifyAllRowsChanged(kIdTransactions, rows);
+            }
+            EXPECT_EQ(now(0), now(1)) << (changing ? "taken out" : "put in");
+        };
+        const int count = books[0]->Transactions().RowCount();
+        RigaList kept[2];
+        // The extraction: every row out, none kept.
+        tell(true, count);
+        for (int b = 0; b < 2; ++b) {
+            kept[b].AppendRows(books[b]->Transactions().GetRows());
+            books[b]->Transactions().GetRows().RemoveAll();
+        }
+        tell(false, 0);
+        // Its undo: the rows back.
+        tell(true, 0);
+        for (int b = 0; b < 2; ++b) books[b]->Transactions().GetRows().AppendRows(kept[b]);
+        tell(false, count);
+    }
+    if (GetParam() > 0) { EXPECT_GT(LavoroInBlocchi::HelpersStarted(), started); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, LargeAmountsAtOnce, ::testing::Values(0, 4));
 
 // Inside another change the guard could refuse the summed postings: the hooks take the rows.
 TEST(AllRowsAtOnceAlone, InsideAnotherChangeLeavesTheRowsToTheHooks) {

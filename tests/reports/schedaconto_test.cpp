@@ -9,6 +9,7 @@
 #include "base/waittool.h"
 #include "platform/dialog.h"
 #include "reportfixture.h"
+#include "support/largeamounts.h"
 #include "support/scopedhelpers.h"
 #include "support/recordingview.h"
 #include "tables/kdtabdati.h"
@@ -405,6 +406,72 @@ TEST_F(AccountCard, AStaleBalanceAsksForARecheckOncePerCurrency) {
             "accounting Shift+F9";
         EXPECT_EQ(Said(), std::vector<std::string>(number == 130 ? 2 : 1, said)) << number;
         EXPECT_EQ(Base().DeveRicalcolareTutto, 1) << number;
+    }
+}
+
+// Shift+F9 and the card add the same amounts, however large: the card agrees with the
+// accounts it follows, says nothing and asks for no other recheck.
+TEST_F(AccountCard, AgreesWithARecheckOfLargeAmounts) {
+    for (const largeamounts::Case& c : largeamounts::Cases()) {
+        for (int threads : {0, 4}) {
+            // The helpers only read the rows: the calling thread sums them, as without.
+            if (threads > 0 && c.longRun) continue;
+            SCOPED_TRACE(c.what + " on " + std::to_string(threads));
+            ScopedHelpers helpers(threads);
+            Open(100);
+            largeamounts::AddRows(*ledger, c);
+            Recheck();
+            WholeCard();
+            for (const char* account : {"1000", "3000"}) {
+                BuildAccountCard(Kind(), account);
+                const KDTabDati& card = *Kind().GetAccountCardTable();
+                EXPECT_EQ(DoubleEntryLedger::Cell(card, card.RowCount() - 2, 62),
+                          Account(account, 25))
+                    << account;
+                EXPECT_TRUE(Said().empty()) << account;
+                EXPECT_EQ(Base().DeveRicalcolareTutto, 0) << account;
+            }
+        }
+    }
+}
+
+// Rows with one account each on one date are a group until their amounts add up to nothing,
+// as adding their texts finds it, whether whole units can hold the sums or not.
+TEST_F(AccountCard, AGroupOfLargeAmountsClosesWhereItsTextsAddUpToNothing) {
+    struct Case {
+        int decimals;
+        std::string amount;  // debited to Cash by that many rows
+        int rows;
+        const char* total;  // credited to Sales at once
+    };
+    const Case cases[] = {
+        {2, "92233720368547758.08", 2, "184467440737095516.16"},      // no whole units here
+        {5, "184467440737096", 2, "368934881474192"},                 // twenty digits in units
+        {2, largeamounts::Nines(15, 2), 120, "1199999999999998.80"},  // past 10^17 units
+    };
+    for (const Case& c : cases) {
+        for (int threads : {0, 4}) {
+            SCOPED_TRACE(c.amount + " on " + std::to_string(threads));
+            ScopedHelpers helpers(threads);
+            Open(100);
+            ledger->doc.GetBasicData().DecimaliImporto.decimals = c.decimals;
+            for (int i = 0; i < c.rows; ++i)
+                ledger->AddStoredTransaction(
+                    {{10, "20250110"}, {50, "1000"}, {52, c.amount.c_str()}});
+            ledger->AddStoredTransaction({{10, "20250110"}, {51, "3000"}, {52, c.total}});
+            // Nothing is open any more: this row starts a group of its own.
+            ledger->AddStoredTransaction({{10, "20250110"}, {51, "3000"}, {52, "5"}});
+            ledger->AddStoredTransaction({{10, "20250110"}, {50, "4200"}, {52, "5"}});
+            Recheck();
+            WholeCard();
+            BuildAccountCard(Kind(), "3000");
+            const KDTabDati& card = *Kind().GetAccountCardTable();
+            ASSERT_EQ(card.RowCount(), 3);
+            EXPECT_EQ(DoubleEntryLedger::Cell(card, 0, 55), "[1000]");
+            EXPECT_EQ(DoubleEntryLedger::Cell(card, 1, 55), "[*]");
+            BuildAccountCard(Kind(), "4200");
+            EXPECT_EQ(DoubleEntryLedger::Cell(card, 0, 55), "[3000]");
+        }
     }
 }
 

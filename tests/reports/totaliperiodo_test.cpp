@@ -3,7 +3,9 @@
 #include "reports/totaliperiodo.h"
 
 #include "accounting/tableids.h"
+#include "doubleentry/tipomovdoppia.h"
 #include "reportfixture.h"
+#include "support/largeamounts.h"
 #include "support/recordingview.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
@@ -109,6 +111,49 @@ TEST_F(PeriodTotals, ASimpleLedgerPostsTheSameWhicheverWayARowIsRead) {
     EXPECT_EQ(Period(".10"), "||50.00|-50.00|-50.00");
     EXPECT_EQ(Period(";40"), "||7.00|-7.00|-7.00");
     EXPECT_EQ(Said(), (std::vector<std::string>{"[Row 5] \"X\" Debit account not found"}));
+}
+
+// Sums of the postings stand for one validated addition per posting only where whole units
+// give the same: with amounts of any size the period columns are those additions' own.
+TEST_F(PeriodTotals, LargeAmountsGiveWhatOneAdditionPerPostingGives) {
+    // The opening, debit and credit columns of every account row, joined by "|".
+    auto columns = [&] {
+        std::vector<std::string> out;
+        const KDTabDati& accounts = ledger->Accounts();
+        for (int r = 0; r < accounts.RowCount(); ++r)
+            out.push_back(DoubleEntryLedger::Cell(accounts, r, kBegin) + "|" +
+                          DoubleEntryLedger::Cell(accounts, r, kDebit) + "|" +
+                          DoubleEntryLedger::Cell(accounts, r, kCredit));
+        return out;
+    };
+    for (const largeamounts::Case& c : largeamounts::Cases()) {
+        Open(100);
+        largeamounts::AddRows(*ledger, c);
+        Recheck();
+        // Every row is dated the 10th of February: all in the period, or all before it.
+        for (const char* start : {"", "20250211"}) {
+            SCOPED_TRACE(c.what + " from " + start);
+            CalculatePeriodTotals(Kind(), start, "");
+            const std::vector<std::string> summed = columns();
+            KDTabDati& accounts = ledger->Accounts();
+            for (int f = kBegin; f <= kTotal; ++f) accounts.GetRows().RemoveField(f);
+            for (int r = 0; r < accounts.RowCount(); ++r) {
+                CStringA opening;
+                accounts.GetCellText(r, 24, opening);
+                if (opening.HasText()) (void)accounts.SetCellText(r, kBegin, opening);
+            }
+            const bool before = *start != 0;
+            for (int i = 0; i < ledger->Transactions().RowCount(); ++i) {
+                TipoRiga row;
+                ledger->Transactions().GetRow(i, row);
+                TipoMovDoppia m(i);
+                Kind().ReadTransaction(&row, &m);
+                if (m.debitOk) AddPeriodAmount(Kind(), before, m.debitRow, false, m.debitAmount);
+                if (m.creditOk) AddPeriodAmount(Kind(), before, m.creditRow, true, m.creditAmount);
+            }
+            EXPECT_EQ(summed, columns());
+        }
+    }
 }
 
 TEST_F(PeriodTotals, EmptyBoundsGiveTheOpeningAndTheBalanceOnEveryAccount) {
