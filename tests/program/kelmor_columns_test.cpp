@@ -134,19 +134,23 @@ std::string Whole(const TipoColonna& col, const Sample& sample) {
 
 }  // namespace
 
-class KelmorColumns : public ::testing::TestWithParam<Kind> {
+// The program started on one book written by the test.
+template <class Base>
+class KelmorOnABook : public Base {
 protected:
-    void SetUp() override {
+    void TearDown() override { CloseProgram(); }
+    // write makes the book at the path it is given.
+    template <class Write>
+    void Start(const char* name, Write&& write) {
         ASSERT_TRUE(config.WriteStartedBefore());
-        const std::string book = files.File("new.ac2");
-        ASSERT_TRUE(WriteNewBook(book, GetParam()));
+        const std::string book = files.File(name);
+        ASSERT_TRUE(write(book));
         ASSERT_TRUE(StartProgram(app, {book}));
         ASSERT_EQ(GetCartMgr()->Count(), 1);
         doc = GetCartMgr()->GetAt(0);
         window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
         ASSERT_NE(window, nullptr);
     }
-    void TearDown() override { CloseProgram(); }
 
     ConfigFolder config;
     ProgramStrings strings;
@@ -154,6 +158,13 @@ protected:
     Vt2App app;
     KelCartella* doc = nullptr;
     FinestraDati* window = nullptr;
+};
+
+class KelmorColumns : public KelmorOnABook<::testing::TestWithParam<Kind>> {
+protected:
+    void SetUp() override {
+        Start("new.ac2", [this](const std::string& book) { return WriteNewBook(book, GetParam()); });
+    }
 };
 
 TEST_P(KelmorColumns, DatesNumbersAndAmountsStandWholeInEveryViewAtZoomsFrom100To300) {
@@ -288,27 +299,13 @@ std::string Formatted(u32 type, const char* value) {
 }  // namespace
 
 // The program started on a book of the last quarter.
-class KelmorQuarter : public ::testing::Test {
+class KelmorQuarter : public KelmorOnABook<::testing::Test> {
 protected:
     void SetUp() override {
         if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
-        ASSERT_TRUE(config.WriteStartedBefore());
-        const std::string book = files.File("quarter.ac2");
-        ASSERT_TRUE(WriteNewBook(book, {100, 100}, FillQuarter));
-        ASSERT_TRUE(StartProgram(app, {book}));
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
-        ASSERT_NE(window, nullptr);
+        Start("quarter.ac2",
+              [](const std::string& book) { return WriteNewBook(book, {100, 100}, FillQuarter); });
     }
-    void TearDown() override { CloseProgram(); }
-
-    ConfigFolder config;
-    ProgramStrings strings;
-    TempDir files;
-    Vt2App app;
-    KelCartella* doc = nullptr;
-    FinestraDati* window = nullptr;
 };
 
 TEST_F(KelmorQuarter, ThePrintedTransactionsShowEveryDateNumberAndAmountWholeOrAsAFillMark) {
