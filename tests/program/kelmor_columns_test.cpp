@@ -163,7 +163,8 @@ protected:
 class KelmorColumns : public KelmorOnABook<::testing::TestWithParam<Kind>> {
 protected:
     void SetUp() override {
-        Start("new.ac2", [this](const std::string& book) { return WriteNewBook(book, GetParam()); });
+        Start("new.ac2",
+              [this](const std::string& book) { return WriteNewBook(book, GetParam()); });
     }
 };
 
@@ -303,8 +304,9 @@ class KelmorQuarter : public KelmorOnABook<::testing::Test> {
 protected:
     void SetUp() override {
         if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
-        Start("quarter.ac2",
-              [](const std::string& book) { return WriteNewBook(book, {100, 100}, FillQuarter); });
+        Start("quarter.ac2", [](const std::string& book) {
+            return WriteNewBook(book, {100, 100}, FillQuarter);
+        });
     }
 };
 
