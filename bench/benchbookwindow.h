@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace benchbook {
@@ -124,6 +125,15 @@ inline bool WriteRows(const RigaList& rows, const std::string& path) {
         std::fputc('\n', f);
     }
     return std::fclose(f) == 0;
+}
+
+// The rows as WriteRows writes them, to <prefix>.<condition>.<what>.rows when the environment
+// variable names a prefix, for comparison between builds; true, and nothing written, without it.
+inline bool KeepRows(const char* variable, const char* condition, const char* what,
+                     const RigaList& rows) {
+    const char* prefix = std::getenv(variable);
+    if (prefix == nullptr || *prefix == 0) return true;
+    return WriteRows(rows, std::string(prefix) + "." + condition + "." + what + ".rows");
 }
 
 }  // namespace benchbook

@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -54,9 +53,7 @@ void AnswerExtraction(benchbook::BookInWindow& book, const Condition& c) {
 }
 
 bool Keep(const Condition& c, const char* what, const RigaList& rows) {
-    const char* prefix = std::getenv("KEL_EXTRACT_SAVE");
-    if (prefix == nullptr || *prefix == 0) return true;
-    return benchbook::WriteRows(rows, std::string(prefix) + "." + c.name + "." + what + ".rows");
+    return benchbook::KeepRows("KEL_EXTRACT_SAVE", c.name, what, rows);
 }
 
 // One extraction and its undo, in the child process.

@@ -20,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -41,9 +40,7 @@ const Condition kSaved{"saved", true};
 const Condition kUnsaved{"unsaved", false};
 
 bool Keep(const Condition& c, const char* what, const RigaList& rows) {
-    const char* prefix = std::getenv("KEL_SORT_SAVE");
-    if (prefix == nullptr || *prefix == 0) return true;
-    return benchbook::WriteRows(rows, std::string(prefix) + "." + c.name + "." + what + ".rows");
+    return benchbook::KeepRows("KEL_SORT_SAVE", c.name, what, rows);
 }
 
 CStringA FirstDoc(const KDTabDati& table) {

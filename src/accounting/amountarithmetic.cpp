@@ -21,10 +21,12 @@ constexpr int kSumDigits = 17;
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
-// The text as a whole number of units when it is plainly one: an optional '-', digits, and
-// a point followed by digits, no more than the format has. The empty text is 0. Anything
-// else (blanks, a sign '+', an exponent, a bare point) takes the long double road.
-bool PlainUnits(const CStringA& text, int decimals, long long& out) {
+// The text as a whole number of units of 10^-decimals when it is plainly one of at most
+// maxDigits digits counted in those units, leading zeros included (counted as written,
+// fifteen digits could overflow): an optional '-', digits, and a point followed by digits, no
+// more than the format has. The empty text is 0. Anything else (blanks, a sign '+', an
+// exponent, a bare point) takes the long double road.
+bool ReadUnits(const CStringA& text, int decimals, int maxDigits, long long& out) {
     out = 0;
     if (!text.HasText()) return true;
     const char* s = text.CStr();
@@ -34,50 +36,21 @@ bool PlainUnits(const CStringA& text, int decimals, long long& out) {
     long long value = 0;
     int digits = 0, fraction = 0;
     for (; s < end && IsDigitChar(*s); ++s) {
-        if (++digits + decimals > kExactDigits) return false;
+        if (++digits > maxDigits) return false;
         value = value * 10 + (*s - '0');
     }
     if (digits == 0) return false;
     if (s < end && *s == '.') {
         for (++s; s < end && IsDigitChar(*s); ++s) {
-            if (++fraction > decimals) return false;
+            if (++fraction > decimals || ++digits > maxDigits) return false;
             value = value * 10 + (*s - '0');
         }
         if (fraction == 0) return false;
     }
     if (s != end) return false;
+    if (value == 0) return true;
+    if (digits + decimals - fraction > maxDigits) return false;
     for (int f = fraction; f < decimals; ++f) value *= 10;
-    out = negative ? -value : value;
-    return true;
-}
-
-// The text as a whole number of units of 10^-decimals, when it has no more decimals than
-// that and no more than maxDigits digits, leading zeros included, counted in those units: an
-// optional '-', digits and one point. Counted as written, fifteen digits could overflow.
-bool ReadUnits(const CStringA& text, int decimals, int maxDigits, long long& out) {
-    const char* s = text.CStr();
-    const bool negative = *s == '-';
-    if (negative) ++s;
-    long long value = 0;
-    int digits = 0, fraction = -1;
-    for (; *s != '\0'; ++s) {
-        if (*s == '.') {
-            if (fraction >= 0) return false;
-            fraction = 0;
-            continue;
-        }
-        if (!IsDigitChar(*s)) return false;
-        if (fraction >= 0 && ++fraction > decimals) return false;
-        if (++digits > maxDigits) return false;
-        value = value * 10 + (*s - '0');
-    }
-    const int shift = decimals - (fraction < 0 ? 0 : fraction);
-    if (value == 0) {
-        out = 0;
-        return true;
-    }
-    if (digits + shift > maxDigits) return false;
-    for (int f = 0; f < shift; ++f) value *= 10;
     out = negative ? -value : value;
     return true;
 }
@@ -104,8 +77,9 @@ CStringA FormatUnits(long long units, int decimals) {
 // a + b, or a - b, printed in fmt: in whole units where both are plain amounts of fmt.
 CStringA Combined(const CStringA& a, const CStringA& b, bool subtract, DecimalFormat fmt) {
     long long ua = 0, ub = 0;
-    if (fmt.decimals >= 0 && fmt.decimals <= kExactDecimals && PlainUnits(a, fmt.decimals, ua) &&
-        PlainUnits(b, fmt.decimals, ub))
+    if (fmt.decimals >= 0 && fmt.decimals <= kExactDecimals &&
+        ReadUnits(a, fmt.decimals, kExactDigits, ua) &&
+        ReadUnits(b, fmt.decimals, kExactDigits, ub))
         return FormatUnits(subtract ? ua - ub : ua + ub, fmt.decimals);
     const long double x = a.ToLongDouble();
     const long double y = b.ToLongDouble();

@@ -21,7 +21,8 @@ bool AddPercent(CStringA amount, CStringA percent, CStringA& part, CStringA& tot
 bool DeductPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt);
 // The amount as a whole number of units of its last decimal; false when the text has more
 // decimals than that, more than 15 digits counted in those units or anything but a sign,
-// digits and one point, so that adding units can never differ from adding the texts.
+// digits and a point followed by digits, so that adding units can never differ from adding
+// the texts.
 bool AmountToUnits(const CStringA& text, int decimals, long long& out);
 // Amounts summed in whole units give the texts' own sums, added one by one through the
 // hooks' arithmetic in any order, while every partial sum and every cell they go into stays

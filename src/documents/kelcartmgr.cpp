@@ -48,6 +48,15 @@ bool IsListed(const std::vector<std::unique_ptr<KelCartella>>& list, const KelCa
                        [doc](const std::unique_ptr<KelCartella>& d) { return d.get() == doc; });
 }
 
+// The documents listed now, for a walk whose steps run code that may close some of them:
+// each is asked IsListed before it is used.
+std::vector<KelCartella*> ListedNow(const std::vector<std::unique_ptr<KelCartella>>& list) {
+    std::vector<KelCartella*> docs;
+    docs.reserve(list.size());
+    for (const auto& d : list) docs.push_back(d.get());
+    return docs;
+}
+
 // Minutes of the tick count, which wraps after about 49.7 days; a stamp taken before the wrap
 // would otherwise lie in the future for as long again and the autosave would stop asking.
 int MinutesSince(int stamp, int now) {
@@ -272,9 +281,7 @@ void KelCartMgr::ClosePending() {
 
 bool KelCartMgr::QuerySaveAll() {
     // The questions run code that may walk the list; walk a copy.
-    std::vector<KelCartella*> docs;
-    for (const auto& d : m_cartelle) docs.push_back(d.get());
-    for (KelCartella* doc : docs) {
+    for (KelCartella* doc : ListedNow(m_cartelle)) {
         if (!IsListed(m_cartelle, doc)) continue;
         UsoCartella uso(doc);  // its question and its save run the loop
         if (!doc->QuerySave()) return false;
@@ -303,9 +310,7 @@ bool KelCartMgr::ContainsDataUnit(const KelDataUnit* unit) const {
 
 // From a change of the settings, the colours or the zoom, outside any command of the documents.
 void KelCartMgr::RefreshAllViews() {
-    std::vector<KelCartella*> docs;
-    for (const auto& d : m_cartelle) docs.push_back(d.get());
-    for (KelCartella* doc : docs) {
+    for (KelCartella* doc : ListedNow(m_cartelle)) {
         if (!IsListed(m_cartelle, doc)) continue;
         UsoCartella uso(doc);  // what a view runs may ask for its document's close
         doc->RefreshAllViews();
@@ -320,9 +325,7 @@ bool KelCartMgr::AutoSave() {
     // must not be saved so; the timer comes again.
     if (GetSettings()->SaveAutomatically && pl::ModalLoops() == 0) {
         const int now = static_cast<int>(pl::GetTickCount() / 60000u);
-        std::vector<KelCartella*> docs;
-        for (const auto& d : m_cartelle) docs.push_back(d.get());
-        for (KelCartella* doc : docs) {
+        for (KelCartella* doc : ListedNow(m_cartelle)) {
             // An earlier question runs other code, which may have closed this one. One whose
             // close waits keeps what the user chose then: unsaved changes go with it.
             if (!IsListed(m_cartelle, doc) || doc->IsClosePending()) continue;

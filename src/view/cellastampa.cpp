@@ -5,7 +5,6 @@
 #include "view/ruolipittura.h"
 
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -59,9 +58,7 @@ void CellaNormStampa::DrawText(pl::TDC& dc) {
     } else {
         // Blanks at the end take no ink: a header such as "Debit A/C " fits, and stands, where
         // its letters do.
-        const std::string_view text = m_text.View();
-        const std::size_t end = text.find_last_not_of(' ');
-        if (end + 1 != text.size()) m_text = CStringA(std::string(text.substr(0, end + 1)));
+        m_text.StripChar(true, ' ');
     }
     const bool red = negative && !blackAndWhite;
     dc.SetTextColor(

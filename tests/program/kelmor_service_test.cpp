@@ -45,6 +45,17 @@ void Key(QWidget* w, int key, const QString& text) {
     QApplication::sendEvent(w, &up);
 }
 
+// A double-entry book of the chart of accounts, with one sale or none, written at path.
+bool WriteBooks(const std::string& path, bool withSale) {
+    DoubleEntryLedger ledger(100);
+    ledger.AddChartOfAccounts();
+    if (withSale)
+        ledger.AddStoredTransaction(
+            {{10, "20250201"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10"}});
+    ledger.doc.WriteBasicData();
+    return SaveDocumentFile(ledger.doc, CStringA(path.c_str()));
+}
+
 // Qt's loop for a moment, as the program's loop runs while the client's bytes arrive.
 void Turn() {
     QEventLoop loop;
@@ -62,13 +73,7 @@ TEST(KelmorService, ACloseSentWhileABoxIsUpIsCarriedOutOnceItsCommandHasEnded) {
     ProgramStrings strings;
     TempDir files;
     const std::string books = files.File("books.ac2");
-    {
-        DoubleEntryLedger ledger(100);
-        ledger.AddChartOfAccounts();
-        ledger.AddStoredTransaction({{10, "20250201"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10"}});
-        ledger.doc.WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(books.c_str())));
-    }
+    ASSERT_TRUE(WriteBooks(books, true));
     Vt2App app;
     ASSERT_TRUE(StartProgram(app, {books}));
     ASSERT_EQ(GetCartMgr()->Count(), 1);
@@ -114,12 +119,7 @@ TEST(KelmorService, AnOpenSentWhileTheCloseQuestionIsUpFindsTheFileOpenAgain) {
     ProgramStrings strings;
     TempDir files;
     const std::string books = files.File("books.ac2");
-    {
-        DoubleEntryLedger ledger(100);
-        ledger.AddChartOfAccounts();
-        ledger.doc.WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(books.c_str())));
-    }
+    ASSERT_TRUE(WriteBooks(books, false));
     Vt2App app;
     ASSERT_TRUE(StartProgram(app, {books}));
     ASSERT_EQ(GetCartMgr()->Count(), 1);
