@@ -26,6 +26,7 @@
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
 #include "support/startedprogram.h"
+#include "support/tablefontnote.h"
 #include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -162,6 +163,7 @@ protected:
 
 class KelmorColumns : public KelmorOnABook<::testing::TestWithParam<Kind>> {
 protected:
+    TableFontTrace fonts;
     void SetUp() override {
         Start("new.ac2",
               [this](const std::string& book) { return WriteNewBook(book, GetParam()); });
@@ -302,6 +304,7 @@ std::string Formatted(u32 type, const char* value) {
 // The program started on a book of the last quarter.
 class KelmorQuarter : public KelmorOnABook<::testing::Test> {
 protected:
+    TableFontTrace fonts;
     void SetUp() override {
         if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
         Start("quarter.ac2", [](const std::string& book) {

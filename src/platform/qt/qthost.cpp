@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -194,6 +196,10 @@ bool QtHost::GrabToPng(TWindow& window, const std::string& utf8Path) {
     QWidget* w = qt::QtWinHost::WidgetOf(window);
     if (w == nullptr) return false;
     return w->window()->grab().save(QString::fromUtf8(utf8Path.c_str()), "PNG");
+}
+
+std::string QtHost::DrawnFamily(const std::string& face) {
+    return QFontInfo(QFont(QString::fromUtf8(face.c_str()))).family().toStdString();
 }
 
 void QtHost::ProcessEvents() {

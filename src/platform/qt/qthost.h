@@ -24,6 +24,9 @@ public:
     static bool DisplayAvailable();
     // Saves what the window shows now (frame, menu bar, children) as a PNG; false on failure.
     static bool GrabToPng(TWindow& window, const std::string& utf8Path);
+    // The family Qt draws a face with here, after the system's substitutions: what a width
+    // measured with that face hangs on.
+    static std::string DrawnFamily(const std::string& face);
     // Runs the event loop until nothing is pending (tests and start-up checks).
     static void ProcessEvents();
     // The question host it installed: tests, which answer questions by script, put it back for
