@@ -562,6 +562,7 @@ TEST_F(CardCommand, ASortOfTheCardShownBeforeIsNotCarriedOverToTheNextCard) {
         EXPECT_FALSE(history->CanUndo(card)) << c.next << c.undone;
         EXPECT_FALSE(history->CanRedo(card)) << c.next << c.undone;
         EXPECT_FALSE(history->Undo(card));
+        EXPECT_EQ(Dump(), shown) << c.next << c.undone;
         EXPECT_FALSE(history->Redo(card));
         EXPECT_EQ(Dump(), shown) << c.next << c.undone;
     }
