@@ -168,7 +168,8 @@ bool StoriaUndo::RunHead(CDLinked_List& list, bool redo) {
     DeleteStep(head);
     ForgetSavePoint();
     if (MsgMgr* messages = GetMsgMgr())
-        messages->ShowMessageAt(table, redo ? kMsgNothingRedone : kMsgNothingUndone, Posizione(-1, -1));
+        messages->ShowMessageAt(table, redo ? kMsgNothingRedone : kMsgNothingUndone,
+                                Posizione(-1, -1));
     return false;
 }
 

@@ -521,7 +521,8 @@ TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
 // The newest message says that string.
 bool LastSays(const MsgMgr& messages, int id) {
     const TipoMessaggio* last = messages.GetMessage(0);
-    return last != nullptr && std::string(last->text.View()).find(LoadResString(id).View()) != std::string::npos;
+    return last != nullptr &&
+           std::string(last->text.View()).find(LoadResString(id).View()) != std::string::npos;
 }
 
 // A row added where no step records it: the sort's record no longer fits the table. Neither
@@ -531,9 +532,7 @@ TEST_F(UndoTest, ASortThatNoLongerFitsItsTableIsNeitherUndoneNorRedone) {
     for (const bool redo : {false, true}) {
         StoriaUndo own(10);
         ASSERT_TRUE(own.Push(SortWithStep(*table, 512, false)));
-        if (redo) {
-            ASSERT_TRUE(own.Undo(table));
-        }
+        if (redo) { ASSERT_TRUE(own.Undo(table)); }
         table->InsertRow(0, sample::Row(50, 2));
         table->SetModified(true);
         const std::vector<std::string> before = Rows();

@@ -551,12 +551,11 @@ TEST_F(CardCommand, ASortOfTheCardShownBeforeIsNotCarriedOverToTheNextCard) {
         const char* next;
         bool undone;  // the sort waits for a redo
     };
-    for (const Case& c : {Case{"3000", false}, Case{"3000", true}, Case{"1000", false}, Case{"1000", true}}) {
+    for (const Case& c :
+         {Case{"3000", false}, Case{"3000", true}, Case{"1000", false}, Case{"1000", true}}) {
         Kind().ShowAccountCard("3000");
         ASSERT_TRUE(history->Push(SortWithStep(*card, 10, false)));  // by date, latest first
-        if (c.undone) {
-            ASSERT_TRUE(history->Undo(card));
-        }
+        if (c.undone) { ASSERT_TRUE(history->Undo(card)); }
         Kind().ShowAccountCard(c.next);
         const std::string shown = Dump();
         EXPECT_FALSE(history->CanUndo(card)) << c.next << c.undone;
