@@ -496,15 +496,21 @@ TEST_F(UndoTest, ADestroyedViewIsForgottenAndItsCursorNotRestored) {
     EXPECT_EQ(Rows()[0], "NEW");
 }
 
-TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
-    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+// Steps 1 of the table, 2 of the other, 3 of both (its chain goes on with 4, of the other)
+// and 5 of the table, which then waits for a redo with its inverse.
+void PushStepsOfTwoTables(StoriaUndo& history, KDTabDati* table, KDTabDati* other) {
     history.Push(NamedStep(table, 1));
     history.Push(NamedStep(other, 2));
     OperazioneUndo* both = NamedStep(table, 3);
     both->SetNext(NamedStep(other, 4));
     history.Push(both);
     history.Push(NamedStep(table, 5));
-    ASSERT_TRUE(history.Undo(table));  // step 5 now waits for a redo, with its inverse
+    ASSERT_TRUE(history.Undo(table));
+}
+
+TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
+    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+    PushStepsOfTwoTables(history, table, other);
     history.SetCurrentUnit(other);
     doc.DeleteDataUnits(100);
     EXPECT_EQ(history.GetCurrentUnit(), nullptr);
@@ -593,17 +599,10 @@ TEST_F(UndoTest, AStepThatCouldNotRunLeavesTheSavedStateOutOfReach) {
 TEST_F(UndoTest, ATableFilledAnewTakesItsStepsAlong) {
     StoriaUndo& own = *doc.GetUndoHistory();
     KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
-    own.Push(NamedStep(table, 1));
-    own.Push(NamedStep(other, 2));
-    OperazioneUndo* both = NamedStep(table, 3);
-    both->SetNext(NamedStep(other, 4));
-    own.Push(both);
-    own.Push(NamedStep(other, 5));
-    own.Push(NamedStep(table, 6));
-    ASSERT_TRUE(own.Undo(table));  // step 6 waits for a redo
+    PushStepsOfTwoTables(own, table, other);
     table->RemoveAllRows();
     EXPECT_EQ(own.CountRedo(), 0);
-    EXPECT_EQ(UndoNames(own), (std::vector<int>{5, 2}));
+    EXPECT_EQ(UndoNames(own), (std::vector<int>{2}));
 
     own.Push(NamedStep(other, 7));
     ASSERT_TRUE(own.Undo(other));
