@@ -147,9 +147,9 @@ const OrdinePrecedente* OperazioneUndo::FormerOrder() const {
     return owner != nullptr ? owner->m_formerOrder.get() : nullptr;
 }
 
-// Kinds 1 and 2 cannot tell: an insertion past the end appends, and a removal names one row
-// more than it added wherever the last row was added (and a row past the end when nothing
-// was), so a shorter table is no sign of change. The other kinds take the whole table.
+// Kinds 1 and 2 cannot tell a changed table: an insertion past the end appends, and a removal
+// of rows added at the end may name a row more than there is (one past the end when nothing
+// was added). Kinds 4 to 7 put back what they restore whole.
 bool OperazioneUndo::CanExecute() const {
     if (m_table == nullptr) return true;
     if (m_kind == ReorderRows) {
@@ -158,9 +158,11 @@ bool OperazioneUndo::CanExecute() const {
     }
     if (m_kind != PutRowsBack) return true;
     const int rows = m_table->RowCount();
-    const int n = m_savedRows->RowCount();
-    for (int i = 0; i < n; ++i)
-        if (IndexOf(*m_savedRows->RowAt(i)) >= rows) return false;
+    Ring ring(*m_savedRows);
+    for (bool on = ring.First(); on; on = ring.Next()) {
+        const auto* saved = static_cast<const TipoRiga*>(ring.GetElement());
+        if (saved != nullptr && IndexOf(*saved) >= rows) return false;
+    }
     return true;
 }
 
