@@ -187,7 +187,7 @@ bool RiassuntoIva::Build() {
 }
 
 void RiassuntoIva::PrepareReportTable() {
-    m_report->GetRows().RemoveAll();
+    m_report->RemoveAllRows();
     m_report->SetReportBaseId(kIdTransactions);
     m_report->SetVisible(true);
     const SelezioneSalvata& options = m_base.riassuntoIva;

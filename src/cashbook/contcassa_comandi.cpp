@@ -316,7 +316,7 @@ void ContCassaBase::CreateNewYear() {
     KelCartella* doc = GetCartella();
     if (doc == nullptr || m_registrazioni == nullptr) return;
     if (!doc->QuerySave()) return;
-    m_registrazioni->GetRows().RemoveAll();
+    m_registrazioni->RemoveAllRows();
     m_registrazioni->AddEmptyRow();
     const CStringA opening = Absolute(m_datiBase.SaldoConto);
     if (opening.HasText()) {

@@ -71,7 +71,7 @@ void ContCassaBase::OpenCategoryCard(CStringA code) {
 void ContCassaBase::BuildAccountCard(CStringA code) {
     m_datiBase.schedaConRighe = 0;
     if (m_schedaConto == nullptr || m_registrazioni == nullptr) return;
-    m_schedaConto->GetRows().RemoveAll();
+    m_schedaConto->RemoveAllRows();
     m_schedaConto->SetReportBaseId(kIdTransactions);
     if (m_conti != nullptr) m_conti->UpdateKeyIndex(false);
 

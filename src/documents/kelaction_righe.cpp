@@ -102,7 +102,7 @@ void KelAction::RefreshMemorizedLines(int tableId) {
     KDTabDati* source = document->FindTable(tableId);
     if (memo == nullptr || source == nullptr || memo->GetSourceTableId() != tableId) return;
     memo->SetViews(source->GetViews());
-    memo->GetRows().Assign(source->GetSecondRows());
+    memo->ReplaceAllRows(source->GetSecondRows());
     memo->SetModified(false);
     NotifyWholeUnit(memo);
 }

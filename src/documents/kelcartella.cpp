@@ -98,6 +98,10 @@ CStringA KelCartella::LoadString(int id) const {
     return LoadResStringLang(static_cast<u32>(id), m_datiBase.LangID_current);
 }
 
+void KelCartella::TableRefilled(const KelDataUnit& table) {
+    if (m_undo != nullptr) m_undo->DataUnitRefilled(&table);
+}
+
 KelDataWindow* KelCartella::GetMainWindow() const {
     KelWinMgr* windows = GetWinMgr();
     if (m_mainWindow != nullptr && (windows == nullptr || !windows->Contains(m_mainWindow)))
@@ -310,7 +314,7 @@ KDTabDati* KelCartella::CreateDerivedTable(int id, int sourceId) {
     if (source == nullptr) return nullptr;
     KDTabDati* table = FindTable(id);
     if (table != nullptr) {
-        table->GetRows().RemoveAll();
+        table->RemoveAllRows();
     } else {
         table = new KDTabDati(this, id);
         AddDataUnit(table);
@@ -383,6 +387,8 @@ KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CString
                 if (!(text == value)) rows.RemoveRow(r);
                 StepProgress();
             }
+            // Narrowed without a step: what was recorded for its rows no longer fits them.
+            TableRefilled(*selections);
         }
     } else {
         selections = CreateDerivedTable(kIdSelections, tableId);

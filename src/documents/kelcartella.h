@@ -48,6 +48,7 @@ public:
     CStringA LoadString(int id) const override;  // in the document's language
     KelDataWindow* GetMainWindow() const override;
     int GetLanguageId() const override { return m_datiBase.LangID_current; }
+    void TableRefilled(const KelDataUnit& table) override;
 
     // --- the kind (owned) ---
     void SetAction(std::unique_ptr<KelAction> kind);

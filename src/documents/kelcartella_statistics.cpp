@@ -56,7 +56,7 @@ KDTabDati* MakeFactsTable(KelCartella& doc, int nameId, const Colonna* columns, 
         table = new KDTabDati(&doc, kIdSelections);
         doc.AddDataUnit(table);
     }
-    table->GetRows().RemoveAll();
+    table->RemoveAllRows();
     table->GetSecondRows().RemoveAll();
     const int lang = doc.GetBasicData().LangID_current;
     ColonnaList view;

@@ -142,7 +142,32 @@ void OperazioneUndo::Notify(int code, int first, int second) const {
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(m_table, code, first, second);
 }
 
+const OrdinePrecedente* OperazioneUndo::FormerOrder() const {
+    const OperazioneUndo* owner = m_isInverse != 0 ? m_inverseOf : this;
+    return owner != nullptr ? owner->m_formerOrder.get() : nullptr;
+}
+
+// Kinds 1 and 2 cannot tell a changed table: an insertion past the end appends, and a removal
+// of rows added at the end may name a row more than there is (one past the end when nothing
+// was added). Kinds 4 to 7 put back what they restore whole.
+bool OperazioneUndo::CanExecute() const {
+    if (m_table == nullptr) return true;
+    if (m_kind == ReorderRows) {
+        const OrdinePrecedente* order = FormerOrder();
+        return order == nullptr || order->Fits(m_table->GetRows());
+    }
+    if (m_kind != PutRowsBack) return true;
+    const int rows = m_table->RowCount();
+    Ring ring(*m_savedRows);
+    for (bool on = ring.First(); on; on = ring.Next()) {
+        const auto* saved = static_cast<const TipoRiga*>(ring.GetElement());
+        if (saved != nullptr && IndexOf(*saved) >= rows) return false;
+    }
+    return true;
+}
+
 bool OperazioneUndo::Execute() {
+    if (!CanExecute()) return false;
     const bool first = IsFirstExecution();
     switch (m_kind) {
     case InsertSavedRows: ExecuteInsert(first); break;
@@ -151,7 +176,7 @@ bool OperazioneUndo::Execute() {
     case ReplaceRows: ExecuteReplace(first); break;
     case ReplaceRowsTold: ExecuteReplaceTold(first); break;
     case ReplaceMemorized: ExecuteMemorized(first); break;
-    case ReorderRows: ExecuteReorder(first); break;
+    case ReorderRows: return ExecuteReorder(first);
     case StateOnly:
         if (first) m_inverse.reset(MakeInverse(StateOnly, -1, 0));
         RestoreParameters(first);
@@ -322,21 +347,19 @@ void OperazioneUndo::ExecuteReplaceTold(bool first) {
 
 // The step keeps the sort's order and what it wrote, a few bytes a row, where a copy of the
 // rows would double a large table; its inverse redoes the sort from the same record.
-void OperazioneUndo::ExecuteReorder(bool first) {
+bool OperazioneUndo::ExecuteReorder(bool first) {
     if (first) m_inverse.reset(MakeInverse(ReorderRows, -1, 0));
     RestoreParameters(first);
-    const OperazioneUndo* owner = m_isInverse != 0 ? m_inverseOf : this;
-    const OrdinePrecedente* order = owner != nullptr ? owner->m_formerOrder.get() : nullptr;
+    const OrdinePrecedente* order = FormerOrder();
     if (m_table != nullptr && order != nullptr) {
-        if (m_isInverse != 0)
-            order->DoAgain(m_table->GetRows());
-        else
-            order->TakeBack(m_table->GetRows());
+        RigaList& rows = m_table->GetRows();
+        if (!(m_isInverse != 0 ? order->DoAgain(rows) : order->TakeBack(rows))) return false;
         MarkRowsChanged();
     }
     RestoreViews(first);
     RestoreState();
     Notify(HintTableChanged, 0, 0);
+    return true;
 }
 
 void OperazioneUndo::ExecuteMemorized(bool first) {
@@ -353,7 +376,7 @@ void OperazioneUndo::ExecuteMemorized(bool first) {
     m_table->SetMemorizedLines(*m_savedRows);
     KDTabDati* lines = document != nullptr ? document->FindTable(kIdMemorizedLines) : nullptr;
     if (lines != nullptr && lines->GetSourceTableId() == m_table->GetId()) {
-        lines->GetRows().Assign(*m_savedRows);
+        lines->ReplaceAllRows(*m_savedRows);
         lines->SetModified(false);
         NotifyWholeUnit(lines);
     }

@@ -80,6 +80,10 @@ public:
     // The view is going: the chain and its inverses forget it.
     void ForgetView(const KelDataView* view);
 
+    // Whether the table still holds the rows the operation names: kind 3 a row at each saved
+    // index, kind 8 the sort's number of rows. Only a road that records no step breaks it.
+    bool CanExecute() const;
+    // False, and nothing changes, when the operation cannot be carried out.
     bool Execute();
     // Made as this operation was, with the cursor and modified flag of the moment.
     OperazioneUndo* MakeInverse(int kind, int startRow, int count);
@@ -103,7 +107,9 @@ private:
     // Kinds 4 and 5: the table takes the saved rows and the counterpart the table's rows.
     void ReplaceTableRows();
     void ExecuteMemorized(bool first);
-    void ExecuteReorder(bool first);
+    bool ExecuteReorder(bool first);
+    // Kind 8: the record of the sort, which an inverse shares with its operation.
+    const OrdinePrecedente* FormerOrder() const;
 
     u32 m_kind = 0;
     KDTabDati* m_table = nullptr;

@@ -1,5 +1,6 @@
 #include "documents/storiaundo.h"
 
+#include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "tables/kdtabdati.h"
@@ -9,6 +10,19 @@
 namespace {
 
 OperazioneUndo* StepOf(void* data) { return static_cast<OperazioneUndo*>(data); }
+
+// What runs of an operation: itself for an undo, its inverse for a redo.
+OperazioneUndo* Runner(OperazioneUndo* op, bool redo) { return redo ? op->GetInverse() : op; }
+
+// The first operation of the step that cannot be carried out on its table as it stands; null
+// when every one can. Asked before any runs, so that no step is carried out in part.
+OperazioneUndo* FirstStuck(OperazioneUndo* step, bool redo) {
+    for (OperazioneUndo* op = step; op != nullptr; op = op->GetNext()) {
+        OperazioneUndo* runner = Runner(op, redo);
+        if (runner != nullptr && !runner->CanExecute()) return runner;
+    }
+    return nullptr;
+}
 
 KelCartella* DocumentOf(const OperazioneUndo* step) {
     for (const OperazioneUndo* op = step; op != nullptr; op = op->GetNext()) {
@@ -44,11 +58,13 @@ StoriaUndo::~StoriaUndo() {
 }
 
 void StoriaUndo::DeleteStep(OperazioneUndo* step) {
-    if (m_savePointKnown && step != nullptr && step == m_savedHead) {
-        m_savePointKnown = false;
-        m_savedHead = nullptr;
-    }
+    if (m_savePointKnown && step != nullptr && step == m_savedHead) ForgetSavePoint();
     delete step;
+}
+
+void StoriaUndo::ForgetSavePoint() {
+    m_savePointKnown = false;
+    m_savedHead = nullptr;
 }
 
 void StoriaUndo::DeleteAll(CDLinked_List& list) {
@@ -128,8 +144,7 @@ bool StoriaUndo::MoveRedoToUndo() {
     m_redo.RemoveCurrent();
     if (m_maxLevels <= 0 || head->GetInverse() == nullptr) {
         // What the step redid is on no list now: no undo leads back to the saved state.
-        m_savePointKnown = false;
-        m_savedHead = nullptr;
+        ForgetSavePoint();
         DeleteStep(head);
         return false;
     }
@@ -137,12 +152,33 @@ bool StoriaUndo::MoveRedoToUndo() {
     return true;
 }
 
+bool StoriaUndo::RunHead(CDLinked_List& list, bool redo) {
+    OperazioneUndo* head = StepOf(list.GetFirst());
+    OperazioneUndo* stuck = FirstStuck(head, redo);
+    for (OperazioneUndo* op = head; stuck == nullptr && op != nullptr; op = op->GetNext()) {
+        OperazioneUndo* runner = Runner(op, redo);
+        if (runner != nullptr && !runner->Execute()) stuck = runner;
+    }
+    if (stuck == nullptr) return true;
+    // The table changed where no step recorded it: the step would fail alike each time, and
+    // the states on the lists are no longer those the document went through.
+    KDTabDati* table = stuck->GetUnit();
+    list.First();
+    list.RemoveCurrent();
+    DeleteStep(head);
+    ForgetSavePoint();
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->ShowMessageAt(table, redo ? kMsgNothingRedone : kMsgNothingUndone,
+                                Posizione(-1, -1));
+    return false;
+}
+
 bool StoriaUndo::Undo(KelDataUnit* table) {
     if (!CanUndo(table)) return false;
     OperazioneUndo* head = GetUndoOp();
-    for (OperazioneUndo* op = head; op != nullptr; op = op->GetNext()) op->Execute();
     KelCartella* document = DocumentOf(head);
     const std::vector<KDTabDati*> touched = TablesOf(head, document);
+    if (!RunHead(m_undo, false)) return false;
     MoveUndoToRedo();
     SettleModified(document, touched);
     return true;
@@ -151,10 +187,9 @@ bool StoriaUndo::Undo(KelDataUnit* table) {
 bool StoriaUndo::Redo(KelDataUnit* table) {
     if (!CanRedo(table)) return false;
     OperazioneUndo* head = GetRedoOp();
-    for (OperazioneUndo* op = head; op != nullptr; op = op->GetNext())
-        if (OperazioneUndo* inverse = op->GetInverse()) inverse->Execute();
     KelCartella* document = DocumentOf(head);
     const std::vector<KDTabDati*> touched = TablesOf(head, document);
+    if (!RunHead(m_redo, true)) return false;
     MoveRedoToUndo();
     SettleModified(document, touched);
     return true;
@@ -182,17 +217,13 @@ void StoriaUndo::Clear() {
     DeleteAll(m_redo);
     // The history is cleared before changes it cannot take back (a merge, the exchange-rate
     // commands): from here no undo leads to the saved state, until the next save.
-    m_savedHead = nullptr;
-    m_savePointKnown = false;
+    ForgetSavePoint();
 }
 
 void StoriaUndo::SetMaxLevels(int n) {
     if (n < 0 || n > kMaxLevels) return;
     // While undo was off, changes were made without steps: none of them can be undone.
-    if (m_maxLevels == 0 && n > 0) {
-        m_savePointKnown = false;
-        m_savedHead = nullptr;
-    }
+    if (m_maxLevels == 0 && n > 0) ForgetSavePoint();
     m_maxLevels = n;
     if (n == 0) {
         Clear();
@@ -227,6 +258,13 @@ void StoriaUndo::DataUnitGone(const KelDataUnit* unit) {
     if (unit == m_copiedFrom) SetCurrentUnit(nullptr);
     DropSteps(m_undo, unit);
     DropSteps(m_redo, unit);
+}
+
+void StoriaUndo::DataUnitRefilled(const KelDataUnit* unit) {
+    DropSteps(m_undo, unit);
+    DropSteps(m_redo, unit);
+    // Rows the file keeps changed where no undo reaches: the saved state is out of reach.
+    if (unit != nullptr && unit->IsPersistent()) ForgetSavePoint();
 }
 
 void StoriaUndo::DataViewGone(const KelDataView* view) {

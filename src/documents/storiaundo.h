@@ -2,7 +2,7 @@
 // chain of operations; the history owns every step on its lists. It watches the tables and
 // views its steps point to, so a step never reaches one that is gone: a destroyed view is
 // forgotten (its cursor is then not restored) and the steps that concern a destroyed table
-// are dropped.
+// are dropped, as are those of a table filled anew without a step of its own.
 #pragma once
 #include "base/cdlinked_list.h"
 #include "platform/core.h"
@@ -41,6 +41,12 @@ enum : int {
     kUndoEditBasicData = 3242,
 };
 
+// String ids of what the history tells the user.
+enum : int {
+    kMsgNothingUndone = 3069,  // the step no longer fits its table: nothing was undone
+    kMsgNothingRedone = 3070,
+};
+
 class StoriaUndo : public KelDataWatcher {
 public:
     static constexpr int kDefaultLevels = 10;
@@ -61,7 +67,9 @@ public:
     bool MoveUndoToRedo();
     bool MoveRedoToUndo();
     // The grid view's Undo and Redo: execute the head step (or the inverses of the redo
-    // head) and move it over; false when nothing could be done for the table.
+    // head) and move it over; false when nothing could be done for the table. A step that can
+    // no longer be carried out (its table changed by a road that recorded no step) is carried
+    // out in no part: the user is told, the step leaves the history and no modified mark moves.
     bool Undo(KelDataUnit* table);
     bool Redo(KelDataUnit* table);
 
@@ -81,6 +89,9 @@ public:
 
     void DataUnitGone(const KelDataUnit* unit) override;
     void DataViewGone(const KelDataView* view) override;
+    // The table's rows were emptied or replaced without a step: its steps go as for a table
+    // that is gone.
+    void DataUnitRefilled(const KelDataUnit* unit);
 
     // The document was saved or loaded as it stands now. After an undo or a redo the
     // document is modified unless it stands at this point again.
@@ -91,6 +102,12 @@ private:
     void DeleteAll(CDLinked_List& list);
     void DropSteps(CDLinked_List& list, const KelDataUnit* unit);
     static bool CanRun(OperazioneUndo* head, KelDataUnit* table);
+    // Executes the list's head step (redo: the inverses of its operations). False when one
+    // of them cannot be carried out: nothing was executed, the user is told and the step has
+    // left the list.
+    bool RunHead(CDLinked_List& list, bool redo);
+    // The state last saved can no longer be reached by undo and redo.
+    void ForgetSavePoint();
     // Every step the history deletes goes through here, so the save point never names a
     // step that is gone.
     void DeleteStep(OperazioneUndo* step);

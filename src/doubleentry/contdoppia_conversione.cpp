@@ -159,7 +159,7 @@ void ContDoppiaBase::CarryBalancesIntoNewYear(const RiportoAnnoNuovo& options) {
         WaitToolAccess progress(accounts.RowCount(), kMsgDataPreparation);
         WaitTool* tool = GetWaitTool();
         if (m_registrazioni != nullptr) {
-            m_registrazioni->GetRows().RemoveAll();
+            m_registrazioni->RemoveAllRows();
             m_registrazioni->AddEmptyRow();
         }
         ForEachRowOf(accounts, [&](TipoRiga& row, int index) {

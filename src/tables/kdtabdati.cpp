@@ -75,6 +75,16 @@ void KDTabDati::SetMemorizedLines(const RigaList& rows) {
     m_modified = true;
 }
 
+void KDTabDati::RemoveAllRows() {
+    m_rows->RemoveAll();
+    if (OsservaTab* document = GetDocumentLinks()) document->TableRefilled(*this);
+}
+
+void KDTabDati::ReplaceAllRows(const RigaList& rows) {
+    m_rows->Assign(rows);
+    if (OsservaTab* document = GetDocumentLinks()) document->TableRefilled(*this);
+}
+
 bool KDTabDati::GetFieldDef(int field, TipoDefCampo& out) const {
     return GetColumnList().GetFieldDef(field, out);
 }

@@ -55,6 +55,11 @@ public:
     bool GetRow(int row, TipoRiga& out) const;
     [[nodiscard]] bool SetRow(int row, const TipoRiga& from);
     void SetMemorizedLines(const RigaList& rows);
+    // For a table filled anew by a command that records no undo step for it (a report, a
+    // card, a new year): empty, or copies of those rows. The document learns of it, so that
+    // its undo history drops the table's steps.
+    void RemoveAllRows();
+    void ReplaceAllRows(const RigaList& rows);
     bool GetFieldDef(int field, TipoDefCampo& out) const;
 
     bool GetCellText(int row, int field, CStringA& out) const;

@@ -89,9 +89,13 @@ void OrdinePrecedente::Restore(TipoRiga& row, u32 at, const Campo*& next, const 
     }
 }
 
+bool OrdinePrecedente::Fits(const RigaList& rows) const {
+    return static_cast<size_t>(rows.RowCount()) == m_order.size();
+}
+
 bool OrdinePrecedente::TakeBack(RigaList& rows) const {
+    if (!Fits(rows)) return false;
     const u32 count = static_cast<u32>(m_order.size());
-    if (rows.RowCount() != static_cast<int>(count)) return false;
     WaitToolAccess progress(static_cast<int>(2 * count));
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);
@@ -118,8 +122,8 @@ bool OrdinePrecedente::TakeBack(RigaList& rows) const {
 }
 
 bool OrdinePrecedente::DoAgain(RigaList& rows) const {
+    if (!Fits(rows)) return false;
     const u32 count = static_cast<u32>(m_order.size());
-    if (rows.RowCount() != static_cast<int>(count)) return false;
     WaitToolAccess progress(static_cast<int>(2 * count));
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);

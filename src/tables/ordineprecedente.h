@@ -32,9 +32,11 @@ public:
     // Undo: the rows in their order before the sort, their field and the list's mark of a
     // saved order as they were then. Redo: the sort's writes and its order again, on the rows
     // as they were before it. Each steps the progress twice per row; false, and nothing
-    // changes, when the list no longer holds the sort's number of rows.
+    // changes, when the list does not fit (Fits).
     bool TakeBack(RigaList& rows) const;
     bool DoAgain(RigaList& rows) const;
+    // The list holds the sort's number of rows.
+    bool Fits(const RigaList& rows) const;
 
 private:
     static constexpr u32 kWholeRecord = 0xFFFFFFFEu;

@@ -7,6 +7,7 @@
 #include "base/cstringa.h"
 
 class AzioniTabella;
+class KelDataUnit;
 class KelDataWindow;
 
 class OsservaTab {
@@ -16,6 +17,9 @@ public:
     virtual AzioniTabella* GetAction() const = 0;
     virtual CStringA LoadString(int id) const = 0;  // in the document's language
     virtual KelDataWindow* GetMainWindow() const = 0;
+    // A table's rows were emptied or replaced by a road that records no undo step of its own:
+    // the steps recorded for its former rows can no longer be carried out.
+    virtual void TableRefilled(const KelDataUnit& table) = 0;
     // The language cell values are shown in; 0 lets the program's language decide.
     virtual int GetLanguageId() const { return 0; }
 };

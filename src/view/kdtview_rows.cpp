@@ -254,7 +254,7 @@ bool KDTView::CopyRowsToMemorized() {
     m_table->SetModified(true);
     KDTabDati* lines = doc->FindTable(kIdMemorizedLines);
     if (lines != nullptr && lines->GetSourceTableId() == m_table->GetId()) {
-        lines->GetRows().Assign(m_table->GetSecondRows());
+        lines->ReplaceAllRows(m_table->GetSecondRows());
         lines->SetModified(false);
         NotifyViews(lines, HintTableChanged, 0, 0);
     }

@@ -10,6 +10,7 @@
 #include "support/cashbookdocument.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
+#include "support/sortstep.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,30 @@ TEST(ContCassaNewYear, CancelOnTheSaveQuestionChangesNothing) {
     command.handler();
     EXPECT_EQ(d.Tr(0, kIncrease), "100.00");
     EXPECT_EQ(d.Base().NomeFileAnnoPrecedente, "");
+}
+
+// New year empties the transactions with no step of its own: a sort made before no longer
+// fits them, and undo and redo offer nothing for the table instead of passing for done.
+TEST(ContCassaNewYear, ASortMadeBeforeIsNotUndoneAfterIt) {
+    CashBookDocument d(100);
+    d.Base().DataRegistrazioneObbligatoria = 0;  // the opening row has no date
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "20260106", "COSTS", "", "30");
+    Type(d, 2, "20260107", "SALES", "50", "");
+    StoriaUndo* history = d.book.doc.GetUndoHistory();
+    ASSERT_TRUE(history->Push(SortWithStep(*d.transactions, kDate, false)));
+    ScriptedUi ui;
+    ui.host.AnswerMessageBox(pl::IDNO);
+    ASSERT_TRUE(Run6000(d));
+    ASSERT_EQ(d.transactions->RowCount(), 1);
+    const std::string opening = d.Tr(0, kIncrease);
+
+    EXPECT_FALSE(history->CanUndo(d.transactions));
+    EXPECT_FALSE(history->Undo(d.transactions));
+    EXPECT_FALSE(history->Redo(d.transactions));
+    ASSERT_EQ(d.transactions->RowCount(), 1);
+    EXPECT_EQ(d.Tr(0, kIncrease), opening);
+    EXPECT_TRUE(d.transactions->IsModified());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "documents/storiaundo.h"
 
+#include "base/loadresstring.h"
 #include "base/lock.h"
 #include "base/navigator.h"
 
@@ -12,6 +13,7 @@
 #include "support/recordingview.h"
 #include "support/sampledocument.h"
 #include "support/scriptedui.h"
+#include "support/sortstep.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
 #include "documents/kelaction.h"
@@ -494,15 +496,21 @@ TEST_F(UndoTest, ADestroyedViewIsForgottenAndItsCursorNotRestored) {
     EXPECT_EQ(Rows()[0], "NEW");
 }
 
-TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
-    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+// Steps 1 of the table, 2 of the other, 3 of both (its chain goes on with 4, of the other)
+// and 5 of the table, which then waits for a redo with its inverse.
+void PushStepsOfTwoTables(StoriaUndo& history, KDTabDati* table, KDTabDati* other) {
     history.Push(NamedStep(table, 1));
     history.Push(NamedStep(other, 2));
     OperazioneUndo* both = NamedStep(table, 3);
     both->SetNext(NamedStep(other, 4));
     history.Push(both);
     history.Push(NamedStep(table, 5));
-    ASSERT_TRUE(history.Undo(table));  // step 5 now waits for a redo, with its inverse
+    ASSERT_TRUE(history.Undo(table));
+}
+
+TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
+    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+    PushStepsOfTwoTables(history, table, other);
     history.SetCurrentUnit(other);
     doc.DeleteDataUnits(100);
     EXPECT_EQ(history.GetCurrentUnit(), nullptr);
@@ -514,6 +522,114 @@ TEST_F(UndoTest, ADestroyedTableTakesItsStepsAlong) {
     doc.DeleteDataUnits(103);
     EXPECT_EQ(history.CountUndo(), 0);
     EXPECT_EQ(history.CountRedo(), 0);
+}
+
+// The newest message says that string.
+bool LastSays(const MsgMgr& messages, int id) {
+    const TipoMessaggio* last = messages.GetMessage(0);
+    return last != nullptr &&
+           std::string(last->text.View()).find(LoadResString(id).View()) != std::string::npos;
+}
+
+// A row added where no step records it: the sort's record no longer fits the table. Neither
+// its undo nor its redo passes for done, and the step leaves the history.
+TEST_F(UndoTest, ASortThatNoLongerFitsItsTableIsNeitherUndoneNorRedone) {
+    msgMgr->SetShowDialogs(false);
+    for (const bool redo : {false, true}) {
+        StoriaUndo own(10);
+        ASSERT_TRUE(own.Push(SortWithStep(*table, 512, false)));
+        if (redo) { ASSERT_TRUE(own.Undo(table)); }
+        table->InsertRow(0, sample::Row(50, 2));
+        table->SetModified(true);
+        const std::vector<std::string> before = Rows();
+        const int messages = msgMgr->GetMessageCount();
+
+        EXPECT_FALSE(redo ? own.Redo(table) : own.Undo(table)) << redo;
+        EXPECT_EQ(Rows(), before) << redo;
+        EXPECT_TRUE(table->IsModified()) << redo;
+        EXPECT_EQ(own.CountUndo() + own.CountRedo(), 0) << redo;
+        EXPECT_EQ(msgMgr->GetMessageCount(), messages + 1) << redo;
+        EXPECT_TRUE(LastSays(*msgMgr, redo ? kMsgNothingRedone : kMsgNothingUndone)) << redo;
+        EXPECT_FALSE(own.Undo(table));
+        EXPECT_FALSE(own.Redo(table));
+        table->GetRows().RemoveRow(0);
+    }
+}
+
+// A step is carried out whole or not at all: when its rows are gone, the views chained in
+// front of them stay as they are too.
+TEST_F(UndoTest, AStepWhoseRowIsGoneRunsNoPartOfIt) {
+    msgMgr->SetShowDialogs(false);
+    auto* step = new OperazioneUndo(OperazioneUndo::StateOnly, grid.get(), -1, 0);
+    step->SetSavedViews(table->GetViews());
+    auto* edit = new OperazioneUndo(OperazioneUndo::PutRowsBack, grid.get(), -1, 0);
+    TipoRiga row;
+    table->GetRow(7, row);
+    edit->SaveRow(row, 7);
+    step->SetNext(edit);
+    history.Push(step);
+    table->GetViews().DeleteView(1000);
+    table->GetRows().RemoveRow(7);
+    table->SetModified(true);
+
+    EXPECT_FALSE(history.Undo(table));
+    EXPECT_EQ(table->GetViews().GetViewCount(), 1);
+    EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(table->IsModified());
+    EXPECT_EQ(history.CountUndo() + history.CountRedo(), 0);
+    EXPECT_TRUE(LastSays(*msgMgr, kMsgNothingUndone));
+}
+
+// After a step could not run, the states on the lists are not those the document went
+// through: none of them reads as the one saved.
+TEST_F(UndoTest, AStepThatCouldNotRunLeavesTheSavedStateOutOfReach) {
+    msgMgr->SetShowDialogs(false);
+    StoriaUndo& own = *doc.GetUndoHistory();
+    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+    EditCell(doc, other, 0, "first");
+    doc.SetModified(false);
+    ASSERT_TRUE(own.Push(SortWithStep(*table, 512, false)));
+    table->InsertRow(0, sample::Row(50, 2));
+    EXPECT_FALSE(own.Undo(table));
+    ASSERT_TRUE(own.Undo(other));
+    ASSERT_TRUE(own.Redo(other));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(UndoTest, ATableFilledAnewTakesItsStepsAlong) {
+    StoriaUndo& own = *doc.GetUndoHistory();
+    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+    PushStepsOfTwoTables(own, table, other);
+    table->RemoveAllRows();
+    EXPECT_EQ(own.CountRedo(), 0);
+    EXPECT_EQ(UndoNames(own), (std::vector<int>{2}));
+
+    own.Push(NamedStep(other, 7));
+    ASSERT_TRUE(own.Undo(other));
+    RigaList rows;
+    rows.AddRow(sample::Row(9, 1));
+    other->ReplaceAllRows(rows);
+    EXPECT_EQ(own.CountRedo(), 0);
+    EXPECT_EQ(Column(other->GetRows()), Texts({9}));
+}
+
+// A table whose rows the file keeps, filled anew without a step, is a change no undo takes
+// back: the saved state is then out of reach. A table the file keeps no rows of leaves it.
+TEST_F(UndoTest, ATableFilledAnewLeavesTheSavedStateOnlyWhenTheFileKeepsItsRows) {
+    for (const bool persistent : {true, false}) {
+        KelCartella own;
+        own.CreateBasicTable();
+        KDTabDati* refilled = sample::AddTable(own, 120, 3, 1);
+        refilled->SetPersistent(persistent);
+        KDTabDati* edited = sample::AddTable(own, 100, 2, 1);
+        own.SetModified(false);
+        EditCell(own, edited, 0, "first");
+        refilled->RemoveAllRows();
+        refilled->AddEmptyRow();
+        ASSERT_TRUE(own.GetUndoHistory()->Undo(edited));
+        EXPECT_EQ(own.IsModified(), persistent) << persistent;
+        EXPECT_EQ(edited->IsModified(), persistent) << persistent;
+    }
 }
 
 }  // namespace

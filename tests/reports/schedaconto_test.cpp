@@ -12,6 +12,7 @@
 #include "support/largeamounts.h"
 #include "support/scopedhelpers.h"
 #include "support/recordingview.h"
+#include "support/sortstep.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/stileriga.h"
@@ -536,6 +537,34 @@ TEST_F(CardCommand, CancelChangesNothing) {
     EXPECT_EQ(Dump(), before);
     EXPECT_TRUE(window->shown.empty());
     EXPECT_EQ(window->refreshes, 0);
+}
+
+// The card is made again in place for each account it shows, with no step of its own: a sort
+// of the card shown before, undone or not, is not carried over to the next card, whether it
+// has the same number of rows or not. Undo and redo offer nothing for the card then, where
+// they did nothing or put the old card's order on the new one.
+TEST_F(CardCommand, ASortOfTheCardShownBeforeIsNotCarriedOverToTheNextCard) {
+    OpenWithWindow();
+    KDTabDati* card = Kind().GetAccountCardTable();
+    StoriaUndo* history = ledger->doc.GetUndoHistory();
+    struct Case {
+        const char* next;
+        bool undone;  // the sort waits for a redo
+    };
+    for (const Case& c :
+         {Case{"3000", false}, Case{"3000", true}, Case{"1000", false}, Case{"1000", true}}) {
+        Kind().ShowAccountCard("3000");
+        ASSERT_TRUE(history->Push(SortWithStep(*card, 10, false)));  // by date, latest first
+        if (c.undone) { ASSERT_TRUE(history->Undo(card)); }
+        Kind().ShowAccountCard(c.next);
+        const std::string shown = Dump();
+        EXPECT_FALSE(history->CanUndo(card)) << c.next << c.undone;
+        EXPECT_FALSE(history->CanRedo(card)) << c.next << c.undone;
+        EXPECT_FALSE(history->Undo(card));
+        EXPECT_EQ(Dump(), shown) << c.next << c.undone;
+        EXPECT_FALSE(history->Redo(card));
+        EXPECT_EQ(Dump(), shown) << c.next << c.undone;
+    }
 }
 
 }  // namespace

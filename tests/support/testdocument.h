@@ -4,6 +4,7 @@
 #include "tables/osservatab.h"
 
 #include <map>
+#include <vector>
 
 class TestDocument : public OsservaTab {
 public:
@@ -16,12 +17,14 @@ public:
         return it == texts.end() ? CStringA() : it->second;
     }
     KelDataWindow* GetMainWindow() const override { return mainWindow; }
+    void TableRefilled(const KelDataUnit& table) override { refilled.push_back(&table); }
 
     void SetKind(AzioniTabella* kind) { m_kind = kind; }
 
     int stamps = 0;
     std::map<int, CStringA> texts;  // the document's language
     KelDataWindow* mainWindow = nullptr;
+    std::vector<const KelDataUnit*> refilled;  // in the order told
 
 private:
     AzioniTabella* m_kind;

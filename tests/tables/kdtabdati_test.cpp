@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -369,6 +370,22 @@ TEST_F(TableTest, SortTakesTheKeyTypeFromTheColumn) {
     EXPECT_EQ(Cell(1, KeyField), "a");
     EXPECT_EQ(Cell(2, KeyField), "c");
     EXPECT_EQ(view->hints, (std::vector<Hint>{{HintTableChanged, 0, 0}}));
+}
+
+// A table filled anew without an undo step says so to its document, whose history then drops
+// the steps recorded for the rows it had.
+TEST_F(TableTest, FillingAnewTellsTheDocument) {
+    AddRows({"1", "2"});
+    table.RemoveAllRows();
+    EXPECT_EQ(table.RowCount(), 0);
+    RigaList rows;
+    rows.AddRow(TipoRiga());
+    table.ReplaceAllRows(rows);
+    EXPECT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(doc.refilled, (std::vector<const KelDataUnit*>{&table, &table}));
+    KDTabDati alone(nullptr, 7);
+    alone.RemoveAllRows();  // no document to tell
+    EXPECT_EQ(alone.RowCount(), 0);
 }
 
 TEST_F(TableTest, CopyAndAssignTakeContentButNoIndex) {

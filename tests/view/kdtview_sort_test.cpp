@@ -211,6 +211,40 @@ TEST_F(SortOps, UndoAndRedoOfSortsBringBackEveryRowExactly) {
     EXPECT_EQ(RowsAsHeld(*table), unsaved);
 }
 
+// Deleting every row leaves one empty row behind, which no step records: once the deletion is
+// undone the table holds a row more than the sort made, and the sort can no longer be taken
+// back. Its undo says so and leaves the history, and the table still reads as modified.
+TEST_F(SortOps, TheUndoOfASortThatNoLongerFitsTheTableSaysSo) {
+    Show(3);
+    table->SetModified(false);
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    ui.host.ScriptDialog(4036, [](pl::TDialog& d) {
+        d.Press(20);  // descending
+        d.Press(pl::IDOK);
+    });
+    Command(CmSortRowsId);
+    SelectRows(0, 2);
+    Command(CmDeleteRowsId);
+    ASSERT_EQ(table->RowCount(), 1);
+    Command(CmUndoId);
+    const std::vector<std::string> rows{"r2c10", "r1c10", "r0c10", ""};
+    ASSERT_EQ(Column(10), rows);
+    const int before = Messages();
+
+    Command(CmUndoId);
+    EXPECT_EQ(Column(10), rows);
+    EXPECT_TRUE(table->IsModified());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Messages(), before + 1);
+    EXPECT_TRUE(LastSays(kMsgNothingUndone));
+    EXPECT_EQ(History().CountUndo(), 0);
+    ASSERT_EQ(History().CountRedo(), 1);  // the deletion, which still fits
+    EXPECT_EQ(History().GetRedoOp()->GetName(), kUndoRemoveRows);
+    Command(CmRedoId);
+    EXPECT_EQ(Column(10), std::vector<std::string>{""});
+}
+
 // What the table looks like each time the bar is drawn.
 class WatchingDisplay : public WaitToolDisplay {
 public:
