@@ -47,7 +47,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -428,6 +427,30 @@ std::vector<int> NarrowestAmountColumns(KDTabDati& table) {
     return fields;
 }
 
+// The regional settings, with the short date pattern and the separators given, and back.
+class ScopedRegional {
+public:
+    ScopedRegional(const char* shortDate, char thousands, char decimal)
+        : m_made(GetSetupInternazionale() == nullptr),
+          m_setup(m_made ? &CreateSetupInternazionale() : GetSetupInternazionale()),
+          m_saved(*m_setup) {
+        std::snprintf(m_setup->shortDate, sizeof m_setup->shortDate, "%s", shortDate);
+        m_setup->thousands[0] = thousands;
+        m_setup->decimal[0] = decimal;
+    }
+    ~ScopedRegional() {
+        *m_setup = m_saved;
+        if (m_made) DestroySetupInternazionale();
+    }
+    ScopedRegional(const ScopedRegional&) = delete;
+    ScopedRegional& operator=(const ScopedRegional&) = delete;
+
+private:
+    bool m_made;
+    SetupInternazionale* m_setup;
+    SetupInternazionale m_saved;
+};
+
 int Count(const std::vector<std::string>& tokens, const std::string& t) {
     return static_cast<int>(std::count(tokens.begin(), tokens.end(), t));
 }
@@ -444,7 +467,10 @@ protected:
 };
 
 TEST_P(KelmorPrintedAmounts, TheWidestNegativeAmountPrintsWholeInEveryAmountColumnAtItsLeastWidth) {
+    // Commas between the digit groups, as wide as any separator the regional settings give.
+    ScopedRegional commas("M/d/yyyy", ',', '.');
     const std::string widest = Formatted(TipoDefCampo::Amount, "-999999999.99");
+    ASSERT_EQ(widest, "-999,999,999.99");
     int printed = 0;
     for (KelDataUnit* unit = doc->NextDataUnit(nullptr); unit != nullptr;
          unit = doc->NextDataUnit(unit)) {
@@ -510,28 +536,6 @@ void FillCodes(KelCartella& doc) {
 
 }  // namespace
 
-// The regional short date pattern set to one, and back.
-class ScopedShortDate {
-public:
-    explicit ScopedShortDate(const char* pattern)
-        : m_made(GetSetupInternazionale() == nullptr),
-          m_setup(m_made ? &CreateSetupInternazionale() : GetSetupInternazionale()) {
-        std::copy(std::begin(m_setup->shortDate), std::end(m_setup->shortDate), m_saved);
-        std::snprintf(m_setup->shortDate, sizeof m_setup->shortDate, "%s", pattern);
-    }
-    ~ScopedShortDate() {
-        std::copy(std::begin(m_saved), std::end(m_saved), m_setup->shortDate);
-        if (m_made) DestroySetupInternazionale();
-    }
-    ScopedShortDate(const ScopedShortDate&) = delete;
-    ScopedShortDate& operator=(const ScopedShortDate&) = delete;
-
-private:
-    bool m_made;
-    SetupInternazionale* m_setup;
-    char m_saved[sizeof SetupInternazionale::shortDate] = {};
-};
-
 class KelmorCodes : public KelmorOnABook<::testing::Test> {
 protected:
     void SetUp() override {
@@ -584,7 +588,7 @@ TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnShowsWhereItIsCutOnScreenAndOnPap
 TEST_F(KelmorCodes, PrintedHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriod) {
     // The transactions' headers, and the VAT report's with the period it was made for, its
     // dates written with two-digit days and months, too wide for one line of the column.
-    ScopedShortDate dates("dd/MM/yyyy");
+    ScopedRegional dates("dd/MM/yyyy", ',', '.');
     KDTabDati* report = doc->FindTable(kIdVatReport);
     ASSERT_NE(report, nullptr);
     const CStringA period = FormatPeriod("20250105", "20251231");
