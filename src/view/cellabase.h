@@ -129,7 +129,11 @@ void CellaBase::WriteLines(const pl::TDC& dc, int room, Write&& write) {
     const int cutSide = heading ? Sinistra : m_align;
     m_wordsOnly = figure;
     if (!Wraps() || value) {
-        write(0, FitLine(dc, m_text.View(), room, cutSide, figure));
+        // Most values fit: they are written as they are, without a copy.
+        if (dc.GetTextExtent(m_text.View()).cx <= room)
+            write(0, m_text);
+        else
+            write(0, FitLine(dc, m_text.View(), room, cutSide, figure));
         m_text = CStringA();
         return;
     }
