@@ -146,17 +146,21 @@ template <class Base>
 class KelmorOnABook : public Base {
 protected:
     void TearDown() override { CloseProgram(); }
-    // write makes the book at the path it is given.
-    template <class Write>
-    void Start(const char* name, Write&& write) {
+    // A new book of that kind, filled by fill when one is given, written and opened.
+    void Start(const char* name, Kind kind, void (*fill)(KelCartella&) = nullptr) {
         ASSERT_TRUE(config.WriteStartedBefore());
         const std::string book = files.File(name);
-        ASSERT_TRUE(write(book));
+        ASSERT_TRUE(WriteNewBook(book, kind, fill));
         ASSERT_TRUE(StartProgram(app, {book}));
         ASSERT_EQ(GetCartMgr()->Count(), 1);
         doc = GetCartMgr()->GetAt(0);
         window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
         ASSERT_NE(window, nullptr);
+    }
+    // The same for a test that reads back what the program prints: skipped without pdftotext.
+    void StartToPrint(const char* name, Kind kind, void (*fill)(KelCartella&) = nullptr) {
+        if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+        Start(name, kind, fill);
     }
 
     ConfigFolder config;
@@ -169,10 +173,7 @@ protected:
 
 class KelmorColumns : public KelmorOnABook<::testing::TestWithParam<Kind>> {
 protected:
-    void SetUp() override {
-        Start("new.ac2",
-              [this](const std::string& book) { return WriteNewBook(book, GetParam()); });
-    }
+    void SetUp() override { Start("new.ac2", GetParam()); }
 };
 
 TEST_P(KelmorColumns, DatesNumbersAndAmountsStandWholeInEveryViewAtZoomsFrom100To300) {
@@ -324,12 +325,7 @@ std::string Formatted(u32 type, const char* value) {
 // The program started on a book of the last quarter.
 class KelmorQuarter : public KelmorOnABook<::testing::Test> {
 protected:
-    void SetUp() override {
-        if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
-        Start("quarter.ac2", [](const std::string& book) {
-            return WriteNewBook(book, {100, 100}, FillQuarter);
-        });
-    }
+    void SetUp() override { StartToPrint("quarter.ac2", {100, 100}, FillQuarter); }
 };
 
 TEST_F(KelmorQuarter, ThePrintedTransactionsShowEveryDateNumberAndAmountWholeOrAsAFillMark) {
@@ -459,11 +455,7 @@ int Count(const std::vector<std::string>& tokens, const std::string& t) {
 
 class KelmorPrintedAmounts : public KelmorOnABook<::testing::TestWithParam<Kind>> {
 protected:
-    void SetUp() override {
-        if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
-        Start("amounts.ac2",
-              [this](const std::string& book) { return WriteNewBook(book, GetParam()); });
-    }
+    void SetUp() override { StartToPrint("amounts.ac2", GetParam()); }
 };
 
 TEST_P(KelmorPrintedAmounts, TheWidestNegativeAmountPrintsWholeInEveryAmountColumnAtItsLeastWidth) {
@@ -538,12 +530,7 @@ void FillCodes(KelCartella& doc) {
 
 class KelmorCodes : public KelmorOnABook<::testing::Test> {
 protected:
-    void SetUp() override {
-        if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
-        Start("codes.ac2", [](const std::string& book) {
-            return WriteNewBook(book, {100, 110}, FillCodes);
-        });
-    }
+    void SetUp() override { StartToPrint("codes.ac2", {100, 110}, FillCodes); }
 };
 
 TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnShowsWhereItIsCutOnScreenAndOnPaper) {
@@ -640,12 +627,7 @@ void FillAddress(KelCartella& doc) {
 
 class KelmorAddresses : public KelmorOnABook<::testing::Test> {
 protected:
-    void SetUp() override {
-        if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
-        Start("addresses.ac2", [](const std::string& book) {
-            return WriteNewBook(book, {400, 120}, FillAddress);
-        });
-    }
+    void SetUp() override { StartToPrint("addresses.ac2", {400, 120}, FillAddress); }
 };
 
 TEST_F(KelmorAddresses, ACountryThatFitsItsColumnPrintsWholeApartFromItsNeighbours) {

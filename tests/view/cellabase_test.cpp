@@ -15,10 +15,11 @@ int CellWidth(const pl::TDC& dc, double characters) {
     return static_cast<int>(characters * dc.GetTextExtent("x").cx) + 2;
 }
 
-// Every line the painter cuts off.
-std::vector<std::string> Lines(const char* text, double characters) {
+// Every line the painter cuts off, of a cell or of a heading.
+std::vector<std::string> Lines(const char* text, double characters, bool heading = false) {
     pl::HeadlessDC dc;
     CellaBase painter;
+    painter.heading = heading;
     painter.SetText(text);
     painter.SetBounds(0, 0, CellWidth(dc, characters), 20);
     std::vector<std::string> lines;
@@ -66,10 +67,6 @@ TEST(CellaBase, CountLinesIsZeroBelowTwoLines) {
         EXPECT_FALSE(painter.GetText().HasText());  // counting uses the text up
     }
 }
-
-}  // namespace
-
-namespace {
 
 // What FitLine shows of a line in room for that many characters of the DC's font.
 std::string Fitted(const char* text, int characters, int alignment, bool figure = false,
@@ -124,19 +121,6 @@ TEST(CellaBase, AFigureThatDoesNotFitIsAFillMarkUnlessItsLinesRanOut) {
     EXPECT_EQ(Fitted("lines", 9, A::Centro, false, A::Resto::Continua), "lines" + m);
 }
 
-// The lines of a heading, in room for that many characters.
-std::vector<std::string> HeadingLines(const char* text, double characters) {
-    pl::HeadlessDC dc;
-    CellaBase painter;
-    painter.heading = true;
-    painter.SetText(text);
-    painter.SetBounds(0, 0, CellWidth(dc, characters), 20);
-    std::vector<std::string> lines;
-    CStringA line;
-    while (painter.NextLine(line, dc)) lines.emplace_back(line.View());
-    return lines;
-}
-
 TEST(CellaBase, AHeadingBreaksAtBlanksAndBetweenTheDatesOfAPeriodOnly) {
     using L = std::vector<std::string>;
     struct Caso {
@@ -154,7 +138,7 @@ TEST(CellaBase, AHeadingBreaksAtBlanksAndBetweenTheDatesOfAPeriodOnly) {
         {"a\n\nb", 5, {"a", "", "b"}},
     };
     for (const Caso& k : casi)
-        EXPECT_EQ(HeadingLines(k.text, k.characters), k.lines)
+        EXPECT_EQ(Lines(k.text, k.characters, true), k.lines)
             << '"' << k.text << "\" in " << k.characters;
 }
 
