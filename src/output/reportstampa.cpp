@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,11 +28,21 @@ int ClampToInt(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
 }
 
-// A wrapped item breaks at blanks and clips a word wider than its width: a figure is kept on
-// one line instead, whole or as a fill mark, as a table cell keeps it.
+// A wrapped item breaks at blanks, a figure such as "0041 22 123 45 67" as any text. A word
+// wider than the width would stand alone, clipped into another word or number: it is fitted
+// by the table cells' rule instead, as a fill mark in a figure and cut with a mark elsewhere.
+// Its lines come back joined by line feeds, each as wide as the width at most, so that
+// DrawText breaks them nowhere else.
 CStringA WrappedText(const pl::TDC& dc, const CStringA& text, int width) {
-    return CellaBase::ReadsAsFigure(text.View()) ? CellaBase::FigureOrFillMark(dc, text, width)
-                                                 : text;
+    const std::vector<std::string> lines =
+        pl::BreakTextLines(dc, text.View(), width, pl::DT_WORDBREAK | pl::DT_NOPREFIX);
+    const bool figure = CellaBase::ReadsAsFigure(text.View());
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += '\n';
+        joined += CellaBase::FitLine(dc, lines[i], width, CellaBase::Sinistra, figure).View();
+    }
+    return CStringA(joined);
 }
 
 }  // namespace

@@ -243,6 +243,7 @@ void TabDatiStampa::PrintColumnHeaders(int y) {
             text += col.GetHeader2();
         }
         CellaNormStampa cell(this);
+        cell.heading = true;
         cell.SetStyle(MakeStyleNumber(80, true, false));
         cell.SetMultiLine(true);
         cell.SetLines(3);

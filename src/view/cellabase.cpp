@@ -11,11 +11,13 @@ void CellaBase::Draw(pl::TDC& dc) {
 }
 
 int CellaBase::CountLines(pl::TDC& dc) {
-    if (ShowsFigure()) {
-        // A figure is never wrapped: it stands on one line, whole or as a fill mark.
+    if (IsFigureValue()) {
+        // A number, amount, date or time is never wrapped: it stands on one line, whole or as
+        // a fill mark.
         m_text = CStringA();
         return 0;
     }
+    m_wordsOnly = ShowsFigure();
     int n = 0;
     CStringA line;
     while (NextLine(line, dc)) ++n;
@@ -25,6 +27,7 @@ int CellaBase::CountLines(pl::TDC& dc) {
 bool CellaBase::NextLine(CStringA& line, const pl::TDC& dc) {
     const int available = LineRoom();
     if (!m_text.HasText() || available <= 0) return false;
+    if (heading || m_wordsOnly) return NextWords(line, dc, available);
     const std::string_view text = m_text.View();
     auto width = [&dc](std::string_view s) { return dc.GetTextExtent(s).cx; };
     const bool hasLineFeed = text.find('\n') != std::string_view::npos;
@@ -58,6 +61,38 @@ bool CellaBase::NextLine(CStringA& line, const pl::TDC& dc) {
     return true;
 }
 
+// Breaks only where a reader expects a break: at blanks, and after the backslash that joins
+// the two dates of a period ("1/5/2025\12/31/2025"). A word wider than the line stands alone
+// on it, for FitLine to mark; the blanks at the break belong to neither line.
+bool CellaBase::NextWords(CStringA& line, const pl::TDC& dc, int available) {
+    const std::string_view text = m_text.View();
+    const std::size_t feed = text.find('\n');
+    const std::string_view para = text.substr(0, feed);
+    auto width = [&dc, para](std::size_t n) { return dc.GetTextExtent(para.substr(0, n)).cx; };
+    std::size_t end = 0;  // the end of the last piece that fitted
+    for (std::size_t at = 0; at < para.size();) {
+        std::size_t next = at;
+        while (next < para.size() && para[next] == ' ') ++next;
+        while (next < para.size() && para[next] != ' ' && para[next] != '\\') ++next;
+        if (next < para.size() && para[next] == '\\') ++next;
+        if (end > 0 && width(next) > available) break;
+        end = next;
+        at = next;
+    }
+    std::size_t rest = end;
+    while (rest < para.size() && para[rest] == ' ') ++rest;
+    if (rest == para.size() && feed != std::string_view::npos) ++rest;  // the feed is used up
+    std::size_t shown = end;
+    while (shown > 0 && para[shown - 1] == ' ') --shown;
+    line = CStringA(std::string(para.substr(0, shown)));
+    m_text = CStringA(std::string(text.substr(rest)));
+    return true;
+}
+
+bool CellaBase::IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \r\n") == std::string_view::npos;
+}
+
 CStringA CellaBase::DisplayText(int language, bool& negative) const {
     CStringA shown = m_text;
     negative = false;
@@ -70,16 +105,21 @@ CStringA CellaBase::DisplayText(int language, bool& negative) const {
     return shown;
 }
 
-bool CellaBase::ShowsFigure() const {
+bool CellaBase::IsFigureValue() const {
     if (m_fieldDef == nullptr) return false;
     switch (m_fieldDef->GetType()) {
     case TipoDefCampo::Number:
     case TipoDefCampo::Amount:
     case TipoDefCampo::Date:
     case TipoDefCampo::Time: return true;
-    case TipoDefCampo::Text: return ReadsAsFigure(m_text.View());
     default: return false;
     }
+}
+
+bool CellaBase::ShowsFigure() const {
+    if (IsFigureValue()) return true;
+    return m_fieldDef != nullptr && m_fieldDef->GetType() == TipoDefCampo::Text &&
+           ReadsAsFigure(m_text.View());
 }
 
 bool CellaBase::ReadsAsFigure(std::string_view text) {
@@ -112,4 +152,79 @@ CStringA CellaBase::FigureOrFillMark(const pl::TDC& dc, const CStringA& figure, 
         }
     }
     return CStringA(mark);
+}
+
+namespace {
+
+// What a cut line shows after dropping characters from its start and its end: the rest, less
+// the blanks next to a mark, with a mark at each end that lost some.
+struct Taglio {
+    std::size_t start = 0, end = 0;  // characters dropped at each end
+    bool markStart = false, markEnd = false;
+
+    std::string Shown(std::string_view text) const {
+        std::size_t from = start, to = text.size() - end;
+        if (markStart)
+            while (from < to && text[from] == ' ') ++from;
+        if (markEnd)
+            while (to > from && text[to - 1] == ' ') --to;
+        std::string out;
+        if (from == to) return out;
+        out.reserve(to - from + 2);
+        if (markStart) out.push_back(CellaBase::kCutMark);
+        out.append(text.substr(from, to - from));
+        if (markEnd) out.push_back(CellaBase::kCutMark);
+        return out;
+    }
+};
+
+}  // namespace
+
+CStringA CellaBase::FitLine(const pl::TDC& dc, std::string_view line, int room, int alignment,
+                            bool figure, Resto rest) {
+    auto width = [&dc](std::string_view s) { return dc.GetTextExtent(s).cx; };
+    const bool goesOn = rest == Resto::Continua;
+    if (!goesOn && width(line) <= room) return CStringA(std::string(line));
+    if (figure && !goesOn) return FigureOrFillMark(dc, CStringA(std::string(line)), room);
+    // Where the text goes on past the line, the line's end is where it is cut.
+    const int side = goesOn ? Sinistra : alignment;
+    const std::size_t n = line.size();
+    // The cut after j characters dropped, in the order the alignment drops them.
+    auto cut = [&](std::size_t j) {
+        Taglio t;
+        if (side == Destra) {
+            t.start = j;
+        } else if (side == Centro) {
+            t.end = (j + 1) / 2;
+            t.start = j / 2;
+        } else {
+            t.end = j;
+        }
+        t.markStart = t.start > 0;
+        t.markEnd = t.end > 0 || goesOn;
+        return t;
+    };
+    auto fits = [&](std::size_t j) { return width(cut(j).Shown(line)) <= room; };
+    // Past its first drop, or its first two when centred (each adds a mark), dropping one more
+    // character never makes the line wider: the fewest drops that fit are found by halving.
+    std::size_t lo = goesOn ? 0 : 1;
+    if (side == Centro && lo < n && !goesOn) {
+        if (fits(lo)) return CStringA(cut(lo).Shown(line));
+        lo = 2;
+    }
+    std::size_t hi = n;  // everything dropped: Shown is empty and "fits"
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (fits(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    std::string shown = lo < n ? cut(lo).Shown(line) : std::string();
+    if (shown.empty()) {
+        // Nothing of the text fits beside its marks: one mark alone says a text is there.
+        const std::string mark(1, kCutMark);
+        if (width(mark) <= room) shown = mark;
+    }
+    return CStringA(shown);
 }

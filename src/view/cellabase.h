@@ -44,9 +44,11 @@ public:
     virtual void DrawBackground(pl::TDC&) {}
     virtual void DrawText(pl::TDC&) {}
 
-    // Cuts the next line off the remaining text, in the DC's font: after a blank or a
-    // punctuation mark where one is near the width, at a line feed always, mid-word when a
-    // word is wider than the cell. False when nothing is left or not one character fits.
+    // Cuts the next line off the remaining text, in the DC's font, at a line feed always, and
+    // otherwise by the cell's rule: a text breaks after a blank or a punctuation mark where
+    // one is near the width, mid-word when a word is wider than the cell; a heading, or a text
+    // that reads as a figure (as CountLines and WriteLines find), breaks only between words.
+    // False when nothing is left or, for a text, not one character fits.
     bool NextLine(CStringA& line, const pl::TDC& dc);
 
     // Digits with at most the blanks and punctuation that numbers, dates, times and codes are
@@ -56,6 +58,19 @@ public:
     // many '#' as fit in room (none when not even one does).
     static CStringA FigureOrFillMark(const pl::TDC& dc, const CStringA& figure, int room);
 
+    // Windows-1252's horizontal ellipsis: the mark where a cut text lost characters.
+    static constexpr char kCutMark = '\x85';
+    enum class Resto : int { Nessuno, Continua };
+    // The one rule for a line of any cell or report item in room pixels. A line that fits
+    // stands whole. A figure that does not is a fill mark. Any other text loses characters on
+    // the side its alignment leaves free (the end for a left one, the start for a right one,
+    // both in turn, the end first, for a centred one) and shows the cut mark at each end that
+    // lost some; blanks next to a mark go with it. With Resto::Continua the text goes on past
+    // the line (its lines ran out), so the line's end is marked in any case. Not even a mark
+    // in the room: nothing.
+    static CStringA FitLine(const pl::TDC& dc, std::string_view line, int room, int alignment,
+                            bool figure, Resto rest = Resto::Nessuno);
+
     // Set directly by the header, tab and printout callers.
     int lineHeight = 0;
     int verticalAlign = InAlto;
@@ -64,6 +79,9 @@ public:
     bool yellowText = false;
     bool mark = false;
     int highlightSide = -1;  // 0 the left edge, 1 the top edge, else none
+    // A column header: its lines break only between words, and a word wider than its line is
+    // cut at its end, where it shows the cut mark.
+    bool heading = false;
     bool borderTop = false, borderLeft = false, borderBottom = false, borderRight = false;
 
 protected:
@@ -73,9 +91,19 @@ protected:
     // Numbers, amounts, dates and times, and text fields whose shown value reads as a figure:
     // such a value is never cut, it stands whole or as a fill mark.
     bool ShowsFigure() const;
+    // Numbers, amounts, dates and times: always on one line.
+    bool IsFigureValue() const;
     // What NextLine lets a line take of the rectangle's width.
     virtual int LineRoom() const { return m_rect.Width() - 2; }
     bool Wraps() const { return m_multiLine && m_lines > 1; }
+    // The lines the cell shows of its (displayed) text, each fitted to room by FitLine:
+    // write(i, line) for the i-th line from the top. A figure value, or a cell that does not
+    // wrap, shows one line; a wrapping cell shows its lines from NextLine, the last one marked
+    // when text is left over. It uses up the text.
+    template <class Write>
+    void WriteLines(const pl::TDC& dc, int room, Write&& write);
+    // Blanks, line feeds and returns only: nothing a reader would miss.
+    static bool IsBlank(std::string_view text);
 
     CStringA m_text;
     int m_align = Sinistra;
@@ -87,4 +115,33 @@ protected:
     int m_style = 0;
     bool m_drawBackground = false;
     pl::TRect m_rect;
+    bool m_wordsOnly = false;  // a text that reads as a figure breaks between words only
+
+private:
+    bool NextWords(CStringA& line, const pl::TDC& dc, int available);
 };
+
+template <class Write>
+void CellaBase::WriteLines(const pl::TDC& dc, int room, Write&& write) {
+    const bool value = IsFigureValue();
+    const bool figure = value || ShowsFigure();
+    // A heading is read from its start: a word too wide for it loses its end.
+    const int cutSide = heading ? Sinistra : m_align;
+    m_wordsOnly = figure;
+    if (!Wraps() || value) {
+        // Most values fit: they are written as they are, without a copy.
+        if (dc.GetTextExtent(m_text.View()).cx <= room)
+            write(0, m_text);
+        else
+            write(0, FitLine(dc, m_text.View(), room, cutSide, figure));
+        m_text = CStringA();
+        return;
+    }
+    CStringA line;
+    for (int i = 0; i < m_lines && NextLine(line, dc); ++i) {
+        const Resto rest =
+            i + 1 == m_lines && !IsBlank(m_text.View()) ? Resto::Continua : Resto::Nessuno;
+        write(i, FitLine(dc, line.View(), room, cutSide, figure, rest));
+    }
+    m_text = CStringA();
+}

@@ -101,22 +101,12 @@ void CellaNormale::DrawText(pl::TDC& dc) {
     FontScelto font(dc, style != nullptr ? &style->GetFont() : nullptr);
     bool negative = false;
     m_text = DisplayText(Language(), negative);
-    if (ShowsFigure()) {
-        const CStringA shown =
-            FigureOrFillMark(dc, m_text, Wraps() ? LineRoom() : ShownRoom(r, m_align));
-        if (!shown.HasText() && m_text.HasText()) return;  // not even one mark fits
-        m_text = shown;
-    }
     dc.SetTextColor(
         ColoreRuolo(negative ? RuoloPittura::Negativo : RuoloPittura::Testo, GetStileBase()));
     dc.SetBkMode(pl::TRANSPARENT);
-    if (Wraps()) {
-        CStringA line;
-        for (int i = 0; i < m_lines && NextLine(line, dc); ++i)
-            WriteAligned(dc, r, m_align, r.top + 2 + i * height, line);
-    } else {
-        WriteAligned(dc, r, m_align, r.top + 2, m_text);
-    }
+    WriteLines(dc, ShownRoom(r, m_align), [&](int i, const CStringA& line) {
+        if (line.HasText()) WriteAligned(dc, r, m_align, r.top + 2 + i * height, line.View());
+    });
 }
 
 // --- headers ---------------------------------------------------------------------------------
@@ -141,14 +131,19 @@ void CellaTitolo::DrawBackground(pl::TDC& dc) {
     }
 }
 
-void CellaTitolo::DrawText(pl::TDC& dc) {
-    if (!m_text.HasText()) return;
+pl::TRect CellaTitolo::TextRect() const {
     pl::TRect r = m_rect;
     if (r.Width() > 4) {
         r.left += 2;
         r.right -= 2;
     }
     if (r.Height() > 4) r.top += 2;
+    return r;
+}
+
+void CellaTitolo::DrawText(pl::TDC& dc) {
+    if (!m_text.HasText()) return;
+    pl::TRect r = TextRect();
     // Red before yellow before grey: the worse news wins.
     RuoloPittura colour = RuoloPittura::TestoBottone;
     if (redText)
@@ -160,12 +155,23 @@ void CellaTitolo::DrawText(pl::TDC& dc) {
     dc.SetTextColor(ColoreRuolo(colour, GetStileBase()));
     FontScelto font(dc, SharedFont(StileBase::Font9));
     dc.SetBkMode(pl::TRANSPARENT);
-    u32 format = pl::DT_CENTER | pl::DT_WORDBREAK | pl::DT_NOPREFIX;
+    u32 format = pl::DT_CENTER | pl::DT_NOPREFIX;
     if (verticalAlign == AlCentro)
         format |= pl::DT_VCENTER;
     else if (verticalAlign != InAlto)
         format |= pl::DT_BOTTOM;
-    pl::DrawText(dc, m_text.View(), r, format);
+    // Broken between words as a printed header is, in as many lines as the header shows.
+    pl::TTextMetric tm;
+    dc.GetTextMetrics(tm);
+    heading = true;
+    m_multiLine = true;
+    m_lines = tm.tmHeight > 0 ? std::max(1, r.Height() / tm.tmHeight) : 1;
+    std::string lines;
+    WriteLines(dc, LineRoom(), [&lines](int i, const CStringA& line) {
+        if (i > 0) lines += '\n';
+        lines += line.View();
+    });
+    pl::DrawText(dc, lines, r, format);
 }
 
 // --- tabs ------------------------------------------------------------------------------------

@@ -39,6 +39,11 @@ public:
     }
     void DrawBackground(pl::TDC& dc) override;
     void DrawText(pl::TDC& dc) override;
+
+protected:
+    // Inside the 3-D edges; a line may take all of its width.
+    pl::TRect TextRect() const;
+    int LineRoom() const override { return TextRect().Width(); }
 };
 
 class CellaListaDataUnit : public CellaBaseWin {

@@ -18,6 +18,7 @@ void Line(pl::TDC& dc, int x1, int y1, int x2, int y2) {
 int CellaNormStampa::CountLines(pl::TDC& dc) {
     bool negative = false;
     m_text = DisplayText(m_printout->GetLanguage(), negative);
+    m_margin = PartingMargin(dc);
     StileRiga* style = m_printout->GetStyle(m_style);
     if (style != nullptr) dc.SelectObject(style->GetFont());
     const int n = CellaBase::CountLines(dc);
@@ -34,7 +35,18 @@ void CellaNormStampa::DrawBackground(pl::TDC& dc) {
     Line(dc, r.left, r.bottom - 1, r.left, r.top);
 }
 
-int CellaNormStampa::Margin() const {
+int CellaNormStampa::PartingMargin(const pl::TDC& dc) const {
+    // Half of the gap a reader sees between two neighbours, 1.5 points at 100 %, shrinking and
+    // growing with the print as the text does. Rounded down: a value that fits its column
+    // with that gap beside it prints whole.
+    int zoom = m_printout->GetDrawing().GetZoom();
+    if (zoom <= 0) zoom = 100;
+    const long long dpi = dc.GetDeviceCaps(pl::LOGPIXELSX);
+    const long long margin = 75 * dpi * zoom / 720000;
+    return margin > 1 ? static_cast<int>(margin) : 1;
+}
+
+int CellaNormStampa::TopOffset() const {
     const StileRiga* style = m_printout->GetStyle(m_style);
     const int height = style != nullptr ? style->GetLineHeight() : lineHeight;
     return height / 10 > 2 ? height / 10 : 2;
@@ -45,56 +57,31 @@ void CellaNormStampa::DrawText(pl::TDC& dc) {
     StileRiga* style = m_printout->GetStyle(m_style);
     const int height = style != nullptr ? style->GetLineHeight() : lineHeight;
     if (style != nullptr) dc.SelectObject(style->GetFont());
-    const int offset = Margin();
+    m_margin = PartingMargin(dc);
     bool negative = false;
     m_text = DisplayText(m_printout->GetLanguage(), negative);
-    if (ShowsFigure()) {
-        const CStringA shown = FigureOrFillMark(dc, m_text, LineRoom());
-        if (!shown.HasText() && m_text.HasText()) {  // not even one mark fits
-            if (style != nullptr) dc.RestoreFont();
-            return;
-        }
-        m_text = shown;
-    } else {
-        // Blanks at the end take no ink: a header such as "Debit A/C " fits, and stands, where
-        // its letters do.
-        m_text.StripChar(true, ' ');
-    }
+    // Blanks at the end take no ink: a header such as "Debit A/C " fits, and stands, where its
+    // letters do.
+    if (!ShowsFigure()) m_text.StripChar(true, ' ');
     const bool red = negative && !blackAndWhite;
     dc.SetTextColor(
         ColoreRuolo(red ? RuoloPittura::Negativo : RuoloPittura::Testo, &m_printout->GetDrawing()));
     dc.SetBkMode(pl::TRANSPARENT);
-    if (Wraps()) {
-        CStringA line;
-        for (int i = 0; i < m_lines && NextLine(line, dc); ++i)
-            DrawLine(dc, line, m_rect.top + 2 + i * height);
-    } else {
-        DrawLine(dc, m_text, m_rect.top + offset);
-    }
+    const int top = Wraps() ? m_rect.top + 2 : m_rect.top + TopOffset();
+    if (LineRoom() > 0)
+        WriteLines(dc, LineRoom(), [&](int i, const CStringA& line) {
+            if (line.HasText()) DrawLine(dc, line, top + i * height);
+        });
     if (style != nullptr) dc.RestoreFont();
 }
 
-void CellaNormStampa::DrawLine(pl::TDC& dc, CStringA line, int y) {
+void CellaNormStampa::DrawLine(pl::TDC& dc, const CStringA& line, int y) {
     const pl::TRect& r = m_rect;
-    const int room = LineRoom();
-    if (r.Width() <= 0 || room <= 0) return;
-    std::string text(line.View());
-    auto width = [&dc, &text] { return dc.GetTextExtent(text).cx; };
-    bool fromEnd = true;
-    while (!text.empty() && width() > room) {
-        const bool cutEnd = m_align == Sinistra || (m_align == Centro && fromEnd);
-        if (cutEnd)
-            text.pop_back();
-        else
-            text.erase(0, 1);
-        fromEnd = !fromEnd;
-    }
-    const int w = width();
-    const int margin = Margin();
-    int x = r.left + margin;
+    const int w = dc.GetTextExtent(line.View()).cx;
+    int x = r.left + m_margin;
     if (m_align == Destra)
-        x = r.right - margin - w;
+        x = r.right - m_margin - w;
     else if (m_align == Centro)
         x = r.left + (r.Width() - w) / 2;
-    dc.TextOut(x, y, text);
+    dc.TextOut(x, y, line.View());
 }

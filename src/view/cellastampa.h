@@ -33,16 +33,23 @@ public:
     int CountLines(pl::TDC& dc) override;
     // A full frame in the printout's grid-line pen (when a grid is printed).
     void DrawBackground(pl::TDC& dc) override;
+    // Each line fitted to the room inside the margins by the cells' one rule (FitLine).
     void DrawText(pl::TDC& dc) override;
 
-    // Shortens the line until it fits the room inside the margins (from the end when
-    // left-aligned, from the start when right-aligned, alternately when centred) and writes
-    // it unclipped.
-    void DrawLine(pl::TDC& dc, CStringA line, int y);
+    // Writes a line that fits the room inside the margins at its alignment's place,
+    // unclipped.
+    void DrawLine(pl::TDC& dc, const CStringA& line, int y);
 
 protected:
-    // The margin kept inside the cell on every side: a tenth of the line height, at least 2.
-    // Kept at both sides, it parts the values of two neighbouring columns on paper.
-    int Margin() const;
-    int LineRoom() const override { return m_rect.Width() - 2 * Margin(); }
+    // The room kept free inside the cell at its left and its right, so that the values of two
+    // neighbouring columns stand apart on paper: what parting needs, not what the row's pitch
+    // would give, so that a value that fits its column is not lost to the margins.
+    int PartingMargin(const pl::TDC& dc) const;
+    // Where a one-line value stands below the cell's top: a tenth of the line height, at
+    // least 2.
+    int TopOffset() const;
+    int LineRoom() const override { return m_rect.Width() - 2 * m_margin; }
+
+private:
+    int m_margin = 2;  // PartingMargin on the device drawn to
 };

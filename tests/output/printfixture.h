@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ protected:
         pl::HeadlessDC measure(600);
         measure.SelectObject(p.GetStyle(0)->GetFont());
         return measure.GetTextExtent(text).cx;
+    }
+    // The room a printed cell keeps free at its left and its right: half of the 1.5 points
+    // that part two neighbours at 100 %, scaled with the print, in whole pixels at 600 dpi.
+    static int Margin(const TabDatiStampa& p) {
+        return static_cast<int>(std::floor(0.75 * 600 / 72 * p.GetScalePercent() / 100));
     }
     static const pl::DisplayOp* FindText(const pl::DisplayList& page, const std::string& text) {
         for (const pl::DisplayOp& op : page.Ops())

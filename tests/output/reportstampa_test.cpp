@@ -4,9 +4,11 @@
 #include "platform/displaylist.h"
 #include "platform/headless/headlessdc.h"
 #include "platform/printer.h"
+#include "view/cellabase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -262,23 +264,39 @@ TEST_F(ReportStampaTest, WrappedTextIsMeasuredAndDrawnOverSeveralLines) {
     EXPECT_EQ(FindText(page, "next")->p.y, p.GetPrintArea().top + 3 * tm.tmHeight);
 }
 
-TEST_F(ReportStampaTest, AWrappedFigureWiderThanItsWidthIsAFillMarkOnOneLine) {
-    // Five characters of 40 pixels fit in the width: a figure that fits is drawn as it is,
-    // a wider one, blanks or not, is never broken or clipped into another figure.
-    for (const char* figure : {"1000000", "1234 5678 9012", "12345"}) {
+TEST_F(ReportStampaTest, AWrappedFigureBreaksAtItsBlanksAndOnlyAGroupWiderThanItsWidthIsMarked) {
+    // Five characters of 40 pixels fit in the width. Digit groups break at their blanks as
+    // any text; a group or a word wider than the width is never clipped into another: a
+    // figure's is a fill mark, a text's is cut and marked.
+    const std::string m(1, CellaBase::kCutMark);
+    struct Case {
+        const char* text;
+        std::string shown;
+        int lines;
+    };
+    const Case cases[] = {
+        {"12345", "12345", 1},
+        {"1000000", "#####", 1},
+        {"1234 5678 9012", "1234\n5678\n9012", 3},
+        {"0041 22 123 45 67", "0041\n22\n123\n45 67", 4},
+        {"1234 567890", "1234\n#####", 2},
+        {"Paid INV-2024-0001", "Paid\nINV-" + m, 2},
+    };
+    const pl::TTextMetric tm =
+        pl::HeadlessDC::MetricsFor(pl::TFont("Arial", pl::MulDiv(-10, 600, 72)).GetObject());
+    for (const Case& c : cases) {
         list.RemoveAll();
-        Add(Block(figure, {{kAttrAlign, "wordbreak"}, {kAttrWidth, "85"}}));
+        Add(Block(c.text, {{kAttrAlign, "wordbreak"}, {kAttrWidth, "85"}}));
         Add(Block("next"));
         ReportStampa& p = Printout();
         ASSERT_EQ(X(85), 200);
         const pl::DisplayList page = Page(1);
-        const std::string shown = std::string(figure) == "12345" ? "12345" : "#####";
-        EXPECT_EQ(page.Texts(), shown + "\nnext\n") << figure;
-        const pl::TTextMetric tm =
-            pl::HeadlessDC::MetricsFor(pl::TFont("Arial", pl::MulDiv(-10, 600, 72)).GetObject());
+        EXPECT_EQ(page.Texts(), c.shown + "\nnext\n") << c.text;
+        // The block is as tall as the lines drawn.
         const pl::DisplayOp* next = FindText(page, "next");
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next->p.y, p.GetPrintArea().top + tm.tmHeight + tm.tmExternalLeading) << figure;
+        const int tall = std::max(c.lines * tm.tmHeight, tm.tmHeight + tm.tmExternalLeading);
+        EXPECT_EQ(next->p.y, p.GetPrintArea().top + tall) << c.text;
     }
 }
 

@@ -3,8 +3,13 @@
 #include "base/datetime.h"
 #include "output/printfixture.h"
 #include "support/scopedglobals.h"
+#include "tables/tipovistelist.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -182,8 +187,8 @@ TEST_F(TabDatiStampaTest, RowNumbersTakeTheWidthOfTheRowCountPlusAHundred) {
     const pl::DisplayOp* cell = FindText(page, "r0c10");
     ASSERT_NE(one, nullptr);
     ASSERT_NE(cell, nullptr);
-    // Left-aligned in its cell, inside the cell's margin: a tenth of the line height.
-    const int margin = p->GetStyle(0)->GetLineHeight() / 10;
+    // Left-aligned in its cell, inside the cell's margin.
+    const int margin = Margin(*p);
     ASSERT_GT(margin, 2);
     EXPECT_EQ(one->p.x, p->GetRowsRect().left + margin);
     EXPECT_EQ(cell->p.x, p->GetRowsRect().left + p->GetRowNumberWidth() + margin);
@@ -248,13 +253,47 @@ TEST_F(TabDatiStampaTest, AFigureOrDocumentNumberTooWideForItsColumnPrintsAsAFil
         if (op.kind == pl::DisplayOp::Kind::Text) texts.push_back(op.text);
     ASSERT_EQ(texts.size(), 4u);
     // As many marks as fit inside the cell's margins.
-    const int room = narrow - 2 * (p->GetStyle(0)->GetLineHeight() / 10);
+    const int room = narrow - 2 * Margin(*p);
     const std::string marks(static_cast<std::size_t>(room / Extent(*p, "#")), '#');
     EXPECT_EQ(texts[0], marks);
     EXPECT_EQ(texts[1], figure);
     EXPECT_EQ(texts[2], marks);
-    EXPECT_LT(texts[3].size(), 19u);  // a description keeps losing what does not fit
-    EXPECT_EQ(texts[3], std::string("Rent for the office").substr(0, texts[3].size()));
+    // A description loses what does not fit, and shows where.
+    const std::string& cut = texts[3];
+    ASSERT_GT(cut.size(), 1u);
+    EXPECT_LT(cut.size(), 19u);
+    EXPECT_EQ(cut.back(), CellaBase::kCutMark);
+    EXPECT_EQ(cut.substr(0, cut.size() - 1),
+              std::string("Rent for the office").substr(0, cut.size() - 1));
+}
+
+TEST_F(TabDatiStampaTest, ColumnHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriodOnly) {
+    // Headers as the transactions, the period balances and the VAT report have them. At
+    // 8 points bold a character is 33 pixels on the test printer: "Credit A/" fits 14 mm and
+    // "Credit A/C" does not; a period of 19 characters needs two lines of 20 mm.
+    Show(1, {{"Credit A/C", 10, TipoDefCampo::Text, 140},
+             {"Recoverable", 11, TipoDefCampo::Amount, 200},
+             {"SysCodeOfTheRow", 12, TipoDefCampo::Text, 100}});
+    table->GetViews().SetColumnHeader2(11, "1/5/2025\\12/31/2025");
+    window->ShowTable(table->GetId(), -1, -1, -1);
+    DefStruTabStampa s = Plain();
+    s.includeColumnHeaders = 1;
+    auto p = Printout(s);
+    const pl::DisplayList page = Page(*p, 1);
+    std::vector<std::string> texts;
+    for (const pl::DisplayOp& op : page.Ops())
+        if (op.kind == pl::DisplayOp::Kind::Text) texts.push_back(op.text);
+    auto printed = [&texts](const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    for (const char* whole : {"Credit", "A/C", "Recoverable", "1/5/2025\\", "12/31/2025"})
+        EXPECT_TRUE(printed(whole)) << whole << " in " << page.Texts();
+    // A word wider than its column keeps its start and shows where it was cut.
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.size() > 4 && t.rfind("SysCo", 0) == 0 && t.back() == CellaBase::kCutMark;
+    })) << page.Texts();
+    for (const char* broken : {"Credit A/", "C", "1/5/2025\\12/", "31/2025", "Row"})
+        EXPECT_FALSE(printed(broken)) << broken << " in " << page.Texts();
 }
 
 }  // namespace

@@ -6,15 +6,19 @@
 #include "platform/qt/qthost.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/columnspec.h"
 #include "accounting/kindregistry.h"
 #include "accounting/tableids.h"
+#include "addressbook/kelrubrica.h"
 #include "doubleentry/contdoppiabase.h"
 #include "reports/schedaconto.h"
 #include "base/impostazionibase.h"
+#include "base/setupinternazionale.h"
 #include "cashbook/cassafields.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "accounting/amountarithmetic.h"
 #include "platform/displaylist.h"
 #include "platform/input.h"
 #include "platform/printer.h"
@@ -31,6 +35,7 @@
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
+#include "tables/stileriga.h"
 #include "tables/tiporiga.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
@@ -41,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -140,17 +147,23 @@ template <class Base>
 class KelmorOnABook : public Base {
 protected:
     void TearDown() override { CloseProgram(); }
-    // write makes the book at the path it is given.
-    template <class Write>
-    void Start(const char* name, Write&& write) {
+    // What every test here finds hangs on the faces installed.
+    TableFontTrace fonts;
+    // A new book of that kind, filled by fill when one is given, written and opened.
+    void Start(const char* name, Kind kind, void (*fill)(KelCartella&) = nullptr) {
         ASSERT_TRUE(config.WriteStartedBefore());
         const std::string book = files.File(name);
-        ASSERT_TRUE(write(book));
+        ASSERT_TRUE(WriteNewBook(book, kind, fill));
         ASSERT_TRUE(StartProgram(app, {book}));
         ASSERT_EQ(GetCartMgr()->Count(), 1);
         doc = GetCartMgr()->GetAt(0);
         window = dynamic_cast<FinestraDati*>(doc->GetMainWindow());
         ASSERT_NE(window, nullptr);
+    }
+    // The same for a test that reads back what the program prints: skipped without pdftotext.
+    void StartToPrint(const char* name, Kind kind, void (*fill)(KelCartella&) = nullptr) {
+        if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+        Start(name, kind, fill);
     }
 
     ConfigFolder config;
@@ -163,11 +176,7 @@ protected:
 
 class KelmorColumns : public KelmorOnABook<::testing::TestWithParam<Kind>> {
 protected:
-    TableFontTrace fonts;
-    void SetUp() override {
-        Start("new.ac2",
-              [this](const std::string& book) { return WriteNewBook(book, GetParam()); });
-    }
+    void SetUp() override { Start("new.ac2", GetParam()); }
 };
 
 TEST_P(KelmorColumns, DatesNumbersAndAmountsStandWholeInEveryViewAtZoomsFrom100To300) {
@@ -279,6 +288,21 @@ std::vector<Word> PdfWords(const std::string& pdf) {
     return out;
 }
 
+// How much the print was reduced: a word's width on the page over its width in the table font
+// at 100 %, as the printer measures it.
+double PrintedScale(const std::vector<Word>& words, const std::string& word) {
+    const auto found =
+        std::find_if(words.begin(), words.end(), [&word](const Word& w) { return w.text == word; });
+    if (found == words.end()) return 0;
+    const pl::PrinterSettings settings;
+    std::unique_ptr<pl::TDC> measure = pl::GetPrintHost()->CreateMeasuringDC(settings);
+    StileRiga style(*measure, 0, GetSettings()->FontName, 100);
+    measure->SelectObject(style.GetFont());
+    const double points = measure->GetTextExtent(word).cx * 72.0 / settings.Caps().logPixelsX;
+    measure->RestoreFont();
+    return points > 0 ? (found->right - found->left) / points : 0;
+}
+
 std::vector<std::string> Tokens(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> out;
@@ -304,13 +328,7 @@ std::string Formatted(u32 type, const char* value) {
 // The program started on a book of the last quarter.
 class KelmorQuarter : public KelmorOnABook<::testing::Test> {
 protected:
-    TableFontTrace fonts;
-    void SetUp() override {
-        if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
-        Start("quarter.ac2", [](const std::string& book) {
-            return WriteNewBook(book, {100, 100}, FillQuarter);
-        });
-    }
+    void SetUp() override { StartToPrint("quarter.ac2", {100, 100}, FillQuarter); }
 };
 
 TEST_F(KelmorQuarter, ThePrintedTransactionsShowEveryDateNumberAndAmountWholeOrAsAFillMark) {
@@ -344,11 +362,17 @@ TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandApart
     ASSERT_EQ(card->GetTabDati()->GetId(), kIdAccountCard);
     const std::string pdf = files.File("card.pdf");
     ASSERT_TRUE(PrintToPdf(pdf));
-    const std::string text = PdfText(pdf);
+    // Read as laid out on the page: the raw reading writes a blank between two words only
+    // when they stand further apart than the parting gap of a reduced print.
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
     EXPECT_EQ(text.find("312.316801"), std::string::npos) << text;
     // The right-aligned figure and the left-aligned account, and their headers, are words of
-    // their own, half a millimetre or more apart.
+    // their own, 1.5 points apart at 100 %, as much less as the card is reduced to fit the page.
     const std::vector<Word> words = PdfWords(pdf);
+    const std::string debit = Formatted(TipoDefCampo::Amount, "312.31");
+    const double scale = PrintedScale(words, debit);
+    ASSERT_GT(scale, 0.5);
+    ASSERT_LE(scale, 1.0);
     // The nearest word named right that follows a word named left on its line, in points.
     auto gap = [&words](const std::string& left, const std::string& right) {
         double nearest = -1;
@@ -359,14 +383,267 @@ TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandApart
                     nearest = r.left - l.right;
         return nearest;
     };
-    const std::string debit = Formatted(TipoDefCampo::Amount, "312.31");
     for (const auto& [left, right] :
          {std::pair{debit, "6801"}, std::pair{std::string("Mouvement"), "Offset"}}) {
         const double points = gap(left, right);
-        EXPECT_GE(points, 1.5) << left << " " << right;
+        // Less a pixel at each side, which the margins round down, and a tenth of a point for
+        // where the glyphs fall on the printer's pixels.
+        EXPECT_GE(points, 1.5 * scale - 2 * 72.0 / 600 - 0.1)
+            << left << " " << right << " at " << scale;
     }
     // The card made the document modified: closing asks to save it.
     ScriptedUi closing;
     closing.host.AnswerMessageBox(pl::IDNO);
     CloseProgram();
+}
+
+namespace {
+
+// The kinds whose tables carry amounts: the double-entry and cash-book variants and the VAT
+// declaration.
+const Kind kAmountKinds[] = {{100, 100}, {100, 110}, {100, 120}, {100, 130}, {100, 140}, {100, 150},
+                             {130, 100}, {130, 110}, {130, 140}, {130, 150}, {135, 100}};
+
+// The amount columns of a table's current view, each made as narrow as an amount column is
+// allowed to be; their fields.
+std::vector<int> NarrowestAmountColumns(KDTabDati& table) {
+    TipoVisteList& views = table.GetViews();
+    ColonnaList view;
+    views.GetView(view, views.GetCurrentViewId());
+    std::vector<int> fields;
+    for (int c = 0; c < view.GetColumnCount(); ++c) {
+        TipoColonna col;
+        if (!view.GetColumnAt(c, col) || !col.IsVisible() ||
+            col.GetFieldDef().GetType() != TipoDefCampo::Amount)
+            continue;
+        EXPECT_GE(col.GetDefinedWidth(), colspec::kLeastAmountWidth)
+            << "table " << table.GetId() << " column " << col.GetName().CStr();
+        col.SetDefinedWidth(static_cast<int>(colspec::kLeastAmountWidth));
+        view.ReplaceColumn(col);
+        fields.push_back(col.GetFieldNumber());
+    }
+    views.StoreView(view);
+    return fields;
+}
+
+// The regional settings, with the short date pattern and the separators given, and back.
+class ScopedRegional {
+public:
+    ScopedRegional(const char* shortDate, char thousands, char decimal)
+        : m_made(GetSetupInternazionale() == nullptr),
+          m_setup(m_made ? &CreateSetupInternazionale() : GetSetupInternazionale()),
+          m_saved(*m_setup) {
+        std::snprintf(m_setup->shortDate, sizeof m_setup->shortDate, "%s", shortDate);
+        m_setup->thousands[0] = thousands;
+        m_setup->decimal[0] = decimal;
+    }
+    ~ScopedRegional() {
+        *m_setup = m_saved;
+        if (m_made) DestroySetupInternazionale();
+    }
+    ScopedRegional(const ScopedRegional&) = delete;
+    ScopedRegional& operator=(const ScopedRegional&) = delete;
+
+private:
+    bool m_made;
+    SetupInternazionale* m_setup;
+    SetupInternazionale m_saved;
+};
+
+int Count(const std::vector<std::string>& tokens, const std::string& t) {
+    return static_cast<int>(std::count(tokens.begin(), tokens.end(), t));
+}
+
+}  // namespace
+
+class KelmorPrintedAmounts : public KelmorOnABook<::testing::TestWithParam<Kind>> {
+protected:
+    void SetUp() override { StartToPrint("amounts.ac2", GetParam()); }
+};
+
+TEST_P(KelmorPrintedAmounts, TheWidestNegativeAmountPrintsWholeInEveryAmountColumnAtItsLeastWidth) {
+    // Commas between the digit groups, as wide as any separator the regional settings give.
+    ScopedRegional commas("M/d/yyyy", ',', '.');
+    const std::string widest = Formatted(TipoDefCampo::Amount, "-999999999.99");
+    ASSERT_EQ(widest, "-999,999,999.99");
+    int printed = 0;
+    for (KelDataUnit* unit = doc->NextDataUnit(nullptr); unit != nullptr;
+         unit = doc->NextDataUnit(unit)) {
+        KDTabDati* table = doc->FindTable(unit->GetId());
+        if (table == nullptr) continue;
+        const std::vector<int> fields = NarrowestAmountColumns(*table);
+        if (fields.empty()) continue;
+        // One row with the widest amount in each of them.
+        TipoRiga row;
+        for (int field : fields) row.SetFieldText(field, "-999999999.99");
+        table->GetRows().RemoveAll();
+        table->GetRows().AddRow(row);
+        ASSERT_NE(window->ShowTable(table->GetId(), -1, -1, -1), nullptr) << table->GetId();
+        const std::string pdf = files.File("table" + std::to_string(table->GetId()) + ".pdf");
+        ASSERT_TRUE(PrintToPdf(pdf)) << table->GetId();
+        const std::string text = PdfText(pdf);
+        EXPECT_EQ(Count(Tokens(text), widest), static_cast<int>(fields.size()))
+            << "table " << table->GetId() << ":\n"
+            << text;
+        ++printed;
+    }
+    EXPECT_GT(printed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, KelmorPrintedAmounts, ::testing::ValuesIn(kAmountKinds),
+                         [](const ::testing::TestParamInfo<Kind>& p) {
+                             return "Kind" + std::to_string(p.param.group) + "_" +
+                                    std::to_string(p.param.number);
+                         });
+
+namespace {
+
+// pdftotext writes the cut mark as the Unicode horizontal ellipsis.
+const std::string kPrintedCutMark = "\xE2\x80\xA6";
+
+bool StartsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool EndsWith(const std::string& s, const std::string& p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+// A double-entry book whose documents carry codes with a letter: one that fits the Doc column
+// and one that does not.
+void FillCodes(KelCartella& doc) {
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+    ASSERT_NE(kind, nullptr);
+    AddRows(*kind->GetAccountsTable(),
+            {{{conto::Account, "1000"}, {conto::Description, "Bank"}},
+             {{conto::Account, "6801"}, {conto::Description, "Office"}}});
+    AddRows(*kind->GetTransactionsTable(), {{{mov::Date, "20241231"},
+                                             {mov::Doc, "A12345"},
+                                             {mov::Description, "Invoice 123456 paid"},
+                                             {mov::AcctDebit, "1000"},
+                                             {mov::AcctCredit, "6801"},
+                                             {mov::Amount, "312.31"}},
+                                            {{mov::Date, "20241231"},
+                                             {mov::Doc, "A12345678"},
+                                             {mov::Description, "Fee"},
+                                             {mov::AcctDebit, "6801"},
+                                             {mov::AcctCredit, "1000"},
+                                             {mov::Amount, "26.73"}}});
+    kind->RecheckAccounting();
+}
+
+}  // namespace
+
+class KelmorCodes : public KelmorOnABook<::testing::Test> {
+protected:
+    void SetUp() override { StartToPrint("codes.ac2", {100, 110}, FillCodes); }
+};
+
+TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnShowsWhereItIsCutOnScreenAndOnPaper) {
+    auto* view = dynamic_cast<KDTView*>(window->ShowTable(kIdTransactions, -1, -1, -1));
+    ASSERT_NE(view, nullptr);
+    // On screen, at zoom 100, with the faces Qt draws.
+    const ColonnaList& columns = view->GetColumns();
+    int docColumn = -1;
+    for (int c = 0; c < view->GetColumnCount(); ++c) {
+        TipoColonna col;
+        if (columns.GetColumnAt(c, col) && col.GetFieldNumber() == mov::Doc) docColumn = c;
+    }
+    ASSERT_GE(docColumn, 0);
+    TipoColonna docCol;
+    ASSERT_TRUE(columns.GetColumnAt(docColumn, docCol));
+    ASSERT_EQ(docCol.GetAlignment(), CellaBase::Centro);
+    pl::RecordingDC screen(pl::PrinterCaps{}, pl::CreateScreenDC());
+    const int width = view->GetColumnWidth(docColumn);
+    const std::string mark(1, CellaBase::kCutMark);
+    EXPECT_EQ(Shown(screen, *view, docCol, width, {"A12345", docCol.GetFormat()}), "A12345");
+    const std::string cut = Shown(screen, *view, docCol, width, {"A12345678", docCol.GetFormat()});
+    EXPECT_TRUE(StartsWith(cut, mark) && EndsWith(cut, mark) && cut.size() > 2) << cut;
+
+    // On paper, reduced to the page's width.
+    const std::string pdf = files.File("codes.pdf");
+    ASSERT_TRUE(PrintToPdf(pdf));
+    const std::vector<std::string> tokens = Tokens(PdfText(pdf));
+    EXPECT_TRUE(HasToken(tokens, "A12345"));
+    // The longer code, cut at both ends of its centred column, is marked at both.
+    const auto marked = std::find_if(tokens.begin(), tokens.end(), [](const std::string& t) {
+        return t.size() > 2 * kPrintedCutMark.size() && StartsWith(t, kPrintedCutMark) &&
+               EndsWith(t, kPrintedCutMark);
+    });
+    ASSERT_NE(marked, tokens.end());
+    const std::string inside =
+        marked->substr(kPrintedCutMark.size(), marked->size() - 2 * kPrintedCutMark.size());
+    EXPECT_NE(std::string("A12345678").find(inside), std::string::npos) << *marked;
+    for (const char* shorter : {"A1234", "A123456", "A1234567", "12345678"})
+        EXPECT_FALSE(HasToken(tokens, shorter)) << shorter;
+}
+
+TEST_F(KelmorCodes, PrintedHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriod) {
+    // The transactions' headers, and the VAT report's with the period it was made for, its
+    // dates written with two-digit days and months, too wide for one line of the column.
+    ScopedRegional dates("dd/MM/yyyy", ',', '.');
+    KDTabDati* report = doc->FindTable(kIdVatReport);
+    ASSERT_NE(report, nullptr);
+    const CStringA period = FormatPeriod("20250105", "20251231");
+    for (int f : {kFieldReportRecover, kFieldReportDue, kFieldReportBalance})
+        report->GetViews().SetColumnHeader2(f, period);
+    AddRows(*report, {{{kFieldReportDue, "312.31"}}});
+    NarrowestAmountColumns(*report);
+    const std::string range(period.View());
+    const std::size_t between = range.find('\\');
+    ASSERT_NE(between, std::string::npos);
+    struct Printed {
+        int id;
+        std::vector<std::string> whole, broken;
+    };
+    const Printed tables[] = {
+        {kIdTransactions, {"Credit", "A/C"}, {"SysCo", "d", "A/", "C"}},
+        {kIdVatReport,
+         {range.substr(0, between + 1), range.substr(between + 1)},
+         {range, range.substr(0, between + 7), range.substr(between + 7)}},
+    };
+    for (const Printed& t : tables) {
+        ASSERT_NE(window->ShowTable(t.id, -1, -1, -1), nullptr) << t.id;
+        const std::string pdf = files.File("headers" + std::to_string(t.id) + ".pdf");
+        ASSERT_TRUE(PrintToPdf(pdf));
+        std::vector<std::string> words;
+        for (const Word& w : PdfWords(pdf)) words.push_back(w.text);
+        for (const std::string& w : t.whole) EXPECT_TRUE(HasToken(words, w)) << t.id << ": " << w;
+        for (const std::string& w : t.broken) EXPECT_FALSE(HasToken(words, w)) << t.id << ": " << w;
+        if (t.id == kIdTransactions) {
+            // "SysCod", wider than its column, keeps its start and shows where it was cut.
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const std::string& w) {
+                return StartsWith(w, "Sys") && EndsWith(w, kPrintedCutMark);
+            }));
+        }
+    }
+}
+
+namespace {
+
+void FillAddress(KelCartella& doc) {
+    KDTabDati* addresses = doc.FindTable(kIdAddresses);
+    ASSERT_NE(addresses, nullptr);
+    AddRows(*addresses, {{{kFieldPostalCode, "SW1A 1AA"},
+                          {kFieldTown, "London"},
+                          {kFieldCountry, "United Kingdom"}}});
+}
+
+}  // namespace
+
+class KelmorAddresses : public KelmorOnABook<::testing::Test> {
+protected:
+    void SetUp() override { StartToPrint("addresses.ac2", {400, 120}, FillAddress); }
+};
+
+TEST_F(KelmorAddresses, ACountryThatFitsItsColumnPrintsWholeApartFromItsNeighbours) {
+    ASSERT_NE(window->ShowTable(kIdAddresses, -1, -1, -1), nullptr);
+    const std::string pdf = files.File("addresses.pdf");
+    ASSERT_TRUE(PrintToPdf(pdf));
+    // The default address table is reduced to under half its size to fit the page: the
+    // country fits its column with a gap of 0.5 points, the postal code does not.
+    const std::string text = PdfText(pdf);
+    const std::vector<std::string> tokens = Tokens(text);
+    for (const char* whole : {"London", "United", "Kingdom"})
+        EXPECT_TRUE(HasToken(tokens, whole)) << whole << " in " << text;
+    EXPECT_TRUE(HasToken(tokens, "SW1A" + kPrintedCutMark)) << text;
+    for (const char* cut : {"Kingdo", "1AA", "1ALondon"})
+        EXPECT_FALSE(HasToken(tokens, cut)) << cut << " in " << text;
 }

@@ -3,6 +3,7 @@
 #include "platform/displaylist.h"
 #include "platform/headless/headlessdc.h"
 #include "support/gridwindow.h"
+#include "tables/stilebase.h"
 #include "tables/tipodefcampo.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,7 @@ TEST_F(Figures, AFigureThatFitsIsDrawnAsBeforeAndOneTooWideIsAFillMarkInItsPlace
     }
 }
 
-TEST_F(Figures, FiguresAndTextsThatReadAsFiguresAreFillMarkedWhileOtherTextAndYesNoAreCut) {
+TEST_F(Figures, FiguresAndTextsThatReadAsFiguresAreFillMarkedWhileOtherTextAndYesNoAreMarkedCut) {
     struct Caso {
         u32 type;
         const char* value;
@@ -209,8 +210,9 @@ TEST_F(Figures, FiguresAndTextsThatReadAsFiguresAreFillMarkedWhileOtherTextAndYe
         ASSERT_GT(shown.Length(), 2u) << k.value;
         const std::vector<Written> texts = Draw(&def, k.value, 2 * c + 2, CellaBase::Sinistra);
         ASSERT_EQ(texts.size(), 1u) << k.value;
-        EXPECT_EQ(texts[0].text, k.figure ? std::string("##") : std::string(shown.View()))
-            << k.value;
+        // A text keeps its first character and shows where it was cut.
+        const std::string cut = std::string(1, shown.View()[0]) + CellaBase::kCutMark;
+        EXPECT_EQ(texts[0].text, k.figure ? std::string("##") : cut) << k.value;
     }
     // A text that reads as a figure and fits is drawn as it is.
     TipoDefCampo text(TipoDefCampo::Text);
@@ -261,6 +263,109 @@ TEST_F(Figures, ACellNarrowerThanOneMarkShowsNothing) {
     const std::vector<Written> one = Draw(&amount, "1234.50", c + 2, CellaBase::Destra);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].text, "#");
+}
+
+// --- texts that do not fit ---------------------------------------------------------------------
+
+TEST_F(Figures, ATextTooWideForItsCellShowsWhereItIsCutAndOneThatFitsIsDrawnAsBefore) {
+    TipoDefCampo text(TipoDefCampo::Text);
+    using A = CellaBase;
+    const std::string m(1, A::kCutMark);
+    struct Caso {
+        const char* value;
+        int characters;  // the room the alignment gives: that many characters
+        int alignment;
+        std::string drawn;
+    };
+    const Caso casi[] = {
+        // A document code with a letter in the centred Doc column: cut at both ends.
+        {"A12345678", 9, A::Centro, "A12345678"},
+        {"A12345678", 7, A::Centro, m + "23456" + m},
+        {"Ref 7781234", 8, A::Destra, m + "7781234"},
+        {"INV-2024-0001", 8, A::Sinistra, "INV-202" + m},
+        {"Invoice 123456 paid", 9, A::Sinistra, "Invoice" + m},
+        {"Invoice 123456 paid", 19, A::Sinistra, "Invoice 123456 paid"},
+    };
+    for (const Caso& k : casi) {
+        // A centred line may touch both edges, the others keep 2 pixels on their side.
+        const int width = k.characters * c + (k.alignment == A::Centro ? 0 : 2);
+        const std::vector<Written> texts = Draw(&text, k.value, width, k.alignment);
+        ASSERT_EQ(texts.size(), 1u) << k.value;
+        EXPECT_EQ(texts[0].text, k.drawn) << k.value << " in " << k.characters;
+        const int w = static_cast<int>(k.drawn.size()) * c;
+        const int x = k.alignment == A::Sinistra ? 10 + 2
+                      : k.alignment == A::Destra ? 10 + width - w - 2
+                                                 : 10 + width / 2 - w / 2;
+        EXPECT_EQ(texts[0].x, x) << k.value << " in " << k.characters;
+    }
+}
+
+TEST_F(Figures, DigitGroupsInAWrappingCellBreakAtTheirBlanksAndOnlyWhatDoesNotFitIsMarked) {
+    TipoDefCampo text(TipoDefCampo::Text);
+    using L = std::vector<std::string>;
+    const std::string m(1, CellaBase::kCutMark);
+    struct Caso {
+        const char* value;
+        int characters, lines;
+        L drawn;
+    };
+    const Caso casi[] = {
+        {"1234 5678", 6, 2, {"1234", "5678"}},
+        {"0041 22 123 45 67", 9, 3, {"0041 22", "123 45 67"}},
+        // The lines run out: the last one is marked where the text goes on.
+        {"0041 22 123 45 67", 7, 2, {"0041 22", "123 45" + m}},
+        // A group wider than a line is a fill mark, never split into two numbers.
+        {"12345678 9", 5, 2, {"#####", "9"}},
+        // A date or an amount kept as text stays whole on its line.
+        {"31/12/2024 1,234.50", 10, 2, {"31/12/2024", "1,234.50"}},
+    };
+    for (const Caso& k : casi) {
+        const std::vector<Written> texts =
+            Draw(&text, k.value, k.characters * c + 2, CellaBase::Sinistra, k.lines);
+        L drawn;
+        for (const Written& w : texts) drawn.push_back(w.text);
+        EXPECT_EQ(drawn, k.drawn) << k.value;
+    }
+    // The row asks for the lines the groups take.
+    pl::HeadlessDC dc;
+    CellaNormale painter(nullptr);
+    painter.SetFieldDef(&text);
+    painter.SetText("0041 22 123 45 67");
+    painter.SetBounds(0, 0, 7 * c + 2, 0);
+    EXPECT_EQ(painter.CountLines(dc), 3);
+}
+
+TEST_F(Painters, AColumnTitleBreaksBetweenWordsAndTheDatesOfAPeriodAndMarksAWordCut) {
+    // Room for 12 characters of the header font inside the edges, four lines high.
+    pl::HeadlessDC measure;
+    measure.SelectObject(GetStileBase()->GetFont(StileBase::Font9));
+    pl::TTextMetric tm;
+    measure.GetTextMetrics(tm);
+    const int c = measure.GetTextExtent("x").cx;
+    const std::string m(1, CellaBase::kCutMark);
+    struct Caso {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Caso casi[] = {
+        {"Credit A/C", {"Credit A/C"}},
+        {"Recoverable 1/5/2025\\12/31/2025", {"Recoverable", "1/5/2025\\", "12/31/2025"}},
+        {"Deb. Mouvement SysCodeOfTheRow", {"Deb.", "Mouvement", "SysCodeOfTh" + m}},
+        {"a b c d e f g h i j k l m n o p q r s t u v w x y z 1 2 3",
+         {"a b c d e f", "g h i j k l", "m n o p q r", "s t u v w x" + m}},
+    };
+    for (const Caso& k : casi) {
+        pl::RecordingDC record(pl::PrinterCaps{}, std::make_unique<pl::HeadlessDC>());
+        CellaTitolo painter(nullptr);
+        painter.verticalAlign = CellaBase::AlCentro;
+        painter.SetText(k.text);
+        painter.SetBounds(0, 0, 12 * c + 4, 4 * tm.tmHeight + 2);
+        painter.Draw(record);
+        std::vector<std::string> lines;
+        for (const pl::DisplayOp& op : record.CurrentPage().Ops())
+            if (op.kind == pl::DisplayOp::Kind::Text) lines.push_back(op.text);
+        EXPECT_EQ(lines, k.lines) << k.text;
+    }
 }
 
 }  // namespace

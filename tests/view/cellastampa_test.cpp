@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ namespace {
 // A printout as far as its cells need one: the printing form and one row style.
 class Printout : public TabDatiStampaBase {
 public:
-    explicit Printout(pl::TDC& dc) : m_drawing(dc, true, 100), m_style(dc, 0, "Arial", 100) {}
+    explicit Printout(pl::TDC& dc, int zoom = 100)
+        : m_drawing(dc, true, zoom), m_style(dc, 0, "Arial", zoom) {}
     const StileBase& GetDrawing() const override { return m_drawing; }
     StileRiga* GetStyle(int) override { return &m_style; }
     int GetLanguage() const override { return 0; }
@@ -59,14 +61,20 @@ struct Printed {
     int x;
 };
 
-// The virtual printer's context, keeping what is drawn on it, with a printout on it.
+// The virtual printer's context, keeping what is drawn on it, with a printout on it at a zoom.
 struct PrinterPage {
+    explicit PrinterPage(int percent = 100) : printout(dc, percent), zoom(percent) {}
+
     pl::PrinterSettings a4;
     pl::RecordingDC dc{a4.Caps(), std::make_unique<pl::HeadlessDC>(pl::HeadlessDC::PrinterPpi)};
-    Printout printout{dc};
+    Printout printout;
+    int zoom;
 
-    // The margin a printed cell keeps on each side: a tenth of its line height, at least 2.
-    int Margin() { return std::max(2, printout.GetStyle(0)->GetLineHeight() / 10); }
+    // The room a printed cell keeps free on each side: half of the 1.5 points that part two
+    // neighbours at 100 %, scaled with the print, in whole pixels.
+    int Margin() const {
+        return static_cast<int>(std::floor(0.75 * pl::HeadlessDC::PrinterPpi / 72 * zoom / 100));
+    }
     // Every character of the row style's font is this wide on the test host.
     int CharWidth() {
         dc.SelectObject(printout.GetStyle(0)->GetFont());
@@ -74,15 +82,19 @@ struct PrinterPage {
         dc.RestoreFont();
         return c;
     }
-    // One printed cell from x 100 to 100 + width, and what it wrote.
-    std::vector<Printed> Cell(const TipoDefCampo* def, const char* value, int width,
-                              int alignment) {
+    // One printed cell from x 100 to 100 + width, and what it wrote; lines above 1 make it a
+    // wrapping cell, or a column header's.
+    std::vector<Printed> Cell(const TipoDefCampo* def, const char* value, int width, int alignment,
+                              int lines = 0, bool heading = false) {
         dc.TakePage();
         CellaNormStampa painter(&printout);
+        painter.heading = heading;
         painter.SetFieldDef(def);
         painter.SetText(value);
         painter.SetAlignment(alignment);
-        painter.SetBounds(100, 0, 100 + width, 200);
+        painter.SetMultiLine(lines > 1);
+        painter.SetLines(lines);
+        painter.SetBounds(100, 0, 100 + width, 600);
         painter.Draw(dc);
         std::vector<Printed> out;
         for (const pl::DisplayOp& op : dc.CurrentPage().Ops())
@@ -91,18 +103,21 @@ struct PrinterPage {
     }
 };
 
-TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignment) {
+TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignmentAndShowsWhere) {
     PrinterPage page;
     const int c = page.CharWidth(), m = page.Margin();
-    ASSERT_GT(m, 2);  // at the printer's resolution the margin is more than the least
-    // "ab cdefghi" where six characters fit inside the margins: left keeps "ab cde", right
-    // "defghi", centre drops from the end first and keeps " cdefg"; each stands inside them.
+    // "ab cdefghi" where six characters fit inside the margins: left keeps "ab cd" and marks
+    // its end, right "efghi" and marks its start, centre drops from both ends in turn, the end
+    // first, and marks both; each stands inside the margins.
     using A = CellaBase;
+    const std::string mark(1, A::kCutMark);
     struct Caso {
         int alignment;
         std::string printed;
     };
-    const Caso casi[] = {{A::Sinistra, "ab cde"}, {A::Destra, "defghi"}, {A::Centro, " cdefg"}};
+    const Caso casi[] = {{A::Sinistra, "ab cd" + mark},
+                         {A::Destra, mark + "efghi"},
+                         {A::Centro, mark + "cdef" + mark}};
     for (const Caso& k : casi) {
         const std::vector<Printed> out =
             page.Cell(nullptr, "ab cdefghi", 6 * c + 2 * m, k.alignment);
@@ -110,12 +125,78 @@ TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignment) 
         EXPECT_EQ(out[0].text, k.printed) << k.alignment;
         EXPECT_EQ(out[0].x, 100 + m) << k.alignment;
     }
-    // One pixel less and each loses one more character.
+    // As wide as the room, the line prints whole.
     for (const Caso& k : casi) {
         const std::vector<Printed> out =
-            page.Cell(nullptr, "ab cdefghi", 6 * c + 2 * m - 1, k.alignment);
+            page.Cell(nullptr, "ab cdefghi", 10 * c + 2 * m, k.alignment);
         ASSERT_EQ(out.size(), 1u) << k.alignment;
-        EXPECT_EQ(out[0].text.size(), 5u) << k.alignment;
+        EXPECT_EQ(out[0].text, "ab cdefghi") << k.alignment;
+    }
+}
+
+TEST(CellaNormStampa, ACentredDocumentCodeCutAtBothEndsIsMarkedAtBoth) {
+    // "A12345678" in the centred Doc column, room for seven characters.
+    TipoDefCampo text(TipoDefCampo::Text);
+    PrinterPage page;
+    const int c = page.CharWidth(), m = page.Margin();
+    const std::vector<Printed> out =
+        page.Cell(&text, "A12345678", 7 * c + 2 * m, CellaBase::Centro);
+    ASSERT_EQ(out.size(), 1u);
+    const std::string mark(1, CellaBase::kCutMark);
+    EXPECT_EQ(out[0].text, mark + "23456" + mark);
+}
+
+TEST(CellaNormStampa, NeighboursArePartedByWhatPartingNeedsAndAValueThatFitsPrintsWhole) {
+    // The margins are 1.5 points together at 100 %, whatever the row's pitch, and shrink with
+    // the print.
+    TipoDefCampo amount(TipoDefCampo::Amount);
+    amount.SetDecimalFormat(2, true);
+    CStringA shown("-999999999.99");
+    amount.ApplyFormat(shown, CStringA(), 0);
+    const std::string figure(shown.View());
+    for (int zoom : {100, 60}) {
+        PrinterPage page(zoom);
+        const int c = page.CharWidth(), m = page.Margin();
+        // Never more than that, so that what fits with such a gap prints whole; less by no
+        // more than a pixel on each side.
+        const double points = 2.0 * m * 72 / pl::HeadlessDC::PrinterPpi;
+        EXPECT_LE(points, 1.5 * zoom / 100) << zoom;
+        EXPECT_GT(points, 1.5 * zoom / 100 - 2.0 * 72 / pl::HeadlessDC::PrinterPpi) << zoom;
+        ASSERT_LT(m, page.printout.GetStyle(0)->GetLineHeight() / 10) << zoom;
+        // The widest amount with the parting room beside it prints whole, at the margin.
+        const int width = static_cast<int>(figure.size()) * c + 2 * m;
+        const std::vector<Printed> out =
+            page.Cell(&amount, "-999999999.99", width, CellaBase::Destra);
+        ASSERT_EQ(out.size(), 1u) << zoom;
+        EXPECT_EQ(out[0].text, figure) << zoom;
+        EXPECT_EQ(out[0].x, 100 + m) << zoom;
+    }
+}
+
+TEST(CellaNormStampa, AColumnHeaderBreaksBetweenWordsOrDatesAndMarksAWordItCuts) {
+    PrinterPage page;
+    const int c = page.CharWidth(), m = page.Margin();
+    const std::string mark(1, CellaBase::kCutMark);
+    using L = std::vector<std::string>;
+    struct Caso {
+        const char* text;
+        int characters;
+        L printed;
+    };
+    const Caso casi[] = {
+        {"Credit A/C ", 8, {"Credit", "A/C"}},
+        {"SysCod", 6, {"SysCod"}},
+        {"SysCod", 5, {"SysC" + mark}},
+        {"Recoverable\n1/5/2025\\12/31/2025", 11, {"Recoverable", "1/5/2025\\", "12/31/2025"}},
+        // Three lines are all a header has: the last shows that more was left.
+        {"a b c d", 2, {"a", "b", "c" + mark}},
+    };
+    for (const Caso& k : casi) {
+        const int width = k.characters * c + 2 * m;
+        L printed;
+        for (const Printed& p : page.Cell(nullptr, k.text, width, CellaBase::Destra, 3, true))
+            printed.push_back(p.text);
+        EXPECT_EQ(printed, k.printed) << k.text;
     }
 }
 
@@ -160,11 +241,11 @@ TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereADescriptionL
         {&amount, "122939655.65", 14, 1, A::Sinistra, marks},
         {&amount, "122939655.65", 14, 1, A::Centro, marks},
         // A six-digit number in room for five, as a number or as a document number's text;
-        // a description loses its end.
+        // a description loses its end, and shows it.
         {&number, "999555", 5, 0, A::Centro, "#####"},
         {&text, "999555", 5, 0, A::Centro, "#####"},
         {&text, "999555", 5, 0, A::Destra, "#####"},
-        {&text, "Rent 2024", 5, 0, A::Sinistra, "Rent "},
+        {&text, "Rent 2024", 5, 0, A::Sinistra, std::string("Rent") + A::kCutMark},
     };
     PrinterPage page;
     const int c = page.CharWidth(), m = page.Margin();

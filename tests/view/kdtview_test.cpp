@@ -4,6 +4,7 @@
 #include "platform/displaylist.h"
 #include "support/gridwindow.h"
 #include "support/scriptedui.h"
+#include "view/cellabase.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
 #include "view/kdtviewcommands.h"
@@ -240,7 +241,8 @@ TEST_F(GridTest, PaintingShowsHeaderBandsTextAndTabs) {
     EXPECT_EQ(image->At(viewTabs.left + 5, viewTabs.top + 5), pl::GetSysColor(pl::COLOR_BTNFACE));
 }
 
-TEST_F(GridTest, AFigureOrDocumentNumberTooWideForItsColumnShowsAFillMarkAndADescriptionIsClipped) {
+TEST_F(GridTest,
+       AFigureOrDocumentNumberTooWideForItsColumnShowsAFillMarkAndADescriptionIsMarkedCut) {
     // The same total in a column of 10 mm and in one of 50 mm; a document number and a
     // description, both text, in 10 mm.
     KDTView* view = Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
@@ -277,7 +279,14 @@ TEST_F(GridTest, AFigureOrDocumentNumberTooWideForItsColumnShowsAFillMarkAndADes
         }
     }
     EXPECT_EQ(written(1), std::vector<std::string>{std::string(total.View())});
-    EXPECT_EQ(written(3), std::vector<std::string>{"Rent for the office"});
+    // The description keeps its start and shows where it was cut.
+    const std::vector<std::string> description = written(3);
+    ASSERT_EQ(description.size(), 1u);
+    const std::string& cut = description[0];
+    ASSERT_GT(cut.size(), 1u);
+    EXPECT_EQ(cut.back(), CellaBase::kCutMark);
+    EXPECT_EQ(cut.substr(0, cut.size() - 1),
+              std::string("Rent for the office").substr(0, cut.size() - 1));
 }
 
 TEST_F(GridTest, TabsShareTheStripUpToTwentyLettersEach) {
