@@ -133,6 +133,8 @@ public:
     }
 
 private:
+    // Each cell these stand for is the sum of texts added one at a time: the exact range of the
+    // texts' sums bounds them.
     struct Totale {
         SommaInUnita sum{kExactSumUnits};
         i64 last = -1;  // the number of its last addition
