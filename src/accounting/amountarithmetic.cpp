@@ -1,5 +1,6 @@
 #include "accounting/amountarithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,7 +60,8 @@ bool ReadUnits(const CStringA& text, int decimals, int maxDigits, long long& out
 CStringA FormatUnits(long long units, int decimals) {
     CStringA text;
     if (units == 0) return text;
-    char buf[48];
+    // A sign, nineteen digits or a zero and kMaxNumberDecimals decimals, and the point.
+    char buf[64];
     char* p = buf + sizeof buf;
     unsigned long long v = units < 0 ? 0ull - static_cast<unsigned long long>(units)
                                      : static_cast<unsigned long long>(units);
@@ -103,6 +105,36 @@ long long UnitsMagnitude(const CStringA& text, int decimals) {
     long long units = 0;
     if (!ReadUnits(text, decimals, kSumDigits, units)) return kExactSumUnits;
     return units < 0 ? -units : units;
+}
+
+CStringA UnitsText(long long units, DecimalFormat fmt) {
+    // As SetNumber bounds the decimals it prints.
+    return FormatUnits(units, std::clamp(fmt.decimals, 0, kMaxNumberDecimals));
+}
+
+CStringA ExactSum(std::initializer_list<Addendo> amounts, DecimalFormat fmt) {
+    int finest = 0;
+    for (const Addendo& a : amounts) {
+        u32 point = 0;
+        if (a.amount->FindChar('.', point))
+            finest = std::max(finest, static_cast<int>(a.amount->Length() - point - 1));
+    }
+    // Sixteen amounts of seventeen digits add up within 64 bits.
+    bool exact = amounts.size() <= 16 && finest <= kSumDigits;
+    long long sum = 0;
+    for (const Addendo& a : amounts) {
+        long long units = 0;
+        exact = exact && ReadUnits(*a.amount, finest, kSumDigits, units);
+        sum += a.subtract ? -units : units;
+    }
+    CStringA out;
+    if (exact) {
+        AddAmount(out, FormatUnits(sum, finest), kCalcAdd, fmt);
+        return out;
+    }
+    long double value = 0;
+    for (const Addendo& a : amounts) value += (a.subtract ? -1 : 1) * a.amount->ToLongDouble();
+    return Printed(value, fmt);
 }
 
 bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt) {

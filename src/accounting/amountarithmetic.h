@@ -7,6 +7,8 @@
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 
+#include <initializer_list>
+
 // op kCalcAdd adds, kCalcSubtract subtracts, anything else reprints amount. An empty other leaves amount as is.
 void AddAmount(CStringA& amount, const CStringA& other, int op, DecimalFormat fmt);
 // The gross amount of which amount is what is left after percent: amount / (1 - p/100).
@@ -33,6 +35,19 @@ inline constexpr long long kExactSumUnits = 100'000'000'000'000'000;  // 10^17
 // The size of a cell's amount in whole units of its last decimal, for that bound: the
 // bound itself when the text is no whole number of units below it.
 long long UnitsMagnitude(const CStringA& text, int decimals);
+// units / 10^decimals as the cells print it in fmt (0 is the empty text), worked out in
+// integers.
+CStringA UnitsText(long long units, DecimalFormat fmt);
+// One amount of ExactSum, taken away when subtract.
+struct Addendo {
+    const CStringA* amount;
+    bool subtract;
+};
+// The amounts added exactly, whatever their decimals, and the sum then written in fmt as a
+// cell takes it: the empty text when they cancel out. Texts that are no plain amount of at
+// most seventeen digits, counted in units of the finest decimal among them, are added as
+// long doubles, in which equal texts still cancel out.
+CStringA ExactSum(std::initializer_list<Addendo> amounts, DecimalFormat fmt);
 // A leading '-' becomes replacement (or goes, for 0) and the answer is true; otherwise
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);

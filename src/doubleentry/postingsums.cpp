@@ -11,14 +11,6 @@
 
 namespace {
 
-CStringA FromUnits(long long units, DecimalFormat format) {
-    long double value = static_cast<long double>(units);
-    for (int i = 0; i < format.decimals; ++i) value /= 10;
-    CStringA text;
-    if (units != 0) text.SetNumber(value, format, false);
-    return text;
-}
-
 // A posting moves its account's sums and balances, and through the balance the totals rows
 // and their results; the difference of debits and credits moves with every main posting.
 long long LargestCell(const ContDoppiaBase& kind, const PostingSums::Formati& f) {
@@ -93,7 +85,9 @@ bool PostingSums::ToUnits(const TipoMovDoppia& m, const Formati& f, Registrazion
 }
 
 PostingSums::PostingSums(const Formati& f)
-    : m_sums(static_cast<size_t>(f.accounts > 0 ? f.accounts : 0)), m_reach(f.start), m_f(f) {}
+    : m_sums(static_cast<size_t>(f.accounts > 0 ? f.accounts : 0)),
+      m_reach(kExactSumUnits / 2, f.start),
+      m_f(f) {}
 
 bool PostingSums::Sum(const TipoMovDoppia& m, int sign) {
     Registrazioni postings;
@@ -102,19 +96,19 @@ bool PostingSums::Sum(const TipoMovDoppia& m, int sign) {
     return true;
 }
 
-// Each amount is below 10^15 units and the reach below kExactSumUnits: this never overflows.
-long long PostingSums::Reach(const Registrazioni& postings) const {
-    long long reach = m_reach;
+// Each amount is below 10^15 units: this never overflows.
+long long PostingSums::Reach(const Registrazioni& postings) {
+    long long reach = 0;
     for (int i = 0; i < postings.count; ++i) {
         const Registrazioni::Voce& p = postings.entries[i];
-        reach += (p.units < 0 ? -p.units : p.units) +
-                 (p.currencyUnits < 0 ? -p.currencyUnits : p.currencyUnits);
+        reach += SommaInUnita::Magnitude(p.units) + SommaInUnita::Magnitude(p.currencyUnits);
     }
     return reach;
 }
 
 void PostingSums::Commit(const Registrazioni& postings, int sign) {
-    m_reach = Reach(postings);
+    const long long reach = Reach(postings);
+    m_reach.Add(reach, reach);
     for (int i = 0; i < postings.count; ++i) {
         const Registrazioni::Voce& p = postings.entries[i];
         AccountSums& s = m_sums[static_cast<size_t>(p.row)];
@@ -136,7 +130,7 @@ void PostingSums::Flush(KDTabDati& accounts, CStringA& difference) {
         FlushAccount(accounts, static_cast<int>(r), m_sums[r]);
         m_sums[r] = AccountSums();
     }
-    AddAmount(difference, FromUnits(m_difference, m_f.format), kCalcAdd, m_f.format);
+    AddAmount(difference, UnitsText(m_difference, m_f.format), kCalcAdd, m_f.format);
     m_difference = 0;
 }
 
@@ -167,6 +161,6 @@ void PostingSums::FlushAccount(KDTabDati& accounts, int row, const AccountSums& 
                 std::swap(writes[j], writes[j - 1]);
     for (int i = 0; i < n; ++i) {
         const Write& w = writes[i];
-        (void)accounts.CalcCell(row, w.field, FromUnits(w.units, w.format), w.format, kCalcAdd);
+        (void)accounts.CalcCell(row, w.field, UnitsText(w.units, w.format), w.format, kCalcAdd);
     }
 }

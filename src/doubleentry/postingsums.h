@@ -5,6 +5,7 @@
 // the same cells as adding the texts one by one.
 #pragma once
 #include "accounting/amountarithmetic.h"
+#include "accounting/sommainunita.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 
@@ -60,11 +61,8 @@ public:
     // Taken out, as the hook before a write takes them.
     bool Remove(const TipoMovDoppia& m) { return Sum(m, -1); }
     // Whether the postings keep every sum, and every cell the hooks would have moved one
-    // posting at a time, below kExactSumUnits, where whole units give the hooks' figures.
-    // The hooks take a balance out of its total before they put the new one in, and the
-    // total's results move by the total's old and new value: for a moment a cell may stand
-    // as far from zero as two cells together.
-    bool Fits(const Registrazioni& postings) const { return Reach(postings) < kExactSumUnits / 2; }
+    // posting at a time, below the bound of m_reach, where whole units give the hooks' figures.
+    bool Fits(const Registrazioni& postings) const { return m_reach.Fits(Reach(postings)); }
     // Postings that fit.
     void Commit(const Registrazioni& postings, int sign = 1);
 
@@ -76,8 +74,8 @@ public:
 
 private:
     bool Sum(const TipoMovDoppia& m, int sign);
-    // The bound on every cell between two postings once these are in.
-    long long Reach(const Registrazioni& postings) const;
+    // How far the postings can move a cell: the sizes of their amounts together.
+    static long long Reach(const Registrazioni& postings);
 
     // What the transactions post into one account, and the number of the last posting into
     // each of its sums (-1: none).
@@ -91,7 +89,10 @@ private:
     long long m_difference = 0;
     long long m_postings = 0;
     // Between two postings no cell the hooks write, and no sum here, is further from zero
-    // than the largest cell at the start and all the postings so far together.
-    long long m_reach;
+    // than the largest cell at the start and all the postings so far together. The hooks take
+    // a balance out of its total before they put the new one in, and the total's results move
+    // by the total's old and new value: for a moment a cell may stand as far from zero as two
+    // cells together, hence half the exact bound.
+    SommaInUnita m_reach;
     Formati m_f;
 };

@@ -17,7 +17,7 @@
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/tabellecontrollo.h"
 #include "doubleentry/tipomovdoppia.h"
-#include "reports/importiscalati.h"
+#include "reports/contiesistenti.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
@@ -28,6 +28,7 @@
 #include "tables/tipovistelist.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,10 +51,6 @@ enum : int {
     kIdBalanceDiffers = 5154,
     kIdPreparing = 3130,
 };
-
-// Below this many units an open amount stays below kExactSumUnits, where whole units give
-// what adding the texts gives, whatever a row's three exact amounts (each below 10^15).
-constexpr i64 kOpenInUnits = kExactSumUnits - 3'000'000'000'000'000;
 
 constexpr int kCardProtection = 1;
 constexpr u32 kTotalsRowKind = 2;
@@ -102,7 +99,7 @@ public:
 
     bool Active() const { return m_active; }
     // The row's balance and its share of the totals; false, and the row untouched, once an
-    // amount is not exact or a sum grows past what the texts add exactly.
+    // amount is not exact or a sum could grow past what the texts add exactly.
     bool Post(TipoRiga& row, bool inPeriod) {
         if (!m_active) return false;
         bool hasDebit = false, hasCredit = false, hasBalance = false;
@@ -110,13 +107,16 @@ public:
         if (!Exact(row, kBalance, balance, hasBalance) || !Exact(row, kDebit, debit, hasDebit) ||
             !Exact(row, kCredit, credit, hasCredit))
             return false;
-        balance += m_running + debit - credit;
-        if (!Fits(balance) ||
-            (inPeriod && (!Fits(m_debit.units + debit) || !Fits(m_credit.units + credit))))
+        // The balance cell takes the running balance, then the debit, then the credit.
+        const i64 reach = SommaInUnita::Magnitude(balance) + SommaInUnita::Magnitude(debit) +
+                          SommaInUnita::Magnitude(credit);
+        if (!m_running.Fits(reach) ||
+            (inPeriod && (!m_debit.sum.Fits(SommaInUnita::Magnitude(debit)) ||
+                          !m_credit.sum.Fits(SommaInUnita::Magnitude(credit)))))
             return false;
+        m_running.Add(balance + debit - credit, reach);
         row.GetEnteredTexts().RemoveField(kBalance);
-        row.GetFieldStore().SetField(kBalance, ScaledText(balance, m_format));
-        m_running = balance;
+        row.GetFieldStore().SetField(kBalance, m_running.Text(m_format));
         if (inPeriod && hasDebit) m_debit.Add(debit, m_writes++);
         if (inPeriod && hasCredit) m_credit.Add(credit, m_writes++);
         return true;
@@ -128,22 +128,21 @@ public:
         std::pair<const Totale*, int> written[] = {{&m_debit, kDebit}, {&m_credit, kCredit}};
         if (m_credit.last < m_debit.last) std::swap(written[0], written[1]);
         for (const auto& [total, field] : written)
-            if (total->last >= 0)
-                totals.GetFieldStore().SetField(field, ScaledText(total->units, m_format));
-        return ScaledText(m_running, m_format);
+            if (total->last >= 0) totals.GetFieldStore().SetField(field, total->sum.Text(m_format));
+        return m_running.Text(m_format);
     }
 
 private:
+    // Each cell these stand for is the sum of texts added one at a time: the exact range of the
+    // texts' sums bounds them.
     struct Totale {
-        i64 units = 0;
+        SommaInUnita sum{kExactSumUnits};
         i64 last = -1;  // the number of its last addition
         void Add(i64 amount, i64 at) {
-            units += amount;
+            sum.Add(amount);
             last = at;
         }
     };
-    // The texts add exactly up to fifteen digits, as AmountToUnits reads them.
-    static bool Fits(i64 units) { return units < kLimit && units > -kLimit; }
     // The field's amount, 0 when empty; false when it is not exact.
     bool Exact(const TipoRiga& row, int field, i64& out, bool& present) {
         row.GetFieldText(field, m_text);
@@ -151,14 +150,13 @@ private:
         long long units = 0;
         if (present && !AmountToUnits(m_text, m_format.decimals, units)) return false;
         out = units;
-        return Fits(units);
+        return true;
     }
 
-    static constexpr i64 kLimit = 1'000'000'000'000'000;
     DecimalFormat m_format;
     bool m_active;
     CStringA m_text;  // read into again and again
-    i64 m_running = 0;
+    SommaInUnita m_running{kExactSumUnits};
     Totale m_debit, m_credit;
     i64 m_writes = 0;
 };
@@ -284,6 +282,33 @@ struct SchedaContoDoppia::LatiRiga {
     CStringA debitText, creditText, vatText;
 
     enum : u8 { kDebitSide = 1, kCreditSide = 2, kVatSide = 4 };
+    // What each side moves the open amount by, as long as it is valid.
+    struct Lato {
+        bool ok;
+        u8 side;
+        i64 units;
+        const CStringA& text;
+        bool subtract;
+    };
+    std::array<Lato, 3> Sides() const {
+        return {{{debitOk, kDebitSide, debitAmount, debitText, false},
+                 {creditOk, kCreditSide, creditAmount, creditText, true},
+                 {vatOk, kVatSide, vatAmount, vatText, vatInCredit}}};
+    }
+    // The valid sides into an open amount in whole units; false, and nothing moved, when they
+    // could take it past where adding the texts one by one gives the same.
+    bool MoveInUnits(SommaInUnita& open) const {
+        const i64 in = debitOk ? debitAmount : 0;
+        const i64 out = creditOk ? creditAmount : 0;
+        const i64 vat = vatOk ? vatAmount : 0;
+        const i64 reach = SommaInUnita::Magnitude(in) + SommaInUnita::Magnitude(out) +
+                          SommaInUnita::Magnitude(vat);
+        return open.Add(in - out + (vatInCredit ? -vat : vat), reach);
+    }
+    // A valid side's amount as a text: its own when it is not exact.
+    CStringA Text(const Lato& l, DecimalFormat format) const {
+        return (inexact & l.side) != 0 ? l.text : UnitsText(l.units, format);
+    }
     void ReadAmount(const CStringA& text, int decimals, u8 side, i64& units, CStringA& copy) {
         long long read = 0;
         if (AmountToUnits(text, decimals, read)) {
@@ -300,25 +325,26 @@ struct SchedaContoDoppia::LatiRiga {
 // whole units give what adding the texts gives, the group's texts are added.
 void SchedaContoDoppia::MoveOpenAmountAsText(const LatiRiga& sides, Gruppo& group) const {
     if (!group.asText) {
-        group.openText = ScaledText(group.open, m_format);
+        group.openText = group.open.Text(m_format);
         group.asText = true;
     }
-    const struct {
-        bool ok;
-        u8 side;
-        i64 units;
-        const CStringA& text;
-        bool subtract;
-    } moves[] = {
-        {sides.debitOk, LatiRiga::kDebitSide, sides.debitAmount, sides.debitText, false},
-        {sides.creditOk, LatiRiga::kCreditSide, sides.creditAmount, sides.creditText, true},
-        {sides.vatOk, LatiRiga::kVatSide, sides.vatAmount, sides.vatText, sides.vatInCredit},
-    };
-    for (const auto& m : moves)
-        if (m.ok)
-            AddAmount(group.openText,
-                      (sides.inexact & m.side) != 0 ? m.text : ScaledText(m.units, m_format),
-                      m.subtract ? kCalcSubtract : kCalcAdd, m_format);
+    for (const LatiRiga::Lato& l : sides.Sides())
+        if (l.ok)
+            AddAmount(group.openText, sides.Text(l, m_format),
+                      l.subtract ? kCalcSubtract : kCalcAdd, m_format);
+}
+
+// Rounding each side as it is added would leave a transaction finer than the format with a
+// part of its last decimal open, although its sides balance.
+void SchedaContoDoppia::MoveOpenAmountExactly(const LatiRiga& sides, Gruppo& group) const {
+    const auto all = sides.Sides();
+    CStringA texts[3];
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].ok) texts[i] = sides.Text(all[i], m_format);
+    group.openText = ExactSum(
+        {{&texts[0], all[0].subtract}, {&texts[1], all[1].subtract}, {&texts[2], all[2].subtract}},
+        m_format);
+    group.asText = group.openText.HasText();
 }
 
 // What every reading of the pass shares; it only reads, so helper threads share it too. It
@@ -438,12 +464,9 @@ void SchedaContoDoppia::TakeSides(const TipoRiga& stored, int index, LatiRiga& s
         group.openedBy = index;
         group.date.AssignCopy(sides.date);
     }
-    if (!group.asText && sides.inexact == 0 && group.open < kOpenInUnits &&
-        group.open > -kOpenInUnits)
-        group.open += (sides.debitOk ? sides.debitAmount : 0) -
-                      (sides.creditOk ? sides.creditAmount : 0) +
-                      (!sides.vatOk ? 0 : sides.vatInCredit ? -sides.vatAmount : sides.vatAmount);
-    else
+    if (complete && sides.inexact != 0)
+        MoveOpenAmountExactly(sides, group);
+    else if (group.asText || sides.inexact != 0 || !sides.MoveInUnits(group.open))
         MoveOpenAmountAsText(sides, group);
     if (!sides.onDebit && !sides.onCredit && !sides.onVat) return;
 

@@ -2,6 +2,7 @@
 // cost centre, with debit, credit and a running balance, an opening row in front and a totals
 // row at the end, built into the card table (120) from the document's current card choices.
 #pragma once
+#include "accounting/sommainunita.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 #include "platform/core.h"
@@ -43,15 +44,15 @@ private:
     // The state of the grouping of rows, carried from row to row.
     struct Gruppo {
         // The open amount as adding the texts leaves it: in whole units while they give the
-        // same, else as that text.
-        i64 open = 0;
+        // same (a row adds its sides one by one), else as that text.
+        SommaInUnita open{kExactSumUnits};
         CStringA openText;
         bool asText = false;
         CStringA date, marker, vatMark;
         int openedBy = -1;
-        bool Balanced() const { return asText ? !openText.HasText() : open == 0; }
+        bool Balanced() const { return asText ? !openText.HasText() : open.Units() == 0; }
         void Close() {
-            open = 0;
+            open.Clear();
             if (!asText) return;
             openText.Clear();
             asText = false;
@@ -59,6 +60,9 @@ private:
     };
     // The amounts of the row's valid sides into the open amount, as texts.
     void MoveOpenAmountAsText(const LatiRiga& sides, Gruppo& group) const;
+    // The difference of a complete transaction's sides, exactly, into the open amount, which
+    // the row has just closed.
+    void MoveOpenAmountExactly(const LatiRiga& sides, Gruppo& group) const;
     void ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
                    const TabelleControllo* tables, LatiRiga& out, CStringA& amount);
     void TakeSides(const TipoRiga& stored, int index, LatiRiga& sides, Gruppo& group);

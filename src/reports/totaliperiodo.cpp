@@ -1,8 +1,9 @@
 #include "reports/totaliperiodo.h"
 
 #include "accounting/amountarithmetic.h"
-#include "accounting/eachrow.h"
 #include "accounting/datibaseconta.h"
+#include "accounting/eachrow.h"
+#include "accounting/sommainunita.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
@@ -12,7 +13,6 @@
 #include "doubleentry/servizireport.h"
 #include "doubleentry/tipocontidoppia.h"
 #include "doubleentry/tipomovdoppia.h"
-#include "reports/importiscalati.h"
 #include "reports/prospetto.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
@@ -20,6 +20,7 @@
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,14 +53,10 @@ struct Registrazione {
 class SommePeriodo {
 public:
     SommePeriodo(ContDoppiaBase& kind, const KDTabDati& accounts, DecimalFormat format)
-        : m_kind(kind), m_sums(static_cast<std::size_t>(accounts.RowCount())), m_format(format) {
-        // The openings are the cells the postings into the period's opening start from.
-        CStringA begin;
-        for (int r = 0; r < accounts.RowCount(); ++r) {
-            accounts.GetCellText(r, conto::PeriodBegin, begin);
-            m_reach = std::max(m_reach, UnitsMagnitude(begin, format.decimals));
-        }
-    }
+        : m_kind(kind),
+          m_sums(static_cast<std::size_t>(accounts.RowCount())),
+          m_format(format),
+          m_reach(kExactSumUnits, LargestOpening(accounts, format)) {}
 
     void Post(bool before, const Registrazione* postings, int count) {
         if (!m_oneByOne && !Sum(before, postings, count)) {
@@ -93,20 +90,30 @@ private:
         bool any = false;
     };
 
+    // The openings are the cells the postings into the period's opening start from.
+    static long long LargestOpening(const KDTabDati& accounts, DecimalFormat format) {
+        long long largest = 0;
+        CStringA begin;
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            accounts.GetCellText(r, conto::PeriodBegin, begin);
+            largest = std::max(largest, UnitsMagnitude(begin, format.decimals));
+        }
+        return largest;
+    }
+
     // False, and nothing summed, when the postings cannot be.
     bool Sum(bool before, const Registrazione* postings, int count) {
         long long units[6];
-        long long reach = m_reach;
+        long long reach = 0;
         for (int i = 0; i < count; ++i) {
             long long read = 0;
             if (postings[i].row >= 0 &&
                 !AmountToUnits(*postings[i].amount, m_format.decimals, read))
                 return false;
             units[i] = read;
-            reach += read < 0 ? -read : read;  // each below 10^15: no overflow
+            reach += SommaInUnita::Magnitude(read);  // each below 10^15: no overflow
         }
-        if (reach >= kExactSumUnits) return false;
-        m_reach = reach;
+        if (!m_reach.Add(reach, reach)) return false;
         for (int i = 0; i < count; ++i) {
             const Registrazione& p = postings[i];
             if (p.row < 0 || p.row >= static_cast<int>(m_sums.size()) || units[i] == 0) continue;
@@ -122,15 +129,15 @@ private:
 
     void Add(KDTabDati& accounts, int row, int field, long long units) const {
         if (units != 0)
-            (void)accounts.CalcCell(row, field, ScaledText(units, m_format), m_format, kCalcAdd);
+            (void)accounts.CalcCell(row, field, UnitsText(units, m_format), m_format, kCalcAdd);
     }
 
     ContDoppiaBase& m_kind;
     std::vector<Somme> m_sums;
     DecimalFormat m_format;
     // No cell, and no sum, is further from zero than the largest opening and every posting
-    // so far together.
-    long long m_reach = 0;
+    // so far together; each posting is one addition to one cell.
+    SommaInUnita m_reach;
     bool m_oneByOne = false;
 };
 

@@ -349,3 +349,78 @@ TEST(AmountArithmetic, TextsBelowTheExactBoundAddToTheirExactSum) {
         }
     }
 }
+
+// Sums kept in whole units are written into cells by UnitsText: below kExactSumUnits it must
+// print what the long double units / 10^decimals printed, divided at once or ten by ten.
+TEST(AmountArithmetic, UnitsTextPrintsWhatTheLongDoubleRoadPrints) {
+    struct Case {
+        long long units;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {123456, 2, "1234.56"},
+        {-7, 2, "-0.07"},
+        {0, 2, ""},
+        {50, 2, "0.50"},
+        {-5, 0, "-5"},
+        {1, 9, "0.000000001"},
+        {7, -1, "7"},
+        {1, 40, "0.000000000000000000000000000001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnitsText(c.units, DecimalFormat(c.decimals, true)), CStringA(c.text)) << c.units;
+    std::mt19937_64 rng(61);
+    for (int decimals : {0, 2, 5, 9, 14}) {
+        long double scale = 1;
+        for (int i = 0; i < decimals; ++i) scale *= 10;
+        for (int i = 0; i < 4000; ++i) {
+            const unsigned long long below =
+                static_cast<unsigned long long>(kExactSumUnits) >> (rng() % 57);
+            long long units = static_cast<long long>(rng() % below);
+            if (rng() % 2) units = -units;
+            for (bool halfUp : {true, false}) {
+                const DecimalFormat fmt(decimals, halfUp);
+                CStringA atOnce, tenByTen;
+                atOnce.SetNumber(static_cast<long double>(units) / scale, fmt, false);
+                long double value = static_cast<long double>(units);
+                for (int d = 0; d < decimals; ++d) value /= 10;
+                tenByTen.SetNumber(value, fmt, false);
+                EXPECT_EQ(UnitsText(units, fmt), atOnce) << units << " in " << decimals;
+                EXPECT_EQ(UnitsText(units, fmt), tenByTen) << units << " in " << decimals;
+            }
+        }
+    }
+}
+
+// Sides finer than the format, or of more digits than whole units hold, cancel out exactly
+// where the texts do; what is left is written once, as a cell takes it.
+TEST(AmountArithmetic, ExactSumAddsWhateverTheDecimals) {
+    struct Case {
+        const char *a, *b, *c;  // a + b - c
+        bool halfUp;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"133.125", "", "133.125", true, ""},
+        {"2.675", "", "2.675", true, ""},
+        {"0.005", "", "0.005", true, ""},
+        {"250", "", "250.00", true, ""},
+        {"122.005", "-22.001", "100.004", true, ""},  // VAT taken from the gross
+        {"133.125", "", "133.12", true, "0.01"},      // half a cent open, rounded once
+        {"133.125", "", "133.12", false, ""},
+        {"100", "", "99.996", true, ""},
+        {"10.00", "2.5", "", true, "12.50"},
+        {"0.1", "0.2", "0.3", true, ""},
+        {"99999999999999999.5", "", "99999999999999999.5", true, ""},  // long doubles
+        {"1e3", "", "1e3", true, ""},
+        {"1e3", "", "999.5", true, "0.50"},
+    };
+    for (const Case& c : cases) {
+        const CStringA a = c.a, b = c.b, subtracted = c.c;
+        EXPECT_EQ(
+            ExactSum({{&a, false}, {&b, false}, {&subtracted, true}}, DecimalFormat(2, c.halfUp)),
+            CStringA(c.sum))
+            << c.a << " + " << c.b << " - " << c.c;
+    }
+}

@@ -66,6 +66,22 @@ protected:
         Base().campoSortCorrente = 0;
         Base().soloPeriodoCorrente = 0;
     }
+    // Sales credited and Rent debited by 5 on 10 January, each row with one account, after rows
+    // whose group Cash (1000) opened on that date.
+    void AddGroupOfItsOwn() {
+        ledger->AddStoredTransaction({{10, "20250110"}, {51, "3000"}, {52, "5"}});
+        ledger->AddStoredTransaction({{10, "20250110"}, {50, "4200"}, {52, "5"}});
+    }
+    // Nothing was open any more when Sales came: its row starts a group of its own.
+    void ExpectGroupOfItsOwn() {
+        BuildAccountCard(Kind(), "3000");
+        const KDTabDati& card = *Kind().GetAccountCardTable();
+        ASSERT_EQ(card.RowCount(), 3);
+        EXPECT_EQ(DoubleEntryLedger::Cell(card, 0, 55), "[1000]");
+        EXPECT_EQ(DoubleEntryLedger::Cell(card, 1, 55), "[*]");
+        BuildAccountCard(Kind(), "4200");
+        EXPECT_EQ(DoubleEntryLedger::Cell(card, 0, 55), "[3000]");
+    }
     // 1000 debited alone and then credited, on the same date, by two rows with one account
     // each; then two complete transactions with cost centre 1.
     void GroupedLedger() {
@@ -460,19 +476,31 @@ TEST_F(AccountCard, AGroupOfLargeAmountsClosesWhereItsTextsAddUpToNothing) {
                 ledger->AddStoredTransaction(
                     {{10, "20250110"}, {50, "1000"}, {52, c.amount.c_str()}});
             ledger->AddStoredTransaction({{10, "20250110"}, {51, "3000"}, {52, c.total}});
-            // Nothing is open any more: this row starts a group of its own.
-            ledger->AddStoredTransaction({{10, "20250110"}, {51, "3000"}, {52, "5"}});
-            ledger->AddStoredTransaction({{10, "20250110"}, {50, "4200"}, {52, "5"}});
+            AddGroupOfItsOwn();
             Recheck();
             WholeCard();
-            BuildAccountCard(Kind(), "3000");
-            const KDTabDati& card = *Kind().GetAccountCardTable();
-            ASSERT_EQ(card.RowCount(), 3);
-            EXPECT_EQ(DoubleEntryLedger::Cell(card, 0, 55), "[1000]");
-            EXPECT_EQ(DoubleEntryLedger::Cell(card, 1, 55), "[*]");
-            BuildAccountCard(Kind(), "4200");
-            EXPECT_EQ(DoubleEntryLedger::Cell(card, 0, 55), "[3000]");
+            ExpectGroupOfItsOwn();
         }
+    }
+}
+
+// A transaction with both accounts is no group: whatever the decimals of its sides, equal
+// sides leave nothing open, so the next row with one account on the last group's date starts
+// a group of its own.
+TEST_F(AccountCard, ABalancedTransactionFinerThanTheFormatLeavesNothingOpen) {
+    for (const char* amount : {"133.125", "2.675", "0.005", "250"}) {
+        SCOPED_TRACE(amount);
+        Open(100);
+        ledger->AddStoredTransaction({{10, "20250110"}, {50, "1000"}, {52, "100"}});
+        ledger->AddStoredTransaction({{10, "20250110"}, {51, "3000"}, {52, "100"}});
+        ledger->AddStoredTransaction({{10, "20250110"}, {50, "2800"}, {51, "4000"}, {52, amount}});
+        AddGroupOfItsOwn();
+        Recheck();
+        WholeCard();
+        // The sides as a file or an import leaves them, finer than the format.
+        EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Transactions(), 2, 53), amount);
+        EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Transactions(), 2, 54), amount);
+        ExpectGroupOfItsOwn();
     }
 }
 
