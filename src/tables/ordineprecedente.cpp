@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kField = RigaList::kFieldFormerPosition;
+constexpr int kLabelRestore = 3132;  // "Restore": what undoing and redoing say
 
 void Step(WaitTool* tool) {
     if (tool != nullptr) tool->Step(1);
@@ -92,7 +93,7 @@ void OrdinePrecedente::Restore(TipoRiga& row, u32 at, const Campo*& next, const 
 bool OrdinePrecedente::TakeBack(RigaList& rows) const {
     const u32 count = static_cast<u32>(m_order.size());
     if (rows.RowCount() != static_cast<int>(count)) return false;
-    WaitToolAccess progress(static_cast<int>(2 * count));
+    WaitToolAccess progress(static_cast<int>(2 * count), kLabelRestore);
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);
     {
@@ -120,7 +121,7 @@ bool OrdinePrecedente::TakeBack(RigaList& rows) const {
 bool OrdinePrecedente::DoAgain(RigaList& rows) const {
     const u32 count = static_cast<u32>(m_order.size());
     if (rows.RowCount() != static_cast<int>(count)) return false;
-    WaitToolAccess progress(static_cast<int>(2 * count));
+    WaitToolAccess progress(static_cast<int>(2 * count), kLabelRestore);
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);
     {
