@@ -11,8 +11,11 @@
 // Each job on each host is a child process of its own (benchrun.h), which starts the program,
 // opens what the job needs, then times the job from its command until the program's loop has
 // nothing left to do (the window shows the result). headless_s and qt_s are those times,
-// ratio is qt_s / headless_s, and the peaks are each child's. KEL_WINDOW_ROWS makes a smaller
-// book, for profiling.
+// ratio is qt_s / headless_s, and the peaks are each child's. still_share is the longest time
+// the bar stood still on the Qt host, from the job's start to its first move, between two
+// moves or from its last move to the job's end, as a share of the job's time: a move is a
+// change of the fill that the status bar's progress display paints. KEL_WINDOW_ROWS makes a
+// smaller book, for profiling.
 #include "platform/qt/qthost.h"
 
 #include "base/cstart.h"
@@ -20,6 +23,7 @@
 #include "base/keldialogwindow.h"
 #include "base/msgmgr.h"
 #include "base/paramdde.h"
+#include "base/waittool.h"
 #include "documents/cartellaappdes.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -39,6 +43,8 @@
 #include "platform/uihost.h"
 #include "shell/appglobals.h"
 #include "shell/shbaseclient.h"
+#include "shell/shbasef.h"
+#include "shell/statusbarprogress.h"
 #include "shell/vt2app.h"
 #include "support/doubleentrykinds.h"
 #include "tables/dlgscegliordine.h"
@@ -55,6 +61,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -338,6 +345,61 @@ const Job kJobs[] = {
      }},
 };
 
+// Stands between the indicator and the status bar's progress display, and notes when the fill
+// the display paints changes.
+class BarWatch : public WaitToolDisplay {
+public:
+    explicit BarWatch(StatusBarProgress& shown) : m_shown(shown) {}
+    void Draw(const CStringA& label, int position, int total) override {
+        m_shown.Draw(label, position, total);
+        const int fill = std::max(0, m_shown.GetLastFill());
+        if (fill == m_fill) return;
+        m_fill = fill;
+        m_moves.push_back(std::chrono::steady_clock::now());
+    }
+    void Clear() override { m_shown.Clear(); }
+    void ResetLayout() override { m_shown.ResetLayout(); }
+    // The longest time without a move between from and to.
+    double LongestStill(std::chrono::steady_clock::time_point from,
+                        std::chrono::steady_clock::time_point to) const {
+        double longest = 0;
+        for (const auto& move : m_moves) {
+            if (move < from) continue;
+            longest = std::max(longest, std::chrono::duration<double>(move - from).count());
+            from = move;
+        }
+        return std::max(longest, std::chrono::duration<double>(to - from).count());
+    }
+
+private:
+    StatusBarProgress& m_shown;
+    int m_fill = 0;
+    std::vector<std::chrono::steady_clock::time_point> m_moves;
+};
+
+// The indicator shows through a watch for the life of the object.
+class WatchedBar {
+public:
+    WatchedBar() {
+        auto* frame = dynamic_cast<ShBaseFrame*>(pl::GetMainFrame());
+        m_tool = GetWaitTool();
+        if (frame == nullptr || frame->GetProgress() == nullptr || m_tool == nullptr) return;
+        m_watch = std::make_unique<BarWatch>(*frame->GetProgress());
+        m_tool->SetDisplay(m_watch.get());
+        m_shown = frame->GetProgress();
+    }
+    ~WatchedBar() {
+        if (m_watch) m_tool->SetDisplay(m_shown);
+    }
+    const BarWatch* Watch() const { return m_watch.get(); }
+
+private:
+    WaitTool* m_tool = nullptr;
+    StatusBarProgress* m_shown = nullptr;
+    std::unique_ptr<BarWatch> m_watch;
+};
+
+// seconds[0] is the job's time, seconds[1] the longest the bar stood still meanwhile.
 void RunJob(const Job& job, bool qt, benchrun::Figures& figures) {
     ChildFolder folder;
     if (!folder.Ok()) return figures.Fail("no folder for the settings");
@@ -361,10 +423,14 @@ void RunJob(const Job& job, bool qt, benchrun::Figures& figures) {
     if (job.opens != Job::Opens::Nothing && FirstDocument() == nullptr)
         return figures.Fail("nothing opened");
     if (!job.prepare(host, book, figures)) return;
+    WatchedBar bar;
+    if (bar.Watch() == nullptr) return figures.Fail("no progress in the status bar");
     const auto start = std::chrono::steady_clock::now();
     if (!job.run(host, book, figures)) return;
     host.Flush();
-    figures.seconds[0] = benchrun::Since(start);
+    const auto end = std::chrono::steady_clock::now();
+    figures.seconds[0] = std::chrono::duration<double>(end - start).count();
+    figures.seconds[1] = bar.Watch()->LongestStill(start, end);
     if (!host.ui.Unexpected().empty())
         return figures.Fail(("unexpected: " + host.ui.Unexpected().front()).c_str());
     if (host.ui.PendingAnswers() != 0) return figures.Fail("a scripted answer was left");
@@ -376,7 +442,7 @@ void BM_Window(benchmark::State& state, const Job& job) {
         state.SkipWithError("the benchmark book could not be made");
         return;
     }
-    double seconds[2] = {}, peaks[2] = {};
+    double seconds[2] = {}, peaks[2] = {}, still = 0;
     for (auto _ : state) {
         for (const bool qt : {false, true}) {
             benchrun::Figures figures;
@@ -387,12 +453,14 @@ void BM_Window(benchmark::State& state, const Job& job) {
                 return;
             }
             seconds[qt] = figures.seconds[0];
+            if (qt) still = figures.seconds[0] > 0 ? figures.seconds[1] / figures.seconds[0] : 1;
         }
         state.SetIterationTime(seconds[1]);
     }
     state.counters["headless_s"] = seconds[0];
     state.counters["qt_s"] = seconds[1];
     state.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+    state.counters["still_share"] = still;
     state.counters["headless_MB"] = peaks[0];
     state.counters["qt_MB"] = peaks[1];
 }

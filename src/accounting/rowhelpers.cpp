@@ -195,7 +195,7 @@ void ComputeColumnDifference(KDTabDati* table, int fieldA, int fieldB, int field
                              DecimalFormat fmt) {
     if (table == nullptr || fieldA == 0 || fieldB == 0 || fieldResult == 0) return;
     RigaList& rows = table->GetRows();
-    WaitToolAccess progress(rows.RowCount(), 0);
+    WaitToolAccess progress(rows.RowCount(), LabelIfNone(kIdRecalculation));
     rows.RemoveField(fieldResult);
     bool anyB = false;
     for (int r = 0; r < rows.RowCount() && !anyB; ++r) anyB = CellText(rows, r, fieldB).HasText();

@@ -274,7 +274,7 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
     }
     int locked = 0;
     {
-        WaitToolAccess progress(rows.RowCount());
+        WaitToolAccess progress(rows.RowCount(), kIdLockStep);
         CStringA date;
         ForEachRowOf(rows, [&](TipoRiga& row, int index) {
             Step();
@@ -315,7 +315,7 @@ bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
     const DigestFields fields(SortedLockColumns(transactions));
     const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
     const auto index = IndexByLockNumber(transactions.GetRows());
-    WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0));
+    WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0), LabelIfNone(kIdLockStep));
     DigestBuffer buffer;
     CStringA chain, rowDigest, stored;
     for (long n = 1; n <= last; ++n) {

@@ -59,6 +59,11 @@ void WaitTool::Draw() {
     if (m_display != nullptr) m_display->Draw(m_label, m_position, m_total);
 }
 
+int LabelIfNone(int labelId) {
+    const WaitTool* tool = GetWaitTool();
+    return tool == nullptr || !tool->GetLabel().HasText() ? labelId : 0;
+}
+
 WaitToolAccess::WaitToolAccess(int total, int labelId) {
     if (WaitTool* tool = GetWaitTool(); tool != nullptr) {
         tool->Begin(total, labelId);
@@ -73,4 +78,32 @@ void WaitToolAccess::End() {
     if (!m_open) return;
     m_open = false;
     if (WaitTool* tool = GetWaitTool(); tool != nullptr) tool->End();
+}
+
+PassataAvanzamento::PassataAvanzamento(WaitTool* tool, int steps, std::uint64_t units)
+    : m_tool(tool), m_steps(steps > 0 ? steps : 0), m_units(units) {
+    m_next = m_steps > 1 ? (m_units + static_cast<std::uint64_t>(m_steps) - 1) /
+                               static_cast<std::uint64_t>(m_steps)
+                         : UINT64_MAX;
+}
+
+// Step k is due after units * k / steps units, rounded up; the last waits for the end.
+void PassataAvanzamento::Catch(std::uint64_t done) {
+    const auto steps = static_cast<std::uint64_t>(m_steps);
+    while (m_done + 1 < m_steps && done >= m_next) {
+        Step();
+        const auto k = static_cast<std::uint64_t>(m_done) + 1;
+        m_next = (m_units / steps) * k + ((m_units % steps) * k + steps - 1) / steps;
+    }
+    if (m_done + 1 >= m_steps) m_next = UINT64_MAX;
+}
+
+void PassataAvanzamento::End() {
+    while (m_done < m_steps) Step();
+    m_next = UINT64_MAX;
+}
+
+void PassataAvanzamento::Step() {
+    ++m_done;
+    if (m_tool != nullptr) m_tool->Step(1);
 }

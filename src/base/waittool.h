@@ -2,6 +2,8 @@
 #pragma once
 #include "base/cstringa.h"
 
+#include <cstdint>
+
 // Where the indicator is shown. The status bar implements it in the application; the
 // engine only counts, so every subsystem runs without a window.
 class WaitToolDisplay {
@@ -57,6 +59,10 @@ WaitTool* GetWaitTool();
 WaitTool* SetWaitTool(WaitTool* tool);
 inline WaitTool* InstallGlobal(WaitTool* tool) { return SetWaitTool(tool); }
 
+// The label of a section that a step of many jobs opens (a sort, an extraction): its own when
+// nothing names the job yet, else none, so that the label of the job it is part of stays.
+int LabelIfNone(int labelId);
+
 // One progress section for the life of the object. Without an indicator it does nothing, so
 // the engine's long operations run the same in tests and tools.
 class WaitToolAccess {
@@ -71,4 +77,36 @@ public:
 
 private:
     bool m_open = false;
+};
+
+// One pass of a long job as a number of steps of the indicator, made as the pass goes through
+// its units of work (bytes, rows, comparisons), whatever their number: At(done) makes the
+// steps due once done units of units are through, all but the last, and the end of the pass
+// (End, or the object's end) makes those not yet made. A pass whose work is not known to the
+// unit gives an estimate; the bar then moves evenly up to the estimate and takes the rest at
+// the end. Stepped only on the thread that shows the progress; At costs one comparison
+// between steps, so a loop may call it for every unit.
+class PassataAvanzamento {
+public:
+    // Without an indicator the steps are only counted.
+    PassataAvanzamento(WaitTool* tool, int steps, std::uint64_t units);
+    ~PassataAvanzamento() { End(); }
+    PassataAvanzamento(const PassataAvanzamento&) = delete;
+    PassataAvanzamento& operator=(const PassataAvanzamento&) = delete;
+
+    void At(std::uint64_t done) {
+        if (done >= m_next) Catch(done);
+    }
+    void End();
+    int Done() const { return m_done; }
+
+private:
+    void Catch(std::uint64_t done);
+    void Step();
+
+    WaitTool* m_tool;
+    const int m_steps;
+    const std::uint64_t m_units;
+    int m_done = 0;
+    std::uint64_t m_next = 0;  // the units after which the next step is due
 };

@@ -6,6 +6,7 @@
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
 #include "base/paramdde.h"
+#include "base/waittool.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
@@ -14,6 +15,12 @@
 #include "tables/rigalist.h"
 
 using namespace cassa;
+
+namespace {
+
+constexpr int kIdPreparing = 3130;  // "Data preparation"
+
+}  // namespace
 
 bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
     KelCartella* doc = GetCartella();
@@ -40,6 +47,8 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
         one.NcdCampoPerSort = field;
         m_datiBase.UseOneCardSelection();
         if (m_schedaConto != nullptr) m_schedaConto->SetVisible(true);
+        // The card's passes and its rows' heights under one bar, which never leaves them.
+        WaitToolAccess progress(0, kIdPreparing);
         BuildAccountCard(account);
         ShowAccountCardTable(window);
         if (KelWinMgr* windows = GetWinMgr())

@@ -71,6 +71,8 @@ void ContCassaBase::OpenCategoryCard(CStringA code) {
 void ContCassaBase::BuildAccountCard(CStringA code) {
     m_datiBase.schedaConRighe = 0;
     if (m_schedaConto == nullptr || m_registrazioni == nullptr) return;
+    // One bar over the card's passes: each adds its steps to it.
+    WaitToolAccess card(0, kIdPreparing);
     m_schedaConto->RemoveAllRows();
     m_schedaConto->SetReportBaseId(kIdTransactions);
     if (m_conti != nullptr) m_conti->UpdateKeyIndex(false);

@@ -380,7 +380,7 @@ KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CString
         from = selections->GetName();
         if (!matchAll) {
             RigaList& rows = selections->GetRows();
-            WaitToolAccess progress(rows.RowCount(), 0);
+            WaitToolAccess progress(rows.RowCount(), LabelIfNone(kIdSelectionsTitle));
             for (int r = rows.RowCount() - 1; r >= 0; --r) {
                 CStringA text;
                 rows.GetCellText(r, fieldNumber, text);
@@ -397,7 +397,7 @@ KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CString
         from = source->GetName();
         const RigaList& rows = source->GetRows();
         RigaList& into = selections->GetRows();
-        WaitToolAccess progress(rows.RowCount(), 0);
+        WaitToolAccess progress(rows.RowCount(), LabelIfNone(kIdSelectionsTitle));
         for (int r = 0; r < rows.RowCount(); ++r) {
             TipoRiga row;
             rows.GetRow(r, row);

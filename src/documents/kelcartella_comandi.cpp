@@ -5,6 +5,7 @@
 #include "base/filepath.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
+#include "base/waittool.h"
 #include "documents/dlgproprietacartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/operazioneundo.h"
@@ -96,7 +97,12 @@ bool KelCartella::SaveToFile(CStringA path) {
         started = out.Open(4, nullptr);
         if (started) {
             StorageType storage(&out, this);
-            ok = storage.Save() && out.SyncToDisk();
+            // The file's way to the disk takes a while too: it counts as much as the writing,
+            // under one bar from the first row written until the new file takes the old one's
+            // place.
+            const int rows = storage.RowsToWrite();
+            WaitToolAccess progress(rows, StorageType::kMsgSaving);
+            ok = storage.Save() && out.SyncToDisk(rows);
             ok = out.Close() && ok;
             ok = ok && save.Commit(GetSettings()->CreateBackup);
         }

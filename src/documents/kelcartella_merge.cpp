@@ -26,6 +26,7 @@ constexpr int kIdNotSameType = 3134;
 constexpr int kIdCannotUndo = 3120;
 constexpr int kIdCopyHeader = 3135;
 constexpr int kIdProgramTitle = 3151;
+constexpr int kIdMerging = 3160;  // "Merging the file"
 constexpr int kFieldPrevious = 12;
 
 bool AskYes(pl::TWindow* parent, int textId) {
@@ -170,7 +171,7 @@ KelCartella* KelCartella::ChooseMergeFile(bool* alreadyOpen) {
 bool KelCartella::CopyTablesFrom(KelCartella* source, bool addUnmatched) {
     if (source == nullptr) return false;
     CommitMemorizedLines();
-    WaitToolAccess progress(CountDataUnits());
+    WaitToolAccess progress(CountDataUnits(), LabelIfNone(kIdMerging));
     // Merging may add table 1001's rows: walk a snapshot of the units.
     std::vector<KelDataUnit*> units;
     for (const auto& u : m_units) units.push_back(u.get());

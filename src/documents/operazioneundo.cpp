@@ -332,7 +332,7 @@ void OperazioneUndo::ExecuteReplaceTold(bool first) {
     if (first) m_inverse.reset(MakeInverse(ReplaceRowsTold, -1, 0));
     RestoreParameters(first);
     if (m_table != nullptr) {
-        WaitToolAccess progress(m_table->RowCount() + m_savedRows->RowCount());
+        WaitToolAccess progress(m_table->RowCount() + m_savedRows->RowCount(), kMsgRestore);
         AzioniTabella* kind = m_table->GetAction();
         const int id = m_table->GetId();
         if (kind != nullptr) kind->NotifyAllRowsChanging(id, m_table->RowCount());

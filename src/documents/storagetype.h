@@ -70,6 +70,9 @@ public:
     [[nodiscard]] bool Load();
     // The stream opened for writing ("w+"): header and tree of the current format.
     [[nodiscard]] bool Save();
+    // The steps of the writing's progress: the rows and memorized lines of the persistent
+    // tables.
+    int RowsToWrite() const;
 
     // --- the tree of the current format: writers ---
     [[nodiscard]] bool WriteDocumentTree();

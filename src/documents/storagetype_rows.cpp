@@ -153,11 +153,14 @@ bool StorageType::ReadRowsOnHelpers(RigaList& rows, int level) {
     return !failed;
 }
 
-// Up to a block's rows from the current row on; more tells whether a row follows.
+// Up to a block's rows from the current row on; more tells whether a row follows. The bar
+// follows the reading here, where the file is read: the first blocks are all found before
+// helpers make the rows of any.
 bool StorageType::FindRows(BloccoLetto& block, int level, bool& more) {
     block.bytes.clear();
     block.found.clear();
     while (static_cast<int>(block.found.size()) < kRowsPerBlock) {
+        if (block.found.size() % kRowsPerProgressMove == 0) MoveProgress();
         if (!FindRowParts(block) || !PassDeeperThan(level)) return false;
         more = AtRow(level);
         if (!more) break;

@@ -350,15 +350,19 @@ void StorageType::StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step(1);
 }
 
-bool StorageType::WriteDocumentTree() {
-    if (m_document == nullptr || m_stream == nullptr) return false;
+int StorageType::RowsToWrite() const {
     int total = 0;
-    for (int i = 0; i < m_document->CountDataUnits(); ++i) {
+    for (int i = 0; m_document != nullptr && i < m_document->CountDataUnits(); ++i) {
         auto* table = dynamic_cast<KDTabDati*>(m_document->GetDataUnitAt(i));
         if (table != nullptr && table->IsPersistent())
             total += table->GetRows().RowCount() + table->GetSecondRows().RowCount();
     }
-    WaitToolAccess progress(total, kMsgSaving);
+    return total;
+}
+
+bool StorageType::WriteDocumentTree() {
+    if (m_document == nullptr || m_stream == nullptr) return false;
+    WaitToolAccess progress(RowsToWrite(), kMsgSaving);
 
     if (!m_stream->BeginBlock(kTagDocument)) return false;
     m_stream->EnterLevel();

@@ -47,8 +47,10 @@ public:
     [[nodiscard]] bool WriteNewLine();
 
     // Flushes the stream and has the system write the file to disk, so that a save can
-    // replace the old file only once the new one is safe. False without a stream.
-    [[nodiscard]] bool SyncToDisk();
+    // replace the old file only once the new one is safe. False without a stream. With steps,
+    // the file's bytes go to the disk a part at a time first, and the progress makes that
+    // many steps, in proportion, as they do: a large file takes a while.
+    [[nodiscard]] bool SyncToDisk(int steps = 0);
 
     [[nodiscard]] virtual bool Seek(long position);
     virtual long Tell() const;

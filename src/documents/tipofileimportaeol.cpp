@@ -31,33 +31,9 @@ CStringA Trimmed(const ContCampo& record, int field) {
 
 // The progress moves a step for every so many bytes a pass over the file has gone through.
 constexpr std::size_t kBytesPerStep = 4096;
+constexpr int kLabelReading = 3148;  // "Reading the file"
 
-// One pass over the file's bytes as progress steps: a step each kBytesPerStep bytes it has
-// gone through, and at its end the steps it has not made.
-class Passata {
-public:
-    explicit Passata(int steps) : m_steps(steps), m_tool(GetWaitTool()) {}
-    ~Passata() { End(); }
-    Passata(const Passata&) = delete;
-    Passata& operator=(const Passata&) = delete;
-    void At(std::size_t bytes) {
-        while (m_done + 1 < m_steps &&
-               bytes >= static_cast<std::size_t>(m_done + 1) * kBytesPerStep)
-            Step();
-    }
-    void End() {
-        while (m_done < m_steps) Step();
-    }
-
-private:
-    void Step() {
-        ++m_done;
-        if (m_tool != nullptr) m_tool->Step(1);
-    }
-    const int m_steps;
-    int m_done = 0;
-    WaitTool* m_tool;
-};
+std::uint64_t PassUnits(int steps) { return static_cast<std::uint64_t>(steps) * kBytesPerStep; }
 
 // Every byte as the field records hold it, so a line is widened without a call per byte.
 void WideTable(WChar (&wide)[256]) {
@@ -81,7 +57,7 @@ bool TipoFileImportaEOL::Load(TipoFile& file) {
     file.GetPath(path);
     const int steps =
         static_cast<int>(static_cast<std::size_t>(GetFileSize(path)) / kBytesPerStep) + 1;
-    WaitToolAccess progress((m_splitOnLoad != 0 ? 3 : 2) * steps);
+    WaitToolAccess progress((m_splitOnLoad != 0 ? 3 : 2) * steps, kLabelReading);
     const bool ok = ReadLines(file, steps);
     if (m_separator == 0) DetectSeparator();
     if (m_splitOnLoad == 0) {
@@ -107,7 +83,7 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
     if (text == nullptr) return false;
     m_text.release();
     m_text.reset(text);
-    Passata reading(steps);
+    PassataAvanzamento reading(GetWaitTool(), steps, PassUnits(steps));
     // A short chunk is the last: the stream has reached its end or failed.
     for (;;) {
         if (room - size < kChunk) {
@@ -124,7 +100,7 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
         if (got != static_cast<int>(kChunk)) break;
     }
     reading.End();
-    Passata parting(steps);
+    PassataAvanzamento parting(GetWaitTool(), steps, PassUnits(steps));
     const char* p = text + start;
     const char* const end = text + size;
     char* to = text + start;
@@ -207,7 +183,7 @@ void TipoFileImportaEOL::TakeHeader() {
 }
 
 void TipoFileImportaEOL::SplitLines(int steps) {
-    Passata splitting(steps);
+    PassataAvanzamento splitting(GetWaitTool(), steps, PassUnits(steps));
     TakeHeader();
     for (int l = m_firstRecordLine; l < LineCount(); ++l) {
         splitting.At(m_lineEnds[static_cast<std::size_t>(l)]);

@@ -63,6 +63,7 @@ constexpr int kMsgDifferenceFound = 9406;
 constexpr int kMsgPossibleDifference = 9407;
 constexpr int kMsgDifferenceNotFound = 9408;
 constexpr int kMsgDataPreparation = 3130;
+constexpr int kIdSearch = 2190;  // "Search"
 constexpr int kPeriodView = 5;
 constexpr int kExpiryView = 2;
 constexpr int kFieldDateExpiry = 16;
@@ -245,7 +246,7 @@ void ContDoppiaBase::SearchTransactionDifference() {
     CStringA difference, reported;
     int firstRow = -1;
     RigaList& rows = m_registrazioni->GetRows();
-    WaitToolAccess progress(rows.RowCount());
+    WaitToolAccess progress(rows.RowCount(), kIdSearch);
     WaitTool* tool = GetWaitTool();
     TipoMovDoppia record(0);
     for (int i = 0; i < rows.RowCount(); ++i) {

@@ -3,6 +3,7 @@
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
 #include "base/paramdde.h"
+#include "base/waittool.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/servizireport.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kIdExternalReport = 151;
 constexpr int kIdExternalReportName = 9192;
+constexpr int kIdPreparing = 3130;  // "Data preparation"
 
 // A column by XML name, else by column name, upper-cased first; 0 when neither.
 int FindColumn(const KDTabDati* table, CStringA name) {
@@ -51,6 +53,8 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         one.NcdCampoPerSort = sort.HasText() ? FindColumn(m_schedaConto, sort) : mov::Date;
         m_datiBase.UseOneCardSelection();
         if (m_schedaConto != nullptr) m_schedaConto->SetVisible(true);
+        // The card's passes and its rows' heights under one bar, which never leaves them.
+        WaitToolAccess progress(0, kIdPreparing);
         BuildAccountCard(account);
         window->ShowTable(kIdAccountCard, -1, -1, -1);
         if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);

@@ -38,6 +38,7 @@ const char* const kSection = "IMPORTACONTA_MOV";
 // The text of a file date that gave no date rides with its row until the row has its place.
 constexpr int kUnreadDate = kFirstTempField;
 constexpr int kUndoImportTransactions = 5234;
+constexpr int kLabelImporting = 3149;  // "Importing rows"
 constexpr int kBulkRows = 2000;
 
 // What a transaction copied from another document keeps of its source.
@@ -261,7 +262,7 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     m_rows.RemoveAll();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     const int count = reader.LineRecordCount();
-    WaitToolAccess progress(count);
+    WaitToolAccess progress(count, kLabelImporting);
     WaitTool* wait = GetWaitTool();
     const bool ymd = reader.LinesHaveYmdDates(1);
 
@@ -385,7 +386,7 @@ void CD_ImportaMovimenti::CompleteCurrency(TipoRiga& row, int index) {
 bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     m_rows.RemoveAll();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
-    WaitToolAccess progress(static_cast<int>(records.Count()));
+    WaitToolAccess progress(static_cast<int>(records.Count()), kLabelImporting);
     WaitTool* wait = GetWaitTool();
     for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
         if (wait != nullptr) wait->Step(1);
@@ -497,8 +498,11 @@ void KeepRows(RigaList& rows, Drops drops) {
 
 void CD_ImportaMovimenti::RemoveOutsidePeriod() {
     if (!m_options.startDate.HasText() && !m_options.endDate.HasText()) return;
+    WaitToolAccess progress(m_rows.RowCount(), kLabelImporting);
+    WaitTool* wait = GetWaitTool();
     CStringA date;  // one text for every row's date
-    KeepRows(m_rows, [this, &date](const TipoRiga& row) {
+    KeepRows(m_rows, [this, &date, wait](const TipoRiga& row) {
+        if (wait != nullptr) wait->Step(1);
         row.GetFieldText(mov::Date, date);
         const bool out = OutsidePeriod(date, m_options.startDate, m_options.endDate);
         if (out) NoteLeftOut(row);
@@ -513,15 +517,19 @@ void CD_ImportaMovimenti::RemoveExisting() {
     if (table == nullptr) return;
     m_existing.clear();
     const RigaList& rows = table->GetRows();
+    WaitToolAccess progress(rows.RowCount() + m_rows.RowCount(), kLabelImporting);
+    WaitTool* wait = GetWaitTool();
     RowPair pair;
     // A row with neither a date nor an amount matches none (see Exists): the empty row a new
     // table holds does not make every imported row be looked at.
     for (int r = 0; r < rows.RowCount(); ++r) {
+        if (wait != nullptr) wait->Step(1);
         const std::string& key = pair.Of(*rows.RowAt(r));
         if (pair.date.HasText() || pair.amount.HasText()) m_existing.insert(key);
     }
     if (!m_existing.empty())
-        KeepRows(m_rows, [this, &pair](const TipoRiga& row) {
+        KeepRows(m_rows, [this, &pair, wait](const TipoRiga& row) {
+            if (wait != nullptr) wait->Step(1);
             const bool exists = Exists(row, pair);
             if (exists) NoteLeftOut(row);
             return exists;
@@ -540,6 +548,8 @@ bool CD_ImportaMovimenti::Exists(const TipoRiga& row, RowPair& pair) const {
 }
 
 bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
+    // The rows left out, the rows going in and the recheck after them under one bar.
+    WaitToolAccess progress(0, kLabelImporting);
     if (rowsMayLieOutside) RemoveOutsidePeriod();
     if (m_options.skipExisting != 0) RemoveExisting();
     KDTabDati* table = m_kind->GetTransactionsTable();

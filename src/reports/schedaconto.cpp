@@ -720,6 +720,8 @@ void BuildAccountCard(ContDoppiaBase& kind, const CStringA& account) {
     DatiBaseConta& base = kind.GetDatiBase();
     base.schedaConRighe = 0;
     if (kind.GetAccountCardTable() == nullptr || kind.GetTransactionsTable() == nullptr) return;
+    // One bar over the card's passes: each adds its steps to it.
+    WaitToolAccess progress(0, kIdPreparing);
     kind.RefreshCurrency2Rate();
     SchedaContoDoppia card(kind);
     int accountRow = -1;
@@ -749,6 +751,8 @@ void ShowAccountCard(ContDoppiaBase& kind, CStringA account) {
     base.UseOneCardSelection();
     account.MakeUpper();
     kind.GetAccountCardTable()->SetVisible(true);
+    // The card's passes and its rows' heights under one bar, which never leaves them.
+    WaitToolAccess progress(0, kIdPreparing);
     BuildAccountCard(kind, account);
     window->ShowTable(kIdAccountCard, -1, -1, -1);
     if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);

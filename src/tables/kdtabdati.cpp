@@ -1,6 +1,7 @@
 #include "tables/kdtabdati.h"
 
 #include "base/msgmgr.h"
+#include "base/waittool.h"
 #include "tables/colonnalist.h"
 #include "tables/azionitabella.h"
 #include "tables/keldataview.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int RowsListId = 1;
 constexpr int MemorizedListId = 2;
 constexpr int FirstViewId = 1;
+constexpr int kLabelExtracting = 3158;  // "Extracting rows"
 }  // namespace
 
 KDTabDati::KDTabDati(OsservaTab* document, int id)
@@ -240,15 +242,24 @@ bool KDTabDati::SetRowMark(int row, int mark) {
 }
 
 void KDTabDati::ExtractRows(const StruRigheEstrai& condition, RigaList* before) {
+    const int label = LabelIfNone(kLabelExtracting);
+    WaitTool* tool = GetWaitTool();
     CStringA value;
     if (before != nullptr && before->Exchange(*m_rows)) {
-        m_rows->AssignWhere(*before, [&](const TipoRiga& row) {
-            row.GetFieldText(condition.field, value);
-            return condition.Matches(value);
-        });
+        // Each row looked at, then copied or left out.
+        WaitToolAccess progress(2 * before->RowCount(), label);
+        m_rows->AssignWhere(
+            *before,
+            [&](const TipoRiga& row) {
+                row.GetFieldText(condition.field, value);
+                return condition.Matches(value);
+            },
+            tool);
     } else {
+        WaitToolAccess progress(RowCount(), label);
         if (before != nullptr) before->Assign(*m_rows);
         for (int i = RowCount() - 1; i >= 0; --i) {
+            if (tool != nullptr) tool->Step(1);
             m_rows->GetCellText(i, condition.field, value);
             if (!condition.Matches(value)) m_rows->RemoveRow(i);
         }

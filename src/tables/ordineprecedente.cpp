@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kField = RigaList::kFieldFormerPosition;
+constexpr int kLabelRestore = 3132;  // "Restore": what undoing and redoing say
 
 void Step(WaitTool* tool) {
     if (tool != nullptr) tool->Step(1);
@@ -96,7 +97,7 @@ bool OrdinePrecedente::Fits(const RigaList& rows) const {
 bool OrdinePrecedente::TakeBack(RigaList& rows) const {
     if (!Fits(rows)) return false;
     const u32 count = static_cast<u32>(m_order.size());
-    WaitToolAccess progress(static_cast<int>(2 * count));
+    WaitToolAccess progress(static_cast<int>(2 * count), kLabelRestore);
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);
     {
@@ -124,7 +125,7 @@ bool OrdinePrecedente::TakeBack(RigaList& rows) const {
 bool OrdinePrecedente::DoAgain(RigaList& rows) const {
     if (!Fits(rows)) return false;
     const u32 count = static_cast<u32>(m_order.size());
-    WaitToolAccess progress(static_cast<int>(2 * count));
+    WaitToolAccess progress(static_cast<int>(2 * count), kLabelRestore);
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);
     {

@@ -48,16 +48,22 @@ void RigaList::TakeNumbersOf(const RigaList& from) {
     m_orderSaved = from.m_orderSaved;
 }
 
-void RigaList::AssignWhere(const RigaList& from, const std::function<bool(const TipoRiga&)>& keep) {
+void RigaList::AssignWhere(const RigaList& from, const std::function<bool(const TipoRiga&)>& keep,
+                           WaitTool* progress) {
     if (&from == this) return;
     RemoveAll();
     TakeNumbersOf(from);
     std::vector<const TipoRiga*> rows;
+    int looked = 0;
     from.ForEachRow([&](const TipoRiga& row) {
         if (keep(row)) rows.push_back(&row);
+        ++looked;
+        if (progress != nullptr) progress->Step(1);
         return true;
     });
-    AddRows(rows);
+    if (progress != nullptr)
+        progress->SetPosition(progress->GetPosition() + looked - static_cast<int>(rows.size()));
+    AddRows(rows, progress);
 }
 
 void RigaList::AppendRows(const RigaList& from) {
@@ -72,7 +78,7 @@ void RigaList::AppendRows(const RigaList& from) {
     AddRows(rows);
 }
 
-void RigaList::AddRows(const std::vector<const TipoRiga*>& rows) {
+void RigaList::AddRows(const std::vector<const TipoRiga*>& rows, WaitTool* progress) {
     // A copy shares the row's texts and counts one more user in each; fetching the rows and
     // their values a few places ahead hides most of the wait for memory, as the sort does.
     const size_t n = rows.size();
@@ -80,6 +86,7 @@ void RigaList::AddRows(const std::vector<const TipoRiga*>& rows) {
         if (i + 16 < n) __builtin_prefetch(rows[i + 16]);
         if (i + 8 < n) __builtin_prefetch(rows[i + 8]->GetFieldStore().Buffer());
         AddRow(*rows[i]);
+        if (progress != nullptr) progress->Step(1);
     }
 }
 
@@ -276,9 +283,11 @@ CStringA RigaList::ChainDigest(const ContCampo& fieldNumbers, bool lockedOnly) c
 
 namespace {
 
-// The steps of a sort: each row's former position written when asked, each row's keys read, each
-// row of the range ranked once for each key that has values (every key in use that reads a
-// field), then each row placed.
+constexpr int kLabelSorting = 3146;  // "Sorting rows"
+
+// The steps of a sort: each row taken from the list, its former position written when asked,
+// its keys read, each row of the range ranked and placed once for each key that has values
+// (every key in use that reads a field), then each row put in its node.
 int SortSteps(const StruRigheSort& order, int count, bool marked) {
     int first = order.range != 0 ? order.first : 0,
         last = order.range != 0 ? order.last : count - 1;
@@ -288,7 +297,7 @@ int SortSteps(const StruRigheSort& order, int count, bool marked) {
     for (int key = 0; key < SortKeysUsed(order); ++key)
         if (order.keyField[key] >= 0) ++ranked;
     const int range = first < count && first < last ? last - first + 1 : 0;
-    return (marked ? 3 : 2) * count + ranked * range;
+    return (marked ? 4 : 3) * count + 2 * ranked * range;
 }
 
 }  // namespace
@@ -297,14 +306,17 @@ void RigaList::Sort(const StruRigheSort& order, OrdinePrecedente* former) {
     const int used = SortKeysUsed(order);
     const int count = RowCount();
     // One section for the whole sort, so that the bar fills once from start to end.
-    WaitToolAccess progress(SortSteps(order, count, former != nullptr), 0);
+    WaitToolAccess progress(SortSteps(order, count, former != nullptr), LabelIfNone(kLabelSorting));
     WaitTool* tool = GetWaitTool();
-    // Nothing is removed while the sort runs, so the rows need no pinning.
+    // Nothing is removed while the sort runs, so the rows need no pinning; the list's index of
+    // its nodes gives them quicker than a walk of the list.
+    // Memory the sort fills as it goes is only reserved: its pages come with the steps.
+    PrepareIndexedAccess();
     std::vector<TipoRiga*> rows;
     rows.reserve(static_cast<size_t>(count));
-    {
-        Ring ring(*this);
-        for (bool on = ring.First(); on; on = ring.Next()) rows.push_back(static_cast<TipoRiga*>(ring.GetElement()));
+    for (int i = 0; i < count; ++i) {
+        rows.push_back(IndexedRow(i));
+        if (tool != nullptr) tool->Step(1);
     }
     // The rows are written once sorted, when the sort's own memory is given back, unless a
     // key reads the field written.
@@ -315,7 +327,7 @@ void RigaList::Sort(const StruRigheSort& order, OrdinePrecedente* former) {
         if (writeFirst) former->Mark(rows);
     }
     std::vector<u32> moved;
-    if (former != nullptr) moved.resize(static_cast<size_t>(count));
+    if (former != nullptr) moved.reserve(static_cast<size_t>(count));
     {
         TipoRigaSortContainer entries(order);
         entries.Reserve(count);
@@ -343,10 +355,11 @@ void RigaList::Sort(const StruRigheSort& order, OrdinePrecedente* former) {
             int at = 0;
             for (bool on = ring.First(); on && at < count; on = ring.Next(), ++at) {
                 ring.GetNode()->SetElement(entries.ElementAt(at));
-                if (former != nullptr) moved[static_cast<size_t>(at)] = entries.EntryAt(at);
+                if (former != nullptr) moved.push_back(entries.EntryAt(at));
                 if (tool != nullptr) tool->Step(1);
             }
-        } else {
+        } else if (former != nullptr) {
+            moved.resize(static_cast<size_t>(count));
             std::iota(moved.begin(), moved.end(), 0u);
         }
     }

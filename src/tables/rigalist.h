@@ -12,6 +12,7 @@
 #include <vector>
 
 class OrdinePrecedente;
+class WaitTool;
 
 class RigaList : public ListaDi<TipoRiga> {
 public:
@@ -38,8 +39,11 @@ public:
     static constexpr int kFieldFormerPosition = 3;
 
     void Assign(const RigaList& from);
-    // As Assign with only the rows keep answers true for, in their order.
-    void AssignWhere(const RigaList& from, const std::function<bool(const TipoRiga&)>& keep);
+    // As Assign with only the rows keep answers true for, in their order. With a progress
+    // indicator, two steps for each row of from: one as keep looks at it, one as it is copied
+    // or, left out, as the copying begins.
+    void AssignWhere(const RigaList& from, const std::function<bool(const TipoRiga&)>& keep,
+                     WaitTool* progress = nullptr);
     void AppendRows(const RigaList& from);
     // The two lists trade their rows and the numbers and flags carried with them, whatever
     // the number of rows, without copying one; false, and nothing changes, while either has a
@@ -121,8 +125,8 @@ public:
 private:
     // The numbers and flags carried with from's rows.
     void TakeNumbersOf(const RigaList& from);
-    // Copies of the rows at the end.
-    void AddRows(const std::vector<const TipoRiga*>& rows);
+    // Copies of the rows at the end; with a progress indicator, a step for each.
+    void AddRows(const std::vector<const TipoRiga*>& rows, WaitTool* progress = nullptr);
     TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2, const CStringA& key3);
     const TipoRiga* FindParameterRow(const CStringA& key1, const CStringA& key2,
                                      const CStringA& key3) const;

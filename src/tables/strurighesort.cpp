@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 StruRigheSort::StruRigheSort() {
@@ -179,26 +180,44 @@ void SplitNumber(long double value, u64& mantissa, u16& exponent) {
     }
 }
 
+// Memory that a pass fills before anything reads it, left as it comes: its pages then arrive
+// as the pass goes, and the bar moves meanwhile, where filling it first stood the bar still.
+template <class T>
+std::unique_ptr<T[]> Unfilled(std::size_t n) {
+    return std::unique_ptr<T[]>(new T[n]);
+}
+
 // Radix order of 32-bit-indexed items by a digit function, least significant digit first,
-// 16 bits at a time; a digit that is the same in every item needs no pass.
+// 16 bits at a time; a digit that is the same in every item needs no pass. Each item counted
+// and each item moved is a unit of the pass's progress.
 template <class T, class Digit>
-void RadixSort(std::vector<T>& items, int passes, Digit digit) {
+void RadixSort(std::vector<T>& items, int passes, Digit digit, PassataAvanzamento& progress,
+               u64& done) {
+    const size_t n = items.size();
     std::vector<u32> counts(static_cast<size_t>(passes) * 65536, 0);
-    for (const T& item : items)
+    for (const T& item : items) {
         for (int pass = 0; pass < passes; ++pass) ++counts[static_cast<size_t>(pass) * 65536 + digit(item, pass)];
-    std::vector<T> other(items.size());
+        progress.At(++done);
+    }
+    std::unique_ptr<T[]> spare = Unfilled<T>(n);
+    T* from = items.data();
+    T* to = spare.get();
     for (int pass = 0; pass < passes; ++pass) {
         u32* count = counts.data() + static_cast<size_t>(pass) * 65536;
-        if (items.empty() || count[digit(items[0], pass)] == items.size()) continue;
+        if (n == 0 || count[digit(from[0], pass)] == n) continue;
         u32 start = 0;
         for (size_t d = 0; d < 65536; ++d) {
             const u32 c = count[d];
             count[d] = start;
             start += c;
         }
-        for (const T& item : items) other[count[digit(item, pass)]++] = item;
-        items.swap(other);
+        for (size_t i = 0; i < n; ++i) {
+            to[count[digit(from[i], pass)]++] = from[i];
+            progress.At(++done);
+        }
+        std::swap(from, to);
     }
+    if (from != items.data()) std::copy(from, from + n, items.data());
 }
 
 }  // namespace
@@ -250,26 +269,60 @@ u32 TipoRigaSortContainer::DistinctId(Chiave& k, std::string_view text) {
     }
 }
 
-u32 TipoRigaSortContainer::RankNumbers(int key, std::vector<u32>& rank) {
+namespace {
+
+constexpr int kNumberDigits = 5;  // four of the mantissa, one of the sign and exponent
+
+}  // namespace
+
+u32 TipoRigaSortContainer::RankNumbers(int key, u32* rank, WaitTool* progress, int steps) {
     Chiave& k = m_keys[static_cast<size_t>(key)];
+    // Every entry without a place yet, the counting, each digit's pass and the places given,
+    // as units of the progress.
+    const size_t entries = m_elements.size();
+    PassataAvanzamento ranking(progress, steps,
+                               entries + (kNumberDigits + 2) * u64{k.numbers.size()});
+    u64 done = 0;
+    for (size_t e = 0; e < entries; ++e) {
+        rank[e] = kNoKey;
+        ranking.At(++done);
+    }
     // Values that are no number come first, all in one place; the rest by value.
     for (u32 entry : k.nan) rank[entry] = 0;
     u32 place = k.nan.empty() ? 0 : 1;
-    RadixSort(k.numbers, 5, [](const ChiaveNumero& n, int pass) -> u32 {
-        return pass < 4 ? static_cast<u32>((n.mantissa >> (16 * pass)) & 0xFFFFu) : n.exponent;
-    });
+    RadixSort(
+        k.numbers, kNumberDigits,
+        [](const ChiaveNumero& n, int pass) -> u32 {
+            return pass < 4 ? static_cast<u32>((n.mantissa >> (16 * pass)) & 0xFFFFu) : n.exponent;
+        },
+        ranking, done);
     for (size_t i = 0; i < k.numbers.size(); ++i) {
         if (i > 0 && (k.numbers[i].exponent != k.numbers[i - 1].exponent ||
                       k.numbers[i].mantissa != k.numbers[i - 1].mantissa))
             ++place;
         rank[k.numbers[i].entry] = place;
+        ranking.At(++done);
     }
     return k.numbers.empty() ? place : place + 1;
 }
 
-u32 TipoRigaSortContainer::RankTexts(int key, std::vector<u32>& rank) {
+u32 TipoRigaSortContainer::RankTexts(int key, u32* rank, WaitTool* progress, int steps) {
     Chiave& k = m_keys[static_cast<size_t>(key)];
     const bool ascending = m_sortOrder.ascending[key] != 0, natural = m_sortOrder.natural[key] != 0;
+    // Every entry without a place yet, the values made, the comparisons of the sort (about
+    // n log n of them), the places given to the values and to the entries, as units of the
+    // progress.
+    const size_t entries = m_elements.size();
+    const u64 distinct = k.distinct.size();
+    u64 compares = 0;
+    for (u64 n = distinct; n > 1; n >>= 1) compares += distinct;
+    PassataAvanzamento ranking(progress, steps,
+                               entries + 2 * distinct + compares + k.entries.size());
+    u64 done = 0;
+    for (size_t e = 0; e < entries; ++e) {
+        rank[e] = kNoKey;
+        ranking.At(++done);
+    }
     // Each distinct text is compared as a key value once; entries then carry its place.
     std::vector<TipoContRigaSort> values;
     values.reserve(k.distinct.size());
@@ -277,18 +330,25 @@ u32 TipoRigaSortContainer::RankTexts(int key, std::vector<u32>& rank) {
     for (std::string_view bytes : k.distinct) {
         text.AssignChars(bytes.data(), static_cast<u32>(bytes.size()));
         values.emplace_back(text, ascending, natural);
+        ranking.At(++done);
     }
     std::vector<u32> order(values.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](u32 a, u32 b) { return values[a].Order(values[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](u32 a, u32 b) {
+        ranking.At(++done);
+        return values[a].Order(values[b]) < 0;
+    });
     std::vector<u32> placeOf(values.size());
     u32 place = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && !values[order[i - 1]].IsEqual(values[order[i]])) ++place;
         placeOf[order[i]] = place;
+        ranking.At(++done);
     }
-    for (size_t i = 0; i < k.entries.size(); ++i) rank[k.entries[i]] = placeOf[k.texts[i]];
+    for (size_t i = 0; i < k.entries.size(); ++i) {
+        rank[k.entries[i]] = placeOf[k.texts[i]];
+        ranking.At(++done);
+    }
     return values.empty() ? 0 : place + 1;
 }
 
@@ -299,29 +359,43 @@ bool TipoRigaSortContainer::SortRange(int first, int last, WaitTool* progress) {
     if (first >= count || first >= last) return true;
     // The range stands in its old order; stable counting passes from the last key to the
     // first leave it ordered by the keys in turn and, on equal keys, by that old order.
-    std::vector<u32> range(m_order.begin() + first, m_order.begin() + last + 1), other(range.size());
-    std::vector<u32> rank, start;
+    const size_t n = static_cast<size_t>(last - first + 1), entries = m_elements.size();
+    std::unique_ptr<u32[]> range = Unfilled<u32>(n), other = Unfilled<u32>(n);
+    std::copy(m_order.begin() + first, m_order.begin() + last + 1, range.get());
+    std::unique_ptr<u32[]> rank = Unfilled<u32>(entries);
+    std::vector<u32> start;
+    // Ranking a key's values takes about as long as placing the entries by them: each gets a
+    // step for each entry of the range.
+    const int steps = progress != nullptr ? static_cast<int>(n) : 0;
     for (int key = StruRigheSort::kMaxKeys - 1; key >= 0; --key) {
         const Chiave& k = m_keys[static_cast<size_t>(key)];
         if (k.last == kNoKey) continue;
-        rank.assign(m_elements.size(), kNoKey);
-        const u32 places =
-            m_sortOrder.keyKind[key] != 0 ? RankNumbers(key, rank) : RankTexts(key, rank);
+        const u32 places = m_sortOrder.keyKind[key] != 0
+                               ? RankNumbers(key, rank.get(), progress, steps)
+                               : RankTexts(key, rank.get(), progress, steps);
+        PassataAvanzamento placing(progress, steps, entries + 2 * u64{n} + places + 1);
+        u64 done = 0;
         // An entry without a value goes after every place.
-        for (u32& r : rank)
-            if (r == kNoKey) r = places;
+        for (size_t e = 0; e < entries; ++e) {
+            if (rank[e] == kNoKey) rank[e] = places;
+            placing.At(++done);
+        }
         start.assign(static_cast<size_t>(places) + 2, 0);
-        for (u32 e : range) ++start[rank[e] + 1];
-        for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
-        if (progress != nullptr)
-            for (u32 e : range) {
-                other[start[rank[e]]++] = e;
-                progress->Step(1);
-            }
-        else
-            for (u32 e : range) other[start[rank[e]]++] = e;
+        for (size_t i = 0; i < n; ++i) {
+            ++start[rank[range[i]] + 1];
+            placing.At(++done);
+        }
+        for (size_t s = 1; s < start.size(); ++s) {
+            start[s] += start[s - 1];
+            placing.At(++done);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const u32 e = range[i];
+            other[start[rank[e]]++] = e;
+            placing.At(++done);
+        }
         range.swap(other);
     }
-    std::copy(range.begin(), range.end(), m_order.begin() + first);
+    std::copy(range.get(), range.get() + n, m_order.begin() + first);
     return true;
 }

@@ -78,7 +78,8 @@ public:
     // Orders the entries first..last (0-based; first below 0 means from the start, last below
     // 0 or beyond the end means to the end): by the keys in turn, an entry with a key value
     // before one without, equal keys in their old order. Always true. With a progress
-    // indicator, one step for each entry of the range and each key that has values.
+    // indicator, two steps for each entry of the range and each key that has values: one
+    // while the key's values are ranked, one while the entries are placed by them.
     bool SortRange(int first, int last, WaitTool* progress = nullptr);
 
 private:
@@ -101,10 +102,11 @@ private:
     };
     u32 DistinctId(Chiave& key, std::string_view text);
     std::string_view Keep(std::string_view text);
-    // Each entry's place among the values of the key (kNoKey without one), and the number
-    // of places.
-    u32 RankNumbers(int key, std::vector<u32>& rank);
-    u32 RankTexts(int key, std::vector<u32>& rank);
+    // Each entry's place among the values of the key (kNoKey without one) into rank, which has
+    // room for every entry, and the number of places; steps of progress (none without one) as
+    // the ranking goes.
+    u32 RankNumbers(int key, u32* rank, WaitTool* progress, int steps);
+    u32 RankTexts(int key, u32* rank, WaitTool* progress, int steps);
 
     StruRigheSort m_sortOrder;
     std::vector<void*> m_elements;

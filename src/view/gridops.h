@@ -28,6 +28,7 @@ enum : int {
     kLabelDeleteRows = 3143,
     kLabelRedoRows = 3144,
     kLabelPleaseWait = 3145,
+    kLabelExtracting = 3158,
 };
 
 inline void Tell(KDTabDati* table, int id) {

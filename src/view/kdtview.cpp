@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr int kLabelRowHeights = 3159;  // "Calculating row heights"
+
 // The smallest power of ten that keeps the vertical scroll range below 60000 positions.
 int ScrollScaleFor(int rows) {
     const long long magnitude = rows < 0 ? -static_cast<long long>(rows) : rows;
@@ -416,7 +418,8 @@ void KDTView::CalculateRowLines(int firstRow, int lastRow) {
         m_columns.GetColumnAt(i, col);
         if (col.IsMultiLine()) wrapping.push_back(col);
     }
-    WaitToolAccess progress(static_cast<int>(wrapping.size()) * (lastRow - firstRow));
+    WaitToolAccess progress(static_cast<int>(wrapping.size()) * (lastRow - firstRow),
+                            LabelIfNone(kLabelRowHeights));
     WaitTool* steps = GetWaitTool();
     for (const TipoColonna& col : wrapping) {
         for (int r = std::max(firstRow, 0); r <= lastRow && r < rows.RowCount(); ++r) {

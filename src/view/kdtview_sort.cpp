@@ -82,8 +82,11 @@ void KDTView::ExtractRows() {
     if (dialog.Execute() != pl::IDOK) return;
     AzioniTabella* kind = m_table->GetAction();
     const int id = m_table->GetId();
+    // One bar for the rows going out of the kind's sums, the extraction and the kept rows
+    // coming back: the sections of each add to its total.
+    WaitToolAccess progress(0, kLabelExtracting);
     {
-        WaitToolAccess progress(m_table->RowCount());
+        WaitToolAccess going(m_table->RowCount());
         if (kind != nullptr) kind->NotifyAllRowsChanging(id, m_table->RowCount());
     }
     StruRigheEstrai condition;
@@ -96,7 +99,7 @@ void KDTView::ExtractRows() {
     } else {
         m_table->ExtractRows(condition);
     }
-    WaitToolAccess progress(m_table->RowCount());
+    WaitToolAccess coming(m_table->RowCount());
     if (kind != nullptr) kind->NotifyAllRowsChanged(id, m_table->RowCount());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/res.h"
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "support/recordingkind.h"
 #include "support/scriptedui.h"
 #include "support/testdocument.h"
@@ -182,6 +183,22 @@ TEST_F(Totali, ColumnDifference) {
     ComputeColumnDifference(&table, kAmount, kSumIn, 40, DecimalFormat(2, true));
     EXPECT_EQ(Cell(0, 40), CStringA("7.00"));
     EXPECT_FALSE(Cell(1, 40).HasText());
+}
+
+// A difference worked out on its own says what it does; within a recalculation that says so,
+// the recalculation's label stays.
+TEST_F(Totali, TheBarOfAColumnDifferenceSaysItIsARecalculation) {
+    for (int i = 0; i < 40; ++i) Fill({{"a", "3", "10"}});
+    for (int job : {0, 3130}) {
+        RecordingProgress progress;
+        {
+            WaitToolAccess outer(0, job);
+            ComputeColumnDifference(&table, kAmount, kSumIn, 40, DecimalFormat(2, true));
+        }
+        ASSERT_FALSE(progress.Drawings().empty()) << job;
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{job == 0 ? "Recalculation in progress"
+                                                                       : "Data preparation"});
+    }
 }
 
 TEST_F(Totali, ColumnChoicesAreSortedByName) {

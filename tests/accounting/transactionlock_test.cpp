@@ -9,6 +9,7 @@
 #include "platform/headless/headlesswinhost.h"
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "base/msgmgr.h"
 #include "tables/kelwinmgr.h"
 #include "support/framedwindow.h"
@@ -302,4 +303,19 @@ TEST_F(TransactionLock, TheDialogProposesTheEarliestDateAndCancelLocksNothing) {
     EXPECT_EQ(Protections(), (std::vector<int>{0, 0}));
     windows().RemoveWindow(&window);
     EXPECT_FALSE(LockTransactions(base(), table, kAmount, 0));  // no window: no dialog
+}
+
+// Locking and verifying many rows each show a bar that says what it is about.
+TEST_F(TransactionLock, TheBarsOfLockingAndVerifyingSayWhatTheyDo) {
+    for (int i = 0; i < 40; ++i) Add({{10, "20050110"}, {11, "A"}, {kAmount, "1"}});
+    const std::vector<std::pair<const char*, std::function<bool()>>> jobs = {
+        {"lock", [this] { return LockUpTo("20050131"); }},
+        {"verify", [this] { return Verify(); }},
+    };
+    for (const auto& [what, job] : jobs) {
+        RecordingProgress progress;
+        ASSERT_TRUE(job()) << what;
+        ASSERT_FALSE(progress.Drawings().empty()) << what;
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Lock transactions"}) << what;
+    }
 }

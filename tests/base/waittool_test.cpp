@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -128,4 +129,57 @@ TEST_F(WaitToolTest, EveryBeginAndEveryEndLaysTheBarOutAfresh) {
     }
     EXPECT_EQ(display.resets, 4);
     EXPECT_EQ(display.clears, 1);
+}
+
+TEST_F(WaitToolTest, ABlockOfAJobLabelsTheBarOnlyWhenNothingNamesTheJob) {
+    ProgramStrings strings;
+    EXPECT_EQ(LabelIfNone(3146), 3146);
+    {
+        WaitToolAccess unnamed(10);
+        EXPECT_EQ(LabelIfNone(3146), 3146);
+    }
+    WaitToolAccess job(10, 3145);
+    EXPECT_EQ(LabelIfNone(3146), 0);
+    WaitTool* mine = SetWaitTool(nullptr);
+    EXPECT_EQ(LabelIfNone(3146), 3146);
+    SetWaitTool(mine);
+}
+
+// A pass steps as its units go through, evenly, whatever their number; the last step waits for
+// its end, and an estimate that falls short leaves the rest to it.
+TEST_F(WaitToolTest, APassStepsInProportionToItsUnitsAndCompletesAtItsEnd) {
+    struct Case {
+        int steps;
+        std::uint64_t units, done;
+        int made;  // steps made once done units are through
+    };
+    const Case cases[] = {
+        {10, 1000, 0, 0},
+        {10, 1000, 99, 0},
+        {10, 1000, 100, 1},
+        {10, 1000, 550, 5},
+        {10, 1000, 1000, 9},
+        {10, 1000, 5000, 9},
+        {3, 10, 4, 1},
+        {3, 10, 7, 2},
+        {1, 10, 10, 0},
+        {4, 0, 0, 3},
+        {5, 1ull << 40, 1ull << 39, 2},
+    };
+    for (const Case& c : cases) {
+        const int before = tool.GetPosition();
+        PassataAvanzamento pass(&tool, c.steps, c.units);
+        for (std::uint64_t d = 0; d <= c.done; d += 1 + c.done / 64) pass.At(d);
+        pass.At(c.done);
+        EXPECT_EQ(pass.Done(), c.made) << c.steps << " steps, " << c.done << " of " << c.units;
+        EXPECT_EQ(tool.GetPosition() - before, c.made);
+        pass.End();
+        EXPECT_EQ(tool.GetPosition() - before, c.steps);
+        pass.End();
+        EXPECT_EQ(tool.GetPosition() - before, c.steps) << "ended twice";
+    }
+    // Counted alone without an indicator.
+    PassataAvanzamento alone(nullptr, 4, 8);
+    alone.At(8);
+    EXPECT_EQ(alone.Done(), 3);
 }

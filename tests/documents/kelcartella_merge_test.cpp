@@ -9,6 +9,7 @@
 #include "support/doubleentryfile.h"
 #include "support/neutralkinds.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "support/scriptedui.h"
 #include "support/stdstring.h"
 #include "support/tempdir.h"
@@ -205,6 +206,22 @@ TEST_F(DocumentMerge, AnAcceptedMergeEmptiesTheUndoHistory) {
     EXPECT_EQ(undo->CountUndo(), 0);
     EXPECT_EQ(undo->CountRedo(), 0);
     EXPECT_EQ(Values(doc, kData), (std::vector<std::string>{"x", "y"}));
+}
+
+// The other file is read, then its rows come in, each under a bar that says so.
+TEST_F(DocumentMerge, TheBarOfAMergeSaysWhatItDoes) {
+    const std::string mine = Write("mine.ac2", kPlain, {"x"});
+    const std::string theirs = Write("theirs.ac2", kPlain, std::vector<const char*>(40, "y"));
+    KelCartella* doc = Open(mine);
+    ASSERT_NE(doc, nullptr);
+    ui.host.AnswerFileDialog(pl::IDOK, A(theirs));
+    ui.host.AnswerMessageBox(pl::IDYES);
+    RecordingProgress progress;
+    ASSERT_TRUE(doc->MergeFile(nullptr, true));
+    ASSERT_EQ(Values(doc, kData).size(), 41u);
+    ASSERT_FALSE(progress.Drawings().empty());
+    EXPECT_EQ(progress.Labels(),
+              (std::vector<std::string>{"Wait! Loading file:", "Merging the file"}));
 }
 
 TEST_F(DocumentMerge, TheHeaderIsOfferedOnlyToADocumentWithoutOne) {

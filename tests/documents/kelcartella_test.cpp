@@ -7,6 +7,7 @@
 #include "platform/res.h"
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "support/textprint.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataunit.h"
@@ -209,6 +210,18 @@ TEST_F(Documento, SelectionsAreBuiltFromATableAndReplacedByTheNext) {
     EXPECT_EQ(count1000, 1);
 
     EXPECT_EQ(doc.SelectMatchingRows(999, 10, "A"), nullptr);
+}
+
+// Picking the rows, from a table or within the selections, shows a bar that says so.
+TEST_F(Documento, TheBarsOfASelectionSayWhatTheyDo) {
+    KelCartella doc;
+    AddTable(doc, 103, "Transactions", 20, std::vector<const char*>(40, "A"));
+    for (int table : {103, kIdSelections}) {
+        RecordingProgress progress;
+        ASSERT_NE(doc.SelectMatchingRows(table, 11, "x"), nullptr) << table;
+        ASSERT_FALSE(progress.Drawings().empty()) << table;
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Selections"}) << table;
+    }
 }
 
 TEST_F(Documento, SelectingWithinTheSelectionsFiltersInPlace) {

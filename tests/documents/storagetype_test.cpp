@@ -7,6 +7,7 @@
 #include "documents/tipofilevortan.h"
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "support/sampledocument.h"
 #include "support/scopedhelpers.h"
 #include "support/stdstring.h"
@@ -561,6 +562,52 @@ TEST_F(StorageTypeTest, ALoadedRowTakesASortsFormerPositionIntoItsOwnStorage) {
             EXPECT_EQ(values.Buffer(), own) << helpers << " helpers, row " << r;
         }
     }
+}
+
+// Before helpers make the rows of any block, the first blocks are all found in the file: the
+// bar follows the file there too, rather than waiting and then leaping over them.
+TEST_F(StorageTypeTest, TheBarFollowsTheFileWhileTheRowsForHelpersAreFound) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    sample::AddTable(doc, 103, 60000, 4);
+    const std::string bytes = Save(doc, "long.ac2");
+    ScopedHelpers threads(3);  // five blocks, 40960 rows, found before the first is taken
+    RecordingProgress progress;
+    KelCartella read;
+    ASSERT_TRUE(Load(read, bytes));
+    ASSERT_EQ(read.FindTable(103)->RowCount(), 60000);
+    const std::vector<RecordingProgress::Shown> drawn = progress.Drawings();
+    ASSERT_FALSE(drawn.empty());
+    int widest = drawn.front().position;
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        widest = std::max(widest, drawn[i].position - drawn[i - 1].position);
+    // A block of rows is about a seventh of the file.
+    EXPECT_LT(widest, static_cast<int>(bytes.size()) / 100);
+    EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Wait! Loading file:"});
+}
+
+// A save is one bar that says so from the first row written until the file is safe on the
+// disk, which takes a while of its own: the bar goes on moving after the last row is written.
+TEST_F(StorageTypeTest, TheBarOfASaveMovesUntilTheFileIsOnTheDisk) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    sample::AddTable(doc, 103, 3000, 4);
+    const int rows = StorageType(nullptr, &doc).RowsToWrite();
+    ASSERT_GE(rows, 3000);
+    RecordingProgress progress;
+    ASSERT_TRUE(doc.SaveToFile(dir.File("saved.ac2").c_str()));
+    const std::vector<RecordingProgress::Shown> drawn = progress.Drawings();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const RecordingProgress::Shown& s) {
+        return s.position > rows;
+    })) << "the bar stood still while the file went to the disk";
+    EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](const RecordingProgress::Shown& s) {
+        return s.position <= s.total;
+    }));
+    EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Wait! Saving file:"});
+    EXPECT_EQ(progress.GivenBack(), 1);
+    KelCartella read;
+    ASSERT_TRUE(LoadDocumentFile(read, dir.File("saved.ac2").c_str()));
+    EXPECT_TRUE(Describe(read) == Describe(doc));
 }
 
 TEST_F(StorageTypeTest, ASavedPersistentTableLoadsVisible) {

@@ -1,9 +1,9 @@
 // The delimited reader of the accounting imports.
 #include "documents/tipofileimportaeol.h"
 
-#include "base/waittool.h"
 #include "documents/tipofile.h"
-#include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "support/scopedglobals.h"
 #include "support/tempdir.h"
 
@@ -319,28 +319,16 @@ TEST(TipoFileImportaEOL, DateColumnsBecomeEightDigits) {
     }
 }
 
-// What the bar shows while a file is read.
-class RecordingDisplay : public WaitToolDisplay {
-public:
-    void Draw(const CStringA&, int position, int total) override {
-        positions.push_back(position);
-        totals.push_back(total);
-    }
-    void Clear() override {}
-    std::vector<int> positions, totals;
-};
-
 // A long file takes a while to read and to part into lines (and to split, when the reader
-// splits on load): the bar moves in each of those passes, within one section.
+// splits on load): the bar moves in each of those passes, within one section that says so.
 TEST(TipoFileImportaEOL, TheBarMovesThroughEveryPassOverALongFile) {
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "20250101\t" + std::to_string(i) + "\t1.00\n";
     TempDir dir;
     const std::string path = dir.Write("long.txt", bytes);
+    ProgramStrings strings;
     for (bool split : {false, true}) {
-        RecordingDisplay display;
-        WaitTool tool(&display);
-        ScopedInstall<WaitTool> installed(&tool);
+        RecordingProgress progress;
         TipoFile file(path.c_str());
         ASSERT_TRUE(file.Open(0, nullptr));
         TipoFileImportaEOL reader;
@@ -348,18 +336,24 @@ TEST(TipoFileImportaEOL, TheBarMovesThroughEveryPassOverALongFile) {
         reader.SetSkipEmptyLines(true);  // after the last line break
         ASSERT_TRUE(reader.Load(file)) << split;
         EXPECT_EQ(reader.LineRecordCount() + static_cast<int>(reader.Records().Count()), 20000);
-        ASSERT_FALSE(display.totals.empty()) << split;
-        const int total = display.totals.front();
+        std::vector<int> positions, totals;
+        for (const RecordingProgress::Shown& s : progress.Drawings()) {
+            positions.push_back(s.position);
+            totals.push_back(s.total);
+        }
+        ASSERT_FALSE(totals.empty()) << split;
+        const int total = totals.front();
         const int passes = split ? 3 : 2;
-        EXPECT_EQ(display.totals, std::vector<int>(display.totals.size(), total)) << split;
-        EXPECT_TRUE(std::is_sorted(display.positions.begin(), display.positions.end())) << split;
+        EXPECT_EQ(totals, std::vector<int>(totals.size(), total)) << split;
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << split;
         for (int pass = 0; pass < passes; ++pass) {
             const int from = total * pass / passes, to = total * (pass + 1) / passes;
-            EXPECT_TRUE(std::any_of(display.positions.begin(), display.positions.end(),
+            EXPECT_TRUE(std::any_of(positions.begin(), positions.end(),
                                     [&](int p) { return p > from && p < to; }))
                 << (split ? "split, " : "") << "pass " << pass;
         }
-        EXPECT_EQ(tool.GetNesting(), 0) << split;
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Reading the file"}) << split;
+        EXPECT_EQ(progress.Tool().GetNesting(), 0) << split;
     }
 }
 

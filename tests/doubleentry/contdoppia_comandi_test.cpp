@@ -17,6 +17,7 @@
 #include "platform/scopedinstall.h"
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
 #include "tables/keldataview.h"
@@ -273,6 +274,22 @@ TEST_F(Commands, SearchForTheDifferenceFindsTheUncompensatedRow) {
         EXPECT_EQ(window->shown.back().tableId, 103);
         EXPECT_EQ(window->shown.back().row, 1);
     }
+}
+
+// The search goes through every transaction under a bar that says so.
+TEST_F(Commands, TheSearchForTheDifferenceSaysWhatItDoes) {
+    Open(100);
+    RigaList& rows = ledger->Transactions().GetRows();
+    rows.RemoveAll();
+    for (int i = 0; i < 40; ++i)
+        rows.AddRow(
+            DoubleEntryLedger::Row({{10, "20250201"}, {50, "1000"}, {51, "3000"}, {52, "5"}}));
+    ledger->kind->RecheckAccounting();
+    RecordingProgress progress;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, DlgAvvisaMessaggi::kDontWarnResult);
+    ledger->kind->SearchTransactionDifference();
+    ASSERT_FALSE(progress.Drawings().empty());
+    EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Search"});
 }
 
 TEST_F(Commands, AccountCardByTheServerKeepsTheSavedChoices) {

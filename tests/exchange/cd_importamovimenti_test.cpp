@@ -10,6 +10,7 @@
 #include "exchange/esportaconta.h"
 #include "exchange/opzioniimporta.h"
 #include "exchangefixture.h"
+#include "support/recordingprogress.h"
 #include "support/scopedhelpers.h"
 #include "tables/kdtabdati.h"
 
@@ -495,6 +496,38 @@ TEST_F(ImportTransactions, ALargeImportPostsAndChecksLikeASmallOne) {
         EXPECT_EQ(Rows(), 0) << lines;
         accounts.GetCellText(Kind().FindAccountRow("1000"), 25, cash);
         EXPECT_EQ(std::string(cash.CStr()), "1000.00") << lines;
+    }
+}
+
+// Each bar of a text import says what it does: reading the file, making its rows, leaving out
+// those the table holds and putting the others in, then, for many rows, the recheck of the
+// book; from the rows left out to the end it is one bar.
+TEST_F(ImportTransactions, EveryBarOfAnImportSaysWhatItDoes) {
+    for (int lines : {40, 2500}) {
+        Open(110);
+        ledger->Transactions().GetRows().AddRow(
+            DoubleEntryLedger::Row({{10, "20250101"}, {52, "9.00"}}));
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        std::string file;
+        for (int i = 0; i < lines; ++i) file += "20250110\t\t\t1000\t3000\t2.50\t\t\t\t\r\n";
+        ChooseImport(D::kTransactions, 2, dir.Write("import.txt", file));
+        Confirm(M::kTemplateId);
+        RecordingProgress progress;
+        ASSERT_TRUE(ImportAccountingFile(Kind())) << lines;
+        ASSERT_EQ(Rows(), lines + 1);
+        // A file of a few lines is read before the bar could move.
+        std::vector<std::string> labels = {"Importing rows"};
+        if (lines > 1000)
+            labels = {"Reading the file", "Importing rows", "Recalculation in progress"};
+        EXPECT_EQ(progress.Labels(), labels) << lines;
+        // Reading and making the rows come before the options; all the rest is one bar.
+        EXPECT_EQ(progress.GivenBack(), 3) << lines;
+        const std::vector<RecordingProgress::Shown> drawn = progress.Drawings();
+        // Leaving out the rows the table holds looks at each of its rows and each one imported.
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const RecordingProgress::Shown& s) {
+            return s.label == "Importing rows" && s.total >= lines + 1 && s.position <= lines + 1;
+        })) << lines;
     }
 }
 

@@ -6,11 +6,13 @@
 #include "accounting/tableids.h"
 #include "accounting/amountarithmetic.h"
 #include "base/lavoroinblocchi.h"
+#include "base/paramdde.h"
 #include "base/waittool.h"
 #include "platform/dialog.h"
 #include "reportfixture.h"
 #include "support/largeamounts.h"
 #include "support/scopedhelpers.h"
+#include "support/recordingprogress.h"
 #include "support/recordingview.h"
 #include "support/sortstep.h"
 #include "tables/kdtabdati.h"
@@ -19,6 +21,7 @@
 #include "tables/tipovistelist.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -592,6 +595,37 @@ TEST_F(CardCommand, ASortOfTheCardShownBeforeIsNotCarriedOverToTheNextCard) {
         EXPECT_EQ(Dump(), shown) << c.next << c.undone;
         EXPECT_FALSE(history->Redo(card));
         EXPECT_EQ(Dump(), shown) << c.next << c.undone;
+    }
+}
+
+// The card's passes show as one bar that always says what it does: no drawing without a label,
+// and the bar given back only once the card is there, from the card command and from the
+// command server alike.
+TEST_F(CardCommand, TheCardIsOneBarThatAlwaysSaysWhatItDoes) {
+    OpenWithWindow();
+    for (int i = 0; i < 60; ++i)
+        ledger->AddStoredTransaction({{10, i % 2 == 0 ? "20250301" : "20250201"},
+                                      {12, "Sale"},
+                                      {50, "1000"},
+                                      {51, "3000"},
+                                      {52, "1"}});
+    Recheck();
+    Base().schedaUna.NcdCampoPerSort = 10;  // by date, as the command server sorts by default
+    const std::function<void()> ways[] = {
+        [this] { Kind().ShowAccountCard("1000"); },
+        [this] {
+            ParamDDE request(CStringA("ACC_ACCOUNTCARD;books;1000"));
+            EXPECT_TRUE(Kind().ExecuteDdeCommand(&request));
+        },
+    };
+    for (const auto& show : ways) {
+        RecordingProgress progress;
+        show();
+        ASSERT_EQ(Kind().GetAccountCardTable()->RowCount(), 64);  // opening, 62 rows, totals
+        EXPECT_GE(progress.Drawings().size(), 10u);
+        EXPECT_EQ(progress.Labels(),
+                  (std::vector<std::string>{"Data preparation : 1000", "Data preparation"}));
+        EXPECT_EQ(progress.GivenBack(), 1);
     }
 }
 

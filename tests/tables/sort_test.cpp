@@ -2,7 +2,10 @@
 
 #include "base/waittool.h"
 #include "platform/scopedinstall.h"
+#include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "tables/righe.h"
+#include "tables/strurighesort.h"
 
 #include "base/cstringw.h"
 
@@ -195,21 +198,9 @@ TEST(RigaListSort, RowsMoveWithAllTheirAttributes) {
     EXPECT_EQ(r.GetProtection(), 2);
 }
 
-class RecordingDisplay : public WaitToolDisplay {
-public:
-    void Draw(const CStringA&, int position, int total) override {
-        positions.push_back(position);
-        totals.push_back(total);
-    }
-    void Clear() override { ++clears; }
-    std::vector<int> positions, totals;
-    int clears = 0;
-};
-
 TEST(RigaListSort, StepsEachRowInEachPassWithinOneSectionAndClosesIt) {
-    RecordingDisplay display;
-    WaitTool tool(&display);
-    ScopedInstall<WaitTool> installed(&tool);
+    ProgramStrings strings;
+    RecordingProgress progress;
     RigaList rows;
     for (int i = 0; i < 30; ++i) {
         TipoRiga r;
@@ -229,23 +220,62 @@ TEST(RigaListSort, StepsEachRowInEachPassWithinOneSectionAndClosesIt) {
     range.first = 5;
     range.last = 14;
     const Case cases[] = {
-        // Keys read, rows ranked, rows placed: 30 steps each, drawn every 15.
-        {Keys({1}), 90, {15, 30, 45, 60, 75, 90}},
-        // Two keys rank the 10 rows of the range twice.
-        {range, 80, {15, 30, 45, 60, 75}},
+        // Rows taken from the list, keys read, values ranked, rows placed by them, rows put
+        // in their nodes: 30 steps each, drawn every 15.
+        {Keys({1}), 150, {15, 30, 45, 60, 75, 90, 105, 120, 135, 150}},
+        // Two keys rank and place the 10 rows of the range twice.
+        {range, 130, {15, 30, 45, 60, 75, 90, 105, 120}},
     };
     for (const Case& c : cases) {
-        display.positions.clear();
-        display.totals.clear();
+        progress.shown.clear();
         StruRigheSort order = c.order;
         rows.Sort(order);
-        EXPECT_EQ(display.positions, c.positions);
+        std::vector<int> positions, totals;
+        for (const RecordingProgress::Shown& s : progress.Drawings()) {
+            positions.push_back(s.position);
+            totals.push_back(s.total);
+        }
+        EXPECT_EQ(positions, c.positions);
         // The total is known from the start: the bar never goes back.
-        EXPECT_EQ(display.totals, std::vector<int>(c.positions.size(), c.total));
-        EXPECT_EQ(tool.GetNesting(), 0);
-        EXPECT_EQ(tool.GetPosition(), 0);
+        EXPECT_EQ(totals, std::vector<int>(c.positions.size(), c.total));
+        EXPECT_EQ(progress.Labels(), Texts{"Sorting rows"});
+        EXPECT_EQ(progress.Tool().GetNesting(), 0);
+        EXPECT_EQ(progress.Tool().GetPosition(), 0);
     }
     EXPECT_EQ(Cell(rows, 0, 1), "1");
+}
+
+// Within a job that names itself, a sort is one of its steps: the job's label stays.
+TEST(RigaListSort, KeepsTheLabelOfTheJobItIsPartOf) {
+    ProgramStrings strings;
+    RecordingProgress progress;
+    RigaList rows;
+    for (int i = 0; i < 30; ++i) rows.AddRow(TipoRiga());
+    WaitToolAccess job(0, 3130);  // "Data preparation"
+    rows.Sort(Keys({1}));
+    EXPECT_EQ(progress.Labels(), Texts{"Data preparation"});
+}
+
+// Ranking a few thousand values takes a while: the bar moves while they are ranked, both for
+// numbers and for texts, as much as while the rows are placed by them.
+TEST(TipoRigaSortContainer, RankingAndPlacingEachStepOncePerEntryOfTheRange) {
+    constexpr int kEntries = 3000;
+    for (int kind : {0, 1}) {
+        RecordingProgress progress;
+        StruRigheSort order = Keys({1});
+        order.keyKind[0] = kind;
+        TipoRigaSortContainer entries(order);
+        std::vector<int> elements(kEntries);
+        for (int i = 0; i < kEntries; ++i) {
+            entries.Add(&elements[static_cast<size_t>(i)]);
+            entries.SetKey(0, std::to_string((i * 7919) % kEntries));
+        }
+        WaitToolAccess section(2 * kEntries);
+        entries.SortRange(0, kEntries - 1, &progress.Tool());
+        EXPECT_EQ(progress.Tool().GetPosition(), 2 * kEntries) << kind;
+        EXPECT_EQ(progress.Drawings().size(), static_cast<size_t>(2 * kEntries / 15)) << kind;
+        EXPECT_EQ(entries.ElementAt(0), &elements[0]) << kind;
+    }
 }
 
 TEST(RigaListSort, WorksWithoutAProgressIndicator) {

@@ -2,10 +2,12 @@
 
 #include "base/waittool.h"
 #include "platform/scopedinstall.h"
+#include "support/programstrings.h"
 #include "tables/stileriga.h"
 #include "tables/strurigheestrai.h"
 #include "tables/tipovistelist.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -252,12 +254,14 @@ public:
         int position, total;
         int written;  // rows with a former position
         int moved;    // rows no longer where they stood at the start
+        int rows;     // rows the table holds
+        std::string label;
     };
     explicit WatchingDisplay(const KDTabDati& table) : m_table(table) {
         for (int r = 0; r < table.RowCount(); ++r) m_start.push_back(Text(r));
     }
-    void Draw(const CStringA&, int position, int total) override {
-        Seen s{position, total, 0, 0};
+    void Draw(const CStringA& label, int position, int total) override {
+        Seen s{position, total, 0, 0, m_table.RowCount(), std::string(label.View())};
         for (int r = 0; r < m_table.RowCount(); ++r) {
             CStringA former;
             m_table.GetCellText(r, RigaList::kFieldFormerPosition, former);
@@ -266,7 +270,23 @@ public:
         }
         seen.push_back(s);
     }
-    void Clear() override {}
+    void Clear() override { ++givenBack; }
+    // A section began: what it says, drawn or not.
+    void ResetLayout() override {
+        if (tool != nullptr && tool->GetNesting() > 0) begun.emplace_back(tool->GetLabel().View());
+    }
+    // Each label drawn, once, in the order they first showed.
+    std::vector<std::string> Labels() const {
+        std::vector<std::string> labels;
+        for (const Seen& s : seen)
+            if (labels.empty() || labels.back() != s.label) labels.push_back(s.label);
+        return labels;
+    }
+    void Forget() {
+        seen.clear();
+        begun.clear();
+        givenBack = 0;
+    }
     // Whether a drawing caught a count strictly between none and all rows.
     bool SawPartly(int Seen::*count) const {
         for (const Seen& s : seen)
@@ -274,6 +294,9 @@ public:
         return false;
     }
     std::vector<Seen> seen;
+    std::vector<std::string> begun;
+    int givenBack = 0;  // the last section ended
+    const WaitTool* tool = nullptr;
 
 private:
     std::string Text(int r) const {
@@ -286,6 +309,7 @@ private:
 };
 
 TEST_F(SortOps, TheBarMovesThroughEveryPassOfASortItsUndoAndItsRedo) {
+    ProgramStrings strings;
     Show(60);
     for (int r = 0; r < 60; ++r) {
         char amount[8];
@@ -305,16 +329,52 @@ TEST_F(SortOps, TheBarMovesThroughEveryPassOfASortItsUndoAndItsRedo) {
         EXPECT_EQ(s.total, display.seen.back().position);
     EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved));    // placing
     EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written));  // the former positions
+    EXPECT_EQ(display.Labels(), std::vector<std::string>{"Sorting rows"});
     EXPECT_EQ(tool.GetNesting(), 0);
 
-    display.seen.clear();
-    Command(CmUndoId);
-    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved));
-    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written));
-    display.seen.clear();
-    Command(CmRedoId);
-    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved));
-    EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written));
+    for (int command : {CmUndoId, CmRedoId}) {
+        display.Forget();
+        Command(command);
+        EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved)) << command;
+        EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written)) << command;
+        EXPECT_EQ(display.Labels(), std::vector<std::string>{"Restore"}) << command;
+    }
+    EXPECT_EQ(tool.GetNesting(), 0);
+}
+
+// An extraction is one bar from the rows going out to the kept ones coming back, which moves
+// while the rows are picked; its undo and redo say what they do too.
+TEST_F(SortOps, TheExtractionIsOneNamedBarThatMovesWhileTheRowsArePicked) {
+    ProgramStrings strings;
+    Show(60);
+    WatchingDisplay display(*table);
+    WaitTool tool(&display);
+    ScopedInstall<WaitTool> installed(&tool);
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    ui.host.ScriptDialog(4037, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSelect(7);  // "$": contains
+        d.GetControl(12)->UserSetText("r1");
+        d.Press(pl::IDOK);
+    });
+    Command(2199);
+    ASSERT_EQ(table->RowCount(), 11);  // r1 and r10 to r19
+    ASSERT_FALSE(display.seen.empty());
+    EXPECT_TRUE(std::any_of(display.seen.begin(), display.seen.end(),
+                            [](const WatchingDisplay::Seen& s) { return s.rows == 0; }))
+        << "no drawing while the rows were picked";
+    EXPECT_EQ(display.Labels(), std::vector<std::string>{"Extracting rows"});
+    EXPECT_EQ(display.givenBack, 1);
+    // The rows change hands at once; a kind's sums would take the time.
+    display.tool = &tool;
+    for (int command : {CmUndoId, CmRedoId}) {
+        display.Forget();
+        Command(command);
+        ASSERT_FALSE(display.begun.empty()) << command;
+        EXPECT_EQ(display.begun, std::vector<std::string>(display.begun.size(), "Restore"))
+            << command;
+    }
+    EXPECT_EQ(table->RowCount(), 11);
     EXPECT_EQ(tool.GetNesting(), 0);
 }
 
