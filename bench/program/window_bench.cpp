@@ -468,6 +468,8 @@ void BM_Window(benchmark::State& state, const Job& job) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without a platform named, Qt would try the display's, which a headless run has not.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     for (const Job& job : kJobs)
         benchmark::RegisterBenchmark((std::string("BM_Window/") + job.name).c_str(), BM_Window, job)
             ->Unit(benchmark::kMillisecond)
