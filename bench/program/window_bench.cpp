@@ -70,6 +70,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kIdTransactionsTable = 103;
@@ -399,6 +402,16 @@ private:
     std::unique_ptr<BarWatch> m_watch;
 };
 
+// The copy goes to the disk before the job: a save's sync would otherwise wait for its blocks
+// too, and the job would be charged with what made it ready.
+bool OnDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::sync();
+    return ::close(fd) == 0 && synced;
+}
+
 // seconds[0] is the job's time, seconds[1] the longest the bar stood still meanwhile.
 void RunJob(const Job& job, bool qt, benchrun::Figures& figures) {
     ChildFolder folder;
@@ -407,7 +420,7 @@ void RunJob(const Job& job, bool qt, benchrun::Figures& figures) {
     if (job.opens == Job::Opens::BookCopy) {
         const std::string copy = folder.File("book.ac2");
         std::error_code error;
-        if (!std::filesystem::copy_file(book, copy, error))
+        if (!std::filesystem::copy_file(book, copy, error) || !OnDisk(copy))
             return figures.Fail("no copy of the book");
         book = copy;
     }

@@ -20,6 +20,10 @@
 
 namespace {
 
+// Each part waits for the disk a few hundredths of a second at most; smaller parts cost more
+// waits in all.
+constexpr std::size_t kSyncPart = std::size_t{16} << 20;
+
 int Ask(pl::TWindow* parent, const CStringA& text, unsigned buttons) {
     return pl::MessageBox(parent, text, LoadResString(3151), buttons | pl::MB_ICONQUESTION);
 }
@@ -97,12 +101,11 @@ bool KelCartella::SaveToFile(CStringA path) {
         started = out.Open(4, nullptr);
         if (started) {
             StorageType storage(&out, this);
-            // The file's way to the disk takes a while too: it counts as much as the writing,
-            // under one bar from the first row written until the new file takes the old one's
-            // place.
-            const int rows = storage.RowsToWrite();
-            WaitToolAccess progress(rows, StorageType::kMsgSaving);
-            ok = storage.Save() && out.SyncToDisk(rows);
+            // The file goes to the disk as its rows are written, so that the bar moves while
+            // it does, and stays up until the new file takes the old one's place.
+            out.SyncEvery(kSyncPart);
+            WaitToolAccess progress(0, StorageType::kMsgSaving);
+            ok = storage.Save() && out.SyncToDisk();
             ok = out.Close() && ok;
             ok = ok && save.Commit(GetSettings()->CreateBackup);
         }

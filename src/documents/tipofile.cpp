@@ -1,12 +1,8 @@
 #include "documents/tipofile.h"
 #include "base/cstringw.h"
-#include "base/waittool.h"
 #include "platform/fs.h"
-#include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <new>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -180,6 +176,14 @@ bool TipoFile::WriteBlock(const void* buffer, int size, int count) {
         ClearError();
         return false;
     }
+    if (m_syncPart == 0) return true;
+    m_unsynced += static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
+    if (m_unsynced < m_syncPart) return true;
+    m_unsynced = 0;
+    if (std::fflush(m_stream) != 0 || ::fdatasync(::fileno(m_stream)) != 0) {
+        ClearError();
+        return false;
+    }
     return true;
 }
 
@@ -204,46 +208,13 @@ bool TipoFile::WriteWideText(const CStringWBase& text) {
 
 bool TipoFile::WriteNewLine() { return WriteText("\r\n"); }
 
-namespace {
-
-// The file's bytes go to the disk a part at a time, a few parts sent ahead of the one waited
-// for, each part a share of the steps; the sync after it finds only what the file system keeps
-// of the file. A part that fails is left to that sync, which tells.
-void WaitForDiskInParts(int fd, int steps) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
-    constexpr off_t kPart = off_t{1} << 22;
-    constexpr off_t kAhead = 8 * kPart;
-    const off_t size = st.st_size;
-    PassataAvanzamento pass(GetWaitTool(), steps, static_cast<std::uint64_t>(size));
-    const auto send = [&](off_t at) {
-        if (at < size)
-            (void)::sync_file_range(fd, at, std::min(kPart, size - at), SYNC_FILE_RANGE_WRITE);
-    };
-    for (off_t at = 0; at < kAhead; at += kPart) send(at);
-    constexpr unsigned kWait =
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    for (off_t at = 0; at < size; at += kPart) {
-        send(at + kAhead);
-        const off_t n = std::min(kPart, size - at);
-        if (::sync_file_range(fd, at, n, kWait) != 0) return;
-        pass.At(static_cast<std::uint64_t>(at + n));
-    }
-}
-
-}  // namespace
-
-bool TipoFile::SyncToDisk(int steps) {
+bool TipoFile::SyncToDisk() {
     if (m_stream == nullptr) return false;
-    if (std::fflush(m_stream) != 0) {
+    if (std::fflush(m_stream) != 0 || ::fsync(::fileno(m_stream)) != 0) {
         ClearError();
         return false;
     }
-    if (steps > 0) WaitForDiskInParts(::fileno(m_stream), steps);
-    if (::fsync(::fileno(m_stream)) != 0) {
-        ClearError();
-        return false;
-    }
+    m_unsynced = 0;
     return true;
 }
 

@@ -47,10 +47,15 @@ public:
     [[nodiscard]] bool WriteNewLine();
 
     // Flushes the stream and has the system write the file to disk, so that a save can
-    // replace the old file only once the new one is safe. False without a stream. With steps,
-    // the file's bytes go to the disk a part at a time first, and the progress makes that
-    // many steps, in proportion, as they do: a large file takes a while.
-    [[nodiscard]] bool SyncToDisk(int steps = 0);
+    // replace the old file only once the new one is safe. False without a stream.
+    [[nodiscard]] bool SyncToDisk();
+    // From here, the bytes written go to the disk every part bytes (0: only at SyncToDisk).
+    // The disk's own cache is flushed in one wait per sync, which for a large file held the
+    // bar still at the end of a save; in parts, that wait is spread over the writing.
+    void SyncEvery(std::size_t part) {
+        m_syncPart = part;
+        m_unsynced = 0;
+    }
 
     [[nodiscard]] virtual bool Seek(long position);
     virtual long Tell() const;
@@ -78,6 +83,8 @@ private:
     CStringA m_mode;
     int m_lockHandle = -1;  // -1: none
     std::FILE* m_stream = nullptr;
+    std::size_t m_syncPart = 0;
+    std::size_t m_unsynced = 0;  // bytes written since the last sync
     std::unique_ptr<char[]> m_streamBuffer;
     std::unique_ptr<char[]> m_readBuffer;
     u32 m_readCapacity = 0;

@@ -587,8 +587,8 @@ TEST_F(StorageTypeTest, TheBarFollowsTheFileWhileTheRowsForHelpersAreFound) {
 }
 
 // A save is one bar that says so from the first row written until the file is safe on the
-// disk, which takes a while of its own: the bar goes on moving after the last row is written.
-TEST_F(StorageTypeTest, TheBarOfASaveMovesUntilTheFileIsOnTheDisk) {
+// disk and in place, and runs over the rows of every table.
+TEST_F(StorageTypeTest, TheBarOfASaveRunsOverItsRowsUntilTheFileIsInPlace) {
     KelCartella doc;
     doc.CreateBasicTable();
     sample::AddTable(doc, 103, 3000, 4);
@@ -597,9 +597,10 @@ TEST_F(StorageTypeTest, TheBarOfASaveMovesUntilTheFileIsOnTheDisk) {
     RecordingProgress progress;
     ASSERT_TRUE(doc.SaveToFile(dir.File("saved.ac2").c_str()));
     const std::vector<RecordingProgress::Shown> drawn = progress.Drawings();
-    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const RecordingProgress::Shown& s) {
-        return s.position > rows;
-    })) << "the bar stood still while the file went to the disk";
+    ASSERT_FALSE(drawn.empty());
+    // The rows of every table, the basic data's included; the last drawing near the end.
+    EXPECT_GE(drawn.back().total, rows);
+    EXPECT_GE(drawn.back().position, drawn.back().total * 9 / 10);
     EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](const RecordingProgress::Shown& s) {
         return s.position <= s.total;
     }));

@@ -3,12 +3,45 @@
 #include "support/filesizelimit.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
+#include <fcntl.h>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 CStringA A(const std::string& s) { return CStringA(s.c_str()); }
+
+// Whether the file at path has bytes below offset whose place on the disk is not yet chosen,
+// that is, that have not gone to the disk; nullopt where the file system does not say.
+std::optional<bool> WaitsForTheDiskBelow(const std::string& path, unsigned long long offset) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    constexpr unsigned kExtents = 256;
+    std::vector<unsigned char> buffer(sizeof(fiemap) + kExtents * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    map->fm_start = 0;
+    map->fm_length = offset;
+    map->fm_extent_count = kExtents;
+    const bool said = ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
+    ::close(fd);
+    if (!said) return std::nullopt;
+    for (unsigned i = 0; i < map->fm_mapped_extents; ++i)
+        if ((map->fm_extents[i].fe_flags & FIEMAP_EXTENT_DELALLOC) != 0) return true;
+    return false;
+}
+
+// Writes megabytes of 1 MB blocks; false on a failed write.
+bool WriteMegabytes(TipoFile& f, int megabytes) {
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < megabytes; ++i)
+        if (!f.WriteBlock(block.data(), 1, static_cast<int>(block.size()))) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -220,6 +253,31 @@ TEST(TipoFile, SyncNeedsAStream) {
     EXPECT_TRUE(f.WriteText("abc"));
     EXPECT_TRUE(f.SyncToDisk());
     EXPECT_EQ(ReadFileBytes(dir.File("s")), "abc");  // on disk before the close
+}
+
+// A large save's file goes to the disk as it is written, not all at its closing sync, which
+// would hold the bar still while the disk takes it all.
+TEST(TipoFile, SyncedInPartsTheBytesGoToTheDiskAsTheyAreWritten) {
+    TempDir dir;
+    {
+        // Only a file system that puts off choosing where written bytes go can show when
+        // they went.
+        TipoFile probe(A(dir.File("probe")));
+        ASSERT_TRUE(probe.Open(1, nullptr));
+        ASSERT_TRUE(WriteMegabytes(probe, 2));
+        ASSERT_TRUE(probe.Close());
+        if (WaitsForTheDiskBelow(dir.File("probe"), 1 << 20) != true)
+            GTEST_SKIP() << "the file system of " << dir.File("") << " does not say";
+    }
+    TipoFile f(A(dir.File("f")));
+    ASSERT_TRUE(f.Open(4, nullptr));
+    f.SyncEvery(1 << 20);
+    ASSERT_TRUE(WriteMegabytes(f, 4));
+    EXPECT_EQ(WaitsForTheDiskBelow(dir.File("f"), 3 << 20), false);
+    EXPECT_TRUE(f.SyncToDisk());
+    EXPECT_EQ(WaitsForTheDiskBelow(dir.File("f"), 4 << 20), false);
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadFileBytes(dir.File("f")).size(), 4u << 20);
 }
 
 TEST(TipoFile, AWriteCutShortIsAFailure) {
