@@ -6,6 +6,7 @@
 #include "platform/core.h"
 #include <cstdio>
 #include <memory>
+#include <sys/types.h>
 
 class CStringWBase;
 
@@ -49,13 +50,10 @@ public:
     // Flushes the stream and has the system write the file to disk, so that a save can
     // replace the old file only once the new one is safe. False without a stream.
     [[nodiscard]] bool SyncToDisk();
-    // From here, the bytes written go to the disk every part bytes (0: only at SyncToDisk).
-    // The disk's own cache is flushed in one wait per sync, which for a large file held the
-    // bar still at the end of a save; in parts, that wait is spread over the writing.
-    void SyncEvery(std::size_t part) {
-        m_syncPart = part;
-        m_unsynced = 0;
-    }
+    // From here, the bytes written go to the disk a part of that many bytes at a time as they
+    // are written (0: only at SyncToDisk), so that a large file's way to the disk takes its
+    // time along with the writing rather than all at the closing sync.
+    void SyncEvery(std::size_t part);
 
     [[nodiscard]] virtual bool Seek(long position);
     virtual long Tell() const;
@@ -73,7 +71,11 @@ protected:
     std::size_t ReadAvailable(void* buffer, std::size_t size);
 
 private:
+    class Flusher;
+
     void FreeBuffers();
+    [[nodiscard]] bool SendPart();
+    [[nodiscard]] bool StopFlusher();  // false when it found the file could not go to the disk
 
     i32 m_reserved1 = 0;
     i32 m_reserved2 = 0;
@@ -84,7 +86,11 @@ private:
     int m_lockHandle = -1;  // -1: none
     std::FILE* m_stream = nullptr;
     std::size_t m_syncPart = 0;
-    std::size_t m_unsynced = 0;  // bytes written since the last sync
+    std::size_t m_unsynced = 0;  // bytes written since the last part went
+    off_t m_sent = 0;            // the file up to here is on its way to the disk
+    off_t m_waited = 0;          // and up to here has reached it
+    int m_partsSent = 0;         // since SyncEvery
+    std::unique_ptr<Flusher> m_flusher;
     std::unique_ptr<char[]> m_streamBuffer;
     std::unique_ptr<char[]> m_readBuffer;
     u32 m_readCapacity = 0;

@@ -1,6 +1,7 @@
 #include "shell/statusbarprogress.h"
 
 #include <algorithm>
+#include <cstdint>
 
 StatusBarProgress::StatusBarProgress(pl::TGadgetWindow* statusBar) : m_statusBar(statusBar) {
     if (m_statusBar != nullptr) m_statusBar->SetOverlay(this);
@@ -31,8 +32,10 @@ pl::TRect StatusBarProgress::GetArea() const {
 
 // Truncated, never wider than the bar, never negative.
 int StatusBarProgress::FillFor(int position, int total) const {
-    const long double exact = static_cast<long double>(m_barWidth) * position / total;
-    return std::clamp(static_cast<int>(exact), 0, m_barWidth);
+    // Asked at every redraw step of a job stepping every row: whole numbers, as the floating
+    // road's mode switches cost more than the rest of the step.
+    const std::int64_t exact = std::int64_t{m_barWidth} * position / total;
+    return static_cast<int>(std::clamp<std::int64_t>(exact, 0, m_barWidth));
 }
 
 bool StatusBarProgress::FillChanges(int position, int total) const {
