@@ -408,7 +408,6 @@ bool OnDisk(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = ::fsync(fd) == 0;
-    ::sync();
     return ::close(fd) == 0 && synced;
 }
 

@@ -124,7 +124,7 @@ private:
 template <class Write>
 void CellaBase::WriteLines(const pl::TDC& dc, int room, Write&& write) {
     const bool value = IsFigureValue();
-    const bool figure = value || ShowsFigure();
+    const bool figure = ShowsFigure();
     // A heading is read from its start: a word too wide for it loses its end.
     const int cutSide = heading ? Sinistra : m_align;
     m_wordsOnly = figure;

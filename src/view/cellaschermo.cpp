@@ -163,7 +163,6 @@ void CellaTitolo::DrawText(pl::TDC& dc) {
     // Broken between words as a printed header is, in as many lines as the header shows.
     pl::TTextMetric tm;
     dc.GetTextMetrics(tm);
-    heading = true;
     m_multiLine = true;
     m_lines = tm.tmHeight > 0 ? std::max(1, r.Height() / tm.tmHeight) : 1;
     std::string lines;

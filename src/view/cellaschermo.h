@@ -35,6 +35,7 @@ public:
     explicit CellaTitolo(KDTView* view) : CellaBaseWin(view) {
         SetAlignment(Centro);
         verticalAlign = AlCentro;
+        heading = true;
         SetDrawBackground(true);
     }
     void DrawBackground(pl::TDC& dc) override;
