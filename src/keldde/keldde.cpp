@@ -1,7 +1,8 @@
 // keldde: lets another program, a script or a test talk to a running Kelmor's command
 // service. One transaction per call; the exit code says how it went:
-// 0 acknowledged or data, 1 not acknowledged or no data, 2 no server or refused, 3 protocol
-// error or no answer in time (-w: how long to wait, in milliseconds).
+// 0 acknowledged or data, 1 not acknowledged or no data (a request the server answers with
+// its error text, written to standard error), 2 no server or refused, 3 protocol error or no
+// answer in time (-w: how long to wait, in milliseconds).
 #include "platform/dde.h"
 
 #include <cctype>
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
     if (!answer.hasData) return 1;
     std::string out = answer.data;
     if (!raw) out = out.substr(0, out.find('\0'));
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 3;
+    // Without the acknowledgement the reply is the server's error, never a cell's value: a
+    // script that reads the output as data must not get it.
+    const bool data = (answer.value & pl::DDE_FACK) != 0;
+    std::FILE* to = data ? stdout : stderr;
+    std::fwrite(out.data(), 1, out.size(), to);
+    if (!data) std::fputc('\n', to);
+    if (std::fflush(to) != 0) return 3;
+    return data ? 0 : 1;
 }

@@ -191,7 +191,7 @@ long long ReportStampa::MeasureBlock(const ReportItemList& block) {
         if (Has(eff.Attr(kAttrAlign), "wordbreak") && text.HasText()) {
             pl::TRect r(0, 0, PixelsX(eff, kAttrWidth, m_scale), 0);
             const CStringA shown = WrappedText(*GetDC(), text, r.Width());
-            pl::DrawText(*GetDC(), shown.View(), r, pl::DT_CALCRECT | pl::DT_WORDBREAK);
+            pl::DrawText(*GetDC(), shown.View(), r, pl::DT_CALCRECT | pl::DT_WORDBREAK | pl::DT_NOPREFIX);
             line = std::max<long long>(line, r.Height());
         }
         const long long extent = static_cast<long long>(PixelsY(eff, kAttrYOffset, m_scale)) +
@@ -230,9 +230,9 @@ void ReportStampa::DrawItem(const ReportItem& effective) {
         pl::TRect r(left, top, left + PixelsX(effective, kAttrWidth, m_scale), top);
         const CStringA shown = WrappedText(dc, text, r.Width());
         pl::TRect measured = r;
-        pl::DrawText(dc, shown.View(), measured, pl::DT_CALCRECT | pl::DT_WORDBREAK);
+        pl::DrawText(dc, shown.View(), measured, pl::DT_CALCRECT | pl::DT_WORDBREAK | pl::DT_NOPREFIX);
         r.bottom = measured.bottom;
-        pl::DrawText(dc, shown.View(), r, pl::DT_WORDBREAK);
+        pl::DrawText(dc, shown.View(), r, pl::DT_WORDBREAK | pl::DT_NOPREFIX);
     } else {
         dc.TextOut(left, top, text.View());
     }

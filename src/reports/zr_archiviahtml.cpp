@@ -165,14 +165,14 @@ std::vector<int> ZR_ArchiviaHtml::IncludedTables() const {
 // ---- index ----
 
 bool ZR_ArchiviaHtml::WriteIndex(TipoFile& file) {
-    CStringA head = Text("<H1>") + m_html.heading1 + Text("</H1><H2>") +
-                    m_document->LoadString(kIdIndex) + Text("</H2><UL>");
+    CStringA head = Text("<H1>") + EscapeHtml(m_html.heading1) + Text("</H1><H2>") +
+                    EscapeHtml(m_document->LoadString(kIdIndex)) + Text("</H2><UL>");
     if (!file.WriteText(head)) return false;
     for (int id : IncludedTables())
         if (!WriteIndexEntry(id, file)) return false;
     CStringA tail = Text("</UL>") + Text(kCrLf);
     if (m_include.accountCards != 0) {
-        tail += Text("<H2>") + m_document->LoadString(kIdAccountCards) + Text("</H2><UL>") + Text(kCrLf);
+        tail += Text("<H2>") + EscapeHtml(m_document->LoadString(kIdAccountCards)) + Text("</H2><UL>") + Text(kCrLf);
         ListaContCampo accounts;
         WriteAccountLinks(accounts);
         ContCampo record;

@@ -130,6 +130,7 @@ std::optional<CStringA> TDDEServer::OnRequest(u32 format, const CStringA& topic,
 
 CStringA TDDEServer::RequestData(const CStringA& text) {
     ParamDDE request(text);
+    m_replyIsError = false;
     if (request.GetCommand() == "LASTERROR") {
         CStringA code;
         code.SetInt(m_lastCode, false);
@@ -141,7 +142,8 @@ CStringA TDDEServer::RequestData(const CStringA& text) {
     } else
         request.SetError(ParamDDE::kErrFileNotFound, CStringA());
     CStringA reply = request.reply;
-    if (!reply.HasText() && request.ErrorText().HasText()) reply = request.ErrorText();
+    m_replyIsError = !reply.HasText() && request.ErrorText().HasText();
+    if (m_replyIsError) reply = request.ErrorText();
     if (!request.IsDone()) request.SetError(ParamDDE::kErrNotDone, CStringA());
     SetLastError(request);
     return reply;
@@ -199,6 +201,9 @@ pl::DdeAnswer TDDEInstance::CallBack(const pl::DdeTransaction& t) {
         const std::optional<CStringA> reply = server->OnRequest(t.format, topic, item);
         pl::DdeAnswer a;
         if (!reply) return a;
+        // The error text goes out as the reply, as it always has; only the missing
+        // acknowledgement tells a client that it is no data.
+        a.value = server->ReplyIsError() ? 0u : u32{pl::DDE_FACK};
         a.hasData = true;
         a.item = TDDEServer::kItemReply;
         a.data = ToOutside(*reply);

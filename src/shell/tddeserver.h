@@ -50,6 +50,8 @@ public:
     // No value: no data.
     std::optional<CStringA> OnRequest(u32 format, const CStringA& topic, const CStringA& item);
     CStringA RequestData(const CStringA& text);
+    // The last request's reply is the error text in place of data.
+    bool ReplyIsError() const { return m_replyIsError; }
     void SetLastError(const ParamDDE& request);
 
     int LastErrorCode() const { return m_lastCode; }
@@ -64,6 +66,7 @@ private:
     CStringA m_lastRequest;
     CStringA m_lastError;
     int m_lastCode = 0;
+    bool m_replyIsError = false;
 };
 
 class TDDEInstance {

@@ -72,7 +72,7 @@ bool ConvertTabellaToHtml_Parametri::LoadSave(bool save, RigaList& rows, const C
 
 CStringA MakeHtmlHead(const CStringA& title) {
     CStringA out = "<!DOCTYPE HTML >\r\n<HTML>\r\n<HEAD>\r\n<TITLE>";
-    out += title;
+    out += EscapeHtml(title);
     Add(out, "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n");
     return out;
 }

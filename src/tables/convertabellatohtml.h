@@ -29,6 +29,7 @@ public:
     bool LoadSave(bool save, RigaList& rows, const CStringA& key1, const CStringA& key2) override;
 };
 
+// The title is plain text: it is escaped here as every text the file holds.
 CStringA MakeHtmlHead(const CStringA& title);
 CStringA MakeHtmlTail();
 CStringA MakeHtmlAnchor(const CStringA& name);

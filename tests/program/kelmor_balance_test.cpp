@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -77,33 +78,25 @@ int RecordedPages(DoubleEntryLedger& books) {
     return pages;
 }
 
-}  // namespace
-
-TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
-    if (CommandOutput("command -v pdfinfo").empty() ||
-        CommandOutput("command -v pdftotext").empty())
-        GTEST_SKIP() << "poppler-utils missing";
-    ConfigFolder config;
-    ASSERT_TRUE(config.WriteStartedBefore());
-    ProgramStrings strings;
-    TempDir files;
+// The books, changed by prepare, saved and opened in the program; the enhanced balance sheet
+// printed through its dialog into a PDF file. The pages the virtual printer makes of the same
+// report are left in expectedPages.
+std::string PrintedIntoPdf(TempDir& files, const std::function<void(DoubleEntryLedger&)>& prepare,
+                           int& expectedPages) {
     const std::string sample = files.File("books.ac2");
-    int expectedPages = 0;
     {
         DoubleEntryLedger books(100);
-        ASSERT_NE(books.kind, nullptr);
+        if (books.kind == nullptr) return {};
         books.AddChartOfAccounts();
         SetBalances(books);
+        if (prepare) prepare(books);
         expectedPages = RecordedPages(books);
         books.doc.SetFirstTableId(100);
         books.kind->WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(books.doc, CStringA(sample.c_str())));
+        if (!SaveDocumentFile(books.doc, CStringA(sample.c_str()))) return {};
     }
-    ASSERT_GT(expectedPages, 1);
-
     Vt2App app;
-    ASSERT_TRUE(StartProgram(app, {sample}));
-
+    if (!StartProgram(app, {sample})) return {};
     const std::string pdf = files.File("balance.pdf");
     {
         ScriptedUi ui;
@@ -118,8 +111,31 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
         // Opening the file recalculates the totals table from the groups, which this chart
         // does not sum up to the profit: the report asks, and goes on.
         ui.host.AnswerMessageBox(pl::IDYES);
-        ASSERT_TRUE(GetFrame()->DispatchCommand(9032));
+        EXPECT_TRUE(GetFrame()->DispatchCommand(9032));
     }
+    // The choices made the document modified: closing asks to save it.
+    ScriptedUi closing;
+    closing.host.AnswerMessageBox(pl::IDNO);
+    CloseProgram();
+    return pdf;
+}
+
+bool HasPdfTools() {
+    return !CommandOutput("command -v pdfinfo").empty() && !CommandOutput("command -v pdftotext").empty();
+}
+
+}  // namespace
+
+TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
+    if (!HasPdfTools()) GTEST_SKIP() << "poppler-utils missing";
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    ProgramStrings strings;
+    TempDir files;
+    int expectedPages = 0;
+    const std::string pdf = PrintedIntoPdf(files, {}, expectedPages);
+    ASSERT_FALSE(pdf.empty());
+    ASSERT_GT(expectedPages, 1);
     const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
     const std::size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
@@ -127,11 +143,23 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
     const std::string text = PdfText(pdf);
     for (const char* expected : {"TOTAL ASSETS", "TOTAL LIABILITIES", "Cash", "Profit"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
 
-    // The choices made the document modified: closing asks to save it.
-    ScriptedUi closing;
-    closing.host.AnswerMessageBox(pl::IDNO);
-    CloseProgram();
+// An account's text is printed as typed: "&" is no shortcut marker on paper.
+TEST(KelmorBalanceSheet, AnAccountTextPrintsAsTyped) {
+    if (!HasPdfTools()) GTEST_SKIP() << "poppler-utils missing";
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    ProgramStrings strings;
+    TempDir files;
+    int expectedPages = 0;
+    const std::string pdf = PrintedIntoPdf(files, [](DoubleEntryLedger& books) {
+        books.Accounts().GetRows().SetCellText(books.kind->FindAccountRow("1000"), 12,
+                                               CStringA("Bank <EUR> & \"main\""));
+    }, expectedPages);
+    ASSERT_FALSE(pdf.empty());
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Bank <EUR> & \"main\""), std::string::npos) << text;
 }
 
 // The three dialogs on native controls: each drawn, the texts dialog's list filled.

@@ -161,6 +161,17 @@ TEST_F(CashArchive, EveryTableHasTheHeadingsBlockAndNoneWithoutHeadings) {
     EXPECT_NE(html.find("<H1></H1><H2>Index</H2>"), std::string::npos);
 }
 
+TEST_F(CashArchive, TheFirstHeadingIsEscapedAsEveryOtherText) {
+    const std::string path = dir.File("shop.html");
+    Confirm(path, [](pl::TDialog& dlg) {
+        dlg.GetControl(DlgCD_ArchiviaHtml::kHeading1)->UserSetText("Firm <X> & \"Y\"");
+    });
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    const std::string html = ReadFileBytes(path);
+    EXPECT_NE(html.find("<H1>Firm &lt;X&gt; &amp; \"Y\"</H1>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<X>"), std::string::npos);
+}
+
 TEST_F(CashArchive, ANeverSavedDocumentProposesNoFileAndItsHeadersAndCancelWritesNothing) {
     std::string name, heading1, heading2;
     bool totalsShown = true, ratesShown = true, vatShown = true;

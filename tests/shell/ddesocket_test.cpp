@@ -163,6 +163,9 @@ TEST_F(DdeSocketTest, OpensReadsSavesAndClosesADocument) {
     EXPECT_EQ(mgr.Count(), 0);
     EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;books"}), Result(1, ""));
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "8\t008: DDE ERROR:\tDOC_CLOSE;books\t"));
+    // The server's error is no cell: "not", and nothing on the output a script reads as data.
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;books;Data;1;VALUE"}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"-t", "DATA", "request", "books;Data;1;VALUE"}), Result(1, ""));
     EXPECT_EQ(Run(&instance, {"poke", "x", "y"}).first, 1);
     EXPECT_EQ(Run(&instance, {"-t", "SYSTEM", "request", "LASTERROR"}).first, 1);
     EXPECT_EQ(Run(&instance, {"-s", "OTHER", "request", "LASTERROR"}).first, 2);  // no such socket

@@ -61,7 +61,7 @@ TEST(ConvertTabellaToHtml, WholeDocumentWithEveryOption) {
     writer.Options().title = "T & co";
     writer.Options().heading1 = "Head";
     EXPECT_EQ(Convert(writer),
-              "<!DOCTYPE HTML >\r\n<HTML>\r\n<HEAD>\r\n<TITLE>T & co</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+              "<!DOCTYPE HTML >\r\n<HTML>\r\n<HEAD>\r\n<TITLE>T &amp; co</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
               "<P><FONT SIZE=6>Head</FONT><BR>\r\n</P>\r\n"
               "<TABLE BORDER =\"1\" WIDTH=\"100%\" > \r\n"
               "<COLGROUP><COL WIDTH=\"50%\" ALIGN=\"LEFT\" >\r\n<COL WIDTH=\"50%\" ALIGN=\"LEFT\" >\r\n</COLGROUP>\r\n"

@@ -99,6 +99,34 @@ TEST_F(HtmlExportTest, FirstExportTakesTheHeadingsAndWritesTheWholeDocument) {
     EXPECT_EQ(std::string(stored.CStr()), path);
 }
 
+// The title is written as the headings are: a typed text is text, never markup.
+TEST_F(HtmlExportTest, TheTitleIsEscapedAsEveryOtherText) {
+    struct Case {
+        const char* heading1;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"T </TITLE><SCRIPT>alert(1)</SCRIPT>",
+         "<TITLE>T &lt;/TITLE&gt;&lt;SCRIPT&gt;alert(1)&lt;/SCRIPT&gt; : Base</TITLE>"},
+        {"Fish &amp; chips", "<TITLE>Fish &amp;amp; chips : Base</TITLE>"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File("title.html");
+        std::filesystem::remove(path);
+        ui.host.ScriptDialog(DlgDatiTabExportHtml::kTemplateId, [&](pl::TDialog& d) {
+            d.GetControl(DlgDatiTabExportHtml::kFileName)->UserSetText(path);
+            d.GetControl(DlgDatiTabExportHtml::kHeading1)->UserSetText(c.heading1);
+            d.GetControl(DlgDatiTabExportHtml::kOpenAfter)->SetCheck(pl::BST_UNCHECKED);
+            d.Press(pl::IDOK);
+        });
+        ASSERT_TRUE(Command(CmExportHtmlId));
+        const std::string html = ReadFileBytes(path);
+        EXPECT_NE(html.find(c.title), std::string::npos) << html;
+        EXPECT_EQ(html.find("<SCRIPT>"), std::string::npos) << html;
+        EXPECT_EQ(html.find("</TITLE>"), html.rfind("</TITLE>")) << html;
+    }
+}
+
 TEST_F(HtmlExportTest, WholeSelectedRowsOfferTheBoxAndLimitTheRows) {
     view->GetSelection().Set(Posizione(3, 0), true, false);
     view->GetSelection().SetExtent(Posizione(4, 0));
