@@ -137,6 +137,28 @@ CStringA ExactSum(std::initializer_list<Addendo> amounts, DecimalFormat fmt) {
     return Printed(value, fmt);
 }
 
+namespace {
+
+bool FinerThanFormat(const CStringA& amount, DecimalFormat fmt) {
+    u32 point = 0;
+    return amount.FindChar('.', point) && static_cast<int>(amount.Length() - point - 1) >
+                                              std::clamp(fmt.decimals, 0, kMaxNumberDecimals);
+}
+
+}  // namespace
+
+const CStringA& AmountInFormat(const CStringA& amount, DecimalFormat fmt, CStringA& scratch) {
+    if (!FinerThanFormat(amount, fmt)) return amount;
+    scratch = Printed(amount.ToLongDouble(), fmt);
+    return scratch;
+}
+
+bool RoundAmountToFormat(CStringA& amount, DecimalFormat fmt) {
+    if (!FinerThanFormat(amount, fmt)) return false;
+    amount = Printed(amount.ToLongDouble(), fmt);
+    return true;
+}
+
 bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt) {
     out = amount;
     if (!amount.HasText() || !percent.HasText()) return true;

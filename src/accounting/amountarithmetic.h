@@ -48,6 +48,14 @@ struct Addendo {
 // most seventeen digits, counted in units of the finest decimal among them, are added as
 // long doubles, in which equal texts still cancel out.
 CStringA ExactSum(std::initializer_list<Addendo> amounts, DecimalFormat fmt);
+// An amount as a book of format fmt holds it: a text with more decimals than fmt rounded to
+// them, as typing it or a change of the format rounds it; any other text as it stands. Every
+// pass that sums or compares a book's amounts reads them through this, so that each amount has
+// one value in all of them and sides that balance as the book shows them balance in its sums.
+// Gives amount itself, or scratch holding the rounded text.
+const CStringA& AmountInFormat(const CStringA& amount, DecimalFormat fmt, CStringA& scratch);
+// The same in place; true when the text changed.
+bool RoundAmountToFormat(CStringA& amount, DecimalFormat fmt);
 // A leading '-' becomes replacement (or goes, for 0) and the answer is true; otherwise
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);

@@ -126,6 +126,7 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         }
         fields.GetField(kFieldVatPosted, m.vatAmount);
         TakeMinusSign(m.vatAmount, 0);
+        RoundAmountToFormat(m.vatAmount, format);
         fields.GetField(kFieldVatAccount, m.vatAccount);
         if (m.vatAccount.HasText()) {
             m.vatInCredit = TakeMinusSign(m.vatAccount, 0) ? 1 : 0;
@@ -137,13 +138,17 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
             }
         }
     }
+    // Each amount at the one value the book gives it, whatever its text holds beyond the
+    // format (a file or an import from a finer book): every posting and check reads it so.
     fields.GetField(mov::Amount, m.amount);  // 4
+    RoundAmountToFormat(m.amount, format);
     fields.GetField(kFieldTransDate, m.date);
 
     if (cur) {  // 5
         fields.GetField(mov::ChangeRate, m.rate);
         fields.GetField(mov::ChangeMult, m.multiplier);
         fields.GetField(mov::CurrencyAmt, m.currencyAmount);
+        RoundAmountToFormat(m.currencyAmount, m_datiBase.formatoDivise);
         fields.GetField(mov::ChangeCurrency, m.currency);
         if (m.currency.HasText()) {
             if (m.currency == m_datiBase.DivisaBase) {
@@ -196,6 +201,7 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
                         i32& klass, bool vatOnThisSide) {
         fields.GetField(accountField, account);
         fields.GetField(postingField, posting);
+        RoundAmountToFormat(posting, format);
         if (!account.HasText()) return;
         if ((rowIndex = FindAccountRow(account, tables)) < 0) {
             errors[0] = 1;

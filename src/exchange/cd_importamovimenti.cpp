@@ -1,6 +1,7 @@
 #include "exchange/cd_importamovimenti.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/amountarithmetic.h"
 #include "base/filepath.h"
 #include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
@@ -419,9 +420,17 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& source, ContDoppiaB
     const DatiBaseConta& base = m_kind->GetDatiBase();
     if (base.conIva != 0)
         for (int field : kCopiedVatFields) take(field);
+    // The amounts come in at the value this book gives them, as typed or text-imported ones
+    // do: an amount finer than its format would show one figure and post another.
+    auto inFormat = [&row](int field, DecimalFormat format) {
+        CStringA amount = row.FieldText(field);
+        if (RoundAmountToFormat(amount, format)) row.SetFieldText(field, amount);
+    };
+    inFormat(mov::Amount, m_kind->GetAmountFormat());
     if (base.conDivise == 0) return row;
     if (from.GetDatiBase().conDivise != 0) {
         for (int field : kCopiedCurrencyFields) take(field);
+        inFormat(mov::CurrencyAmt, base.formatoDivise);
         return row;
     }
     // The source knows only its basic currency: that becomes the transaction's currency.

@@ -309,15 +309,19 @@ struct SchedaContoDoppia::LatiRiga {
     CStringA Text(const Lato& l, DecimalFormat format) const {
         return (inexact & l.side) != 0 ? l.text : UnitsText(l.units, format);
     }
-    void ReadAmount(const CStringA& text, int decimals, u8 side, i64& units, CStringA& copy) {
+    // At the value the book gives the amount, as the decoding reads it: copy serves for its
+    // rounding.
+    void ReadAmount(const CStringA& text, DecimalFormat format, u8 side, i64& units,
+                    CStringA& copy) {
+        const CStringA& value = AmountInFormat(text, format, copy);
         long long read = 0;
-        if (AmountToUnits(text, decimals, read)) {
+        if (AmountToUnits(value, format.decimals, read)) {
             units = read;
             return;
         }
         units = 0;
         inexact |= side;
-        copy.AssignCopy(text);
+        if (&value != &copy) copy.AssignCopy(value);
     }
 };
 
@@ -334,8 +338,8 @@ void SchedaContoDoppia::MoveOpenAmountAsText(const LatiRiga& sides, Gruppo& grou
                       l.subtract ? kCalcSubtract : kCalcAdd, m_format);
 }
 
-// Rounding each side as it is added would leave a transaction finer than the format with a
-// part of its last decimal open, although its sides balance.
+// Sides read at their value in the format that whole units still cannot hold: adding them one
+// by one as long doubles could leave a part of the last decimal open although they balance.
 void SchedaContoDoppia::MoveOpenAmountExactly(const LatiRiga& sides, Gruppo& group) const {
     const auto all = sides.Sides();
     CStringA texts[3];
@@ -352,7 +356,7 @@ void SchedaContoDoppia::MoveOpenAmountExactly(const LatiRiga& sides, Gruppo& gro
 struct alignas(64) SchedaContoDoppia::Lettura {
     const CStringA& account;
     const ContiEsistenti known;
-    const int decimals;
+    const DecimalFormat format;
     const bool withVat;
     // Without foreign currencies a side is valid exactly when its account exists, so only the
     // rows on the card need decoding; with them every row is decoded.
@@ -365,7 +369,7 @@ struct alignas(64) SchedaContoDoppia::Lettura {
 void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, int index,
                                   const TabelleControllo* tables, LatiRiga& out, CStringA& amount) {
     TipoMovDoppia& m = out.record;
-    const int decimals = pass.decimals;
+    const DecimalFormat format = pass.format;
     out.decoded = false;
     out.inexact = 0;
     auto decode = [&] {
@@ -382,12 +386,11 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         out.creditOk = pass.known.Has(out.credit.View());
         if (out.debitOk) {
             stored.GetFieldText(mov::DebitPosting, amount);
-            out.ReadAmount(amount, decimals, LatiRiga::kDebitSide, out.debitAmount, out.debitText);
+            out.ReadAmount(amount, format, LatiRiga::kDebitSide, out.debitAmount, out.debitText);
         }
         if (out.creditOk) {
             stored.GetFieldText(mov::CreditPosting, amount);
-            out.ReadAmount(amount, decimals, LatiRiga::kCreditSide, out.creditAmount,
-                           out.creditText);
+            out.ReadAmount(amount, format, LatiRiga::kCreditSide, out.creditAmount, out.creditText);
         }
         out.vatOk = false;
         if (pass.withVat) {
@@ -397,7 +400,7 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
             if (out.vatOk) {
                 stored.GetFieldText(mov::VatPosted, amount);
                 TakeMinusSign(amount, 0);
-                out.ReadAmount(amount, decimals, LatiRiga::kVatSide, out.vatAmount, out.vatText);
+                out.ReadAmount(amount, format, LatiRiga::kVatSide, out.vatAmount, out.vatText);
             }
         } else {
             out.vatAccount.Clear();
@@ -412,13 +415,13 @@ void SchedaContoDoppia::ReadSides(const Lettura& pass, const TipoRiga& stored, i
         out.vatOk = m.vatOk != 0;
         out.vatInCredit = m.vatInCredit != 0;
         if (out.debitOk)
-            out.ReadAmount(m.debitAmount, decimals, LatiRiga::kDebitSide, out.debitAmount,
+            out.ReadAmount(m.debitAmount, format, LatiRiga::kDebitSide, out.debitAmount,
                            out.debitText);
         if (out.creditOk)
-            out.ReadAmount(m.creditAmount, decimals, LatiRiga::kCreditSide, out.creditAmount,
+            out.ReadAmount(m.creditAmount, format, LatiRiga::kCreditSide, out.creditAmount,
                            out.creditText);
         if (out.vatOk)
-            out.ReadAmount(m.vatAmount, decimals, LatiRiga::kVatSide, out.vatAmount, out.vatText);
+            out.ReadAmount(m.vatAmount, format, LatiRiga::kVatSide, out.vatAmount, out.vatText);
         out.vatAccount.AssignCopy(m.vatAccount);
     }
     out.hasDebit = out.debit.HasText();
@@ -552,9 +555,9 @@ void SchedaContoDoppia::AddCardTransactionRows(const CStringA& account) {
     // The progress names the account while the pass runs.
     const CStringA preparing = LoadResString(kIdPreparing);
     if (tool != nullptr) tool->SetLabel(preparing + " : " + account);
-    const Lettura pass{account,           ContiEsistenti(m_accounts),
-                       m_format.decimals, m_base.conIva != 0,
-                       !m_currencies,     Text(kIdVatMark)};
+    const Lettura pass{account,       ContiEsistenti(m_accounts),
+                       m_format,      m_base.conIva != 0,
+                       !m_currencies, Text(kIdVatMark)};
     // A run of rows with one account each that together balance, on one date, is one group:
     // its rows name the account that opened it as their offset.
     Gruppo group;

@@ -147,7 +147,8 @@ private:
 // full decoding.
 class LetturaSemplice {
 public:
-    explicit LetturaSemplice(ContDoppiaBase& kind) : m_kind(kind), m_base(kind.GetDatiBase()) {}
+    explicit LetturaSemplice(ContDoppiaBase& kind)
+        : m_kind(kind), m_base(kind.GetDatiBase()), m_format(kind.GetAmountFormat()) {}
 
     bool Post(const TipoRiga& row, const CStringA& date, bool before, SommePeriodo& sums) {
         if (!date.HasText()) return false;
@@ -176,9 +177,12 @@ public:
             if (m_code.HasText() && (found = m_kind.FindAccountRow(m_code)) < 0) return false;
             if (found >= 0) postings[2 + n++] = {found, credit, &m_amount};
         }
+        // At the values the decoding reads.
         row.GetFieldText(mov::DebitPosting, m_debit);
         row.GetFieldText(mov::CreditPosting, m_credit);
         row.GetFieldText(mov::Amount, m_amount);
+        for (CStringA* amount : {&m_debit, &m_credit, &m_amount})
+            RoundAmountToFormat(*amount, m_format);
         postings[0] = {debitRow, false, &m_debit};
         postings[1] = {creditRow, true, &m_credit};
         sums.Post(before, postings, 2 + n);
@@ -194,6 +198,7 @@ private:
 
     ContDoppiaBase& m_kind;
     const DatiBaseConta& m_base;
+    const DecimalFormat m_format;
     CStringA m_code, m_debit, m_credit, m_amount;
 };
 

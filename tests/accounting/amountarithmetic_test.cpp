@@ -424,3 +424,40 @@ TEST(AmountArithmetic, ExactSumAddsWhateverTheDecimals) {
             << c.a << " + " << c.b << " - " << c.c;
     }
 }
+
+// An amount finer than the format takes the value typing it would give; any other text stands
+// as it is, so books without such amounts read exactly what they held.
+TEST(AmountArithmetic, AmountInFormatRoundsOnlyTextsFinerThanTheFormat) {
+    struct Case {
+        const char* text;
+        int decimals;
+        bool halfUp;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"133.125", 2, true, "133.13"},
+        {"133.125", 2, false, "133.12"},
+        {"2.675", 2, true, "2.68"},
+        {"0.005", 2, true, "0.01"},
+        {"0.004", 2, true, ""},
+        {"-133.125", 2, true, "-133.13"},
+        {"1.5", 0, true, "2"},
+        {"133.12", 2, true, "133.12"},
+        {"5.1", 2, true, "5.1"},
+        {"250", 2, true, "250"},
+        {"", 2, true, ""},
+        {"1.00000", 4, true, "1.0000"},
+    };
+    for (const Case& c : cases) {
+        const DecimalFormat format(c.decimals, c.halfUp);
+        const CStringA text = c.text;
+        CStringA scratch;
+        const CStringA& value = AmountInFormat(text, format, scratch);
+        EXPECT_EQ(value, CStringA(c.value)) << c.text;
+        // The text itself when nothing changes: no copy on the common road.
+        EXPECT_EQ(&value == &text, std::string(c.text) == c.value) << c.text;
+        CStringA rounded = text;
+        EXPECT_EQ(RoundAmountToFormat(rounded, format), std::string(c.text) != c.value) << c.text;
+        EXPECT_EQ(rounded, CStringA(c.value)) << c.text;
+    }
+}

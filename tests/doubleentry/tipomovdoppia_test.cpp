@@ -238,8 +238,9 @@ TEST_F(TransactionChecks, VatGivesTheDebitAndCreditPostingAmounts) {
     }
 }
 
-// Balanced postings leave no difference, whichever way it is reckoned; amounts finer than the
-// format are added as texts and rounded at each step.
+// Balanced postings leave no difference, whichever way it is reckoned; an amount finer than the
+// format counts at the one value the format gives it, so equal sides balance whatever their
+// decimals.
 TEST_F(TransactionChecks, ThePostingDifferenceOfTheCheckedPostings) {
     Make(110);
     const struct {
@@ -254,7 +255,8 @@ TEST_F(TransactionChecks, ThePostingDifferenceOfTheCheckedPostings) {
         {{{53, "0.30"}, {54, "0.10"}, {29, "-2200"}, {32, "0.2"}}, ""},
         {{{53, "100.006"}, {54, "100"}}, "0.01"},
         {{{53, "100.004"}, {54, "100"}}, ""},
-        {{{53, "100.005"}, {54, "100.005"}}, "0.01"},  // 100.01 after the debit, less 100.005
+        {{{53, "100.005"}, {54, "100.005"}}, ""},      // 100.01 on each side
+        {{{53, "100.005"}, {54, "100.004"}}, "0.01"},  // 100.01 less 100.00
         {{{53, "100"}}, "100.00"},
         {{{51, "9"}, {53, "100"}, {54, "100"}}, "100.00"},  // the credit account is unknown
     };

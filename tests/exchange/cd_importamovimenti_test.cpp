@@ -9,6 +9,8 @@
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
 #include "exchange/opzioniimporta.h"
+#include "reports/schedaconto.h"
+#include "support/recordinginfopane.h"
 #include "exchangefixture.h"
 #include "support/recordingprogress.h"
 #include "support/scopedhelpers.h"
@@ -398,6 +400,61 @@ TEST_F(ImportTransactions, AnotherDocumentsRowsComeWithTheirCurrencyWhereOnlyThi
     EXPECT_EQ(Cell(0, 71), "100.00");
     EXPECT_EQ(Cell(0, 52), "111.11");  // at the table's 0.9 dollars a franc
     EXPECT_EQ(manager->Count(), 0);
+}
+
+// Amounts of a book with three decimals come into a book with two at the value its format
+// gives them, as typing them would: each transaction that balances there, one row debiting
+// 2800 and one crediting 4000 under one Doc, balances here, so the recheck leaves no
+// difference of debits and credits for the information line, the card of 2800 leaves no group
+// open and its total is the account's balance, with no box asking for a recheck.
+TEST_F(ImportTransactions, AFinerBooksAmountsComeInAtThisBooksFormatAndBalance) {
+    Open(100);
+    const char* const amounts[] = {"133.125", "2.675", "0.005"};
+    const std::string path =
+        SaveDocument("finer.ac2", CartellaAppDes(100, 100, 100), [&](KelCartella& doc) {
+            doc.GetBasicData().DecimaliImporto.decimals = 3;
+            auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+            RigaList& rows = kind->GetTransactionsTable()->GetRows();
+            rows.RemoveAll();
+            int number = 0;
+            for (const char* amount : amounts) {
+                const std::string d = "D" + std::to_string(++number);
+                rows.AddRow(DoubleEntryLedger::Row(
+                    {{10, "20250110"}, {11, d.c_str()}, {50, "2800"}, {52, amount}}));
+                rows.AddRow(DoubleEntryLedger::Row(
+                    {{10, "20250110"}, {11, d.c_str()}, {51, "4000"}, {52, amount}}));
+            }
+        });
+    ChooseImport(D::kTransactions, 1, path);
+    Confirm(M::kTemplateId);
+    ASSERT_TRUE(ImportAccountingFile(Kind()));
+    const std::vector<std::string> imported = {
+        "20250110|D1||2800||133.13|", "20250110|D1|||4000|133.13|", "20250110|D2||2800||2.68|",
+        "20250110|D2|||4000|2.68|",   "20250110|D3||2800||0.01|",   "20250110|D3|||4000|0.01|",
+    };
+    EXPECT_EQ(Table(), imported);
+
+    Kind().RecheckAccounting();
+    msgMgr->SetShowDialogs(false);
+    EXPECT_EQ(Kind().GetDatiBase().DifferenzaDareAvere, CStringA());
+    RecordingInfoPane pane;
+    Kind().ShowRowInfo(103, 0, 52);
+    for (const RecordingInfoPane::Item& item : pane.items)
+        EXPECT_NE(item.text, "DEBIT-CREDIT difference");
+
+    ForgetMessages();
+    DatiBaseConta& base = Kind().GetDatiBase();
+    base.campoSortCorrente = 0;
+    base.soloPeriodoCorrente = 0;
+    BuildAccountCard(Kind(), "2800");
+    const KDTabDati& card = *Kind().GetAccountCardTable();
+    // The opening, a row for each transaction and the totals.
+    ASSERT_EQ(card.RowCount(), 5);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(DoubleEntryLedger::Cell(card, r, 55), "[*]") << r;
+    EXPECT_EQ(DoubleEntryLedger::Cell(card, 3, 62),
+              DoubleEntryLedger::Cell(ledger->Accounts(), Kind().FindAccountRow("2800"), 25));
+    EXPECT_EQ(Said(), std::vector<std::string>());
+    EXPECT_EQ(base.DeveRicalcolareTutto, 0);
 }
 
 }  // namespace

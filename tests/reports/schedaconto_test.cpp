@@ -507,6 +507,56 @@ TEST_F(AccountCard, ABalancedTransactionFinerThanTheFormatLeavesNothingOpen) {
     }
 }
 
+// Rows holding amounts finer than the format, as a book written before or a copy from a finer
+// book leaves them: each amount has the one value the format gives it in the recheck, the
+// card's groups and the card's check against the balance. Transactions that balance as the
+// book shows them, one row debiting 2800 and one crediting 4000 under one Doc, leave no
+// difference of debits and credits, no group open and no box that a recheck cannot clear,
+// whichever of their rows comes first.
+TEST_F(AccountCard, AmountsFinerThanTheFormatHaveOneValueInEveryPass) {
+    for (bool creditFirst : {false, true}) {
+        SCOPED_TRACE(creditFirst ? "credit first" : "debit first");
+        Open(100);
+        int number = 0;
+        for (const char* amount : {"133.125", "2.675", "0.005"}) {
+            const std::string doc = "D" + std::to_string(++number);
+            const DoubleEntryLedger::Cells debit = {
+                {10, "20250110"}, {11, doc.c_str()}, {50, "2800"}, {52, amount}};
+            const DoubleEntryLedger::Cells credit = {
+                {10, "20250110"}, {11, doc.c_str()}, {51, "4000"}, {52, amount}};
+            ledger->AddStoredTransaction(creditFirst ? credit : debit);
+            ledger->AddStoredTransaction(creditFirst ? debit : credit);
+        }
+        Recheck();
+        WholeCard();
+        EXPECT_EQ(Base().DifferenzaDareAvere, CStringA());
+        EXPECT_EQ(Account("2800", 26), "135.82");  // 133.13 + 2.68 + 0.01
+        EXPECT_EQ(Account("4000", 27), "135.82");
+        for (const char* account : {"2800", "4000"}) {
+            SCOPED_TRACE(account);
+            // Shown twice with a recheck between: nothing is left for a recheck to clear.
+            for (int shown = 0; shown < 2; ++shown) {
+                BuildAccountCard(Kind(), account);
+                const KDTabDati& card = *Kind().GetAccountCardTable();
+                std::vector<std::string> offsets;
+                for (int r = 0; r + 1 < card.RowCount(); ++r)
+                    if (DoubleEntryLedger::Cell(card, r, 2) != "OPENING")
+                        offsets.push_back(DoubleEntryLedger::Cell(card, r, 55));
+                // The row that comes first opens each group; the other names it.
+                const bool opens = std::string(account) == (creditFirst ? "4000" : "2800");
+                EXPECT_EQ(offsets, std::vector<std::string>(3, opens         ? "[*]"
+                                                               : creditFirst ? "[4000]"
+                                                                             : "[2800]"));
+                EXPECT_EQ(DoubleEntryLedger::Cell(card, card.RowCount() - 2, 62),
+                          Account(account, 25));
+                EXPECT_EQ(Said(), std::vector<std::string>());
+                EXPECT_EQ(Base().DeveRicalcolareTutto, 0);
+                Recheck();
+            }
+        }
+    }
+}
+
 // The card command with a grid whose current cell holds an account.
 class CardCommand : public AccountCard {
 protected:

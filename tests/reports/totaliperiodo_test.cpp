@@ -113,6 +113,21 @@ TEST_F(PeriodTotals, ASimpleLedgerPostsTheSameWhicheverWayARowIsRead) {
     EXPECT_EQ(Said(), (std::vector<std::string>{"[Row 5] \"X\" Debit account not found"}));
 }
 
+// An amount finer than the format counts here at the value the recheck posts: what comes
+// before the period opens it at the balance the accounts show then, and the period ends on the
+// account's balance.
+TEST_F(PeriodTotals, AmountsFinerThanTheFormatCountAsTheRecheckPostsThem) {
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250105"}, {50, "4000"}, {51, "1000"}, {52, "0.005"}});
+    ledger->AddStoredTransaction({{10, "20250210"}, {50, "1000"}, {51, "3000"}, {52, "2.675"}});
+    Recheck();
+    CalculatePeriodTotals(Kind(), "20250201", "");
+    // 1000.00 less 0.01, then 2.68 in the period.
+    EXPECT_EQ(Period("1000"), "999.99|2.68||1002.67|2.68");
+    EXPECT_EQ(Account("1000", kBalance), Account("1000", 25));
+    EXPECT_EQ(Period("4000"), "0.01|||0.01|");
+}
+
 // Sums of the postings stand for one validated addition per posting only where whole units
 // give the same: with amounts of any size the period columns are those additions' own.
 TEST_F(PeriodTotals, LargeAmountsGiveWhatOneAdditionPerPostingGives) {
