@@ -5,8 +5,12 @@
 #include "platform/uihost.h"
 #include "platform/res.h"
 
+#include <string>
+
 namespace {
 DialogHelpHost* g_helpHost = nullptr;
+constexpr u32 kErrorCaption = 3615;   // "Error"
+constexpr u32 kOutOfRangeText = 3380;  // "Value out of range. Allowed:"
 }
 
 DialogHelpHost* SetDialogHelpHost(DialogHelpHost* host) {
@@ -91,4 +95,33 @@ void KelDialogWindow::BrowseSaveFile(int id, int filterId, int defaultExtensionI
     data.defaultExt = std::string(LoadResString(static_cast<u32>(defaultExtensionId)).View());
     if (pl::ChooseFile(this, data) != pl::IDOK) return;
     SetItemText(id, CStringA(data.fileName));
+}
+
+CStringA KelDialogWindow::LabelText(int id) const {
+    const CStringA text = GetControlText(GetControl(id));
+    std::string shown;
+    for (u32 i = 0; i < text.Length(); ++i) {
+        if (text.CStr()[i] == '&' && i + 1 < text.Length()) ++i;  // "&&" shows one '&'
+        const char c = text.CStr()[i];
+        if (c == '\r') continue;
+        shown += c == '\n' ? ' ' : c;  // a label of two lines is named on one
+    }
+    return CStringA(shown);
+}
+
+void KelDialogWindow::RefuseField(int labelId, int fieldId, const CStringA& why) {
+    RefuseField(LabelText(labelId), fieldId, why);
+}
+
+void KelDialogWindow::RefuseField(const CStringA& fieldName, int fieldId, const CStringA& why) {
+    CStringA text = fieldName;
+    text.StripChar(true, ' ');
+    text += ": ";
+    text += why;
+    pl::MessageBox(this, text.View(), LoadResString(kErrorCaption).View(), pl::MB_ICONHAND | pl::MB_OK);
+    if (pl::TControl* field = GetControl(fieldId)) field->SetFocus();
+}
+
+CStringA OutOfRangeText(long low, long high) {
+    return LoadResString(kOutOfRangeText) + CStringA(" " + std::to_string(low) + " - " + std::to_string(high));
 }

@@ -45,6 +45,12 @@ public:
     // Offers to save under the name in edit id (no must-exist: a new name has to be accepted;
     // the overwrite question comes later) and puts the chosen name there.
     void BrowseSaveFile(int id, int filterId, int defaultExtensionId);
+    // A value OK cannot take: says why, naming the field by its label as the dialog shows it,
+    // and puts the focus on the field, so that OK never stays without a word.
+    void RefuseField(int labelId, int fieldId, const CStringA& why);
+    void RefuseField(const CStringA& fieldName, int fieldId, const CStringA& why);
+    // The label's text as shown: without its shortcut markers.
+    CStringA LabelText(int id) const;
 
 protected:
     bool Find(pl::TEventInfo& ev) override;
@@ -59,5 +65,7 @@ private:
 CStringA GetControlText(const pl::TControl* control, int length = 0);
 bool IsCheckBoxChecked(const pl::TControl* check);
 void SetCheckBox(pl::TControl* check, bool checked);
+// "Value out of range. Allowed: low - high", for RefuseField.
+CStringA OutOfRangeText(long low, long high);
 // An empty text is added as one blank, so the line can still be seen and chosen.
 void AddListString(pl::TControl* box, const CStringA& text);

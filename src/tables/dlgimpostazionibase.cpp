@@ -100,15 +100,31 @@ void DlgImpostazioniBase::ReadControls() {
 }
 
 bool DlgImpostazioniBase::Validate() {
-    if (!InRange(m_settings.DecimalAmount, 0, 6)) return false;
-    // Histories keep at most 30 steps whatever is asked; up to 100 is still accepted here.
-    if (!InRange(m_settings.MaxUndo, 0, 100)) return false;
-    if (m_settings.SaveAutomatically && !InRange(m_settings.SaveInterval, 1, 2000)) {
-        SetItemText(kIntervalId, "10");
+    // Set in the new files' dialog, which refuses such a value: only a stored one gets here.
+    if (!InRange(m_settings.DecimalAmount, 0, 6)) {
+        RefuseField(kNewFilesId, kNewFilesId, OutOfRangeText(0, 6));
         return false;
     }
-    if (!InRange(m_settings.Zoom, 20, 300)) return false;
-    return InRange(m_settings.LinesInfoWin, 0, 10);
+    struct Field {
+        bool asked;
+        int label, control;
+        int value, low, high;
+    };
+    // Histories keep at most 30 steps whatever is asked; up to 100 is still accepted here.
+    const Field fields[] = {
+        {true, kMaxUndoLabelId, kMaxUndoId, m_settings.MaxUndo, 0, 100},
+        {m_settings.SaveAutomatically, kAutosaveId, kIntervalId, m_settings.SaveInterval, 1, 2000},
+        {true, kZoomLabelId, kZoomId, m_settings.Zoom, 20, 300},
+        {true, kLinesInfoLabelId, kLinesInfoId, m_settings.LinesInfoWin, 0, 10},
+    };
+    for (const Field& f : fields) {
+        if (!f.asked || InRange(f.value, f.low, f.high)) continue;
+        // An autosave without a good interval is offered the usual ten minutes.
+        if (f.control == kIntervalId) SetItemText(kIntervalId, "10");
+        RefuseField(f.label, f.control, OutOfRangeText(f.low, f.high));
+        return false;
+    }
+    return true;
 }
 
 void DlgImpostazioniBase::CmOk() {

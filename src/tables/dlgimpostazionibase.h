@@ -26,6 +26,9 @@ public:
     static constexpr int kRecentFilesId = 32;
     static constexpr int kFolderId = 33;
     static constexpr int kBrowseId = 34;
+    static constexpr int kMaxUndoLabelId = 102;
+    static constexpr int kZoomLabelId = 104;
+    static constexpr int kLinesInfoLabelId = 105;
 
     DlgImpostazioniBase(pl::TWindow* parent, const ImpostazioniBase& settings);
 

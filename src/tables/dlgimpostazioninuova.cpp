@@ -44,9 +44,15 @@ void DlgImpostazioniNuova::SetupWindow() {
 void DlgImpostazioniNuova::CmOk() {
     // Hidden edits still hold what set-up showed, so a stored value out of range is refused too.
     const int decimals = static_cast<int>(GetItemText(kDecimalsId).ToLong());
-    if (decimals < 0 || decimals > kMaxDecimals) return;
+    if (decimals < 0 || decimals > kMaxDecimals) {
+        RefuseField(kDecimalsLabelId, kDecimalsId, OutOfRangeText(0, kMaxDecimals));
+        return;
+    }
     const int currencyDecimals = static_cast<int>(GetItemText(kCurrencyDecimalsId).ToLong());
-    if (currencyDecimals < 0 || currencyDecimals > kMaxDecimals) return;
+    if (currencyDecimals < 0 || currencyDecimals > kMaxDecimals) {
+        RefuseField(kCurrencyLabelId, kCurrencyDecimalsId, OutOfRangeText(0, kMaxDecimals));
+        return;
+    }
     m_settings.DecimalAmount = decimals;
     m_settings.DecimalAmountCurrency = currencyDecimals;
     m_settings.Round05Up = IsButtonChecked(kRoundUpId);

@@ -16,8 +16,10 @@ void Type(pl::TDialog& d, int id, const char* text) { d.GetControl(id)->UserSetT
 
 // Runs the options dialog over settings with the script.
 struct OptionsRun {
-    OptionsRun(const ImpostazioniBase& settings, std::function<void(pl::TDialog&)> script) : dialog(nullptr, settings) {
+    OptionsRun(const ImpostazioniBase& settings, std::function<void(pl::TDialog&)> script, int refusals = 0)
+        : dialog(nullptr, settings) {
         ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, std::move(script));
+        for (int i = 0; i < refusals; ++i) ui.host.AnswerMessageBox(pl::IDOK);
         result = dialog.Execute();
     }
     ScriptedUi ui;
@@ -27,28 +29,47 @@ struct OptionsRun {
 
 }  // namespace
 
-TEST(DlgImpostazioniBase, OutOfRangeValuesKeepTheDialogOpen) {
+// OK with a value out of range says which field and its range, and the focus goes there.
+TEST(DlgImpostazioniBase, OutOfRangeValuesKeepTheDialogOpenAndSaySo) {
     ProgramStrings strings;
     struct Caso {
         int id;
         const char* typed;
-        bool closes;
+        const char* said;  // nullptr: the dialog closes
     };
     const Caso casi[] = {
-        {DlgImpostazioniBase::kMaxUndoId, "101", false}, {DlgImpostazioniBase::kMaxUndoId, "100", true},
-        {DlgImpostazioniBase::kZoomId, "19", false},     {DlgImpostazioniBase::kZoomId, "301", false},
-        {DlgImpostazioniBase::kZoomId, "20", true},      {DlgImpostazioniBase::kLinesInfoId, "11", false},
-        {DlgImpostazioniBase::kLinesInfoId, "0", true},
+        {DlgImpostazioniBase::kMaxUndoId, "101", "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
+        {DlgImpostazioniBase::kMaxUndoId, "-3", "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
+        {DlgImpostazioniBase::kMaxUndoId, "100", nullptr},
+        {DlgImpostazioniBase::kZoomId, "19", "% Zoom: Value out of range. Allowed: 20 - 300"},
+        {DlgImpostazioniBase::kZoomId, "5000", "% Zoom: Value out of range. Allowed: 20 - 300"},
+        {DlgImpostazioniBase::kZoomId, "20", nullptr},
+        {DlgImpostazioniBase::kLinesInfoId, "11", "Height of Info-Window (in rows): Value out of range. Allowed: 0 - 10"},
+        {DlgImpostazioniBase::kLinesInfoId, "0", nullptr},
     };
     for (const Caso& c : casi) {
         bool closed = false;
-        OptionsRun run(ImpostazioniBase(), [&](pl::TDialog& d) {
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* field = nullptr;
+        ScriptedUi ui;
+        ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, [&](pl::TDialog& d) {
+            field = d.GetControl(c.id);
+            d.GetControl(DlgImpostazioniBase::kFontId)->SetFocus();
             Type(d, c.id, c.typed);
             d.Press(pl::IDOK);
             closed = d.HasEnded();
+            focus = pl::TWindow::GetFocus();
             if (!closed) d.Press(pl::IDCANCEL);
         });
-        EXPECT_EQ(closed, c.closes) << c.id << " " << c.typed;
+        if (c.said != nullptr) ui.host.AnswerMessageBox(pl::IDOK);
+        DlgImpostazioniBase dialog(nullptr, ImpostazioniBase());
+        dialog.Execute();
+        EXPECT_EQ(closed, c.said == nullptr) << c.id << " " << c.typed;
+        if (c.said == nullptr) continue;
+        ASSERT_EQ(ui.host.MessageBoxes().size(), 1u) << c.typed;
+        EXPECT_EQ(ui.host.MessageBoxes()[0].text, c.said);
+        EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Error");
+        EXPECT_EQ(focus, field) << c.typed;
     }
 }
 
@@ -64,8 +85,10 @@ TEST(DlgImpostazioniBase, AutosaveWithoutAnIntervalWritesTenAndASecondOkAccepts)
         firstClosed = d.HasEnded();
         shown = d.GetDlgItemText(DlgImpostazioniBase::kIntervalId);
         d.Press(pl::IDOK);
-    });
+    }, 1);
     EXPECT_FALSE(firstClosed);
+    EXPECT_EQ(run.ui.host.MessageBoxes().at(0).text,
+              "Autosave every (minutes): Value out of range. Allowed: 1 - 2000");
     EXPECT_EQ(shown, "10");
     EXPECT_EQ(run.result, pl::IDOK);
     EXPECT_EQ(run.dialog.GetSettings().SaveInterval, 10);

@@ -14,9 +14,10 @@ namespace {
 // Runs the dialog over settings with the script; OK's effect is read from the dialog.
 struct SettingsRun {
     SettingsRun(const ImpostazioniBase& settings, std::function<void(pl::TDialog&)> script,
-        std::function<void(DlgImpostazioniNuova&)> modes = {})
+        std::function<void(DlgImpostazioniNuova&)> modes = {}, int refusals = 0)
         : dialog(nullptr, settings) {
         ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, std::move(script));
+        for (int i = 0; i < refusals; ++i) ui.host.AnswerMessageBox(pl::IDOK);
         if (modes) modes(dialog);
         result = dialog.Execute();
     }
@@ -46,9 +47,13 @@ TEST(DlgImpostazioniNuova, DecimalsMustLieInZeroToSixAndEmptyIsZero) {
     const Caso casi[] = {{"7", false, 2}, {"6", true, 6}, {"", true, 0}, {"-1", false, 2}, {"x", true, 0}};
     for (const Caso& c : casi) {
         bool closed = false;
-        SettingsRun run(settings, TypeDecimals(c.typed, &closed));
+        SettingsRun run(settings, TypeDecimals(c.typed, &closed), {}, c.closes ? 0 : 1);
         EXPECT_EQ(closed, c.closes) << c.typed;
         EXPECT_EQ(run.dialog.GetSettings().DecimalAmount, c.stored) << c.typed;
+        if (c.closes) continue;
+        ASSERT_EQ(run.ui.host.MessageBoxes().size(), 1u) << c.typed;
+        EXPECT_EQ(run.ui.host.MessageBoxes()[0].text,
+                  "Decimal points for amounts: Value out of range. Allowed: 0 - 6");
     }
 }
 
@@ -60,9 +65,13 @@ TEST(DlgImpostazioniNuova, AHiddenCurrencyValueOutOfRangeStillBlocksOk) {
     SettingsRun run(settings, [&](pl::TDialog& d) {
         shown = d.GetControl(DlgImpostazioniNuova::kCurrencyDecimalsId)->IsShown();
         TypeDecimals("2", &closed)(d);
-    });
+    }, {}, 1);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(closed);
+    ASSERT_EQ(run.ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(run.ui.host.MessageBoxes()[0].text,
+              "Decimal points for amounts in foreign currency (multi-currency only): Value out of "
+              "range. Allowed: 0 - 6");
 }
 
 TEST(DlgImpostazioniNuova, LanguageOnlyKeepsTheHiddenDecimalsAndStoresTheLanguageChosen) {
