@@ -46,13 +46,7 @@ void TabDatiStampa::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, 
     selToPage = m_pageTo;
 }
 
-int TabDatiStampa::PageHeaderHeight() const {
-    const DefStruTabStampa& s = m_setup;
-    int lines = (s.includePageNumbers || s.includePrintTime || s.includePrintDate) ? 1 : 0;
-    lines += (s.includeFileHeader ? 1 : 0) + (s.includeTableHeader ? 1 : 0) + (s.includeAutotext ? 1 : 0);
-    if (s.includeColumnHeaders) lines += 3;
-    return lines * m_headerLineHeight;
-}
+int TabDatiStampa::PageHeaderHeight() const { return m_setup.PageHeaderLines() * m_headerLineHeight; }
 
 // A negative scale -p prints at p percent, or smaller when the columns would not fit the
 // printable width; from then on the scale is positive.

@@ -31,4 +31,11 @@ struct DefStruTabStampa {
     CStringA text4;
     CStringA text5;
     CStringA text6;
+
+    // The lines each page's header takes above the rows, in the height of a normal line.
+    int PageHeaderLines() const {
+        int lines = (includePageNumbers || includePrintTime || includePrintDate) ? 1 : 0;
+        lines += (includeFileHeader ? 1 : 0) + (includeTableHeader ? 1 : 0) + (includeAutotext ? 1 : 0);
+        return includeColumnHeaders ? lines + 3 : lines;
+    }
 };

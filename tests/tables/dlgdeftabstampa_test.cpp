@@ -1,11 +1,14 @@
 #include "tables/dlgdeftabstampa.h"
 
+#include "support/programstrings.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,7 +57,7 @@ TEST(DlgDefTabStampa, ReadsMarginsAndClampsTheZoom) {
         {"1.5 cm", 150, "20", true, -30},
         {"2", 200, "500", false, 300},
         {"1,5 cm", 100, "120", false, 120},  // a decimal comma ends the number
-        {"cm", 0, "abc", true, -30},         // no number: 0, and the zoom at its least
+        {"", 0, "abc", true, -30},           // no margin, and the zoom at its least
     };
     for (const Case& c : cases) {
         const DefStruTabStampa out = RunSetup(DefStruTabStampa(), [&c](pl::TDialog& d) {
@@ -66,6 +69,62 @@ TEST(DlgDefTabStampa, ReadsMarginsAndClampsTheZoom) {
         EXPECT_EQ(out.marginBottom, c.marginOut) << c.margin;
         EXPECT_EQ(out.zoom, c.zoomOut) << c.zoom;
         EXPECT_EQ(out.marginLeft, 100) << c.margin;  // untouched fields read back as shown
+    }
+}
+
+// OK refuses a margin that is no number, or margins that leave no room for a row on the sheet
+// (A4 here), naming the field and putting the focus there; the setup is kept as it was.
+TEST(DlgDefTabStampa, RefusesMarginsThatAreNoNumberOrLeaveNoRoomForARow) {
+    ProgramStrings strings;
+    struct Case {
+        const char *left, *right, *top, *bottom;
+        bool landscape;
+        const char* said;  // nullptr: accepted
+        int focus;
+    };
+    const Case cases[] = {
+        {"1", "1", "abc", "1", false, "Top: Not a number", D::MarginTop},
+        {"1", "cm", "1", "1", false, "Right: Not a number", D::MarginRight},
+        {"1", "1", "15", "15", false, "Top + Bottom: No room left on the page for a row", D::MarginBottom},
+        {"1", "1", "16 cm", "15", false, "Top + Bottom: No room left on the page for a row", D::MarginTop},
+        {"11", "10", "1", "1", false, "Left + Right: No room left on the page for a row", D::MarginLeft},
+        {"1", "1", "10", "10", true, "Top + Bottom: No room left on the page for a row", D::MarginBottom},
+        {"1", "1", "10", "10", false, nullptr, 0},
+        {"10", "10", "1", "1", true, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        bool closed = false;
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* expectedFocus = nullptr;
+        D dialog(nullptr, DefStruTabStampa());
+        ui.host.ScriptDialog(D::kTemplateId, [&](pl::TDialog& d) {
+            auto& dlg = static_cast<D&>(d);
+            d.GetControl(D::Zoom)->SetFocus();
+            dlg.CheckButton(D::Landscape, c.landscape);
+            for (auto [id, text] : {std::pair{D::MarginLeft, c.left}, std::pair{D::MarginRight, c.right},
+                                    std::pair{D::MarginTop, c.top}, std::pair{D::MarginBottom, c.bottom}})
+                d.GetControl(id)->UserSetText(text);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            focus = pl::TWindow::GetFocus();
+            if (c.focus != 0) expectedFocus = d.GetControl(c.focus);
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        if (c.said != nullptr) ui.host.AnswerMessageBox(pl::IDOK);
+        dialog.Execute();
+        const std::string what = std::string(c.top) + "/" + c.bottom + "/" + c.left + "/" + c.right;
+        EXPECT_EQ(closed, c.said == nullptr) << what;
+        DefStruTabStampa out;
+        dialog.GetPageSetup(out);
+        if (c.said == nullptr) {
+            EXPECT_EQ(out.marginTop, std::atoi(c.top) * 100) << what;
+            continue;
+        }
+        EXPECT_EQ(out.marginTop, 100) << what;  // a refused OK keeps the setup as it was
+        ASSERT_EQ(ui.host.MessageBoxes().size(), 1u) << what;
+        EXPECT_EQ(ui.host.MessageBoxes()[0].text, c.said);
+        EXPECT_EQ(focus, expectedFocus) << what;
     }
 }
 
