@@ -139,12 +139,13 @@ bool IsNumericPattern(const CStringA& letters) {
 }  // namespace
 
 void SortTransactionsByDate(KDTabDati& table) {
-    if (StoriaUndo* history = ActiveHistory(table)) {
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
-                                                     static_cast<KelDataUnit*>(&table), 0, 0);
+    StoriaUndo* history = ActiveHistory(table);
+    std::unique_ptr<OperazioneUndo> step;
+    if (history != nullptr) {
+        step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
+                                                static_cast<KelDataUnit*>(&table), 0, 0);
         step->SetName(kUndoSortRows);
         step->GetSavedRows().Assign(table.GetRows());
-        history->Push(std::move(step));
     }
     StruRigheSort spec;
     spec.keyField[0] = kFieldTransDate;
@@ -156,6 +157,7 @@ void SortTransactionsByDate(KDTabDati& table) {
         if (!IsEmptyRow(first)) break;
         rows.RemoveRow(0);
     }
+    if (step != nullptr) history->Push(std::move(step));
     NotifyTable(table, HintTableChanged, 0, 0);
 }
 
@@ -169,6 +171,7 @@ bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText) {
         ReplaceRowOf(table, row, copy);
         return true;
     }
+    const u64 rowsBefore = table.GetRows().GetChangeMark();
     const int inserted = PasteMemorizedLines(table, row, Upper(cellText), next);
     if (inserted < 0) return false;
     if (inserted == 0) {
@@ -182,6 +185,7 @@ bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText) {
         auto step = std::make_unique<OperazioneUndo>(
             OperazioneUndo::RemoveRows, static_cast<KelDataUnit*>(&table), row, inserted - 1);
         step->SetName(kUndoCopyRows);
+        step->SetRowsBefore(rowsBefore);
         history->Push(std::move(step));
     }
     table.SetModified(true);

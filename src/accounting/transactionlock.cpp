@@ -35,6 +35,7 @@ namespace {
 constexpr u32 kMaxLockAmtLength = 19;
 constexpr int kIdLockStep = 5225;
 constexpr int kIdUnlockStep = 5226;
+constexpr int kIdCheckingLock = 3284;
 constexpr int kIdUnlockQuestion = 5159;
 constexpr int kIdProgramName = 3151;
 
@@ -315,7 +316,7 @@ bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
     const DigestFields fields(SortedLockColumns(transactions));
     const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
     const auto index = IndexByLockNumber(transactions.GetRows());
-    WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0), LabelIfNone(kIdLockStep));
+    WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0), LabelIfNone(kIdCheckingLock));
     DigestBuffer buffer;
     CStringA chain, rowDigest, stored;
     for (long n = 1; n <= last; ++n) {

@@ -332,5 +332,8 @@ void ContCassaBase::CreateNewYear() {
     m_datiBase.NomeFileAnnoPrecedente = GetFullPath(path);
     doc->MakeUntitled();
     RecheckAccounting();
+    // A new year's book: no step of last year's fits it, those of the categories, whose
+    // totals the recheck has just figured anew, no more than those of the transactions.
+    if (StoriaUndo* history = doc->GetUndoHistory()) history->Clear();
     if (KelDataWindow* window = doc->GetMainWindow()) EditBasicData(window->GetWindow());
 }

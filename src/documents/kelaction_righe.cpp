@@ -62,6 +62,7 @@ bool KelAction::InsertRows(KDTabDati* table, int undoNameId, bool wholeDocument,
     if (table == nullptr) return false;
     if (position < 0 || position > table->RowCount()) position = table->RowCount();
     const int start = position;
+    const u64 rowsBefore = table->GetRows().GetChangeMark();
     int inserted = 0;
     if (auto* list = dynamic_cast<RigaList*>(rows); list != nullptr) {
         WaitToolAccess progress(list->RowCount());
@@ -87,6 +88,7 @@ bool KelAction::InsertRows(KDTabDati* table, int undoNameId, bool wholeDocument,
         std::unique_ptr<OperazioneUndo> step =
             MakeStep(OperazioneUndo::RemoveRows, GetCartella(), table, start, inserted - 1);
         step->SetName(undoNameId);
+        step->SetRowsBefore(rowsBefore);
         if (wholeDocument) step->SetDocument(CartellaOf(table));
         history->Push(std::move(step));
     }

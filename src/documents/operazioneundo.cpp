@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kMsgRestore = 3132;
+constexpr int kLabelUndoExtraction = 3282;  // "Undoing the extraction"
+constexpr int kLabelRedoExtraction = 3283;  // "Redoing the extraction"
 
 Posizione CursorOf(KelDataView* view) {
     if (auto* grid = dynamic_cast<KelCursorView*>(view)) return grid->GetCursorCell();
@@ -40,7 +42,9 @@ OperazioneUndo::OperazioneUndo(int kind, KelDataView* view, int startRow, int co
     if (view == nullptr) return;
     m_table = dynamic_cast<KDTabDati*>(view->GetDataUnit());
     m_cursor = CursorOf(view);
-    if (m_table != nullptr) m_modified = m_table->IsModified() ? 1 : 0;
+    if (m_table == nullptr) return;
+    m_modified = m_table->IsModified() ? 1 : 0;
+    m_rowsBefore = m_table->GetRows().GetChangeMark();
 }
 
 OperazioneUndo::OperazioneUndo(int kind, KelDataUnit* table, int startRow, int count) {
@@ -51,6 +55,7 @@ OperazioneUndo::OperazioneUndo(int kind, KelDataUnit* table, int startRow, int c
     m_table = dynamic_cast<KDTabDati*>(table);
     if (table == nullptr) return;
     m_modified = table->IsModified() ? 1 : 0;
+    if (m_table != nullptr) m_rowsBefore = m_table->GetRows().GetChangeMark();
     if (KelCartella* document = CartellaOf(table)) m_cursor = CursorOf(document->GetMainView());
 }
 
@@ -73,6 +78,8 @@ void OperazioneUndo::Reset() {
     m_startRow = -1;
     m_count = 0;
     m_name = 0;
+    m_rowsBefore = 0;
+    m_rowsAfter = 0;
 }
 
 void OperazioneUndo::SaveRow(const TipoRiga& row, int index) {
@@ -90,6 +97,11 @@ int OperazioneUndo::IndexOf(const TipoRiga& savedRow) {
 }
 
 void OperazioneUndo::SetNext(OperazioneUndo* next) { m_next.reset(next); }
+
+void OperazioneUndo::NoteRecorded() {
+    for (OperazioneUndo* op = this; op != nullptr; op = op->m_next.get())
+        if (op->m_table != nullptr) op->m_rowsAfter = op->m_table->GetRows().GetChangeMark();
+}
 
 void OperazioneUndo::SetSavedViews(const TipoVisteList& views) {
     m_savedViews = std::make_unique<TipoVisteList>(views);
@@ -332,7 +344,8 @@ void OperazioneUndo::ExecuteReplaceTold(bool first) {
     if (first) m_inverse.reset(MakeInverse(ReplaceRowsTold, -1, 0));
     RestoreParameters(first);
     if (m_table != nullptr) {
-        WaitToolAccess progress(m_table->RowCount() + m_savedRows->RowCount(), kMsgRestore);
+        WaitToolAccess progress(m_table->RowCount() + m_savedRows->RowCount(),
+                                m_isInverse != 0 ? kLabelRedoExtraction : kLabelUndoExtraction);
         AzioniTabella* kind = m_table->GetAction();
         const int id = m_table->GetId();
         if (kind != nullptr) kind->NotifyAllRowsChanging(id, m_table->RowCount());

@@ -80,6 +80,15 @@ public:
     // The view is going: the chain and its inverses forget it.
     void ForgetView(const KelDataView* view);
 
+    // The change marks of the table's rows (RigaList::GetChangeMark) when the operation was
+    // made, before its command changed them, and when its step went onto the history, after.
+    u64 GetRowsBefore() const { return m_rowsBefore; }
+    u64 GetRowsAfter() const { return m_rowsAfter; }
+    // The step is on the history: each operation of the chain notes its table's mark of now.
+    void NoteRecorded();
+    // For a step made after its change, which knows the mark of before.
+    void SetRowsBefore(u64 mark) { m_rowsBefore = mark; }
+
     // Whether the table still holds the rows the operation names: kind 3 a row at each saved
     // index, kind 8 the sort's number of rows. Only a road that records no step breaks it.
     bool CanExecute() const;
@@ -128,4 +137,6 @@ private:
     i32 m_startRow = -1;
     i32 m_count = 0;
     i32 m_name = 0;
+    u64 m_rowsBefore = 0;
+    u64 m_rowsAfter = 0;
 };

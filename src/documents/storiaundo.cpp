@@ -14,14 +14,41 @@ OperazioneUndo* StepOf(void* data) { return static_cast<OperazioneUndo*>(data); 
 // What runs of an operation: itself for an undo, its inverse for a redo.
 OperazioneUndo* Runner(OperazioneUndo* op, bool redo) { return redo ? op->GetInverse() : op; }
 
-// The first operation of the step that cannot be carried out on its table as it stands; null
-// when every one can. Asked before any runs, so that no step is carried out in part.
+// The mark the table's rows had before the step's command: that of the operation of the
+// chain made first, as marks only grow while a command runs.
+u64 RowsBefore(const OperazioneUndo* step, const KDTabDati* table) {
+    u64 mark = ~u64{0};
+    for (const OperazioneUndo* op = step; op != nullptr; op = op->GetNext())
+        if (op->GetUnit() == table && op->GetRowsBefore() < mark) mark = op->GetRowsBefore();
+    return mark;
+}
+
+// The mark the table's rows have where the step can be carried out: after its command for
+// an undo, before it for a redo.
+u64 RowsExpected(const OperazioneUndo* step, const OperazioneUndo* op, bool redo) {
+    return redo ? RowsBefore(step, op->GetUnit()) : op->GetRowsAfter();
+}
+
+// The first operation of the step that cannot be carried out on its table as it stands: its
+// rows changed in number or order since the step was recorded (or, for a redo, since it was
+// undone), or they no longer hold what the operation names. Null when every one can. Asked
+// before any runs, so that no step is carried out in part.
 OperazioneUndo* FirstStuck(OperazioneUndo* step, bool redo) {
     for (OperazioneUndo* op = step; op != nullptr; op = op->GetNext()) {
+        KDTabDati* table = op->GetUnit();
+        if (table != nullptr && table->GetRows().GetChangeMark() != RowsExpected(step, op, redo))
+            return op;
         OperazioneUndo* runner = Runner(op, redo);
         if (runner != nullptr && !runner->CanExecute()) return runner;
     }
     return nullptr;
+}
+
+// The step ran: its tables' rows stand where the other direction expects them.
+void SetRowsMarks(OperazioneUndo* step, bool redo) {
+    for (OperazioneUndo* op = step; op != nullptr; op = op->GetNext())
+        if (KDTabDati* table = op->GetUnit())
+            table->GetRows().SetChangeMark(redo ? op->GetRowsAfter() : RowsBefore(step, table));
 }
 
 KelCartella* DocumentOf(const OperazioneUndo* step) {
@@ -105,6 +132,7 @@ bool StoriaUndo::Push(OperazioneUndo* step) {
         return false;
     }
     while (m_undo.Count() > 0 && static_cast<int>(m_undo.Count()) >= m_maxLevels) DropOldest(m_undo);
+    step->NoteRecorded();
     m_undo.AddHead(step);
     ClearRedo();
     return true;
@@ -159,13 +187,19 @@ bool StoriaUndo::RunHead(CDLinked_List& list, bool redo) {
         OperazioneUndo* runner = Runner(op, redo);
         if (runner != nullptr && !runner->Execute()) stuck = runner;
     }
-    if (stuck == nullptr) return true;
+    if (stuck == nullptr) {
+        SetRowsMarks(head, redo);
+        return true;
+    }
     // The table changed where no step recorded it: the step would fail alike each time, and
-    // the states on the lists are no longer those the document went through.
+    // so would the steps behind it on the list that concern the table, which assume the rows
+    // this one would have given. The states on the lists are no longer those the document
+    // went through.
     KDTabDati* table = stuck->GetUnit();
     list.First();
     list.RemoveCurrent();
     DeleteStep(head);
+    if (table != nullptr) DropSteps(list, table);
     ForgetSavePoint();
     if (MsgMgr* messages = GetMsgMgr())
         messages->ShowMessageAt(table, redo ? kMsgNothingRedone : kMsgNothingUndone,

@@ -57,7 +57,9 @@ public:
     StoriaUndo(const StoriaUndo&) = delete;
     StoriaUndo& operator=(const StoriaUndo&) = delete;
 
-    // Takes the step; false (and the step deleted) when undo is off or the step is null.
+    // Takes the step once its command has changed the rows: the step is carried out only on
+    // rows in the number and order they have now. False (and the step deleted) when undo is
+    // off or the step is null.
     bool Push(OperazioneUndo* step);
     bool Push(std::unique_ptr<OperazioneUndo> step) { return Push(step.release()); }
     OperazioneUndo* GetUndoOp();
@@ -67,9 +69,10 @@ public:
     bool MoveUndoToRedo();
     bool MoveRedoToUndo();
     // The grid view's Undo and Redo: execute the head step (or the inverses of the redo
-    // head) and move it over; false when nothing could be done for the table. A step that can
-    // no longer be carried out (its table changed by a road that recorded no step) is carried
-    // out in no part: the user is told, the step leaves the history and no modified mark moves.
+    // head) and move it over; false when nothing could be done for the table. A step whose
+    // table's rows changed in number or order by a road that recorded no step is carried out
+    // in no part: the user is told, the step leaves the history with the steps behind it on
+    // its list that concern that table, and no modified mark moves.
     bool Undo(KelDataUnit* table);
     bool Redo(KelDataUnit* table);
 

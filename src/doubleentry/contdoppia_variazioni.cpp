@@ -118,6 +118,7 @@ bool ContDoppiaBase::CreateExchangeVariationTransactions(CStringA& date) {
     BuildExchangeVariationRows(date, rows);
     if (rows.RowCount() == 0 || m_registrazioni == nullptr) return true;
     const int first = m_registrazioni->RowCount();
+    const u64 rowsBefore = m_registrazioni->GetRows().GetChangeMark();
     m_registrazioni->GetRows().AppendRows(rows);
     for (int i = first; i < m_registrazioni->RowCount(); ++i) NotifyRowChanged(kIdTransactions, i);
     m_registrazioni->SetModified(true);
@@ -128,6 +129,7 @@ bool ContDoppiaBase::CreateExchangeVariationTransactions(CStringA& date) {
                                              m_registrazioni->RowCount() - first - 1);
         step->SetDocument(GetCartella());
         step->SetName(5230);
+        step->SetRowsBefore(rowsBefore);
         history->Push(std::move(step));
     }
     if (KelDataViewMgr* views = GetDataViewMgr())

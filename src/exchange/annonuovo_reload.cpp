@@ -38,12 +38,12 @@ constexpr int kHelpReload = 2273;
 const char* const kKeyTotals = "CONTAVALORI";
 
 // The undo step of the reload: the accounts with the stored totals and, where there are
-// foreign currencies, the rates chained to them.
-void PushReloadStep(ContDoppiaBase& kind) {
+// foreign currencies, the rates chained to them. Made before the reload, pushed after it.
+std::unique_ptr<OperazioneUndo> MakeReloadStep(ContDoppiaBase& kind) {
     KelCartella* doc = kind.GetCartella();
     StoriaUndo* history = doc->GetUndoHistory();
     KDTabDati* accounts = kind.GetAccountsTable();
-    if (history == nullptr || history->GetMaxLevels() == 0) return;
+    if (history == nullptr || history->GetMaxLevels() == 0) return nullptr;
     doc->WriteBasicData();
     auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
                                                  static_cast<KelDataUnit*>(accounts), 0, 0);
@@ -62,7 +62,7 @@ void PushReloadStep(ContDoppiaBase& kind) {
         chained->GetSavedRows().Assign(rates->GetRows());
         step->SetNext(chained.release());
     }
-    history->Push(std::move(step));
+    return step;
 }
 
 void StepProgress() {
@@ -182,7 +182,7 @@ void ReloadBalances(ContDoppiaBase& kind) {
     {
         WaitToolAccess progress(accounts->RowCount() + previous->GetAccountsTable()->RowCount(),
                                 kMsgDataPreparation);
-        PushReloadStep(kind);
+        std::unique_ptr<OperazioneUndo> step = MakeReloadStep(kind);
         accounts->GetRows().RemoveField(conto::Prior);
         for (int r = 0; r < accounts->RowCount(); ++r) {
             StepProgress();
@@ -195,6 +195,7 @@ void ReloadBalances(ContDoppiaBase& kind) {
         documents->CloseUnlessKept(previousDoc, wasOpen);
         kind.RecalculateGroups(nullptr);
         kind.RecheckAccounts(accounts);
+        if (step != nullptr) doc->GetUndoHistory()->Push(std::move(step));
     }
     accounts->SetModified(true);
 }

@@ -88,6 +88,7 @@ bool CD_ImportaCambi::Run() {
     if (table == nullptr) return false;
     if (!EditOptions()) return false;
     const RigaList before(table->GetRows());
+    const u64 rowsBefore = table->GetRows().GetChangeMark();
     bool changed = false;
     if (m_options.substituteRates != 0) changed = UpdateRates();
     if (m_options.addRows != 0) changed = AddRows() || changed;
@@ -100,6 +101,7 @@ bool CD_ImportaCambi::Run() {
         auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows, static_cast<KelDataUnit*>(table), 0, 0);
         step->SetName(kUndoUpdateRates);
         step->GetSavedRows().Assign(before);
+        step->SetRowsBefore(rowsBefore);
         history->Push(std::move(step));
     }
     return true;

@@ -174,6 +174,7 @@ bool CD_ImportaConti::Merge() {
     KDTabDati* table = m_kind->GetAccountsTable();
     if (table == nullptr) return false;
     const RigaList before(table->GetRows());
+    const u64 rowsBefore = table->GetRows().GetChangeMark();
     const bool notify = table->GetNotifyViews();
     table->SetNotifyViews(false);
     const int openingField = m_kind->GetDatiBase().conDivise != 0 ? conto::CurrencyOpen : conto::Opening;
@@ -210,6 +211,7 @@ bool CD_ImportaConti::Merge() {
                                                          static_cast<KelDataUnit*>(table), 0, 0);
             step->SetName(kUndoImportAccounts);
             step->GetSavedRows().Assign(before);
+            step->SetRowsBefore(rowsBefore);
             history->Push(std::move(step));
         }
         table->SetModified(true);

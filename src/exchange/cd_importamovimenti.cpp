@@ -617,6 +617,7 @@ bool CD_ImportaMovimenti::InsertAndRecheck(KDTabDati& table) {
     const int start = table.RowCount();
     const int count = m_rows.RowCount();
     RigaList& rows = table.GetRows();
+    const u64 rowsBefore = rows.GetChangeMark();
     // The rows themselves move into the table: nothing is copied, and no second set of rows
     // is held through the recheck.
     if (!rows.TakeAll(m_rows)) rows.AppendRows(m_rows);
@@ -627,6 +628,7 @@ bool CD_ImportaMovimenti::InsertAndRecheck(KDTabDati& table) {
         auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, static_cast<KelDataUnit*>(&table),
                                                      start, count - 1);
         step->SetName(kUndoImportTransactions);
+        step->SetRowsBefore(rowsBefore);
         history->Push(std::move(step));
     }
     table.SetModified(true);

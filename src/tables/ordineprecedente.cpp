@@ -11,7 +11,8 @@
 namespace {
 
 constexpr int kField = RigaList::kFieldFormerPosition;
-constexpr int kLabelRestore = 3132;  // "Restore": what undoing and redoing say
+constexpr int kLabelUndoSort = 3280;  // "Undoing the sort"
+constexpr int kLabelRedoSort = 3281;  // "Redoing the sort"
 
 void Step(WaitTool* tool) {
     if (tool != nullptr) tool->Step(1);
@@ -97,7 +98,7 @@ bool OrdinePrecedente::Fits(const RigaList& rows) const {
 bool OrdinePrecedente::TakeBack(RigaList& rows) const {
     if (!Fits(rows)) return false;
     const u32 count = static_cast<u32>(m_order.size());
-    WaitToolAccess progress(static_cast<int>(2 * count), kLabelRestore);
+    WaitToolAccess progress(static_cast<int>(2 * count), kLabelUndoSort);
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);
     {
@@ -110,6 +111,7 @@ bool OrdinePrecedente::TakeBack(RigaList& rows) const {
     }
     const Campo* next = m_fields.data();
     const Campo* end = next + m_fields.size();
+    rows.MarkChanged();
     MioRing nodes(rows);
     u32 at = 0;
     for (bool on = nodes.First(); on && at < count; on = nodes.Next(), ++at) {
@@ -125,7 +127,7 @@ bool OrdinePrecedente::TakeBack(RigaList& rows) const {
 bool OrdinePrecedente::DoAgain(RigaList& rows) const {
     if (!Fits(rows)) return false;
     const u32 count = static_cast<u32>(m_order.size());
-    WaitToolAccess progress(static_cast<int>(2 * count), kLabelRestore);
+    WaitToolAccess progress(static_cast<int>(2 * count), kLabelRedoSort);
     WaitTool* tool = GetWaitTool();
     std::vector<TipoRiga*> before(count);
     {
@@ -137,6 +139,7 @@ bool OrdinePrecedente::DoAgain(RigaList& rows) const {
             Step(tool);
         }
     }
+    rows.MarkChanged();
     MioRing nodes(rows);
     u32 at = 0;
     for (bool on = nodes.First(); on && at < count; on = nodes.Next(), ++at) {

@@ -90,10 +90,46 @@ void RigaList::AddRows(const std::vector<const TipoRiga*>& rows, WaitTool* progr
     }
 }
 
+void RigaList::Add(void* element, const void* keySource) {
+    ListaDi<TipoRiga>::Add(element, keySource);
+    MarkChanged();
+}
+
+bool RigaList::InsertAt(void* element, const void* keySource, u32 index) {
+    const bool done = ListaDi<TipoRiga>::InsertAt(element, keySource, index);
+    MarkChanged();
+    return done;
+}
+
+bool RigaList::Remove(Node* node) {
+    if (!ListaDi<TipoRiga>::Remove(node)) return false;
+    MarkChanged();
+    return true;
+}
+
+bool RigaList::RemoveAll() {
+    const u32 before = Count();
+    const bool done = ListaDi<TipoRiga>::RemoveAll();
+    if (Count() != before) MarkChanged();
+    return done;
+}
+
+bool RigaList::TakeAll(RigaList& from) {
+    const u32 taken = from.Count();
+    if (!ListaDi<TipoRiga>::TakeAll(from)) return false;
+    if (taken != 0) {
+        MarkChanged();
+        from.MarkChanged();
+    }
+    return true;
+}
+
 bool RigaList::Exchange(RigaList& other) {
     if (&other == this) return true;
     if (!CanHandOver() || !other.CanHandOver()) return false;
     SwapNodes(other);
+    MarkChanged();
+    other.MarkChanged();
     std::swap(m_tag, other.m_tag);
     std::swap(m_listId, other.m_listId);
     std::swap(m_extra, other.m_extra);
@@ -351,6 +387,7 @@ void RigaList::Sort(const StruRigheSort& order, OrdinePrecedente* former) {
             entries.SortRange(0, count - 1, tool);
         if (entries.Count() == count) {
             // The nodes stay where they are; each takes the row of the entry at its position.
+            MarkChanged();
             MioRing ring(*this);
             int at = 0;
             for (bool on = ring.First(); on && at < count; on = ring.Next(), ++at) {

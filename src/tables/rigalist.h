@@ -38,6 +38,20 @@ public:
     void SetOrderSaved(bool on) { m_orderSaved = on; }
     static constexpr int kFieldFormerPosition = 3;
 
+    // Every change of the number or the order of the rows gives the list a new mark, one it
+    // never had before; a write into a row is no such change. The undo history keeps the mark
+    // a step was recorded at and sets the mark of before back once it undoes the step, so
+    // that it carries a step out only on the rows the step was recorded against.
+    u64 GetChangeMark() const { return m_mark; }
+    void SetChangeMark(u64 mark) { m_mark = mark; }
+    // For what moves rows from node to node itself (a sort, its undo and redo).
+    void MarkChanged() { m_mark = ++m_lastMark; }
+    void Add(void* element, const void* keySource) override;
+    bool InsertAt(void* element, const void* keySource, u32 index) override;
+    bool Remove(Node* node) override;
+    bool RemoveAll() override;
+    bool TakeAll(RigaList& from);
+
     void Assign(const RigaList& from);
     // As Assign with only the rows keep answers true for, in their order. With a progress
     // indicator, two steps for each row of from: one as keep looks at it, one as it is copied
@@ -137,6 +151,8 @@ private:
     i32 m_listId = 0;
     i32 m_extra = 0;
     bool m_orderSaved = false;
+    u64 m_mark = 0;
+    u64 m_lastMark = 0;
 };
 
 using TipoRigaLock = LockDi<TipoRiga>;

@@ -225,10 +225,10 @@ void Cursore::NextEditableCell(int& row, int& column) {
         auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, GetView(),
                                                      GetRow() + 1, 1);
         step->SetName(kUndoInsertRows);
+        if (!table->AddEmptyRow()) return;
         KelCartella* doc = GetView()->GetDocument();
         if (doc != nullptr && doc->GetUndoHistory() != nullptr)
             doc->GetUndoHistory()->Push(std::move(step));
-        if (!table->AddEmptyRow()) return;
     }
     ++row;
     column = lastColumn;

@@ -142,9 +142,15 @@ void KDTView::DeleteRows() {
         return;
     }
     WaitToolAccess progress(end - start + 1, kLabelDeleteRows);
+    // A table keeps at least one row: deleting every row leaves an empty one, which the
+    // deletion's undo takes away again after it has put the rows back behind it.
+    const bool leavesEmptyRow = start == 0 && end == m_table->RowCount() - 1;
     std::unique_ptr<OperazioneUndo> step;
-    if (history->IsEnabled())
+    if (history->IsEnabled()) {
         step = NewStep(*this, OperazioneUndo::InsertSavedRows, start, 0, kUndoRemoveRows);
+        if (leavesEmptyRow)
+            step->SetNext(new OperazioneUndo(OperazioneUndo::RemoveRows, this, end + 1, 0));
+    }
     // The deleted rows stay in the row clipboard: deleting also cuts.
     history->SetCurrentUnit(m_table);
     AzioniTabella* kind = m_table->GetAction();
@@ -156,10 +162,10 @@ void KDTView::DeleteRows() {
         if (step != nullptr) step->SaveRow(row, r);
         Step();
     }
-    Push(*this, std::move(step));
     for (int r = end; r >= start; --r) m_table->GetRows().RemoveRow(r);
-    if (m_table->RowCount() == 0) m_table->AddEmptyRow();  // a table keeps at least one row
+    if (m_table->RowCount() == 0) m_table->AddEmptyRow();
     m_table->SetModified(true);
+    Push(*this, std::move(step));
     NotifyViews(m_table, HintRowsRemoved, start, end - start);
 }
 

@@ -132,8 +132,8 @@ void KDTView::RestoreSort() {
     spec.keyField[0] = RigaList::kFieldFormerPosition;
     spec.keyKind[0] = 1;  // a number
     spec.ascending[0] = 1;
-    if (KeepsSteps(*this))
-        Push(*this, RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoRestoreSort));
+    std::unique_ptr<OperazioneUndo> step;
+    if (KeepsSteps(*this)) step = RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoRestoreSort);
     RigaList& rows = m_table->GetRows();
     // A row added after the sort takes the position of the row above it, so the stable sort
     // keeps it right behind that row.
@@ -152,6 +152,7 @@ void KDTView::RestoreSort() {
     m_table->SortRows(spec);
     rows.SetOrderSaved(false);
     rows.RemoveField(RigaList::kFieldFormerPosition);
+    Push(*this, std::move(step));
 }
 
 void KDTView::SetRowSize(int size) {

@@ -182,6 +182,7 @@ void KDTView::ImportData() {
 
 void KDTView::ReadTextFile(TipoFileExport& file) {
     const bool wasModified = m_table->IsModified();
+    const u64 rowsBefore = m_table->GetRows().GetChangeMark();
     const int firstNew = m_table->GetRows().RowCount();
     int records = 0;
     CStringA path;
@@ -223,6 +224,7 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, this, firstNew, records);
     step->SetName(kUndoImport);
     step->SetSavedModified(wasModified);
+    step->SetRowsBefore(rowsBefore);
     if (KelCartella* doc = GetDocument(); doc != nullptr && doc->GetUndoHistory() != nullptr)
         doc->GetUndoHistory()->Push(std::move(step));
     // The rows read before a read error stay, and the step takes them back.

@@ -308,14 +308,18 @@ TEST_F(TransactionLock, TheDialogProposesTheEarliestDateAndCancelLocksNothing) {
 // Locking and verifying many rows each show a bar that says what it is about.
 TEST_F(TransactionLock, TheBarsOfLockingAndVerifyingSayWhatTheyDo) {
     for (int i = 0; i < 40; ++i) Add({{10, "20050110"}, {11, "A"}, {kAmount, "1"}});
-    const std::vector<std::pair<const char*, std::function<bool()>>> jobs = {
-        {"lock", [this] { return LockUpTo("20050131"); }},
-        {"verify", [this] { return Verify(); }},
+    struct Job {
+        const char* label;
+        std::function<bool()> run;
     };
-    for (const auto& [what, job] : jobs) {
+    const std::vector<Job> jobs = {
+        {"Lock transactions", [this] { return LockUpTo("20050131"); }},
+        {"Checking the transactions lock", [this] { return Verify(); }},
+    };
+    for (const Job& job : jobs) {
         RecordingProgress progress;
-        ASSERT_TRUE(job()) << what;
-        ASSERT_FALSE(progress.Drawings().empty()) << what;
-        EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Lock transactions"}) << what;
+        ASSERT_TRUE(job.run()) << job.label;
+        ASSERT_FALSE(progress.Drawings().empty()) << job.label;
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{job.label});
     }
 }

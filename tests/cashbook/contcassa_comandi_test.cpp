@@ -257,6 +257,36 @@ TEST(ContCassaNewYear, ASortMadeBeforeIsNotUndoneAfterIt) {
     EXPECT_TRUE(d.transactions->IsModified());
 }
 
+// New year makes a new year's book: an edit of a category made before it is not undone after
+// it, which would put back last year's totals with the row.
+TEST(ContCassaNewYear, NoStepOfLastYearIsUndoneInTheNewOne) {
+    constexpr int kCatIncrease = 26, kCatBalance = 25, kCatDescription = 12;
+    CashBookDocument d(100);
+    d.Base().DataRegistrazioneObbligatoria = 0;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "20260107", "SALES", "50", "");
+    d.kind->RecheckAccounting();
+    ASSERT_EQ(d.Cat("SALES", kCatIncrease), "150.00");
+    int sales = -1;
+    ASSERT_TRUE(d.categories->GetRows().FindRow(11, CStringA("SALES"), sales));
+    TipoRiga edited;
+    ASSERT_TRUE(d.categories->GetRow(sales, edited));
+    edited.SetFieldText(kCatDescription, "Sales of goods");
+    ASSERT_TRUE(d.kind->ReplaceRow(d.categories, sales, edited));
+    StoriaUndo* history = d.book.doc.GetUndoHistory();
+    ASSERT_TRUE(history->CanUndo(d.categories));
+    ScriptedUi ui;
+    ui.host.AnswerMessageBox(pl::IDNO);
+    ASSERT_TRUE(Run6000(d));
+    ASSERT_EQ(d.Cat("SALES", kCatIncrease), "");
+
+    EXPECT_FALSE(history->Undo(d.categories));
+    EXPECT_EQ(d.Cat("SALES", kCatIncrease), "");
+    EXPECT_EQ(d.Cat("SALES", kCatBalance), "");
+    EXPECT_EQ(d.Cat("SALES", kCatDescription), "Sales of goods");
+    EXPECT_EQ(history->CountUndo() + history->CountRedo(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -120,8 +120,9 @@ TEST_F(UndoTest, CellEditGoesBackAndForthWithFlagAndCursor) {
 }
 
 TEST_F(UndoTest, InsertedRowsAreRemovedAndPutBackInTheirOrder) {
-    history.Push(new OperazioneUndo(OperazioneUndo::RemoveRows, grid.get(), 4, 2));
+    auto* step = new OperazioneUndo(OperazioneUndo::RemoveRows, grid.get(), 4, 2);
     for (int i = 0; i < 3; ++i) table->InsertRow(4 + i, sample::Row(100 + i, 1));
+    history.Push(step);
 
     ASSERT_TRUE(history.Undo(table));
     EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
@@ -144,10 +145,10 @@ TEST_F(UndoTest, RemovedRowsComeBackAndGoAgain) {
         table->GetRow(i, row);
         step->SaveRow(row, i);
     }
-    history.Push(step);
     table->GetRows().RemoveRow(2);
     table->GetRows().RemoveRow(2);
     table->SetModified(true);
+    history.Push(step);
 
     ASSERT_TRUE(history.Undo(table));
     EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
@@ -163,11 +164,11 @@ TEST_F(UndoTest, AReplacedRowListIsRestoredWholeAndTheKeyIndexFollows) {
     auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRows, grid.get(), -1, 0);
     step->GetSavedRows().Assign(table->GetRows());
     step->SetName(kUndoSortRows);
-    history.Push(step);
     RigaList reversed;
     for (int i = 7; i >= 0; --i) reversed.AddRow(sample::Row(i, 2));
     table->GetRows().Assign(reversed);
     table->SetModified(true);
+    history.Push(step);
     int row = -1;
     ASSERT_TRUE(table->FindRowByKey(512, Texts({0})[0].c_str(), row));
     EXPECT_EQ(row, 7);
@@ -186,11 +187,11 @@ TEST_F(UndoTest, AWholeRowListChangesHandsBackAndForthWithoutACopy) {
     auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRows, grid.get(), -1, 0);
     step->GetSavedRows().Assign(table->GetRows());
     step->GetSavedRows().SetOrderSaved(true);
-    history.Push(step);
     const TipoRiga* saved = step->GetSavedRows().RowAt(0);
     RigaList reversed;
     for (int i = 7; i >= 0; --i) reversed.AddRow(sample::Row(i, 2));
     table->GetRows().Assign(reversed);
+    history.Push(step);
     const TipoRiga* sorted = table->GetRows().RowAt(0);
 
     ASSERT_TRUE(history.Undo(table));
@@ -212,10 +213,10 @@ TEST_F(UndoTest, AWholeRowListChangesHandsBackAndForthWithoutACopy) {
 TEST_F(UndoTest, AWholeRowListIsCopiedWhileARowIsInUse) {
     auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRows, grid.get(), -1, 0);
     step->GetSavedRows().Assign(table->GetRows());
-    history.Push(step);
     RigaList two;
     for (int i : {20, 21}) two.AddRow(sample::Row(i, 2));
     table->GetRows().Assign(two);
+    history.Push(step);
     {
         Ring walk(step->GetSavedRows());
         ASSERT_TRUE(walk.First());
@@ -236,8 +237,8 @@ TEST_F(UndoTest, UndoingAnExtractionTellsTheKindOfEveryRow) {
     doc.SetAction(std::move(kind));
     auto* step = new OperazioneUndo(OperazioneUndo::ReplaceRowsTold, grid.get(), -1, 0);
     step->GetSavedRows().Assign(table->GetRows());
-    history.Push(step);
     while (table->RowCount() > 2) table->GetRows().RemoveRow(2);
+    history.Push(step);
 
     ASSERT_TRUE(history.Undo(table));
     EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7}));
@@ -373,10 +374,10 @@ TEST_F(UndoTest, RedoingAStepOfTwoOperationsLeavesTheDocumentModified) {
     views->SetSavedViews(table->GetViews());
     step->SetNext(views);
     step->SetName(kUndoEditView);
-    ASSERT_TRUE(own.Push(step));
     table->GetRows().RemoveRow(0);
     table->GetViews().DeleteView(1000);
     table->SetModified(true);
+    ASSERT_TRUE(own.Push(step));
 
     ASSERT_TRUE(own.Undo(table));
     EXPECT_FALSE(doc.IsModified());
@@ -629,6 +630,56 @@ TEST_F(UndoTest, ATableFilledAnewLeavesTheSavedStateOnlyWhenTheFileKeepsItsRows)
         ASSERT_TRUE(own.GetUndoHistory()->Undo(edited));
         EXPECT_EQ(own.IsModified(), persistent) << persistent;
         EXPECT_EQ(edited->IsModified(), persistent) << persistent;
+    }
+}
+
+// Rows added by a road that records no step: the head step cannot be carried out, and the
+// steps behind it on the same list that concern the table go with it, those of another table
+// stay. On the redo list alike.
+TEST_F(UndoTest, AStepThatCannotBeCarriedOutTakesTheStepsBehindItOfItsTableAlong) {
+    msgMgr->SetShowDialogs(false);
+    StoriaUndo& own = *doc.GetUndoHistory();
+    KDTabDati* other = sample::AddTable(doc, 100, 2, 1);
+    for (const bool redo : {false, true}) {
+        EditCell(doc, other, 0, "other");
+        EditCell(doc, table, 1, "first");
+        EditCell(doc, table, 2, "second");
+        if (redo) {
+            ASSERT_TRUE(own.Undo(table));
+            ASSERT_TRUE(own.Undo(table));
+        }
+        table->InsertRow(0, sample::Row(50, 2));
+        const std::vector<std::string> now = Rows();
+
+        EXPECT_FALSE(redo ? own.Redo(table) : own.Undo(table)) << redo;
+        EXPECT_EQ(Rows(), now) << redo;
+        EXPECT_FALSE(own.CanUndo(table)) << redo;
+        EXPECT_FALSE(own.CanRedo(table)) << redo;
+        EXPECT_TRUE(LastSays(*msgMgr, redo ? kMsgNothingRedone : kMsgNothingUndone)) << redo;
+        ASSERT_TRUE(own.Undo(other)) << redo;
+        EXPECT_EQ(Column(other->GetRows())[0], Texts({0})[0]) << redo;
+        own.Clear();
+        table->GetRows().RemoveRow(0);
+    }
+}
+
+// The marks of the rows go back and forth with undo and redo: the steps on either side of
+// one that changed the rows' number or order still fit after it moves.
+TEST_F(UndoTest, StepsAroundOneThatChangesTheRowsRunBackAndForth) {
+    StoriaUndo& own = *doc.GetUndoHistory();
+    EditCell(doc, table, 1, "first");
+    ASSERT_TRUE(own.Push(SortWithStep(*table, 512, false)));
+    EditCell(doc, table, 0, "second");
+    const std::vector<std::string> last = Rows();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(own.Undo(table)) << round;
+        ASSERT_TRUE(own.Undo(table)) << round;
+        ASSERT_TRUE(own.Undo(table)) << round;
+        EXPECT_EQ(Rows(), Texts({0, 1, 2, 3, 4, 5, 6, 7})) << round;
+        ASSERT_TRUE(own.Redo(table)) << round;
+        ASSERT_TRUE(own.Redo(table)) << round;
+        ASSERT_TRUE(own.Redo(table)) << round;
+        EXPECT_EQ(Rows(), last) << round;
     }
 }
 

@@ -10,6 +10,7 @@ protected:
     int Protection(int row) { return table->GetRows().RowAt(row)->GetProtection(); }
 };
 
+// The empty row a table keeps belongs to the deletion: its undo takes it away again.
 TEST_F(RowOps, DeletingEveryRowLeavesOneEmptyRowAndUndoBringsThemBack) {
     Show(3);
     SelectRows(0, 2);
@@ -18,11 +19,30 @@ TEST_F(RowOps, DeletingEveryRowLeavesOneEmptyRowAndUndoBringsThemBack) {
     EXPECT_EQ(Cell(0, 10), "");
     ASSERT_EQ(History().CountUndo(), 1);
     EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoRemoveRows);
+    for (int round = 0; round < 2; ++round) {
+        Command(2169);
+        ASSERT_EQ(table->RowCount(), 3) << round;
+        EXPECT_EQ(Cell(0, 10), "r0c10");
+        EXPECT_EQ(Cell(2, 10), "r2c10");
+        Command(2170);
+        ASSERT_EQ(table->RowCount(), 1) << round;
+        EXPECT_EQ(Cell(0, 10), "");
+    }
+}
+
+// Back at the saved state by undo, the table holds the rows the file holds, no more.
+TEST_F(RowOps, UndoingADeletionOfEveryRowBackToTheSavePointLeavesTheRowsSaved) {
+    Show(4);
+    table->SetModified(false);
+    History().MarkSavePoint();
+    SelectRows(0, 3);
+    Command(2180);
+    ASSERT_EQ(table->RowCount(), 1);
+    ASSERT_TRUE(table->IsModified());
     Command(2169);
-    ASSERT_EQ(table->RowCount(), 4);  // the placeholder row stays behind them
-    EXPECT_EQ(Cell(0, 10), "r0c10");
-    EXPECT_EQ(Cell(2, 10), "r2c10");
-    EXPECT_EQ(Cell(3, 10), "");
+    EXPECT_EQ(table->RowCount(), 4);
+    EXPECT_EQ(Cell(3, 10), "r3c10");
+    EXPECT_FALSE(table->IsModified());
 }
 
 TEST_F(RowOps, ALockedRowRefusesDeleteAndUnprotectAndIsSkippedByProtect) {

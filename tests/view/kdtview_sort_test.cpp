@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,9 +214,9 @@ TEST_F(SortOps, UndoAndRedoOfSortsBringBackEveryRowExactly) {
     EXPECT_EQ(RowsAsHeld(*table), unsaved);
 }
 
-// Deleting every row leaves one empty row behind, which no step records: once the deletion is
-// undone the table holds a row more than the sort made, and the sort can no longer be taken
-// back. Its undo says so and leaves the history, and the table still reads as modified.
+// A row added by a command that records no step (here straight into the table): the sort
+// can no longer be taken back. Its undo says so and leaves the history, and the table still
+// reads as modified.
 TEST_F(SortOps, TheUndoOfASortThatNoLongerFitsTheTableSaysSo) {
     Show(3);
     table->SetModified(false);
@@ -226,10 +227,7 @@ TEST_F(SortOps, TheUndoOfASortThatNoLongerFitsTheTableSaysSo) {
         d.Press(pl::IDOK);
     });
     Command(CmSortRowsId);
-    SelectRows(0, 2);
-    Command(CmDeleteRowsId);
-    ASSERT_EQ(table->RowCount(), 1);
-    Command(CmUndoId);
+    table->AddEmptyRow();
     const std::vector<std::string> rows{"r2c10", "r1c10", "r0c10", ""};
     ASSERT_EQ(Column(10), rows);
     const int before = Messages();
@@ -241,11 +239,96 @@ TEST_F(SortOps, TheUndoOfASortThatNoLongerFitsTheTableSaysSo) {
     EXPECT_EQ(Messages(), before + 1);
     EXPECT_TRUE(LastSays(kMsgNothingUndone));
     EXPECT_EQ(History().CountUndo(), 0);
-    ASSERT_EQ(History().CountRedo(), 1);  // the deletion, which still fits
-    EXPECT_EQ(History().GetRedoOp()->GetName(), kUndoRemoveRows);
-    Command(CmRedoId);
-    EXPECT_EQ(Column(10), std::vector<std::string>{""});
+    EXPECT_EQ(History().CountRedo(), 0);
 }
+
+// Amounts 3, 1, 4, 2 in rows r0..r3; a step on the rows made as the user makes it (the Note
+// of r0 edited, or a row inserted before r1), then a sort by Amount.
+class StepsBeforeASort;
+struct StepCase {
+    const char* what;
+    void (*make)(StepsBeforeASort&);
+};
+
+class StepsBeforeASort : public SortOps, public ::testing::WithParamInterface<StepCase> {
+public:
+    static void EditNote(StepsBeforeASort& t) {
+        t.view->GoToCell(0, 1);
+        t.bar->BeginEditWith(CStringA("edited"));
+        ASSERT_TRUE(t.bar->Commit());
+        ASSERT_NE(t.Cell(0, 11), "r0c11");
+    }
+    static void InsertRow(StepsBeforeASort& t) {
+        t.SelectRows(1, 1);
+        t.Command(CmInsertRowsId);
+        ASSERT_EQ(t.table->RowCount(), 5);
+    }
+
+protected:
+    void Start(const StepCase& c) {
+        Show(4);
+        const char* amounts[] = {"3", "1", "4", "2"};
+        for (int r = 0; r < 4; ++r) table->GetRows().RowAt(r)->SetFieldText(12, amounts[r]);
+        table->SetModified(false);
+        start = Rows();
+        c.make(*this);
+        view->GoToCell(0, 2);
+        AnswerSort(ui, false);
+        Command(CmSortRowsId);
+    }
+    // Text, Note and Amount of each row.
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> out;
+        for (int r = 0; r < table->RowCount(); ++r)
+            out.push_back(std::string(Cell(r, 10).View()) + "|" +
+                          std::string(Cell(r, 11).View()) + "|" + std::string(Cell(r, 12).View()));
+        return out;
+    }
+    ScriptedUi ui;
+    std::vector<std::string> start;
+};
+
+// Deleting every row and undoing it leaves the rows as the sort left them, so each undo after
+// it takes back its own change: no saved row lands on another row, no other row goes.
+TEST_P(StepsBeforeASort, UndoingPastADeletionOfEveryRowBringsBackTheRowsAsTheyWere) {
+    Start(GetParam());
+    SelectRows(0, table->RowCount() - 1);
+    Command(CmDeleteRowsId);
+    ASSERT_EQ(table->RowCount(), 1);
+    Command(CmUndoId);
+    Command(CmUndoId);
+    Command(CmUndoId);
+    EXPECT_EQ(Rows(), start);
+    EXPECT_FALSE(table->IsModified());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(History().CountUndo(), 0);
+    EXPECT_EQ(History().CountRedo(), 3);
+}
+
+// A row added by a command that records no step: the sort's undo cannot be carried out, and
+// the step made before the sort, which assumes the rows the sort's undo would have given,
+// leaves the history with it. Nothing is written over a row it was not recorded against.
+TEST_P(StepsBeforeASort, AStepThatCannotBeCarriedOutTakesTheOlderStepsOfItsTableAlong) {
+    Start(GetParam());
+    table->AddEmptyRow();
+    const std::vector<std::string> now = Rows();
+    const int messages = Messages();
+    Command(CmUndoId);
+    EXPECT_EQ(Messages(), messages + 1);
+    EXPECT_TRUE(LastSays(kMsgNothingUndone));
+    EXPECT_EQ(History().CountUndo(), 0);
+    Command(CmUndoId);
+    EXPECT_EQ(Rows(), now);
+    EXPECT_TRUE(table->IsModified());
+    EXPECT_TRUE(doc.IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(EditOrInsert, StepsBeforeASort,
+                         ::testing::Values(StepCase{"edit", &StepsBeforeASort::EditNote},
+                                           StepCase{"insert", &StepsBeforeASort::InsertRow}),
+                         [](const ::testing::TestParamInfo<StepCase>& param) {
+                             return std::string(param.param.what);
+                         });
 
 // What the table looks like each time the bar is drawn.
 class WatchingDisplay : public WaitToolDisplay {
@@ -332,12 +415,13 @@ TEST_F(SortOps, TheBarMovesThroughEveryPassOfASortItsUndoAndItsRedo) {
     EXPECT_EQ(display.Labels(), std::vector<std::string>{"Sorting rows"});
     EXPECT_EQ(tool.GetNesting(), 0);
 
-    for (int command : {CmUndoId, CmRedoId}) {
+    for (const auto& [command, label] :
+         {std::pair{CmUndoId, "Undoing the sort"}, std::pair{CmRedoId, "Redoing the sort"}}) {
         display.Forget();
         Command(command);
         EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::moved)) << command;
         EXPECT_TRUE(display.SawPartly(&WatchingDisplay::Seen::written)) << command;
-        EXPECT_EQ(display.Labels(), std::vector<std::string>{"Restore"}) << command;
+        EXPECT_EQ(display.Labels(), std::vector<std::string>{label}) << command;
     }
     EXPECT_EQ(tool.GetNesting(), 0);
 }
@@ -367,11 +451,12 @@ TEST_F(SortOps, TheExtractionIsOneNamedBarThatMovesWhileTheRowsArePicked) {
     EXPECT_EQ(display.givenBack, 1);
     // The rows change hands at once; a kind's sums would take the time.
     display.tool = &tool;
-    for (int command : {CmUndoId, CmRedoId}) {
+    for (const auto& [command, label] : {std::pair{CmUndoId, "Undoing the extraction"},
+                                         std::pair{CmRedoId, "Redoing the extraction"}}) {
         display.Forget();
         Command(command);
         ASSERT_FALSE(display.begun.empty()) << command;
-        EXPECT_EQ(display.begun, std::vector<std::string>(display.begun.size(), "Restore"))
+        EXPECT_EQ(display.begun, std::vector<std::string>(display.begun.size(), label))
             << command;
     }
     EXPECT_EQ(table->RowCount(), 11);
