@@ -2,6 +2,8 @@
 
 #include "base/loadresstring.h"
 
+#include <algorithm>
+
 namespace {
 WaitTool* g_waitTool = nullptr;
 }
@@ -16,18 +18,45 @@ WaitTool* SetWaitTool(WaitTool* tool) {
 
 WaitTool* WaitTool::Get() { return g_waitTool; }
 
+void WaitTool::StartJob() {
+    m_total = 0;
+    m_position = 0;
+    m_expected = 0;
+    m_from = 0;
+    m_fromPosition = 0;
+    m_shown = 0;
+    m_drawn = false;
+}
+
 void WaitTool::Begin(int total, int labelId) {
     if (labelId != 0) m_label = LoadResString(static_cast<u32>(labelId));
+    Begin(total, m_label);
+}
+
+void WaitTool::Begin(int total, const CStringA& label) {
+    if (&label != &m_label) m_label = label;
+    const bool job = m_nesting == 0;
+    if (job) StartJob();
     ++m_nesting;
-    m_total += total;
+    const int taken = std::clamp(total, 0, m_expected);
+    m_expected -= taken;
+    ChangeTotal(m_total + total - taken);
     if (m_display != nullptr) m_display->ResetLayout();
+    // A named job shows itself at once, before its first step.
+    if (job && m_label.HasText()) Draw();
 }
 
 void WaitTool::End() {
     if (m_nesting > 0) --m_nesting;
     if (m_nesting == 0) {
-        m_total = 0;
-        m_position = 0;
+        // The job is done: its bar ends full, in plain counts while they are plain.
+        if (m_drawn && m_shown < kWhole && m_display != nullptr) {
+            if (m_from == 0 && m_fromPosition == 0 && m_total > 0)
+                m_display->Draw(m_label, m_total, m_total);
+            else
+                m_display->Draw(m_label, static_cast<int>(kWhole), static_cast<int>(kWhole));
+        }
+        StartJob();
         m_label.Clear();
         if (m_display != nullptr) m_display->Clear();
     }
@@ -36,13 +65,40 @@ void WaitTool::End() {
 
 void WaitTool::Stop() {
     m_nesting = 0;
-    m_total = 0;
-    m_position = 0;
+    StartJob();
     m_label.Clear();
     if (m_display != nullptr) {
         m_display->ResetLayout();
         m_display->Clear();
     }
+}
+
+void WaitTool::SetTotal(int total) { ChangeTotal(total); }
+
+void WaitTool::Expect(int units) {
+    if (m_nesting == 0) return;
+    units = std::max(units, 0);
+    ChangeTotal(m_total + units - m_expected);
+    m_expected = units;
+}
+
+std::int64_t WaitTool::Share() const {
+    const std::int64_t rest = std::int64_t{m_total} - m_fromPosition;
+    if (rest <= 0) return m_from;
+    const std::int64_t done =
+        std::clamp<std::int64_t>(std::int64_t{m_position} - m_fromPosition, 0, rest);
+    // (kWhole - m_from) * done fits: both are under 2^31. Rounded up, so that a share never
+    // reads less than the plain counts it follows.
+    return m_from + ((kWhole - m_from) * done + rest - 1) / rest;
+}
+
+void WaitTool::ChangeTotal(int total) {
+    if (total == m_total) return;
+    if (m_nesting > 0 && (m_position != 0 || m_from != 0)) {
+        m_from = std::max(Share(), m_shown);
+        m_fromPosition = m_position;
+    }
+    m_total = total;
 }
 
 void WaitTool::SetPosition(int position) {
@@ -56,7 +112,16 @@ void WaitTool::Step(int n) {
 }
 
 void WaitTool::Draw() {
-    if (m_display != nullptr) m_display->Draw(m_label, m_position, m_total);
+    const std::int64_t share = Share();
+    const bool plain = m_from == 0 && m_fromPosition == 0 && share >= m_shown;
+    m_shown = std::max(share, m_shown);
+    if (m_display == nullptr) return;
+    m_drawn = true;
+    // Plain counts while they tell the bar as they are; else the share it stands at.
+    if (plain)
+        m_display->Draw(m_label, m_position, m_total);
+    else
+        m_display->Draw(m_label, static_cast<int>(m_shown), static_cast<int>(kWhole));
 }
 
 int LabelIfNone(int labelId) {
@@ -67,6 +132,13 @@ int LabelIfNone(int labelId) {
 WaitToolAccess::WaitToolAccess(int total, int labelId) {
     if (WaitTool* tool = GetWaitTool(); tool != nullptr) {
         tool->Begin(total, labelId);
+        m_open = true;
+    }
+}
+
+WaitToolAccess::WaitToolAccess(int total, const CStringA& label) {
+    if (WaitTool* tool = GetWaitTool(); tool != nullptr) {
+        tool->Begin(total, label);
         m_open = true;
     }
 }

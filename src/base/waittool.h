@@ -25,13 +25,23 @@ public:
     static WaitTool* Get();
 
     // Sections nest: an operation that calls another one that shows progress adds its total.
+    // The sections of one job are one bar that only moves forward: when the work still to
+    // come grows or shrinks, what the bar shows stays and the rest of it stands for the rest
+    // of the work.
     void Begin(int total, int labelId);
+    void Begin(int total, const CStringA& label);  // a label made at run time
     void End();
     void Stop();
-    void SetTotal(int total) { m_total = total; }
+    void SetTotal(int total);
     void SetPosition(int position);
     void Step(int n = 1);
     void Draw();
+
+    // What the sections a running job still opens will bring, as far as it knows: counted in
+    // the total now, so that the bar keeps room for them; each section then takes its total
+    // from it first. Replaces the units still expected; nothing without a running job.
+    void Expect(int units);
+    int GetExpected() const { return m_expected; }
 
     void SetDisplay(WaitToolDisplay* display) { m_display = display; }
     // A label made at run time, such as a step's name followed by what it works on.
@@ -44,11 +54,26 @@ public:
     int GetTotal() const { return m_total; }
     int GetPosition() const { return m_position; }
 
+    // The share of the bar shown, in parts of kWhole.
+    static constexpr std::int64_t kWhole = std::int64_t{1} << 30;
+
 private:
+    std::int64_t Share() const;
+    // The total changes while the job runs: the bar stays where it is.
+    void ChangeTotal(int total);
+    void StartJob();
+
     CStringA m_label;
     int m_nesting = 0;
     int m_total = 0;
     int m_position = 0;
+    int m_expected = 0;
+    // The bar stood at m_from when the work still to do was last counted afresh, at
+    // m_fromPosition; both zero while the bar is plainly position / total.
+    std::int64_t m_from = 0;
+    int m_fromPosition = 0;
+    std::int64_t m_shown = 0;  // the most the bar has shown of this job
+    bool m_drawn = false;
     int m_redrawStep = 15;
     WaitToolDisplay* m_display = nullptr;
 };
@@ -68,6 +93,7 @@ int LabelIfNone(int labelId);
 class WaitToolAccess {
 public:
     explicit WaitToolAccess(int total, int labelId = 0);
+    WaitToolAccess(int total, const CStringA& label);
     ~WaitToolAccess();
     WaitToolAccess(const WaitToolAccess&) = delete;
     WaitToolAccess& operator=(const WaitToolAccess&) = delete;

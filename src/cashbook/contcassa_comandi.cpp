@@ -166,7 +166,11 @@ void ContCassaBase::ShowVatReport() { RunVatSummary(CStringA()); }
 void ContCassaBase::ShowAccountCardTable(KelDataWindow* window) {
     if (window == nullptr) return;
     window->ShowTable(kIdAccountCard, -1, -1, -1);
-    if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);
+    if (KelDataView* view = window->GetCurrentView()) {
+        // The heights take the rest of the bar, whatever the card's passes left of it.
+        if (WaitTool* tool = GetWaitTool()) tool->Expect(0);
+        view->CalculateRowHeights(0);
+    }
 }
 
 void ContCassaBase::PrintAllCategoryCards() {

@@ -47,6 +47,8 @@ int CostCentreOf(const CStringA& code) {
     }
 }
 
+constexpr int kStepsPerCardRow = 7;
+
 }  // namespace
 
 void ContCassaBase::OpenCategoryCard(CStringA code) {
@@ -138,6 +140,9 @@ void ContCassaBase::BuildAccountCard(CStringA code) {
         copy.SetProtection(kCardProtection);
         copy.SetPageBreak(false);
         m_schedaConto->GetRows().AddRow(copy);
+        // The bar keeps room for the passes over the card's rows as they are found: the
+        // row's place in the sort, its balance and its height.
+        if (tool != nullptr) tool->Expect(tool->GetExpected() + kStepsPerCardRow);
     }
     progress.End();
     FinishAccountCard();

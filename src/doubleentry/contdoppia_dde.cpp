@@ -2,6 +2,7 @@
 #include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
+#include "base/loadresstring.h"
 #include "base/paramdde.h"
 #include "base/waittool.h"
 #include "doubleentry/contdoppiabase.h"
@@ -53,11 +54,16 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         one.NcdCampoPerSort = sort.HasText() ? FindColumn(m_schedaConto, sort) : mov::Date;
         m_datiBase.UseOneCardSelection();
         if (m_schedaConto != nullptr) m_schedaConto->SetVisible(true);
-        // The card's passes and its rows' heights under one bar, which never leaves them.
-        WaitToolAccess progress(0, kIdPreparing);
+        // The card's passes and its rows' heights under one bar, which never leaves them and
+        // names the account throughout.
+        WaitToolAccess progress(0, LoadResString(kIdPreparing) + " : " + account);
         BuildAccountCard(account);
         window->ShowTable(kIdAccountCard, -1, -1, -1);
-        if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);
+        if (KelDataView* view = window->GetCurrentView()) {
+            // The heights take the rest of the bar, whatever the card's passes left of it.
+            if (WaitTool* tool = GetWaitTool()) tool->Expect(0);
+            view->CalculateRowHeights(0);
+        }
         if (KelWinMgr* windows = GetWinMgr())
             windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
         return true;

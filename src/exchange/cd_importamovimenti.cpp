@@ -40,6 +40,10 @@ const char* const kSection = "IMPORTACONTA_MOV";
 constexpr int kUnreadDate = kFirstTempField;
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
+constexpr int kLabelReading = 3148;    // "Reading the file"
+// The fewest bytes a line of transactions takes, for the room the bar keeps for the rows
+// before the file is read: more rows than the file holds only make the reading's part shorter.
+constexpr int kLeastBytesPerLine = 32;
 constexpr int kBulkRows = 2000;
 
 // What a transaction copied from another document keeps of its source.
@@ -259,12 +263,17 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     // line) is no transaction; a line of TABs alone still is one.
     reader.SetSkipEmptyLines(true);
     reader.SetSplitOnLoad(false);
+    // Reading the file and making its rows are one bar, with room for the rows from the
+    // start; once the file is read, the room is what its lines need.
+    WaitToolAccess job(0, kLabelReading);
+    WaitTool* wait = GetWaitTool();
+    if (wait != nullptr) wait->Expect(GetFileSize(m_path) / kLeastBytesPerLine);
     if (!LoadTextFile(m_path, reader)) return false;
     m_rows.RemoveAll();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     const int count = reader.LineRecordCount();
+    if (wait != nullptr) wait->Expect(count);
     WaitToolAccess progress(count, kLabelImporting);
-    WaitTool* wait = GetWaitTool();
     const bool ymd = reader.LinesHaveYmdDates(1);
 
     const int firstLine = reader.FirstRecordLine();
@@ -387,8 +396,12 @@ void CD_ImportaMovimenti::CompleteCurrency(TipoRiga& row, int index) {
 bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     m_rows.RemoveAll();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
-    WaitToolAccess progress(static_cast<int>(records.Count()), kLabelImporting);
+    // Making the rows and finishing the import are one bar, with room for the rest from the
+    // start.
+    const int count = static_cast<int>(records.Count());
+    WaitToolAccess progress(count, kLabelImporting);
     WaitTool* wait = GetWaitTool();
+    if (wait != nullptr) wait->Expect(StepsLeavingOut(true, count) + StepsOfRecheck(count));
     for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
         if (wait != nullptr) wait->Step(1);
         ContCampo record;
@@ -557,12 +570,18 @@ bool CD_ImportaMovimenti::Exists(const TipoRiga& row, RowPair& pair) const {
 }
 
 bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
-    // The rows left out, the rows going in and the recheck after them under one bar.
+    // The rows left out, the rows going in and the recheck after them under one bar, which
+    // keeps room for each from the start.
     WaitToolAccess progress(0, kLabelImporting);
+    WaitTool* wait = GetWaitTool();
+    if (wait != nullptr)
+        wait->Expect(StepsLeavingOut(rowsMayLieOutside, m_rows.RowCount()) +
+                     StepsOfRecheck(m_rows.RowCount()));
     if (rowsMayLieOutside) RemoveOutsidePeriod();
     if (m_options.skipExisting != 0) RemoveExisting();
     KDTabDati* table = m_kind->GetTransactionsTable();
     if (table == nullptr) return false;
+    if (wait != nullptr) wait->Expect(StepsOfRecheck(m_rows.RowCount()));
     const int start = table->RowCount();
     const std::vector<UnreadDate> unread = TakeUnreadDates();
     if (m_rows.RowCount() >= kBulkRows) {
@@ -573,6 +592,22 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     // Said once the rows are in: the recheck of a large import empties the messages first.
     SayUnreadDates(*table, start, unread);
     return true;
+}
+
+int CD_ImportaMovimenti::StepsLeavingOut(bool rowsMayLieOutside, int rows) const {
+    const KDTabDati* table = m_kind->GetTransactionsTable();
+    const bool outside =
+        rowsMayLieOutside && (m_options.startDate.HasText() || m_options.endDate.HasText());
+    const bool existing = m_options.skipExisting != 0 && table != nullptr;
+    return (outside ? rows : 0) + (existing ? table->RowCount() + rows : 0);
+}
+
+// A large import is rechecked over every transaction and every account.
+int CD_ImportaMovimenti::StepsOfRecheck(int rows) const {
+    const KDTabDati* table = m_kind->GetTransactionsTable();
+    const KDTabDati* accounts = m_kind->GetAccountsTable();
+    if (rows < kBulkRows || table == nullptr) return 0;
+    return table->RowCount() + rows + (accounts != nullptr ? accounts->RowCount() : 0);
 }
 
 void CD_ImportaMovimenti::NoteLeftOut(const TipoRiga& row) {

@@ -36,6 +36,9 @@ public:
     bool EditOptions();
     // false when every row is known to lie in the period chosen.
     bool Finish(bool rowsMayLieOutside = true);
+    // The steps of leaving out rows of so many, and of the recheck after they go in.
+    int StepsLeavingOut(bool rowsMayLieOutside, int rows) const;
+    int StepsOfRecheck(int rows) const;
     void RemoveExisting();
     // Whether the table held the row's date and amount when RemoveExisting began; a row with
     // neither never exists.

@@ -60,6 +60,16 @@ void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step();
 }
 
+// What a card row brings to the bar after the pass that finds it: its place in the sort (3
+// and 2 for its key), its balance and its height.
+constexpr int kStepsPerCardRow = 7;
+
+// The bar keeps room for the passes over the card's rows as they are found, so that the pass
+// over the transactions does not fill it alone.
+void ExpectCardRowSteps() {
+    if (WaitTool* tool = GetWaitTool()) tool->Expect(tool->GetExpected() + kStepsPerCardRow);
+}
+
 CStringA StripBrackets(CStringA text) {
     text.StripChar(false, '[');
     text.StripChar(true, ']');
@@ -477,6 +487,7 @@ void SchedaContoDoppia::TakeSides(const TipoRiga& stored, int index, LatiRiga& s
     // The card row is the transaction's copy made in place at the card's end, not a copy of
     // a copy.
     m_card->GetRows().AddRow(stored);
+    ExpectCardRowSteps();
     TipoRiga& row = *m_card->GetRows().RowAt(m_card->RowCount() - 1);
     bool marked;
     if (sides.made) {
@@ -719,6 +730,22 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     if (m_currencies) differs(runningCur != currencyBalance);
 }
 
+namespace {
+
+CStringA CardLabel(const CStringA& account) {
+    return LoadResString(kIdPreparing) + " : " + account;
+}
+
+void CalculateCardRowHeights(KelDataView* view) {
+    if (view == nullptr) return;
+    // The heights take the rest of the bar, whatever the passes before them left of the
+    // room kept for them.
+    if (WaitTool* tool = GetWaitTool()) tool->Expect(0);
+    view->CalculateRowHeights(0);
+}
+
+}  // namespace
+
 void BuildAccountCard(ContDoppiaBase& kind, const CStringA& account) {
     DatiBaseConta& base = kind.GetDatiBase();
     base.schedaConRighe = 0;
@@ -755,10 +782,10 @@ void ShowAccountCard(ContDoppiaBase& kind, CStringA account) {
     account.MakeUpper();
     kind.GetAccountCardTable()->SetVisible(true);
     // The card's passes and its rows' heights under one bar, which never leaves them.
-    WaitToolAccess progress(0, kIdPreparing);
+    WaitToolAccess progress(0, CardLabel(account));
     BuildAccountCard(kind, account);
     window->ShowTable(kIdAccountCard, -1, -1, -1);
-    if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);
+    CalculateCardRowHeights(window->GetCurrentView());
     if (KelWinMgr* windows = GetWinMgr())
         windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
 }

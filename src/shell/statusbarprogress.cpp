@@ -12,13 +12,15 @@ StatusBarProgress::~StatusBarProgress() {
         m_statusBar->SetOverlay(nullptr);
 }
 
-void StatusBarProgress::ResetLayout() {
+// What the bar shows stays until the next drawing lays it out afresh: a repaint between the
+// phases of a job must not leave the message pane empty.
+void StatusBarProgress::ResetLayout() { m_relayout = true; }
+
+void StatusBarProgress::Clear() {
     m_bar = pl::TRect();
     m_lastFill = -1;
     m_barWidth = 0;
-}
-
-void StatusBarProgress::Clear() {
+    m_relayout = false;
     if (m_statusBar != nullptr && m_statusBar->IsWindow()) m_statusBar->Invalidate();
 }
 
@@ -83,11 +85,13 @@ void StatusBarProgress::Draw(const CStringA& label, int position, int total) {
     if (m_statusBar == nullptr || !m_statusBar->IsWindow()) return;
     // Once laid out only a wider or narrower fill changes a pixel; without one the status
     // bar is not even touched, which a job stepping every row relies on.
-    if (m_bar != pl::TRect() && !FillChanges(position, total)) return;
+    const bool layout = m_bar == pl::TRect() || m_relayout;
+    if (!layout && !FillChanges(position, total)) return;
     std::unique_ptr<pl::TDC> dc = m_statusBar->GetDC();
     if (!dc) return;
     dc->SelectObject(m_statusBar->GetFont());
-    if (m_bar == pl::TRect()) {
+    if (layout) {
+        m_relayout = false;
         Layout(*dc, label);
         PaintLabelAndOutline(*dc);
     }
@@ -104,7 +108,9 @@ void StatusBarProgress::PaintOver(pl::TDC& dc) {
     if (m_bar == pl::TRect()) return;
     if (GetArea() != m_area) {
         // The panes moved: nothing until the next drawing lays the bar out in the new place.
-        ResetLayout();
+        m_bar = pl::TRect();
+        m_lastFill = -1;
+        m_barWidth = 0;
         return;
     }
     PaintLabelAndOutline(dc);

@@ -45,4 +45,5 @@ private:
     pl::TRect m_bar;
     int m_barWidth = 0;
     int m_lastFill = -1;
+    bool m_relayout = false;  // the next drawing lays the bar out afresh
 };

@@ -83,15 +83,19 @@ void KDTView::ExtractRows() {
     AzioniTabella* kind = m_table->GetAction();
     const int id = m_table->GetId();
     // One bar for the rows going out of the kind's sums, the extraction and the kept rows
-    // coming back: the sections of each add to its total.
+    // coming back. The bar keeps room for every pass from the start, the rows coming back
+    // counted as all of them until the extraction tells how many stay.
     WaitToolAccess progress(0, kLabelExtracting);
+    const int rows = m_table->RowCount();
+    const bool keepsSteps = KeepsSteps(*this);
+    if (WaitTool* tool = GetWaitTool()) tool->Expect(rows + (keepsSteps ? 2 : 1) * rows + rows);
     {
-        WaitToolAccess going(m_table->RowCount());
-        if (kind != nullptr) kind->NotifyAllRowsChanging(id, m_table->RowCount());
+        WaitToolAccess going(rows);
+        if (kind != nullptr) kind->NotifyAllRowsChanging(id, rows);
     }
     StruRigheEstrai condition;
     condition.FromDialog(dialog);
-    if (KeepsSteps(*this)) {
+    if (keepsSteps) {
         // The step takes the table's rows themselves; the table keeps copies of those it keeps.
         auto step = NewStep(*this, OperazioneUndo::ReplaceRowsTold, 0, 0, kUndoExtractRows);
         m_table->ExtractRows(condition, &step->GetSavedRows());
@@ -99,6 +103,7 @@ void KDTView::ExtractRows() {
     } else {
         m_table->ExtractRows(condition);
     }
+    if (WaitTool* tool = GetWaitTool()) tool->Expect(m_table->RowCount());
     WaitToolAccess coming(m_table->RowCount());
     if (kind != nullptr) kind->NotifyAllRowsChanged(id, m_table->RowCount());
 }

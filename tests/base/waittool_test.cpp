@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,8 +47,135 @@ TEST_F(WaitToolTest, StepsDrawOnlyAtMultiplesOfFifteen) {
     EXPECT_EQ(display.drawn, (std::vector<RecordingDisplay::Frame>{{15, 40}, {30, 40}}));
     tool.Step(14);
     EXPECT_EQ(display.drawn.back(), (RecordingDisplay::Frame{45, 40}));
-    tool.SetPosition(2);
-    EXPECT_EQ(display.drawn.back(), (RecordingDisplay::Frame{2, 40}));
+    tool.SetPosition(20);
+    EXPECT_EQ(display.drawn.size(), 4u);  // set, not stepped: drawn at once
+}
+
+namespace {
+
+constexpr int kWhole = static_cast<int>(WaitTool::kWhole);
+
+double ShareOf(const RecordingDisplay::Frame& f) {
+    return f.total > 0 ? std::min(1.0, static_cast<double>(f.position) / f.total) : 0;
+}
+
+// Where the drawings went back, empty when they only moved forward.
+std::string Backwards(const std::vector<RecordingDisplay::Frame>& drawn) {
+    std::string back;
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        if (ShareOf(drawn[i]) < ShareOf(drawn[i - 1]))
+            back += std::to_string(ShareOf(drawn[i - 1])) + " > " +
+                    std::to_string(ShareOf(drawn[i])) + "; ";
+    return back;
+}
+
+}  // namespace
+
+// Whatever the sections of a job do to the counts, the bar of one job never goes back and is
+// full when the job ends.
+TEST_F(WaitToolTest, AJobIsOneBarThatOnlyMovesForward) {
+    struct Case {
+        const char* name;
+        void (*run)(WaitTool&);
+    };
+    const Case cases[] = {
+        {"phases one after the other",
+         [](WaitTool& t) {
+             WaitToolAccess job(0, 3145);
+             for (int phase = 0; phase < 3; ++phase) {
+                 WaitToolAccess part(30 * (phase + 1));
+                 for (int i = 0; i < 30 * (phase + 1); ++i) t.Step(1);
+             }
+         }},
+        {"a total set smaller and a position set back",
+         [](WaitTool& t) {
+             WaitToolAccess job(90, 3145);
+             t.SetPosition(60);
+             {
+                 WaitToolAccess part(20);
+                 t.SetTotal(20);
+                 t.SetPosition(0);
+                 for (int i = 0; i < 45; ++i) t.Step(1);
+                 t.SetTotal(40);
+                 t.SetPosition(10);
+             }
+             t.Step(15);
+         }},
+        {"room kept and taken back",
+         [](WaitTool& t) {
+             WaitToolAccess job(0, 3145);
+             t.Expect(100);
+             {
+                 WaitToolAccess part(30);
+                 for (int i = 0; i < 30; ++i) t.Step(1);
+             }
+             t.Expect(0);
+             WaitToolAccess last(60);
+             for (int i = 0; i < 60; ++i) t.Step(1);
+         }},
+    };
+    ProgramStrings strings;
+    for (const Case& c : cases) {
+        display.drawn.clear();
+        display.clears = 0;
+        c.run(tool);
+        ASSERT_GE(display.drawn.size(), 3u) << c.name;
+        EXPECT_EQ(Backwards(display.drawn), "") << c.name;
+        EXPECT_EQ(ShareOf(display.drawn.front()), 0) << c.name;
+        EXPECT_EQ(ShareOf(display.drawn.back()), 1) << c.name;
+        EXPECT_EQ(display.clears, 1) << c.name;
+        EXPECT_EQ(tool.GetNesting(), 0) << c.name;
+    }
+}
+
+// Work a job expects keeps its room on the bar from the start: the sections that come later
+// take their totals from it, and when it turns out smaller or larger the bar stays where it
+// stands and the rest of it stands for the rest of the work.
+TEST_F(WaitToolTest, ExpectedWorkKeepsItsRoomOnTheBar) {
+    WaitToolAccess job(0);
+    tool.Expect(30);
+    EXPECT_EQ(tool.GetTotal(), 30);
+    {
+        WaitToolAccess first(10);
+        EXPECT_EQ(tool.GetTotal(), 30);  // taken from the room kept
+        EXPECT_EQ(tool.GetExpected(), 20);
+        tool.SetPosition(10);
+        EXPECT_EQ(display.drawn.back(), (RecordingDisplay::Frame{10, 30}));
+    }
+    tool.Expect(10);  // less than thought: the bar stays at a third
+    EXPECT_EQ(tool.GetTotal(), 20);
+    tool.Draw();
+    const int third = (kWhole + 2) / 3;  // rounded up
+    EXPECT_EQ(display.drawn.back(), (RecordingDisplay::Frame{third, kWhole}));
+    WaitToolAccess second(10);
+    EXPECT_EQ(tool.GetExpected(), 0);
+    tool.Step(5);
+    tool.Draw();
+    EXPECT_EQ(display.drawn.back(),
+              (RecordingDisplay::Frame{third + (kWhole - third) / 2, kWhole}));
+    tool.Step(5);
+    tool.Draw();
+    EXPECT_EQ(display.drawn.back(), (RecordingDisplay::Frame{kWhole, kWhole}));
+}
+
+// A job that names itself shows at once, before its first step; its end shows it full.
+TEST_F(WaitToolTest, ANamedJobShowsAtOnceAndEndsFull) {
+    ProgramStrings strings;
+    {
+        WaitToolAccess job(100, 3145);
+        ASSERT_EQ(display.drawn.size(), 1u);
+        EXPECT_EQ(display.drawn.back(), (RecordingDisplay::Frame{0, 100}));
+        EXPECT_EQ(display.label, "Please wait");
+        tool.Step(30);
+    }
+    EXPECT_EQ(display.drawn.back(), (RecordingDisplay::Frame{100, 100}));  // plain counts, full
+    // A job never drawn is not drawn at its end.
+    display.drawn.clear();
+    {
+        WaitToolAccess unnamed(100);
+        tool.Step(3);
+    }
+    EXPECT_TRUE(display.drawn.empty());
 }
 
 TEST_F(WaitToolTest, NestedSectionsAddTheirTotalsAndTheLastEndClears) {

@@ -573,19 +573,64 @@ TEST_F(ImportTransactions, EveryBarOfAnImportSaysWhatItDoes) {
         RecordingProgress progress;
         ASSERT_TRUE(ImportAccountingFile(Kind())) << lines;
         ASSERT_EQ(Rows(), lines + 1);
-        // A file of a few lines is read before the bar could move.
-        std::vector<std::string> labels = {"Importing rows"};
-        if (lines > 1000)
-            labels = {"Reading the file", "Importing rows", "Recalculation in progress"};
+        // Each bar shows from its start, however short the file.
+        std::vector<std::string> labels = {"Reading the file", "Importing rows"};
+        if (lines > 1000) labels.push_back("Recalculation in progress");
         EXPECT_EQ(progress.Labels(), labels) << lines;
-        // Reading and making the rows come before the options; all the rest is one bar.
-        EXPECT_EQ(progress.GivenBack(), 3) << lines;
+        // Reading the file and making its rows come before the options, all the rest after
+        // them: two bars, each from empty to full and never back.
+        EXPECT_EQ(progress.GivenBack(), 2) << lines;
+        EXPECT_EQ(progress.Faults(), "") << lines;
+        // The bar after the options shows at once, before the rows left out are looked for.
+        const auto after =
+            std::find_if(progress.shown.begin(), progress.shown.end(),
+                         [](const RecordingProgress::Shown& s) { return s.givenBack; });
+        ASSERT_NE(after, progress.shown.end());
+        ASSERT_NE(after + 1, progress.shown.end());
+        EXPECT_EQ((after + 1)->label, "Importing rows") << lines;
+        EXPECT_EQ(RecordingProgress::Share(*(after + 1)), 0) << lines;
+        if (lines < 1000) continue;
+        // The recheck is room the bar kept: it begins where leaving out the rows the table
+        // holds ended, well short of the end.
         const std::vector<RecordingProgress::Shown> drawn = progress.Drawings();
-        // Leaving out the rows the table holds looks at each of its rows and each one imported.
-        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const RecordingProgress::Shown& s) {
-            return s.label == "Importing rows" && s.total >= lines + 1 && s.position <= lines + 1;
-        })) << lines;
+        const auto recheck =
+            std::find_if(drawn.begin(), drawn.end(), [](const RecordingProgress::Shown& s) {
+                return s.label == "Recalculation in progress";
+            });
+        ASSERT_NE(recheck, drawn.end());
+        EXPECT_LT(RecordingProgress::Share(*recheck), 0.75) << lines;
+        // Reading the file takes only its part of the bar before the rows are made.
+        const auto made = std::find_if(
+            drawn.begin(), drawn.end(),
+            [](const RecordingProgress::Shown& s) { return s.label == "Importing rows"; });
+        ASSERT_NE(made, drawn.begin());
+        EXPECT_LT(RecordingProgress::Share(*(made - 1)), 0.5) << lines;
     }
+}
+
+// Receipts and payments make their rows after the options: from there on, the rows made, those
+// left out and the recheck are one bar, which keeps room for the recheck from the start.
+TEST_F(ImportTransactions, ReceiptsAfterTheOptionsAreOneBar) {
+    Open(110);
+    ledger->Transactions().GetRows().AddRow(
+        DoubleEntryLedger::Row({{10, "20250101"}, {52, "9.00"}}));
+    Kind().RecheckAccounting();
+    msgMgr->SetShowDialogs(false);
+    std::string file;
+    for (int i = 0; i < 2500; ++i) file += "20250110\tR\tIn\t100\t30\r\n";
+    RecordingProgress progress;
+    ASSERT_TRUE(ImportText(
+        file, [](pl::TDialog& d) { d.GetControl(M::kDestinationAccount)->UserSetText("1000"); },
+        3));
+    ASSERT_EQ(Rows(), 2501);
+    EXPECT_EQ(progress.GivenBack(), 2);
+    EXPECT_EQ(progress.Faults(), "");
+    const std::vector<RecordingProgress::Shown> drawn = progress.Drawings();
+    const auto recheck = std::find_if(
+        drawn.begin(), drawn.end(),
+        [](const RecordingProgress::Shown& s) { return s.label == "Recalculation in progress"; });
+    ASSERT_NE(recheck, drawn.end());
+    EXPECT_LT(RecordingProgress::Share(*recheck), 0.75);
 }
 
 }  // namespace

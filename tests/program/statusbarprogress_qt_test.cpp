@@ -201,3 +201,27 @@ TEST_F(ProgressOnQt, ThePhaseAfterAnotherShowsItsLabelAndFrameAndLeavesThePanesB
     pl::QtHost::ProcessEvents();
     EXPECT_TRUE(Screen() == idle);
 }
+
+// Between two phases of one job the status bar may repaint before the next phase draws: the
+// screen still shows the job's label and its bar as it stood, never the pane without them.
+TEST_F(ProgressOnQt, ARepaintBetweenTwoPhasesOfAJobShowsItsBarAsItStood) {
+    bar->SetText("1/500");
+    pl::QtHost::ProcessEvents();
+    const QImage idle = Screen();
+    WaitToolAccess job(0, kPreparingLabel);
+    QImage shown;
+    {
+        WaitToolAccess first(100);
+        clock.Advance(100);
+        tool->SetPosition(50);
+        pl::QtHost::ProcessEvents();
+        shown = Screen();
+    }
+    ASSERT_GT(ShownFill(), 0);
+    WaitToolAccess second(100);
+    bar->Invalidate();
+    clock.Advance(100);
+    pl::QtHost::ProcessEvents();
+    EXPECT_FALSE(Screen() == idle) << "the bar blinked out";
+    EXPECT_TRUE(Screen() == shown);
+}

@@ -676,6 +676,15 @@ TEST_F(CardCommand, TheCardIsOneBarThatAlwaysSaysWhatItDoes) {
         EXPECT_EQ(progress.Labels(),
                   (std::vector<std::string>{"Data preparation : 1000", "Data preparation"}));
         EXPECT_EQ(progress.GivenBack(), 1);
+        // From empty to full, never back, whatever the passes after the first one bring.
+        EXPECT_EQ(progress.Faults(), "");
+        EXPECT_EQ(RecordingProgress::Share(progress.Drawings().front()), 0);
+        // The pass over the transactions leaves room for those over the card's rows.
+        const auto shares = progress.Drawings();
+        EXPECT_TRUE(
+            std::any_of(shares.begin(), shares.end(), [](const RecordingProgress::Shown& s) {
+                return s.label == "Data preparation" && RecordingProgress::Share(s) < 0.9;
+            }));
     }
 }
 

@@ -78,25 +78,31 @@ TEST_F(StatusBarProgressTest, TheFillIsTruncatedNeverPastFullAndNeverShrinks) {
     EXPECT_EQ(display.GetLastFill(), 0);
 }
 
+// A section beginning or ending inside a job lays the bar out afresh at the next drawing; until
+// then the bar stays as it was. The job's end takes it away.
 TEST_F(StatusBarProgressTest, SectionsBeginningAndEndingLayTheBarOutAgain) {
     WaitTool tool(&display);
     ScopedInstall<WaitTool> installed(&tool);
     {
         WaitToolAccess outer(100, 3150);  // "Messages"
         tool.SetPosition(50);
-        EXPECT_EQ(display.GetBarRect().left, 5 + 8 * kCharWidth + 5);
+        const pl::TRect laid = display.GetBarRect();
+        EXPECT_EQ(laid.left, 5 + 8 * kCharWidth + 5);
         EXPECT_EQ(display.GetLastFill(), 100);
         {
             WaitToolAccess inner(50);
-            EXPECT_EQ(display.GetBarRect(), pl::TRect());
+            EXPECT_EQ(display.GetBarRect(), laid);
+            tool.SetLabel("Longer label");
             tool.SetPosition(75);
-            EXPECT_EQ(display.GetLastFill(), 100);  // 200 * 75 / 150
+            EXPECT_EQ(display.GetBarRect().left, 5 + 12 * kCharWidth + 5);
+            // The half shown stays, and a quarter of the rest is done: 200 * 5 / 8.
+            EXPECT_EQ(display.GetLastFill(), 125);
         }
-        EXPECT_EQ(display.GetBarRect(), pl::TRect());
-        EXPECT_EQ(display.GetLastFill(), -1);
+        EXPECT_EQ(display.GetLastFill(), 125);
     }
     EXPECT_EQ(tool.GetNesting(), 0);
     EXPECT_EQ(display.GetBarRect(), pl::TRect());
+    EXPECT_EQ(display.GetLastFill(), -1);
 }
 
 namespace {
@@ -194,6 +200,26 @@ TEST_F(PanedStatusBarTest, ARepaintOfTheBarPaintsTheProgressWhole) {
     tool.SetPosition(60);
     EXPECT_EQ(display.GetBarWidth(), 100);
     EXPECT_EQ(host.ImageOf(*bar)->At(display.GetBarRect().left, 10), pl::TColor::Black);
+}
+
+// A repaint of the status bar between two phases of a job, before the next phase draws,
+// shows the job's bar as it stood, never the message pane without it.
+TEST_F(PanedStatusBarTest, ARepaintBetweenTwoPhasesOfAJobKeepsItsBar) {
+    Shown();
+    WaitToolAccess job(0, kLabel);
+    std::vector<pl::u32> shown;
+    {
+        WaitToolAccess first(100);
+        tool.SetPosition(50);
+        shown = Shown();
+    }
+    for (int n : {1, 2}) {
+        WaitToolAccess next(100);  // the second begins, the first ended before it
+        bar->Invalidate();
+        EXPECT_EQ(Shown(), shown) << "phase " << n;
+        tool.SetPosition(tool.GetPosition() + 50);
+        shown = Shown();
+    }
 }
 
 TEST(StatusBarProgressWithoutBar, CountsWithoutDrawing) {

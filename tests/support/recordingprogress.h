@@ -5,6 +5,7 @@
 #include "base/waittool.h"
 #include "platform/scopedinstall.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,38 @@ public:
         int n = 0;
         for (const Shown& s : shown) n += s.givenBack ? 1 : 0;
         return n;
+    }
+
+    // The share of the bar a drawing fills, 0 to 1.
+    static double Share(const Shown& s) {
+        if (s.total <= 0) return 0;
+        return std::clamp(static_cast<double>(s.position) / s.total, 0.0, 1.0);
+    }
+    // What keeps the record from being one bar per job (a job ends where the bar is given
+    // back) that only moves forward, is labelled in every drawing and ends full; empty when
+    // nothing does.
+    std::string Faults() const {
+        std::string faults;
+        double last = 0;
+        bool drawn = false;
+        auto say = [&](const std::string& what) {
+            if (faults.size() < 400) faults += what + "; ";
+        };
+        for (const Shown& s : shown) {
+            if (s.givenBack) {
+                if (drawn && last < 1) say("a job ended at " + std::to_string(last));
+                last = 0;
+                drawn = false;
+                continue;
+            }
+            if (s.label.empty()) say("a drawing without a label");
+            if (Share(s) < last)
+                say("back from " + std::to_string(last) + " to " + std::to_string(Share(s)) +
+                    " as \"" + s.label + "\"");
+            last = std::max(last, Share(s));
+            drawn = true;
+        }
+        return faults;
     }
 
     std::vector<Shown> shown;

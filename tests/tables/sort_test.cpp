@@ -221,10 +221,10 @@ TEST(RigaListSort, StepsEachRowInEachPassWithinOneSectionAndClosesIt) {
     range.last = 14;
     const Case cases[] = {
         // Rows taken from the list, keys read, values ranked, rows placed by them, rows put
-        // in their nodes: 30 steps each, drawn every 15.
-        {Keys({1}), 150, {15, 30, 45, 60, 75, 90, 105, 120, 135, 150}},
+        // in their nodes: 30 steps each, drawn at the start, every 15 and full at the end.
+        {Keys({1}), 150, {0, 15, 30, 45, 60, 75, 90, 105, 120, 135, 150}},
         // Two keys rank and place the 10 rows of the range twice.
-        {range, 130, {15, 30, 45, 60, 75, 90, 105, 120}},
+        {range, 130, {0, 15, 30, 45, 60, 75, 90, 105, 120, 130}},
     };
     for (const Case& c : cases) {
         progress.shown.clear();

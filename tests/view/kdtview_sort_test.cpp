@@ -2,7 +2,9 @@
 
 #include "base/waittool.h"
 #include "platform/scopedinstall.h"
+#include "documents/kelaction.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "tables/stileriga.h"
 #include "tables/strurigheestrai.h"
 #include "tables/tipovistelist.h"
@@ -33,6 +35,33 @@ protected:
         return ce.IsEnabled();
     }
 };
+
+// The rows going out of the kind's sums, the extraction and the kept rows coming back are
+// one bar that only moves forward, says what it does in every drawing and ends full, with or
+// without an undo step keeping the rows.
+TEST_F(SortOps, TheExtractionIsOneBarThatOnlyMovesForward) {
+    ProgramStrings strings;
+    doc.SetAction(std::make_unique<KelAction>(&doc));  // notifies every row, a step each
+    Show(300);
+    for (bool steps : {true, false}) {
+        History().SetMaxLevels(steps ? StoriaUndo::kDefaultLevels : 0);
+        ScriptedUi ui;
+        view->GoToCell(0, 0);
+        ui.host.ScriptDialog(4037, [steps](pl::TDialog& d) {
+            d.GetControl(11)->UserSelect(7);  // "$": contains
+            d.GetControl(12)->UserSetText(steps ? "r1" : "r10");
+            d.Press(pl::IDOK);
+        });
+        const int before = table->RowCount();
+        RecordingProgress progress;
+        Command(2199);
+        ASSERT_LT(table->RowCount(), before) << steps;
+        ASSERT_GE(progress.Drawings().size(), 10u) << steps;
+        EXPECT_EQ(progress.Faults(), "") << steps;
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Extracting rows"}) << steps;
+        EXPECT_EQ(progress.GivenBack(), 1) << steps;
+    }
+}
 
 TEST_F(SortOps, ExtractionRefusesATableWithALockedRowAnywhere) {
     Show(4);
