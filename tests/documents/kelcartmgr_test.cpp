@@ -435,7 +435,7 @@ TEST_F(KelCartMgrTest, ASaveWhoseFileDidNotReachTheDiskFailsAndKeepsTheOldFile) 
             EXPECT_TRUE(disk.Steps().empty()) << c.name;  // no step of the commit was taken
         }
         EXPECT_NE(LastMessage().find("Error: saving to disk not possible"), std::string::npos) << c.name;
-        EXPECT_EQ(ReadFileBytes(path), original) << c.name;
+        EXPECT_TRUE(ReadFileBytes(path) == original) << c.name;
         EXPECT_TRUE(doc->IsModified()) << c.name;
         EXPECT_TRUE(doc->GetFile().HasLockHandle()) << c.name;
         mgr.DeleteAll();
@@ -457,7 +457,7 @@ TEST_F(KelCartMgrTest, ASaveGoesOnWithoutTheFlusherWhenTheSystemHasNoThread) {
     EXPECT_GE(disk.ThreadsAsked(), 1);
     EXPECT_GE(disk.ClosingSyncs(), 1);  // which covers the whole file
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(ReadFileBytes(path + ".bak"), original);
+    EXPECT_TRUE(ReadFileBytes(path + ".bak") == original);
     mgr.DeleteAll();
     doc = mgr.OpenFile(A(path), &alreadyOpen, true);
     ASSERT_NE(doc, nullptr);
@@ -498,7 +498,7 @@ TEST_F(KelCartMgrTest, ASaveKilledAtAnyStepOfItsCommitLeavesACompleteBookUnderIt
         ASSERT_TRUE(FileExists(A(path))) << c.name;
         EXPECT_EQ(ReadFileBytes(path) == original, !c.replaced) << c.name;
         if (c.step != pl::CommitStep::Backup) {
-            EXPECT_EQ(ReadFileBytes(path + ".bak"), original) << c.name;
+            EXPECT_TRUE(ReadFileBytes(path + ".bak") == original) << c.name;
         }
         doc = mgr.OpenFile(A(path), &alreadyOpen, true);
         ASSERT_NE(doc, nullptr) << c.name;
