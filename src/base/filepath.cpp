@@ -1,6 +1,7 @@
 #include "base/filepath.h"
 #include "base/contcampo.h"
 #include "base/systemhelpers.h"
+#include "platform/disk.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include <cstdio>
@@ -160,7 +161,13 @@ CStringA ShortenPathForDisplay(CStringA path, unsigned maxLength) {
     return FromStd(s.substr(0, rootLen) + "..." + tail);
 }
 
-bool MakeBackupFile(CStringA path) {
+namespace {
+
+// The backup names of a file in the order they are tried: the file's name with ".bak" added
+// (cut to fit), then, for a short name, the name with its extension changed to "bak". keep
+// puts the file's content under one of them; a name another document holds is never taken.
+template <typename Keep>
+bool KeepUnderBackupName(const CStringA& path, Keep keep) {
     if (!FileExists(path)) return true;
     if (IsFileInUse(path)) return false;
     CStringA backup = path + ".bak";
@@ -172,12 +179,24 @@ bool MakeBackupFile(CStringA path) {
     // Unlinking works here on a file that another document holds open; that file is not
     // ours to throw away.
     if (IsFileInUse(backup) || !DeleteFileIfExists(backup)) return false;
-    if (RenameFile(path, backup)) return true;
+    if (keep(path, backup)) return true;
     if (path.Length() <= 13) {
         CStringA second = path;
         if (!ChangeFileExtension(second, "bak")) return false;
         if (IsFileInUse(second) || !DeleteFileIfExists(second)) return false;
-        return RenameFile(path, second);
+        return keep(path, second);
     }
     return false;
+}
+
+}  // namespace
+
+bool MakeBackupFile(CStringA path) { return KeepUnderBackupName(path, RenameFile); }
+
+bool MakeBackupCopy(CStringA path) {
+    return KeepUnderBackupName(path, [](const CStringA& from, const CStringA& to) {
+        const std::string source = ToFileSystemPath(ToOemFileName(from));
+        const std::string target = ToFileSystemPath(ToOemFileName(to));
+        return pl::GetDiskHost()->LinkFile(source, target) || pl::CopyFileSynced(source, target);
+    });
 }

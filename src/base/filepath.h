@@ -33,6 +33,9 @@ CStringA ShortenPathForDisplay(CStringA path, unsigned maxLength);
 
 // Moves the file to its backup name before a save; true when there was nothing to keep.
 bool MakeBackupFile(CStringA path);
+// Keeps the file's content under the same backup name without moving it away: a second name
+// for it, or a synced copy where the file system has no second names.
+bool MakeBackupCopy(CStringA path);
 
 // The boundary to the file system. An ANSI path always has a UTF-8 form; a UTF-8 name
 // without an ANSI form gives false.

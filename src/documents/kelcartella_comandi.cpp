@@ -15,14 +15,11 @@
 #include "documents/salvasicuro.h"
 #include "documents/storagetype.h"
 #include "documents/tipofilevortan.h"
+#include "platform/disk.h"
 #include "platform/uihost.h"
 #include "tables/kelwinmgr.h"
 
 namespace {
-
-// Each part waits for the disk a few hundredths of a second at most; smaller parts cost more
-// waits in all.
-constexpr std::size_t kSyncPart = std::size_t{16} << 20;
 
 int Ask(pl::TWindow* parent, const CStringA& text, unsigned buttons) {
     return pl::MessageBox(parent, text, LoadResString(3151), buttons | pl::MB_ICONQUESTION);
@@ -103,7 +100,7 @@ bool KelCartella::SaveToFile(CStringA path) {
             StorageType storage(&out, this);
             // The file goes to the disk as its rows are written, so that the bar moves while
             // it does, and stays up until the new file takes the old one's place.
-            out.SyncEvery(kSyncPart);
+            out.SyncEvery(pl::GetDiskHost()->WriteBackPart());
             WaitToolAccess progress(0, StorageType::kMsgSaving);
             ok = storage.Save() && out.SyncToDisk();
             ok = out.Close() && ok;

@@ -1,68 +1,11 @@
 #include "documents/tipofile.h"
 #include "base/cstringw.h"
+#include "platform/disk.h"
 #include "platform/fs.h"
 #include <bit>
-#include <condition_variable>
-#include <fcntl.h>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-
-// Empties the disk's cache for a file on a thread of its own, so that the writer goes on
-// meanwhile: that wait grows with what the cache holds, and all at the closing sync it held a
-// large save's bar still. What it finds wrong is kept, as the sync after it would not be told.
-class TipoFile::Flusher {
-public:
-    explicit Flusher(int fd) : m_fd(fd), m_thread([this] { Run(); }) {}
-    ~Flusher() {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-    Flusher(const Flusher&) = delete;
-    Flusher& operator=(const Flusher&) = delete;
-
-    void Ask() {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_asked = true;
-        }
-        m_wake.notify_one();
-    }
-    bool Failed() {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_failed;
-    }
-
-private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || m_asked; });
-            // What is still asked at the end is the closing sync's.
-            if (m_stop) return;
-            m_asked = false;
-            lock.unlock();
-            const bool ok = ::fdatasync(m_fd) == 0;
-            lock.lock();
-            if (!ok) m_failed = true;
-        }
-    }
-
-    const int m_fd;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_asked = false;
-    bool m_stop = false;
-    bool m_failed = false;
-    std::thread m_thread;  // last: it starts with everything else in place
-};
 
 TipoFile::TipoFile(const CStringA& path) : m_path(path) {}
 
@@ -133,16 +76,18 @@ void TipoFile::FreeBuffers() {
     m_wideCapacity = 0;
 }
 
-bool TipoFile::StopFlusher() {
-    const bool ok = m_flusher == nullptr || !m_flusher->Failed();
-    m_flusher.reset();
+bool TipoFile::StopWriteBack() {
+    bool ok = !m_syncFailed;
+    if (m_writeBack != nullptr) ok = m_writeBack->Stop() && ok;
+    m_writeBack.reset();
+    m_syncFailed = false;
     return ok;
 }
 
 bool TipoFile::Close() {
-    bool ok = StopFlusher();
+    bool ok = StopWriteBack();
     if (m_stream != nullptr) {
-        ok = std::fclose(m_stream) == 0;
+        ok = std::fclose(m_stream) == 0 && ok;
         m_stream = nullptr;
     }
     FreeBuffers();
@@ -239,43 +184,25 @@ bool TipoFile::WriteBlock(const void* buffer, int size, int count) {
         ClearError();
         return false;
     }
-    if (m_syncPart == 0) return true;
+    if (m_writeBack == nullptr) return true;
     m_unsynced += static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
-    if (m_unsynced < m_syncPart) return true;
+    if (m_unsynced < m_writeBack->Part()) return true;
     m_unsynced = 0;
-    return SendPart();
-}
-
-bool TipoFile::SendPart() {
     if (std::fflush(m_stream) != 0) {
         ClearError();
         return false;
     }
-    // The part just written is sent on its way and the one before it waited for: the disk
-    // works while the next rows are written and is never more than a part behind.
-    const int fd = ::fileno(m_stream);
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end <= m_sent) return true;
-    constexpr unsigned kWait =
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(fd, m_sent, end - m_sent, SYNC_FILE_RANGE_WRITE) != 0 ||
-        (m_sent > m_waited && ::sync_file_range(fd, m_waited, m_sent - m_waited, kWait) != 0))
-        return false;
-    m_waited = m_sent;
-    m_sent = end;
-    constexpr int kPartsPerFlush = 3;
-    if (++m_partsSent % kPartsPerFlush != 0) return true;
-    if (m_flusher == nullptr) m_flusher = std::make_unique<Flusher>(fd);
-    m_flusher->Ask();
-    return !m_flusher->Failed();
+    return m_writeBack->Written(::ftello(m_stream));
 }
 
 void TipoFile::SyncEvery(std::size_t part) {
-    m_syncPart = part;
+    // A failure met so far stays for the closing sync to report.
+    if (m_writeBack != nullptr && !m_writeBack->Stop()) m_syncFailed = true;
+    m_writeBack.reset();
     m_unsynced = 0;
-    const off_t at = m_stream != nullptr ? ::ftello(m_stream) : 0;
-    m_sent = m_waited = at > 0 ? at : 0;
-    m_partsSent = 0;
+    if (m_stream == nullptr || part == 0) return;
+    const off_t at = ::ftello(m_stream);
+    m_writeBack = std::make_unique<pl::TWriteBack>(::fileno(m_stream), at > 0 ? at : 0, part);
 }
 
 bool TipoFile::WriteText(const CStringA& text) {
@@ -301,12 +228,12 @@ bool TipoFile::WriteNewLine() { return WriteText("\r\n"); }
 
 bool TipoFile::SyncToDisk() {
     if (m_stream == nullptr) return false;
-    if (!StopFlusher() || std::fflush(m_stream) != 0 || ::fsync(::fileno(m_stream)) != 0) {
-        ClearError();
-        return false;
-    }
+    bool ok = std::fflush(m_stream) == 0 && !m_syncFailed;
+    if (m_writeBack != nullptr) ok = m_writeBack->Finish() && ok;
+    else ok = ok && pl::GetDiskHost()->SyncFile(::fileno(m_stream));
     m_unsynced = 0;
-    return true;
+    if (!ok) ClearError();
+    return ok;
 }
 
 bool TipoFile::Seek(long position) {

@@ -5,8 +5,8 @@
 #include "base/filepath.h"
 #include "platform/core.h"
 #include <cstdio>
+#include "platform/disk.h"
 #include <memory>
-#include <sys/types.h>
 
 class CStringWBase;
 
@@ -52,7 +52,8 @@ public:
     [[nodiscard]] bool SyncToDisk();
     // From here, the bytes written go to the disk a part of that many bytes at a time as they
     // are written (0: only at SyncToDisk), so that a large file's way to the disk takes its
-    // time along with the writing rather than all at the closing sync.
+    // time along with the writing rather than all at the closing sync. A part that could not
+    // go fails the write that sent it, or else the closing sync.
     void SyncEvery(std::size_t part);
 
     [[nodiscard]] virtual bool Seek(long position);
@@ -71,11 +72,8 @@ protected:
     std::size_t ReadAvailable(void* buffer, std::size_t size);
 
 private:
-    class Flusher;
-
     void FreeBuffers();
-    [[nodiscard]] bool SendPart();
-    [[nodiscard]] bool StopFlusher();  // false when it found the file could not go to the disk
+    [[nodiscard]] bool StopWriteBack();  // false when it found the file could not go to the disk
 
     i32 m_reserved1 = 0;
     i32 m_reserved2 = 0;
@@ -85,12 +83,9 @@ private:
     CStringA m_mode;
     int m_lockHandle = -1;  // -1: none
     std::FILE* m_stream = nullptr;
-    std::size_t m_syncPart = 0;
     std::size_t m_unsynced = 0;  // bytes written since the last part went
-    off_t m_sent = 0;            // the file up to here is on its way to the disk
-    off_t m_waited = 0;          // and up to here has reached it
-    int m_partsSent = 0;         // since SyncEvery
-    std::unique_ptr<Flusher> m_flusher;
+    bool m_syncFailed = false;   // by a write-back SyncEvery ended
+    std::unique_ptr<pl::TWriteBack> m_writeBack;
     std::unique_ptr<char[]> m_streamBuffer;
     std::unique_ptr<char[]> m_readBuffer;
     u32 m_readCapacity = 0;

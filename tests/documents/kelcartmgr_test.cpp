@@ -21,12 +21,15 @@
 #include "documents/kelaction.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
+#include "documents/salvasicuro.h"
 #include "documents/storagetype.h"
+#include "documents/tipofile.h"
 #include "platform/headless/headlesswinhost.h"
 #include "platform/scopedinstall.h"
 #include "platform/core.h"
 #include "platform/fs.h"
 #include "support/doubleentryfile.h"
+#include "support/faultydisk.h"
 #include "support/filesizelimit.h"
 #include "support/italianlibrary.h"
 #include "support/neutralkinds.h"
@@ -38,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -383,6 +387,170 @@ TEST_F(KelCartMgrTest, AFailedSaveLeavesTheOldFileAndReportsIt) {
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(ReadFileBytes(path + ".bak"), original);
     EXPECT_NE(ReadFileBytes(path), original);
+}
+
+// The folder's names, sorted.
+std::vector<std::string> NamesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A save is a success only once every byte of the new file reached the disk, however late the
+// disk tells that one did not.
+TEST_F(KelCartMgrTest, ASaveWhoseFileDidNotReachTheDiskFailsAndKeepsTheOldFile) {
+    using Fault = FaultyDisk::Fault;
+    struct Case {
+        const char* name;
+        Fault flusherSync;
+        bool partFails;
+        bool closingSyncFails;
+    };
+    const Case cases[] = {
+        {"flusher-at-once", Fault::AtOnce, false, false},
+        {"flusher-while-the-writer-goes-on", Fault::WhenWriterGoesOn, false, false},
+        {"flusher-while-it-is-stopped", Fault::WhenJoined, false, false},
+        {"part", Fault::None, true, false},
+        {"closing-sync", Fault::None, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteDocument(std::string(c.name) + ".ac2", kDoubleEntry);
+        const std::string original = ReadFileBytes(path);
+        bool alreadyOpen = false;
+        KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << c.name;
+        doc->GetBasicData().Intestazione1 = std::string(8000, 'z').c_str();
+        doc->SetModified(true);
+        ExpectMessage();
+        {
+            FaultyDisk disk;
+            disk.flusherSync = c.flusherSync;
+            disk.partFails = c.partFails;
+            disk.closingSyncFails = c.closingSyncFails;
+            EXPECT_FALSE(doc->SaveToFile(A(path))) << c.name;
+            if (c.flusherSync != Fault::None) {
+                EXPECT_GE(disk.FlusherSyncs(), 1) << c.name;
+            }
+            EXPECT_TRUE(disk.Steps().empty()) << c.name;  // no step of the commit was taken
+        }
+        EXPECT_NE(LastMessage().find("Error: saving to disk not possible"), std::string::npos) << c.name;
+        EXPECT_TRUE(ReadFileBytes(path) == original) << c.name;
+        EXPECT_TRUE(doc->IsModified()) << c.name;
+        EXPECT_TRUE(doc->GetFile().HasLockHandle()) << c.name;
+        mgr.DeleteAll();
+    }
+    for (const std::string& name : NamesIn(dir)) EXPECT_EQ(name.find(".kelsave."), std::string::npos) << name;
+}
+
+TEST_F(KelCartMgrTest, ASaveGoesOnWithoutTheFlusherWhenTheSystemHasNoThread) {
+    const std::string path = WriteDocument("book.ac2", kDoubleEntry);
+    const std::string original = ReadFileBytes(path);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    doc->GetBasicData().Intestazione1 = std::string(8000, 'z').c_str();
+    doc->SetModified(true);
+    FaultyDisk disk;
+    disk.noThread = true;
+    EXPECT_TRUE(doc->SaveToFile(A(path)));
+    EXPECT_GE(disk.ThreadsAsked(), 1);
+    EXPECT_GE(disk.ClosingSyncs(), 1);  // which covers the whole file
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(ReadFileBytes(path + ".bak") == original);
+    mgr.DeleteAll();
+    doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(S(doc->GetBasicData().Intestazione1), std::string(8000, 'z'));
+}
+
+// Killed anywhere in the commit, a save leaves a complete book under its name; the next open
+// and save of it find nothing missing and nothing left over.
+TEST_F(KelCartMgrTest, ASaveKilledAtAnyStepOfItsCommitLeavesACompleteBookUnderItsName) {
+    struct Case {
+        pl::CommitStep step;
+        const char* name;
+        bool replaced;  // the new book already took the old one's place
+    };
+    const Case cases[] = {
+        {pl::CommitStep::Backup, "backup", false},
+        {pl::CommitStep::Replace, "replace", false},
+        {pl::CommitStep::SyncFolder, "sync-folder", true},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        const std::string path = folder.File("book.ac2");
+        std::filesystem::copy_file(WriteDocument(std::string(c.name) + ".ac2", kDoubleEntry), path);
+        const std::string original = ReadFileBytes(path);
+        bool alreadyOpen = false;
+        KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << c.name;
+        doc->GetBasicData().Intestazione1 = "Killed while saving";
+        doc->SetModified(true);
+        ExpectMessage();
+        {
+            FaultyDisk disk;
+            disk.killBefore = c.step;
+            EXPECT_FALSE(doc->SaveToFile(A(path))) << c.name;
+        }
+        mgr.DeleteAll();  // what the killed process held is gone with it
+
+        ASSERT_TRUE(FileExists(A(path))) << c.name;
+        EXPECT_EQ(ReadFileBytes(path) == original, !c.replaced) << c.name;
+        if (c.step != pl::CommitStep::Backup) {
+            EXPECT_TRUE(ReadFileBytes(path + ".bak") == original) << c.name;
+        }
+        doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << c.name;
+        EXPECT_EQ(S(doc->GetBasicData().Intestazione1), c.replaced ? "Killed while saving" : "Books 2026") << c.name;
+        doc->GetBasicData().Intestazione1 = "Saved again";
+        doc->SetModified(true);
+        EXPECT_TRUE(doc->SaveToFile(A(path))) << c.name;
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"book.ac2", "book.ac2.bak"})) << c.name;
+        mgr.DeleteAll();
+    }
+}
+
+// What killed saves left beside a book goes with its next save; what is not a save's
+// temporary file, or is one that another save is still writing, stays.
+TEST_F(KelCartMgrTest, ASaveRemovesWhatKilledSavesLeftButNoFileASaveStillWrites) {
+    const std::string path = WriteDocument("book.ac2", kDoubleEntry);
+    dir.Write(".kelsave.k1LLed", std::string(3000, 'k'));
+    dir.Write(".kelsave.Z9z9Z9", "");
+    const std::vector<std::string> notLeftOvers = {".kelsave.short", ".kelsave.toolong", "kelsave.abcdef",
+                                                    ".kelsave.ab-def", ".kelsave.folder", ".kelsave.link01"};
+    for (std::size_t i = 0; i < 4; ++i) dir.Write(notLeftOvers[i], "not a save's");
+    std::filesystem::create_directory(dir.File(".kelsave.folder"));
+    const std::string linked = dir.Write("linked.txt", "linked");
+    std::filesystem::create_symlink(linked, dir.File(".kelsave.link01"));
+
+    SalvaSicuro running(A(dir.File("other.ac2")));  // another save, still writing
+    ASSERT_TRUE(running.Begin());
+    const std::string runningTemp = S(running.GetTempPath());
+
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModified(true);
+    EXPECT_TRUE(doc->SaveToFile(A(path)));
+
+    std::vector<std::string> expected = notLeftOvers;
+    expected.push_back("book.ac2");
+    expected.push_back("book.ac2.bak");
+    expected.push_back("linked.txt");
+    expected.push_back(std::filesystem::path(runningTemp).filename().string());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(dir), expected);
+    EXPECT_EQ(ReadFileBytes(linked), "linked");
+
+    // The other save is not disturbed.
+    {
+        TipoFile out(running.GetTempPath());
+        ASSERT_TRUE(out.Open(4, nullptr));
+        ASSERT_TRUE(out.WriteText("other") && out.SyncToDisk() && out.Close());
+    }
+    ASSERT_TRUE(running.Commit(false));
+    EXPECT_EQ(ReadFileBytes(dir.File("other.ac2")), "other");
 }
 
 TEST_F(KelCartMgrTest, AProtectedFileOpensOnlyWithItsPassword) {

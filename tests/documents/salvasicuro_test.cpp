@@ -1,6 +1,7 @@
 #include "documents/salvasicuro.h"
 
 #include "documents/tipofile.h"
+#include "support/faultydisk.h"
 #include "support/filesizelimit.h"
 #include "support/tempdir.h"
 
@@ -122,5 +123,40 @@ TEST(SalvaSicuro, AFailedRenameLeavesTheTargetAndRemovesTheTemporaryFile) {
         EXPECT_FALSE(save.Commit(backup)) << backup;
         EXPECT_EQ(ReadFileBytes(target + "/inner"), "i");
         EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.ac2"}) << backup;
+    }
+}
+
+// Up to the moment the new file takes its place the old one stays under its name, also where
+// the backup has to be a copy; and the next save clears what the killed one left.
+TEST(SalvaSicuro, TheBackupIsMadeWithoutMovingTheOldFileAway) {
+    for (bool links : {true, false}) {
+        TempDir dir;
+        const std::string path = dir.Write("doc.ac2", "old");
+        dir.Write("doc.ac2.bak", "older");
+        ::chmod(path.c_str(), 0640);
+        FaultyDisk disk;
+        disk.noLinks = !links;
+        disk.killBefore = pl::CommitStep::Replace;
+        {
+            SalvaSicuro save(A(path));
+            ASSERT_TRUE(save.Begin());
+            ASSERT_TRUE(WriteThrough(save.GetTempPath(), "new"));
+            EXPECT_FALSE(save.Commit(true));
+        }
+        EXPECT_EQ(ReadFileBytes(path), "old") << links;
+        EXPECT_EQ(ReadFileBytes(path + ".bak"), "old") << links;
+        struct stat st {};
+        ASSERT_EQ(::stat((path + ".bak").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << links;
+        EXPECT_EQ(Names(dir).size(), 3u) << links;  // and the killed save's temporary file
+
+        disk.killBefore.reset();
+        SalvaSicuro save(A(path));
+        ASSERT_TRUE(save.Begin());
+        ASSERT_TRUE(WriteThrough(save.GetTempPath(), "newer"));
+        ASSERT_TRUE(save.Commit(true));
+        EXPECT_EQ(ReadFileBytes(path), "newer") << links;
+        EXPECT_EQ(ReadFileBytes(path + ".bak"), "old") << links;
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"doc.ac2", "doc.ac2.bak"})) << links;
     }
 }

@@ -1,5 +1,6 @@
 #include "documents/tipofile.h"
 #include "base/cstringw.h"
+#include "support/faultydisk.h"
 #include "support/filesizelimit.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
@@ -278,6 +279,32 @@ TEST(TipoFile, SyncedInPartsTheBytesGoToTheDiskAsTheyAreWritten) {
     EXPECT_EQ(WaitsForTheDiskBelow(dir.File("f"), 4 << 20), false);
     EXPECT_TRUE(f.Close());
     EXPECT_EQ(ReadFileBytes(dir.File("f")).size(), 4u << 20);
+}
+
+// The flusher's failure is the file's, whether the writer syncs and closes or only closes.
+TEST(TipoFile, AFailureOfTheFlusherIsReportedByTheCloseThatEndsIt) {
+    using Fault = FaultyDisk::Fault;
+    for (Fault fault : {Fault::AtOnce, Fault::WhenWriterGoesOn, Fault::WhenJoined}) {
+        for (bool syncFirst : {false, true}) {
+            TempDir dir;
+            FaultyDisk disk;
+            disk.flusherSync = fault;
+            TipoFile f(A(dir.File("f")));
+            ASSERT_TRUE(f.Open(4, nullptr));
+            f.SyncEvery(disk.part);
+            const std::string block(disk.part, 'x');
+            // Three parts start the flusher; the writer may hear of its failure from the sixth.
+            bool written = true;
+            for (int i = 0; i < 4; ++i) written = f.WriteBlock(block.data(), 1, static_cast<int>(block.size())) && written;
+            const bool synced = syncFirst ? f.SyncToDisk() : true;
+            const bool closed = f.Close();
+            EXPECT_EQ(disk.FlusherSyncs(), 1);
+            EXPECT_FALSE(written && synced && closed) << static_cast<int>(fault) << syncFirst;
+            if (syncFirst) {
+                EXPECT_FALSE(written && synced) << static_cast<int>(fault);
+            }
+        }
+    }
 }
 
 TEST(TipoFile, AWriteCutShortIsAFailure) {
