@@ -226,9 +226,9 @@ TEST_F(TabDatiStampaTest, ARowTallerThanThePagePrintsAloneCutAtTheBottom) {
     EXPECT_FALSE(p->HasPage(4));
 }
 
-TEST_F(TabDatiStampaTest, AFigureOrDocumentNumberTooWideForItsColumnPrintsAsAFillMark) {
+TEST_F(TabDatiStampaTest, AFigureTooWideForItsColumnPrintsAsAFillMarkAndATypedTextIsMarkedCut) {
     // The same total in a column of 10 mm and in one of 50 mm; a document number and a
-    // description, both text, in 10 mm.
+    // description, both typed text, in 10 mm.
     Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
              {"Wide", 11, TipoDefCampo::Amount, 500},
              {"Doc", 12, TipoDefCampo::Text, 100},
@@ -257,17 +257,17 @@ TEST_F(TabDatiStampaTest, AFigureOrDocumentNumberTooWideForItsColumnPrintsAsAFil
     const std::string marks(static_cast<std::size_t>(room / Extent(*p, "#")), '#');
     EXPECT_EQ(texts[0], marks);
     EXPECT_EQ(texts[1], figure);
-    EXPECT_EQ(texts[2], marks);
-    // A description loses what does not fit, and shows where.
-    const std::string& cut = texts[3];
-    ASSERT_GT(cut.size(), 1u);
-    EXPECT_LT(cut.size(), 19u);
-    EXPECT_EQ(cut.back(), CellaBase::kCutMark);
-    EXPECT_EQ(cut.substr(0, cut.size() - 1),
-              std::string("Rent for the office").substr(0, cut.size() - 1));
+    // A document number or a description loses what does not fit, and shows where.
+    for (const auto& [i, whole] : {std::pair{2, "999999555555"}, std::pair{3, "Rent for the office"}}) {
+        const std::string& cut = texts[static_cast<std::size_t>(i)];
+        ASSERT_GT(cut.size(), 1u) << whole;
+        EXPECT_LT(cut.size(), std::string(whole).size()) << whole;
+        EXPECT_EQ(cut.back(), CellaBase::kCutMark) << whole;
+        EXPECT_EQ(cut.substr(0, cut.size() - 1), std::string(whole).substr(0, cut.size() - 1));
+    }
 }
 
-TEST_F(TabDatiStampaTest, ColumnHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriodOnly) {
+TEST_F(TabDatiStampaTest, ColumnHeadersBreakBetweenWordsAndDatesAndAWordTooWideGoesOnBelow) {
     // Headers as the transactions, the period balances and the VAT report have them. At
     // 8 points bold a character is 33 pixels on the test printer: "Credit A/" fits 14 mm and
     // "Credit A/C" does not; a period of 19 characters needs two lines of 20 mm.
@@ -288,11 +288,17 @@ TEST_F(TabDatiStampaTest, ColumnHeadersBreakBetweenWordsAndBetweenTheDatesOfAPer
     };
     for (const char* whole : {"Credit", "A/C", "Recoverable", "1/5/2025\\", "12/31/2025"})
         EXPECT_TRUE(printed(whole)) << whole << " in " << page.Texts();
-    // A word wider than its column keeps its start and shows where it was cut.
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
-        return t.size() > 4 && t.rfind("SysCo", 0) == 0 && t.back() == CellaBase::kCutMark;
-    })) << page.Texts();
-    for (const char* broken : {"Credit A/", "C", "1/5/2025\\12/", "31/2025", "Row"})
+    // A word wider than its column goes on over the header's next lines, read whole.
+    const auto sys = std::find_if(texts.begin(), texts.end(),
+                                  [](const std::string& t) { return t.rfind("Sys", 0) == 0; });
+    ASSERT_NE(sys, texts.end()) << page.Texts();
+    std::string joined;
+    for (auto line = sys; line != texts.end() && joined.size() < 15; ++line) {
+        EXPECT_LT(line->size(), 15u) << *line;
+        joined += *line;
+    }
+    EXPECT_EQ(joined, "SysCodeOfTheRow") << page.Texts();
+    for (const char* broken : {"Credit A/", "C", "1/5/2025\\12/", "31/2025"})
         EXPECT_FALSE(printed(broken)) << broken << " in " << page.Texts();
 }
 
