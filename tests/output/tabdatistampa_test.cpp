@@ -156,24 +156,46 @@ TEST_F(TabDatiStampaTest, ATableWithoutRowsHasNoPage) {
     EXPECT_FALSE(p->HasPage(1));
 }
 
-TEST_F(TabDatiStampaTest, AColumnStartingInsideThePageIsDrawnWholeAndTheNextIsNot) {
-    Show(1, {{"A", 10, TipoDefCampo::Text, 1000}, {"B", 11, TipoDefCampo::Text, 1000}, {"C", 12, TipoDefCampo::Text, 100}});
+TEST_F(TabDatiStampaTest, AColumnStartingInsideThePageEndsAtThePapersEdgeAndTheNextIsNamedAsLeftOut) {
+    Show(1, {{"A", 10, TipoDefCampo::Text, 1000}, {"B", 11, TipoDefCampo::Text, 1200}, {"C", 12, TipoDefCampo::Text, 100}});
     DefStruTabStampa s = Plain();
     s.includeGrid = 1;
     auto p = Printout(s);
     const pl::DisplayList page = Page(*p, 1);
     const pl::TRect rows = p->GetRowsRect();
-    const int width = static_cast<int>(1000 * 600 / 254.0L);  // 2362 pixels
-    ASSERT_LT(rows.left + width, rows.right);
-    ASSERT_GT(rows.left + 2 * width, rows.right);
+    const int edge = p->GetGeometry().printableWidthPx;
+    const int a = static_cast<int>(1000 * 600 / 254.0L), b = static_cast<int>(1200 * 600 / 254.0L);
+    ASSERT_LT(rows.left + a, rows.right);
+    ASSERT_GT(rows.left + a + b, edge);
     EXPECT_NE(FindText(page, "r0c10"), nullptr);
     EXPECT_NE(FindText(page, "r0c11"), nullptr);
     EXPECT_EQ(FindText(page, "r0c12"), nullptr);
-    // The second column's frame reaches its own right edge, past the page's.
+    EXPECT_EQ(p->GetPrintedColumnCount(), 2);
+    // The second column's frame ends at the paper's printable edge; nothing is drawn past it.
     bool reached = false;
-    for (const pl::DisplayOp& op : page.Ops())
-        if (op.kind == pl::DisplayOp::Kind::LineTo && op.p.x == rows.left + 2 * width - 1) reached = true;
+    for (const pl::DisplayOp& op : page.Ops()) {
+        if (op.kind == pl::DisplayOp::Kind::LineTo && op.p.x == edge - 1) reached = true;
+        if (op.kind == pl::DisplayOp::Kind::LineTo || op.kind == pl::DisplayOp::Kind::Text) {
+            EXPECT_LT(op.p.x, edge) << op.text;
+        }
+    }
     EXPECT_TRUE(reached);
+    // The page says which column was left out, above the rows, which begin a line lower.
+    const auto named = std::find_if(page.Ops().begin(), page.Ops().end(), [](const pl::DisplayOp& op) {
+        return op.kind == pl::DisplayOp::Kind::Text && op.text.size() > 1 &&
+               op.text.compare(op.text.size() - 2, 2, " C") == 0;
+    });
+    ASSERT_NE(named, page.Ops().end()) << page.Texts();
+    EXPECT_LT(named->p.y, rows.top);
+    EXPECT_EQ(rows.top, p->GetPrintRect().top + p->GetHeaderLineHeight());
+}
+
+TEST_F(TabDatiStampaTest, ColumnsThatAllFitTheirPaperNameNoneAsLeftOut) {
+    Show(1);
+    auto p = Printout(Plain());
+    const pl::DisplayList page = Page(*p, 1);
+    EXPECT_EQ(p->GetPrintedColumnCount(), 3);
+    EXPECT_EQ(p->GetRowsRect().top, p->GetPrintRect().top);
 }
 
 TEST_F(TabDatiStampaTest, RowNumbersTakeTheWidthOfTheRowCountPlusAHundred) {
