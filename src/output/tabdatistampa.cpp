@@ -259,7 +259,8 @@ void TabDatiStampa::PrintPageHeader(int page) {
     }
     if (m_leftOut.HasText()) {
         const int room = m_printRect.Width();
-        WriteLeftRight(y, CellaBase::FitLine(dc, m_leftOut.View(), room, CellaBase::Sinistra, false),
+        WriteLeftRight(y,
+                       CellaBase::FitLine(dc, m_leftOut.View(), room, CellaBase::Sinistra, false),
                        CStringA());
         y += h;
     }

@@ -156,8 +156,11 @@ TEST_F(TabDatiStampaTest, ATableWithoutRowsHasNoPage) {
     EXPECT_FALSE(p->HasPage(1));
 }
 
-TEST_F(TabDatiStampaTest, AColumnStartingInsideThePageEndsAtThePapersEdgeAndTheNextIsNamedAsLeftOut) {
-    Show(1, {{"A", 10, TipoDefCampo::Text, 1000}, {"B", 11, TipoDefCampo::Text, 1200}, {"C", 12, TipoDefCampo::Text, 100}});
+TEST_F(TabDatiStampaTest,
+       AColumnStartingInsideThePageEndsAtThePapersEdgeAndTheNextIsNamedAsLeftOut) {
+    Show(1, {{"A", 10, TipoDefCampo::Text, 1000},
+             {"B", 11, TipoDefCampo::Text, 1200},
+             {"C", 12, TipoDefCampo::Text, 100}});
     DefStruTabStampa s = Plain();
     s.includeGrid = 1;
     auto p = Printout(s);
@@ -181,10 +184,11 @@ TEST_F(TabDatiStampaTest, AColumnStartingInsideThePageEndsAtThePapersEdgeAndTheN
     }
     EXPECT_TRUE(reached);
     // The page says which column was left out, above the rows, which begin a line lower.
-    const auto named = std::find_if(page.Ops().begin(), page.Ops().end(), [](const pl::DisplayOp& op) {
-        return op.kind == pl::DisplayOp::Kind::Text && op.text.size() > 1 &&
-               op.text.compare(op.text.size() - 2, 2, " C") == 0;
-    });
+    const auto named =
+        std::find_if(page.Ops().begin(), page.Ops().end(), [](const pl::DisplayOp& op) {
+            return op.kind == pl::DisplayOp::Kind::Text && op.text.size() > 1 &&
+                   op.text.compare(op.text.size() - 2, 2, " C") == 0;
+        });
     ASSERT_NE(named, page.Ops().end()) << page.Texts();
     EXPECT_LT(named->p.y, rows.top);
     EXPECT_EQ(rows.top, p->GetPrintRect().top + p->GetHeaderLineHeight());
@@ -280,7 +284,8 @@ TEST_F(TabDatiStampaTest, AFigureTooWideForItsColumnPrintsAsAFillMarkAndATypedTe
     EXPECT_EQ(texts[0], marks);
     EXPECT_EQ(texts[1], figure);
     // A document number or a description loses what does not fit, and shows where.
-    for (const auto& [i, whole] : {std::pair{2, "999999555555"}, std::pair{3, "Rent for the office"}}) {
+    for (const auto& [i, whole] :
+         {std::pair{2, "999999555555"}, std::pair{3, "Rent for the office"}}) {
         const std::string& cut = texts[static_cast<std::size_t>(i)];
         ASSERT_GT(cut.size(), 1u) << whole;
         EXPECT_LT(cut.size(), std::string(whole).size()) << whole;

@@ -286,8 +286,8 @@ std::vector<Word> PdfWords(const std::string& pdf) {
     // The box file writes a word's text as HTML.
     auto unescaped = [](std::string text) {
         static const std::pair<const char*, const char*> kEntities[] = {
-            {"&apos;", "'"}, {"&#39;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"},
-            {"&amp;", "&"}};
+            {"&apos;", "'"}, {"&#39;", "'"}, {"&quot;", "\""},
+            {"&lt;", "<"},   {"&gt;", ">"},  {"&amp;", "&"}};
         for (const auto& [entity, character] : kEntities)
             for (std::size_t at = text.find(entity); at != std::string::npos;
                  at = text.find(entity, at + 1))
@@ -297,8 +297,8 @@ std::vector<Word> PdfWords(const std::string& pdf) {
     std::vector<Word> out;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
          it != std::sregex_iterator(); ++it)
-        out.push_back({unescaped((*it)[4]), std::stod((*it)[1]), std::stod((*it)[2]),
-                       std::stod((*it)[3])});
+        out.push_back(
+            {unescaped((*it)[4]), std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
     return out;
 }
 
@@ -429,7 +429,8 @@ TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandAWord
                                       std::pair{std::string("Mouvement"), "Offset"}}) {
         const double points = gap(left, right);
         EXPECT_GE(points, space - kGlyphPlacement)
-            << left << " " << right << " at " << scale << "\n" << PdfText(pdf);
+            << left << " " << right << " at " << scale << "\n"
+            << PdfText(pdf);
     }
     // The card made the document modified: closing asks to save it.
     ScriptedUi closing;
@@ -549,7 +550,6 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, KelmorPrintedAmounts, ::testing::ValuesIn(kA
                          });
 
 namespace {
-
 
 // A double-entry book whose documents carry codes with a letter: one that fits the Doc column
 // and one that does not.
@@ -710,8 +710,8 @@ TEST_F(KelmorAddresses, TheCountryAndThePhoneStandAWordSpaceApartOrTheCountryIsM
         EXPECT_FALSE(HasToken(tokens, joined)) << joined << " in " << text;
     // What is left of the country, whole or marked, ends a word space before the phone.
     const std::vector<Word> words = PdfWords(pdf);
-    const auto phone = std::find_if(words.begin(), words.end(),
-                                    [](const Word& w) { return w.text == "020"; });
+    const auto phone =
+        std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "020"; });
     ASSERT_NE(phone, words.end()) << text;
     const Word* country = nullptr;
     for (const Word& w : words)
@@ -736,7 +736,8 @@ TEST_F(KelmorAddresses, APhoneNumberTooWideForItsColumnKeepsWhatFitsOnScreenAndO
     int phoneColumn = -1;
     TipoColonna phoneCol;
     for (int c = 0; c < view->GetColumnCount(); ++c)
-        if (view->GetColumns().GetColumnAt(c, phoneCol) && phoneCol.GetFieldNumber() == kFieldPhone) {
+        if (view->GetColumns().GetColumnAt(c, phoneCol) &&
+            phoneCol.GetFieldNumber() == kFieldPhone) {
             phoneColumn = c;
             break;
         }
@@ -822,7 +823,8 @@ TEST_P(KelmorPapersEdge, WithoutReductionNoFigureIsCutByTheEdgeAndThePageNamesTh
     // The figure stands whole, or as a fill mark where the paper leaves it too little room;
     // never its first digits alone, and nothing reaches past the paper.
     for (const std::string& t : Tokens(text))
-        if (t != figure && t.size() > 1 && figure.rfind(t, 0) == 0) ADD_FAILURE() << t << "\n" << text;
+        if (t != figure && t.size() > 1 && figure.rfind(t, 0) == 0)
+            ADD_FAILURE() << t << "\n" << text;
     const double page = PdfPageWidth(pdf);
     ASSERT_GT(page, 500);
     std::vector<Word> words = PdfWords(pdf);
@@ -835,7 +837,8 @@ TEST_P(KelmorPapersEdge, WithoutReductionNoFigureIsCutByTheEdgeAndThePageNamesTh
         return;
     }
     ASSERT_NE(at, std::string::npos) << text;
-    const std::string named = text.substr(at + leftOut.size(), text.find('\n', at) - at - leftOut.size());
+    const std::string named =
+        text.substr(at + leftOut.size(), text.find('\n', at) - at - leftOut.size());
     EXPECT_NE(named.find(headers.back()), std::string::npos) << named;
 }
 

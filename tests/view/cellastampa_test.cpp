@@ -113,9 +113,8 @@ TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignmentAn
         int alignment;
         std::string printed;
     };
-    const Caso casi[] = {{A::Sinistra, "ab cd" + mark},
-                         {A::Destra, mark + "efghi"},
-                         {A::Centro, "ab cd" + mark}};
+    const Caso casi[] = {
+        {A::Sinistra, "ab cd" + mark}, {A::Destra, mark + "efghi"}, {A::Centro, "ab cd" + mark}};
     for (const Caso& k : casi) {
         const std::vector<Printed> out =
             page.Cell(nullptr, "ab cdefghi", 6 * c + 2 * m, k.alignment);

@@ -241,8 +241,7 @@ TEST_F(GridTest, PaintingShowsHeaderBandsTextAndTabs) {
     EXPECT_EQ(image->At(viewTabs.left + 5, viewTabs.top + 5), pl::GetSysColor(pl::COLOR_BTNFACE));
 }
 
-TEST_F(GridTest,
-       AFigureTooWideForItsColumnShowsAFillMarkAndATypedNumberOrDescriptionIsMarkedCut) {
+TEST_F(GridTest, AFigureTooWideForItsColumnShowsAFillMarkAndATypedNumberOrDescriptionIsMarkedCut) {
     // The same total in a column of 10 mm and in one of 50 mm; a document number and a
     // description, both typed text, in 10 mm.
     KDTView* view = Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
