@@ -29,9 +29,10 @@ enum ColFlag : unsigned {
 // The least widths, in tenths of a millimetre, of a date and of an amount column: enough for
 // the widest date of any regional pattern with a four-digit year, and for -999,999,999.99, in
 // the table font on screen at every zoom from 100 up and on paper inside the printed cell's
-// margins. Narrower, a quarter of a year's dates would show as fill marks.
+// margins, which keep a word space between neighbours. Narrower, a quarter of a year's dates
+// would show as fill marks.
 inline constexpr double kLeastDateWidth = 190;
-inline constexpr double kLeastAmountWidth = 265;
+inline constexpr double kLeastAmountWidth = 270;
 // A document number of six digits.
 inline constexpr double kDocWidth = 130;
 

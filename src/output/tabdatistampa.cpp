@@ -2,6 +2,7 @@
 
 #include "base/datetime.h"
 #include "base/impostazionibase.h"
+#include "base/loadresstring.h"
 #include "tables/kdtabdati.h"
 #include "tables/pixelspertenthmm.h"
 #include "tables/rigalist.h"
@@ -10,10 +11,13 @@
 #include "tables/tipovistelist.h"
 #include "view/kdtview.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
 namespace {
+
+constexpr int kColumnsLeftOut = 3310;  // "Columns left out, beyond the paper's edge:"
 
 int Trunc(long double v) { return static_cast<int>(v); }
 
@@ -46,7 +50,11 @@ void TabDatiStampa::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, 
     selToPage = m_pageTo;
 }
 
-int TabDatiStampa::PageHeaderHeight() const { return m_setup.PageHeaderLines() * m_headerLineHeight; }
+int TabDatiStampa::PageHeaderHeight() const {
+    // The line naming the columns left out comes on top of those the setup asks for.
+    const int lines = m_setup.PageHeaderLines() + (m_leftOut.HasText() ? 1 : 0);
+    return lines * m_headerLineHeight;
+}
 
 // A negative scale -p prints at p percent, or smaller when the columns would not fit the
 // printable width; from then on the scale is positive.
@@ -98,8 +106,10 @@ void TabDatiStampa::BeginPrinting() {
         if (m_columns.GetColumnAt(i, col)) m_printed.push_back(col);
     }
     m_rowsRect = m_printRect;
-    m_rowsRect.top += PageHeaderHeight();
     m_rowNumberWidth = dc.GetTextExtent(std::to_string(Rows().RowCount() + 100) + " ").cx;
+    m_wordSpace = dc.GetTextExtent(" ").cx;
+    PlaceColumns(dc);
+    m_rowsRect.top += PageHeaderHeight();
     dc.RestoreFont();
 
     m_tallestStyle = 0;
@@ -111,6 +121,31 @@ void TabDatiStampa::BeginPrinting() {
             m_tallestStyle = col.GetStyle();
         }
     }
+}
+
+void TabDatiStampa::PlaceColumns(pl::TDC& dc) {
+    // The least a cell can show is a mark inside its parting margins.
+    const int least = dc.GetTextExtent("#").cx + 2 * ((m_wordSpace + 1) / 2);
+    int x = m_rowsRect.left + (m_setup.includeRowNumbers ? m_rowNumberWidth : 0);
+    m_shownColumns = 0;
+    for (const TipoColonna& col : m_printed) {
+        if (x >= m_rowsRect.right || RoomFrom(x, col) < std::min(least, col.GetWidth())) break;
+        ++m_shownColumns;
+        x += col.GetWidth();
+    }
+    m_leftOut = CStringA();
+    if (m_shownColumns == static_cast<int>(m_printed.size())) return;
+    m_leftOut = LoadResString(kColumnsLeftOut);
+    for (std::size_t i = static_cast<std::size_t>(m_shownColumns); i < m_printed.size(); ++i) {
+        m_leftOut += i == static_cast<std::size_t>(m_shownColumns) ? " " : ", ";
+        const TipoColonna& col = m_printed[i];
+        m_leftOut += col.GetHeader().HasText() ? col.GetHeader() : col.GetName();
+    }
+}
+
+int TabDatiStampa::RoomFrom(int x, const TipoColonna& col) const {
+    const int edge = m_geometry.printableWidthPx;
+    return std::max(0, std::min(col.GetWidth(), edge - x));
 }
 
 int TabDatiStampa::RowHeight(const TipoRiga& row) {
@@ -222,6 +257,13 @@ void TabDatiStampa::PrintPageHeader(int page) {
         WriteLeftRight(y, s.text5, s.text6);
         y += h;
     }
+    if (m_leftOut.HasText()) {
+        const int room = m_printRect.Width();
+        WriteLeftRight(y,
+                       CellaBase::FitLine(dc, m_leftOut.View(), room, CellaBase::Sinistra, false),
+                       CStringA());
+        y += h;
+    }
     if (s.includeColumnHeaders) PrintColumnHeaders(y);
     dc.RestoreFont();
 }
@@ -229,8 +271,8 @@ void TabDatiStampa::PrintPageHeader(int page) {
 void TabDatiStampa::PrintColumnHeaders(int y) {
     pl::TDC& dc = *GetDC();
     int x = m_rowsRect.left + (m_setup.includeRowNumbers ? m_rowNumberWidth : 0);
-    for (const TipoColonna& col : m_printed) {
-        if (x > m_rowsRect.right) break;
+    for (int i = 0; i < m_shownColumns; ++i) {
+        const TipoColonna& col = m_printed[static_cast<std::size_t>(i)];
         CStringA text = col.GetHeader();
         if (col.GetHeader2().HasText()) {
             if (text.HasText()) text += "\n";
@@ -241,7 +283,7 @@ void TabDatiStampa::PrintColumnHeaders(int y) {
         cell.SetStyle(MakeStyleNumber(80, true, false));
         cell.SetMultiLine(true);
         cell.SetLines(3);
-        cell.SetRect(pl::TPoint(x, y), pl::TSize(col.GetWidth(), 3 * m_headerLineHeight));
+        cell.SetRect(pl::TPoint(x, y), pl::TSize(RoomFrom(x, col), 3 * m_headerLineHeight));
         cell.SetText(text);
         cell.SetAlignment(col.GetAlignment());
         cell.SetDrawBackground(m_setup.includeGrid != 0);
@@ -275,13 +317,13 @@ bool TabDatiStampa::PrintRows() {
             cell.Draw(dc);
             x += m_rowNumberWidth;
         }
-        for (const TipoColonna& col : m_printed) {
-            if (x > m_rowsRect.right) break;
+        for (int i = 0; i < m_shownColumns; ++i) {
+            const TipoColonna& col = m_printed[static_cast<std::size_t>(i)];
             CStringA value;
             row.GetFieldText(col.GetFieldNumber(), value);
             if (grid || value.HasText()) {
                 CellaNormStampa cell(this);
-                prepare(cell, col.GetWidth());
+                prepare(cell, RoomFrom(x, col));
                 cell.SetMultiLine(col.IsMultiLine());
                 cell.SetText(value);
                 cell.SetAlignment(col.GetAlignment());

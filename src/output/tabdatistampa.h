@@ -57,6 +57,10 @@ public:
     const StileBase& GetDrawing() const override { return *m_drawing; }
     StileRiga* GetStyle(int code) override;
     int GetLanguage() const override;
+    int GetWordSpace() const override { return m_wordSpace; }
+
+    // The columns printed, from the first; those after them are left out, and the page says so.
+    int GetPrintedColumnCount() const { return m_shownColumns; }
 
 private:
     // Places the rows of one page after the current row by the page rule; each row placed
@@ -67,6 +71,11 @@ private:
     void FitToWidth();
     void PrintPageHeader(int page);
     void PrintColumnHeaders(int y);
+    // Sets which columns print: those that start inside the rows' rectangle and have room for
+    // a mark before the paper's printable edge.
+    void PlaceColumns(pl::TDC& dc);
+    // A column's width on paper: the cells end at the paper's printable edge at the latest.
+    int RoomFrom(int x, const TipoColonna& col) const;
     bool PrintRows();
     void WriteLeftRight(int y, const CStringA& left, const CStringA& right);
     const RigaList& Rows() const;
@@ -80,6 +89,9 @@ private:
     int m_defaultLineHeight = 0;
     int m_headerLineHeight = 0;
     int m_rowNumberWidth = 0;
+    int m_wordSpace = 0;
+    int m_shownColumns = 0;
+    CStringA m_leftOut;  // the line naming the columns left out; empty when all print
     StiliList m_styles;
     std::unique_ptr<StileBase> m_drawing;
     pl::TRect m_printRect;

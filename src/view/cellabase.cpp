@@ -17,7 +17,7 @@ int CellaBase::CountLines(pl::TDC& dc) {
         m_text = CStringA();
         return 0;
     }
-    m_wordsOnly = ShowsFigure();
+    m_lineFollows = true;
     int n = 0;
     CStringA line;
     while (NextLine(line, dc)) ++n;
@@ -27,7 +27,7 @@ int CellaBase::CountLines(pl::TDC& dc) {
 bool CellaBase::NextLine(CStringA& line, const pl::TDC& dc) {
     const int available = LineRoom();
     if (!m_text.HasText() || available <= 0) return false;
-    if (heading || m_wordsOnly) return NextWords(line, dc, available);
+    if (heading) return NextWords(line, dc, available);
     const std::string_view text = m_text.View();
     auto width = [&dc](std::string_view s) { return dc.GetTextExtent(s).cx; };
     const bool hasLineFeed = text.find('\n') != std::string_view::npos;
@@ -61,9 +61,10 @@ bool CellaBase::NextLine(CStringA& line, const pl::TDC& dc) {
     return true;
 }
 
-// Breaks only where a reader expects a break: at blanks, and after the backslash that joins
-// the two dates of a period ("1/5/2025\12/31/2025"). A word wider than the line stands alone
-// on it, for FitLine to mark; the blanks at the break belong to neither line.
+// Breaks where a reader expects a break: at blanks, and after the backslash that joins the two
+// dates of a period ("1/5/2025\12/31/2025"). A word wider than the line goes on over the next
+// line when one follows and it is no figure or date; else it stands alone on the line, for
+// FitLine to mark. The blanks at a break belong to neither line.
 bool CellaBase::NextWords(CStringA& line, const pl::TDC& dc, int available) {
     const std::string_view text = m_text.View();
     const std::size_t feed = text.find('\n');
@@ -78,6 +79,19 @@ bool CellaBase::NextWords(CStringA& line, const pl::TDC& dc, int available) {
         if (end > 0 && width(next) > available) break;
         end = next;
         at = next;
+    }
+    if (m_lineFollows && width(end) > available) {
+        // The line's one word is too wide: it keeps what fits and goes on below, unless a part
+        // of it would read as another figure.
+        std::string_view word = para.substr(0, end);
+        while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+        if (!word.empty() && word.back() == '\\') word.remove_suffix(1);
+        if (!ReadsAsFigure(word)) {
+            std::size_t fits = 0;
+            while (fits + 1 < end && width(fits + 1) <= available) ++fits;
+            if (fits > 0 && para.substr(0, fits).find_first_not_of(' ') != std::string_view::npos)
+                end = fits;
+        }
     }
     std::size_t rest = end;
     while (rest < para.size() && para[rest] == ' ') ++rest;
@@ -114,12 +128,6 @@ bool CellaBase::IsFigureValue() const {
     case TipoDefCampo::Time: return true;
     default: return false;
     }
-}
-
-bool CellaBase::ShowsFigure() const {
-    if (IsFigureValue()) return true;
-    return m_fieldDef != nullptr && m_fieldDef->GetType() == TipoDefCampo::Text &&
-           ReadsAsFigure(m_text.View());
 }
 
 bool CellaBase::ReadsAsFigure(std::string_view text) {
@@ -186,32 +194,25 @@ CStringA CellaBase::FitLine(const pl::TDC& dc, std::string_view line, int room, 
     const bool goesOn = rest == Resto::Continua;
     if (!goesOn && width(line) <= room) return CStringA(std::string(line));
     if (figure && !goesOn) return FigureOrFillMark(dc, CStringA(std::string(line)), room);
-    // Where the text goes on past the line, the line's end is where it is cut.
-    const int side = goesOn ? Sinistra : alignment;
+    // A text keeps its start, which names it, and is cut at its end; a right-aligned one keeps
+    // its end, where the column's values line up. Where the text goes on past the line, the
+    // line's end is where it is cut.
+    const bool fromStart = alignment == Destra && !goesOn;
     const std::size_t n = line.size();
-    // The cut after j characters dropped, in the order the alignment drops them.
     auto cut = [&](std::size_t j) {
         Taglio t;
-        if (side == Destra) {
+        if (fromStart)
             t.start = j;
-        } else if (side == Centro) {
-            t.end = (j + 1) / 2;
-            t.start = j / 2;
-        } else {
+        else
             t.end = j;
-        }
         t.markStart = t.start > 0;
         t.markEnd = t.end > 0 || goesOn;
         return t;
     };
     auto fits = [&](std::size_t j) { return width(cut(j).Shown(line)) <= room; };
-    // Past its first drop, or its first two when centred (each adds a mark), dropping one more
-    // character never makes the line wider: the fewest drops that fit are found by halving.
+    // Past its first drop (which adds the mark), dropping one more character never makes the
+    // line wider: the fewest drops that fit are found by halving.
     std::size_t lo = goesOn ? 0 : 1;
-    if (side == Centro && lo < n && !goesOn) {
-        if (fits(lo)) return CStringA(cut(lo).Shown(line));
-        lo = 2;
-    }
     std::size_t hi = n;  // everything dropped: Shown is empty and "fits"
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;

@@ -6,6 +6,7 @@
 #include "base/cstringa.h"
 #include "platform/gdi.h"
 
+#include <string>
 #include <string_view>
 
 class TipoDefCampo;
@@ -46,13 +47,15 @@ public:
 
     // Cuts the next line off the remaining text, in the DC's font, at a line feed always, and
     // otherwise by the cell's rule: a text breaks after a blank or a punctuation mark where
-    // one is near the width, mid-word when a word is wider than the cell; a heading, or a text
-    // that reads as a figure (as CountLines and WriteLines find), breaks only between words.
+    // one is near the width, mid-word when a word is wider than the cell; a heading breaks
+    // between words, and a word of it wider than its line goes on over the next line when one
+    // follows, unless the word reads as a figure or a date, which never breaks.
     // False when nothing is left or, for a text, not one character fits.
     bool NextLine(CStringA& line, const pl::TDC& dc);
 
     // Digits with at most the blanks and punctuation that numbers, dates, times and codes are
-    // written with: a document or account number kept as text. Cut short, it reads as another.
+    // written with: an amount or a date the program writes as text. Cut short, it reads as
+    // another.
     static bool ReadsAsFigure(std::string_view text);
     // The figure when it is at most room pixels wide in the DC's font; else the fill mark, as
     // many '#' as fit in room (none when not even one does).
@@ -62,12 +65,11 @@ public:
     static constexpr char kCutMark = '\x85';
     enum class Resto : int { Nessuno, Continua };
     // The one rule for a line of any cell or report item in room pixels. A line that fits
-    // stands whole. A figure that does not is a fill mark. Any other text loses characters on
-    // the side its alignment leaves free (the end for a left one, the start for a right one,
-    // both in turn, the end first, for a centred one) and shows the cut mark at each end that
-    // lost some; blanks next to a mark go with it. With Resto::Continua the text goes on past
-    // the line (its lines ran out), so the line's end is marked in any case. Not even a mark
-    // in the room: nothing.
+    // stands whole. A figure that does not is a fill mark. Any other text keeps the part that
+    // names it: it loses characters at its end, or at its start when it is right-aligned, and
+    // shows the cut mark where it lost some; blanks next to the mark go with it. With
+    // Resto::Continua the text goes on past the line (its lines ran out), so the line's end is
+    // marked in any case. Not even a mark in the room: nothing.
     static CStringA FitLine(const pl::TDC& dc, std::string_view line, int room, int alignment,
                             bool figure, Resto rest = Resto::Nessuno);
 
@@ -79,8 +81,8 @@ public:
     bool yellowText = false;
     bool mark = false;
     int highlightSide = -1;  // 0 the left edge, 1 the top edge, else none
-    // A column header: its lines break only between words, and a word wider than its line is
-    // cut at its end, where it shows the cut mark.
+    // A column header: its lines break between words; a word wider than its line goes on over
+    // the next one, and on the last line it is cut at its end, where it shows the cut mark.
     bool heading = false;
     bool borderTop = false, borderLeft = false, borderBottom = false, borderRight = false;
 
@@ -88,18 +90,18 @@ protected:
     // The value as shown: formatted by the field definition when there is one. negative is
     // set for a number or an amount shown with a leading '-'.
     CStringA DisplayText(int language, bool& negative) const;
-    // Numbers, amounts, dates and times, and text fields whose shown value reads as a figure:
-    // such a value is never cut, it stands whole or as a fill mark.
-    bool ShowsFigure() const;
-    // Numbers, amounts, dates and times: always on one line.
+    // Numbers, amounts, dates and times: always on one line, never cut, whole or a fill mark.
+    // A typed text is cut with a mark whatever its characters: that it reads as a figure
+    // says nothing of what it names.
     bool IsFigureValue() const;
     // What NextLine lets a line take of the rectangle's width.
     virtual int LineRoom() const { return m_rect.Width() - 2; }
     bool Wraps() const { return m_multiLine && m_lines > 1; }
     // The lines the cell shows of its (displayed) text, each fitted to room by FitLine:
     // write(i, line) for the i-th line from the top. A figure value, or a cell that does not
-    // wrap, shows one line; a wrapping cell shows its lines from NextLine, the last one marked
-    // when text is left over. It uses up the text.
+    // wrap, shows one line; a wrapping cell shows its lines from NextLine, but for the last,
+    // which keeps what fits of the rest and is marked when text is left over. It uses up the
+    // text.
     template <class Write>
     void WriteLines(const pl::TDC& dc, int room, Write&& write);
     // Blanks, line feeds and returns only: nothing a reader would miss.
@@ -115,7 +117,7 @@ protected:
     int m_style = 0;
     bool m_drawBackground = false;
     pl::TRect m_rect;
-    bool m_wordsOnly = false;  // a text that reads as a figure breaks between words only
+    bool m_lineFollows = false;  // NextLine's line is not the cell's last
 
 private:
     bool NextWords(CStringA& line, const pl::TDC& dc, int available);
@@ -123,12 +125,11 @@ private:
 
 template <class Write>
 void CellaBase::WriteLines(const pl::TDC& dc, int room, Write&& write) {
-    const bool value = IsFigureValue();
-    const bool figure = ShowsFigure();
+    const bool figure = IsFigureValue();
     // A heading is read from its start: a word too wide for it loses its end.
     const int cutSide = heading ? Sinistra : m_align;
-    m_wordsOnly = figure;
-    if (!Wraps() || value) {
+    m_lineFollows = false;
+    if (!Wraps() || figure) {
         // Most values fit: they are written as they are, without a copy.
         if (dc.GetTextExtent(m_text.View()).cx <= room)
             write(0, m_text);
@@ -138,7 +139,19 @@ void CellaBase::WriteLines(const pl::TDC& dc, int room, Write&& write) {
         return;
     }
     CStringA line;
-    for (int i = 0; i < m_lines && NextLine(line, dc); ++i) {
+    for (int i = 0; i < m_lines; ++i) {
+        m_lineFollows = i + 1 < m_lines;
+        if (m_lineFollows || heading) {
+            if (!NextLine(line, dc)) break;
+        } else {
+            // The last line keeps what fits of the rest, up to a line feed.
+            if (!m_text.HasText()) break;
+            const std::string_view text = m_text.View();
+            const std::size_t feed = text.find('\n');
+            line = CStringA(std::string(text.substr(0, feed)));
+            m_text = feed == std::string_view::npos ? CStringA()
+                                                    : CStringA(std::string(text.substr(feed + 1)));
+        }
         const Resto rest =
             i + 1 == m_lines && !IsBlank(m_text.View()) ? Resto::Continua : Resto::Nessuno;
         write(i, FitLine(dc, line.View(), room, cutSide, figure, rest));

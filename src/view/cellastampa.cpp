@@ -36,14 +36,11 @@ void CellaNormStampa::DrawBackground(pl::TDC& dc) {
 }
 
 int CellaNormStampa::PartingMargin(const pl::TDC& dc) const {
-    // Half of the gap a reader sees between two neighbours, 1.5 points at 100 %, shrinking and
-    // growing with the print as the text does. Rounded down: a value that fits its column
-    // with that gap beside it prints whole.
-    int zoom = m_printout->GetDrawing().GetZoom();
-    if (zoom <= 0) zoom = 100;
-    const long long dpi = dc.GetDeviceCaps(pl::LOGPIXELSX);
-    const long long margin = 75 * dpi * zoom / 720000;
-    return margin > 1 ? static_cast<int>(margin) : 1;
+    // Half a word space at each side, rounded up: two neighbours stand at least a word space
+    // apart, so that neither a reader nor a program reading the page takes them for one.
+    int space = m_printout->GetWordSpace();
+    if (space <= 0) space = dc.GetTextExtent(" ").cx;
+    return space > 1 ? (space + 1) / 2 : 1;
 }
 
 int CellaNormStampa::TopOffset() const {
@@ -62,7 +59,7 @@ void CellaNormStampa::DrawText(pl::TDC& dc) {
     m_text = DisplayText(m_printout->GetLanguage(), negative);
     // Blanks at the end take no ink: a header such as "Debit A/C " fits, and stands, where its
     // letters do.
-    if (!ShowsFigure()) m_text.StripChar(true, ' ');
+    if (!IsFigureValue()) m_text.StripChar(true, ' ');
     const bool red = negative && !blackAndWhite;
     dc.SetTextColor(
         ColoreRuolo(red ? RuoloPittura::Negativo : RuoloPittura::Testo, &m_printout->GetDrawing()));

@@ -13,6 +13,9 @@ public:
     virtual const StileBase& GetDrawing() const = 0;  // the printout's own, made for printing
     virtual StileRiga* GetStyle(int code) = 0;        // the printer's row style; may be null
     virtual int GetLanguage() const = 0;              // the language cell values are shown in
+    // A blank's width in the print's own font at the print's scale, what parts two printed
+    // neighbours; 0: a blank of the font the cell is drawn in.
+    virtual int GetWordSpace() const { return 0; }
 };
 
 class CellaBaseStampa : public CellaBase {

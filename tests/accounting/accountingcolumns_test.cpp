@@ -108,7 +108,7 @@ TEST(AccountingColumns, EachBuilderGivesTheColumnsInOrderWithTheirSettings) {
 
     ExpectColumns(AddLockColumns(9, kAmount), 0,
                   {{13, T, 100, Hid | Prot, C, "LOCK_NUM"},
-                   {48, A, 265, Hid | Prot, R, "LOCK_AMT", 3},
+                   {48, A, 270, Hid | Prot, R, "LOCK_AMT", 3},
                    {14, T, 380, Hid | Prot, L, "LOCK_CRCPROGR"},
                    {49, T, 150, Hid | Prot, L, "LOCK_CRCLINE"}},
                   "lock");
@@ -125,12 +125,12 @@ TEST(AccountingColumns, EachBuilderGivesTheColumnsInOrderWithTheirSettings) {
                    {27, N, 100, Hid | Prot, R, "VAT_RATE", 2},
                    {34, N, 100, Hid | Prot, R, "VAT_RATE_EFF", 2, "0"},
                    {28, N, 150, Hid, R, "VAT_PERC_CC", 2, "0"},
-                   {25, A, 265, Hid | Prot, R, "VAT_TAXABLE", 3},
-                   {30, A, 265, Hid | Prot, R, "VAT_AMOUNT", 3, "0"},
+                   {25, A, 270, Hid | Prot, R, "VAT_TAXABLE", 3},
+                   {30, A, 270, Hid | Prot, R, "VAT_AMOUNT", 3, "0"},
                    {29, T, 150, Hid | Prot | Caps, C, "VAT_ACCT"},
                    {35, T, 300, Hid | Prot, L, "VAT_ACCT_DES"},
                    {31, N, 120, Hid, R, "VAT_PERC_EXEMPT", 2, "0", "", "100"},
-                   {32, A, 265, Hid | Prot, R, "VAT_POSTED", 3},
+                   {32, A, 270, Hid | Prot, R, "VAT_POSTED", 3},
                    {33, T, 200, Hid, L, "VAT_NUMBER"}},
                   "vat");
 
@@ -165,13 +165,13 @@ TEST(AccountingColumns, EachBuilderGivesTheColumnsInOrderWithTheirSettings) {
     ExpectColumns(report, before,
                   {{41, T, 125, Hid | Prot | Caps, L, "GROUP"},
                    {42, T, 125, Hid | Prot | Caps, L, "GR"},
-                   {38, A, 265, Prot, R, "VAT_RECOVER", 3},
-                   {39, A, 265, Prot, R, "VAT_DUE", 3},
-                   {40, A, 265, Prot, R, "VAT_BALANCE", 3},
-                   {43, A, 265, Hid | Prot, R, "VAT_CURRENCY2_TAXABLE", 4},
-                   {44, A, 265, Hid | Prot, R, "VAT_CURRENCY2_RECOVER", 4},
-                   {45, A, 265, Hid | Prot, R, "VAT_CURRENCY2_DUE", 4},
-                   {46, A, 265, Hid | Prot, R, "VAT_CURRENCY2_BALANCE", 4}},
+                   {38, A, 270, Prot, R, "VAT_RECOVER", 3},
+                   {39, A, 270, Prot, R, "VAT_DUE", 3},
+                   {40, A, 270, Prot, R, "VAT_BALANCE", 3},
+                   {43, A, 270, Hid | Prot, R, "VAT_CURRENCY2_TAXABLE", 4},
+                   {44, A, 270, Hid | Prot, R, "VAT_CURRENCY2_RECOVER", 4},
+                   {45, A, 270, Hid | Prot, R, "VAT_CURRENCY2_DUE", 4},
+                   {46, A, 270, Hid | Prot, R, "VAT_CURRENCY2_BALANCE", 4}},
                   "report");
 }
 

@@ -114,9 +114,9 @@ std::string Dump(const KelCartella& doc) {
 // three decimals; amounts not in the basic currency keep the setting's two.
 const char* const kCategoriesPlain =
     "T100 \"Categories\" tab1 key11 P V rows1 cur1 src0\n"
-    " C 1 2 10T^:130 11T^:130 50T^h:130 12T:600 40Th:250 41Th:150 14T^:120 26Ap:265#3 27Ap:265#3"
-    " 25Ap:265#3 35Ah:265#3 36Ahp:265#3 30Ahp:265#3 31Ahp:265#3 32Ahp:265#3 33Ahp:265#3 "
-    "34Ahp:265#3\n"
+    " C 1 2 10T^:130 11T^:130 50T^h:130 12T:600 40Th:250 41Th:150 14T^:120 26Ap:270#3 27Ap:270#3"
+    " 25Ap:270#3 35Ah:270#3 36Ahp:270#3 30Ahp:270#3 31Ahp:270#3 32Ahp:270#3 33Ahp:270#3 "
+    "34Ahp:270#3\n"
     " V1 \"Basic\" P: 10 11 12 14 26 27 25\n"
     " V3 \"Budget\" P: 11 12 25 35 36\n"
     " V6 \"Print\" P: 11 12 25\n"
@@ -125,9 +125,9 @@ const char* const kCategoriesPlain =
 
 const char* const kCategoriesCurrency2 =
     "T100 \"Categories\" tab1 key11 P V rows1 cur1 src0\n"
-    " C 1 2 10T^:130 11T^:130 50T^h:130 12T:600 40Th:250 41Th:150 14T^:120 26Ap:265#3 27Ap:265#3"
-    " 25Ap:265#3 35Ah:265#3 36Ahp:265#3 30Ahp:265#3 31Ahp:265#3 32Ahp:265#3 33Ahp:265#3 34Ahp:265#3"
-    " 60Ahp:265#3 61Ahp:265#3 63Ahp:265#3\n"
+    " C 1 2 10T^:130 11T^:130 50T^h:130 12T:600 40Th:250 41Th:150 14T^:120 26Ap:270#3 27Ap:270#3"
+    " 25Ap:270#3 35Ah:270#3 36Ahp:270#3 30Ahp:270#3 31Ahp:270#3 32Ahp:270#3 33Ahp:270#3 34Ahp:270#3"
+    " 60Ahp:270#3 61Ahp:270#3 63Ahp:270#3\n"
     " V1 \"Basic\" P: 10 11 12 14 26 27 25\n"
     " V3 \"Budget\" P: 11 12 25 35 36\n"
     " V9 \"Currency2\" P: 11 12 60 61 63\n"
@@ -136,18 +136,18 @@ const char* const kCategoriesCurrency2 =
     " V5 \"Period\" P: 11 12 30 31 32 33 34\n";
 
 #define KEL_TR_HEAD                                                                        \
-    " C 1 2 10Dl:200 11T:130 19Thc:100 24Thc:100 12Tm:500 50T^:170 56Thp:300 51A>0:265#3 " \
-    "52A>0:265#3 53Ap:265#3"
-#define KEL_TR_CURRENCY2 " 60A:265#2 61Ap:265#2"
+    " C 1 2 10Dl:200 11T:130 19Thc:100 24Thc:100 12Tm:500 50T^:170 56Thp:300 51A>0:270#3 " \
+    "52A>0:270#3 53Ap:270#3"
+#define KEL_TR_CURRENCY2 " 60A:270#2 61Ap:270#2"
 #define KEL_TR_TAIL \
-    " 22T^h:150 47Thp:300 20T^h:150 21T^h:150 13Thpc:100 48Ahp:265#3 14Thp:380 49Thp:150\n"
+    " 22T^h:150 47Thp:300 20T^h:150 21T^h:150 13Thpc:100 48Ahp:270#3 14Thp:380 49Thp:150\n"
 // The VAT columns as the VAT view shows them (code, rate, exempt share and posted VAT), and hidden.
 #define KEL_TR_VAT_SHOWN                                                                      \
-    " 26T^c:100 27Np:100#2 34Nhp>0:100#2 28Nh>0:150#2 25Ahp:265#3 30Ahp>0:265#3 29T^hpc:150 " \
-    "35Thp:300 31N>0:120#2 32Ap:265#3 33Th:200"
+    " 26T^c:100 27Np:100#2 34Nhp>0:100#2 28Nh>0:150#2 25Ahp:270#3 30Ahp>0:270#3 29T^hpc:150 " \
+    "35Thp:300 31N>0:120#2 32Ap:270#3 33Th:200"
 #define KEL_TR_VAT_HIDDEN                                                                       \
-    " 26T^hc:100 27Nhp:100#2 34Nhp>0:100#2 28Nh>0:150#2 25Ahp:265#3 30Ahp>0:265#3 29T^hpc:150 " \
-    "35Thp:300 31Nh>0:120#2 32Ahp:265#3 33Th:200"
+    " 26T^hc:100 27Nhp:100#2 34Nhp>0:100#2 28Nh>0:150#2 25Ahp:270#3 30Ahp>0:270#3 29T^hpc:150 " \
+    "35Thp:300 31Nh>0:120#2 32Ahp:270#3 33Th:200"
 
 const char* const kTransactionsPlain =
     "T103 \"Transactions\" tab2 key0 P V rows1 cur1 src0\n"

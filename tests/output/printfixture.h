@@ -62,11 +62,9 @@ protected:
         measure.SelectObject(p.GetStyle(0)->GetFont());
         return measure.GetTextExtent(text).cx;
     }
-    // The room a printed cell keeps free at its left and its right: half of the 1.5 points
-    // that part two neighbours at 100 %, scaled with the print, in whole pixels at 600 dpi.
-    static int Margin(const TabDatiStampa& p) {
-        return static_cast<int>(std::floor(0.75 * 600 / 72 * p.GetScalePercent() / 100));
-    }
+    // The room a printed cell keeps free at its left and its right: half a blank of the
+    // print's font at its scale, rounded up, so that neighbours stand a word space apart.
+    int Margin(TabDatiStampa& p) { return (Extent(p, " ") + 1) / 2; }
     static const pl::DisplayOp* FindText(const pl::DisplayList& page, const std::string& text) {
         for (const pl::DisplayOp& op : page.Ops())
             if (op.kind == pl::DisplayOp::Kind::Text && op.text == text) return &op;

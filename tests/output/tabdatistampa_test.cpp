@@ -156,24 +156,50 @@ TEST_F(TabDatiStampaTest, ATableWithoutRowsHasNoPage) {
     EXPECT_FALSE(p->HasPage(1));
 }
 
-TEST_F(TabDatiStampaTest, AColumnStartingInsideThePageIsDrawnWholeAndTheNextIsNot) {
-    Show(1, {{"A", 10, TipoDefCampo::Text, 1000}, {"B", 11, TipoDefCampo::Text, 1000}, {"C", 12, TipoDefCampo::Text, 100}});
+TEST_F(TabDatiStampaTest,
+       AColumnStartingInsideThePageEndsAtThePapersEdgeAndTheNextIsNamedAsLeftOut) {
+    Show(1, {{"A", 10, TipoDefCampo::Text, 1000},
+             {"B", 11, TipoDefCampo::Text, 1200},
+             {"C", 12, TipoDefCampo::Text, 100}});
     DefStruTabStampa s = Plain();
     s.includeGrid = 1;
     auto p = Printout(s);
     const pl::DisplayList page = Page(*p, 1);
     const pl::TRect rows = p->GetRowsRect();
-    const int width = static_cast<int>(1000 * 600 / 254.0L);  // 2362 pixels
-    ASSERT_LT(rows.left + width, rows.right);
-    ASSERT_GT(rows.left + 2 * width, rows.right);
+    const int edge = p->GetGeometry().printableWidthPx;
+    const int a = static_cast<int>(1000 * 600 / 254.0L), b = static_cast<int>(1200 * 600 / 254.0L);
+    ASSERT_LT(rows.left + a, rows.right);
+    ASSERT_GT(rows.left + a + b, edge);
     EXPECT_NE(FindText(page, "r0c10"), nullptr);
     EXPECT_NE(FindText(page, "r0c11"), nullptr);
     EXPECT_EQ(FindText(page, "r0c12"), nullptr);
-    // The second column's frame reaches its own right edge, past the page's.
+    EXPECT_EQ(p->GetPrintedColumnCount(), 2);
+    // The second column's frame ends at the paper's printable edge; nothing is drawn past it.
     bool reached = false;
-    for (const pl::DisplayOp& op : page.Ops())
-        if (op.kind == pl::DisplayOp::Kind::LineTo && op.p.x == rows.left + 2 * width - 1) reached = true;
+    for (const pl::DisplayOp& op : page.Ops()) {
+        if (op.kind == pl::DisplayOp::Kind::LineTo && op.p.x == edge - 1) reached = true;
+        if (op.kind == pl::DisplayOp::Kind::LineTo || op.kind == pl::DisplayOp::Kind::Text) {
+            EXPECT_LT(op.p.x, edge) << op.text;
+        }
+    }
     EXPECT_TRUE(reached);
+    // The page says which column was left out, above the rows, which begin a line lower.
+    const auto named =
+        std::find_if(page.Ops().begin(), page.Ops().end(), [](const pl::DisplayOp& op) {
+            return op.kind == pl::DisplayOp::Kind::Text && op.text.size() > 1 &&
+                   op.text.compare(op.text.size() - 2, 2, " C") == 0;
+        });
+    ASSERT_NE(named, page.Ops().end()) << page.Texts();
+    EXPECT_LT(named->p.y, rows.top);
+    EXPECT_EQ(rows.top, p->GetPrintRect().top + p->GetHeaderLineHeight());
+}
+
+TEST_F(TabDatiStampaTest, ColumnsThatAllFitTheirPaperNameNoneAsLeftOut) {
+    Show(1);
+    auto p = Printout(Plain());
+    const pl::DisplayList page = Page(*p, 1);
+    EXPECT_EQ(p->GetPrintedColumnCount(), 3);
+    EXPECT_EQ(p->GetRowsRect().top, p->GetPrintRect().top);
 }
 
 TEST_F(TabDatiStampaTest, RowNumbersTakeTheWidthOfTheRowCountPlusAHundred) {
@@ -226,9 +252,9 @@ TEST_F(TabDatiStampaTest, ARowTallerThanThePagePrintsAloneCutAtTheBottom) {
     EXPECT_FALSE(p->HasPage(4));
 }
 
-TEST_F(TabDatiStampaTest, AFigureOrDocumentNumberTooWideForItsColumnPrintsAsAFillMark) {
+TEST_F(TabDatiStampaTest, AFigureTooWideForItsColumnPrintsAsAFillMarkAndATypedTextIsMarkedCut) {
     // The same total in a column of 10 mm and in one of 50 mm; a document number and a
-    // description, both text, in 10 mm.
+    // description, both typed text, in 10 mm.
     Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
              {"Wide", 11, TipoDefCampo::Amount, 500},
              {"Doc", 12, TipoDefCampo::Text, 100},
@@ -257,17 +283,18 @@ TEST_F(TabDatiStampaTest, AFigureOrDocumentNumberTooWideForItsColumnPrintsAsAFil
     const std::string marks(static_cast<std::size_t>(room / Extent(*p, "#")), '#');
     EXPECT_EQ(texts[0], marks);
     EXPECT_EQ(texts[1], figure);
-    EXPECT_EQ(texts[2], marks);
-    // A description loses what does not fit, and shows where.
-    const std::string& cut = texts[3];
-    ASSERT_GT(cut.size(), 1u);
-    EXPECT_LT(cut.size(), 19u);
-    EXPECT_EQ(cut.back(), CellaBase::kCutMark);
-    EXPECT_EQ(cut.substr(0, cut.size() - 1),
-              std::string("Rent for the office").substr(0, cut.size() - 1));
+    // A document number or a description loses what does not fit, and shows where.
+    for (const auto& [i, whole] :
+         {std::pair{2, "999999555555"}, std::pair{3, "Rent for the office"}}) {
+        const std::string& cut = texts[static_cast<std::size_t>(i)];
+        ASSERT_GT(cut.size(), 1u) << whole;
+        EXPECT_LT(cut.size(), std::string(whole).size()) << whole;
+        EXPECT_EQ(cut.back(), CellaBase::kCutMark) << whole;
+        EXPECT_EQ(cut.substr(0, cut.size() - 1), std::string(whole).substr(0, cut.size() - 1));
+    }
 }
 
-TEST_F(TabDatiStampaTest, ColumnHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriodOnly) {
+TEST_F(TabDatiStampaTest, ColumnHeadersBreakBetweenWordsAndDatesAndAWordTooWideGoesOnBelow) {
     // Headers as the transactions, the period balances and the VAT report have them. At
     // 8 points bold a character is 33 pixels on the test printer: "Credit A/" fits 14 mm and
     // "Credit A/C" does not; a period of 19 characters needs two lines of 20 mm.
@@ -288,11 +315,17 @@ TEST_F(TabDatiStampaTest, ColumnHeadersBreakBetweenWordsAndBetweenTheDatesOfAPer
     };
     for (const char* whole : {"Credit", "A/C", "Recoverable", "1/5/2025\\", "12/31/2025"})
         EXPECT_TRUE(printed(whole)) << whole << " in " << page.Texts();
-    // A word wider than its column keeps its start and shows where it was cut.
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
-        return t.size() > 4 && t.rfind("SysCo", 0) == 0 && t.back() == CellaBase::kCutMark;
-    })) << page.Texts();
-    for (const char* broken : {"Credit A/", "C", "1/5/2025\\12/", "31/2025", "Row"})
+    // A word wider than its column goes on over the header's next lines, read whole.
+    const auto sys = std::find_if(texts.begin(), texts.end(),
+                                  [](const std::string& t) { return t.rfind("Sys", 0) == 0; });
+    ASSERT_NE(sys, texts.end()) << page.Texts();
+    std::string joined;
+    for (auto line = sys; line != texts.end() && joined.size() < 15; ++line) {
+        EXPECT_LT(line->size(), 15u) << *line;
+        joined += *line;
+    }
+    EXPECT_EQ(joined, "SysCodeOfTheRow") << page.Texts();
+    for (const char* broken : {"Credit A/", "C", "1/5/2025\\12/", "31/2025"})
         EXPECT_FALSE(printed(broken)) << broken << " in " << page.Texts();
 }
 

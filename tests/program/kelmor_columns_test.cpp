@@ -13,6 +13,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "reports/schedaconto.h"
 #include "base/impostazionibase.h"
+#include "base/loadresstring.h"
 #include "base/setupinternazionale.h"
 #include "cashbook/cassafields.h"
 #include "documents/kelcartella.h"
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -281,10 +283,22 @@ std::vector<Word> PdfWords(const std::string& pdf) {
     static const std::regex word(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
         "yMax=\"[0-9.]+\">([^<]*)</word>");
+    // The box file writes a word's text as HTML.
+    auto unescaped = [](std::string text) {
+        static const std::pair<const char*, const char*> kEntities[] = {
+            {"&apos;", "'"}, {"&#39;", "'"}, {"&quot;", "\""},
+            {"&lt;", "<"},   {"&gt;", ">"},  {"&amp;", "&"}};
+        for (const auto& [entity, character] : kEntities)
+            for (std::size_t at = text.find(entity); at != std::string::npos;
+                 at = text.find(entity, at + 1))
+                text.replace(at, std::strlen(entity), character);
+        return text;
+    };
     std::vector<Word> out;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
          it != std::sregex_iterator(); ++it)
-        out.push_back({(*it)[4], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+        out.push_back(
+            {unescaped((*it)[4]), std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
     return out;
 }
 
@@ -302,6 +316,30 @@ double PrintedScale(const std::vector<Word>& words, const std::string& word) {
     measure->RestoreFont();
     return points > 0 ? (found->right - found->left) / points : 0;
 }
+
+// pdftotext writes the cut mark as the Unicode horizontal ellipsis.
+const std::string kPrintedCutMark = "\xE2\x80\xA6";
+
+bool StartsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool EndsWith(const std::string& s, const std::string& p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+// A blank of the table font at 100 %, as the printer measures it, in points: the least two
+// printed neighbours stand apart, times the print's scale.
+double WordSpacePoints() {
+    const pl::PrinterSettings settings;
+    std::unique_ptr<pl::TDC> measure = pl::GetPrintHost()->CreateMeasuringDC(settings);
+    StileRiga style(*measure, 0, GetSettings()->FontName, 100);
+    measure->SelectObject(style.GetFont());
+    const double points = measure->GetTextExtent(" ").cx * 72.0 / settings.Caps().logPixelsX;
+    measure->RestoreFont();
+    return points;
+}
+
+// Where the glyphs of a word fall on the printer's pixels and the rounding of the scaled font:
+// what a measured gap may lose against the word space, in points.
+constexpr double kGlyphPlacement = 0.15;
 
 std::vector<std::string> Tokens(const std::string& text) {
     std::istringstream in(text);
@@ -343,16 +381,17 @@ TEST_F(KelmorQuarter, ThePrintedTransactionsShowEveryDateNumberAndAmountWholeOrA
           Formatted(TipoDefCampo::Amount, "999999999.99"),
           Formatted(TipoDefCampo::Amount, "312.31")})
         EXPECT_TRUE(HasToken(tokens, whole)) << whole;
-    // The seven-digit document number is more than its column holds: a fill mark, never a
-    // number short of a digit.
+    // The seven-digit document number is more than its column holds: typed as text, it keeps
+    // its start and shows where it was cut, never a number short of a digit.
     for (const char* cut : {"1000000", "000000", "100000", "00000", "10000", "99952"})
         EXPECT_FALSE(HasToken(tokens, cut)) << cut;
     EXPECT_TRUE(std::any_of(tokens.begin(), tokens.end(), [](const std::string& t) {
-        return t.size() >= 3 && t.find_first_not_of('#') == std::string::npos;
-    }));
+        return t.size() > 2 + kPrintedCutMark.size() && EndsWith(t, kPrintedCutMark) &&
+               std::string("1000000").rfind(t.substr(0, t.size() - kPrintedCutMark.size()), 0) == 0;
+    })) << PdfText(pdf);
 }
 
-TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandApart) {
+TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandAWordSpaceApart) {
     auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
     ASSERT_NE(kind, nullptr);
     ShowAccountCard(*kind, CStringA("1000"));
@@ -362,17 +401,20 @@ TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandApart
     ASSERT_EQ(card->GetTabDati()->GetId(), kIdAccountCard);
     const std::string pdf = files.File("card.pdf");
     ASSERT_TRUE(PrintToPdf(pdf));
-    // Read as laid out on the page: the raw reading writes a blank between two words only
-    // when they stand further apart than the parting gap of a reduced print.
-    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
-    EXPECT_EQ(text.find("312.316801"), std::string::npos) << text;
-    // The right-aligned figure and the left-aligned account, and their headers, are words of
-    // their own, 1.5 points apart at 100 %, as much less as the card is reduced to fit the page.
-    const std::vector<Word> words = PdfWords(pdf);
+    // Read as a program reads a page: two words only where they stand apart.
     const std::string debit = Formatted(TipoDefCampo::Amount, "312.31");
+    const std::string widest = Formatted(TipoDefCampo::Amount, "999999999.99");
+    const std::vector<std::string> tokens = Tokens(PdfText(pdf));
+    for (const std::string& value : {debit, widest, std::string("6801"), std::string("999999")})
+        EXPECT_TRUE(HasToken(tokens, value)) << value << " in " << PdfText(pdf);
+    // The right-aligned figure and the left-aligned account, and their headers, stand at least
+    // a word space of the print's font apart, as much less as the card is reduced to fit.
+    const std::vector<Word> words = PdfWords(pdf);
     const double scale = PrintedScale(words, debit);
     ASSERT_GT(scale, 0.5);
     ASSERT_LE(scale, 1.0);
+    const double space = WordSpacePoints() * scale;
+    ASSERT_GT(space, 1.5);
     // The nearest word named right that follows a word named left on its line, in points.
     auto gap = [&words](const std::string& left, const std::string& right) {
         double nearest = -1;
@@ -383,13 +425,12 @@ TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandApart
                     nearest = r.left - l.right;
         return nearest;
     };
-    for (const auto& [left, right] :
-         {std::pair{debit, "6801"}, std::pair{std::string("Mouvement"), "Offset"}}) {
+    for (const auto& [left, right] : {std::pair{debit, "6801"}, std::pair{widest, "999999"},
+                                      std::pair{std::string("Mouvement"), "Offset"}}) {
         const double points = gap(left, right);
-        // Less a pixel at each side, which the margins round down, and a tenth of a point for
-        // where the glyphs fall on the printer's pixels.
-        EXPECT_GE(points, 1.5 * scale - 2 * 72.0 / 600 - 0.1)
-            << left << " " << right << " at " << scale;
+        EXPECT_GE(points, space - kGlyphPlacement)
+            << left << " " << right << " at " << scale << "\n"
+            << PdfText(pdf);
     }
     // The card made the document modified: closing asks to save it.
     ScriptedUi closing;
@@ -485,6 +526,18 @@ TEST_P(KelmorPrintedAmounts, TheWidestNegativeAmountPrintsWholeInEveryAmountColu
         EXPECT_EQ(Count(Tokens(text), widest), static_cast<int>(fields.size()))
             << "table " << table->GetId() << ":\n"
             << text;
+        // Side by side, each as wide as its column allows, they stand a word space apart.
+        std::vector<Word> side;
+        for (const Word& w : PdfWords(pdf))
+            if (w.text == widest) side.push_back(w);
+        std::sort(side.begin(), side.end(),
+                  [](const Word& a, const Word& b) { return a.left < b.left; });
+        const double space = WordSpacePoints() * PrintedScale(side, widest);
+        for (std::size_t i = 1; i < side.size(); ++i) {
+            if (std::abs(side[i].top - side[i - 1].top) >= 2) continue;
+            EXPECT_GE(side[i].left - side[i - 1].right, space - kGlyphPlacement)
+                << "table " << table->GetId() << " amount " << i;
+        }
         ++printed;
     }
     EXPECT_GT(printed, 0);
@@ -497,14 +550,6 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, KelmorPrintedAmounts, ::testing::ValuesIn(kA
                          });
 
 namespace {
-
-// pdftotext writes the cut mark as the Unicode horizontal ellipsis.
-const std::string kPrintedCutMark = "\xE2\x80\xA6";
-
-bool StartsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
-bool EndsWith(const std::string& s, const std::string& p) {
-    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
 
 // A double-entry book whose documents carry codes with a letter: one that fits the Doc column
 // and one that does not.
@@ -536,7 +581,7 @@ protected:
     void SetUp() override { StartToPrint("codes.ac2", {100, 110}, FillCodes); }
 };
 
-TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnShowsWhereItIsCutOnScreenAndOnPaper) {
+TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnKeepsItsStartAndAHeaderWordGoesOnBelow) {
     auto* view = dynamic_cast<KDTView*>(window->ShowTable(kIdTransactions, -1, -1, -1));
     ASSERT_NE(view, nullptr);
     // On screen, at zoom 100, with the faces Qt draws.
@@ -554,25 +599,35 @@ TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnShowsWhereItIsCutOnScreenAndOnPap
     const int width = view->GetColumnWidth(docColumn);
     const std::string mark(1, CellaBase::kCutMark);
     EXPECT_EQ(Shown(screen, *view, docCol, width, {"A12345", docCol.GetFormat()}), "A12345");
+    // The longer code keeps the letter that tells it from a number, and is marked at its end.
+    auto keepsItsStart = [](const std::string& cut, const std::string& end) {
+        return cut.size() >= end.size() + 4 && StartsWith(cut, "A123") && EndsWith(cut, end) &&
+               std::string("A12345678").find(cut.substr(0, cut.size() - end.size())) == 0;
+    };
     const std::string cut = Shown(screen, *view, docCol, width, {"A12345678", docCol.GetFormat()});
-    EXPECT_TRUE(StartsWith(cut, mark) && EndsWith(cut, mark) && cut.size() > 2) << cut;
+    EXPECT_TRUE(keepsItsStart(cut, mark)) << cut;
 
-    // On paper, reduced to the page's width.
     const std::string pdf = files.File("codes.pdf");
     ASSERT_TRUE(PrintToPdf(pdf));
+    // The print is reduced to the page's width; the codes are as much wider than the column
+    // as on screen, and a word space parts them from their neighbours.
     const std::vector<std::string> tokens = Tokens(PdfText(pdf));
-    EXPECT_TRUE(HasToken(tokens, "A12345"));
-    // The longer code, cut at both ends of its centred column, is marked at both.
-    const auto marked = std::find_if(tokens.begin(), tokens.end(), [](const std::string& t) {
-        return t.size() > 2 * kPrintedCutMark.size() && StartsWith(t, kPrintedCutMark) &&
-               EndsWith(t, kPrintedCutMark);
-    });
-    ASSERT_NE(marked, tokens.end());
-    const std::string inside =
-        marked->substr(kPrintedCutMark.size(), marked->size() - 2 * kPrintedCutMark.size());
-    EXPECT_NE(std::string("A12345678").find(inside), std::string::npos) << *marked;
+    EXPECT_TRUE(std::any_of(tokens.begin(), tokens.end(), [&](const std::string& t) {
+        return keepsItsStart(t, kPrintedCutMark);
+    })) << PdfText(pdf);
+    for (const std::string& t : tokens) EXPECT_FALSE(StartsWith(t, kPrintedCutMark)) << t;
     for (const char* shorter : {"A1234", "A123456", "A1234567", "12345678"})
         EXPECT_FALSE(HasToken(tokens, shorter)) << shorter;
+    // The VAT code's header, wider than its column, goes on over the header's next line.
+    const std::vector<Word> words = PdfWords(pdf);
+    bool whole = false;
+    for (const Word& top : words)
+        for (const Word& below : words)
+            if (top.text + below.text == "VATCode" && below.top > top.top &&
+                below.top - top.top < 12 && below.left < top.right && top.left < below.right)
+                whole = true;
+    EXPECT_TRUE(whole) << PdfText(pdf);
+    for (const std::string& t : tokens) EXPECT_NE(t, "VAT" + kPrintedCutMark);
 }
 
 TEST_F(KelmorCodes, PrintedHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriod) {
@@ -594,7 +649,7 @@ TEST_F(KelmorCodes, PrintedHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriod) 
         std::vector<std::string> whole, broken;
     };
     const Printed tables[] = {
-        {kIdTransactions, {"Credit", "A/C"}, {"SysCo", "d", "A/", "C"}},
+        {kIdTransactions, {"Credit", "A/C"}, {"A/", "C"}},
         {kIdVatReport,
          {range.substr(0, between + 1), range.substr(between + 1)},
          {range, range.substr(0, between + 7), range.substr(between + 7)}},
@@ -608,10 +663,15 @@ TEST_F(KelmorCodes, PrintedHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriod) 
         for (const std::string& w : t.whole) EXPECT_TRUE(HasToken(words, w)) << t.id << ": " << w;
         for (const std::string& w : t.broken) EXPECT_FALSE(HasToken(words, w)) << t.id << ": " << w;
         if (t.id == kIdTransactions) {
-            // "SysCod", wider than its column, keeps its start and shows where it was cut.
-            EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const std::string& w) {
-                return StartsWith(w, "Sys") && EndsWith(w, kPrintedCutMark);
-            }));
+            // "SysCod", wider than its column, goes on over the header's next line.
+            const std::vector<Word> boxes = PdfWords(pdf);
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&boxes](const Word& top) {
+                return std::any_of(boxes.begin(), boxes.end(), [&top](const Word& below) {
+                    return top.text + below.text == "SysCod" && below.top > top.top &&
+                           below.top - top.top < 12 && below.left < top.right &&
+                           top.left < below.right;
+                });
+            })) << PdfText(pdf);
         }
     }
 }
@@ -623,7 +683,11 @@ void FillAddress(KelCartella& doc) {
     ASSERT_NE(addresses, nullptr);
     AddRows(*addresses, {{{kFieldPostalCode, "SW1A 1AA"},
                           {kFieldTown, "London"},
-                          {kFieldCountry, "United Kingdom"}}});
+                          {kFieldCountry, "United Kingdom"},
+                          {kFieldPhone, "020 7946 0958"}},
+                         {{kFieldTown, "Geneva"},
+                          {kFieldCountry, "Switzerland"},
+                          {kFieldPhone, "0041 22 123 45 67"}}});
 }
 
 }  // namespace
@@ -633,17 +697,153 @@ protected:
     void SetUp() override { StartToPrint("addresses.ac2", {400, 120}, FillAddress); }
 };
 
-TEST_F(KelmorAddresses, ACountryThatFitsItsColumnPrintsWholeApartFromItsNeighbours) {
+TEST_F(KelmorAddresses, TheCountryAndThePhoneStandAWordSpaceApartOrTheCountryIsMarkedCut) {
     ASSERT_NE(window->ShowTable(kIdAddresses, -1, -1, -1), nullptr);
     const std::string pdf = files.File("addresses.pdf");
     ASSERT_TRUE(PrintToPdf(pdf));
-    // The default address table is reduced to under half its size to fit the page: the
-    // country fits its column with a gap of 0.5 points, the postal code does not.
+    // The default address table is reduced to under half its size to fit the page.
     const std::string text = PdfText(pdf);
     const std::vector<std::string> tokens = Tokens(text);
-    for (const char* whole : {"London", "United", "Kingdom"})
-        EXPECT_TRUE(HasToken(tokens, whole)) << whole << " in " << text;
+    EXPECT_TRUE(HasToken(tokens, "London")) << text;
     EXPECT_TRUE(HasToken(tokens, "SW1A" + kPrintedCutMark)) << text;
-    for (const char* cut : {"Kingdo", "1AA", "1ALondon"})
-        EXPECT_FALSE(HasToken(tokens, cut)) << cut << " in " << text;
+    for (const char* joined : {"1AA", "1ALondon", "Kingdom020", "Kingdo020"})
+        EXPECT_FALSE(HasToken(tokens, joined)) << joined << " in " << text;
+    // What is left of the country, whole or marked, ends a word space before the phone.
+    const std::vector<Word> words = PdfWords(pdf);
+    const auto phone =
+        std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "020"; });
+    ASSERT_NE(phone, words.end()) << text;
+    const Word* country = nullptr;
+    for (const Word& w : words)
+        if ((StartsWith(w.text, "King") || StartsWith(w.text, "Unit")) &&
+            std::abs(w.top - phone->top) < 2 && w.left < phone->left &&
+            (country == nullptr || w.left > country->left))
+            country = &w;
+    ASSERT_NE(country, nullptr) << text;
+    EXPECT_TRUE(country->text == "Kingdom" || EndsWith(country->text, kPrintedCutMark))
+        << country->text;
+    const double scale = PrintedScale(words, "London");
+    ASSERT_GT(scale, 0.2);
+    EXPECT_GE(phone->left - country->right, WordSpacePoints() * scale - kGlyphPlacement)
+        << country->text << " at " << scale;
 }
+
+TEST_F(KelmorAddresses, APhoneNumberTooWideForItsColumnKeepsWhatFitsOnScreenAndOnPaper) {
+    auto* view = dynamic_cast<KDTView*>(window->ShowTable(kIdAddresses, -1, -1, -1));
+    ASSERT_NE(view, nullptr);
+    const std::string number = "0041 22 123 45 67";
+    // On screen, at the column's default width.
+    int phoneColumn = -1;
+    TipoColonna phoneCol;
+    for (int c = 0; c < view->GetColumnCount(); ++c)
+        if (view->GetColumns().GetColumnAt(c, phoneCol) &&
+            phoneCol.GetFieldNumber() == kFieldPhone) {
+            phoneColumn = c;
+            break;
+        }
+    ASSERT_GE(phoneColumn, 0);
+    pl::RecordingDC screen(pl::PrinterCaps{}, pl::CreateScreenDC());
+    const std::string mark(1, CellaBase::kCutMark);
+    const std::string shown = Shown(screen, *view, phoneCol, view->GetColumnWidth(phoneColumn),
+                                    {number.c_str(), phoneCol.GetFormat()});
+    ASSERT_TRUE(EndsWith(shown, mark)) << shown;
+    const std::string kept = shown.substr(0, shown.size() - 1);
+    EXPECT_GE(kept.size(), 7u) << shown;  // "0041 22" at least
+    EXPECT_EQ(number.rfind(kept, 0), 0u) << shown;
+
+    // On paper: the digits that fit, and the mark; never a fill mark.
+    const std::string pdf = files.File("phones.pdf");
+    ASSERT_TRUE(PrintToPdf(pdf));
+    const std::string text = PdfText(pdf);
+    EXPECT_EQ(text.find('#'), std::string::npos) << text;
+    const std::size_t at = text.find("0041 22");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t markAt = text.find(kPrintedCutMark, at);
+    ASSERT_NE(markAt, std::string::npos) << text;
+    const std::string printed = text.substr(at, markAt - at);
+    EXPECT_EQ(number.rfind(printed, 0), 0u) << printed;
+    EXPECT_LT(printed.size(), number.size()) << printed;
+}
+
+namespace {
+
+// The page's width in points, as the box file gives it.
+double PdfPageWidth(const std::string& pdf) {
+    const std::string html = CommandOutput("pdftotext -bbox -l 1 '" + pdf + "' -");
+    static const std::regex page("<page width=\"([0-9.]+)\"");
+    std::smatch m;
+    return std::regex_search(html, m, page) ? std::stod(m[1]) : 0;
+}
+
+}  // namespace
+
+// A double-entry book with VAT, whose transactions view is wider than the page.
+struct Scale {
+    int percent;
+    bool columnsLeftOut;  // the view reaches past the paper's edge by more than a column
+};
+class KelmorPapersEdge : public KelmorOnABook<::testing::TestWithParam<Scale>> {
+protected:
+    void SetUp() override { StartToPrint("edge.ac2", {100, 110}); }
+};
+
+TEST_P(KelmorPapersEdge, WithoutReductionNoFigureIsCutByTheEdgeAndThePageNamesTheColumnsLeftOut) {
+    ScopedRegional commas("M/d/yyyy", ',', '.');
+    const std::string figure = Formatted(TipoDefCampo::Amount, "-6492912.67");
+    ASSERT_EQ(figure, "-6,492,912.67");
+    KDTabDati* table = doc->FindTable(kIdTransactions);
+    ASSERT_NE(table, nullptr);
+    // Every column of the view with a value: the figure in the amount columns, a long text
+    // in the others; printed at the scale given, not reduced to the page's width.
+    TipoVisteList& views = table->GetViews();
+    ColonnaList view;
+    views.GetView(view, views.GetCurrentViewId());
+    TipoRiga row;
+    std::vector<std::string> headers;
+    for (int c = 0; c < view.GetColumnCount(); ++c) {
+        TipoColonna col;
+        if (!view.GetColumnAt(c, col) || !col.IsVisible()) continue;
+        headers.push_back(std::string(col.GetHeader().View()));
+        const u32 type = col.GetFieldDef().GetType();
+        if (type == TipoDefCampo::Amount)
+            row.SetFieldText(col.GetFieldNumber(), "-6492912.67");
+        else if (type == TipoDefCampo::Text)
+            row.SetFieldText(col.GetFieldNumber(), "Abcdefghijklmnopqrstuvwxyz");
+    }
+    DefStruTabStampa setup = view.GetPageSetup();
+    setup.zoom = GetParam().percent;
+    view.SetPageSetup(setup);
+    views.StoreView(view);
+    table->GetRows().RemoveAll();
+    table->GetRows().AddRow(row);
+    ASSERT_NE(window->ShowTable(kIdTransactions, -1, -1, -1), nullptr);
+    const std::string pdf = files.File("edge.pdf");
+    ASSERT_TRUE(PrintToPdf(pdf));
+    const std::string text = PdfText(pdf);
+    // The figure stands whole, or as a fill mark where the paper leaves it too little room;
+    // never its first digits alone, and nothing reaches past the paper.
+    for (const std::string& t : Tokens(text))
+        if (t != figure && t.size() > 1 && figure.rfind(t, 0) == 0)
+            ADD_FAILURE() << t << "\n" << text;
+    const double page = PdfPageWidth(pdf);
+    ASSERT_GT(page, 500);
+    std::vector<Word> words = PdfWords(pdf);
+    for (const Word& w : words) EXPECT_LE(w.right, page + 0.01) << w.text;
+    // The columns the page cannot hold are named on it.
+    const std::string leftOut(LoadResString(3310).View());
+    const std::size_t at = text.find(leftOut);
+    if (!GetParam().columnsLeftOut) {
+        EXPECT_EQ(at, std::string::npos) << text;
+        return;
+    }
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string named =
+        text.substr(at + leftOut.size(), text.find('\n', at) - at - leftOut.size());
+    EXPECT_NE(named.find(headers.back()), std::string::npos) << named;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScale, KelmorPapersEdge,
+                         ::testing::Values(Scale{100, false}, Scale{130, true}),
+                         [](const ::testing::TestParamInfo<Scale>& p) {
+                             return "Percent" + std::to_string(p.param.percent);
+                         });

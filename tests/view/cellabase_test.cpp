@@ -89,11 +89,11 @@ TEST(CellaBase, ACutTextShowsAMarkAtEachEndThatLostCharacters) {
         // What fits stands whole, whatever its alignment.
         {"A12345678", 9, A::Centro, "A12345678"},
         {"Ref 7781234", 11, A::Destra, "Ref 7781234"},
-        // A centred code loses characters at both ends in turn, the end first, and is marked
-        // at both: never a shorter code that reads as whole.
-        {"A12345678", 8, A::Centro, m + "123456" + m},
-        {"A12345678", 7, A::Centro, m + "23456" + m},
-        {"A12345678", 6, A::Centro, m + "2345" + m},
+        // A centred code keeps its start, the letter that tells it from a number, and is
+        // marked at its end: never a shorter code that reads as whole.
+        {"A12345678", 8, A::Centro, "A123456" + m},
+        {"A12345678", 7, A::Centro, "A12345" + m},
+        {"A12345678", 6, A::Centro, "A1234" + m},
         // Left-aligned text is cut at its end, right-aligned at its start.
         {"INV-2024-0001", 8, A::Sinistra, "INV-202" + m},
         {"Ref 7781234", 8, A::Destra, m + "7781234"},

@@ -177,7 +177,7 @@ TEST_F(Figures, AFigureThatFitsIsDrawnAsBeforeAndOneTooWideIsAFillMarkInItsPlace
     }
 }
 
-TEST_F(Figures, FiguresAndTextsThatReadAsFiguresAreFillMarkedWhileOtherTextAndYesNoAreMarkedCut) {
+TEST_F(Figures, FiguresAreFillMarkedWhileEveryTypedTextAndYesNoAreMarkedCut) {
     struct Caso {
         u32 type;
         const char* value;
@@ -188,14 +188,15 @@ TEST_F(Figures, FiguresAndTextsThatReadAsFiguresAreFillMarkedWhileOtherTextAndYe
         {TipoDefCampo::Amount, "122939655.65", true},
         {TipoDefCampo::Date, "20241231", true},
         {TipoDefCampo::Time, "1230", true},
-        // Document and account numbers kept as text: digits with what separates them.
-        {TipoDefCampo::Text, "999555", true},
-        {TipoDefCampo::Text, "1000000", true},
-        {TipoDefCampo::Text, "2024-12/0017", true},
-        {TipoDefCampo::Text, "1'000.50", true},
-        {TipoDefCampo::Text, "12 34:56,7+8", true},
-        {TipoDefCampo::Text, "1\240000", true},  // with the regional no-break space
-        // A letter, a line feed or nothing but punctuation make a text of it.
+        // Document, account and phone numbers typed as text, whatever their characters: the
+        // part that fits tells the reader more than a fill mark.
+        {TipoDefCampo::Text, "999555", false},
+        {TipoDefCampo::Text, "1000000", false},
+        {TipoDefCampo::Text, "2024-12/0017", false},
+        {TipoDefCampo::Text, "1'000.50", false},
+        {TipoDefCampo::Text, "12 34:56,7+8", false},
+        {TipoDefCampo::Text, "1\240000", false},  // with the regional no-break space
+        {TipoDefCampo::Text, "0041 22 123 45 67", false},
         {TipoDefCampo::Text, "Rent 2024", false},
         {TipoDefCampo::Text, "A100", false},
         {TipoDefCampo::Text, "12\n34", false},
@@ -214,7 +215,7 @@ TEST_F(Figures, FiguresAndTextsThatReadAsFiguresAreFillMarkedWhileOtherTextAndYe
         const std::string cut = std::string(1, shown.View()[0]) + CellaBase::kCutMark;
         EXPECT_EQ(texts[0].text, k.figure ? std::string("##") : cut) << k.value;
     }
-    // A text that reads as a figure and fits is drawn as it is.
+    // A text that fits is drawn as it is.
     TipoDefCampo text(TipoDefCampo::Text);
     const std::vector<Written> whole = Draw(&text, "999555", 6 * c + 2, CellaBase::Destra);
     ASSERT_EQ(whole.size(), 1u);
@@ -228,13 +229,10 @@ TEST_F(Figures, AFigureInAWrappingColumnIsNeverSplitOverLines) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "######");
     EXPECT_EQ(texts[0].y, 2);  // on the first line
-    // The same characters without a field definition still wrap; as a text field's value
-    // they read as a figure and keep to one line, while a description wraps.
-    EXPECT_EQ(Draw(nullptr, "1,234.50", width, CellaBase::Sinistra, 2).size(), 2u);
+    // The same characters typed into a text field wrap, as a description does.
     TipoDefCampo text(TipoDefCampo::Text);
-    const std::vector<Written> doc = Draw(&text, "1,234.50", width, CellaBase::Sinistra, 2);
-    ASSERT_EQ(doc.size(), 1u);
-    EXPECT_EQ(doc[0].text, "######");
+    EXPECT_EQ(Draw(nullptr, "1,234.50", width, CellaBase::Sinistra, 2).size(), 2u);
+    EXPECT_EQ(Draw(&text, "1,234.50", width, CellaBase::Sinistra, 2).size(), 2u);
     EXPECT_EQ(Draw(&text, "Rent 2024", width, CellaBase::Sinistra, 2).size(), 2u);
     // A figure that fits is drawn whole on the first line.
     const std::vector<Written> whole = Draw(&amount, "12.50", width, CellaBase::Sinistra, 2);
@@ -249,7 +247,7 @@ TEST_F(Figures, AFigureInAWrappingColumnIsNeverSplitOverLines) {
         int lines;
     };
     for (const Misura& m : {Misura{nullptr, "1,234.50", 2}, Misura{&amount, "1234.50", 0},
-                            Misura{&text, "1,234.50", 0}, Misura{&text, "Rent 2024", 2}}) {
+                            Misura{&text, "1,234.50", 2}, Misura{&text, "Rent 2024", 2}}) {
         CellaNormale painter(nullptr);
         painter.SetFieldDef(m.def);
         painter.SetText(m.value);
@@ -278,9 +276,11 @@ TEST_F(Figures, ATextTooWideForItsCellShowsWhereItIsCutAndOneThatFitsIsDrawnAsBe
         std::string drawn;
     };
     const Caso casi[] = {
-        // A document code with a letter in the centred Doc column: cut at both ends.
+        // A document code with a letter in the centred Doc column keeps the letter that
+        // tells it from a number, and is marked at its end.
         {"A12345678", 9, A::Centro, "A12345678"},
-        {"A12345678", 7, A::Centro, m + "23456" + m},
+        {"A12345678", 7, A::Centro, "A12345" + m},
+        {"0041 22 123 45 67", 11, A::Sinistra, "0041 22 12" + m},
         {"Ref 7781234", 8, A::Destra, m + "7781234"},
         {"INV-2024-0001", 8, A::Sinistra, "INV-202" + m},
         {"Invoice 123456 paid", 9, A::Sinistra, "Invoice" + m},
@@ -300,7 +300,7 @@ TEST_F(Figures, ATextTooWideForItsCellShowsWhereItIsCutAndOneThatFitsIsDrawnAsBe
     }
 }
 
-TEST_F(Figures, DigitGroupsInAWrappingCellBreakAtTheirBlanksAndOnlyWhatDoesNotFitIsMarked) {
+TEST_F(Figures, ATypedNumberInAWrappingCellWrapsAsTextAndItsLastLineKeepsWhatFits) {
     TipoDefCampo text(TipoDefCampo::Text);
     using L = std::vector<std::string>;
     const std::string m(1, CellaBase::kCutMark);
@@ -310,14 +310,12 @@ TEST_F(Figures, DigitGroupsInAWrappingCellBreakAtTheirBlanksAndOnlyWhatDoesNotFi
         L drawn;
     };
     const Caso casi[] = {
-        {"1234 5678", 6, 2, {"1234", "5678"}},
-        {"0041 22 123 45 67", 9, 3, {"0041 22", "123 45 67"}},
-        // The lines run out: the last one is marked where the text goes on.
-        {"0041 22 123 45 67", 7, 2, {"0041 22", "123 45" + m}},
-        // A group wider than a line is a fill mark, never split into two numbers.
-        {"12345678 9", 5, 2, {"#####", "9"}},
-        // A date or an amount kept as text stays whole on its line.
-        {"31/12/2024 1,234.50", 10, 2, {"31/12/2024", "1,234.50"}},
+        {"0041 22 123 45 67", 9, 3, {"0041 22 ", "123 45 67"}},
+        // The lines run out: the last one keeps what fits and is marked where the text goes
+        // on, a group of digits as any word.
+        {"0041 22 123 45 67", 7, 2, {"0041 ", "22 123" + m}},
+        {"12345678 9", 5, 2, {"1234", "5678" + m}},
+        {"Rent 2024 office", 8, 2, {"Rent ", "2024 of" + m}},
     };
     for (const Caso& k : casi) {
         const std::vector<Written> texts =
@@ -326,16 +324,9 @@ TEST_F(Figures, DigitGroupsInAWrappingCellBreakAtTheirBlanksAndOnlyWhatDoesNotFi
         for (const Written& w : texts) drawn.push_back(w.text);
         EXPECT_EQ(drawn, k.drawn) << k.value;
     }
-    // The row asks for the lines the groups take.
-    pl::HeadlessDC dc;
-    CellaNormale painter(nullptr);
-    painter.SetFieldDef(&text);
-    painter.SetText("0041 22 123 45 67");
-    painter.SetBounds(0, 0, 7 * c + 2, 0);
-    EXPECT_EQ(painter.CountLines(dc), 3);
 }
 
-TEST_F(Painters, AColumnTitleBreaksBetweenWordsAndTheDatesOfAPeriodAndMarksAWordCut) {
+TEST_F(Painters, AColumnTitleBreaksBetweenWordsAndTheDatesOfAPeriodAndAWordTooWideGoesOnBelow) {
     // Room for 12 characters of the header font inside the edges, four lines high.
     pl::HeadlessDC measure;
     measure.SelectObject(GetStileBase()->GetFont(StileBase::Font9));
@@ -350,7 +341,10 @@ TEST_F(Painters, AColumnTitleBreaksBetweenWordsAndTheDatesOfAPeriodAndMarksAWord
     const Caso casi[] = {
         {"Credit A/C", {"Credit A/C"}},
         {"Recoverable 1/5/2025\\12/31/2025", {"Recoverable", "1/5/2025\\", "12/31/2025"}},
-        {"Deb. Mouvement SysCodeOfTheRow", {"Deb.", "Mouvement", "SysCodeOfTh" + m}},
+        {"Deb. Mouvement SysCodeOfTheRow", {"Deb.", "Mouvement", "SysCodeOfThe", "Row"}},
+        // On the last line there is no line below: the word is cut there, and marked.
+        {"Deb. Mouvement Mouvement SysCodeOfTheRow",
+         {"Deb.", "Mouvement", "Mouvement", "SysCodeOfTh" + m}},
         {"a b c d e f g h i j k l m n o p q r s t u v w x y z 1 2 3",
          {"a b c d e f", "g h i j k l", "m n o p q r", "s t u v w x" + m}},
     };

@@ -70,11 +70,9 @@ struct PrinterPage {
     Printout printout;
     int zoom;
 
-    // The room a printed cell keeps free on each side: half of the 1.5 points that part two
-    // neighbours at 100 %, scaled with the print, in whole pixels.
-    int Margin() const {
-        return static_cast<int>(std::floor(0.75 * pl::HeadlessDC::PrinterPpi / 72 * zoom / 100));
-    }
+    // The room a printed cell keeps free on each side: half a blank of the print's font,
+    // rounded up; every character is as wide as a blank on the test host.
+    int Margin() { return (CharWidth() + 1) / 2; }
     // Every character of the row style's font is this wide on the test host.
     int CharWidth() {
         dc.SelectObject(printout.GetStyle(0)->GetFont());
@@ -106,18 +104,17 @@ struct PrinterPage {
 TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignmentAndShowsWhere) {
     PrinterPage page;
     const int c = page.CharWidth(), m = page.Margin();
-    // "ab cdefghi" where six characters fit inside the margins: left keeps "ab cd" and marks
-    // its end, right "efghi" and marks its start, centre drops from both ends in turn, the end
-    // first, and marks both; each stands inside the margins.
+    // "ab cdefghi" where six characters fit inside the margins: left and centre keep "ab cd"
+    // and mark its end, right keeps "efghi" and marks its start; each stands inside the
+    // margins.
     using A = CellaBase;
     const std::string mark(1, A::kCutMark);
     struct Caso {
         int alignment;
         std::string printed;
     };
-    const Caso casi[] = {{A::Sinistra, "ab cd" + mark},
-                         {A::Destra, mark + "efghi"},
-                         {A::Centro, mark + "cdef" + mark}};
+    const Caso casi[] = {
+        {A::Sinistra, "ab cd" + mark}, {A::Destra, mark + "efghi"}, {A::Centro, "ab cd" + mark}};
     for (const Caso& k : casi) {
         const std::vector<Printed> out =
             page.Cell(nullptr, "ab cdefghi", 6 * c + 2 * m, k.alignment);
@@ -134,7 +131,7 @@ TEST(CellaNormStampa, ALineTooWideLosesCharactersOnTheSideAwayFromItsAlignmentAn
     }
 }
 
-TEST(CellaNormStampa, ACentredDocumentCodeCutAtBothEndsIsMarkedAtBoth) {
+TEST(CellaNormStampa, ACentredDocumentCodeKeepsTheLetterItStartsWithAndIsMarkedAtItsEnd) {
     // "A12345678" in the centred Doc column, room for seven characters.
     TipoDefCampo text(TipoDefCampo::Text);
     PrinterPage page;
@@ -142,38 +139,44 @@ TEST(CellaNormStampa, ACentredDocumentCodeCutAtBothEndsIsMarkedAtBoth) {
     const std::vector<Printed> out =
         page.Cell(&text, "A12345678", 7 * c + 2 * m, CellaBase::Centro);
     ASSERT_EQ(out.size(), 1u);
-    const std::string mark(1, CellaBase::kCutMark);
-    EXPECT_EQ(out[0].text, mark + "23456" + mark);
+    EXPECT_EQ(out[0].text, "A12345" + std::string(1, CellaBase::kCutMark));
 }
 
-TEST(CellaNormStampa, NeighboursArePartedByWhatPartingNeedsAndAValueThatFitsPrintsWhole) {
-    // The margins are 1.5 points together at 100 %, whatever the row's pitch, and shrink with
-    // the print.
+TEST(CellaNormStampa, NeighboursArePartedByAWordSpaceOfThePrintsFontAndAValueThatFitsPrintsWhole) {
     TipoDefCampo amount(TipoDefCampo::Amount);
     amount.SetDecimalFormat(2, true);
     CStringA shown("-999999999.99");
     amount.ApplyFormat(shown, CStringA(), 0);
     const std::string figure(shown.View());
-    for (int zoom : {100, 60}) {
+    for (int zoom : {100, 60, 130}) {
         PrinterPage page(zoom);
-        const int c = page.CharWidth(), m = page.Margin();
-        // Never more than that, so that what fits with such a gap prints whole; less by no
-        // more than a pixel on each side.
-        const double points = 2.0 * m * 72 / pl::HeadlessDC::PrinterPpi;
-        EXPECT_LE(points, 1.5 * zoom / 100) << zoom;
-        EXPECT_GT(points, 1.5 * zoom / 100 - 2.0 * 72 / pl::HeadlessDC::PrinterPpi) << zoom;
-        ASSERT_LT(m, page.printout.GetStyle(0)->GetLineHeight() / 10) << zoom;
-        // The widest amount with the parting room beside it prints whole, at the margin.
-        const int width = static_cast<int>(figure.size()) * c + 2 * m;
-        const std::vector<Printed> out =
+        const int c = page.CharWidth();
+        page.dc.SelectObject(page.printout.GetStyle(0)->GetFont());
+        const int space = page.dc.GetTextExtent(" ").cx;
+        page.dc.RestoreFont();
+        ASSERT_GT(space, 1) << zoom;
+        // A right-aligned figure and a left-aligned text in the next cell, each as wide as
+        // its cell allows: they stand a word space apart, at most a pixel more.
+        const int width = static_cast<int>(figure.size()) * c + space + 1;
+        const std::vector<Printed> left =
             page.Cell(&amount, "-999999999.99", width, CellaBase::Destra);
-        ASSERT_EQ(out.size(), 1u) << zoom;
-        EXPECT_EQ(out[0].text, figure) << zoom;
-        EXPECT_EQ(out[0].x, 100 + m) << zoom;
+        ASSERT_EQ(left.size(), 1u) << zoom;
+        EXPECT_EQ(left[0].text, figure) << zoom;
+        const int leftEnd = left[0].x + static_cast<int>(figure.size()) * c;
+        std::vector<Printed> right = page.Cell(nullptr, "Office", width, CellaBase::Sinistra);
+        ASSERT_EQ(right.size(), 1u) << zoom;
+        const int rightStart = right[0].x + width;  // the cell drawn one cell further on
+        EXPECT_GE(rightStart - leftEnd, space) << zoom;
+        EXPECT_LE(rightStart - leftEnd, space + 1) << zoom;
+        // One pixel less and the figure no longer fits beside the gap.
+        const std::vector<Printed> narrower =
+            page.Cell(&amount, "-999999999.99", width - 2, CellaBase::Destra);
+        ASSERT_EQ(narrower.size(), 1u) << zoom;
+        EXPECT_EQ(narrower[0].text.find_first_not_of('#'), std::string::npos) << zoom;
     }
 }
 
-TEST(CellaNormStampa, AColumnHeaderBreaksBetweenWordsOrDatesAndMarksAWordItCuts) {
+TEST(CellaNormStampa, AColumnHeaderBreaksBetweenWordsOrDatesAndAWordWiderThanItsLineGoesOnBelow) {
     PrinterPage page;
     const int c = page.CharWidth(), m = page.Margin();
     const std::string mark(1, CellaBase::kCutMark);
@@ -186,7 +189,11 @@ TEST(CellaNormStampa, AColumnHeaderBreaksBetweenWordsOrDatesAndMarksAWordItCuts)
     const Caso casi[] = {
         {"Credit A/C ", 8, {"Credit", "A/C"}},
         {"SysCod", 6, {"SysCod"}},
-        {"SysCod", 5, {"SysC" + mark}},
+        // A word wider than its line goes on over the next; on the last it is cut.
+        {"SysCod", 5, {"SysCo", "d"}},
+        {"Credit Amount", 4, {"Cred", "it", "Amo" + mark}},
+        // A date never breaks: it stands on a line of its own, marked where cut.
+        {"Total 12/31/2025", 6, {"Total", "12/31" + mark}},
         {"Recoverable\n1/5/2025\\12/31/2025", 11, {"Recoverable", "1/5/2025\\", "12/31/2025"}},
         // Three lines are all a header has: the last shows that more was left.
         {"a b c d", 2, {"a", "b", "c" + mark}},
@@ -240,11 +247,11 @@ TEST(CellaNormStampa, AFigureWiderThanItsCellPrintsAsAFillMarkWhereADescriptionL
         {&amount, "122939655.65", 14, 1, A::Destra, marks},
         {&amount, "122939655.65", 14, 1, A::Sinistra, marks},
         {&amount, "122939655.65", 14, 1, A::Centro, marks},
-        // A six-digit number in room for five, as a number or as a document number's text;
-        // a description loses its end, and shows it.
+        // A six-digit number in room for five is a fill mark; typed as a document number's
+        // text it keeps what fits and shows where it was cut, as a description does.
         {&number, "999555", 5, 0, A::Centro, "#####"},
-        {&text, "999555", 5, 0, A::Centro, "#####"},
-        {&text, "999555", 5, 0, A::Destra, "#####"},
+        {&text, "999555", 5, 0, A::Centro, "9995" + std::string(1, A::kCutMark)},
+        {&text, "999555", 5, 0, A::Destra, A::kCutMark + std::string("9555")},
         {&text, "Rent 2024", 5, 0, A::Sinistra, std::string("Rent") + A::kCutMark},
     };
     PrinterPage page;

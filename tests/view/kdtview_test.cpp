@@ -241,10 +241,9 @@ TEST_F(GridTest, PaintingShowsHeaderBandsTextAndTabs) {
     EXPECT_EQ(image->At(viewTabs.left + 5, viewTabs.top + 5), pl::GetSysColor(pl::COLOR_BTNFACE));
 }
 
-TEST_F(GridTest,
-       AFigureOrDocumentNumberTooWideForItsColumnShowsAFillMarkAndADescriptionIsMarkedCut) {
+TEST_F(GridTest, AFigureTooWideForItsColumnShowsAFillMarkAndATypedNumberOrDescriptionIsMarkedCut) {
     // The same total in a column of 10 mm and in one of 50 mm; a document number and a
-    // description, both text, in 10 mm.
+    // description, both typed text, in 10 mm.
     KDTView* view = Show(1, {{"Narrow", 10, TipoDefCampo::Amount, 100},
                              {"Wide", 11, TipoDefCampo::Amount, 500},
                              {"Doc", 12, TipoDefCampo::Text, 100},
@@ -270,23 +269,23 @@ TEST_F(GridTest,
                 texts.push_back(op.text);
         return texts;
     };
-    for (int column : {0, 2}) {
-        const std::vector<std::string> narrow = written(column);
-        ASSERT_FALSE(narrow.empty()) << column;
-        for (const std::string& text : narrow) {
-            EXPECT_FALSE(text.empty()) << column;
-            EXPECT_EQ(text.find_first_not_of('#'), std::string::npos) << text;
-        }
+    const std::vector<std::string> narrow = written(0);
+    ASSERT_FALSE(narrow.empty());
+    for (const std::string& text : narrow) {
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find_first_not_of('#'), std::string::npos) << text;
     }
     EXPECT_EQ(written(1), std::vector<std::string>{std::string(total.View())});
-    // The description keeps its start and shows where it was cut.
-    const std::vector<std::string> description = written(3);
-    ASSERT_EQ(description.size(), 1u);
-    const std::string& cut = description[0];
-    ASSERT_GT(cut.size(), 1u);
-    EXPECT_EQ(cut.back(), CellaBase::kCutMark);
-    EXPECT_EQ(cut.substr(0, cut.size() - 1),
-              std::string("Rent for the office").substr(0, cut.size() - 1));
+    // The document number and the description keep their start and show where they were cut.
+    for (const auto& [column, whole] :
+         {std::pair{2, "999999555555"}, std::pair{3, "Rent for the office"}}) {
+        const std::vector<std::string> texts = written(column);
+        ASSERT_EQ(texts.size(), 1u) << column;
+        const std::string& cut = texts[0];
+        ASSERT_GT(cut.size(), 1u) << column;
+        EXPECT_EQ(cut.back(), CellaBase::kCutMark) << column;
+        EXPECT_EQ(cut.substr(0, cut.size() - 1), std::string(whole).substr(0, cut.size() - 1));
+    }
 }
 
 TEST_F(GridTest, TabsShareTheStripUpToTwentyLettersEach) {
