@@ -2,6 +2,7 @@
 // templates, run by the dialogs' own code.
 #include "platform/qt/qthost.h"
 
+#include "accounting/dlgcalcolaiva.h"
 #include "accounting/kindregistry.h"
 #include "addressbook/datilabeldlg.h"
 #include "addressbook/disponicampilabeldlg.h"
@@ -32,6 +33,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -247,5 +251,63 @@ TEST(DialogsOnQt, ControlsTheTemplateHidesAreNotShown) {
         EXPECT_EQ(s.dialog->Execute(), pl::IDCANCEL) << s.hidden;
         EXPECT_FALSE(s.hiddenShown) << s.hidden;
         EXPECT_EQ(s.seen, s.visible) << s.hidden;
+    }
+}
+
+namespace {
+
+// A label as drawn: without its shortcut marker, "&&" as one '&'.
+QString Drawn(const QString& label) {
+    QString plain;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == u'&' && i + 1 < label.size()) ++i;
+        plain.append(label[i]);
+    }
+    return plain;
+}
+
+}  // namespace
+
+// Every push button of the VAT Report dialog shows its label whole, or what fits with "…"
+// where it is cut: never a label cut at both ends without a mark.
+TEST(DialogsOnQt, AButtonLabelIsWholeOrMarkedWhereCut) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    DlgCalcolaIva dialog(nullptr);
+    struct Shown {
+        QString label, text;
+        int width = 0, room = 0;
+        QKeySequence shortcut;
+    };
+    std::vector<Shown> buttons;
+    QTimer::singleShot(0, [&] {
+        for (int id : {DlgCalcolaIva::kButtonComplete, DlgCalcolaIva::kButtonTotals,
+                       DlgCalcolaIva::kButtonCodes, DlgCalcolaIva::kButtonGroups, int{pl::IDCANCEL}}) {
+            auto* b = qobject_cast<QPushButton*>(pl::qt::QtWinHost::WidgetOf(*dialog.GetControl(id)));
+            if (b == nullptr) continue;
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            if (b->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+            const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            buttons.push_back({QString::fromStdString(dialog.GetControl(id)->GetText()), b->text(),
+                               b->fontMetrics().horizontalAdvance(Drawn(b->text())), room.width(),
+                               b->shortcut()});
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(pl::qt::QtWinHost::WidgetOf(dialog), &press);
+    });
+    EXPECT_EQ(dialog.Execute(), pl::IDCANCEL);
+    ASSERT_EQ(buttons.size(), 5u);
+    EXPECT_EQ(Drawn(buttons[0].label).toStdString(), "Report: Complete with transtactions");
+    for (const Shown& b : buttons) {
+        const std::string what = b.label.toStdString() + " shown as " + b.text.toStdString();
+        EXPECT_LE(b.width, b.room) << what;
+        const QString drawn = Drawn(b.text), whole = Drawn(b.label);
+        if (drawn != whole) {
+            EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << what;
+            EXPECT_TRUE(whole.startsWith(drawn.chopped(1))) << what;
+        }
+        EXPECT_EQ(b.shortcut, QKeySequence::mnemonic(b.label)) << what;
     }
 }

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVariant>
@@ -39,7 +41,9 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -791,6 +795,61 @@ bool IsOwnWindow(const QWidget* window) {
            dynamic_cast<const ImageWidget*>(window) != nullptr;
 }
 
+// A push button whose label is wider than the room inside its frame shows what fits and "…"
+// where the rest is cut; Qt alone would centre the whole label and cut it at both ends, so
+// that what is left reads as other words.
+class LabelButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    void SetLabel(const QString& label) {
+        m_label = label;
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QPushButton::resizeEvent(e);
+        Fit();
+    }
+    void changeEvent(QEvent* e) override {
+        QPushButton::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Fit();
+    }
+
+private:
+    void Fit() {
+        // The label as drawn: "&&" is one '&', the shortcut's marker takes no room.
+        QString plain;
+        qsizetype marked = -1;
+        for (qsizetype i = 0; i < m_label.size(); ++i) {
+            if (m_label[i] == u'&' && i + 1 < m_label.size()) {
+                ++i;
+                if (m_label[i] != u'&' && marked < 0) marked = plain.size();
+            }
+            plain.append(m_label[i]);
+        }
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+        const QFontMetrics metrics(font());
+        QString shown = m_label;
+        if (metrics.horizontalAdvance(plain) > room) {
+            const QString cut = metrics.elidedText(plain, Qt::ElideRight, std::max(room, 0));
+            shown.clear();
+            for (qsizetype i = 0; i < cut.size(); ++i) {
+                if (i == marked && i + 1 < cut.size()) shown.append(u'&');  // never on the mark
+                shown.append(cut[i]);
+                if (cut[i] == u'&') shown.append(u'&');
+            }
+        }
+        if (text() != shown) setText(shown);
+        // The shortcut stays the whole label's, even when its letter is cut away.
+        setShortcut(QKeySequence::mnemonic(m_label));
+    }
+
+    QString m_label;
+};
+
 // A scroll bar control: what the user does with it reaches its window as the scroll codes
 // say it (a line, a page, the thumb dragged, then its release and the end of the scroll), and
 // the window places the thumb itself, as it does after its own moves, never Qt's own step.
@@ -911,7 +970,10 @@ public:
         QSignalBlocker block(m_widget);
         const QString text = ToQ(m_control.GetText());
         if (auto* b = qobject_cast<QAbstractButton*>(m_widget)) {
-            b->setText(text);
+            if (auto* label = dynamic_cast<LabelButton*>(b))
+                label->SetLabel(text);
+            else
+                b->setText(text);
             if (b->isCheckable()) {
                 if (auto* cb = qobject_cast<QCheckBox*>(b))
                     cb->setCheckState(m_control.GetCheck() == BST_CHECKED ? Qt::Checked
@@ -1043,7 +1105,7 @@ private:
             rb->setAutoExclusive(false);  // the model keeps the group
             b = rb;
         } else {
-            auto* pb = new QPushButton(parent);
+            auto* pb = new LabelButton(parent);
             pb->setAutoDefault(false);
             pb->setDefault(type == BS_DEFPUSHBUTTON);
             b = pb;
