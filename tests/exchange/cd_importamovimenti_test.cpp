@@ -439,6 +439,7 @@ TEST_F(ImportTransactions, AFinerBooksAmountsComeInAtThisBooksFormatAndBalance) 
     EXPECT_EQ(Kind().GetDatiBase().DifferenzaDareAvere, CStringA());
     RecordingInfoPane pane;
     Kind().ShowRowInfo(103, 0, 52);
+    ASSERT_FALSE(pane.items.empty());  // the row's own lines
     for (const RecordingInfoPane::Item& item : pane.items)
         EXPECT_NE(item.text, "DEBIT-CREDIT difference");
 
