@@ -135,8 +135,9 @@ ColonnaList AddVatColumns(int language, DecimalFormat amountFormat) {
     const unsigned hp = Hidden | AlwaysProtected;
     const ColSpec specs[] = {
         {kFieldVatCode, 5070, TextDef(true), 100, Hidden | Centre, nullptr},
-        {kFieldVatRate, 5071, NumberDef(2, amountFormat), 100, hp, nullptr},
-        {kFieldVatRateEff, 5072, NumberDef(2, amountFormat, "0"), 100, hp, nullptr},
+        // Wide enough for the rates a row is given: a due code's below zero, up to "-100.00".
+        {kFieldVatRate, 5071, NumberDef(2, amountFormat), 150, hp, nullptr},
+        {kFieldVatRateEff, 5072, NumberDef(2, amountFormat, "0"), 150, hp, nullptr},
         {kFieldVatPercCc, 5073, NumberDef(2, amountFormat, "0"), 150, Hidden, nullptr},
         {kFieldVatTaxable, 5083, AmountDef(amountFormat), 200, hp, nullptr},
         {kFieldVatAmount, 5076, AmountDef(amountFormat, "0"), 200, hp, nullptr},

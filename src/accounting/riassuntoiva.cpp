@@ -258,7 +258,6 @@ void RiassuntoIva::SplitRecoverableDue() {
     ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
         Step();
         CStringA taxable = row.FieldText(kFieldVatTaxable);
-        CStringA vat = row.FieldText(kFieldVatAmount);
         CStringA posted = row.FieldText(kFieldVatPosted);
         CStringA code = row.FieldText(kFieldVatCode);
         const bool negative = TakeMinusSign(code, 0);
@@ -267,13 +266,13 @@ void RiassuntoIva::SplitRecoverableDue() {
         if (m_codes->FindRowByKey(kFieldVatCodeCode, code, codeRow))
             m_codes->GetCellText(codeRow, kFieldVatCodeDue, isDue);
         const bool due = isDue.HasText();
-        vat.MakePositive();
+        // The VAT amount stays as the transaction holds it, due VAT below zero and a credit
+        // note's opposite: signed by one rule, each code's total is the VAT of its rows. The
+        // due and recoverable columns read what is owed and what is claimed.
         posted.MakePositive();
         if (negative) {
             taxable.MakeNegative();
-            vat.MakeNegative();
             row.SetFieldText(kFieldVatTaxable, taxable);
-            row.SetFieldText(kFieldVatAmount, vat);
             posted.MakeNegative();
         }
         row.SetFieldText(due ? kFieldReportDue : kFieldReportRecover, posted);

@@ -201,7 +201,8 @@ CStringA GetShortDatePattern(bool numeric) {
 }
 
 bool ParseDateInput(const CStringA& input, CStringA& out) {
-    if (!input.HasText()) {
+    // A blank is no date, as an empty text is, never today's.
+    if (input.View().find_first_not_of(' ') == std::string_view::npos) {
         out.Clear();
         return true;
     }

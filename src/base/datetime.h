@@ -21,8 +21,8 @@ int WeekdayOf(int year, int month, int day);
 int DaysInMonth(int year, int month);
 bool IsLeapYear(int year);
 
-// Reads a date as typed, in the order of the regional short-date pattern. An empty input
-// empties out (true); an invalid date leaves out unchanged (false).
+// Reads a date as typed, in the order of the regional short-date pattern. An empty or blank
+// input empties out (true); an invalid date leaves out unchanged (false).
 bool ParseDateInput(const CStringA& input, CStringA& out);
 
 // Blanks and zeros alone stand for no date (IsValidDate empties them); any other text that

@@ -319,18 +319,29 @@ void ContDoppiaBase::ReportCompletedTransaction(TipoMovDoppia& record, bool vatA
     ReportTransactionErrors(m_registrazioni, &record);
 }
 
+// The currency amount or code typed, or, in a recheck, a row whose currency amount never got
+// its amount (its rate was missing when it was typed).
+bool ContDoppiaBase::TakesCurrencyFromRates(const TipoRiga& row, int column) const {
+    if (column == mov::CurrencyAmt || column == mov::ChangeCurrency) return true;
+    return column < 0 && row.FieldText(mov::CurrencyAmt).HasText() &&
+           !row.FieldText(mov::Amount).HasText();
+}
+
 ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
     TipoRiga& copy, int column, TipoMovDoppia& record, const TabelleControllo* tables) {
     Completamento done;
     const bool locked = copy.GetProtection() == 2;
     if (!locked) {
         done.changed = ClearRowLock(copy);
-        if (m_datiBase.conDivise && column == mov::CurrencyAmt) {
+        if (m_datiBase.conDivise && TakesCurrencyFromRates(copy, column)) {
             const int refreshed[] = {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult,
                                      mov::Amount};
             CStringA before[std::size(refreshed)];
             for (size_t i = 0; i < std::size(refreshed); ++i)
                 before[i] = copy.FieldText(refreshed[i]);
+            // The rate and multiplier of the currency before are no rate of the one typed.
+            if (column == mov::ChangeCurrency)
+                for (int f : {mov::ChangeRate, mov::ChangeMult}) copy.RemoveField(f);
             RefreshTransactionCurrency(&copy, record.row);
             for (size_t i = 0; i < std::size(refreshed); ++i)
                 done.changed = done.changed || copy.FieldText(refreshed[i]) != before[i];

@@ -65,7 +65,12 @@ bool ContDoppiaBase::CompleteTransactionCurrency(TipoRiga* row, TipoMovDoppia* d
         return true;
     }
     TipoRiga rateRow;
-    if (!LookupExchangeRate(currency, &rateRow)) return true;
+    if (!LookupExchangeRate(currency, &rateRow)) {
+        // The currency the row is in, so that its check says the rate is missing rather than
+        // leave the row looking complete.
+        row->SetFieldText(mov::ChangeCurrency, currency);
+        return true;
+    }
     if (rate.HasText()) rateRow.SetFieldText(kFieldRate, rate);  // a rate typed by the user wins
     CStringA amount;
     ConvertToBasicAmount(&rateRow, currencyAmount, amount);

@@ -286,6 +286,9 @@ protected:
     // The after-write part of the transaction hook for the stored row: derived cells, the
     // check, its messages and mark, written back; the decoded row is left in record.
     void CompleteTransactionRow(int row, int column, TipoMovDoppia& record);
+    // Whether the row's rate, multiplier and amount come from the rate table after a change
+    // of column (-1: a recheck).
+    bool TakesCurrencyFromRates(const TipoRiga& row, int column) const;
     // The derived cells, the check and the mark of a transaction on a copy of its row,
     // without messages; the decoded row is left in record. Tables as ReadTransaction takes them.
     Completamento CompleteTransactionCopy(TipoRiga& copy, int column, TipoMovDoppia& record,

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kMsgDataPreparation = 3130;
+constexpr int kMsgNothingImported = 3361;
 constexpr int kIdTotalImported = 5110;
 constexpr int kUndoImportCash = 5229;
 constexpr int kPreparationSteps = 10;
@@ -73,7 +74,12 @@ bool CD_ImportaMovCassa::Run() {
     KDTabDati* work = cashDoc->CreateDerivedTable(kIdWorkTable, kIdTransactions);
     if (work != nullptr) {
         CollectRows(*work);
-        CreateTransactions(*work);
+        // An import that takes nothing says so rather than end as if it had done its work.
+        if (work->RowCount() == 0) {
+            if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kMsgNothingImported);
+        } else {
+            CreateTransactions(*work);
+        }
     }
     // The work table never outlives the import, whatever becomes of the cash book.
     cashDoc->DeleteDataUnits(kIdWorkTable);

@@ -4,6 +4,9 @@
 #include "base/loadresstring.h"
 #include "tables/rigalist.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kIdProgramName = 3151;
@@ -15,6 +18,20 @@ constexpr int kGroupingMonths[] = {0, 1, 3, 6, 12};
 CStringA ShownDate(CStringA date) {
     if (date.HasText()) date.FormatDateLong();
     return date;
+}
+
+// The stored date first, else the cash book's own; then the cash book's; a blank last, for no
+// limit. Each shown once.
+void AddDateChoices(pl::TControl* box, const CStringA& stored, const CStringA& book) {
+    if (box == nullptr) return;
+    std::vector<CStringA> shown;
+    for (const CStringA& date : {stored, book}) {
+        const CStringA text = ShownDate(date);
+        if (!text.HasText() || std::find(shown.begin(), shown.end(), text) != shown.end()) continue;
+        shown.push_back(text);
+        AddListString(box, text);
+    }
+    AddListString(box, CStringA());
 }
 
 }  // namespace
@@ -77,10 +94,8 @@ void DlgCD_RiprendiCassa::SetupWindow() {
     // The stored choice first, then the proposal.
     AddListString(number, p.documentNumber);
     AddListString(number, p.nextDocumentNumber);
-    AddListString(start, ShownDate(p.startDate));
-    AddListString(end, ShownDate(p.endDate));
-    AddListString(start, ShownDate(p.firstDate));
-    AddListString(end, ShownDate(p.lastDate));
+    AddDateChoices(start, p.startDate, p.firstDate);
+    AddDateChoices(end, p.endDate, p.lastDate);
     for (pl::TControl* combo : {number, start, end})
         if (combo != nullptr) combo->SetSelIndex(0);
     UpdateGrouping();

@@ -124,7 +124,7 @@ void MakeVatCode(TipoRiga& row, KDTabDati* vatCodes, const ContCampo& applicatio
     auto set = [&](int field, CStringA value) { (void)vatCodes->SetCellText(at, field, value); };
     set(kVatCode, code);
     if (negative) {
-        set(kVatIsDue, "X");
+        set(kVatIsDue, "1");  // the flag's own form: the column refuses any other text
         set(kVatAccount, Field(applicationData, 11));
     } else {
         set(kVatAccount, Field(applicationData, 10));

@@ -1,5 +1,6 @@
 #include "tables/tipodefcampo.h"
 
+#include "base/datetime.h"
 #include "base/loadresstring.h"
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 namespace {
 
 constexpr u32 kYesTextId = 3350;
+constexpr u32 kNoTextId = 3745;
 // "12m" is typed for 12000; a runaway entry of m's stops growing after this many.
 constexpr int kMaxThousandsShortcuts = 11;
 
@@ -34,11 +36,32 @@ bool IsValidTime(const CStringA& text) {
     return hours < 24 || (minutes == 0 && seconds == 0 && millis == 0);
 }
 
+bool SameWord(CStringA text, CStringA word) {
+    text.MakeUpper();
+    word.MakeUpper();
+    return word.HasText() && text == word;
+}
+
+// The stored form of a yes/no text: "1" for yes, empty for no; false for any other text, which
+// would otherwise be taken for yes ("No" among them).
+bool ReadYesNo(CStringA& text, const CStringA& yes, const CStringA& no) {
+    text.Trim(' ');
+    if (!text.HasText() || text == "0" || SameWord(text, no)) {
+        text.Clear();
+        return true;
+    }
+    if (text == "1" || SameWord(text, yes)) {
+        text = "1";
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TipoDefCampo::TipoDefCampo(u32 type) : m_type(type), m_maxLength(type == TrueFalse ? 5 : 256) {}
 
-bool TipoDefCampo::NormaliseInput(CStringA& text, int) const {
+bool TipoDefCampo::NormaliseInput(CStringA& text, int language) const {
     // A formula is left for the caller to evaluate.
     if (!text.HasText() || text.CharAt(0) == '=') return true;
     switch (m_type) {
@@ -53,11 +76,21 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int) const {
         return true;
     }
     case Date:
+        // Without a digit there is nothing to read a date from: the text is left for the check
+        // to refuse, never taken for today.
+        if (text.View().find_first_of("0123456789") == std::string_view::npos) return true;
         return text.DateFromInput(CStringA());
     case Time:
         return text.TimeFromInput();
-    case TrueFalse:
+    case TrueFalse: {
+        // The words the column shows in the document's language; other texts are left for
+        // the check to refuse.
+        CStringA read = text;
+        if (ReadYesNo(read, LoadResStringLang(kYesTextId, language),
+                      LoadResStringLang(kNoTextId, language)))
+            text = read;
         return true;
+    }
     default:
         return false;
     }
@@ -72,6 +105,9 @@ int TipoDefCampo::Validate(CStringA& text) const {
     case Amount:
         return ValidateNumber(text);
     case Date:
+        // A text that reads as no number is a date only when made of blanks and zeros; a word
+        // would otherwise be emptied without a word.
+        if (text.ToLong() == 0 && !MeansNoDate(text)) return FieldInvalidDate;
         return text.IsValidDate() ? FieldOk : FieldInvalidDate;
     case Time:
         if (text.ToLong() == 0) {
@@ -80,10 +116,9 @@ int TipoDefCampo::Validate(CStringA& text) const {
         }
         return IsValidTime(text) ? FieldOk : FieldInvalidTime;
     case TrueFalse:
-        text.StripChar(true, ' ');
-        text.StripChar(true, '0');
-        if (text.HasText()) text = "1";
-        return FieldOk;
+        return ReadYesNo(text, LoadResString(kYesTextId), LoadResString(kNoTextId))
+                   ? FieldOk
+                   : FieldInvalidYesNo;
     default:
         return FieldUnknownType;
     }
@@ -162,6 +197,7 @@ int GetFieldErrorMessageId(int code) {
     case FieldNotANumber: return 3026;
     case FieldInvalidTime: return 3025;
     case FieldRecordFull: return 3030;
+    case FieldInvalidYesNo: return 3360;
     default: return 3010;
     }
 }

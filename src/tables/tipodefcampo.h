@@ -68,6 +68,7 @@ enum : int {
     FieldNotANumber = 8,
     FieldInvalidTime = 9,
     FieldRecordFull = 10,
+    FieldInvalidYesNo = 11,
 };
 
 // String-table id of the message for a result code.

@@ -380,6 +380,8 @@ private:
     void ScrollColumnsTo(int first);
     void ScrollRowsTo(int first);
     void CmEditCell();
+    // Tells that the cursor's cell is protected, at its table and cell as a replace there does.
+    void TellProtectedCell();
     void CmUndo();
     void CmRedo();
     // Commands marked to drop the copy marquee run through this.

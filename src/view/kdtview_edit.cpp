@@ -128,7 +128,7 @@ bool KDTView::CommitEdit() {
 // The cell's text in a box of several lines; a refused text opens the box again with it.
 void KDTView::EditCellInDialog() {
     if (m_cursor->IsProtectedCell()) {
-        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kProtectedCellMsg);
+        TellProtectedCell();
         return;
     }
     const TipoDefCampo& def = m_cursor->GetColumnCopy().GetFieldDef();
@@ -152,7 +152,7 @@ void KDTView::EvRButtonDblClk(u32, pl::TPoint&) { EditCellInDialog(); }
 
 void KDTView::EvChar(u32 key, u32 repeat, u32 flags) {
     if (m_cursor->IsProtectedCell()) {
-        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kProtectedCellMsg);
+        TellProtectedCell();
         return;
     }
     WindowTestoIns* bar = GetTextEntryBar();
@@ -181,9 +181,16 @@ void KDTView::CmExtend(int id) {
         m_selection->Extend(code);
 }
 
+void KDTView::TellProtectedCell() {
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->ShowMessageAt(
+            m_table, kProtectedCellMsg,
+            Posizione(m_cursor->GetRow(), m_cursor->GetColumnCopy().GetFieldNumber()));
+}
+
 void KDTView::CmEditCell() {
     if (m_cursor->IsProtectedCell()) {
-        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kProtectedCellMsg);
+        TellProtectedCell();
         return;
     }
     if (WindowTestoIns* bar = GetTextEntryBar()) bar->BeginEdit();

@@ -2,7 +2,6 @@
 // current view is a field of the file, in view order.
 #include "view/kdtview.h"
 
-#include "base/datetime.h"
 #include "base/filepath.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
@@ -63,19 +62,6 @@ std::unique_ptr<TipoFileExport> MakeFile(const CStringA& path, const DefStrutDat
         file->AddField(field);
     }
     return file;
-}
-
-// A date whose number is 0, as in "abc", the validated write takes as no date without a word;
-// zeros and blanks are no date indeed.
-bool IsLostDate(const CStringA& text) {
-    CStringA date = text;
-    return date.IsValidDate() && !date.HasText() && !MeansNoDate(text);
-}
-
-// As the table says a date it refuses: quoted, at its row and field.
-void TellRefusedDate(KDTabDati& table, const CStringA& text, Posizione at) {
-    if (MsgMgr* messages = GetMsgMgr())
-        messages->ShowItemMessageAt(&table, text, GetFieldErrorMessageId(FieldInvalidDate), at);
 }
 
 // A file that failed is said even with message dialogs off: the user must not take a
@@ -191,14 +177,9 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     WaitTool* wait = GetWaitTool();
     const int count = m_columns.GetColumnCount();
     std::vector<CStringA> names(static_cast<std::size_t>(count));
-    std::vector<int> dateFields(static_cast<std::size_t>(count), 0);
     TipoColonna col;
-    for (int i = 0; i < count; ++i) {
-        if (!m_columns.GetColumnAt(i, col)) continue;
-        names[static_cast<std::size_t>(i)] = col.GetName();
-        if (col.GetFieldDef().GetType() == TipoDefCampo::Date)
-            dateFields[static_cast<std::size_t>(i)] = col.GetFieldNumber();
-    }
+    for (int i = 0; i < count; ++i)
+        if (m_columns.GetColumnAt(i, col)) names[static_cast<std::size_t>(i)] = col.GetName();
     CStringA value;
     {
         // The views hear of the appended rows once, when all are in: told of every cell, each
@@ -209,10 +190,8 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
             if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
             const int row = firstNew + records++;
             for (int i = 0; i < count; ++i) {
+                // A refused value is told by the table, at its cell.
                 if (!file.GetFieldByName(names[static_cast<std::size_t>(i)], value)) continue;
-                const int dateField = dateFields[static_cast<std::size_t>(i)];
-                if (dateField != 0 && IsLostDate(value))
-                    TellRefusedDate(*m_table, value, Posizione(row, dateField));
                 SetCellTextAt(row, i, value);
             }
         }

@@ -354,6 +354,42 @@ TEST_F(VatSummaryRun, ThePeriodTypedIsKeptAndTheSortColumnChosen) {
     EXPECT_EQ(window.shown.back().viewId, 1);
 }
 
+// A credit note of a due code holds its VAT with the sign opposite to the code's other rows,
+// and the report shows every row's VAT as the transaction holds it: each total is then the VAT
+// of its rows.
+TEST_F(VatSummaryRun, EachVatAmountTotalIsTheVatOfItsRows) {
+    codes->GetRows().RemoveAll();
+    transactions->GetRows().RemoveAll();
+    codes->GetRows().AddRow(Row({{11, "V20"}, {12, "Sales 20"}, {15, "1"}, {16, "20"}, {18, "1"}}));
+    codes->GetRows().AddRow(Row({{11, "P8"}, {12, "Goods 8"}, {16, "8"}, {18, "1"}}));
+    Add("20260105", "V20", "100.00");
+    Add("20260106", "-V20", "50.00");
+    Add("20260107", "V20", "0.05");
+    Add("20260108", "P8", "83.50");
+    Add("20260109", "-P8", "10.00");
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId,
+                         [](pl::TDialog& dlg) { dlg.Press(DlgCalcolaIva::kButtonComplete); });
+    RiassuntoIva summary(&d.doc, d.kind->base, "");
+    ASSERT_TRUE(summary.Run());
+    constexpr int kVat = 30;
+    // The rows of each code, in table order, then its totals.
+    std::vector<std::string> vat;
+    for (int r = 0; r < report->RowCount(); ++r)
+        if (Cell(r, 10) != "") vat.push_back(Cell(r, 26) + " " + Cell(r, kVat));
+    EXPECT_EQ(vat, (std::vector<std::string>{"V20 -20.00", "-V20 10.00", "V20 -0.01", "P8 6.68",
+                                             "-P8 -0.80"}));
+    EXPECT_EQ(Cell(RowOf("V20"), kVat), "-10.01");
+    EXPECT_EQ(Cell(RowOf("_due_20"), kVat), "-10.01");
+    EXPECT_EQ(Cell(RowOf("_due_"), kVat), "-10.01");
+    EXPECT_EQ(Cell(RowOf("P8"), kVat), "5.88");
+    EXPECT_EQ(Cell(RowOf("_rec_"), kVat), "5.88");
+    const int total = RowOf("_tot_");
+    EXPECT_EQ(Cell(total, kVat), "-4.13");
+    // The due and recoverable columns keep their own sign: what is owed, what is claimed.
+    EXPECT_EQ(Cell(RowOf("V20"), kDue), "10.01");
+    EXPECT_EQ(Cell(total, kBalance), "-4.13");
+}
+
 TEST_F(VatSummaryRun, ACancelledDialogOrNoWindowBuildsNothing) {
     ui.host.PressInDialog(DlgCalcolaIva::kTemplateId, pl::IDCANCEL);
     RiassuntoIva summary(&d.doc, d.kind->base, "");

@@ -3,6 +3,8 @@
 // numbers, the dialog's proposals and the one undo step.
 #include "exchange/cd_importamovcassa.h"
 
+#include "base/dlgavvisamessaggi.h"
+#include "base/msgmgr.h"
 #include "documents/storiaundo.h"
 #include "support/cashbookkinds.h"
 #include "yearendfixture.h"
@@ -192,8 +194,8 @@ TEST_F(CashImport, TheDialogProposesTheStoredChoicesFirstAndTheImportIsOneUndoSt
     EXPECT_TRUE(importer.Run());
 
     EXPECT_EQ(numbers, (std::vector<std::string>{"44", "13"}));  // after 7 and 12
-    EXPECT_EQ(starts, (std::vector<std::string>{"01.03.2004", "05.03.2004"}));
-    EXPECT_EQ(ends, (std::vector<std::string>{" ", "20.03.2004"}));
+    EXPECT_EQ(starts, (std::vector<std::string>{"01.03.2004", "05.03.2004", " "}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"20.03.2004", " "}));
     EXPECT_EQ(Added(before), (std::vector<std::string>{"20040305 A1 1000 3000 100.00 cash row",
                                                        "20040320 A2 4000 1000 40.00 cash row"}));
     EXPECT_EQ(cash->doc.FindDataUnit(CD_ImportaMovCassa::kIdWorkTable), nullptr);
@@ -209,6 +211,73 @@ TEST_F(CashImport, TheDialogProposesTheStoredChoicesFirstAndTheImportIsOneUndoSt
     EXPECT_EQ(history.GetUndoOp()->GetName(), 5229);
     ASSERT_TRUE(history.Undo(&ledger->Transactions()));
     EXPECT_EQ(ledger->Transactions().RowCount(), before);
+}
+
+// A book that never imported proposes the cash book's own period; a blank is no limit, never
+// today; and a period that takes no row says so.
+TEST_F(CashImport, AFirstImportProposesTheCashBooksPeriodABlankIsNoLimitAndNothingTakenIsSaid) {
+    Prepare();
+    Cash("20040305", "A1", "SALES", "100", "");
+    Cash("20040320", "A2", "GOODS", "", "40");
+    const int before = ledger->Transactions().RowCount();
+    struct Shown {
+        std::string start, end;
+        std::vector<std::string> starts, ends;
+    };
+    // Each run of the dialog: what it shows; then the blank chosen for both ends, or a start
+    // typed, or the proposals kept. A run that takes nothing says so in a message.
+    auto run = [&](bool blanks, const char* typedStart = nullptr, bool nothing = false) {
+        Shown shown;
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+            shown.start = d.GetDlgItemText(DlgCD_RiprendiCassa::kStartDate);
+            shown.end = d.GetDlgItemText(DlgCD_RiprendiCassa::kEndDate);
+            shown.starts = d.GetControl(DlgCD_RiprendiCassa::kStartDate)->Items();
+            shown.ends = d.GetControl(DlgCD_RiprendiCassa::kEndDate)->Items();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            if (blanks) {
+                d.GetControl(DlgCD_RiprendiCassa::kStartDate)
+                    ->UserSelect(static_cast<int>(shown.starts.size()) - 1);
+                d.GetControl(DlgCD_RiprendiCassa::kEndDate)
+                    ->UserSelect(static_cast<int>(shown.ends.size()) - 1);
+            }
+            if (typedStart != nullptr)
+                d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText(typedStart);
+            d.Press(pl::IDOK);
+        });
+        if (nothing) ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
+        CD_ImportaMovCassa importer(ledger->kind, cash->kind);
+        EXPECT_TRUE(importer.Run());
+        return shown;
+    };
+
+    const Shown first = run(false);
+    EXPECT_EQ(first.start, "05.03.2004");
+    EXPECT_EQ(first.end, "20.03.2004");
+    EXPECT_EQ(first.starts, (std::vector<std::string>{"05.03.2004", " "}));
+    EXPECT_EQ(first.ends, (std::vector<std::string>{"20.03.2004", " "}));
+    EXPECT_EQ(Added(before), (std::vector<std::string>{"20040305 A1 1000 3000 100.00 cash row",
+                                                       "20040320 A2 4000 1000 40.00 cash row"}));
+
+    // The period stored, and the blank chosen for both ends: every row again.
+    Cash("20040401", "A3", "SALES", "7", "");
+    const Shown second = run(true);
+    EXPECT_EQ(second.start, "05.03.2004");
+    EXPECT_EQ(second.end, "20.03.2004");
+    EXPECT_EQ(second.ends, (std::vector<std::string>{"20.03.2004", "01.04.2004", " "}));
+    EXPECT_EQ(Added(before + 2).size(), 3u);
+    Params saved;
+    saved.LoadSave(false, ledger->doc.GetBasicTable()->GetRows(), "IMPORTACONTA_MOV", "FILENAME_");
+    EXPECT_EQ(saved.startDate, CStringA());
+    EXPECT_EQ(saved.endDate, CStringA());
+
+    const int rows = ledger->Transactions().RowCount();
+    const Shown third = run(false, "01.01.2005", true);
+    EXPECT_EQ(third.start, "05.03.2004");  // no stored start: the cash book's again
+    EXPECT_EQ(third.end, "01.04.2004");
+    EXPECT_EQ(ledger->Transactions().RowCount(), rows);
+    EXPECT_EQ(ui.host.Dialogs().back().templateId, DlgAvvisaMessaggi::kTemplateId);
+    EXPECT_EQ(GetMsgMgr()->GetLast(),
+              "No cash book transaction lies in the period chosen: nothing was imported");
 }
 
 TEST_F(CashImport, AnInvalidDateKeepsTheDialogOpenAndCancelImportsNothing) {

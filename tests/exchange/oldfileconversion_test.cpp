@@ -265,7 +265,7 @@ TEST_F(OldFiles, AVersion2DoubleEntryGetsItsVatCodesFromGroupAndRate) {
         const char* rate;
         const char* account;
     };
-    // The due flag is written as "X"; the flag column keeps it in its own form.
+    // The due flag is written in the flag column's own form.
     for (const Codice& c :
          {Codice{"IVA-7.6", "1", "7.6", "2210"}, Codice{"A7.6", "", "7.6", "2200"},
           Codice{"V2.4", "1", "2.4", "2210"}}) {

@@ -1,8 +1,8 @@
 // A new book on the Qt host, measured with the faces Qt really draws the table font with: the
-// widest date of every regional date pattern, a six-digit document or account number and the
-// largest amount stand whole in the columns it comes with, in the grid at every zoom from 100
-// up and in a printed PDF; a value too wide is a fill mark, never a shorter value; and two
-// printed values of neighbouring columns never run into one.
+// widest date of every regional date pattern, a six-digit document or account number, the
+// largest amount and a due code's VAT rate stand whole in the columns they come with, in the
+// grid at every zoom from 100 up and in a printed PDF; a value too wide is a fill mark, never a
+// shorter value; and two printed values of neighbouring columns never run into one.
 #include "platform/qt/qthost.h"
 
 #include "accounting/accountingcolumns.h"
@@ -100,6 +100,12 @@ std::vector<Sample> SamplesFor(const TipoColonna& col, int tableId) {
     case TipoDefCampo::Amount:
         for (const char* amount : {"999999999.99", "-999999999.99"})
             out.push_back({amount, col.GetFormat()});
+        break;
+    case TipoDefCampo::Number:
+        // The rates the program writes into a row: a due code's below zero, up to a whole 100.
+        if (field == kFieldVatRate || field == kFieldVatRateEff)
+            for (const char* rate : {"-100.00", "-20.00", "7.70"})
+                out.push_back({rate, col.GetFormat()});
         break;
     case TipoDefCampo::Text: {
         const bool transactions = tableId == kIdTransactions || tableId == kIdAccountCard;

@@ -166,6 +166,10 @@ TEST_F(FieldRoad, Date) {
         {"29.2.2000", "20000229", 0, "20000229", "29.02.2000"},
         {"31.11.2005", "20051131", 7, "", ""},
         {"311205", "20051231", 0, "20051231", "31.12.2005"},
+        // A text without a digit gives no date to read: refused, never today's.
+        {"Credit note", "Credit note", 7, "", ""},
+        {".", ".", 7, "", ""},
+        {"  ", "  ", 0, "", ""},  // blanks are no date
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Date), r);
 
@@ -207,14 +211,23 @@ TEST_F(FieldRoad, StoredTimesOfSixAndNineDigits) {
 }
 
 TEST_F(FieldRoad, TrueFalse) {
+    // The words the column shows, their digits and an empty cell, each read as typed; any
+    // other text is refused, "No" never taken for yes.
     const Road roads[] = {
-        {"0", "0", 0, "", ""},
-        {"000", "000", 0, "", ""},
-        {"0 ", "0 ", 0, "", ""},
-        {"10", "10", 0, "1", "Yes"},
-        {"x", "x", 0, "1", "Yes"},
+        {"0", "", 0, "", ""},
+        {"0 ", "", 0, "", ""},
         {"1", "1", 0, "1", "Yes"},
+        {" 1", "1", 0, "1", "Yes"},
         {"", "", 0, "", ""},
+        {"Yes", "1", 0, "1", "Yes"},
+        {"yes", "1", 0, "1", "Yes"},
+        {"No", "", 0, "", ""},
+        {"NO ", "", 0, "", ""},
+        {"N", "N", FieldInvalidYesNo, "", ""},
+        {"False", "False", FieldInvalidYesNo, "", ""},
+        {"x", "x", FieldInvalidYesNo, "", ""},
+        {"10", "10", FieldInvalidYesNo, "", ""},
+        {"000", "000", FieldInvalidYesNo, "", ""},
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::TrueFalse), r);
     EXPECT_EQ(TipoDefCampo(TipoDefCampo::TrueFalse).GetMaxLength(), 5);
@@ -270,8 +283,9 @@ TEST_F(FieldRoad, ApplyFormatRoundsWithTheDefinitionsRule) {
 }
 
 TEST(GetFieldErrorMessageId, EveryCode) {
-    const int expected[][2] = {{1, 3027}, {2, 3028}, {3, 3029}, {4, 3010}, {5, 3023}, {6, 3022},
-                               {7, 3024}, {8, 3026}, {9, 3025}, {10, 3030}, {11, 3010}, {-1, 3010}};
+    const int expected[][2] = {{1, 3027},  {2, 3028},  {3, 3029}, {4, 3010}, {5, 3023},
+                               {6, 3022},  {7, 3024},  {8, 3026}, {9, 3025}, {10, 3030},
+                               {11, 3360}, {12, 3010}, {-1, 3010}};
     for (const auto& e : expected) EXPECT_EQ(GetFieldErrorMessageId(e[0]), e[1]) << e[0];
 }
 
