@@ -122,8 +122,8 @@ TEST(AccountingColumns, EachBuilderGivesTheColumnsInOrderWithTheirSettings) {
 
     ExpectColumns(AddVatColumns(9, kAmount), 0,
                   {{26, T, 100, Hid | Caps, C, "VAT_CODE"},
-                   {27, N, 100, Hid | Prot, R, "VAT_RATE", 2},
-                   {34, N, 100, Hid | Prot, R, "VAT_RATE_EFF", 2, "0"},
+                   {27, N, 150, Hid | Prot, R, "VAT_RATE", 2},
+                   {34, N, 150, Hid | Prot, R, "VAT_RATE_EFF", 2, "0"},
                    {28, N, 150, Hid, R, "VAT_PERC_CC", 2, "0"},
                    {25, A, 270, Hid | Prot, R, "VAT_TAXABLE", 3},
                    {30, A, 270, Hid | Prot, R, "VAT_AMOUNT", 3, "0"},

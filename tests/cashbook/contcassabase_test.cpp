@@ -143,10 +143,10 @@ const char* const kCategoriesCurrency2 =
     " 22T^h:150 47Thp:300 20T^h:150 21T^h:150 13Thpc:100 48Ahp:270#3 14Thp:380 49Thp:150\n"
 // The VAT columns as the VAT view shows them (code, rate, exempt share and posted VAT), and hidden.
 #define KEL_TR_VAT_SHOWN                                                                      \
-    " 26T^c:100 27Np:100#2 34Nhp>0:100#2 28Nh>0:150#2 25Ahp:270#3 30Ahp>0:270#3 29T^hpc:150 " \
+    " 26T^c:100 27Np:150#2 34Nhp>0:150#2 28Nh>0:150#2 25Ahp:270#3 30Ahp>0:270#3 29T^hpc:150 " \
     "35Thp:300 31N>0:120#2 32Ap:270#3 33Th:200"
 #define KEL_TR_VAT_HIDDEN                                                                       \
-    " 26T^hc:100 27Nhp:100#2 34Nhp>0:100#2 28Nh>0:150#2 25Ahp:270#3 30Ahp>0:270#3 29T^hpc:150 " \
+    " 26T^hc:100 27Nhp:150#2 34Nhp>0:150#2 28Nh>0:150#2 25Ahp:270#3 30Ahp>0:270#3 29T^hpc:150 " \
     "35Thp:300 31Nh>0:120#2 32Ahp:270#3 33Th:200"
 
 const char* const kTransactionsPlain =
