@@ -319,12 +319,11 @@ void ContDoppiaBase::ReportCompletedTransaction(TipoMovDoppia& record, bool vatA
     ReportTransactionErrors(m_registrazioni, &record);
 }
 
-// The currency amount or code typed, or, in a recheck, a row whose currency amount never got
-// its amount (its rate was missing when it was typed).
+// The currency amount or code typed, or a row whose currency amount never got its amount (its
+// rate was missing when it was typed): any change of the row and a recheck alike complete it.
 bool ContDoppiaBase::TakesCurrencyFromRates(const TipoRiga& row, int column) const {
     if (column == mov::CurrencyAmt || column == mov::ChangeCurrency) return true;
-    return column < 0 && row.FieldText(mov::CurrencyAmt).HasText() &&
-           !row.FieldText(mov::Amount).HasText();
+    return row.FieldText(mov::CurrencyAmt).HasText() && !row.FieldText(mov::Amount).HasText();
 }
 
 ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
