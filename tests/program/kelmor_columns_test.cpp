@@ -848,8 +848,9 @@ TEST_P(KelmorPapersEdge, WithoutReductionNoFigureIsCutByTheEdgeAndThePageNamesTh
     EXPECT_NE(named.find(headers.back()), std::string::npos) << named;
 }
 
+// At 95 % the last column starts on the page and ends past its edge; at 130 % columns are left out.
 INSTANTIATE_TEST_SUITE_P(AtScale, KelmorPapersEdge,
-                         ::testing::Values(Scale{100, false}, Scale{130, true}),
+                         ::testing::Values(Scale{95, false}, Scale{130, true}),
                          [](const ::testing::TestParamInfo<Scale>& p) {
                              return "Percent" + std::to_string(p.param.percent);
                          });
