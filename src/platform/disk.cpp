@@ -1,4 +1,5 @@
 #include "platform/disk.h"
+#include "platform/fs.h"
 #include <cerrno>
 #include <condition_variable>
 #include <dirent.h>
@@ -21,16 +22,6 @@ DiskHost& SystemDisk() {
 DiskHost*& CurrentDisk() {
     static DiskHost* host = nullptr;
     return host;
-}
-
-// Whole-file lock of the given type on an open descriptor; false when it conflicts.
-bool SetOfdLock(int fd, short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 // The name still leads to the file behind the descriptor: nobody removed or replaced it.

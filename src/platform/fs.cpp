@@ -17,7 +17,8 @@ std::string& ExecutableDirectoryOverride() {
     return dir;
 }
 
-// Whole-file lock of the given type on an open descriptor; false when it conflicts.
+}  // namespace
+
 bool SetOfdLock(int fd, short type) {
     struct flock fl {};
     fl.l_type = type;
@@ -26,8 +27,6 @@ bool SetOfdLock(int fd, short type) {
     fl.l_len = 0;
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
-
-}  // namespace
 
 bool PathExists(const std::string& path) {
     return !path.empty() && ::access(path.c_str(), F_OK) == 0;

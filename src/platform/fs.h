@@ -42,6 +42,10 @@ bool MatchFilePattern(const std::string& name, const std::string& pattern);
 // the file must not be written. -1 when the file cannot be opened or another holder has
 // it locked for writing.
 int OpenReadLock(const std::string& path);
+
+// A whole-file open-file-description lock (F_RDLCK or F_WRLCK) on an open descriptor, without
+// waiting; false when another holds a conflicting one.
+bool SetOfdLock(int fd, short type);
 void CloseHandle(int fd);
 // True when a write lock cannot be had on the file because someone holds a lock on it,
 // or when it cannot be opened for writing at all. False for a missing file.
