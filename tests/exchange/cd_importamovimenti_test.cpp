@@ -43,6 +43,14 @@ protected:
         if (warned) ui.host.AnswerDialog(MsgMgr::WarningDialogId, 10);  // and no more warnings
         return ImportAccountingFile(Kind());
     }
+    // A book with one transaction, rechecked, whose messages are collected rather than shown.
+    void OpenWithOneRowRechecked() {
+        Open(110);
+        ledger->Transactions().GetRows().AddRow(
+            DoubleEntryLedger::Row({{10, "20250101"}, {52, "9.00"}}));
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+    }
     std::string Cell(int row, int field) { return DoubleEntryLedger::Cell(ledger->Transactions(), row, field); }
     int Rows() { return ledger->Transactions().RowCount(); }
     // DATE, DOC, DESCRIPTION, debit, credit and AMOUNT of every row.
@@ -562,11 +570,7 @@ TEST_F(ImportTransactions, ALargeImportPostsAndChecksLikeASmallOne) {
 // book; from the rows left out to the end it is one bar.
 TEST_F(ImportTransactions, EveryBarOfAnImportSaysWhatItDoes) {
     for (int lines : {40, 2500}) {
-        Open(110);
-        ledger->Transactions().GetRows().AddRow(
-            DoubleEntryLedger::Row({{10, "20250101"}, {52, "9.00"}}));
-        Kind().RecheckAccounting();
-        msgMgr->SetShowDialogs(false);
+        OpenWithOneRowRechecked();
         std::string file;
         for (int i = 0; i < lines; ++i) file += "20250110\t\t\t1000\t3000\t2.50\t\t\t\t\r\n";
         ChooseImport(D::kTransactions, 2, dir.Write("import.txt", file));
@@ -612,11 +616,7 @@ TEST_F(ImportTransactions, EveryBarOfAnImportSaysWhatItDoes) {
 // Receipts and payments make their rows after the options: from there on, the rows made, those
 // left out and the recheck are one bar, which keeps room for the recheck from the start.
 TEST_F(ImportTransactions, ReceiptsAfterTheOptionsAreOneBar) {
-    Open(110);
-    ledger->Transactions().GetRows().AddRow(
-        DoubleEntryLedger::Row({{10, "20250101"}, {52, "9.00"}}));
-    Kind().RecheckAccounting();
-    msgMgr->SetShowDialogs(false);
+    OpenWithOneRowRechecked();
     std::string file;
     for (int i = 0; i < 2500; ++i) file += "20250110\tR\tIn\t100\t30\r\n";
     RecordingProgress progress;

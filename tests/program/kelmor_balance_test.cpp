@@ -124,15 +124,20 @@ bool HasPdfTools() {
     return !CommandOutput("command -v pdfinfo").empty() && !CommandOutput("command -v pdftotext").empty();
 }
 
-}  // namespace
-
-TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
-    if (!HasPdfTools()) GTEST_SKIP() << "poppler-utils missing";
+// A program started afresh, with its own settings folder and strings.
+class KelmorBalanceSheet : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(config.WriteStartedBefore()); }
     ConfigFolder config;
-    ASSERT_TRUE(config.WriteStartedBefore());
     ProgramStrings strings;
     TempDir files;
     int expectedPages = 0;
+};
+
+}  // namespace
+
+TEST_F(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
+    if (!HasPdfTools()) GTEST_SKIP() << "poppler-utils missing";
     const std::string pdf = PrintedIntoPdf(files, {}, expectedPages);
     ASSERT_FALSE(pdf.empty());
     ASSERT_GT(expectedPages, 1);
@@ -146,13 +151,8 @@ TEST(KelmorBalanceSheet, PrintsIntoAPdfThroughTheQtPrinter) {
 }
 
 // An account's text is printed as typed: "&" is no shortcut marker on paper.
-TEST(KelmorBalanceSheet, AnAccountTextPrintsAsTyped) {
+TEST_F(KelmorBalanceSheet, AnAccountTextPrintsAsTyped) {
     if (!HasPdfTools()) GTEST_SKIP() << "poppler-utils missing";
-    ConfigFolder config;
-    ASSERT_TRUE(config.WriteStartedBefore());
-    ProgramStrings strings;
-    TempDir files;
-    int expectedPages = 0;
     const std::string pdf = PrintedIntoPdf(files, [](DoubleEntryLedger& books) {
         books.Accounts().GetRows().SetCellText(books.kind->FindAccountRow("1000"), 12,
                                                CStringA("Bank <EUR> & \"main\""));
@@ -163,8 +163,7 @@ TEST(KelmorBalanceSheet, AnAccountTextPrintsAsTyped) {
 }
 
 // The three dialogs on native controls: each drawn, the texts dialog's list filled.
-TEST(KelmorBalanceSheet, ItsDialogsAreDrawnOnNativeControls) {
-    ProgramStrings strings;
+TEST_F(KelmorBalanceSheet, ItsDialogsAreDrawnOnNativeControls) {
     ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
     const ReportBilancioOpzioni options(nullptr);
     Dlg_ReportBilancio choices(nullptr, options);
