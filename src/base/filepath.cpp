@@ -191,8 +191,6 @@ bool KeepUnderBackupName(const CStringA& path, Keep keep) {
 
 }  // namespace
 
-bool MakeBackupFile(CStringA path) { return KeepUnderBackupName(path, RenameFile); }
-
 bool MakeBackupCopy(CStringA path) {
     return KeepUnderBackupName(path, [](const CStringA& from, const CStringA& to) {
         const std::string source = ToFileSystemPath(ToOemFileName(from));

@@ -31,10 +31,9 @@ bool ListDirectoryFiles(CStringA directory, CStringA pattern, ContCampo& list, b
 
 CStringA ShortenPathForDisplay(CStringA path, unsigned maxLength);
 
-// Moves the file to its backup name before a save; true when there was nothing to keep.
-bool MakeBackupFile(CStringA path);
-// Keeps the file's content under the same backup name without moving it away: a second name
-// for it, or a synced copy where the file system has no second names.
+// Keeps the file's content under its backup name before a save, without moving it away: a
+// second name for it, or a synced copy where the file system has no second names. True when
+// there was nothing to keep.
 bool MakeBackupCopy(CStringA path);
 
 // The boundary to the file system. An ANSI path always has a UTF-8 form; a UTF-8 name

@@ -29,15 +29,15 @@ TEST(FilePath, BackupNames) {
     for (const Case& c : cases) {
         dir.Write(c.path.substr(base.size()), "new");
         dir.Write(c.backup.substr(base.size()), "stale backup");
-        EXPECT_TRUE(MakeBackupFile(A(c.path)));
-        EXPECT_FALSE(FileExists(A(c.path)));
+        EXPECT_TRUE(MakeBackupCopy(A(c.path)));
+        EXPECT_EQ(ReadFileBytes(c.path), "new");
         EXPECT_EQ(ReadFileBytes(c.backup), "new") << c.backup.size();
     }
 }
 
 TEST(FilePath, BackupOfAMissingFileCreatesNothing) {
     TempDir dir;
-    EXPECT_TRUE(MakeBackupFile(A(dir.File("none.ac2"))));
+    EXPECT_TRUE(MakeBackupCopy(A(dir.File("none.ac2"))));
     EXPECT_FALSE(FileExists(A(dir.File("none.ac2"))));
     EXPECT_FALSE(FileExists(A(dir.File("none.ac2.bak"))));
 }

@@ -184,7 +184,7 @@ TEST(TipoFile, LockHandleMarksTheFileInUseUntilTheNextOpen) {
     EXPECT_FALSE(IsFileInUse(path));
     EXPECT_TRUE(f.OpenLockHandle());
     EXPECT_TRUE(IsFileInUse(path));
-    EXPECT_FALSE(MakeBackupFile(path));  // a file in use is not moved
+    EXPECT_FALSE(MakeBackupCopy(path));  // a file in use gets no backup
     EXPECT_TRUE(FileExists(path));
     // Saving reopens the file, which lets go of the lock first.
     ASSERT_TRUE(f.Open(4, nullptr));
@@ -202,11 +202,11 @@ TEST(TipoFile, ABackupNameHeldOpenIsNotDeletedToMakeTheBackup) {
     const CStringA backup = A(dir.Write("doc.ac2.bak", "another open document"));
     TipoFile held(backup);
     ASSERT_TRUE(held.OpenLockHandle());
-    EXPECT_FALSE(MakeBackupFile(path));
+    EXPECT_FALSE(MakeBackupCopy(path));
     EXPECT_EQ(ReadFileBytes(std::string(backup.CStr())), "another open document");
     EXPECT_EQ(ReadFileBytes(std::string(path.CStr())), "new");
     held.CloseLockHandle();
-    EXPECT_TRUE(MakeBackupFile(path));
+    EXPECT_TRUE(MakeBackupCopy(path));
     EXPECT_EQ(ReadFileBytes(std::string(backup.CStr())), "new");
 }
 
@@ -234,7 +234,7 @@ TEST(TipoFile, LockHandleOfAnotherProcessMakesTheFileInUse) {
     ASSERT_EQ(::read(toParent[0], &ok, 1), 1);
     EXPECT_EQ(ok, 'y');
     EXPECT_TRUE(IsFileInUse(path));
-    EXPECT_FALSE(MakeBackupFile(path));
+    EXPECT_FALSE(MakeBackupCopy(path));
     const char go = 'g';
     ASSERT_EQ(::write(toChild[1], &go, 1), 1);
     ASSERT_EQ(::read(toParent[0], &ok, 1), 1);
@@ -242,7 +242,7 @@ TEST(TipoFile, LockHandleOfAnotherProcessMakesTheFileInUse) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
-    EXPECT_TRUE(MakeBackupFile(path));
+    EXPECT_TRUE(MakeBackupCopy(path));
     EXPECT_TRUE(FileExists(path + ".bak"));
 }
 
