@@ -149,7 +149,6 @@ public:
     // exactly 0 is empty unless keepZero.
     void SetNumber(long double value, DecimalFormat format, bool keepZero);
     void SetIntNumber(int value, DecimalFormat format, bool keepZero);
-    void NumberFromRegional();   // as typed -> internal
     void DecimalFromRegional();  // regional decimal separator -> "."
     void DecimalToRegional();    // "." -> regional decimal separator
     void InsertThousands();      // internal -> display, with thousands separators

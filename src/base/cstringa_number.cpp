@@ -70,19 +70,6 @@ std::string RoundHalf(const char* text, u32 n, bool roundHalfUp) {
     return kept;
 }
 
-bool IsBlankOtherThanSpace(char c) { return c != ' ' && pl::IsCharSpace(static_cast<u8>(c)); }
-
-void RemoveBlanksBetweenDigits(CStringA& text) {
-    const std::string_view in = text.View();
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        const bool between = i > 0 && i + 1 < in.size() && IsDigit(in[i - 1]) && IsDigit(in[i + 1]);
-        if (in[i] != ' ' || !between) out += in[i];
-    }
-    if (out.size() != in.size()) text.AssignChars(out.data(), static_cast<u32>(out.size()));
-}
-
 bool IsZeroText(std::string_view text) {
     for (char c : text)
         if (IsDigit(c) && c != '0') return false;
@@ -276,18 +263,6 @@ void CStringA::SetNumber(long double value, DecimalFormat format, bool keepZero)
         return;
     }
     numbertext::FormatByPrintf(value, decimals, format.RoundsHalfUp(), keepZero, *this);
-}
-
-void CStringA::NumberFromRegional() {
-    const char thousands = RegionalThousandsSeparator();
-    const char decimal = RegionalDecimalSeparator();
-    if (thousands != decimal) {
-        RemoveChar(thousands);
-        // A no-break space is not on the keyboard: the plain blank typed in its place,
-        // between digits, separates thousands as well.
-        if (IsBlankOtherThanSpace(thousands) && decimal != ' ') RemoveBlanksBetweenDigits(*this);
-    }
-    if (decimal != '.') ReplaceChar(decimal, '.');
 }
 
 void CStringA::DecimalFromRegional() {

@@ -1,5 +1,6 @@
 // What other programs and other documents hand to a cash book: the accounting commands of the
 // command server, and the rows of a merged document.
+#include "accounting/datarichiesta.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountingrows.h"
 #include "accounting/keptcardselection.h"
@@ -31,9 +32,14 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
     if (command == "ACC_ACCOUNTCARD") {
         CStringA account = request->GetParam(2);
         account.MakeUpper();
+        CStringA from, to;
+        if (!ReadRequestDate(*request, 3, from) || !ReadRequestDate(*request, 4, to)) {
+            request->SetDone(true);
+            return false;
+        }
         SelezioneSalvata& one = m_datiBase.schedaUna;
-        one.PeriodoDataInizio = request->GetParam(3);
-        one.PeriodoDataFine = request->GetParam(4);
+        one.PeriodoDataInizio = from;
+        one.PeriodoDataFine = to;
         one.SoloPeriodo = one.PeriodoDataInizio.HasText() || one.PeriodoDataFine.HasText() ? 1 : 0;
         CStringA sort = request->GetParam(5);
         sort.MakeUpper();
@@ -54,7 +60,12 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
         if (KelWinMgr* windows = GetWinMgr())
             windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
     } else if (command == "ACC_BALANCEPERIOD") {
-        CalculatePeriodBalances(request->GetParam(2), request->GetParam(3));
+        CStringA from, to;
+        if (!ReadRequestDate(*request, 2, from) || !ReadRequestDate(*request, 3, to)) {
+            request->SetDone(true);
+            return false;
+        }
+        CalculatePeriodBalances(from, to);
     } else if (command == "ACC_RECALCULATESIMPLE") {
         RecalculateBalances();
     } else if (command == "ACC_RECALCULATEALL") {

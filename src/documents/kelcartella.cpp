@@ -3,6 +3,7 @@
 #include "base/filepath.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "base/waittool.h"
 #include "documents/cartellahost.h"
 #include "documents/kelcartmgr.h"
@@ -19,6 +20,7 @@
 #include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -229,7 +231,9 @@ KelDataUnit* KelCartella::FindDataUnitForDde(CStringA name) const {
             if (u->GetId() != kIdBasicTable && Upper(u->GetXmlName()).Contains(name))
                 return u.get();
     }
-    return FindDataUnit(std::atoi(name.CStr()));
+    long long id = 0;
+    return ReadWholeNumber(name.View(), 1, INT_MAX, id) ? FindDataUnit(static_cast<int>(id))
+                                                        : nullptr;
 }
 
 // --- state ---

@@ -1,4 +1,5 @@
 // The accounting commands that other programs send through the command server.
+#include "accounting/datarichiesta.h"
 #include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
@@ -46,9 +47,11 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         request->SetDone(true);
         CStringA account = request->GetParam(2);
         account.MakeUpper();
+        CStringA from, to;
+        if (!ReadRequestDate(*request, 3, from) || !ReadRequestDate(*request, 4, to)) return false;
         SelezioneSalvata& one = m_datiBase.schedaUna;
-        one.PeriodoDataInizio = request->GetParam(3);
-        one.PeriodoDataFine = request->GetParam(4);
+        one.PeriodoDataInizio = from;
+        one.PeriodoDataFine = to;
         one.SoloPeriodo = one.PeriodoDataInizio.HasText() || one.PeriodoDataFine.HasText() ? 1 : 0;
         const CStringA sort = request->GetParam(5);
         one.NcdCampoPerSort = sort.HasText() ? FindColumn(m_schedaConto, sort) : mov::Date;
@@ -87,7 +90,9 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
     }
     if (command == "ACC_BALANCEPERIOD") {
         request->SetDone(true);
-        CalculatePeriodBalances(request->GetParam(2), request->GetParam(3));
+        CStringA from, to;
+        if (!ReadRequestDate(*request, 2, from) || !ReadRequestDate(*request, 3, to)) return false;
+        CalculatePeriodBalances(from, to);
         return true;
     }
     if (command == "ACC_RECALCULATESIMPLE") {

@@ -8,6 +8,7 @@
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -277,13 +278,17 @@ void ContDoppiaBase::ShowVatCodeRowInfo(int, int row, int) {
 
 namespace {
 
-// A typed amount or rate in the internal form with the given format, without its sign.
-CStringA TypedNumber(CStringA typed, DecimalFormat format) {
-    typed.NumberFromRegional();
-    CStringA out;
-    out.SetNumber(typed.ToLongDouble(), format, false);
+// A typed amount or rate in the internal form with the given format, without its sign; false
+// for a text that is not wholly a number.
+bool TypedNumber(CStringA typed, DecimalFormat format, CStringA& out) {
+    typed.Trim(' ');
+    out.Clear();
+    if (!typed.HasText()) return true;
+    NumeroLetto read;
+    if (!ReadNumber(typed.View(), read, FormaNumero::RegionalFirst)) return false;
+    out.SetNumber(read.value, format, false);
     TakeMinusSign(out, 0);
-    return out;
+    return true;
 }
 
 CStringA InFormat(const CStringA& amount, DecimalFormat format) {
@@ -320,7 +325,9 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
     TipoRiga rateRow;
     switch (field) {
     case mov::CurrencyAmt: {
-        copy.SetFieldText(mov::CurrencyAmt, TypedNumber(command, m_datiBase.formatoDivise));
+        CStringA currencyAmount;
+        if (!TypedNumber(command, m_datiBase.formatoDivise, currencyAmount)) return false;
+        copy.SetFieldText(mov::CurrencyAmt, currencyAmount);
         for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::Amount, mov::ChangeMult})
             copy.RemoveField(f);
         TipoMovDoppia cleared(row);
@@ -329,7 +336,8 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
         break;
     }
     case mov::Amount: {
-        const CStringA amount = TypedNumber(command, format);
+        CStringA amount;
+        if (!TypedNumber(command, format, amount)) return false;
         copy.SetFieldText(mov::Amount, amount);
         if (decoded.currency == basic) {
             copy.SetFieldText(mov::ChangeRate, "1");
@@ -345,8 +353,9 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
         break;
     }
     case mov::ChangeRate: {
-        const CStringA rate =
-            TypedNumber(command, DecimalFormat(kRateDecimals, format.roundHalfUp));
+        CStringA rate;
+        if (!TypedNumber(command, DecimalFormat(kRateDecimals, format.roundHalfUp), rate))
+            return false;
         copy.SetFieldText(mov::ChangeRate, rate);
         if (decoded.currency == basic) {
             copy.SetFieldText(mov::ChangeRate, "1");

@@ -116,9 +116,12 @@ u32 TDDEServer::ExecuteCommand(const CStringA& text) {
         UsoCartella uso(doc);
         doc->ExecuteDdeCommand(&request);
     }
+    // A command that was taken but refused what it was given (an argument) is no more carried
+    // out than one nobody took.
+    const bool carriedOut = request.IsDone() && request.ErrorCode() == 0;
     if (!request.IsDone()) request.SetError(ParamDDE::kErrNotDone, CStringA());
     SetLastError(request);
-    return request.IsDone() ? u32{pl::DDE_FACK} : 0u;
+    return carriedOut ? u32{pl::DDE_FACK} : 0u;
 }
 
 std::optional<CStringA> TDDEServer::OnRequest(u32 format, const CStringA& topic, const CStringA& item) {
@@ -142,6 +145,10 @@ CStringA TDDEServer::RequestData(const CStringA& text) {
     } else
         request.SetError(ParamDDE::kErrFileNotFound, CStringA());
     CStringA reply = request.reply;
+    // A request word no one knows is answered with the error too: an empty reply would be read
+    // as an empty cell.
+    if (!request.IsDone() && !request.ErrorText().HasText())
+        request.SetError(ParamDDE::kErrNotDone, CStringA());
     m_replyIsError = !reply.HasText() && request.ErrorText().HasText();
     if (m_replyIsError) reply = request.ErrorText();
     if (!request.IsDone()) request.SetError(ParamDDE::kErrNotDone, CStringA());

@@ -4,16 +4,41 @@
 #include "base/fontlist.h"
 #include "base/languagedll.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "platform/uihost.h"
 #include "tables/buildlanguagelist.h"
 #include "tables/dlgimpostazioninuova.h"
 #include "tables/filllistbox.h"
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
 
+constexpr u32 kNotANumber = 3381;  // "Not a number"
+
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+enum class Digitato { Number, NotANumber };
+
+// An edit's number as typed, all of it; an empty edit is 0. No value is cut to an int before
+// the range check sees it, and a fraction is outside every range of whole numbers.
+Digitato ReadTyped(const CStringA& text, long double& value) {
+    NumeroLetto read;
+    if (ReadNumber(text.View(), read, FormaNumero::RegionalFirst)) {
+        value = read.value;
+        return Digitato::Number;
+    }
+    value = 0;
+    for (char c : text.View())
+        if (c != ' ') return Digitato::NotANumber;
+    return Digitato::Number;
+}
+
+bool IsWholeIn(long double value, long low, long high) {
+    return value == std::floor(value) && value >= low && value <= high;
+}
 
 // A number as the edits show it: 0 is an empty edit.
 CStringA Shown(int value) {
@@ -41,7 +66,14 @@ bool DlgImpostazioniBase::Find(pl::TEventInfo& ev) {
 
 void DlgImpostazioniBase::SetNumber(int id, int value) { SetItemText(id, Shown(value)); }
 
-int DlgImpostazioniBase::Number(int id) const { return static_cast<int>(GetItemText(id).ToLong()); }
+// What Validate refuses reads as 0 here; what it accepts fits an int.
+int DlgImpostazioniBase::Number(int id) const {
+    long double value = 0;
+    if (ReadTyped(GetItemText(id), value) != Digitato::Number ||
+        !IsWholeIn(value, INT_MIN, INT_MAX))
+        return 0;
+    return static_cast<int>(value);
+}
 
 void DlgImpostazioniBase::SetupWindow() {
     KelDialogWindow::SetupWindow();
@@ -108,20 +140,25 @@ bool DlgImpostazioniBase::Validate() {
     struct Field {
         bool asked;
         int label, control;
-        int value, low, high;
+        int low, high;
     };
     // Histories keep at most 30 steps whatever is asked; up to 100 is still accepted here.
     const Field fields[] = {
-        {true, kMaxUndoLabelId, kMaxUndoId, m_settings.MaxUndo, 0, 100},
-        {m_settings.SaveAutomatically, kAutosaveId, kIntervalId, m_settings.SaveInterval, 1, 2000},
-        {true, kZoomLabelId, kZoomId, m_settings.Zoom, 20, 300},
-        {true, kLinesInfoLabelId, kLinesInfoId, m_settings.LinesInfoWin, 0, 10},
+        {true, kMaxUndoLabelId, kMaxUndoId, 0, 100},
+        {m_settings.SaveAutomatically, kAutosaveId, kIntervalId, 1, 2000},
+        {true, kZoomLabelId, kZoomId, 20, 300},
+        {true, kLinesInfoLabelId, kLinesInfoId, 0, 10},
     };
     for (const Field& f : fields) {
-        if (!f.asked || InRange(f.value, f.low, f.high)) continue;
+        if (!f.asked) continue;
+        // Checked as typed, so that 4294967396 is not taken for 100 once cut to 32 bits.
+        long double value = 0;
+        const bool number = ReadTyped(GetItemText(f.control), value) == Digitato::Number;
+        if (number && IsWholeIn(value, f.low, f.high)) continue;
         // An autosave without a good interval is offered the usual ten minutes.
         if (f.control == kIntervalId) SetItemText(kIntervalId, "10");
-        RefuseField(f.label, f.control, OutOfRangeText(f.low, f.high));
+        RefuseField(f.label, f.control,
+                    number ? OutOfRangeText(f.low, f.high) : LoadResString(kNotANumber));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // and name of the table. Failures go into the request as its error; the table never changes.
 #include "tables/kdtabdati.h"
 
+#include "base/numeroletto.h"
 #include "base/paramdde.h"
 #include "tables/colonnalist.h"
 #include "tables/osservatab.h"
@@ -55,11 +56,12 @@ bool KDTabDati::DdeFindRow(ParamDDE& request) {
         request.selectedRow = 0;
         return true;
     }
-    int n = selector.ToInt();
-    if (n >= 1 && n <= RowCount()) {
-        request.selectedRow = n;
+    // A row is a whole number or a column=value pair; "2abc" or "1.9" is neither.
+    if (long long number = 0; ReadWholeNumber(selector.View(), 1, RowCount(), number)) {
+        request.selectedRow = static_cast<int>(number);
         return true;
     }
+    int n = 0;
     u32 eq = 0;
     if (selector.FindChar('=', eq)) {
         // column=value, and a second "=" ends the value.

@@ -2,6 +2,7 @@
 
 #include "base/datetime.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 
 #include <cstdlib>
 
@@ -20,9 +21,14 @@ int ReadPart(const CStringA& text, u32 first, u32 count) {
     return std::atoi(part);
 }
 
-// The number a stored text stands for. A text that does not start with a number reads as 0,
-// and so do "inf" and "nan": the number reader gives only finite values.
+// The number a field's own limit stands for; the definitions write them in the stored form.
 long double NumberValue(const CStringA& text) { return text.ToLongDouble(); }
+
+bool IsBlankText(const CStringA& text) {
+    for (char c : text.View())
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
 
 bool IsValidTime(const CStringA& text) {
     const int hours = ReadPart(text, 0, 2);
@@ -72,7 +78,10 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language) const {
     case Amount: {
         const CStringA m("m"), thousand("000");
         for (int i = 0; i < kMaxThousandsShortcuts && text.Replace(m, thousand); ++i) {}
-        text.NumberFromRegional();
+        // A text that reads as no number is left as typed, for the check to refuse at its cell.
+        NumeroLetto read;
+        if (ReadNumber(text.View(), read, FormaNumero::RegionalFirst))
+            text.AssignChars(read.stored, read.length);
         return true;
     }
     case Date:
@@ -134,7 +143,15 @@ int TipoDefCampo::ValidateText(CStringA& text) const {
 }
 
 int TipoDefCampo::ValidateNumber(CStringA& text) const {
-    const long double v = NumberValue(text);
+    NumeroLetto read;
+    if (!ReadNumber(text.View(), read)) {
+        if (!IsBlankText(text)) return FieldNotANumber;
+        text.Clear();
+        return FieldOk;
+    }
+    const long double v = read.value;
+    // Beyond the digits the field holds exactly, the value stored would be another.
+    if (!IsHeldExactly(v, m_format.decimals)) return v < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     if (m_minValue.HasText() && !(v >= NumberValue(m_minValue))) return FieldBelowMinimum;
     if (m_maxValue.HasText() && v > NumberValue(m_maxValue)) return FieldAboveMaximum;
     if (v == 0.0L)

@@ -33,10 +33,12 @@ public:
     // Columns of such fields are right-aligned.
     bool IsNonText() const { return m_type != Text; }
 
-    // What the user typed, turned into the stored form in place.
+    // What the user typed, turned into the stored form in place; a number is read in the
+    // regional form first. A text that reads as nothing is left for Validate to refuse.
     bool NormaliseInput(CStringA& text, int language) const;
-    // Checks a stored-form text and cleans it in place; 0 when valid, else a result code
-    // for GetFieldErrorMessageId. A refused text may already have been changed.
+    // Checks a text and cleans it into the stored form in place; 0 when valid, else a result
+    // code for GetFieldErrorMessageId. A number is read wholly, in the stored form first, then in
+    // the regional one (a file may carry either). A refused text may already have been changed.
     int Validate(CStringA& text) const;
     // The text shown while a cell is edited or asked for.
     bool FormatForDisplay(CStringA& value, int language) const;

@@ -5,12 +5,14 @@
 
 #include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
+#include "base/setupinternazionale.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "accounting/dlgbloccaregistrazioni.h"
+#include "platform/locale.h"
 #include "platform/qt/qtwinhost.h"
 #include "shell/appglobals.h"
 #include "shell/shbasef.h"
@@ -18,6 +20,7 @@
 #include "support/configfolder.h"
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 #include "support/startedprogram.h"
 #include "support/tempdir.h"
@@ -307,4 +310,66 @@ TEST_F(KelmorTyping, TypingIntoALockedRowSaysItIsProtected) {
     ASSERT_NE(told, nullptr);
     EXPECT_EQ(told->unit, doc->FindTable(kIdTransactions));
     EXPECT_EQ(told->pos, Posizione(0, 12));
+}
+
+// An amount typed into the grid is taken only when all of it is a number, as the settings show
+// amounts or in the stored form; anything else is refused at its cell, which keeps its amount.
+class KelmorTypingAmounts : public KelmorTyping {
+protected:
+    void TypeAmounts(char thousands, char decimal,
+                     const std::vector<std::pair<const char*, const char*>>& cases) {
+        Start([](DoubleEntryLedger& books) {
+            books.AddStoredTransaction(
+                {{10, "20250301"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10.00"}});
+        });
+        // The program reads the regional settings once a process; these are the test's own.
+        ScopedSetupInternazionale regional;
+        ASSERT_EQ(RegionalThousandsSeparator(), thousands);
+        ASSERT_EQ(RegionalDecimalSeparator(), decimal);
+        for (const auto& [typed, stored] : cases) {
+            const std::string before = Cell(kIdTransactions, 0, 52);
+            said.clear();
+            Type(kIdTransactions, 0, 52, typed, stored == nullptr);
+            EXPECT_EQ(Cell(kIdTransactions, 0, 52), stored != nullptr ? stored : before) << typed;
+            if (stored != nullptr) continue;
+            ASSERT_EQ(said.size(), 1u) << typed;
+            EXPECT_TRUE(said[0].find(std::string("\"") + typed + "\" Must be a numeric value") !=
+                            std::string::npos ||
+                        said[0].find(std::string("\"") + typed +
+                                     "\" Upper value has reached maximum allowed") !=
+                            std::string::npos)
+                << said[0];
+            // Told at its table and cell.
+            const TipoMessaggio* told = GetMsgMgr()->GetMessage(GetMsgMgr()->GetMessageCount() - 1);
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->unit, doc->FindTable(kIdTransactions));
+            EXPECT_EQ(told->pos, Posizione(0, 52));
+        }
+    }
+};
+
+TEST_F(KelmorTypingAmounts, EnglishSettingsTakeTheShownFormAndRefuseTheRest) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    TypeAmounts(',', '.',
+                {{"1O0", nullptr},
+                 {"12abc", nullptr},
+                 {"1.234,50", nullptr},
+                 {"CHF 500", nullptr},
+                 {"1234567890123456789.12", nullptr},
+                 {"1,234.50", "1234.50"},
+                 {"250", "250.00"},
+                 {"2m", "2000.00"},
+                 {"7.5", "7.50"}});
+}
+
+TEST_F(KelmorTypingAmounts,
+       GermanSettingsTakeTheirGroupingAndNeverReadAPointAsAGroupItDoesNotMake) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("de_DE")};
+    TypeAmounts('.', ',',
+                {{"1.5", "1.50"},  // once 15,00
+                 {"1.234,5", "1234.50"},
+                 {"1.234", "1234.00"},
+                 {"12,25", "12.25"},
+                 {"1,234.50", nullptr},
+                 {"12abc", nullptr}});
 }

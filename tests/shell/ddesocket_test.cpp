@@ -10,11 +10,13 @@
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
 #include "platform/headless/headlesswinhost.h"
+#include "platform/locale.h"
 #include "shell/appglobals.h"
 #include "support/doubleentryfile.h"
 #include "support/kelddeclient.h"
 #include "support/programstrings.h"
 #include "support/recordingview.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 #include "support/slowclient.h"
 #include "support/tempdir.h"
@@ -479,5 +481,82 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_EQ(Run(&instance, {"execute", "ACC_EXTERNALREPORT;;" + cashPath + ";GR"}).first, 0);
     EXPECT_EQ(std::string(messages.GetLast().CStr()), "\"" + cashPath + "\" File is not a report");
     EXPECT_EQ(mgr.Count(), open);
+    GetWinMgr()->RemoveWindow(&window);
+}
+
+// A request the server did not carry out exits 1 whatever its cause: card dates it cannot read
+// as a date cell reads them (shown form or stored form), a row that is not wholly a number, a
+// request word it does not know. The program that sent it reads the cause in LASTERROR.
+TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* accounts = doc->FindTable(100);
+    accounts->GetRows().RemoveAll();
+    accounts->GetRows().AddRow(RowWith({{11, "1000"}, {12, "Cash"}, {13, "1"}}));
+    accounts->GetRows().AddRow(RowWith({{11, "3000"}, {12, "Sales"}, {13, "4"}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* transactions = doc->FindTable(103);
+    for (auto [field, text] : std::vector<std::pair<int, const char*>>{
+             {10, "20260105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "150"}}) {
+        CStringA value(text);
+        ASSERT_TRUE(transactions->SetCellText(0, field, value));
+    }
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    // The card of the period, in either form of its dates: the sale's debit is in its totals
+    // only when the period holds its day.
+    const std::pair<const char*, const char*> periods[] = {
+        {"20260101;20261231", "150.00"}, {"1/1/2026;12/31/2026", "150.00"},
+        {";1/31/2026", "150.00"},        {"2/1/2026;12/31/2026", ""},
+        {"20260201;20261231", ""},
+    };
+    for (const auto& [period, debit] : periods) {
+        EXPECT_EQ(Run(&instance, {"execute", std::string("ACC_ACCOUNTCARD;;1000;") + period}),
+                  Result(0, ""))
+            << period;
+        EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+                  Result(0, debit))
+            << period;
+    }
+    struct Refused {
+        const char* period;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        {"abc;xyz", "abc"},
+        {"20260101;xyz", "xyz"},
+        {"1/1/2026;12/32/2026", "12/32/2026"},
+        {"20261301;", "20261301"},
+    };
+    for (const Refused& r : refused) {
+        const std::string request = std::string("ACC_ACCOUNTCARD;;1000;") + r.period;
+        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.period;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
+                                "\t" + request + "\t"))
+            << r.period;
+    }
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;abc"}).first, 1);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "7\t");
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;12/31/2026"}), Result(0, ""));
+
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;100;2;ACCOUNT"}), Result(0, "3000"));
+    for (const char* row : {"2abc", "1.9", "2 3"}) {
+        EXPECT_EQ(Run(&instance, {"request", std::string("GETCELL;;100;") + row + ";ACCOUNT"}),
+                  Result(1, ""))
+            << row;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "4\t") << row;
+    }
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;100abc;2;ACCOUNT"}), Result(1, ""));
+    // A request word no one knows is no empty cell.
+    EXPECT_EQ(Run(&instance, {"request", "GETNOTHING;;100;2;ACCOUNT"}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, "8\t008: DDE ERROR:\tGETNOTHING;;100;2;ACCOUNT\t"));
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_NOTHING;;1000"}).first, 1);
     GetWinMgr()->RemoveWindow(&window);
 }

@@ -1,6 +1,8 @@
 #include "tables/dlgdeftabstampa.h"
 
+#include "platform/locale.h"
 #include "support/programstrings.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +56,9 @@ TEST(DlgDefTabStampa, ShowsMarginsInCentimetresTheZoomAndItsSign) {
 TEST(DlgDefTabStampa, ReadsMarginsAndClampsTheZoom) {
     struct Case { const char* margin; int marginOut; const char* zoom; bool reduce; int zoomOut; };
     const Case cases[] = {
-        {"1.5 cm", 150, "20", true, -30},
-        {"2", 200, "500", false, 300},
-        {"1,5 cm", 100, "120", false, 120},  // a decimal comma ends the number
-        {"", 0, "abc", true, -30},           // no margin, and the zoom at its least
+        {"1.5 cm", 150, "20", true, -30},   {"2", 200, "500", false, 300},
+        {"1.25cm", 125, "120", false, 120}, {" 0.5 CM ", 50, "120", false, 120},
+        {"", 0, "abc", true, -30},  // no margin, and the zoom at its least
     };
     for (const Case& c : cases) {
         const DefStruTabStampa out = RunSetup(DefStruTabStampa(), [&c](pl::TDialog& d) {
@@ -85,10 +86,22 @@ TEST(DlgDefTabStampa, RefusesMarginsThatAreNoNumberOrLeaveNoRoomForARow) {
     const Case cases[] = {
         {"1", "1", "abc", "1", false, "Top: Not a number", D::MarginTop},
         {"1", "cm", "1", "1", false, "Right: Not a number", D::MarginRight},
-        {"1", "1", "15", "15", false, "Top + Bottom: No room left on the page for a row", D::MarginBottom},
-        {"1", "1", "16 cm", "15", false, "Top + Bottom: No room left on the page for a row", D::MarginTop},
-        {"11", "10", "1", "1", false, "Left + Right: No room left on the page for a row", D::MarginLeft},
-        {"1", "1", "10", "10", true, "Top + Bottom: No room left on the page for a row", D::MarginBottom},
+        // All of it is read: no first digits, no negative margin, no decimal comma that the
+        // settings do not use.
+        {"1", "1", "1,5 cm", "1", false, "Top: Not a number", D::MarginTop},
+        {"1", "1", "1", "2x", false, "Bottom: Not a number", D::MarginBottom},
+        {"-2", "1", "1", "1", false, "Left: Must not be negative", D::MarginLeft},
+        {"1", "1", "1", "-99999999", false, "Bottom: Must not be negative", D::MarginBottom},
+        {"1", "1", "99999999999", "1", false, "Top + Bottom: No room left on the page for a row",
+         D::MarginTop},
+        {"1", "1", "15", "15", false, "Top + Bottom: No room left on the page for a row",
+         D::MarginBottom},
+        {"1", "1", "16 cm", "15", false, "Top + Bottom: No room left on the page for a row",
+         D::MarginTop},
+        {"11", "10", "1", "1", false, "Left + Right: No room left on the page for a row",
+         D::MarginLeft},
+        {"1", "1", "10", "10", true, "Top + Bottom: No room left on the page for a row",
+         D::MarginBottom},
         {"1", "1", "10", "10", false, nullptr, 0},
         {"10", "10", "1", "1", true, nullptr, 0},
     };
@@ -155,3 +168,19 @@ TEST(DlgDefTabStampa, TheHiddenHeaderEditsPassTheirTextsThroughAndCancelKeepsAll
 }
 
 }  // namespace
+
+// Under settings with a decimal comma a margin is typed with it; the point of the shown form
+// still reads.
+TEST(DlgDefTabStampa, ADecimalCommaReadsWhereTheSettingsUseOne) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("de_DE")};
+    ScopedSetupInternazionale regional;
+    const std::pair<const char*, int> cases[] = {
+        {"2,5", 250}, {"2,5 cm", 250}, {"2.50 cm", 250}, {"0,75", 75}};
+    for (const auto& [typed, tenthsMm] : cases) {
+        const DefStruTabStampa out = RunSetup(DefStruTabStampa(), [&](pl::TDialog& d) {
+            Type(d, D::MarginTop, typed);
+            d.RouteCommand(pl::IDOK);
+        });
+        EXPECT_EQ(out.marginTop, tenthsMm) << typed;
+    }
+}

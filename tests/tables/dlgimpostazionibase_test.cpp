@@ -38,14 +38,32 @@ TEST(DlgImpostazioniBase, OutOfRangeValuesKeepTheDialogOpenAndSaySo) {
         const char* said;  // nullptr: the dialog closes
     };
     const Caso casi[] = {
-        {DlgImpostazioniBase::kMaxUndoId, "101", "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
-        {DlgImpostazioniBase::kMaxUndoId, "-3", "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
+        {DlgImpostazioniBase::kMaxUndoId, "101",
+         "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
+        {DlgImpostazioniBase::kMaxUndoId, "-3",
+         "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
         {DlgImpostazioniBase::kMaxUndoId, "100", nullptr},
         {DlgImpostazioniBase::kZoomId, "19", "% Zoom: Value out of range. Allowed: 20 - 300"},
         {DlgImpostazioniBase::kZoomId, "5000", "% Zoom: Value out of range. Allowed: 20 - 300"},
         {DlgImpostazioniBase::kZoomId, "20", nullptr},
-        {DlgImpostazioniBase::kLinesInfoId, "11", "Height of Info-Window (in rows): Value out of range. Allowed: 0 - 10"},
+        {DlgImpostazioniBase::kLinesInfoId, "11",
+         "Height of Info-Window (in rows): Value out of range. Allowed: 0 - 10"},
         {DlgImpostazioniBase::kLinesInfoId, "0", nullptr},
+        // Checked as typed: no cut to 32 bits first (100 and 1), no word read as 0.
+        {DlgImpostazioniBase::kZoomId, "4294967396",
+         "% Zoom: Value out of range. Allowed: 20 - 300"},
+        {DlgImpostazioniBase::kMaxUndoId, "4294967297",
+         "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
+        {DlgImpostazioniBase::kMaxUndoId, "2.5",
+         "Maximum number of undo operations: Value out of range. Allowed: 0 - 100"},
+        {DlgImpostazioniBase::kMaxUndoId, "abc", "Maximum number of undo operations: Not a number"},
+        {DlgImpostazioniBase::kMaxUndoId, "12abc",
+         "Maximum number of undo operations: Not a number"},
+        {DlgImpostazioniBase::kLinesInfoId, "many",
+         "Height of Info-Window (in rows): Not a number"},
+        {DlgImpostazioniBase::kZoomId, "150%", "% Zoom: Not a number"},
+        {DlgImpostazioniBase::kZoomId, " 150 ", nullptr},
+        {DlgImpostazioniBase::kMaxUndoId, "", nullptr},  // an empty edit is 0
     };
     for (const Caso& c : casi) {
         bool closed = false;

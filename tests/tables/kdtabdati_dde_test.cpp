@@ -86,22 +86,29 @@ TEST_F(TableDde, AnswersCellsByRowSelectorAndColumnName) {
         const char* reply;
     };
     const Caso casi[] = {
-        {"GETCELL;d;t;0;DATE", 1, 0, "Date"},                  // the header line
-        {"GETCELL;d;t; 1 ;account", 1, 0, "1000"},             // trimmed selector, column upper-cased
-        {"GETCELL;d;t;1;AMOUNT", 1, 0, "1234,50"},             // shown in the regional form
-        {"GETCELL;d;t;1;AMOUNT;NOFMT", 1, 0, "1234.50"},       // as stored
+        {"GETCELL;d;t;0;DATE", 1, 0, "Date"},             // the header line
+        {"GETCELL;d;t; 1 ;account", 1, 0, "1000"},        // trimmed selector, column upper-cased
+        {"GETCELL;d;t;1;AMOUNT", 1, 0, "1234,50"},        // shown in the regional form
+        {"GETCELL;d;t;1;AMOUNT;NOFMT", 1, 0, "1234.50"},  // as stored
         {"GETCELL;d;t;1;DATE;NOFMT", 1, 0, "20260131"},
-        {"GETCELL;d;t;3;DATE", 0, 4, "004: DDE ERROR:Row not found"},       // two rows only
+        {"GETCELL;d;t;3;DATE", 0, 4, "004: DDE ERROR:Row not found"},  // two rows only
         {"GETCELL;d;t;ACCOUNT=2000;ACCOUNT", 1, 0, "2000"},
         {"GETCELL;d;t;ACCOUNT=;ACCOUNT", 0, 4, "004: DDE ERROR:Row not found"},
         {"GETCELL;d;t;ACCOUNT=3000;ACCOUNT", 0, 4, "004: DDE ERROR:Row not found"},
         {"GETCELL;d;t;NOSUCH=1;ACCOUNT", 0, 5, "005: DDE ERROR:Comparison column not found"},
         {"GETCELL;d;t;1;NOSUCH", 0, 3, "003: DDE ERROR:Column not found"},
-        {"GETCELL;d;t;1;CONTO", 1, 0, "1000"},                 // by name when no XML name matches
+        {"GETCELL;d;t;1;CONTO", 1, 0, "1000"},  // by name when no XML name matches
         {"GETCELL;d;t;1;CONTO;XML", 0, 3, "003: DDE ERROR:Column not found"},  // XML names only
         {"GETCELL;d;t;1;ACCOUNT;LANG", 0, 3, "003: DDE ERROR:Column not found"},
         {"GETCELL;d;t;1;CONTO;LANG", 1, 0, "1000"},
         {"GETCELL;d;t;CONTO=2000;ACCOUNT;LANG", 0, 3, "003: DDE ERROR:Column not found"},
+        // A row number is all of the selector: no first digits, no fraction cut away.
+        {"GETCELL;d;t;2abc;ACCOUNT", 0, 4, "004: DDE ERROR:Row not found"},
+        {"GETCELL;d;t;1.9;ACCOUNT", 0, 4, "004: DDE ERROR:Row not found"},
+        {"GETCELL;d;t;2.0;ACCOUNT", 1, 0, "2000"},
+        {"GETCELL;d;t;-1;ACCOUNT", 0, 4, "004: DDE ERROR:Row not found"},
+        {"GETCELL;d;t;4294967298;ACCOUNT", 0, 4,
+         "004: DDE ERROR:Row not found"},  // 2 once cut to 32 bits
     };
     for (const Caso& c : casi) {
         int result = -1, code = -1;

@@ -133,8 +133,8 @@ TEST_F(TableTest, ValidationRunsBeforeTheKindSeesTheText) {
     r.SetFieldText(NumberField, "5");
     r.SetEnteredText(NumberField, "abc");
     ASSERT_TRUE(table.SetRow(0, r));
-    // Text in a Number column without limits stores nothing.
-    EXPECT_TRUE(Write(0, NumberField, "abc"));
+    // A zero in a Number column without limits stores nothing, and the kind sees it so.
+    EXPECT_TRUE(Write(0, NumberField, "0.00"));
     ASSERT_EQ(kind.calls.size(), 3u);
     EXPECT_EQ(kind.calls[0].text, "");
     EXPECT_EQ(Cell(0, NumberField), "");
@@ -142,6 +142,16 @@ TEST_F(TableTest, ValidationRunsBeforeTheKindSeesTheText) {
     EXPECT_TRUE(table.IsModified());
     EXPECT_EQ(view->hints, (std::vector<Hint>{{HintCellChanged, 0, NumberField}}));
     EXPECT_EQ(msgMgr->GetMessageCount(), 0);
+
+    // A text that is not wholly a number never reaches the kind: the cell keeps its value and
+    // the refusal is told at it.
+    ASSERT_TRUE(Write(0, NumberField, "5"));
+    kind.calls.clear();
+    EXPECT_FALSE(Write(0, NumberField, "12abc"));
+    EXPECT_TRUE(kind.calls.empty());
+    EXPECT_EQ(Cell(0, NumberField), "5");
+    ASSERT_EQ(msgMgr->GetMessageCount(), 1);
+    EXPECT_EQ(msgMgr->GetMessage(0)->pos, Posizione(0, NumberField));
 }
 
 TEST_F(TableTest, AFieldWithoutDefinitionIsReportedWithTextAndPosition) {

@@ -9,14 +9,17 @@
 #include "support/readfailsafter.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
+#include "support/scopedglobals.h"
 #include "support/tempdir.h"
 #include "view/dlgdatitabexport.h"
 #include "view/finestradati.h"
 #include "view/kdtviewcommands.h"
 #include "view/zonaselezione.h"
+#include "platform/locale.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -168,9 +171,14 @@ TEST_F(TextIoTest, ImportAppendsOneUndoStepAndReportsRefusedCells) {
                                         {"Text", "", "", "", "", ""},
                                         {"", "", "", "", "", ""},
                                         {"y", "", "20050101", "", "", ""}}));
-    ASSERT_GE(gw.msgMgr->GetMessageCount(), 1);
-    const std::string message = gw.msgMgr->GetMessage(gw.msgMgr->GetMessageCount() - 1)->text.CStr();
-    EXPECT_NE(message.find("Invalid date"), std::string::npos) << message;
+    // The header line's word is no amount either; the newest message comes first.
+    ASSERT_EQ(gw.msgMgr->GetMessageCount(), 3);
+    const std::string date = gw.msgMgr->GetMessage(2)->text.CStr();
+    EXPECT_NE(date.find("\"31.02.2005\" Invalid date"), std::string::npos) << date;
+    const std::string header = gw.msgMgr->GetMessage(1)->text.CStr();
+    EXPECT_NE(header.find("\"Amount\" Must be a numeric value"), std::string::npos) << header;
+    const std::string amount = gw.msgMgr->GetMessage(0)->text.CStr();
+    EXPECT_NE(amount.find("\"abc\" Must be a numeric value"), std::string::npos) << amount;
     EXPECT_TRUE(table->IsModified());
     ASSERT_TRUE(Command(CmUndoId));
     EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""}}));
@@ -204,6 +212,67 @@ TEST_F(TextIoTest, EveryDateThatGivesNoDateIsSaidAtItsCell) {
     EXPECT_EQ(said,
               (std::vector<std::string>{"0 \"20251345\" Invalid date ", "1 \"abc\" Invalid date ",
                                         "2 \"2025-01-10\" Invalid date "}));
+}
+
+// A number is taken only when all of the field reads as one, in the stored form or as the grid
+// shows it under the settings in force; any other is said at its row and column, its cell left
+// empty, and the rest of its row comes in.
+struct NumbersImported {
+    const char* settings;
+    const char* file;
+    std::vector<std::string> amounts;  // as stored
+    std::vector<std::string> said;     // row, column and the refused text
+};
+
+class NumberImportTest : public TextIoTest {
+protected:
+    void Import(const NumbersImported& c) {
+        ScopedUserLocale locale{pl::LocaleForPosixName(c.settings)};
+        ScopedSetupInternazionale regional;
+        Show({});
+        Answer(false, dir.Write("numbers.txt", c.file), 1);
+        ASSERT_TRUE(Command(CmImportDataId));
+        std::vector<std::string> amounts, texts;
+        for (const Row& r : Rows()) {
+            amounts.push_back(r[1]);
+            texts.push_back(r[0]);
+        }
+        EXPECT_EQ(amounts, c.amounts);
+        // The text beside each refused amount came in all the same.
+        ASSERT_EQ(texts.size(), c.amounts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i], std::string(1, static_cast<char>('a' + i)));
+        std::vector<std::string> said;
+        for (int i = 0; i < gw.msgMgr->GetMessageCount(); ++i) {
+            const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
+            EXPECT_EQ(m.unit, table);
+            const std::string text = m.text.CStr();
+            said.push_back(std::to_string(m.pos.GetRow()) + " " +
+                           std::to_string(m.pos.GetColumn()) + " " +
+                           text.substr(text.find("] ") + 2));
+        }
+        std::sort(said.begin(), said.end());
+        EXPECT_EQ(said, c.said);
+    }
+};
+
+TEST_F(NumberImportTest, EnglishSettingsTakeTheShownAndTheStoredFormAndSayEveryOtherAtItsCell) {
+    Import({"en_US",
+            "a\t1,234.50\r\nb\t1O0\r\nc\t12abc\r\nd\t1.234,50\r\ne\tCHF 500\r\nf\tabc\r\n"
+            "g\t-7.25\r\nh\t1234567890123456789.12\r\ni\t 42 \r\n",
+            {"1234.50", "", "", "", "", "", "-7.25", "", "42.00"},
+            {"1 11 \"1O0\" Must be a numeric value", "2 11 \"12abc\" Must be a numeric value",
+             "3 11 \"1.234,50\" Must be a numeric value",
+             "4 11 \"CHF 500\" Must be a numeric value", "5 11 \"abc\" Must be a numeric value",
+             "7 11 \"1234567890123456789.12\" Upper value has reached maximum allowed"}});
+}
+
+TEST_F(NumberImportTest, GermanSettingsTakeTheirGroupingAndTheStoredPoint) {
+    Import({"de_DE",
+            "a\t1.234,50\r\nb\t1,234.50\r\nc\t1234.5\r\nd\t1.5\r\ne\t1.2345,6\r\n",
+            {"1234.50", "", "1234.50", "1.50", ""},
+            {"1 11 \"1,234.50\" Must be a numeric value",
+             "4 11 \"1.2345,6\" Must be a numeric value"}});
 }
 
 TEST_F(TextIoTest, AZeroByteInALineStaysOutOfTheCell) {

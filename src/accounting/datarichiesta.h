@@ -1,0 +1,10 @@
+// The dates another program sends with a command, read as a date cell reads them.
+#pragma once
+#include "base/cstringa.h"
+
+class ParamDDE;
+
+// Field n of the request as a stored date ("20260101"), read from the stored form or from what
+// a date cell takes when typed ("1/1/2026" under English settings); an empty field stays empty.
+// false, with the request's "Argument not valid" naming the text, for a text that is no date.
+bool ReadRequestDate(ParamDDE& request, int n, CStringA& date);

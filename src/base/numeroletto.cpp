@@ -1,0 +1,166 @@
+#include "base/numeroletto.h"
+
+#include "base/charclass.h"
+#include "base/setupinternazionale.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace {
+
+// Both 10^n exact in a long double up to 10^27.
+constexpr long double kPow10L[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                     1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                     1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                     1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Writes the stored form while the digits are read, and their value with it: the text is read
+// once, and up to 19 significant digits and 27 decimals the value is one exact division, the very
+// value the stored form's reader gives.
+class Scrittura {
+public:
+    explicit Scrittura(NumeroLetto& out) : m_out(out) { m_out.length = 0; }
+
+    bool Sign(bool negative) {
+        m_negative = negative;
+        return !negative || Put('-');
+    }
+    bool Digit(char c) {
+        if (!Put(c)) return false;
+        m_any = true;
+        if (m_point) ++m_decimals;
+        if (m_digits == 0 && c == '0') return true;  // leading zeros carry no digit
+        if (++m_significant <= 19) m_digits = m_digits * 10 + static_cast<u64>(c - '0');
+        return true;
+    }
+    bool Point() {
+        m_point = true;
+        return Put('.');
+    }
+    bool Finish() {
+        if (!m_any) return false;
+        m_out.stored[m_out.length] = 0;
+        if (m_significant <= 19 && m_decimals <= 27) {
+            const long double v = m_decimals == 0
+                                      ? static_cast<long double>(m_digits)
+                                      : static_cast<long double>(m_digits) / kPow10L[m_decimals];
+            m_out.value = m_negative ? -v : v;
+        } else {
+            // Plain digits and a point, well short of the exponent's end: strtold reads all of it.
+            m_out.value = pl::TextToLongDouble(m_out.stored);
+        }
+        return true;
+    }
+
+private:
+    bool Put(char c) {
+        if (m_out.length + 1 >= NumeroLetto::kRoom) return false;
+        m_out.stored[m_out.length++] = c;
+        return true;
+    }
+
+    NumeroLetto& m_out;
+    u64 m_digits = 0;
+    int m_significant = 0;
+    int m_decimals = 0;
+    bool m_any = false;
+    bool m_point = false;
+    bool m_negative = false;
+};
+
+// The sign in front, when there is one; at moves past it.
+bool ReadSign(std::string_view text, std::size_t& at, Scrittura& w) {
+    at = 0;
+    const bool signed_ = !text.empty() && (text[0] == '+' || text[0] == '-');
+    if (signed_) at = 1;
+    return w.Sign(signed_ && text[0] == '-');
+}
+
+}  // namespace
+
+bool ReadStoredNumber(std::string_view text, NumeroLetto& out) {
+    text = TrimBlanks(text);
+    Scrittura w(out);
+    std::size_t i = 0;
+    if (!ReadSign(text, i, w)) return false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
+            if (!w.Digit(c)) return false;
+        } else if (c == '.' && !point) {
+            point = true;
+            if (!w.Point()) return false;
+        } else {
+            return false;
+        }
+    }
+    return w.Finish();
+}
+
+bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, NumeroLetto& out) {
+    text = TrimBlanks(text);
+    if (thousands == decimal) thousands = 0;
+    const bool blankGroups =
+        thousands != 0 && thousands != ' ' && pl::IsCharSpace(static_cast<u8>(thousands));
+    Scrittura w(out);
+    std::size_t i = 0;
+    if (!ReadSign(text, i, w)) return false;
+    // One to three digits before the first separator, exactly three after each.
+    int run = 0;
+    bool grouped = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
+            if (!w.Digit(c)) return false;
+            ++run;
+        } else if (thousands != 0 && (c == thousands || (blankGroups && c == ' '))) {
+            if (run == 0 || run > 3 || (grouped && run != 3)) return false;
+            grouped = true;
+            run = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && run != 3) return false;
+    if (i < text.size()) {
+        if (text[i] != decimal || !w.Point()) return false;
+        for (++i; i < text.size(); ++i)
+            if (!IsDigit(text[i]) || !w.Digit(text[i])) return false;
+    }
+    return w.Finish();
+}
+
+bool ReadNumber(std::string_view text, NumeroLetto& out, FormaNumero order) {
+    const char decimal = RegionalDecimalSeparator();
+    const char thousands = RegionalThousandsSeparator();
+    if (order == FormaNumero::RegionalFirst)
+        return ReadRegionalNumber(text, decimal, thousands, out) || ReadStoredNumber(text, out);
+    return ReadStoredNumber(text, out) || ReadRegionalNumber(text, decimal, thousands, out);
+}
+
+bool ReadWholeNumber(std::string_view text, long long low, long long high, long long& out,
+                     FormaNumero order) {
+    NumeroLetto read;
+    if (!ReadNumber(text, read, order)) return false;
+    const long double v = read.value;
+    if (v != std::floor(v) || v < static_cast<long double>(low) ||
+        v > static_cast<long double>(high))
+        return false;
+    out = static_cast<long long>(v);
+    return true;
+}
+
+bool IsHeldExactly(long double value, int decimals) {
+    if (!std::isfinite(value)) return false;
+    const int places = decimals < 0 ? 0 : decimals > 18 ? 18 : decimals;
+    return std::fabs(value) < kPow10L[18 - places];
+}

@@ -1,0 +1,41 @@
+// The one reader of numbers that come from outside: typed or pasted into a cell, imported from a
+// text file, sent by another program, typed into a dialog. A text is a number only when all of
+// it reads as one; nothing is taken from its first digits.
+#pragma once
+#include "platform/core.h"
+
+#include <string_view>
+
+// Which form is tried first where a text reads in both ("1.234" under German settings): a person
+// types the regional form, a file or another program writes the stored one.
+enum class FormaNumero : u8 { StoredFirst, RegionalFirst };
+
+// A number read: its value and its text in the stored form ("-1234.5": sign, digits, point).
+// Filled on the caller's stack: the import reads every cell through it.
+struct NumeroLetto {
+    static constexpr u32 kRoom = 320;  // longer than any cell may hold
+    long double value = 0;
+    char stored[kRoom];
+    u32 length = 0;
+    std::string_view Stored() const { return {stored, length}; }
+};
+
+// True when all of text, blanks around it aside, is a number in the stored form ("-1234.5",
+// "+7", ".5") or in the regional form of the settings, thousands separators only between groups
+// of three digits ("-1.234,5", "1234,5" under German settings). No exponent, hexadecimal,
+// currency or word; an empty text is no number.
+bool ReadNumber(std::string_view text, NumeroLetto& out,
+                FormaNumero order = FormaNumero::StoredFirst);
+bool ReadStoredNumber(std::string_view text, NumeroLetto& out);
+// A no-break space as thousands separator lets a plain blank group the digits as well, as that
+// is what a keyboard types. Equal separators group nothing.
+bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, NumeroLetto& out);
+
+// A whole number within [low, high] (a row, a setting): read as ReadNumber, then refused when it
+// has a fraction or lies outside; never cut to fewer bits before the check.
+bool ReadWholeNumber(std::string_view text, long long low, long long high, long long& out,
+                     FormaNumero order = FormaNumero::StoredFirst);
+
+// True while value, at decimals places, counts fewer than 10^18 units of its last place: a long
+// double gives every such amount back digit for digit, while larger ones come back as another.
+bool IsHeldExactly(long double value, int decimals);
