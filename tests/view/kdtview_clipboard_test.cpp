@@ -1,5 +1,10 @@
 #include "support/gridops.h"
 
+#include "platform/locale.h"
+#include "support/scopedglobals.h"
+
+#include <string>
+
 namespace {
 
 using grid::Col;
@@ -121,3 +126,22 @@ TEST_F(ClipboardOps, WithoutUndoLevelsCommandsRunAndRecordNothing) {
 }
 
 }  // namespace
+
+// Pasted text is read as typed text is: an amount is taken only when all of it is a number, and a
+// refused one is told at its cell, which keeps its value.
+TEST_F(ClipboardOps, APastedAmountIsTakenOnlyWhenAllOfItIsANumber) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    Show(3, {{"Text", 10}, {"Note", 11}, {"Amount", 12, TipoDefCampo::Amount}});
+    clipboard.SetText("1,234.50\n12abc\n");
+    view->GoToCell(0, 2);
+    Command(2147);
+    EXPECT_EQ(Cell(0, 12), "1234.50");
+    EXPECT_EQ(Cell(1, 12), "r1c12");
+    const TipoMessaggio* told = gw.msgMgr->GetMessage(0);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->pos, Posizione(1, 12));
+    EXPECT_NE(std::string(told->text.View()).find("\"12abc\" Must be a numeric value"),
+              std::string::npos)
+        << told->text.View();
+}
