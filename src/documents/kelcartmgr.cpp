@@ -31,6 +31,7 @@
 namespace {
 
 KelCartMgr* g_cartMgr = nullptr;
+constexpr int kMsgAlreadyLoaded = 3054;
 
 CStringA PathOf(const KelCartella& doc) {
     CStringA path;
@@ -434,4 +435,16 @@ KelCartella* KelCartMgr::NewFile() {
         doc->MakeUntitled();
     }
     return doc->IsClosePending() ? nullptr : doc;
+}
+
+bool RefuseOpenDocumentFile(const CStringA& path, const KelCartella* writer) {
+    if (!path.HasText()) return false;
+    CStringA own;
+    if (writer != nullptr) writer->GetPath(own);
+    const KelCartMgr* manager = GetCartMgr();
+    const bool held = (own.HasText() && SameDocumentPath(own, path)) ||
+                      (manager != nullptr && manager->FindByPath(path, false) != nullptr) ||
+                      IsFileInUse(path);
+    if (held) ShowItemMessageDialog(path, kMsgAlreadyLoaded);
+    return held;
 }

@@ -109,3 +109,8 @@ private:
 KelCartMgr* GetCartMgr();
 KelCartMgr* SetCartMgr(KelCartMgr* manager);  // returns the previous one
 inline KelCartMgr* InstallGlobal(KelCartMgr* manager) { return SetCartMgr(manager); }
+
+// An export, an HTML page or an archive never takes the place of a book: true, the file named
+// to the user, when path is the file of an open document (writer's own, an other one listed,
+// or one another instance holds).
+[[nodiscard]] bool RefuseOpenDocumentFile(const CStringA& path, const KelCartella* writer);

@@ -2,6 +2,7 @@
 
 #include "base/loadresstring.h"
 #include "base/setupinternazionale.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ bool TipoFileExport::AppendField(const CStringA&) { return false; }
 
 bool TipoFileExportLineFeed::ReadLine() {
     m_line.Clear();
+    m_unmapped.clear();
     bool any = false;
+    u8 high = 0;  // any byte beyond ASCII
     char ch = 0;
     for (;;) {
         if (!ReadByte(ch)) {
@@ -124,19 +127,42 @@ bool TipoFileExportLineFeed::ReadLine() {
         if (ch == '\r') continue;
         any = true;
         if (ch == '\n') break;
+        high |= static_cast<u8>(ch);
         m_line += ch;
     }
-    if (any && !IsAnsi()) m_line.OemToAnsi();
-    return any;
+    if (!any) return false;
+    if (m_firstLine) {
+        m_firstLine = false;
+        if (m_line.View().starts_with("\xEF\xBB\xBF")) {
+            m_form = kFormUtf8;
+            m_line.DeleteLeft(3);
+        }
+    }
+    // Decided once, on the first line that needs it: lines of ASCII read the same either way.
+    if ((high & 0x80) != 0 && m_form == kFormUndecided)
+        m_form = pl::IsMultiByteUtf8(m_line.View()) ? kFormUtf8 : kFormBytes;
+    if (m_form == kFormUtf8) {
+        if ((high & 0x80) != 0) DecodeUtf8Line();
+    } else if (!IsAnsi()) {
+        m_line.OemToAnsi();
+    }
+    return true;
+}
+
+void TipoFileExportLineFeed::DecodeUtf8Line() {
+    pl::Utf8ToAnsi(m_line.View(), m_decoded, m_unmapped);
+    m_line.AssignChars(m_decoded.data(), static_cast<u32>(m_decoded.size()));
 }
 
 bool TipoFileExportLineFeed::GetField(int index, CStringA& out) const {
     out.Clear();
+    m_fieldLostCharacter = 0;
     if (index < 0) return false;
     const std::string_view line = m_line.View();
     int field = 0;
     bool quoted = false;
     bool atStart = true;
+    std::size_t from = 0, to = line.size();  // the field's bytes in the line
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char ch = line[i];
         if (!quoted && atStart && ch == '"') {
@@ -145,12 +171,23 @@ bool TipoFileExportLineFeed::GetField(int index, CStringA& out) const {
             continue;
         }
         atStart = false;
-        if (quoted && ch == '"' && (i + 1 == line.size() || line[i + 1] == m_separator)) {
-            quoted = false;
-            continue;
+        if (quoted && ch == '"') {
+            if (i + 1 < line.size() && line[i + 1] == '"') {
+                if (field == index) out += ch;
+                ++i;
+                continue;
+            }
+            if (i + 1 == line.size() || line[i + 1] == m_separator) {
+                quoted = false;
+                continue;
+            }
         }
         if (!quoted && ch == m_separator) {
-            if (++field > index) break;
+            if (++field > index) {
+                to = i;
+                break;
+            }
+            from = i + 1;
             atStart = true;
             continue;
         }
@@ -160,6 +197,8 @@ bool TipoFileExportLineFeed::GetField(int index, CStringA& out) const {
         out.Clear();
         return false;
     }
+    for (u32 at : m_unmapped)
+        if (at >= from && at < to) m_fieldLostCharacter = 1;
     RemoveControls(out);
     return true;
 }
@@ -169,14 +208,33 @@ bool TipoFileExportLineFeed::FormatField(CStringA& text, const CampoFileExport& 
         if (WritesZero(text, field)) text = "0";
         return true;
     }
-    if (m_alwaysQuote != 0 || text.ContainsChar(m_separator)) {
-        CStringA quoted;
-        quoted.Reserve(text.Length() + 2);
-        quoted += '"';
-        quoted += text;
-        quoted += '"';
-        text = quoted;
+    bool lineBreak = false, quote = false, separator = false;
+    for (char ch : text.View()) {
+        lineBreak |= ch == '\n' || ch == '\r';
+        quote |= ch == '"';
+        separator |= ch == m_separator;
     }
+    // A record is one line; a read would drop these control characters all the same.
+    if (lineBreak) {
+        text.RemoveChar('\n');
+        text.RemoveChar('\r');
+    }
+    const bool quoted =
+        m_alwaysQuote != 0 || separator || (text.HasText() && text.CharAt(0) == '"');
+    if (!quoted) return true;
+    CStringA out;
+    out.Reserve(text.Length() + 3);
+    out += '"';
+    if (quote) {
+        for (char ch : text.View()) {
+            if (ch == '"') out += ch;
+            out += ch;
+        }
+    } else {
+        out += text;
+    }
+    out += '"';
+    text = out;
     return true;
 }
 

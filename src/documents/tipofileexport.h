@@ -6,6 +6,7 @@
 #include "documents/tipofile.h"
 #include "platform/core.h"
 
+#include <string>
 #include <vector>
 
 // One field of a record.
@@ -55,6 +56,9 @@ public:
     const CStringA& GetLine() const { return m_line; }
     virtual bool GetFieldByName(const CStringA& name, CStringA& out) const;
     virtual bool GetField(int index, CStringA& out) const;
+    // Whether the value GetField gave last held a character of a UTF-8 file that the code page
+    // has no byte for (standing there as pl::kUnmappedAnsi): such a value is no value to keep.
+    bool FieldLostCharacter() const { return m_fieldLostCharacter != 0; }
     [[nodiscard]] virtual bool WriteLine() { return false; }
     virtual bool SetField(int index, const CStringA& text);
     virtual bool SetFieldByName(const CStringA& name, const CStringA& text);
@@ -78,6 +82,7 @@ protected:
     u8 m_ansi = 1;
     u8 m_fixedPosition = 0;
     u8 m_emptyRecord = 0;
+    mutable u8 m_fieldLostCharacter = 0;
 };
 
 // One record per line.
@@ -89,19 +94,30 @@ public:
 
     char Separator() const { return m_separator; }
 
-    // The next line up to LF, every CR dropped; false only at the end of the file.
+    // The next line up to LF, every CR dropped; false only at the end of the file. A file
+    // that begins with the UTF-8 mark, or whose first line beyond ASCII is well-formed UTF-8,
+    // is read as UTF-8 and its lines given in the code page; the mark is no part of a line.
     bool ReadLine() override;
     // The index-th value (from 0). A quote opening a field starts a quoted stretch, closed by
-    // a quote before the separator or the end of the line; control characters are removed.
-    // False, out empty, when the line has fewer values.
+    // a quote before the separator or the end of the line, in which two quotes stand for one;
+    // control characters are removed. False, out empty, when the line has fewer values.
     bool GetField(int index, CStringA& out) const override;
     [[nodiscard]] bool WriteLine() override;
+    // A text that begins with a quote or holds the separator is quoted, its quotes doubled, so
+    // that GetField gives it back; line breaks, which a read would remove, are left out.
     bool FormatField(CStringA& text, const CampoFileExport& field) const override;
     bool AppendField(const CStringA& text) override;
 
 private:
+    enum : u8 { kFormUndecided, kFormBytes, kFormUtf8 };
+    void DecodeUtf8Line();
+
     char m_separator;
     u8 m_alwaysQuote;
+    u8 m_form = kFormUndecided;
+    bool m_firstLine = true;
+    std::string m_decoded;        // a UTF-8 line in the code page, its room reused line after line
+    std::vector<u32> m_unmapped;  // offsets in m_line of characters the code page lacks
 };
 
 class TipoFileExportTesto : public TipoFileExportLineFeed {

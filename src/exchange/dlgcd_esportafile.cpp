@@ -1,6 +1,7 @@
 #include "exchange/dlgcd_esportafile.h"
 
 #include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
 #include "exchange/esportaconta.h"
 #include "exchange/opzioniimporta.h"
@@ -65,8 +66,9 @@ bool ExportAccountingFile(ContDoppiaBase& kind) {
     if (parent == nullptr) return false;
     DlgCD_EsportaFile dialog(parent, &kind);
     if (dialog.Execute() != pl::IDOK) return false;
+    if (dialog.GetType() == DlgCD_EsportaFile::kTypeHtml) return kind.ArchiveAsHtml();
+    if (RefuseOpenDocumentFile(dialog.GetPath(), kind.GetCartella())) return false;
     switch (dialog.GetType()) {
-    case DlgCD_EsportaFile::kTypeHtml: return kind.ArchiveAsHtml();
     case DlgCD_EsportaFile::kTypeAccounts: return ExportAccountsAsText(&kind, dialog.GetPath());
     case DlgCD_EsportaFile::kTypeTransactions: return ExportTransactionsAsText(&kind, dialog.GetPath());
     default: return false;

@@ -420,6 +420,39 @@ std::size_t Utf8ToAnsi(std::string_view utf8, std::string& out) {
     return ToAnsi(utf8, NextUtf8, out);
 }
 
+void Utf8ToAnsi(std::string_view utf8, std::string& out, std::vector<u32>& unmapped) {
+    unmapped.clear();
+    out.resize(utf8.size());  // every character takes at least one byte of the input
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        bool ok = true;
+        const char32_t c = NextUtf8(utf8, i, ok);
+        u8 b;
+        if (ok && WideCharToAnsi(c, b)) {
+            out[written++] = static_cast<char>(b);
+        } else {
+            unmapped.push_back(static_cast<u32>(written));
+            out[written++] = kUnmappedAnsi;
+        }
+    }
+    out.resize(written);
+}
+
+bool IsMultiByteUtf8(std::string_view text) {
+    bool multiByte = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<u8>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        (void)NextUtf8(text, i, ok);
+        if (!ok) return false;
+        multiByte = true;
+    }
+    return multiByte;
+}
+
 namespace {
 locale_t CLocale() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pl {
 
@@ -57,6 +58,12 @@ std::string WideToUtf8(std::u16string_view wide, bool* exact = nullptr);
 std::string AnsiToUtf8(std::string_view ansi);
 // As WideToAnsi: the answer counts the characters that had no byte (or were malformed).
 std::size_t Utf8ToAnsi(std::string_view utf8, std::string& out);
+// The same, telling where: the offset in out of each character replaced goes to unmapped,
+// which is emptied first (its room kept, so a reader of many lines allocates once).
+void Utf8ToAnsi(std::string_view utf8, std::string& out, std::vector<u32>& unmapped);
+// Whether the text is well-formed UTF-8 holding at least one character of several bytes: such
+// a text is taken for UTF-8 rather than for bytes of the code page.
+bool IsMultiByteUtf8(std::string_view text);
 
 // --- numbers in text ------------------------------------------------------------------------
 // strtold, atol and atoi as in the "C" locale whatever locale the process runs in, so a

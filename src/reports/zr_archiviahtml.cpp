@@ -10,6 +10,7 @@
 #include "cashbook/contcassabase.h"
 #include "documents/datibasecartella.h"
 #include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
 #include "documents/salvasicuro.h"
 #include "documents/tipofile.h"
 #include "doubleentry/contdoppiabase.h"
@@ -86,6 +87,7 @@ bool ZR_ArchiviaHtml::AskOptions() {
     if (dialog.Execute() != pl::IDOK) return false;
     m_html = dialog.options;
     m_include = dialog.parts;
+    if (RefuseOpenDocumentFile(m_html.fileName, m_document)) return false;
     if (FileExists(m_html.fileName)) {
         CStringA question = m_html.fileName;
         question += Text("\n\r  ");

@@ -397,6 +397,7 @@ private:
     bool MayOverwrite(const CStringA& path);
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
+    void TellLostCharacter(int row, int columnIndex, const CStringA& value);
     void CmExecute();
     void ShowNeighbourTable(bool forward);
     void SelectAtPoint(pl::TPoint point);

@@ -4,6 +4,7 @@
 #include "base/msgmgr.h"
 #include "documents/datibasecartella.h"
 #include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
 #include "documents/salvasicuro.h"
 #include "documents/tipofile.h"
 #include "platform/launch.h"
@@ -60,7 +61,7 @@ bool KDTView::ExportHtml() {
     dialog.selectedRowsOnly = GetSelection().IsRowSelection() ? 1 : 0;
     if (dialog.Execute() != pl::IDOK) return false;
     const CStringA path = options.fileName;
-    if (!MayOverwrite(path)) return false;
+    if (RefuseOpenDocumentFile(path, doc) || !MayOverwrite(path)) return false;
     SalvaSicuro safe(path);
     if (!safe.Begin()) {
         ReportCannotSave(path);

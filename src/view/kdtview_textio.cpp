@@ -7,6 +7,7 @@
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
 #include "documents/operazioneundo.h"
 #include "documents/salvasicuro.h"
 #include "documents/storiaundo.h"
@@ -14,6 +15,7 @@
 #include "platform/uihost.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataunit.h"
+#include "tables/colonnalist.h"
 #include "tables/keldataview.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
@@ -35,6 +37,8 @@ enum : int {
     kNotFound = 3059,
     kSaving = 3114,
     kLoading = 3113,
+    kCharacterNotHeld = 9740,
+    kColumnsLeftOut = 9741,
 };
 
 const CStringA kTableKey = "TABELLA";
@@ -100,7 +104,8 @@ void KDTView::ExportData() {
     if (dialog.Execute() != pl::IDOK) return;
     values = DefStrutDatiExport::InitFromDialog(dialog);
     StoreFileName(kExportName, values.fileName);
-    if (!MayOverwrite(values.fileName) || values.format == 0) return;
+    if (values.format == 0 || RefuseOpenDocumentFile(values.fileName, GetDocument())) return;
+    if (!MayOverwrite(values.fileName)) return;
     if (!WriteTextFile(values)) ReportFileError(values.fileName, kCannotSave);
 }
 
@@ -166,6 +171,28 @@ void KDTView::ImportData() {
     ReadTextFile(*file);
 }
 
+namespace {
+
+// The columns of the view that typing could not change, with whether the file gave any of them
+// a value: the import leaves those out and says so, as a paste would leave them.
+struct ColonneEscluse {
+    std::vector<u8> calculated, given;
+
+    void Tell(const ColonnaList& columns) const {
+        CStringA names;
+        TipoColonna col;
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            if (given[i] == 0 || !columns.GetColumnAt(static_cast<int>(i), col)) continue;
+            if (names.HasText()) names += CStringA(", ");
+            names += col.GetHeader().HasText() ? col.GetHeader() : col.GetName();
+        }
+        if (names.HasText())
+            if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(names, kColumnsLeftOut);
+    }
+};
+
+}  // namespace
+
 void KDTView::ReadTextFile(TipoFileExport& file) {
     const bool wasModified = m_table->IsModified();
     const u64 rowsBefore = m_table->GetRows().GetChangeMark();
@@ -177,9 +204,14 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     WaitTool* wait = GetWaitTool();
     const int count = m_columns.GetColumnCount();
     std::vector<CStringA> names(static_cast<std::size_t>(count));
+    ColonneEscluse leftOut;
+    leftOut.calculated.assign(static_cast<std::size_t>(count), 0);
+    leftOut.given.assign(static_cast<std::size_t>(count), 0);
     TipoColonna col;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         if (m_columns.GetColumnAt(i, col)) names[static_cast<std::size_t>(i)] = col.GetName();
+        leftOut.calculated[static_cast<std::size_t>(i)] = m_columns.IsColumnEditableAt(i) ? 0 : 1;
+    }
     CStringA value;
     {
         // The views hear of the appended rows once, when all are in: told of every cell, each
@@ -190,8 +222,17 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
             if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
             const int row = firstNew + records++;
             for (int i = 0; i < count; ++i) {
+                const std::size_t at = static_cast<std::size_t>(i);
+                if (!file.GetFieldByName(names[at], value)) continue;
+                if (leftOut.calculated[at] != 0) {
+                    if (value.HasText()) leftOut.given[at] = 1;
+                    continue;
+                }
+                if (file.FieldLostCharacter()) {
+                    TellLostCharacter(row, i, value);
+                    continue;
+                }
                 // A refused value is told by the table, at its cell.
-                if (!file.GetFieldByName(names[static_cast<std::size_t>(i)], value)) continue;
                 SetCellTextAt(row, i, value);
             }
         }
@@ -206,6 +247,16 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     step->SetRowsBefore(rowsBefore);
     if (KelCartella* doc = GetDocument(); doc != nullptr && doc->GetUndoHistory() != nullptr)
         doc->GetUndoHistory()->Push(std::move(step));
+    leftOut.Tell(m_columns);
     // The rows read before a read error stay, and the step takes them back.
     if (file.ErrorIndication() != 0) ReportFileError(path, kNotFound);
+}
+
+// A character the program's text cannot hold is not turned into another: the cell stays as it
+// was, and the value is shown with its place marked.
+void KDTView::TellLostCharacter(int row, int columnIndex, const CStringA& value) {
+    int field = 0;
+    if (!m_columns.GetFieldNumberAt(columnIndex, field)) return;
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->ShowItemMessageAt(m_table, value, kCharacterNotHeld, Posizione(row, field));
 }

@@ -123,6 +123,39 @@ TEST(TipoFileExport, DelimitedRecordsOnDisk) {
     EXPECT_EQ(f->GetLine(), CStringA("a"));
 }
 
+// What a writer must quote, and how: a text that begins with a quote or holds the separator,
+// its quotes doubled; a line break would end the record, and a read drops it all the same.
+TEST(TipoFileExport, QuotesAreDoubledWhereTheTextIsQuoted) {
+    struct Case {
+        int type;
+        const char* text;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {1, "\"Best\" offer", "\"\"\"Best\"\" offer\"\r\n"},
+        {1, "Cable 12\" black", "Cable 12\" black\r\n"},  // a quote inside reads as data
+        {1, "a\tb\"", "\"a\tb\"\"\"\r\n"},
+        {1, "two\r\nlines", "twolines\r\n"},
+        {2, "Cable 12\", black", "\"Cable 12\"\", black\"\r\n"},
+        {2, "\"", "\"\"\"\"\r\n"},
+        {4, "x;\"y\"", "\"x;\"\"y\"\"\"\r\n"},
+        {4, "\"\"", "\"\"\"\"\"\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = WriteRecords(c.type, {{"t", 40, false}}, {{c.text}});
+        EXPECT_EQ(bytes, c.bytes) << c.type << " " << c.text;
+        TempDir dir;
+        auto f = Make(dir.Write("r.txt", bytes), c.type, {{"t", 40, false}});
+        ASSERT_TRUE(f->OpenRead());
+        ASSERT_TRUE(f->ReadLine());
+        CStringA back;
+        EXPECT_TRUE(f->GetField(0, back));
+        CStringA expected(c.text);
+        expected.RemoveControlChars();
+        EXPECT_EQ(back, expected) << c.type << " " << c.text;
+    }
+}
+
 TEST(TipoFileExport, CsvQuotesTextsHoldingTheRegionalSeparator) {
     const std::vector<Campo> two = {{"a", 10, false}, {"b", 10, false}, {"n", 10, true}};
     {   // without the regional settings
@@ -146,9 +179,13 @@ TEST(TipoFileExport, DelimitedFieldsRead) {
         {1, "5\" screen", 0, true, "5\" screen"},
         {1, "\"a\" b\tc", 0, true, "a\" bc"},  // an unquoted leading quote opens a stretch
         {1, "\"a\" b\tc", 1, false, ""},
-        {1, "x\"y\tz", 1, true, "z"},        // a quote inside a field is data
+        {1, "x\"y\tz", 1, true, "z"},  // a quote inside a field is data
         {1, "\"q\"\t\"r\"", 1, true, "r"},
         {2, "\"\",\"\"", 1, true, ""},
+        {2, "\"a\"\"b\",c", 0, true, "a\"b"},  // two quotes in a quoted stretch stand for one
+        {2, "\"a\"\"b\",c", 1, true, "c"},
+        {2, "\"\"\"\"", 0, true, "\""},
+        {1, "\"x\"\"\ty\"\t\"\"", 1, true, ""},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -75,6 +75,43 @@ TEST(Utf8, AnsiRoundTripsThroughUtf8) {
     EXPECT_EQ(back, "?!");
 }
 
+// A line is taken for UTF-8 only when all of it is well formed and something in it takes
+// several bytes: text in the 8-bit page seldom reads so.
+TEST(Utf8, OnlyWellFormedTextWithSeveralByteCharactersCountsAsUtf8) {
+    struct Case {
+        const char* bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"Z\xC3\xBCrich \xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"plain ASCII", false},   // nothing beyond ASCII: either form reads it the same
+        {"Z\xFCrich", false},     // the page's own byte
+        {"\xC3", false},          // cut short
+        {"\xC0\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},  // a surrogate
+        {"\xC3\xBC\xFC", false},  // well formed, then not
+    };
+    for (const Case& c : cases) EXPECT_EQ(pl::IsMultiByteUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
+// Where each character the page lacks stood, counted in the converted text.
+TEST(Utf8, ConversionTellsWhereACharacterHadNoByte) {
+    std::string out;
+    std::vector<u32> unmapped = {99};
+    pl::Utf8ToAnsi(
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA \xE2\x82\xAC\xFF",
+        out, unmapped);
+    EXPECT_EQ(out,
+              "?\xF3"
+              "d? \x80?");
+    EXPECT_EQ(unmapped, (std::vector<u32>{0, 3, 6}));
+    pl::Utf8ToAnsi("abc", out, unmapped);
+    EXPECT_EQ(out, "abc");
+    EXPECT_TRUE(unmapped.empty());
+}
+
 TEST(Utf8, WideRoundTripsAndMalformedInputIsReported) {
     const std::u16string text = u"Za\u00EF\u20AC\U0001F600";
     bool exact = false;

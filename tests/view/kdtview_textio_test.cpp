@@ -114,6 +114,90 @@ TEST_F(TextIoTest, EveryTypeExportsAndImportsTheRowsBack) {
     }
 }
 
+// Texts that begin with a quote, hold one or hold a separator of any type come back as they
+// were through every type of file the export writes.
+TEST_F(TextIoTest, TextsWithQuotesAndSeparatorsComeBackThroughEveryType) {
+    const std::vector<Row> rows = {
+        {"\"Best\" offer", "100.00", "20250110", "", "", "1"},
+        {"Cable 12\", black", "25.50", "", "", "", ""},
+        {"\"", "", "", "", "", ""},
+        {"\"\"", "1.00", "", "", "", ""},
+        {"ends\"", "", "", "", "", "2"},
+        {"mid\"dle; and,", "", "", "", "", ""},
+        {"\"a\",\"b\";\"c\"", "-3.00", "", "", "", ""},
+    };
+    Show(rows);
+    for (int format = 1; format <= 4; ++format) {
+        const std::string path = dir.File("q" + std::to_string(format) + ".txt");
+        Answer(true, path, format);
+        ASSERT_TRUE(Command(CmExportDataId));
+        Answer(false, path, format);
+        ASSERT_TRUE(Command(CmImportDataId));
+        EXPECT_EQ(Rows(static_cast<int>(rows.size())), rows) << format << "\n"
+                                                             << ReadFileBytes(path);
+        ASSERT_TRUE(Command(CmUndoId));
+    }
+    EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0) << gw.msgMgr->GetLast().CStr();
+}
+
+// A text file of this system (UTF-8, with its mark or without) gives the characters it holds in
+// the program's text; a file in the 8-bit form reads as it always did.
+TEST_F(TextIoTest, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
+    Show({});
+    const std::string utf8 =
+        "Z\xC3\xBCrich Stra\xC3\x9F"
+        "e \xE2\x82\xAC\t1.5\r\n";
+    const std::string ansi =
+        "Z\xFCrich Stra\xDF"
+        "e \x80";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"mark", "\xEF\xBB\xBF" + utf8, {{ansi, "1.50", "", "", "", ""}}},
+        {"no mark", utf8, {{ansi, "1.50", "", "", "", ""}}},
+        {"ASCII first",
+         "plain\t2\r\n" + utf8,
+         {{"plain", "2.00", "", "", "", ""}, {ansi, "1.50", "", "", "", ""}}},
+        {"mark, ASCII only", "\xEF\xBB\xBFplain\t2\r\n", {{"plain", "2.00", "", "", "", ""}}},
+        {"8-bit",
+         ansi + "\t1.5\r\n\xC3\xBC\t3\r\n",
+         {{ansi, "1.50", "", "", "", ""}, {"\xC3\xBC", "3.00", "", "", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        Answer(false, dir.Write("u.txt", c.bytes), 1);
+        ASSERT_TRUE(Command(CmImportDataId));
+        EXPECT_EQ(Rows(), c.rows) << c.name;
+        ASSERT_TRUE(Command(CmUndoId));
+    }
+    EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0) << gw.msgMgr->GetLast().CStr();
+}
+
+// A character of a UTF-8 file that the program's text has no byte for is said at its row and
+// column, its cell left empty; the row's other cells and the other rows come in.
+TEST_F(TextIoTest, ACharacterTheProgramCannotHoldIsSaidAtItsCell) {
+    Show({{"kept", "", "", "", "", ""}});
+    const std::string path = dir.Write("pl.txt",
+                                       "Z\xC3\xBCrich\t4\r\n\xC5\x81\xC3\xB3"
+                                       "d\xC5\xBA\t3\r\n");
+    Answer(false, path, 1);
+    ASSERT_TRUE(Command(CmImportDataId));
+    EXPECT_EQ(Rows(1), (std::vector<Row>{{"Z\xFCrich", "4.00", "", "", "", ""},
+                                         {"", "3.00", "", "", "", ""}}));
+    ASSERT_EQ(gw.msgMgr->GetMessageCount(), 1);
+    const TipoMessaggio& m = *gw.msgMgr->GetMessage(0);
+    EXPECT_EQ(m.unit, table);
+    EXPECT_EQ(m.pos.GetRow(), 2);
+    EXPECT_EQ(m.pos.GetColumn(), 10);
+    const std::string text = m.text.CStr();
+    EXPECT_NE(text.find("\"?\xF3"
+                        "d?\" Character the program's text cannot hold: not imported"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(TextIoTest, SelectedRowsGoWithEveryColumnAndAHeaderLine) {
     std::vector<Row> rows;
     for (int i = 0; i < 7; ++i) rows.push_back({"t" + std::to_string(i), "", "", "", "", std::to_string(i)});
