@@ -309,15 +309,16 @@ std::string FreeTempName(const std::string& folder) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
+    struct stat sa {};
+    struct stat sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
-// A second name for from under to, made free first by renaming it onto to: a cleaner of
-// another save may take the unlocked second name in the meantime, and then it is made anew.
-// 1: done; 0: failed; -1: links are refused here.
+// A second name for from under to: made there at once where to is free, else under a
+// temporary name renamed onto to, so that to never stands empty. A cleaner of another save may
+// remove the unlocked temporary name meanwhile; it is then made anew. 1: done; 0: failed; -1:
+// links are refused here.
 int LinkOnto(DiskHost& disk, const std::string& from, const std::string& to) {
     if (disk.LinkFile(from, to)) return 1;
     if (errno != EEXIST) return -1;
