@@ -26,13 +26,20 @@ const char* EntityFor(unsigned char c) {
     }
 }
 
-}  // namespace
+const char* AttributeEntityFor(unsigned char c) {
+    switch (c) {
+    case '"': return "quot";
+    case '\'': return "#39";
+    default: return EntityFor(c);
+    }
+}
 
-CStringA EscapeHtml(const CStringA& text) {
+template <const char* (*Entity)(unsigned char)>
+CStringA Escape(const CStringA& text) {
     CStringA out;
     const char* s = text.CStr();
     for (u32 i = 0; i < text.Length(); ++i) {
-        const char* entity = EntityFor(static_cast<unsigned char>(s[i]));
+        const char* entity = Entity(static_cast<unsigned char>(s[i]));
         if (entity == nullptr) {
             out.AppendChar(s[i], 10);
             continue;
@@ -43,3 +50,9 @@ CStringA EscapeHtml(const CStringA& text) {
     }
     return out;
 }
+
+}  // namespace
+
+CStringA EscapeHtml(const CStringA& text) { return Escape<EntityFor>(text); }
+
+CStringA EscapeHtmlAttribute(const CStringA& text) { return Escape<AttributeEntityFor>(text); }

@@ -5,3 +5,6 @@
 // half written as named entities. The program writes HTML without a character set, so
 // this is what keeps accented letters readable.
 CStringA EscapeHtml(const CStringA& text);
+// The same for a value between double quotes in a tag: the quotes are written as entities
+// too, so that a typed text never ends the value and starts an attribute of its own.
+CStringA EscapeHtmlAttribute(const CStringA& text);

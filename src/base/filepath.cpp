@@ -1,10 +1,12 @@
 #include "base/filepath.h"
 #include "base/contcampo.h"
 #include "base/systemhelpers.h"
+#include "base/waittool.h"
 #include "platform/disk.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -176,14 +178,14 @@ bool KeepUnderBackupName(const CStringA& path, Keep keep) {
         cut.SetLength(250);
         backup = cut + "~.bak";
     }
-    // Unlinking works here on a file that another document holds open; that file is not
+    // Replacing works here on a file that another document holds open; that file is not
     // ours to throw away.
-    if (IsFileInUse(backup) || !DeleteFileIfExists(backup)) return false;
+    if (IsFileInUse(backup)) return false;
     if (keep(path, backup)) return true;
     if (path.Length() <= 13) {
         CStringA second = path;
         if (!ChangeFileExtension(second, "bak")) return false;
-        if (IsFileInUse(second) || !DeleteFileIfExists(second)) return false;
+        if (IsFileInUse(second)) return false;
         return keep(path, second);
     }
     return false;
@@ -191,10 +193,20 @@ bool KeepUnderBackupName(const CStringA& path, Keep keep) {
 
 }  // namespace
 
-bool MakeBackupCopy(CStringA path) {
-    return KeepUnderBackupName(path, [](const CStringA& from, const CStringA& to) {
+bool MakeBackupCopy(CStringA path, int copySteps) {
+    return KeepUnderBackupName(path, [copySteps](const CStringA& from, const CStringA& to) {
         const std::string source = ToFileSystemPath(ToOemFileName(from));
         const std::string target = ToFileSystemPath(ToOemFileName(to));
-        return pl::GetDiskHost()->LinkFile(source, target) || pl::CopyFileSynced(source, target);
+        std::optional<WaitToolAccess> section;
+        if (copySteps > 0) section.emplace(copySteps);
+        std::optional<PassataAvanzamento> pass;
+        return pl::KeepUnderName(source, target, [&pass, copySteps](u64 copied, u64 size) {
+            if (!pass) pass.emplace(GetWaitTool(), copySteps, size);
+            pass->At(copied);
+        });
     });
+}
+
+bool BackupIsACopy(CStringA path) {
+    return FileExists(path) && pl::LinksRefused(ToFileSystemPath(ToOemFileName(path)));
 }

@@ -32,9 +32,12 @@ bool ListDirectoryFiles(CStringA directory, CStringA pattern, ContCampo& list, b
 CStringA ShortenPathForDisplay(CStringA path, unsigned maxLength);
 
 // Keeps the file's content under its backup name before a save, without moving it away: a
-// second name for it, or a synced copy where the file system has no second names. True when
-// there was nothing to keep.
-bool MakeBackupCopy(CStringA path);
+// second name for it, or a synced copy where the file system has no second names, each put
+// onto the backup name in one step, so that it holds the previous backup until then. The copy
+// moves the progress indicator by copySteps steps. True when there was nothing to keep.
+bool MakeBackupCopy(CStringA path, int copySteps = 0);
+// Whether MakeBackupCopy would have to copy the existing file: its folder refuses links.
+bool BackupIsACopy(CStringA path);
 
 // The boundary to the file system. An ANSI path always has a UTF-8 form; a UTF-8 name
 // without an ANSI form gives false.

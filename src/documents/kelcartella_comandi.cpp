@@ -102,9 +102,15 @@ bool KelCartella::SaveToFile(CStringA path) {
             // it does, and stays up until the new file takes the old one's place.
             out.SyncEvery(pl::GetDiskHost()->WriteBackPart());
             WaitToolAccess progress(0, StorageType::kMsgSaving);
+            // A backup that has to be a copy writes the old file once more: the bar keeps room
+            // for it, as much as for the rows.
+            const bool backup = GetSettings()->CreateBackup;
+            const int copySteps = backup && save.BackupIsACopy() ? storage.RowsToWrite() : 0;
+            if (WaitTool* tool = GetWaitTool(); tool != nullptr && copySteps > 0)
+                tool->Expect(2 * copySteps);
             ok = storage.Save() && out.SyncToDisk();
             ok = out.Close() && ok;
-            ok = ok && save.Commit(GetSettings()->CreateBackup);
+            ok = ok && save.Commit(backup, copySteps);
         }
     }
     if (!ok) {

@@ -34,11 +34,13 @@ bool SalvaSicuro::Begin() {
     return true;
 }
 
-bool SalvaSicuro::Commit(bool backup) {
+bool SalvaSicuro::BackupIsACopy() const { return ::BackupIsACopy(m_path); }
+
+bool SalvaSicuro::Commit(bool backup, int copySteps) {
     if (!m_temp.HasText()) return false;
     pl::DiskHost* disk = pl::GetDiskHost();
     if (!disk->GoOn(pl::CommitStep::Backup)) return Killed();
-    if (backup && !MakeBackupCopy(m_path)) {
+    if (backup && !MakeBackupCopy(m_path, copySteps)) {
         Abandon();
         return false;
     }

@@ -22,11 +22,13 @@ public:
     // and closes it before Commit.
     const CStringA& GetTempPath() const { return m_temp; }
 
-    // Keeps the old file under its backup name when backup is set (MakeBackupCopy), then
-    // renames the temporary file over the target and syncs the folder. False leaves the target
-    // as it was before and removes the temporary file, or comes after the target was replaced
-    // when the folder could not be synced.
-    [[nodiscard]] bool Commit(bool backup);
+    // Keeps the old file under its backup name when backup is set (MakeBackupCopy, whose copy
+    // moves the progress indicator by copySteps), then renames the temporary file over the
+    // target and syncs the folder. False leaves the target as it was before and removes the
+    // temporary file, or comes after the target was replaced when the folder could not be synced.
+    [[nodiscard]] bool Commit(bool backup, int copySteps = 0);
+    // Whether Commit's backup will be a copy of the old file rather than a second name for it.
+    bool BackupIsACopy() const;
     // Gives the new content up: the temporary file is removed.
     void Abandon();
 

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -77,16 +78,29 @@ bool DiskHost::SyncData(int fd) { return ::fdatasync(fd) == 0; }
 bool DiskHost::SyncFile(int fd) { return ::fsync(fd) == 0; }
 
 bool DiskHost::SyncFolder(const std::string& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const int fd = OpenFolder(dir);
+    // A folder the user may write but not read: the rename in it stands all the same.
+    if (fd < 0) return errno == EACCES || errno == EPERM;
     // Some file systems cannot sync a folder at all; their entries go with the files.
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     ::close(fd);
     return ok;
 }
 
+int DiskHost::OpenFolder(const std::string& dir) {
+    return ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 bool DiskHost::LinkFile(const std::string& from, const std::string& to) {
     return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+bool DiskHost::LockFile(int fd, bool exclusive) {
+    return SetOfdLock(fd, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+long DiskHost::WriteFile(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
 }
 
 std::thread DiskHost::StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
@@ -221,7 +235,10 @@ bool TSaveTemp::Create(const std::string& target) {
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) return false;
         const std::string path = name.data();
-        if (!SetOfdLock(fd, F_WRLCK) || !NameLeadsTo(path, fd)) {
+        // Without such locks the file is written unlocked; any other failure is a cleaner's
+        // lock, and that cleaner removes the file.
+        const bool refused = !GetDiskHost()->LockFile(fd, true) && errno != ENOLCK;
+        if (refused || !NameLeadsTo(path, fd)) {
             ::close(fd);
             continue;
         }
@@ -271,51 +288,109 @@ void RemoveLeftSaveTemps(const std::string& dir) {
         struct stat st {};
         // A save that is writing holds its write lock, which no read lock gets past. Held
         // until the name is gone, the read lock keeps a new save from taking the file meanwhile.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SetOfdLock(fd, F_RDLCK) && NameLeadsTo(path, fd))
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && GetDiskHost()->LockFile(fd, false) &&
+            NameLeadsTo(path, fd))
             ::unlink(path.c_str());
         ::close(fd);
     }
 }
 
-bool CopyFileSynced(const std::string& from, const std::string& to) {
+namespace {
+
+// A name of the save's own kind that nothing in the folder has yet, for a second name.
+std::string FreeTempName(const std::string& folder) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = folder + TSaveTemp::kPrefix;
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    return name;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// A second name for from under to: made there at once where to is free, else under a
+// temporary name renamed onto to, so that to never stands empty. A cleaner of another save may
+// remove the unlocked temporary name meanwhile; it is then made anew. 1: done; 0: failed; -1:
+// links are refused here.
+int LinkOnto(DiskHost& disk, const std::string& from, const std::string& to) {
+    if (disk.LinkFile(from, to)) return 1;
+    if (errno != EEXIST) return -1;
+    // A rename between two names of one file does nothing and would leave the temporary name.
+    if (SameFile(from, to)) return 1;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temp = FreeTempName(FolderOf(to));
+        if (!disk.LinkFile(from, temp)) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        if (::rename(temp.c_str(), to.c_str()) == 0) return 1;
+        const int error = errno;
+        ::unlink(temp.c_str());
+        if (error != ENOENT) return 0;
+    }
+    return 0;
+}
+
+bool CopyInto(int in, int out, u64 size, const std::function<void(u64, u64)>& copied) {
+    DiskHost* disk = GetDiskHost();
+    std::vector<char> buffer(std::size_t{1} << 20);
+    u64 done = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t put = 0; put < got;) {
+            const long n =
+                disk->WriteFile(out, buffer.data() + put, static_cast<std::size_t>(got - put));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            put += n;
+        }
+        done += static_cast<u64>(got);
+        if (copied) copied(done, size);
+    }
+}
+
+}  // namespace
+
+bool LinksRefused(const std::string& file) {
+    DiskHost* disk = GetDiskHost();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temp = FreeTempName(FolderOf(file));
+        if (disk->LinkFile(file, temp)) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        if (errno != EEXIST) return true;
+    }
+    return false;
+}
+
+bool KeepUnderName(const std::string& from, const std::string& to,
+                   const std::function<void(u64, u64)>& copied) {
+    const int linked = LinkOnto(*GetDiskHost(), from, to);
+    if (linked >= 0) return linked == 1;
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    std::vector<char> buffer(std::size_t{1} << 20);
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                ok = false;
-                break;
-            }
-            done += put;
-        }
-        if (!ok) break;
-    }
-    ok = ok && GetDiskHost()->SyncFile(out);
-    ok = ::close(out) == 0 && ok;
+    TSaveTemp copy;
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && copy.Create(to);
+    ok = ok && CopyInto(in, copy.Descriptor(), static_cast<u64>(st.st_size), copied);
+    ok = ok && ::fchmod(copy.Descriptor(), st.st_mode & 07777) == 0 &&
+         GetDiskHost()->SyncFile(copy.Descriptor());
     ::close(in);
-    if (!ok) ::unlink(to.c_str());
-    return ok;
+    // Renamed only once complete and synced: to holds the older content until then.
+    return ok && copy.RenameOver(to);
 }
 
 }  // namespace pl

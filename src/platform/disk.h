@@ -29,10 +29,20 @@ public:
     virtual bool SyncData(int fd);
     // The file's data and all its attributes onto the disk.
     virtual bool SyncFile(int fd);
-    // The folder's entries onto the disk, so that a rename or a link in it lasts.
+    // The folder's entries onto the disk, so that a rename or a link in it lasts. A folder that
+    // cannot be opened to be synced (one the user may write but not read) counts as one whose
+    // file system cannot sync folders: its entries go with the files.
     virtual bool SyncFolder(const std::string& dir);
-    // A second name for a file; false also where the file system has no such thing.
+    // The folder opened for its sync; -1 with errno set when it cannot be.
+    virtual int OpenFolder(const std::string& dir);
+    // A second name for a file; false also where the file system has no such thing. errno
+    // tells which: EEXIST when the name is taken, another where links are refused.
     virtual bool LinkFile(const std::string& from, const std::string& to);
+    // An open-file-description lock over the whole file (exclusive: a write lock); false with
+    // errno set: ENOLCK where the file system gives no such locks.
+    virtual bool LockFile(int fd, bool exclusive);
+    // One write of a copy; what write(2) answers.
+    virtual long WriteFile(int fd, const void* data, std::size_t size);
     // Throws std::system_error when the system has no thread to give, as std::thread does.
     virtual std::thread StartThread(std::function<void()> work);
     virtual void JoinThread(std::thread& thread);
@@ -81,7 +91,8 @@ private:
 
 // The temporary file a save writes beside its target. It is held with an open-file-description
 // write lock from the moment it has its name until it is renamed or removed, which tells a later
-// save (of this process or another) that it is still being written.
+// save (of this process or another) that it is still being written. Where the file system gives
+// no such locks it is written without one: no save can lock it to clean it away either.
 class TSaveTemp {
 public:
     static constexpr const char* kPrefix = ".kelsave.";  // then six letters or digits
@@ -95,6 +106,8 @@ public:
     // exists. False when the folder cannot take it.
     [[nodiscard]] bool Create(const std::string& target);
     const std::string& Path() const { return m_path; }
+    // Open for writing while the file is held; -1 before Create and after it is let go.
+    int Descriptor() const { return m_lock; }
     // Renames it over target and lets go of it; false leaves it as it was.
     [[nodiscard]] bool RenameOver(const std::string& target);
     void Remove();
@@ -110,7 +123,16 @@ private:
 // program's naming that no save holds. Others' files and folders are never touched.
 void RemoveLeftSaveTemps(const std::string& dir);
 
-// Copies a regular file with its permissions and syncs the copy; false leaves no copy behind.
-bool CopyFileSynced(const std::string& from, const std::string& to);
+// Whether a second name for the file would be refused in its folder (links not supported or
+// not allowed): tried under a temporary name, which is removed at once.
+bool LinksRefused(const std::string& file);
+
+// Puts the content of the regular file from under the name to, in one step, so that to holds
+// what it held before or all of from at every instant: a second name made under a temporary
+// name and renamed onto to, or where links are refused a copy with from's permissions written
+// under a temporary name of a save, synced, then renamed onto to. copied (when given) is told
+// the bytes copied so far. False leaves to as it was and nothing else behind.
+bool KeepUnderName(const std::string& from, const std::string& to,
+                   const std::function<void(u64 copied, u64 size)>& copied = {});
 
 }  // namespace pl

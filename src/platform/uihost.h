@@ -39,7 +39,7 @@ enum : u32 {
 struct FileDialogData {
     bool save = false;
     u32 flags = 0;
-    std::string fileName;    // preset; the full path chosen after IDOK
+    std::string fileName;    // preset; the full path chosen after IDOK (see TakeChosenFile)
     std::string initialDir;  // where it starts when no file name is preset
     std::string filter;      // "description|patterns|description|patterns|"
     std::string defaultExt;  // without the dot
@@ -59,6 +59,11 @@ public:
     // The print set-up dialog over the settings; IDOK or IDCANCEL. A host without one cancels.
     virtual int PrintSetup(TWindow* parent, PrinterSettings& settings);
 };
+
+// For hosts: takes the name the user chose in a file dialog (UTF-8) into data.fileName. A name
+// the code page cannot hold is never used under another spelling: the user is told which and
+// why, the answer is false and the dialog stays open for another name.
+bool TakeChosenFile(TWindow* parent, FileDialogData& data, std::string_view chosen);
 
 // Without an installed host nothing is shown: questions are cancelled, beeps are silent.
 UiHost* SetUiHost(UiHost* host);  // returns the previous one

@@ -192,7 +192,9 @@ bool ZR_ArchiviaHtml::WriteIndexEntry(int tableId, TipoFile& file) {
     const KDTabDati* table = m_document->FindTable(tableId);
     if (table == nullptr) return true;
     const CStringA& name = table->GetName();
-    CStringA entry = Text("<LI>") + MakeHtmlLink(name, Text("LINKTAB_") + name, CStringA()) + Text(kCrLf);
+    CStringA entry = Text("<LI>") +
+                     MakeHtmlLink(EscapeHtml(name), Text("LINKTAB_") + name, CStringA()) +
+                     Text(kCrLf);
     return file.WriteText(entry);
 }
 

@@ -189,7 +189,7 @@ void ShBaseClient::OpenRecentFile(int n) {
         OpenFile(path);
         return;
     }
-    if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kFileNotFoundString);
+    if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(path, kFileNotFoundString);
     if (settings != nullptr) settings->RemoveRecentFile(path);
 }
 

@@ -32,6 +32,7 @@ namespace {
 constexpr u32 kProgramNameString = 3151;
 constexpr u32 kHelpFileString = 3319;
 constexpr int kFileNotFoundString = 3059;
+constexpr int kNameNotUsableString = 9760;
 constexpr unsigned kKeyboardHelpContext = 2420;
 constexpr int kAboutCommand = 2000;
 constexpr int kPrinterSetupCommand = 2161;
@@ -165,7 +166,12 @@ void Vt2App::OpenDocument(const std::u16string& name, bool reportMissing) {
     std::string ansi;
     const bool exact = pl::WideToAnsi(name, ansi) == 0;
     if (!exact) {
-        if (reportMissing || pl::PathExists(pl::WideToUtf8(name))) ShowFileNotFound(CStringA(ansi.c_str()));
+        if (pl::PathExists(pl::WideToUtf8(name))) {
+            if (MsgMgr* messages = GetMsgMgr())
+                messages->ShowItemMessage(CStringA(ansi.c_str()), kNameNotUsableString);
+        } else if (reportMissing) {
+            ShowFileNotFound(CStringA(ansi.c_str()));
+        }
         return;
     }
     const CStringA path(ansi.c_str());

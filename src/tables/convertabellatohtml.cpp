@@ -79,9 +79,12 @@ CStringA MakeHtmlHead(const CStringA& title) {
 
 CStringA MakeHtmlTail() { return "</BODY></HTML>    "; }
 
-CStringA MakeHtmlAnchor(const CStringA& name) {
+// Anchor names and link targets hold typed codes: escaped as attribute values, so that a
+// quote in a code ends nothing, and trimmed alike, so that a link finds its anchor.
+CStringA MakeHtmlAnchor(CStringA name) {
+    name.Trim(' ');
     CStringA out = "<A NAME=\"";
-    out += name;
+    out += EscapeHtmlAttribute(name);
     Add(out, "\"></A>");
     return out;
 }
@@ -95,7 +98,7 @@ CStringA MakeHtmlLink(const CStringA& text, CStringA anchor, CStringA target) {
     }
     if (!target.HasText()) return text;
     CStringA out = "<A HREF=\"";
-    out += target;
+    out += EscapeHtmlAttribute(target);
     Add(out, "\">");
     out += text;
     Add(out, "</A>");

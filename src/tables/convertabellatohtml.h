@@ -29,10 +29,11 @@ public:
     bool LoadSave(bool save, RigaList& rows, const CStringA& key1, const CStringA& key2) override;
 };
 
-// The title is plain text: it is escaped here as every text the file holds.
+// The title is plain text: it is escaped here as every text the file holds. Anchor names and
+// link targets are plain text too; the link's text is HTML as it stands.
 CStringA MakeHtmlHead(const CStringA& title);
 CStringA MakeHtmlTail();
-CStringA MakeHtmlAnchor(const CStringA& name);
+CStringA MakeHtmlAnchor(CStringA name);
 CStringA MakeHtmlLink(const CStringA& text, CStringA anchor, CStringA target);
 
 class ConvertTabellaToHtml {

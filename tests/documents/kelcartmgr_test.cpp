@@ -34,12 +34,15 @@
 #include "support/italianlibrary.h"
 #include "support/neutralkinds.h"
 #include "support/programstrings.h"
+#include "support/recordingprogress.h"
 #include "support/scriptedui.h"
 #include "support/stdstring.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <cstring>
@@ -462,6 +465,80 @@ TEST_F(KelCartMgrTest, ASaveGoesOnWithoutTheFlusherWhenTheSystemHasNoThread) {
     doc = mgr.OpenFile(A(path), &alreadyOpen, true);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(S(doc->GetBasicData().Intestazione1), std::string(8000, 'z'));
+}
+
+// Where links are refused the backup is a copy that writes the old book once more: the save's
+// bar keeps room for it and the copy moves it, one bar that only goes forward and ends full.
+TEST_F(KelCartMgrTest, ABackupCopyMovesTheSavesBar) {
+    const std::string path = WriteDocument("book.ac2", kDoubleEntry);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    for (int i = 0; i < 300; ++i)
+        doc->SetBasicValue("v", "TEST", "ROWS", std::to_string(i).c_str());
+    doc->SetModified(true);
+    const std::string original = ReadFileBytes(path);
+    RecordingProgress progress;
+    FaultyDisk disk;
+    disk.noLinks = true;
+    std::optional<std::size_t> drawnBeforeCopy;
+    disk.onCopyWrite = [&](std::size_t) {
+        if (!drawnBeforeCopy) drawnBeforeCopy = progress.Drawings().size();
+    };
+    ASSERT_TRUE(doc->SaveToFile(A(path)));
+    EXPECT_TRUE(ReadFileBytes(path + ".bak") == original);
+    ASSERT_TRUE(drawnBeforeCopy.has_value());
+    const std::vector<RecordingProgress::Shown> drawn = progress.Drawings();
+    ASSERT_GT(*drawnBeforeCopy, 0u);
+    const double atCopy = RecordingProgress::Share(drawn[*drawnBeforeCopy - 1]);
+    EXPECT_GT(atCopy, 0.3);  // the rows moved it
+    EXPECT_LT(atCopy, 0.7);  // and left room for the copy
+    int duringCopy = 0;
+    for (std::size_t i = *drawnBeforeCopy; i < drawn.size(); ++i) {
+        const double share = RecordingProgress::Share(drawn[i]);
+        if (share > atCopy + 0.1 && share < 0.95) ++duringCopy;
+    }
+    EXPECT_GE(duringCopy, 3);
+    EXPECT_EQ(progress.Faults(), "");
+}
+
+// Where the file system gives no open-file-description locks, where links are refused, or
+// where the folder may be written but not read, a save goes on: it writes the book, keeps
+// its backup and leaves nothing beside it.
+TEST_F(KelCartMgrTest, ASaveSucceedsWhereTheFileSystemLacksLinksLocksOrAReadableFolder) {
+    struct Case {
+        const char* name;
+        bool noLinks, noLocks, folderUnreadable;
+    };
+    const Case cases[] = {{"no-links", true, false, false},
+                          {"no-locks", false, true, false},
+                          {"folder-unreadable", false, false, true},
+                          {"all", true, true, true}};
+    for (const Case& c : cases) {
+        TempDir folder;
+        const std::string path = folder.File("book.ac2");
+        std::filesystem::copy_file(WriteDocument(std::string(c.name) + ".ac2", kDoubleEntry), path);
+        const std::string original = ReadFileBytes(path);
+        bool alreadyOpen = false;
+        KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << c.name;
+        FaultyDisk disk;
+        disk.noLinks = c.noLinks;
+        disk.noLocks = c.noLocks;
+        disk.folderUnreadable = c.folderUnreadable;
+        doc->GetBasicData().Intestazione1 = "Saved";
+        doc->SetModified(true);
+        EXPECT_TRUE(doc->SaveToFile(A(path))) << c.name;
+        EXPECT_FALSE(doc->IsModified()) << c.name;
+        EXPECT_TRUE(ReadFileBytes(path + ".bak") == original) << c.name;
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"book.ac2", "book.ac2.bak"}))
+            << c.name;
+        mgr.DeleteAll();
+        doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << c.name;
+        EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Saved") << c.name;
+        mgr.DeleteAll();
+    }
 }
 
 // Killed anywhere in the commit, a save leaves a complete book under its name; the next open

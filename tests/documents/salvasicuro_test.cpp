@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -158,5 +162,76 @@ TEST(SalvaSicuro, TheBackupIsMadeWithoutMovingTheOldFileAway) {
         EXPECT_EQ(ReadFileBytes(path), "newer") << links;
         EXPECT_EQ(ReadFileBytes(path + ".bak"), "old") << links;
         EXPECT_EQ(Names(dir), (std::vector<std::string>{"doc.ac2", "doc.ac2.bak"})) << links;
+    }
+}
+
+// Where links are refused the backup is a copy, written under a temporary name and renamed
+// onto the backup name once complete and synced: a process killed at the copy's first write
+// leaves the previous backup (or no backup) under that name, never a cut file, and the next
+// save clears what it left.
+TEST(SalvaSicuro, AProcessKilledInsideTheBackupCopyLeavesTheBackupNameWhole) {
+    for (bool previous : {true, false}) {
+        TempDir dir;
+        const std::string path =
+            dir.Write("doc.ac2", std::string(3u << 20, 'o'));  // several writes
+        if (previous) dir.Write("doc.ac2.bak", "older");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FaultyDisk disk;
+            disk.noLinks = true;
+            disk.onCopyWrite = [](std::size_t) { ::raise(SIGKILL); };
+            SalvaSicuro save(A(path));
+            const bool ok =
+                save.Begin() && WriteThrough(save.GetTempPath(), "new") && save.Commit(true);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << previous;
+        EXPECT_TRUE(ReadFileBytes(path) == std::string(3u << 20, 'o')) << previous;
+        EXPECT_EQ(std::filesystem::exists(path + ".bak"), previous);
+        if (previous) { EXPECT_EQ(ReadFileBytes(path + ".bak"), "older"); }
+
+        FaultyDisk disk;
+        disk.noLinks = true;
+        std::size_t copied = 0;
+        disk.onCopyWrite = [&copied](std::size_t n) { copied += n; };
+        SalvaSicuro save(A(path));
+        ASSERT_TRUE(save.Begin());
+        ASSERT_TRUE(WriteThrough(save.GetTempPath(), "new"));
+        ASSERT_TRUE(save.Commit(true));
+        EXPECT_EQ(copied, std::size_t{3u << 20});
+        EXPECT_EQ(ReadFileBytes(path), "new");
+        EXPECT_TRUE(ReadFileBytes(path + ".bak") == std::string(3u << 20, 'o')) << previous;
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"doc.ac2", "doc.ac2.bak"})) << previous;
+    }
+}
+
+// Where the file system gives no open-file-description locks the temporary file is written
+// without one, and nothing is left beside the book; a folder that cannot be opened for its
+// sync (written but not read) counts as one whose file system cannot sync folders.
+TEST(SalvaSicuro, ASaveGoesOnWithoutLocksAndWithoutTheFoldersSync) {
+    struct Case {
+        const char* name;
+        bool noLocks, folderUnreadable;
+    };
+    const Case cases[] = {
+        {"no-locks", true, false}, {"folder-unreadable", false, true}, {"both", true, true}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.Write("doc.ac2", "old");
+        FaultyDisk disk;
+        disk.noLocks = c.noLocks;
+        disk.folderUnreadable = c.folderUnreadable;
+        for (const char* text : {"new", "newer"}) {
+            SalvaSicuro save(A(path));
+            ASSERT_TRUE(save.Begin()) << c.name;
+            ASSERT_TRUE(WriteThrough(save.GetTempPath(), text)) << c.name;
+            EXPECT_TRUE(save.Commit(true)) << c.name;
+            EXPECT_EQ(ReadFileBytes(path), text) << c.name;
+            EXPECT_EQ(Names(dir), (std::vector<std::string>{"doc.ac2", "doc.ac2.bak"})) << c.name;
+        }
+        EXPECT_EQ(ReadFileBytes(path + ".bak"), "new") << c.name;
     }
 }

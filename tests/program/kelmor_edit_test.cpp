@@ -280,6 +280,40 @@ TEST_F(KelmorEdit, EnterInTheFileDialogSavesAsAndOpens) {
     EXPECT_EQ(GetCartMgr()->Count(), 2);
 }
 
+// A name the code page cannot hold, typed in the Save As dialog, is told with the name and
+// why; the dialog stays open, and the next name typed there is saved under.
+TEST_F(KelmorEdit, ANameTheCodePageCannotHoldIsToldAndTheFileDialogStaysOpen) {
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    const auto retype = [](QFileDialog& dialog, const QString& name) {
+        QWidget* edit = FocusIn(&dialog);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        Type(edit, name);
+        PressEnter(edit);
+    };
+    bool seen = false, told = false, stayedOpen = false;
+    QString text;
+    OnQtModal<QFileDialog>(seen, [&](QFileDialog& dialog) {
+        OnQtModal<QMessageBox>(told, [&text](QMessageBox& box) {
+            text = box.text();
+            PressEnter(FocusIn(&box));
+        });
+        retype(dialog, QString::fromUtf8("\u0141\u00F3d\u017A.ac2"));  // the box runs in here
+        stayedOpen = dialog.isVisible();
+        retype(dialog, QStringLiteral("lodz.ac2"));
+    });
+    GetFrame()->DispatchCommand(2146);  // File > Save As
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("?\u00F3d?.ac2\" cannot be used")))
+        << text.toStdString();
+    CStringA path;
+    GetCartMgr()->GetAt(0)->GetPath(path);
+    EXPECT_EQ(std::string(path.View()), files.File("lodz.ac2"));
+    EXPECT_FALSE(ReadFileBytes(files.File("lodz.ac2")).empty());
+}
+
 // Escape closes a menu opened on the bar, and the next click on the bar opens another.
 TEST_F(KelmorEdit, EscapeClosesAMenuAndTheNextClickOnTheBarOpensOne) {
     auto* main = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -170,6 +172,78 @@ TEST_F(CashArchive, TheFirstHeadingIsEscapedAsEveryOtherText) {
     const std::string html = ReadFileBytes(path);
     EXPECT_NE(html.find("<H1>Firm &lt;X&gt; &amp; \"Y\"</H1>"), std::string::npos) << html;
     EXPECT_EQ(html.find("<X>"), std::string::npos);
+}
+
+// Every value of an attribute named as given, as a browser reads it: up to its closing quote,
+// its entities decoded.
+std::vector<std::string> AttributeValues(const std::string& html, const std::string& name) {
+    const std::pair<const char*, char> entities[] = {
+        {"&quot;", '"'}, {"&#39;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    std::vector<std::string> values;
+    const std::string open = name + "=\"";
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const size_t from = at + open.size();
+        const std::string raw = html.substr(from, html.find('"', from) - from);
+        std::string value;
+        for (size_t i = 0; i < raw.size();) {
+            bool decoded = false;
+            for (const auto& [entity, c] : entities) {
+                if (raw.compare(i, std::strlen(entity), entity) == 0) {
+                    value += c;
+                    i += std::strlen(entity);
+                    decoded = true;
+                    break;
+                }
+            }
+            if (!decoded) value += raw[i++];
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+// What the tags hold outside their quoted values: the names of their attributes, as a
+// browser reads them.
+std::string TagsOutsideValues(const std::string& html) {
+    std::string out;
+    bool inTag = false, inValue = false;
+    for (char c : html) {
+        if (!inTag) {
+            inTag = c == '<';
+        } else if (c == '"') {
+            inValue = !inValue;
+        } else if (!inValue) {
+            inTag = c != '>';
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A code takes any character: written into the archive's links and anchors, a quote in it
+// ends no attribute value, and each link still leads to its card.
+TEST_F(CashArchive, ACodeWithQuotesStaysInsideItsAttributesAndItsLinkFindsItsAnchor) {
+    SetRows(book.kind->GetCategoriesTable(), {{{11, "7\" onmouseover=\"k8()"}, {12, "Quoted"}},
+                                              {{11, "8'x"}, {12, "Apostrophe"}},
+                                              {{11, "1000"}, {12, "Cash"}},
+                                              {{11, "200"}, {12, "Fees"}},
+                                              {{11, ".A"}, {12, "Project"}}});
+    book.kind->RecheckAll();
+    const std::string path = dir.File("shop.html");
+    Confirm(path);
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    const std::string html = ReadFileBytes(path);
+    EXPECT_EQ(TagsOutsideValues(html).find("onmouseover"), std::string::npos) << html;
+    std::vector<std::string> targets;
+    for (const std::string& href : AttributeValues(html, "HREF")) targets.push_back(href.substr(1));
+    const std::vector<std::string> names = AttributeValues(html, "NAME");
+    for (const char* code : {"7\" onmouseover=\"k8()", "8'x", "1000"}) {
+        const std::string anchor = std::string("LINKCONTO_") + code;
+        EXPECT_EQ(std::count(targets.begin(), targets.end(), anchor), 1) << anchor;
+        EXPECT_EQ(std::count(names.begin(), names.end(), anchor), 1) << anchor;
+    }
+    for (const std::string& target : targets)
+        EXPECT_EQ(std::count(names.begin(), names.end(), target), 1) << target;
 }
 
 TEST_F(CashArchive, ANeverSavedDocumentProposesNoFileAndItsHeadersAndCancelWritesNothing) {

@@ -2,6 +2,7 @@
 
 #include "base/dlginputbox.h"
 #include "base/impostazionibase.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -11,6 +12,8 @@
 #include "shell/shellapp.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -93,7 +96,9 @@ TEST_F(ShBaseClientTest, ARecentFileThatIsGoneIsReportedAndLeavesTheList) {
     settings->AddRecentFile(CStringA(files.File("newest.ac2").c_str()));
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     EXPECT_TRUE(host.Command(2166));  // the third newest
-    EXPECT_EQ(GetMsgMgr()->GetLast(), LoadResString(3059));
+    // The message names the file that is gone.
+    EXPECT_EQ(GetMsgMgr()->GetLast(),
+              CStringA(("\"" + files.File("gone.ac2") + "\" ").c_str()) + LoadResString(3059));
     EXPECT_EQ(settings->GetRecentFile(2), CStringA(kept.c_str()));
     EXPECT_FALSE(settings->GetRecentFile(3).HasText());
     EXPECT_EQ(GetCartMgr()->Count(), 0);
@@ -367,4 +372,44 @@ TEST_F(ShBaseClientTest, TheDoubleEntryMenusHoldTheirCommandsDirectly) {
         EXPECT_EQ(bar->Item(c.position).text, c.title);
         EXPECT_EQ(bar->GetSubMenu(c.position)->GetMenuItemID(0), c.firstCommand) << c.title;
     }
+}
+
+// The file dialogs hand over names as the user typed them. One the code page cannot hold
+// (Łódź.ac2) is refused with a message naming it, and the dialog stays open for another:
+// Save As saves under the next name, Open opens nothing until a name it can use is given.
+TEST_F(ShBaseClientTest, AFileNameTheCodePageCannotHoldIsToldAndTheDialogStaysOpen) {
+    const std::string books = WriteBooks("books.ac2");
+    const std::string odd = files.File(
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA.ac2");
+    const std::string shown = "\"" +
+                              files.File(
+                                  "?\xF3"
+                                  "d?.ac2") +
+                              "\" " + std::string(LoadResString(9760).View());
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+
+    ui.host.AnswerFileDialog(pl::IDOK, odd);
+    ui.host.AnswerMessageBox(pl::IDOK);
+    ui.host.AnswerFileDialog(pl::IDOK, files.File("lodz.ac2"));
+    EXPECT_TRUE(host.Command(2146));  // File > Save As
+    EXPECT_EQ(ui.host.FileDialogs().size(), 1u);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, shown);
+    CStringA path;
+    GetCartMgr()->GetAt(0)->GetPath(path);
+    EXPECT_EQ(std::string(path.View()), files.File("lodz.ac2"));
+    EXPECT_FALSE(std::filesystem::exists(odd));
+
+    std::filesystem::copy_file(books, odd);
+    ui.host.AnswerFileDialog(pl::IDOK, odd);
+    ui.host.AnswerMessageBox(pl::IDOK);
+    ui.host.AnswerFileDialog(pl::IDCANCEL);
+    host.Command(2142);  // File > Open
+    EXPECT_EQ(ui.host.FileDialogs().size(), 2u);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ui.host.MessageBoxes()[1].text, shown);
+    EXPECT_EQ(GetCartMgr()->Count(), 1);
+    EXPECT_EQ(ui.host.PendingAnswers(), 0);
 }

@@ -5,6 +5,7 @@
 #include "base/cstart.h"
 #include "base/impostazionibase.h"
 #include "base/languagedll.h"
+#include "base/loadresstring.h"
 #include "base/setupinternazionale.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -420,7 +421,10 @@ TEST_F(Vt2AppTest, ACommandLineNameTheCodePageCannotHoldIsReportedAndNeverOpened
     Start({"kelmor", odd.c_str()});  // tried joined and alone: told once
     EXPECT_EQ(GetCartMgr()->Count(), 0);
     ASSERT_EQ(ui.host.Dialogs().size(), 1u);
-    EXPECT_NE(warning.find("File not found: Cannot load"), std::string::npos);
+    // The file is there: the message names it and tells why it cannot be used.
+    EXPECT_NE(warning.find("?.ac2\" " + std::string(LoadResString(9760).View())), std::string::npos)
+        << warning;
+    EXPECT_EQ(warning.find("File not found"), std::string::npos);
 }
 
 TEST_F(Vt2AppTest, ADamagedFileOnTheCommandLineIsReportedOnce) {

@@ -13,7 +13,9 @@
 #include "platform/disk.h"
 #include "platform/scopedinstall.h"
 
+#include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -28,6 +30,10 @@ public:
     bool closingSyncFails = false;  // the sync of the whole file fails
     bool noThread = false;          // the system has no thread to give
     bool noLinks = false;           // the file system has no second names
+    bool noLocks = false;           // nor open-file-description locks
+    bool folderUnreadable = false;  // the folder may be written but not read
+    // Called with the bytes of each write of a backup copy, before it is made.
+    std::function<void(std::size_t)> onCopyWrite;
     std::optional<pl::CommitStep> killBefore;  // the process is killed before that step
     std::size_t part = 512;
 
@@ -84,7 +90,23 @@ public:
         return !closingSyncFails && DiskHost::SyncFile(fd);
     }
     bool LinkFile(const std::string& from, const std::string& to) override {
-        return !noLinks && DiskHost::LinkFile(from, to);
+        if (!noLinks) return DiskHost::LinkFile(from, to);
+        errno = EPERM;
+        return false;
+    }
+    bool LockFile(int fd, bool exclusive) override {
+        if (!noLocks) return DiskHost::LockFile(fd, exclusive);
+        errno = ENOLCK;
+        return false;
+    }
+    int OpenFolder(const std::string& dir) override {
+        if (!folderUnreadable) return DiskHost::OpenFolder(dir);
+        errno = EACCES;
+        return -1;
+    }
+    long WriteFile(int fd, const void* data, std::size_t size) override {
+        if (onCopyWrite) onCopyWrite(size);
+        return DiskHost::WriteFile(fd, data, size);
     }
     std::thread StartThread(std::function<void()> work) override {
         std::unique_lock<std::mutex> lock(m_mutex);

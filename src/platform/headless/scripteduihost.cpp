@@ -68,16 +68,19 @@ void ScriptedUiHost::AnswerFileDialog(int result, std::string_view fileName) {
     m_answers.push_back({kFileDialog, result, std::string(fileName), {}, {}, {}});
 }
 
-int ScriptedUiHost::ChooseFile(TWindow*, FileDialogData& data) {
+int ScriptedUiHost::ChooseFile(TWindow* parent, FileDialogData& data) {
     m_fileDialogs.push_back(data);
-    if (m_answers.empty() || m_answers.front().templateId != kFileDialog) {
-        RecordUnexpected(data.save ? "save dialog" : "open dialog");
-        return IDCANCEL;
+    // A refused name keeps the dialog open: the script's next answer is the user's next try.
+    for (;;) {
+        if (m_answers.empty() || m_answers.front().templateId != kFileDialog) {
+            RecordUnexpected(data.save ? "save dialog" : "open dialog");
+            return IDCANCEL;
+        }
+        Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        if (answer.result != IDOK || TakeChosenFile(parent, data, answer.fileName))
+            return answer.result;
     }
-    Answer answer = std::move(m_answers.front());
-    m_answers.pop_front();
-    if (answer.result == IDOK) data.fileName = answer.fileName;
-    return answer.result;
 }
 
 int ScriptedUiHost::MessageBox(TWindow* parent, std::string_view text, std::string_view caption,

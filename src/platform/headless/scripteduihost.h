@@ -35,7 +35,9 @@ public:
     void PressInDialog(int dialogId, int buttonId);
     // The print set-up dialog: the script changes the settings as the user would.
     void AnswerPrintSetup(int result, std::function<void(PrinterSettings&)> script = {});
-    // An open or save dialog that ends with result and, on IDOK, the file chosen.
+    // An open or save dialog that ends with result and, on IDOK, the file chosen (UTF-8, as the
+    // user typed it). A name the code page cannot hold is refused with a message box, and the
+    // dialog takes the next answer.
     void AnswerFileDialog(int result, std::string_view fileName = {});
 
     int MessageBox(TWindow* parent, std::string_view text, std::string_view caption,

@@ -116,19 +116,42 @@ public:
     void MessageBeep(u32) override { QApplication::beep(); }
     int ChooseFile(TWindow* parent, FileDialogData& data) override {
         const QString start = qt::ToQ(!data.fileName.empty() ? data.fileName : data.initialDir);
-        const QString filters = FiltersFor(data.filter);
-        QFileDialog dialog(ParentWidget(parent), QString(), start, filters);
+        FileChooser dialog(ParentWidget(parent), start, FiltersFor(data.filter), parent, data);
         dialog.setAcceptMode(data.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(data.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!data.defaultExt.empty()) dialog.setDefaultSuffix(qt::ToQ(data.defaultExt));
         if (data.save && !(data.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
-        std::size_t missing = 0;
-        const std::string chosen = qt::FromQ(dialog.selectedFiles().front(), &missing);
-        if (missing != 0) return IDCANCEL;  // a name the code page cannot hold is never used
-        data.fileName = chosen;
-        return IDOK;
+        for (;;) {
+            const int result = dialog.exec();
+            if (result == FileChooser::kRefused) continue;
+            if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+            if (TakeChosenFile(parent, data, dialog.selectedFiles().front().toStdString()))
+                return IDOK;
+        }
     }
+
+private:
+    // A name the code page cannot hold is refused as the user confirms it; the dialog stays
+    // open for another. A native dialog has closed by then and is shown again.
+    class FileChooser : public QFileDialog {
+    public:
+        static constexpr int kRefused = 2;
+        FileChooser(QWidget* parent, const QString& start, const QString& filters, TWindow* owner,
+                    FileDialogData& fileData)
+            : QFileDialog(parent, QString(), start, filters), m_owner(owner), m_data(fileData) {}
+        void accept() override {
+            const QStringList files = selectedFiles();
+            if (!files.isEmpty() && !TakeChosenFile(m_owner, m_data, files.front().toStdString())) {
+                if (!isVisible()) done(kRefused);
+                return;
+            }
+            QFileDialog::accept();
+        }
+
+    private:
+        TWindow* m_owner;
+        FileDialogData& m_data;
+    };
 };
 
 class QtGdiHost : public GdiHost {
