@@ -23,6 +23,7 @@ void ContCassaBase::OnRowChange(bool after, int tableId, int row, int column) {
 void ContCassaBase::OnCategoryRowChange(bool after, int row, int column) {
     if (!after || m_conti == nullptr) return;
     switch (column) {
+        case -1:  // the whole row, as an undo puts it back with its figures of then
         case kCatGroup:
         case kCatAccount:
         case kCatGr:

@@ -3,6 +3,7 @@
 // everything the hooks accumulate.
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/cifrericalcolate.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
@@ -113,6 +114,7 @@ void ContCassaBase::RecalculateCategoryTotals() {
 }
 
 void ContCassaBase::RecheckAccounting() {
+    CifreRicalcolate figures(GetCartella(), {m_conti});
     if (MsgMgr* messages = GetMsgMgr()) {
         messages->ClearMessages();
         messages->SetShowDialogs(true);
@@ -137,6 +139,9 @@ void ContCassaBase::RecheckAccounting() {
             return;
         }
     }
+    // The categories' figures are settled; the group totals after them are F9's, which an undo
+    // of a whole category row asks for again.
+    figures.Settle();
     RecalculateRunningBalances(false);
     RecalculateCategoryTotals();
     if (KelCartella* doc = GetCartella()) doc->RefreshAllViews();

@@ -19,6 +19,9 @@ namespace {
 constexpr int kMsgRestore = 3132;
 constexpr int kLabelUndoExtraction = 3282;  // "Undoing the extraction"
 constexpr int kLabelRedoExtraction = 3283;  // "Redoing the extraction"
+constexpr int kLabelRedoRemoval = 9800;     // "Redoing the deletion"
+constexpr int kLabelRedoInsertion = 9801;   // "Redoing the insertion"
+constexpr int kLabelRedoChange = 9802;      // "Redoing the change"
 
 Posizione CursorOf(KelDataView* view) {
     if (auto* grid = dynamic_cast<KelCursorView*>(view)) return grid->GetCursorCell();
@@ -243,7 +246,8 @@ void OperazioneUndo::ExecuteInsert(bool first) {
     RestoreParameters(first);
     RestoreViews(first);
     if (m_table == nullptr) return;
-    WaitToolAccess progress(n, kMsgRestore);
+    // An undo restores; a redo says what it does again.
+    WaitToolAccess progress(n, m_isInverse != 0 ? kLabelRedoInsertion : kMsgRestore);
     m_table->SetNotifyViews(false);
     AzioniTabella* kind = m_table->GetAction();
     for (int i = n - 1; i >= 0; --i) {
@@ -262,7 +266,8 @@ void OperazioneUndo::ExecuteInsert(bool first) {
 void OperazioneUndo::ExecuteRemove(bool first) {
     if (first) m_inverse.reset(MakeInverse(InsertSavedRows, m_startRow, 0));
     if (m_table == nullptr) return;
-    WaitToolAccess progress(first ? 2 * m_count : m_count, kMsgRestore);
+    WaitToolAccess progress(first ? 2 * m_count : m_count,
+                            m_isInverse != 0 ? kLabelRedoRemoval : kMsgRestore);
     if (first) {
         for (int i = m_startRow; i <= m_startRow + m_count; ++i) {
             TipoRiga row;
@@ -290,7 +295,7 @@ void OperazioneUndo::ExecutePutBack(bool first) {
     RestoreViews(first);
     if (m_table == nullptr) return;
     const int n = m_savedRows->RowCount();
-    WaitToolAccess progress(n, kMsgRestore);
+    WaitToolAccess progress(n, m_isInverse != 0 ? kLabelRedoChange : kMsgRestore);
     AzioniTabella* kind = m_table->GetAction();
     for (int i = n - 1; i >= 0; --i) {
         TipoRiga saved;

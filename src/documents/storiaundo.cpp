@@ -301,6 +301,13 @@ void StoriaUndo::DataUnitRefilled(const KelDataUnit* unit) {
     if (unit != nullptr && unit->IsPersistent()) ForgetSavePoint();
 }
 
+bool StoriaUndo::HasStepsOn(const KelDataUnit* unit) {
+    for (CDLinked_List* list : {&m_undo, &m_redo})
+        for (CDLink* link = list->First(); link != nullptr; link = list->Next())
+            if (StepOf(link->GetData())->ChainRefersTo(unit)) return true;
+    return false;
+}
+
 void StoriaUndo::DataViewGone(const KelDataView* view) {
     for (CDLink* link = m_undo.First(); link != nullptr; link = m_undo.Next())
         StepOf(link->GetData())->ForgetView(view);

@@ -95,6 +95,11 @@ public:
     // The table's rows were emptied or replaced without a step: its steps go as for a table
     // that is gone.
     void DataUnitRefilled(const KelDataUnit* unit);
+    // Whether a step on either list concerns the table.
+    bool HasStepsOn(const KelDataUnit* unit);
+    // A recheck changed figures of the table that its steps hold as they were: an undo would
+    // put those back while the rows give others. Its steps go as for a table refilled.
+    void FiguresRebuilt(const KelDataUnit* unit) { DataUnitRefilled(unit); }
 
     // The document was saved or loaded as it stands now. After an undo or a redo the
     // document is modified unless it stands at this point again.

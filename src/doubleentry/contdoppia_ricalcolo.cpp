@@ -3,6 +3,7 @@
 // and the transaction commands beside them.
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/cifrericalcolate.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
@@ -206,6 +207,7 @@ private:
 
 void ContDoppiaBase::RecheckAccounting() {
     if (m_conti == nullptr || m_registrazioni == nullptr || m_totali == nullptr) return;
+    CifreRicalcolate figures(GetCartella(), {m_conti, m_totali});
     m_datiBase.DeveRicalcolareTotali = 0;
     m_datiBase.DeveRicalcolareTutto = 0;
     m_datiBase.DifferenzaSaldiIniziali.Clear();
@@ -247,6 +249,9 @@ void ContDoppiaBase::RecheckAccounting() {
         bool exact = true;
         if (failedTable == nullptr && !ReplayTransactionsInOnePass(failedRow, exact))
             failedTable = m_registrazioni;
+        // The balances are settled; the group totals after them are F9's, which an undo of a
+        // whole account row asks for again.
+        figures.Settle();
         if (failedTable == nullptr) RecalculateGroups(m_conti);
     }
     if (failedTable != nullptr) {

@@ -224,13 +224,26 @@ void ContDoppiaBase::OnTransactionRowChange(bool after, int row, int column) {
         return;
     TipoMovDoppia record(row);
     if (after) {
-        CompleteTransactionRow(row, column, record);
+        CompleteTransactionRow(row, CurrencyCodeChanged(row, column) ? column : -1, record);
     } else {
         TipoRiga copy;
         if (!m_registrazioni->GetRow(row, copy)) return;
+        if (column == mov::ChangeCurrency)
+            m_currencyBeforeWrite = {row, copy.FieldText(mov::ChangeCurrency)};
         ReadTransaction(&copy, &record);
     }
     if (!record.notRegistered) PostTransaction(record, after);
+}
+
+// Any other column counts as changed. The currency cell written with the code it held reads
+// as a change of the whole row: nothing of its rate is taken from the rate table.
+bool ContDoppiaBase::CurrencyCodeChanged(int row, int column) {
+    if (column != mov::ChangeCurrency) return true;
+    const CodiceDivisaPrima before = m_currencyBeforeWrite;
+    m_currencyBeforeWrite = CodiceDivisaPrima();
+    CStringA now;
+    m_registrazioni->GetCellText(row, mov::ChangeCurrency, now);
+    return before.row != row || before.code != now;
 }
 
 void ContDoppiaBase::PostTransaction(TipoMovDoppia& record, bool after) {

@@ -289,6 +289,9 @@ protected:
     // Whether the row's rate, multiplier and amount come from the rate table after a change
     // of column (-1: a recheck).
     bool TakesCurrencyFromRates(const TipoRiga& row, int column) const;
+    // After a write of the column into the transaction row: false only for its currency code
+    // written over the same code.
+    bool CurrencyCodeChanged(int row, int column);
     // The derived cells, the check and the mark of a transaction on a copy of its row,
     // without messages; the decoded row is left in record. Tables as ReadTransaction takes them.
     Completamento CompleteTransactionCopy(TipoRiga& copy, int column, TipoMovDoppia& record,
@@ -329,6 +332,13 @@ protected:
     const TabelleControllo::Conto& AccountAt(int row, const TabelleControllo* tables);
     const CodiceIvaLetto& CheckedVatCode(const CStringA& code, const TabelleControllo* tables);
     TabelleControllo::Conto m_accountRead;  // the ones read when none are kept
+    // The code a write into a transaction's currency cell found there, for its hook after the
+    // write: a code typed again over itself keeps the row's own rate and multiplier.
+    struct CodiceDivisaPrima {
+        int row = -1;
+        CStringA code;
+    };
+    CodiceDivisaPrima m_currencyBeforeWrite;
     CodiceIvaLetto m_vatCodeRead;
 
     u8 m_cambioDivisa2Caricato = 0;

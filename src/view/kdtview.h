@@ -376,6 +376,8 @@ private:
     void CmExtend(int id);
     // Writes a text into the edited cell; one "Edit" step when the stored text changed.
     bool WriteEditedCell(CStringA text);
+    // Whether the row holds other fields than before, whatever wrote them.
+    bool RowChangedSince(int row, const TipoRiga& before) const;
     void TrackThumb(int position, int scale);
     void ScrollColumnsTo(int first);
     void ScrollRowsTo(int first);

@@ -100,13 +100,31 @@ bool KDTView::WriteEditedCell(CStringA text) {
     step->SaveRow(before, row);
     const bool ok = SetCellTextAt(row, column, text);
     GetCellTextAt(row, column, storedAfter);
-    // A refused text the table kept anyway can still be undone; an unchanged cell adds nothing.
-    if (storedAfter != storedBefore) {
+    // A refused text the table kept anyway can still be undone. What the kind wrote into the
+    // row for the typing is part of its step, even when the cell itself kept its text; a row
+    // that came out as it was adds nothing.
+    if (storedAfter != storedBefore || RowChangedSince(row, before)) {
         KelCartella* doc = GetDocument();
         if (doc != nullptr && doc->GetUndoHistory() != nullptr)
             doc->GetUndoHistory()->Push(std::move(step));
     }
     return ok;
+}
+
+bool KDTView::RowChangedSince(int row, const TipoRiga& before) const {
+    TipoRiga after;
+    if (!m_table->GetRow(row, after)) return true;
+    const ContCampo &now = after.GetFieldStore(), &was = before.GetFieldStore();
+    if (now == was) return false;
+    // The kind may write a field again with its own text, which moves it in the store.
+    const int last = std::max(now.MaxTag(), was.MaxTag());
+    for (int tag = 1; tag <= last; ++tag) {
+        CStringA a, b;
+        now.GetField(tag, a);
+        was.GetField(tag, b);
+        if (a != b) return true;
+    }
+    return false;
 }
 
 bool KDTView::CommitEdit() {

@@ -65,8 +65,11 @@ void KDTView::InsertRows(bool after, bool ask) {
     else
         count = m_selection->IsRowSelection() ? m_selection->RowCount() : 1;
     if (count <= 0) return;
-    const int at =
-        after ? m_selection->GetBottomRight().GetRow() + 1 : m_selection->GetTopLeft().GetRow();
+    // The rows land no further than the end: a table without rows takes them at 0, where
+    // their undo must take them away.
+    const int at = std::clamp(
+        after ? m_selection->GetBottomRight().GetRow() + 1 : m_selection->GetTopLeft().GetRow(), 0,
+        m_table->RowCount());
     auto step = NewStep(*this, OperazioneUndo::RemoveRows, at, count - 1, kUndoInsertRows);
     m_table->InsertEmptyRows(at, count);
     Push(*this, std::move(step));
@@ -104,8 +107,9 @@ void KDTView::PasteRows(bool after) {
     const RigaList& copied = history->GetCopiedRows();
     const int n = copied.RowCount();
     if (n == 0) return;
-    const int index =
-        after ? m_selection->GetBottomRight().GetRow() + 1 : m_selection->GetTopLeft().GetRow();
+    const int index = std::clamp(
+        after ? m_selection->GetBottomRight().GetRow() + 1 : m_selection->GetTopLeft().GetRow(), 0,
+        m_table->RowCount());
     // Made before the rows go in, so that undo gives the table its modified flag back.
     auto step = NewStep(*this, OperazioneUndo::RemoveRows, index, n - 1, kUndoPasteRows);
     {

@@ -115,10 +115,15 @@ private:
             history.GetCopiedRows().AddRow(row);
             step->SaveRow(row, r);
         }
-        Push(std::move(step), kUndoRemoveRows);
         for (int r = end; r >= start; --r) Table()->GetRows().RemoveRow(r);
-        if (Table()->RowCount() == 0) Table()->AddEmptyRow();
+        // As the grid: the step goes on once the rows are as it leaves them, the empty row a
+        // table keeps part of it.
+        if (Table()->RowCount() == 0) {
+            Table()->AddEmptyRow();
+            step->SetNext(new OperazioneUndo(OperazioneUndo::RemoveRows, Table(), end + 1, 0));
+        }
         Table()->SetModified(true);
+        Push(std::move(step), kUndoRemoveRows);
     }
 
     // Sometimes the copies carry lock values without being locked, as rows copied from a

@@ -80,10 +80,28 @@ public:
         } else if (what < 82) {
             ledger.PasteRows(t, static_cast<int>(m_rng() % (t.RowCount() + 1)));
         } else if (what < 92) {
-            if (OperazioneUndo* head = history.GetUndoOp()) history.Undo(head->GetUnit());
-        } else if (OperazioneUndo* head = history.GetRedoOp()) {
-            history.Redo(head->GetUnit());
+            // A few steps back, and now and then forward again over some of them, as a user
+            // looks for the state they want.
+            const int back = 1 + static_cast<int>(m_rng() % 3);
+            for (int i = 0; i < back; ++i) Undo(history);
+            if (m_rng() % 2 == 0)
+                for (int i = static_cast<int>(m_rng() % back); i >= 0; --i) Redo(history);
+        } else {
+            Redo(history);
         }
+    }
+
+    void Undo(StoriaUndo& history) {
+        OperazioneUndo* head = history.GetUndoOp();
+        if (head == nullptr) return;
+        const bool deletion = head->GetName() == kUndoRemoveRows;
+        if (history.Undo(head->GetUnit()) && deletion) ++deletionsUndone;
+    }
+    void Redo(StoriaUndo& history) {
+        OperazioneUndo* head = history.GetRedoOp();
+        if (head == nullptr) return;
+        const bool deletion = head->GetName() == kUndoRemoveRows;
+        if (history.Redo(head->GetUnit()) && deletion) ++deletionsRedone;
     }
 
     // Everything the hooks compute: every field and mark of the accounts, transactions and
@@ -103,6 +121,10 @@ public:
         return out;
     }
 
+    // Deletions the walk took back and did again: the history carries them only on the rows
+    // they were recorded against.
+    int deletionsUndone = 0;
+    int deletionsRedone = 0;
     ProgramStrings strings;
     ScopedInstall<MsgMgr> msgMgr;
     ScopedInstall<StackNotifyChange> changeGuard;
@@ -164,9 +186,15 @@ std::string FirstDifference(const std::vector<std::string>& incremental, const s
     return {};
 }
 
-std::string Check(int number, unsigned seed, int steps) {
+struct Walk {
+    int deletionsUndone = 0;
+    int deletionsRedone = 0;
+};
+
+std::string Check(int number, unsigned seed, int steps, Walk* walk = nullptr) {
     Run run(number, seed);
     for (int i = 0; i < steps; ++i) run.Step();
+    if (walk != nullptr) *walk = {run.deletionsUndone, run.deletionsRedone};
     run.ledger.kind->RecalculateAccountGroups();  // group rows are totalled only by F9
     const std::vector<std::string> typed = run.Snapshot();
     run.Recheck();
@@ -184,7 +212,10 @@ TEST(DoubleEntryInvariant, TypingKeepsWhatARecheckRebuilds) {
         unsigned seed;
     } runs[] = {{100, 11}, {110, 12}, {120, 13}, {130, 14}, {150, 15}};
     for (const auto& r : runs) {
-        const std::string difference = Check(r.number, r.seed, kSteps);
+        Walk walk;
+        const std::string difference = Check(r.number, r.seed, kSteps, &walk);
+        EXPECT_GT(walk.deletionsUndone, 0) << "type 100/" << r.number << ", seed " << r.seed;
+        EXPECT_GT(walk.deletionsRedone, 0) << "type 100/" << r.number << ", seed " << r.seed;
         if (difference.empty()) continue;
         // The first step after which the two differ, found by halving.
         int good = 0, bad = kSteps;

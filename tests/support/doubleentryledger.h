@@ -149,18 +149,26 @@ public:
             std::make_unique<OperazioneUndo>(OperazioneUndo::InsertSavedRows, &table, start, 0);
         step->SetName(3226);
         history.SetCurrentUnit(&table);
+        int saved = 0;
         for (int i = start; i <= end; ++i) {
             TipoRiga row;
             if (!table.GetRow(i, row)) break;
             kind->NotifyRowChanging(table.GetId(), i);
             history.GetCopiedRows().AddRow(row);
             step->SaveRow(row, i);
+            ++saved;
         }
-        history.Push(std::move(step));
         for (int i = start; i <= end && start < table.RowCount(); ++i)
             table.GetRows().RemoveRow(start);
-        if (table.RowCount() == 0) table.AddEmptyRow();
+        // As the grid: the empty row a table keeps belongs to the deletion (its undo takes it
+        // away behind the rows put back), whose step goes onto the history once the rows are as
+        // it leaves them.
+        if (table.RowCount() == 0) {
+            table.AddEmptyRow();
+            step->SetNext(new OperazioneUndo(OperazioneUndo::RemoveRows, &table, start + saved, 0));
+        }
         table.SetModified(true);
+        history.Push(std::move(step));
     }
 
     // The row clipboard's rows inserted at the index, the kind told of each.

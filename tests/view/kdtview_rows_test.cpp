@@ -1,4 +1,8 @@
 #include "support/gridops.h"
+#include "support/programstrings.h"
+#include "support/recordingprogress.h"
+
+#include <functional>
 
 namespace {
 
@@ -156,6 +160,88 @@ TEST_F(RowOps, CtrlEnterAddsOneRowBelowAndMovesToItsFirstColumn) {
     EXPECT_EQ(table->RowCount(), 6);
     EXPECT_EQ(Cell(4, 10), "");
     EXPECT_EQ(Cell(5, 10), "");
+}
+
+// An extraction no row meets leaves a table without rows; a row added to it lands at 0, and
+// its undo takes it away, back at the saved state.
+struct AddedToNoRows {
+    int command;
+    int count;  // the count box's answer; 0: no box
+};
+
+class RowOpsOnNoRows : public RowOps, public ::testing::WithParamInterface<AddedToNoRows> {};
+
+TEST_P(RowOpsOnNoRows, ARowAddedToATableWithoutRowsIsTakenAwayByItsUndo) {
+    const AddedToNoRows c = GetParam();
+    const int added = c.count > 0 ? c.count : 1;
+    Show(3);
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    ui.host.ScriptDialog(4037, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSelect(7);  // "$": contains
+        d.GetControl(12)->UserSetText("none");
+        d.Press(pl::IDOK);
+    });
+    Command(2199);
+    ASSERT_EQ(table->RowCount(), 0);
+    table->SetModified(false);
+    History().MarkSavePoint();  // as a save does
+    if (c.count > 0) AnswerCount(ui, c.count);
+    Command(c.command);
+    ASSERT_EQ(table->RowCount(), added);
+    ASSERT_TRUE(table->IsModified());
+    Command(CmUndoId);
+    EXPECT_EQ(table->RowCount(), 0);
+    EXPECT_FALSE(table->IsModified());
+    EXPECT_EQ(History().CountRedo(), 1);
+    Command(CmRedoId);
+    EXPECT_EQ(table->RowCount(), added);
+    EXPECT_TRUE(table->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(AddRowAddRowsInsertRows, RowOpsOnNoRows,
+                         ::testing::Values(AddedToNoRows{CmAddRowId, 0},
+                                           AddedToNoRows{CmAddRowsId, 2},
+                                           AddedToNoRows{CmInsertRowsId, 2}));
+
+// The bar of an undo says it restores; that of a redo says what it does again, never
+// "Restore", which names the undo.
+TEST_F(RowOps, EachRedoBarSaysWhatItDoesAgain) {
+    ProgramStrings strings;
+    Show(40);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* redone;
+    } cases[] = {
+        {"delete",
+         [&] {
+             SelectRows(2, 30);
+             Command(2180);
+         },
+         "Redoing the deletion"},
+        {"add rows",
+         [&] {
+             SelectRows(0, 5);
+             Command(CmAddRowId);
+         },
+         "Redoing the insertion"},
+        {"protect",
+         [&] {
+             SelectRows(1, 8);
+             Command(2182);
+         },
+         "Redoing the change"},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        RecordingProgress progress;
+        Command(CmUndoId);
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{"Restore"}) << c.what;
+        progress.shown.clear();
+        Command(CmRedoId);
+        EXPECT_EQ(progress.Labels(), std::vector<std::string>{c.redone}) << c.what;
+    }
 }
 
 TEST_F(RowOps, RowsFromTheMemorizedLinesGoToTheSourceEndAndUndoRemovesExactlyThem) {
