@@ -33,8 +33,11 @@ public:
     // Columns of such fields are right-aligned.
     bool IsNonText() const { return m_type != Text; }
 
-    // What the user typed, turned into the stored form in place.
-    bool NormaliseInput(CStringA& text, int language) const;
+    // What the user typed, turned into the stored form in place. A date takes its left-out
+    // parts from dateReference (see ParseDateInput); a text that is no date is left as typed,
+    // for Validate to refuse.
+    bool NormaliseInput(CStringA& text, int language,
+                        const CStringA& dateReference = CStringA()) const;
     // Checks a stored-form text and cleans it in place; 0 when valid, else a result code
     // for GetFieldErrorMessageId. A refused text may already have been changed.
     int Validate(CStringA& text) const;
