@@ -221,6 +221,8 @@ TEST_F(KelmorTyping, AQuickDateOfDigitsAloneTakesTheYearThatOneWithSeparatorsTak
         books.AddStoredTransaction(
             {{10, "20190302"}, {12, "Cost"}, {50, "1000"}, {51, "3000"}, {52, "20.00"}});
     });
+    // The row check's findings on a date outside the book's period go to the Messages pane.
+    GetMsgMgr()->SetShowDialogs(false);
     const std::string pattern = GetShortDatePattern(true).CStr();
     const bool dayFirst = pattern.find('d') < pattern.find('m');
     Type(kIdTransactions, 1, 10, dayFirst ? "0503" : "0305");
