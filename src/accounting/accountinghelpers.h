@@ -69,6 +69,9 @@ bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText);
 bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fields,
                         bool withVat);
 
+// The date a DATE cell typed in that row completes its left-out parts from: the nearest date
+// above it, else the start of the accounting period.
+CStringA DateInputReference(KDTabDati* transactions, const DatiBaseConta& base, int row);
 // The completion the text-entry bar proposes while a DATE cell is typed.
 void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStringA typed,
                        int row);

@@ -120,15 +120,6 @@ CStringA AlignWithTyped(CStringA work, const CStringA& typed) {
     return work;
 }
 
-CStringA ReferenceDate(KDTabDati* transactions, const DatiBaseConta& base, int row) {
-    for (int r = row - 1; r >= 0 && r >= row - kDateLookBack; --r) {
-        CStringA date;
-        transactions->GetCellText(r, kFieldTransDate, date);
-        if (date.HasText()) return date;
-    }
-    return base.DataInizio;
-}
-
 bool IsNumericPattern(const CStringA& letters) {
     for (const char* p : {"ddmmyy", "ddmmyyyy", "dmyy", "dmyyyy", "mmddyy", "mmddyyyy", "mdyy",
                           "mdyyyy"})
@@ -221,12 +212,21 @@ bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fie
     return ReplaceRowOf(*table, row, copy);
 }
 
+CStringA DateInputReference(KDTabDati* transactions, const DatiBaseConta& base, int row) {
+    for (int r = row - 1; r >= 0 && r >= row - kDateLookBack; --r) {
+        CStringA date;
+        transactions->GetCellText(r, kFieldTransDate, date);
+        if (date.HasText()) return date;
+    }
+    return base.DataInizio;
+}
+
 void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStringA typed,
                        int row) {
     SmartFillPane* pane = GetSmartFillPane();
     if (pane == nullptr || transactions == nullptr) return;
     pane->ProposeText(CStringA());
-    const CStringA reference = ReferenceDate(transactions, base, row);
+    const CStringA reference = DateInputReference(transactions, base, row);
     const CStringA pattern = GetShortDatePattern(true);
     CStringA letters = pattern;
     letters.KeepChars("dmy");

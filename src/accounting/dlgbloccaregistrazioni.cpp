@@ -18,9 +18,9 @@ void DlgBloccaRegistrazioni::SetupWindow() {
 }
 
 void DlgBloccaRegistrazioni::CmOk() {
-    CStringA date(GetDlgItemText(kNewDate).c_str());
-    if (date.HasText()) date.DateFromInput(CStringA());
-    if (!date.IsValidDate() || !date.Greater(m_actualDate)) return;
+    CStringA date;
+    if (!ReadDateField(kNewDate, date)) return;
+    if (!date.Greater(m_actualDate)) return;
     m_newDate = date;
     pl::TDialog::CmOk();
 }

@@ -21,7 +21,8 @@ public:
 
 protected:
     void SetupWindow() override;
-    // Any other date keeps the dialog open as it was typed, without a message.
+    // A date not later than the actual one keeps the dialog open without a message; a text
+    // that is no date is refused as "Invalid date" at the field.
     void CmOk() override;
 
 private:

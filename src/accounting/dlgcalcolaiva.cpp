@@ -10,14 +10,6 @@ namespace {
 
 std::string Text(const CStringA& text) { return std::string(text.CStr(), text.Length()); }
 
-// A typed date in the stored form; empty stays empty. False for a date that is not one.
-bool DateTyped(CStringA text, CStringA& out) {
-    if (text.HasText()) text.DateFromInput(CStringA());
-    if (!text.IsValidDate()) return false;
-    out = text;
-    return true;
-}
-
 }  // namespace
 
 bool DlgCalcolaIva::Find(pl::TEventInfo& ev) {
@@ -74,11 +66,7 @@ bool DlgCalcolaIva::ReadChoices() {
     codeText = CStringA(GetDlgItemText(kCodeText).c_str());
     codeText.MakeUpper();
     CStringA start, end;
-    if (!DateTyped(CStringA(GetDlgItemText(kStartDate).c_str()), start) ||
-        !DateTyped(CStringA(GetDlgItemText(kEndDate).c_str()), end)) {
-        pl::MessageBeep(pl::MB_OK);
-        return false;
-    }
+    if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return false;
     startDate = start;
     endDate = end;
     return true;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kIdInvalidDate = 3024;
-constexpr int kIdProgramName = 3151;
 constexpr int kRateField = 14;
 constexpr int kMultField = 13;
 constexpr int kDecimalsField = 22;
@@ -179,11 +177,6 @@ void DlgDatiBaseConta::ReadCommonControls() {
     }
     m_datiConta.Divisa2_Molt = ReadRateNumber(kMultiplier);
     m_datiConta.Divisa2_Cambio = ReadRateNumber(kRate);
-}
-
-void DlgDatiBaseConta::ReportInvalidDate(const CStringA& typed) {
-    const CStringA text = typed + " " + LoadResString(kIdInvalidDate);
-    pl::MessageBox(this, text.View(), LoadResString(kIdProgramName).View(), pl::MB_OK);
 }
 
 void ApplyAccountingBasicData(KelCartella& document, DatiBaseConta& base, KDTabDati* undoTable,

@@ -59,8 +59,6 @@ protected:
     void ShowRate(const TipoRiga& rate, bool dropRatePoint);
     // Headers, currencies, currency-2 decimals (bounded), multiplier and rate into the copy.
     void ReadCommonControls();
-    // The message box of a date that is not one.
-    void ReportInvalidDate(const CStringA& typed);
 
     KelAction* m_kind;  // not owned
     RigaList m_cambi;

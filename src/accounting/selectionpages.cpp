@@ -2,6 +2,7 @@
 
 #include "accounting/amountarithmetic.h"
 #include "base/contcampo.h"
+#include "base/datetime.h"
 #include "base/loadresstring.h"
 #include "platform/uihost.h"
 
@@ -139,11 +140,9 @@ bool PP_SelezionaPeriodo::Validate() {
     }
     const CStringA typedStart = Text(GetDlgItemText(kStartDate));
     const CStringA typedEnd = Text(GetDlgItemText(kEndDate));
-    CStringA start = typedStart, end = typedEnd;
-    if (start.HasText()) start.DateFromInput(CStringA());
-    if (end.HasText()) end.DateFromInput(CStringA());
-    const bool startOk = start.IsValidDate();
-    const bool endOk = end.IsValidDate();
+    CStringA start, end;
+    const bool startOk = ParseDateInput(typedStart, start);
+    const bool endOk = ParseDateInput(typedEnd, end);
     if (!startOk || !endOk) {
         CStringA info;
         if (!startOk) info = typedStart;
@@ -151,6 +150,8 @@ bool PP_SelezionaPeriodo::Validate() {
         info = info + " : " + LoadResString(kIdInvalidDate);
         SetDlgItemText(kInformation, Text(info));
         pl::MessageBeep(pl::MB_OK);
+        // The first field at fault keeps the focus, for the user to put right.
+        if (pl::TControl* field = GetControl(startOk ? kEndDate : kStartDate)) field->SetFocus();
         return false;
     }
     m_edited.startDate = start;

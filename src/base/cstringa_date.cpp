@@ -2,12 +2,14 @@
 #include "base/cstringa.h"
 
 #include "base/datetime.h"
+#include "base/charclass.h"
 #include "base/loadresstring.h"
 #include "base/setupinternazionale.h"
 #include "platform/clock.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -200,15 +202,132 @@ CStringA GetShortDatePattern(bool numeric) {
     return pattern;
 }
 
-bool ParseDateInput(const CStringA& input, CStringA& out) {
-    // A blank is no date, as an empty text is, never today's.
-    if (input.View().find_first_not_of(' ') == std::string_view::npos) {
+namespace {
+
+// The pattern's letters alone, in lower case, as DateFromInputDefaults reads them.
+std::string PatternLetters(std::string_view pattern) {
+    std::string letters;
+    for (char c : pattern) {
+        const char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (l == 'd' || l == 'm' || l == 'y') letters += l;
+    }
+    return letters;
+}
+
+bool SameLetters(const CStringA& upperWord, CStringA name) {
+    name.MakeUpper();
+    return name.HasText() && upperWord.Equals(name);
+}
+
+// The month a name stands for, long or short as the string table gives them; 0 for none.
+int MonthOfName(std::string_view word) {
+    CStringA upperWord = FromView(word);
+    upperWord.MakeUpper();
+    for (int m = 1; m <= 12; ++m)
+        for (u32 base : {kLongMonthIds, kShortMonthIds})
+            if (SameLetters(upperWord, LoadResString(base + static_cast<u32>(m)))) return m;
+    return 0;
+}
+
+// The date's text with each month name the shown form may hold replaced by its number; false
+// for any other letter, or for a name where the pattern shows no month name.
+bool ReplaceMonthNames(std::string_view text, bool namesShown, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsLetter(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && IsLetter(text[end])) ++end;
+        const int month = namesShown ? MonthOfName(text.substr(i, end - i)) : 0;
+        if (month == 0) return false;
+        out += std::to_string(month);
+        i = end;
+    }
+    return true;
+}
+
+// Digits in at most three groups, each group separated from the next by one date separator,
+// with blanks beside it where the pattern shows one; a separator may also close the text
+// ("5.3."). groups receives the groups' lengths.
+struct DateGroups {
+    std::size_t length[3] = {0, 0, 0};
+    std::size_t count = 0;
+};
+
+bool SplitDateGroups(std::string_view text, std::string_view separators, DateGroups& groups) {
+    groups = DateGroups();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!IsDigitChar(text[i])) return false;  // a leading separator ("-5") or another character
+        std::size_t end = i;
+        while (end < text.size() && IsDigitChar(text[end])) ++end;
+        if (groups.count == 3) return false;
+        groups.length[groups.count++] = end - i;
+        std::size_t run = end, marks = 0;
+        for (; run < text.size() && separators.find(text[run]) != std::string_view::npos; ++run)
+            marks += text[run] != ' ';
+        if (run - end > 3 || marks > 1) return false;  // "1..2" leaves out a part
+        if (run == end && run < text.size()) return false;
+        i = run;
+    }
+    return groups.count != 0;
+}
+
+// The separators a typed date may use: the usual ones and whatever the regional pattern shows
+// between its parts (a blank, a comma).
+std::string DateSeparators(std::string_view shownPattern) {
+    std::string separators = "./-";
+    for (char c : shownPattern)
+        if (!IsLetter(c) && !IsDigitChar(c) && separators.find(c) == std::string::npos)
+            separators += c;
+    return separators;
+}
+
+}  // namespace
+
+bool ParseDateInput(const CStringA& input, CStringA& out, const CStringA& reference) {
+    std::string_view typed = input.View();
+    const std::size_t first = typed.find_first_not_of(' ');
+    // Blanks and zeros alone are no date, as an empty text is, never today's.
+    if (first == std::string_view::npos || MeansNoDate(input)) {
         out.Clear();
         return true;
     }
-    CStringA date(input);
-    date.DateFromInput(CStringA());
-    if (!date.IsValidDate()) return false;
+    typed = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    // Every form of a date holds a digit; a word is refused before the regional settings are
+    // asked, which the import's helper threads must not do.
+    if (typed.find_first_of("0123456789") == std::string_view::npos) return false;
+
+    const CStringA shownPattern = GetShortDatePattern(false);
+    std::string text;
+    if (!ReplaceMonthNames(typed, Holds(shownPattern.View(), "mmm"), text)) return false;
+    DateGroups groups;
+    if (!SplitDateGroups(text, DateSeparators(shownPattern.View()), groups)) return false;
+    const CStringA numericPattern = GetShortDatePattern(true);
+    if (groups.count == 1) {
+        // Digits alone are split by the pattern's widths: more than a full date is no date.
+        if (groups.length[0] > 8) return false;
+    } else {
+        const Layout layout = LayoutOf(PatternLetters(numericPattern.View()), text.size());
+        for (std::size_t g = 0; g < groups.count; ++g)
+            if (groups.length[g] > (static_cast<int>(g) == layout.pos[kYear] ? 4u : 2u))
+                return false;
+    }
+    CStringA date = FromView(text);
+    date.DateFromInputDefaults(numericPattern, reference.DateYear(), reference.DateMonth(),
+                               reference.DateDay());
+    const bool regional = date.Length() == 8 && date.IsValidDate();
+    // Eight digits may be the stored form, which the regional order reads as no date or as one
+    // of the first millennium (20120305 in day, month, year order: 20 December 305).
+    CStringA stored = FromView(text);
+    if (groups.count == 1 && groups.length[0] == 8 && (!regional || date.DateYear() < 1000) &&
+        stored.IsValidDate()) {
+        out = stored;
+        return true;
+    }
+    if (!regional) return false;
     out = date;
     return true;
 }

@@ -21,9 +21,15 @@ int WeekdayOf(int year, int month, int day);
 int DaysInMonth(int year, int month);
 bool IsLeapYear(int year);
 
-// Reads a date as typed, in the order of the regional short-date pattern. An empty or blank
-// input empties out (true); an invalid date leaves out unchanged (false).
-bool ParseDateInput(const CStringA& input, CStringA& out);
+// The one reader of a date typed by the user, in a cell, a dialog or a request. A text is a
+// date in the form the program shows it (the regional short-date pattern, month names
+// included), in the quick forms of digits and date separators read in the pattern's order
+// ("5", "5.3", "0503", "5.3.26"), or in the stored eight digits where the regional order reads
+// no date from them. A part left out comes from reference (a date, eight digits) when there is
+// one, else from the clock. Blanks and zeros alone are no date: out is emptied, true. Anything
+// else ("end of year", "R2", "-5", a part with too many digits, an impossible day) leaves out
+// unchanged: false.
+bool ParseDateInput(const CStringA& input, CStringA& out, const CStringA& reference = CStringA());
 
 // Blanks and zeros alone stand for no date (IsValidDate empties them); any other text that
 // gives no date is a date that could not be read.

@@ -9,13 +9,6 @@ CStringA LongForm(CStringA date) {
     return date;
 }
 
-// What was typed, completed into "yyyymmdd"; false when it is no date. Empty is no limit.
-bool ReadDate(CStringA& text) {
-    if (!text.HasText()) return true;
-    text.DateFromInput(CStringA());
-    return text.IsValidDate();
-}
-
 }  // namespace
 
 DlgDatePeriodo::DlgDatePeriodo(pl::TWindow* parent) : KelDialogWindow(parent, kTemplateId) { SetHelpId(kHelpId); }
@@ -27,12 +20,9 @@ void DlgDatePeriodo::SetupWindow() {
 }
 
 void DlgDatePeriodo::CmOk() {
-    CStringA start = GetItemText(kStartId), end = GetItemText(kEndId);
-    const bool startValid = ReadDate(start);
-    if (!ReadDate(end) || !startValid) {
-        pl::MessageBeep(pl::MB_OK);
-        return;
-    }
+    // Empty is no limit.
+    CStringA start, end;
+    if (!ReadDateField(kStartId, start) || !ReadDateField(kEndId, end)) return;
     m_start = start;
     m_end = end;
     EndDialog(pl::IDOK);

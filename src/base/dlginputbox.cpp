@@ -38,10 +38,7 @@ void DlgInputBox::SetupWindow() {
 bool DlgInputBox::CheckInput() {
     m_result = GetItemText(kEditId, kMaxInput);
     if (!m_dateMode) return true;
-    m_result.DateFromInput(CStringA());
-    if (m_result.IsValidDate()) return true;
-    pl::MessageBox(this, LoadResString(3024).View(), LoadResString(3151).View(), pl::MB_OK);
-    return false;
+    return ReadDateField(kEditId, m_result);
 }
 
 void DlgInputBoxMinMax::SetRange(int minimum, int maximum) {

@@ -41,28 +41,37 @@ std::unique_ptr<ImpostazioniBase>& Settings() {
 
 // The stored numbers and switches, in the order they are read and written. One table drives
 // both directions, so the two can never disagree.
+// A stored value outside its range (a hand-edited or damaged file) is taken as the default, as
+// a missing one is: used as it stands it would cover the window with the info pane or keep
+// millions of undo steps. The ranges are those Basic setup accepts.
 using NumberMember = std::variant<int ImpostazioniBase::*, u16 ImpostazioniBase::*, bool ImpostazioniBase::*>;
+using Range = ImpostazioniBase::Range;
+constexpr Range kAnyInt{0, 0x7FFFFFFF};
+constexpr Range kAnyU16{0, 0xFFFF};
+constexpr Range kSwitch{0, 0x7FFFFFFF};  // any non-zero value is on
 struct StoredNumber {
     const char* name;
     NumberMember member;
+    Range range;
 };
 const StoredNumber kStoredNumbers[] = {
-    {"DecimalAmount", &ImpostazioniBase::DecimalAmount},
-    {"DecimalAmountCurrency", &ImpostazioniBase::DecimalAmountCurrency},
-    {"Round05Up", &ImpostazioniBase::Round05Up},
-    {"LangIDProgram", &ImpostazioniBase::LangIDProgram},
-    {"LangIDNewFile", &ImpostazioniBase::LangIDNewFile},
-    {"CountryIDNewFile", &ImpostazioniBase::CountryIDNewFile},
-    {"MaxUndo", &ImpostazioniBase::MaxUndo},
-    {"CreateBackup", &ImpostazioniBase::CreateBackup},
-    {"SaveAutomatically", &ImpostazioniBase::SaveAutomatically},
-    {"SaveInterval", &ImpostazioniBase::SaveInterval},
-    {"Zoom", &ImpostazioniBase::Zoom},
-    {"LinesInfoWin", &ImpostazioniBase::LinesInfoWin},
-    {"SumSelection", &ImpostazioniBase::SumSelection},
-    {"LimitSmartFill", &ImpostazioniBase::LimitSmartFill},
-    {"PrintAllBW", &ImpostazioniBase::PrintAllBW},
-    {"RecentUsedFileList", &ImpostazioniBase::RecentUsedFileList},
+    {"DecimalAmount", &ImpostazioniBase::DecimalAmount, ImpostazioniBase::kDecimalsRange},
+    {"DecimalAmountCurrency", &ImpostazioniBase::DecimalAmountCurrency,
+     ImpostazioniBase::kDecimalsRange},
+    {"Round05Up", &ImpostazioniBase::Round05Up, kSwitch},
+    {"LangIDProgram", &ImpostazioniBase::LangIDProgram, kAnyU16},
+    {"LangIDNewFile", &ImpostazioniBase::LangIDNewFile, kAnyU16},
+    {"CountryIDNewFile", &ImpostazioniBase::CountryIDNewFile, kAnyInt},
+    {"MaxUndo", &ImpostazioniBase::MaxUndo, ImpostazioniBase::kMaxUndoRange},
+    {"CreateBackup", &ImpostazioniBase::CreateBackup, kSwitch},
+    {"SaveAutomatically", &ImpostazioniBase::SaveAutomatically, kSwitch},
+    {"SaveInterval", &ImpostazioniBase::SaveInterval, ImpostazioniBase::kSaveIntervalRange},
+    {"Zoom", &ImpostazioniBase::Zoom, ImpostazioniBase::kZoomRange},
+    {"LinesInfoWin", &ImpostazioniBase::LinesInfoWin, ImpostazioniBase::kLinesInfoWinRange},
+    {"SumSelection", &ImpostazioniBase::SumSelection, kSwitch},
+    {"LimitSmartFill", &ImpostazioniBase::LimitSmartFill, ImpostazioniBase::kLimitSmartFillRange},
+    {"PrintAllBW", &ImpostazioniBase::PrintAllBW, kSwitch},
+    {"RecentUsedFileList", &ImpostazioniBase::RecentUsedFileList, kSwitch},
 };
 
 // The texts stored only when they differ from their defaults.
@@ -161,10 +170,17 @@ void ImpostazioniBase::LoadFrom(const pl::SettingsStore& store) {
     for (const StoredText& t : kStoredTexts) ReadText(store, general, t.name, this->*t.member);
     u32 version = 0;
     ProgramVersionStarted = store.GetNumber(general, "ProgramVersionStarted", version) ? static_cast<int>(version) : 0;
+    const ImpostazioniBase defaults;
     for (const StoredNumber& n : kStoredNumbers) {
         u32 value = 0;
-        if (store.GetNumber(general, n.name, value)) SetNumberOf(*this, n.member, value);
+        if (!store.GetNumber(general, n.name, value)) continue;
+        // Compared before any narrowing: 4294967396 must not pass as 100.
+        const bool inRange =
+            value >= static_cast<u32>(n.range.low) && value <= static_cast<u32>(n.range.high);
+        SetNumberOf(*this, n.member, inRange ? value : NumberOf(defaults, n.member));
     }
+    // Automatic saving needs an interval; the dialog offers ten minutes for it too.
+    if (SaveAutomatically && SaveInterval < kSaveIntervalRange.low) SaveInterval = 10;
     ReadText(store, general, "DirAtStart", DirAtStart);
     DocumentFolder = DirAtStart;
     u32 caret = 0;

@@ -15,6 +15,17 @@ namespace pl { class SettingsStore; }
 class ImpostazioniBase {
 public:
     static constexpr int kMaxRecentFiles = 10;
+    // The ranges Basic setup accepts; a stored value outside them is read as the default.
+    struct Range {
+        int low, high;
+        bool Holds(int value) const { return value >= low && value <= high; }
+    };
+    static constexpr Range kDecimalsRange{0, 6};
+    static constexpr Range kMaxUndoRange{0, 100};
+    static constexpr Range kSaveIntervalRange{1, 2000};  // 0 stored: no automatic saving
+    static constexpr Range kZoomRange{20, 300};
+    static constexpr Range kLinesInfoWinRange{0, 10};
+    static constexpr Range kLimitSmartFillRange{0, 0x7FFFFFFF};  // 0: no limit
 
     ImpostazioniBase();  // the defaults, some taken from the regional settings and the fonts
     ImpostazioniBase(const ImpostazioniBase&) = default;

@@ -1,5 +1,6 @@
 #include "base/keldialogwindow.h"
 
+#include "base/datetime.h"
 #include "base/languagedll.h"
 #include "base/loadresstring.h"
 #include "platform/uihost.h"
@@ -10,6 +11,7 @@
 namespace {
 DialogHelpHost* g_helpHost = nullptr;
 constexpr u32 kErrorCaption = 3615;   // "Error"
+constexpr u32 kInvalidDate = 3024;
 constexpr u32 kOutOfRangeText = 3380;  // "Value out of range. Allowed:"
 }
 
@@ -120,6 +122,17 @@ void KelDialogWindow::RefuseField(const CStringA& fieldName, int fieldId, const 
     text += why;
     pl::MessageBox(this, text.View(), LoadResString(kErrorCaption).View(), pl::MB_ICONHAND | pl::MB_OK);
     if (pl::TControl* field = GetControl(fieldId)) field->SetFocus();
+}
+
+bool KelDialogWindow::ReadDateField(int fieldId, CStringA& date, const CStringA& reference) {
+    const CStringA typed = GetItemText(fieldId);
+    if (ParseDateInput(typed, date, reference)) return true;
+    // Worded as a refused date cell is: "typed" Invalid date.
+    const CStringA text = CStringA("\"") + typed + CStringA("\" ") + LoadResString(kInvalidDate);
+    pl::MessageBox(this, text.View(), LoadResString(kErrorCaption).View(),
+                   pl::MB_ICONHAND | pl::MB_OK);
+    if (pl::TControl* field = GetControl(fieldId)) field->SetFocus();
+    return false;
 }
 
 CStringA OutOfRangeText(long low, long high) {

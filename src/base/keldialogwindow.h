@@ -49,6 +49,10 @@ public:
     // and puts the focus on the field, so that OK never stays without a word.
     void RefuseField(int labelId, int fieldId, const CStringA& why);
     void RefuseField(const CStringA& fieldName, int fieldId, const CStringA& why);
+    // The date typed into edit fieldId, read as a typed date cell is (ParseDateInput): the
+    // stored form, empty for no date. A text that is no date is refused at its field with
+    // "Invalid date", the focus kept there: false, date unchanged.
+    bool ReadDateField(int fieldId, CStringA& date, const CStringA& reference = CStringA());
     // The label's text as shown: without its shortcut markers.
     CStringA LabelText(int id) const;
 

@@ -79,6 +79,10 @@ void MsgMgr::AddMessage(KelDataUnit* unit, const CStringA& text, Posizione pos) 
     ShowAlert(unit, shown);
 }
 
+void MsgMgr::TellRefusal(KelDataUnit* unit, const CStringA& typed, int resId, Posizione pos) {
+    ShowItemMessageAt(unit, typed, resId, pos);
+}
+
 CStringA MsgMgr::FormatPosition(const KelDataUnit* unit, Posizione pos) const {
     if (unit == nullptr) return CStringA();
     CStringA result = m_links != nullptr ? m_links->GetUnitName(*unit) : CStringA();

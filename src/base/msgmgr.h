@@ -74,6 +74,11 @@ public:
                         Posizione pos);
     void ShowItemText(const CStringA& item, const CStringA& text);
     void AddMessage(KelDataUnit* unit, const CStringA& text, Posizione pos);
+    // What the user typed was refused (a protected cell, a value or a date not read): told at
+    // once, at its table and cell, in the Messages pane and in the warning box with its "Don't
+    // warn" choice, the same way for every such refusal. typed, when given, is quoted before
+    // the message.
+    void TellRefusal(KelDataUnit* unit, const CStringA& typed, int resId, Posizione pos);
 
     CStringA FormatPosition(const KelDataUnit* unit, Posizione pos) const;
     void ShowAlert(const KelDataUnit* unit, const CStringA& text);

@@ -40,6 +40,13 @@ void ContCassaBase::OnCategoryRowChange(bool after, int row, int column) {
     if (record.status != r.GetStatus()) m_conti->SetRowMark(row, record.status);
 }
 
+// A typed date completes as the bar's proposal does, so "0503" and "5.3" take the same year.
+CStringA ContCassaBase::DateInputReference(int tableId, int row, int field) const {
+    if (tableId != kIdTransactions || field != kFieldTransDate || m_registrazioni == nullptr)
+        return {};
+    return ::DateInputReference(m_registrazioni, m_datiBase, row);
+}
+
 bool ContCassaBase::AdjustCellInput(int tableId, int column, CStringA& text) {
     if (tableId == kIdTransactions) {
         // A category is entered without the character that marks a cost centre.

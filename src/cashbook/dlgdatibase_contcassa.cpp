@@ -29,16 +29,10 @@ void DlgDatiBase_ContCassa::OnCurrencyChanged() {
 
 bool DlgDatiBase_ContCassa::ReadControls() {
     ReadCommonControls();
-    const CStringA start = GetItemText(kStartDate);
-    if (!ParseDateInput(start, m_datiConta.DataInizio)) {
-        ReportInvalidDate(start);
-        return false;
-    }
-    const CStringA end = GetItemText(kEndDate);
-    if (!ParseDateInput(end, m_datiConta.DataFine)) {
-        ReportInvalidDate(end);
-        return false;
-    }
+    CStringA start, end;
+    if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return false;
+    m_datiConta.DataInizio = start;
+    m_datiConta.DataFine = end;
     m_datiConta.DataRegistrazioneObbligatoria = IsButtonChecked(kObligatoryDate) ? 1 : 0;
     m_datiConta.CambioValidoDivisaBase = IsButtonChecked(kRateValidForBasic) ? 1 : 0;
     return true;

@@ -303,8 +303,8 @@ bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored) {
     if (!valid) {
         CStringA typed = v;
         v.Clear();
-        // Without a digit there is nothing to read: every part of the date would be today's.
-        if (HasDigit(typed) && typed.DateFromInput(CStringA()) && typed.IsValidDate()) v = typed;
+        // Read as a typed date cell is: a word or "R2" is no date, never one made from today.
+        if (!ParseDateInput(typed, v)) v.Clear();
     }
     record.SetField(field, v);
     return v.HasText() || MeansNoDate(stored);

@@ -447,6 +447,12 @@ void DropLeading(CStringA& text, char c) {
 
 }  // namespace
 
+// A typed date completes as the bar's proposal does, so "0503" and "5.3" take the same year.
+CStringA ContDoppiaBase::DateInputReference(int tableId, int row, int field) const {
+    if (tableId != kIdTransactions || field != mov::Date || m_registrazioni == nullptr) return {};
+    return ::DateInputReference(m_registrazioni, m_datiBase, row);
+}
+
 bool ContDoppiaBase::AdjustCellInput(int tableId, int field, CStringA& text) {
     const bool transactionKey = tableId == kIdTransactions &&
                                 OneOf(field, {mov::Cc1, mov::Cc2, mov::CcThird, mov::VatAccount,

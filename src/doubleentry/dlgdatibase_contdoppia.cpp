@@ -82,16 +82,8 @@ bool DlgDatiBase_ContDoppiaBase::ReadControls() {
     m_datiConta.ContoPerditeDiCambio = GetItemText(kLossAccount);
     CheckFxAccount(m_datiConta.ContoUtiliDiCambio);
     CheckFxAccount(m_datiConta.ContoPerditeDiCambio);
-    const CStringA startText = GetItemText(kStartDate), endText = GetItemText(kEndDate);
     CStringA start, end;
-    if (!ParseDateInput(startText, start)) {
-        ReportInvalidDate(startText);
-        return false;
-    }
-    if (!ParseDateInput(endText, end)) {
-        ReportInvalidDate(endText);
-        return false;
-    }
+    if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return false;
     m_datiConta.DataInizio = start;
     m_datiConta.DataFine = end;
     m_datiConta.DataRegistrazioneObbligatoria = IsButtonChecked(kObligatoryDate) ? 1 : 0;

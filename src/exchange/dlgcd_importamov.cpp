@@ -8,19 +8,9 @@
 
 namespace {
 
-constexpr int kIdProgramName = 3151;
-constexpr int kMsgInvalidDate = 3024;
-
 CStringA ShownDate(CStringA date) {
     if (date.HasText()) date.FormatDateLong();
     return date;
-}
-
-// What the user typed as yyyymmdd; empty stays empty (an open end).
-CStringA EnteredDate(CStringA typed) {
-    typed.Trim(' ');
-    if (typed.HasText()) typed.DateFromInput(CStringA());
-    return typed;
 }
 
 }  // namespace
@@ -56,23 +46,21 @@ void DlgCD_ImportaMov::SetupWindow() {
     SetItemText(kEndDate, ShownDate(m_options.endDate));
 }
 
-// A date left as it was shown keeps its value: only what the user typed is read as a date.
-CStringA DlgCD_ImportaMov::ReadDate(int id, const CStringA& current) const {
-    const CStringA typed = GetItemText(id);
-    return typed == ShownDate(current) ? current : EnteredDate(typed);
+// A date left as it was shown keeps its value: only what the user typed is read as a date,
+// and empty is an open end.
+bool DlgCD_ImportaMov::ReadDate(int id, const CStringA& current, CStringA& date) {
+    if (GetItemText(id) == ShownDate(current)) {
+        date = current;
+        return true;
+    }
+    return ReadDateField(id, date);
 }
 
 bool DlgCD_ImportaMov::ReadBack() {
-    const CStringA start = ReadDate(kStartDate, m_options.startDate);
-    const CStringA end = ReadDate(kEndDate, m_options.endDate);
-    for (CStringA date : {start, end}) {
-        if (!date.HasText() || date.IsValidDate()) continue;
-        CStringA text = date;
-        text += " ";
-        text += LoadResString(kMsgInvalidDate);
-        pl::MessageBox(this, text.View(), LoadResString(kIdProgramName).View(), pl::MB_OK);
+    CStringA start, end;
+    if (!ReadDate(kStartDate, m_options.startDate, start) ||
+        !ReadDate(kEndDate, m_options.endDate, end))
         return false;
-    }
     CStringA account;
     if (m_singleAccount) {
         account = GetItemText(kDestinationAccount);

@@ -41,7 +41,7 @@ protected:
 
 private:
     bool ReadBack();
-    CStringA ReadDate(int id, const CStringA& current) const;
+    bool ReadDate(int id, const CStringA& current, CStringA& date);
     bool m_singleAccount;
     DlgCD_ImportaMov_Parametri m_options;
 };

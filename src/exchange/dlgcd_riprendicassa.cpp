@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kIdProgramName = 3151;
-constexpr int kMsgInvalidDate = 3024;
-
 // The grouping buttons in order, with the months each stands for.
 constexpr int kGroupingMonths[] = {0, 1, 3, 6, 12};
 
@@ -130,11 +127,7 @@ void DlgCD_RiprendiCassa::CmOk() {
     p.documentNumber = GetItemText(kDocumentNumber);
     p.documentNumber.Trim(' ');
     CStringA start, end;
-    if (!ParseDateInput(GetItemText(kStartDate), start) || !ParseDateInput(GetItemText(kEndDate), end)) {
-        pl::MessageBox(this, LoadResString(kMsgInvalidDate).View(), LoadResString(kIdProgramName).View(),
-                       pl::MB_OK);
-        return;
-    }
+    if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return;
     p.startDate = start;
     p.endDate = end;
     EndDialog(pl::IDOK);

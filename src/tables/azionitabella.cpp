@@ -15,6 +15,7 @@ void EachRowWithProgress(int rows, Fn fn) {
 
 }  // namespace
 
+CStringA AzioniTabella::DateInputReference(int, int, int) const { return {}; }
 bool AzioniTabella::AdjustCellInput(int, int, CStringA&) { return true; }
 bool AzioniTabella::RowChanging(int, int, int) { return true; }
 bool AzioniTabella::RowChanged(int, int, int) { return true; }

@@ -14,6 +14,9 @@ public:
     AzioniTabella(const AzioniTabella&) = delete;
     AzioniTabella& operator=(const AzioniTabella&) = delete;
 
+    // The date a typed date cell of that row takes its left-out parts from ("5.3" its year);
+    // empty: the clock's.
+    virtual CStringA DateInputReference(int tableId, int row, int field) const;
     // May change the text; false refuses the input.
     virtual bool AdjustCellInput(int tableId, int field, CStringA& text);
     // Before a validated cell write; false refuses it.

@@ -108,7 +108,7 @@ void KDTabDati::Notify(int code, int first, int second) {
 
 void KDTabDati::ReportField(const CStringA& text, int code, int row, int field) {
     if (MsgMgr* msg = GetMsgMgr())
-        msg->ShowItemMessageAt(this, text, GetFieldErrorMessageId(code), Posizione(row, field));
+        msg->TellRefusal(this, text, GetFieldErrorMessageId(code), Posizione(row, field));
 }
 
 // The write's own form of SetModified: only a write of the key column spoils the index.

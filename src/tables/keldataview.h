@@ -42,6 +42,8 @@ public:
     virtual void Activate(int viewId, int row, int column);
     virtual void PageSetup() {}
     virtual bool CommitEdit() { return true; }
+    // Tells that the cursor's cell refuses what the user typed into it.
+    virtual void TellProtectedCell() {}
     virtual bool ExecuteCommand(CStringA) { return false; }
     virtual CStringA GetToolTipText(int) { return {}; }
     virtual int GetCurrentCellText(CStringA& out) {

@@ -67,7 +67,8 @@ bool ReadYesNo(CStringA& text, const CStringA& yes, const CStringA& no) {
 
 TipoDefCampo::TipoDefCampo(u32 type) : m_type(type), m_maxLength(type == TrueFalse ? 5 : 256) {}
 
-bool TipoDefCampo::NormaliseInput(CStringA& text, int language) const {
+bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
+                                  const CStringA& dateReference) const {
     // A formula is left for the caller to evaluate.
     if (!text.HasText() || text.CharAt(0) == '=') return true;
     switch (m_type) {
@@ -84,11 +85,12 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language) const {
             text.AssignChars(read.stored, read.length);
         return true;
     }
-    case Date:
-        // Without a digit there is nothing to read a date from: the text is left for the check
-        // to refuse, never taken for today.
-        if (text.View().find_first_of("0123456789") == std::string_view::npos) return true;
-        return text.DateFromInput(CStringA());
+    case Date: {
+        // A text that is no date stays as typed, for the check to refuse and name.
+        CStringA date;
+        if (ParseDateInput(text, date, dateReference)) text = date;
+        return true;
+    }
     case Time:
         return text.TimeFromInput();
     case TrueFalse: {
@@ -117,6 +119,8 @@ int TipoDefCampo::Validate(CStringA& text) const {
         // A text that reads as no number is a date only when made of blanks and zeros; a word
         // would otherwise be emptied without a word.
         if (text.ToLong() == 0 && !MeansNoDate(text)) return FieldInvalidDate;
+        // Cut to eight digits a longer text would be another date.
+        if (text.Length() > 8 && !MeansNoDate(text)) return FieldInvalidDate;
         return text.IsValidDate() ? FieldOk : FieldInvalidDate;
     case Time:
         if (text.ToLong() == 0) {

@@ -34,8 +34,10 @@ public:
     bool IsNonText() const { return m_type != Text; }
 
     // What the user typed, turned into the stored form in place; a number is read in the
-    // regional form first. A text that reads as nothing is left for Validate to refuse.
-    bool NormaliseInput(CStringA& text, int language) const;
+    // regional form first. A date takes its left-out parts from dateReference (see
+    // ParseDateInput). A text that reads as nothing is left for Validate to refuse.
+    bool NormaliseInput(CStringA& text, int language,
+                        const CStringA& dateReference = CStringA()) const;
     // Checks a text and cleans it into the stored form in place; 0 when valid, else a result
     // code for GetFieldErrorMessageId. A number is read wholly, in the stored form first, then in
     // the regional one (a file may carry either). A refused text may already have been changed.

@@ -166,6 +166,8 @@ public:
     bool CommitEdit() override;
     // Shift+F2 and the right double click: the cell's text in a dialog of several lines.
     void EditCellInDialog();
+    // Tells that the cursor's cell is protected, at its table and cell as a replace there does.
+    void TellProtectedCell() override;
     void EvRButtonDblClk(u32 modKeys, pl::TPoint& point) override;
     void EvChar(u32 key, u32 repeat, u32 flags) override;
     void EvKeyDown(u32, u32, u32) override {}
@@ -378,12 +380,13 @@ private:
     bool WriteEditedCell(CStringA text);
     // Whether the row holds other fields than before, whatever wrote them.
     bool RowChangedSince(int row, const TipoRiga& before) const;
+    // What the user typed or pasted into the cell at that view column, in its stored form; a
+    // date takes its left-out parts as the kind completes the row's date.
+    void NormaliseTyped(CStringA& text, int row, int columnIndex) const;
     void TrackThumb(int position, int scale);
     void ScrollColumnsTo(int first);
     void ScrollRowsTo(int first);
     void CmEditCell();
-    // Tells that the cursor's cell is protected, at its table and cell as a replace there does.
-    void TellProtectedCell();
     void CmUndo();
     void CmRedo();
     // Commands marked to drop the copy marquee run through this.

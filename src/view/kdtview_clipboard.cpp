@@ -162,7 +162,7 @@ bool KDTView::PasteFromClipboard() {
         if (!m_columns.GetFieldDefAt(atColumn, def)) return;
         if (!m_table->GetRows().IsRowUnprotected(atRow) || !m_columns.IsColumnEditableAt(atColumn))
             return;
-        def.NormaliseInput(cell, GetLanguage());
+        NormaliseTyped(cell, atRow, atColumn);
         (void)SetCellTextAt(atRow, atColumn, cell);  // a refusal is told by the table
     };
     WaitToolAccess progress(static_cast<int>(chars.size()), kLabelPleaseWait);

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/winhost.h"
 #include "platform/vkeys.h"
+#include "tables/azionitabella.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
@@ -85,10 +86,20 @@ static_assert(sizeof kExtendOfCommand / sizeof kExtendOfCommand[0] ==
 
 // --- commit -------------------------------------------------------------------------------------
 
+void KDTView::NormaliseTyped(CStringA& text, int row, int columnIndex) const {
+    TipoColonna col;
+    if (!m_columns.GetColumnAt(columnIndex, col)) return;
+    const TipoDefCampo& def = col.GetFieldDef();
+    CStringA reference;
+    if (def.GetType() == TipoDefCampo::Date)
+        if (const AzioniTabella* kind = m_table->GetAction())
+            reference = kind->DateInputReference(m_table->GetId(), row, col.GetFieldNumber());
+    def.NormaliseInput(text, GetLanguage(), reference);
+}
+
 bool KDTView::WriteEditedCell(CStringA text) {
     const int row = m_lastReported.GetRow(), column = m_lastReported.GetColumn();
-    TipoColonna col;
-    if (m_columns.GetColumnAt(column, col)) col.GetFieldDef().NormaliseInput(text, GetLanguage());
+    NormaliseTyped(text, row, column);
     TipoRiga before;
     m_table->GetRow(row, before);
     CStringA storedBefore, storedAfter;
@@ -159,7 +170,7 @@ void KDTView::EditCellInDialog() {
         for (char c : dialog.GetText().View())
             if (static_cast<u8>(c) > 31 || c == 0) typed += c;
         text = CStringA(typed);
-        def.NormaliseInput(text, GetLanguage());
+        NormaliseTyped(text, m_lastReported.GetRow(), m_lastReported.GetColumn());
         if (WriteEditedCell(text)) return;
     }
 }
@@ -201,8 +212,8 @@ void KDTView::CmExtend(int id) {
 
 void KDTView::TellProtectedCell() {
     if (MsgMgr* messages = GetMsgMgr())
-        messages->ShowMessageAt(
-            m_table, kProtectedCellMsg,
+        messages->TellRefusal(
+            m_table, CStringA(), kProtectedCellMsg,
             Posizione(m_cursor->GetRow(), m_cursor->GetColumnCopy().GetFieldNumber()));
 }
 

@@ -173,8 +173,8 @@ void KDTView::Replace() {
                 int field = 0;
                 m_columns.GetFieldNumberAt(at.GetColumn(), field);
                 if (MsgMgr* messages = GetMsgMgr())
-                    messages->ShowMessageAt(m_table, kMsgProtectedCell,
-                                            Posizione(at.GetRow(), field));
+                    messages->TellRefusal(m_table, CStringA(), kMsgProtectedCell,
+                                          Posizione(at.GetRow(), field));
             } else {
                 TipoRiga* row = rows.RowAt(at.GetRow());
                 // Each row is saved once per command, before its first change.

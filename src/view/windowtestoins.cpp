@@ -467,7 +467,11 @@ int WindowTestoIns::CharIndexAt(int x) {
 
 void WindowTestoIns::EvLButtonDown(u32, pl::TPoint p) {
     if (m_protected) {
-        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kProtectedCellMsg);
+        // At its table and cell, as typing into the grid tells it.
+        if (m_view != nullptr)
+            m_view->TellProtectedCell();
+        else if (MsgMgr* messages = GetMsgMgr())
+            messages->TellRefusal(nullptr, CStringA(), kProtectedCellMsg, Posizione());
         return;
     }
     m_mouseSelecting = true;

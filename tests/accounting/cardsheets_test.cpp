@@ -168,6 +168,13 @@ TEST_F(CardSheets, ABadDateKeepsThePeriodPageWithTheReason) {
         EXPECT_EQ(s.GetCurrentIndex(), 1);
         EXPECT_EQ(period->GetDlgItemText(PP_SelezionaPeriodo::kInformation),
                   "31.02.2005 : Invalid date ");
+        // A word is no date either, never today's; the field at fault has the focus.
+        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("1.2.2005");
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("end of year");
+        EXPECT_FALSE(s.PressOk());
+        EXPECT_EQ(period->GetDlgItemText(PP_SelezionaPeriodo::kInformation),
+                  "end of year : Invalid date ");
+        EXPECT_EQ(pl::TWindow::GetFocus(), period->GetControl(PP_SelezionaPeriodo::kEndDate));
         period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("1.2.2005");
         period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("");
         EXPECT_TRUE(s.PressOk());

@@ -317,9 +317,11 @@ TEST_F(VatSummaryRun, TheDialogStaysOpenOnABadDateAndAllTakesTheWholePeriod) {
         dlg.GetControl(DlgCalcolaIva::kSortColumn)->UserSelect(0);
         dlg.Press(DlgCalcolaIva::kButtonTotals);
     });
+    ui.host.AnswerMessageBox(pl::IDOK);
     RiassuntoIva summary(&d.doc, d.kind->base, "");
     ASSERT_TRUE(summary.Run());
-    EXPECT_EQ(ui.host.Beeps().size(), 1u);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"99.99.2005\" Invalid date ");
     EXPECT_EQ(allCaption, std::string("&All ") + FormatPeriod("20050105", "20050125").CStr());
     const DatiBaseConta& base = summary.GetBaseData();
     EXPECT_EQ(base.TipoReport, kVatReportTotals);

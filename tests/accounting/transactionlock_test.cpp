@@ -269,7 +269,8 @@ TEST_F(TransactionLock, TheDialogStaysOpenUntilADateAfterTheActualLock) {
     std::string actualShown;
     ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [&](pl::TDialog& dlg) {
         actualShown = dlg.GetDlgItemText(DlgBloccaRegistrazioni::kActualDate);
-        // Empty, not a date, and the actual lock date itself: each keeps the dialog open.
+        // Empty, not a date, and the actual lock date itself: each keeps the dialog open; the
+        // date that is none is said.
         for (const char* refused : {"", "31.02.2005", "10.01.2005"}) {
             dlg.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText(refused);
             dlg.Press(pl::IDOK);
@@ -279,7 +280,10 @@ TEST_F(TransactionLock, TheDialogStaysOpenUntilADateAfterTheActualLock) {
         dlg.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("15.01.2005");
         dlg.Press(pl::IDOK);
     });
+    ui.host.AnswerMessageBox(pl::IDOK);
     ASSERT_TRUE(LockTransactions(base(), table, kAmount, 0));
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"31.02.2005\" Invalid date ");
     CStringA shown = "20050110";
     shown.FormatDateLong();
     EXPECT_EQ(actualShown, shown.CStr());

@@ -345,3 +345,123 @@ TEST_F(DateText, ShortAndLongFormsUseTheRegionalPattern) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one reader of typed dates: what it takes and what it refuses, under the English and a
+// German regional pattern, on the fixed clock of 15 June 2005.
+class TypedDate : public ::testing::Test {
+public:
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+
+protected:
+    static void UseRegionalPattern(const char* pattern) {
+        SetupInternazionale* s = GetSetupInternazionale();
+        std::memset(s->shortDate, 0, sizeof s->shortDate);
+        std::strncpy(s->shortDate, pattern, sizeof s->shortDate - 1);
+    }
+    static void Check(const char* pattern, const Case* cases, std::size_t n,
+                      const char* reference = "") {
+        UseRegionalPattern(pattern);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Case& c = cases[i];
+            CStringA out("unchanged");
+            const bool read = ParseDateInput(CStringA(c.typed), out, CStringA(reference));
+            EXPECT_EQ(read, c.stored != nullptr) << pattern << " \"" << c.typed << "\"";
+            EXPECT_STREQ(out.CStr(), c.stored != nullptr ? c.stored : "unchanged")
+                << pattern << " \"" << c.typed << "\"";
+        }
+    }
+
+    ScopedFixedClock clock{[] {
+        pl::LocalTime t;
+        t.year = 2005;
+        t.month = 6;
+        t.day = 15;
+        return t;
+    }()};
+    ScopedSetupInternazionale regional;
+    ProgramStrings strings;
+};
+
+// Words, letters beside digits, a leading sign, a left-out part in the middle, a part with
+// too many digits and impossible days are no date in either setting.
+constexpr TypedDate::Case kRefusedEverywhere[] = {
+    {"end of year", nullptr}, {"R2", nullptr},         {"Invoice 12", nullptr},
+    {"-5", nullptr},          {"12abc", nullptr},      {"5x", nullptr},
+    {"1..2", nullptr},        {"5.3.2005.1", nullptr}, {"123456789", nullptr},
+    {"3052005", nullptr},     {"31.31", nullptr},      {"0.0", nullptr},
+    {"5 3", nullptr},         {"5,3", nullptr},
+};
+
+TEST_F(TypedDate, TheEnglishSettingReadsItsShownAndQuickFormsAndRefusesTheRest) {
+    const Case cases[] = {
+        {"3/5/2005", "20050305"},  // as shown
+        {"12/31/2005", "20051231"},
+        {"3/5", "20050305"},  // the current year
+        {"3/5/05", "20050305"},
+        {"0305", "20050305"},
+        {"123105", "20051231"},
+        {"12312005", "20051231"},
+        {" 3/5 ", "20050305"},  // blanks around are no part of it
+        {"3-5", "20050305"},
+        {"20050305", "20050305"},  // the stored form, where month 20 is no date
+        {"", ""},                  // blanks and zeros are no date
+        {"  ", ""},
+        {"0", ""},
+        {"13/5", nullptr},  // no month 13
+        {"2/30/2005", nullptr},
+        {"123/5", nullptr},  // a month of three digits
+        {"3/5/20055", nullptr},
+        {"3/5/205", nullptr},  // a year of three digits
+    };
+    Check("M/d/yyyy", cases, std::size(cases));
+    Check("M/d/yyyy", kRefusedEverywhere, std::size(kRefusedEverywhere));
+}
+
+TEST_F(TypedDate, TheGermanSettingReadsItsShownAndQuickFormsAndRefusesTheRest) {
+    const Case cases[] = {
+        {"05.03.2005", "20050305"},  // as shown
+        {"5.3.2005", "20050305"},   {"5.3", "20050305"},
+        {"5.3.", "20050305"},       {"0503", "20050305"},
+        {"5", "20050605"},  // the current month and year
+        {"050305", "20050305"},     {"5/3", "20050305"},
+        {"20120305", "20120305"},  // the stored form, not 20 December 305
+        {"31.2", nullptr},          {"5.13", nullptr},
+        {"5..3", nullptr},          {".5", nullptr},
+    };
+    Check("dd.MM.yyyy", cases, std::size(cases));
+    Check("dd.MM.yyyy", kRefusedEverywhere, std::size(kRefusedEverywhere));
+}
+
+// "0503" takes its year from the reference as "5.3" does, and "5" its month too.
+TEST_F(TypedDate, LeftOutPartsComeFromTheReferenceForEveryQuickForm) {
+    const Case cases[] = {
+        {"5.3", "20260305"},    {"0503", "20260305"}, {"5", "20261105"},
+        {"5.3.05", "20050305"}, {"R2", nullptr},
+    };
+    Check("dd.MM.yyyy", cases, std::size(cases), "20261120");
+}
+
+// A pattern that shows month names reads them back, in any case, long or short.
+TEST_F(TypedDate, AShownMonthNameIsReadBackAndAnyOtherWordIsRefused) {
+    const Case cases[] = {
+        {"05-Mar-2005", "20050305"}, {"5-march-05", "20050305"}, {"5-3-2005", "20050305"},
+        {"05-Mrz-2005", nullptr},    {"05-Mar-2005x", nullptr},
+    };
+    Check("dd-MMM-yyyy", cases, std::size(cases));
+    const Case numeric[] = {{"05-Mar-2005", nullptr}};
+    Check("dd-MM-yyyy", numeric, std::size(numeric));
+    // What such a pattern shows reads back as the same date.
+    UseRegionalPattern("dd-MMM-yyyy");
+    CStringA shown("20051231");
+    ASSERT_TRUE(shown.FormatDateShort());
+    CStringA back;
+    EXPECT_TRUE(ParseDateInput(shown, back)) << shown.CStr();
+    EXPECT_STREQ(back.CStr(), "20051231");
+}
+
+}  // namespace

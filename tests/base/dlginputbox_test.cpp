@@ -92,8 +92,8 @@ TEST(DlgInputBox, PlainInputHidesTheRangeLineAndDateInputRefusesABadDate) {
     date.SetDate("20260115");
     EXPECT_FALSE(OkCloses(ui, date, "45.13.2026", nullptr, true));
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Invalid date ");
-    EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Kelmor");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"45.13.2026\" Invalid date ");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Error");
 }
 
 TEST(DlgInputBox, NumberModeShowsTheValueWithItsDecimalsAndZeroAsEmpty) {
@@ -138,7 +138,8 @@ TEST(DlgTestoInput, TheTextComesBackEdited) {
     EXPECT_EQ(dialog.GetText(), "one\r\ntwo");
 }
 
-TEST(DlgDatePeriodo, AnOpenEndIsAcceptedAndAMonth13BeepsAndStays) {
+TEST(DlgDatePeriodo, AnOpenEndIsAcceptedAndAMonth13IsRefusedAndStays) {
+    ProgramStrings strings;
     Regional regional;
     ScriptedUi ui;
     bool stayed = false;
@@ -148,11 +149,13 @@ TEST(DlgDatePeriodo, AnOpenEndIsAcceptedAndAMonth13BeepsAndStays) {
         stayed = !d.HasEnded() && d.GetDlgItemText(DlgDatePeriodo::kStartId) == "13.13.2026";
         d.Press(pl::IDCANCEL);
     });
+    ui.host.AnswerMessageBox(pl::IDOK);
     DlgDatePeriodo refused(nullptr);
     refused.SetPeriod("20260101", "20261231");
     EXPECT_EQ(refused.Execute(), pl::IDCANCEL);
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(ui.host.Beeps().size(), 1u);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"13.13.2026\" Invalid date ");
     EXPECT_EQ(refused.GetStart(), "20260101");
 
     ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [](pl::TDialog& d) {

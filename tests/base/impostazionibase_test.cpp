@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,7 @@ TEST(ImpostazioniBase, ChangedValuesRoundTripAndDefaultsStayAbsent) {
     s.MaxUndo = 25;
     s.SaveAutomatically = true;
     s.SaveInterval = 7;
-    s.LimitSmartFill = -3;
+    s.LimitSmartFill = 250;
     s.LangIDProgram = 0x0410;
     s.CaretAlwaysOn = true;
     s.DirAtStart = "/home/u/\xE9t\xE9";  // Windows-1252 e acute
@@ -191,7 +192,7 @@ TEST(ImpostazioniBase, ChangedValuesRoundTripAndDefaultsStayAbsent) {
     EXPECT_EQ(back.MaxUndo, 25);
     EXPECT_TRUE(back.SaveAutomatically);
     EXPECT_EQ(back.SaveInterval, 7);
-    EXPECT_EQ(back.LimitSmartFill, -3);
+    EXPECT_EQ(back.LimitSmartFill, 250);
     EXPECT_EQ(back.LangIDProgram, 0x0410);
     EXPECT_TRUE(back.CaretAlwaysOn);
     EXPECT_EQ(S(back.DirAtStart), "/home/u/\xE9t\xE9");
@@ -225,6 +226,68 @@ TEST(ImpostazioniBase, UnreadableValuesKeepTheFieldButTheVersionBecomesZero) {
     EXPECT_EQ(S(s.CountryExamples), "CH");
     EXPECT_EQ(S(s.DirAtStart), "/keep");
     EXPECT_TRUE(s.Round05Up);
+}
+
+// A settings file edited by hand: each number outside what Basic setup accepts is read as the
+// default, one inside is read as it stands, whatever the record held before.
+TEST(ImpostazioniBase, StoredNumbersOutsideTheirRangesAreReadAsTheDefaults) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    std::filesystem::create_directories(std::filesystem::path(config.SettingsFile()).parent_path());
+    {
+        std::ofstream file(config.SettingsFile(), std::ios::binary);
+        file << "[" << kGeneral << "]\n"
+             << "ProgramVersionStarted=dword:40011\n"
+             << "LinesInfoWin=dword:100000\n"
+             << "Zoom=dword:5000\n"
+             << "MaxUndo=dword:2000000000\n"
+             << "LimitSmartFill=dword:4294967295\n"  // -1 as the store keeps it
+             << "DecimalAmount=dword:7\n"
+             << "DecimalAmountCurrency=dword:6\n"
+             << "LangIDProgram=dword:65545\n"  // 0x10009: cut to 16 bits it would be English
+             << "SaveAutomatically=dword:1\n"
+             << "SaveInterval=dword:4294967295\n";
+    }
+    struct Case {
+        const char* name;
+        int ImpostazioniBase::*member;
+        int expected;
+    };
+    const ImpostazioniBase defaults;
+    const Case cases[] = {
+        {"LinesInfoWin", &ImpostazioniBase::LinesInfoWin, defaults.LinesInfoWin},
+        {"Zoom", &ImpostazioniBase::Zoom, defaults.Zoom},
+        {"MaxUndo", &ImpostazioniBase::MaxUndo, defaults.MaxUndo},
+        {"LimitSmartFill", &ImpostazioniBase::LimitSmartFill, defaults.LimitSmartFill},
+        {"DecimalAmount", &ImpostazioniBase::DecimalAmount, defaults.DecimalAmount},
+        {"DecimalAmountCurrency", &ImpostazioniBase::DecimalAmountCurrency, 6},
+        {"SaveInterval", &ImpostazioniBase::SaveInterval, 10},  // saving on wants an interval
+    };
+    ImpostazioniBase s;
+    s.LinesInfoWin = 3;
+    s.Zoom = 150;
+    s.MaxUndo = 4;
+    s.LimitSmartFill = 10;
+    s.DecimalAmount = 3;
+    s.Load();
+    for (const Case& c : cases) EXPECT_EQ(s.*c.member, c.expected) << c.name;
+    EXPECT_EQ(s.LangIDProgram, 0);
+    EXPECT_TRUE(s.SaveAutomatically);
+
+    // The bounds themselves are values the dialog accepts.
+    pl::SettingsStore store(config.SettingsFile());
+    ASSERT_TRUE(store.Load());
+    store.SetNumber(kGeneral, "LinesInfoWin", 10);
+    store.SetNumber(kGeneral, "Zoom", 20);
+    store.SetNumber(kGeneral, "MaxUndo", 100);
+    store.SetNumber(kGeneral, "LimitSmartFill", 0);
+    ASSERT_TRUE(store.Save());
+    ImpostazioniBase bounds;
+    bounds.Load();
+    EXPECT_EQ(bounds.LinesInfoWin, 10);
+    EXPECT_EQ(bounds.Zoom, 20);
+    EXPECT_EQ(bounds.MaxUndo, 100);
+    EXPECT_EQ(bounds.LimitSmartFill, 0);
 }
 
 TEST(ImpostazioniBase, RecentFilesAreStoredOldestFirstAndOnlyWhenTheListIsKept) {

@@ -142,7 +142,8 @@ TEST(DlgDatiBaseContCassa, AnInvalidClosingDateKeepsTheDialogOpenAndChangesNothi
     }, &closed, true));
     EXPECT_FALSE(closed);
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
-    EXPECT_NE(ui.host.MessageBoxes()[0].text.find("45.45.2026 Invalid date"), std::string::npos);
+    EXPECT_NE(ui.host.MessageBoxes()[0].text.find("\"45.45.2026\" Invalid date"),
+              std::string::npos);
     EXPECT_EQ(d.Base().DataFine, "20261231");
     EXPECT_EQ(d.book.doc.GetBasicData().Intestazione1, "");
 }

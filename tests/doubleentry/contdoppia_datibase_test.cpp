@@ -201,5 +201,5 @@ TEST_F(BasicData, ABadSecondDateKeepsTheDialogOpenAndStoresNeitherDate) {
     EXPECT_EQ(Base().DataInizio, "20250101");
     EXPECT_EQ(Base().DataFine, "20251231");
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
-    EXPECT_NE(ui.host.MessageBoxes()[0].text.find("Invalid date"), std::string::npos);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"45.45.2026\" Invalid date ");
 }

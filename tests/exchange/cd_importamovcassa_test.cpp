@@ -294,7 +294,7 @@ TEST_F(CashImport, AnInvalidDateKeepsTheDialogOpenAndCancelImportsNothing) {
     CD_ImportaMovCassa importer(ledger->kind, cash->kind);
     EXPECT_FALSE(importer.Run());
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Invalid date ");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"31.02.2005\" Invalid date ");
     EXPECT_EQ(ledger->Transactions().RowCount(), before);
     CStringA months;
     EXPECT_FALSE(ledger->doc.GetBasicValue(months, "IMPORTACONTA_MOV", "FILENAME_", "NrMesi"));

@@ -217,8 +217,8 @@ TEST_F(ImportTransactions, AnInvalidDateIsSaidAndTheDialogStays) {
     ui.host.AnswerMessageBox(pl::IDOK);
     EXPECT_FALSE(ImportAccountingFile(Kind()));
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
-    EXPECT_NE(ui.host.MessageBoxes()[0].text.find("Invalid date"), std::string::npos);
-    EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Kelmor");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"31.02.2025\" Invalid date ");
+    EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Error");
     EXPECT_EQ(Rows(), 0);
 }
 

@@ -3,6 +3,7 @@
 // cell, a currency code and a locked row come to, and what the user is told.
 #include "platform/qt/qthost.h"
 
+#include "base/datetime.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "base/setupinternazionale.h"
@@ -195,14 +196,14 @@ TEST_F(KelmorTyping, AYesNoColumnReadsNoAsNoAndRefusesAnyOtherWord) {
     }
 }
 
-// A word has no digit to read a date from: it is refused as an impossible date is, never booked
-// on today; the quick forms with digits stay.
+// A word is refused as an impossible date is, never booked on today, and so is a text that
+// holds a digit beside letters or a sign; the quick forms with digits stay.
 TEST_F(KelmorTyping, AWordTypedIntoADateCellIsAnInvalidDate) {
     Start([](DoubleEntryLedger& books) {
         books.AddStoredTransaction(
             {{10, "20250301"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10.00"}});
     });
-    for (const char* word : {"Credit note", "R", "."}) {
+    for (const char* word : {"Credit note", "R", ".", "R2", "Invoice 12", "-5"}) {
         said.clear();
         Type(kIdTransactions, 0, 10, word, true);
         EXPECT_EQ(Cell(kIdTransactions, 0, 10), "20250301") << word;
@@ -212,6 +213,25 @@ TEST_F(KelmorTyping, AWordTypedIntoADateCellIsAnInvalidDate) {
     }
     Type(kIdTransactions, 0, 10, Shown("20250131").c_str());
     EXPECT_EQ(Cell(kIdTransactions, 0, 10), "20250131");
+}
+
+// Digits alone complete the date as digits with separators do: from the dates above the row
+// and the book's period, never from the calendar's year.
+TEST_F(KelmorTyping, AQuickDateOfDigitsAloneTakesTheYearThatOneWithSeparatorsTakes) {
+    Start([](DoubleEntryLedger& books) {
+        books.AddStoredTransaction(
+            {{10, "20190301"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10.00"}});
+        books.AddStoredTransaction(
+            {{10, "20190302"}, {12, "Cost"}, {50, "1000"}, {51, "3000"}, {52, "20.00"}});
+    });
+    // The row check's findings on a date outside the book's period go to the Messages pane.
+    GetMsgMgr()->SetShowDialogs(false);
+    const std::string pattern = GetShortDatePattern(true).CStr();
+    const bool dayFirst = pattern.find('d') < pattern.find('m');
+    Type(kIdTransactions, 1, 10, dayFirst ? "0503" : "0305");
+    EXPECT_EQ(Cell(kIdTransactions, 1, 10), "20190305");
+    Type(kIdTransactions, 1, 10, dayFirst ? "6.3" : "3/6");
+    EXPECT_EQ(Cell(kIdTransactions, 1, 10), "20190306");
 }
 
 // The currency code typed takes its rate, multiplier and amount from the rate table, as the

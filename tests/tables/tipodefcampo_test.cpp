@@ -169,15 +169,20 @@ TEST_F(FieldRoad, Date) {
     const Road roads[] = {
         {"31.12.2005", "20051231", 0, "20051231", "31.12.2005"},
         {"29.2.2004", "20040229", 0, "20040229", "29.02.2004"},
-        {"29.2.2005", "20050229", 7, "", ""},
-        {"29.2.1900", "19000229", 7, "", ""},
+        // An impossible day stays as typed, for the refusal to name it.
+        {"29.2.2005", "29.2.2005", 7, "", ""},
+        {"29.2.1900", "29.2.1900", 7, "", ""},
         {"29.2.2000", "20000229", 0, "20000229", "29.02.2000"},
-        {"31.11.2005", "20051131", 7, "", ""},
+        {"31.11.2005", "31.11.2005", 7, "", ""},
         {"311205", "20051231", 0, "20051231", "31.12.2005"},
-        // A text without a digit gives no date to read: refused, never today's.
+        // A text that is no date is refused, never read as today's or by its digits.
         {"Credit note", "Credit note", 7, "", ""},
         {".", ".", 7, "", ""},
-        {"  ", "  ", 0, "", ""},  // blanks are no date
+        {"R2", "R2", 7, "", ""},
+        {"Invoice 12", "Invoice 12", 7, "", ""},
+        {"-5", "-5", 7, "", ""},
+        {"202512311", "202512311", 7, "", ""},  // cut to eight digits it would be a date
+        {"  ", "", 0, "", ""},                  // blanks are no date
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Date), r);
 

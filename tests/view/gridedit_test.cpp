@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
+#include "base/dlgavvisamessaggi.h"
 #include "support/gridwithbar.h"
 #include "support/scriptedui.h"
 #include "base/dlginputbox.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -502,6 +504,52 @@ TEST_F(GridEditTest, TheCellDialogRefusesAProtectedCell) {
     const int before = gw.msgMgr->GetMessageCount();
     view->EditCellInDialog();  // no dialog: the strict host would fail an unscripted one
     EXPECT_GT(gw.msgMgr->GetMessageCount(), before);
+}
+
+// Every refusal of what the user typed shows the warning box at once, at its table and cell:
+// typing into a protected cell, clicking into the bar over it, and a date that is no date.
+TEST_F(GridEditTest, EveryRefusalOfTypedTextIsToldInTheWarningBoxAtItsCell) {
+    Show(2, {{"Date", 10, TipoDefCampo::Date}, {"Text", 11}});
+    table->GetRows().RowAt(0)->SetProtection(1);
+    gw.msgMgr->SetShowDialogs(true);
+    struct Case {
+        const char* name;
+        int row;
+        std::function<void()> act;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a word as a date", 1,
+         [this] {
+             Type("R2");
+             Key(pl::VK_RETURN);
+         },
+         "\"R2\" Invalid date "},
+        {"typing", 0, [] { Type("x"); }, "Protected cell: cannot delete or edit."},
+        // Last: the click leaves the focus in the bar.
+        {"a click into the bar", 0,
+         [this] { pl::DeliverMouse(*bar, pl::WM_LBUTTONDOWN, pl::TPoint(4, 4), 0); },
+         "Protected cell: cannot delete or edit."},
+    };
+    for (const Case& c : cases) {
+        view->GoToCell(c.row, 0);
+        window->SetFocus();
+        ScriptedUi ui;
+        std::string shown;
+        ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+            shown = d.GetDlgItemText(DlgAvvisaMessaggi::kTextId);
+            d.Press(pl::IDOK);
+        });
+        c.act();
+        EXPECT_NE(shown.find(c.said), std::string::npos) << c.name << ": " << shown;
+        const TipoMessaggio* told = gw.msgMgr->GetMessage(0);
+        ASSERT_NE(told, nullptr) << c.name;
+        EXPECT_EQ(told->unit, table) << c.name;
+        EXPECT_EQ(told->pos, Posizione(c.row, 10)) << c.name;
+        if (bar->IsEditing()) bar->CancelEdit();
+    }
+    EXPECT_EQ(Cell(0, 10), "r0c10");
+    EXPECT_EQ(Cell(1, 10), "r1c10");
 }
 
 }  // namespace
