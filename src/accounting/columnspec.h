@@ -33,8 +33,9 @@ enum ColFlag : unsigned {
 // would show as fill marks.
 inline constexpr double kLeastDateWidth = 190;
 inline constexpr double kLeastAmountWidth = 270;
-// A document number of six digits.
-inline constexpr double kDocWidth = 130;
+// A document code of six characters, a letter and five digits such as A12345, on screen and on
+// paper inside the printed cell's margins.
+inline constexpr double kDocWidth = 140;
 
 struct ColSpec {
     int field;

@@ -1,6 +1,7 @@
 #include "accounting/upgradeolderfile.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/columnspec.h"
 #include "accounting/tableids.h"
 #include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
@@ -219,8 +220,16 @@ void UpgradeLockColumns(KelCartella& doc) {
         if (KDTabDati* table = doc.FindTable(id); table != nullptr) AddLockColumnsTo(*table, lock);
 }
 
+void RaiseNarrowAmountColumns(KelCartella& doc) {
+    const int least = static_cast<int>(colspec::kLeastAmountWidth);
+    for (int i = 0; i < doc.CountDataUnits(); ++i)
+        if (auto* table = dynamic_cast<KDTabDati*>(doc.GetDataUnitAt(i)); table != nullptr)
+            table->GetViews().RaiseNarrowSystemColumns(TipoDefCampo::Amount, least);
+}
+
 void UpgradeOnAttach(KelCartella* doc) {
     if (doc == nullptr) return;
     UpgradeOlderFile(*doc);
     UpgradeLockColumns(*doc);
+    RaiseNarrowAmountColumns(*doc);
 }

@@ -14,6 +14,11 @@ void AddMissingXmlNames(KelCartella& doc);
 // Adds the lock columns to the transactions, the account card and the VAT report of a
 // document made before they existed; does not mark the document modified.
 void UpgradeLockColumns(KelCartella& doc);
+// Widens every amount column the program made, in every table and view, that is narrower than
+// the least amount width: files of earlier versions keep narrower ones, where the widest
+// amounts print as fill marks. A column of width 0 stays hidden, and one the user added keeps
+// its width. Does not mark the document modified.
+void RaiseNarrowAmountColumns(KelCartella& doc);
 // What the cash book, double entry and the VAT declaration run once they attached the tables
-// of a loaded file: UpgradeOlderFile, then UpgradeLockColumns.
+// of a loaded file: UpgradeOlderFile, UpgradeLockColumns, then RaiseNarrowAmountColumns.
 void UpgradeOnAttach(KelCartella* doc);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,18 +30,40 @@ int ClampToInt(long long v) {
 }
 
 // A wrapped item breaks at blanks, a figure such as "0041 22 123 45 67" as any text. A word
-// wider than the width would stand alone, clipped into another word or number: it is fitted
-// by the table cells' rule instead, as a fill mark in a figure and cut with a mark elsewhere.
-// Its lines come back joined by line feeds, each as wide as the width at most, so that
-// DrawText breaks them nowhere else.
+// wider than the width goes on over as many lines as it needs, so that every character is
+// printed; in a text that reads as a figure it is a fill mark instead, as in a table cell,
+// since a figure cut in two reads as two others. The lines come back joined by line feeds,
+// each as wide as the width at most, so that DrawText breaks them nowhere else.
 CStringA WrappedText(const pl::TDC& dc, const CStringA& text, int width) {
-    const std::vector<std::string> lines =
-        pl::BreakTextLines(dc, text.View(), width, pl::DT_WORDBREAK | pl::DT_NOPREFIX);
     const bool figure = CellaBase::ReadsAsFigure(text.View());
+    auto extent = [&dc](std::string_view s) { return dc.GetTextExtent(s).cx; };
     std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) joined += '\n';
-        joined += CellaBase::FitLine(dc, lines[i], width, CellaBase::Sinistra, figure).View();
+    auto add = [&joined](std::string_view line) {
+        if (!joined.empty()) joined += '\n';
+        joined += line;
+    };
+    for (const std::string& line :
+         pl::BreakTextLines(dc, text.View(), width, pl::DT_WORDBREAK | pl::DT_NOPREFIX)) {
+        if (figure || width <= 0 || extent(line) <= width) {
+            add(CellaBase::FitLine(dc, line, width, CellaBase::Sinistra, figure).View());
+            continue;
+        }
+        // A lone word too wide for a line: on each line the most of it that fits, at least a
+        // character. A longer part is never narrower, so the most is found by halving.
+        std::string_view rest = line;
+        while (extent(rest) > width && rest.size() > 1) {
+            std::size_t lo = 1, hi = rest.size() - 1;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo + 1) / 2;
+                if (extent(rest.substr(0, mid)) <= width)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            add(rest.substr(0, lo));
+            rest.remove_prefix(lo);
+        }
+        add(rest);
     }
     return CStringA(joined);
 }

@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int kColumnsLeftOut = 3310;  // "Columns left out, beyond the paper's edge:"
+constexpr int kColumnsLeftOut = 9780;    // "@1 columns left out, beyond the paper's edge:"
+constexpr int kOneColumnLeftOut = 9781;  // "1 column left out, beyond the paper's edge:"
 
 int Trunc(long double v) { return static_cast<int>(v); }
 
@@ -51,9 +52,27 @@ void TabDatiStampa::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, 
 }
 
 int TabDatiStampa::PageHeaderHeight() const {
-    // The line naming the columns left out comes on top of those the setup asks for.
-    const int lines = m_setup.PageHeaderLines() + (m_leftOut.HasText() ? 1 : 0);
+    // The line naming the columns left out, and those of right page texts that go below their
+    // left ones, come on top of those the setup asks for.
+    const int lines = m_setup.PageHeaderLines() + m_textLinesBelow + (m_leftOut.HasText() ? 1 : 0);
     return lines * m_headerLineHeight;
+}
+
+int TabDatiStampa::LeftRightLines(const pl::TDC& dc, const CStringA& left,
+                                  const CStringA& right) const {
+    if (!left.HasText() || !right.HasText()) return 1;
+    const int both =
+        dc.GetTextExtent(left.View()).cx + m_wordSpace + dc.GetTextExtent(right.View()).cx;
+    return both <= m_printRect.Width() ? 1 : 2;
+}
+
+int TabDatiStampa::CountTextLinesBelow(const pl::TDC& dc) const {
+    const DefStruTabStampa& s = m_setup;
+    int below = 0;
+    if (s.includeFileHeader) below += LeftRightLines(dc, s.text3, s.text4) - 1;
+    if (s.includeTableHeader) below += LeftRightLines(dc, s.header1, s.header2) - 1;
+    if (s.includeAutotext) below += LeftRightLines(dc, s.text5, s.text6) - 1;
+    return below;
 }
 
 // A negative scale -p prints at p percent, or smaller when the columns would not fit the
@@ -109,6 +128,7 @@ void TabDatiStampa::BeginPrinting() {
     m_rowNumberWidth = dc.GetTextExtent(std::to_string(Rows().RowCount() + 100) + " ").cx;
     m_wordSpace = dc.GetTextExtent(" ").cx;
     PlaceColumns(dc);
+    m_textLinesBelow = CountTextLinesBelow(dc);
     m_rowsRect.top += PageHeaderHeight();
     dc.RestoreFont();
 
@@ -135,7 +155,13 @@ void TabDatiStampa::PlaceColumns(pl::TDC& dc) {
     }
     m_leftOut = CStringA();
     if (m_shownColumns == static_cast<int>(m_printed.size())) return;
-    m_leftOut = LoadResString(kColumnsLeftOut);
+    // The count comes first: where the names are cut at the paper's width, the line still says
+    // how many columns it leaves out.
+    const int count = static_cast<int>(m_printed.size()) - m_shownColumns;
+    m_leftOut = LoadResString(count == 1 ? kOneColumnLeftOut : kColumnsLeftOut);
+    CStringA number;
+    number.SetInt(count, true);
+    m_leftOut.Replace("@1", number);
     for (std::size_t i = static_cast<std::size_t>(m_shownColumns); i < m_printed.size(); ++i) {
         m_leftOut += i == static_cast<std::size_t>(m_shownColumns) ? " " : ", ";
         const TipoColonna& col = m_printed[i];
@@ -211,10 +237,21 @@ void TabDatiStampa::PrintPage(int page, pl::TRect&, unsigned) {
     PrintRows();
 }
 
-void TabDatiStampa::WriteLeftRight(int y, const CStringA& left, const CStringA& right) {
+int TabDatiStampa::WriteLeftRight(int y, const CStringA& left, const CStringA& right) {
     pl::TDC& dc = *GetDC();
-    if (left.HasText()) dc.TextOut(m_printRect.left, y, left.View());
-    if (right.HasText()) dc.TextOut(m_printRect.right - dc.GetTextExtent(right.View()).cx, y, right.View());
+    const int room = m_printRect.Width();
+    // Each keeps its start, which names it, and is marked where the page cuts it.
+    auto fitted = [&](const CStringA& text) {
+        return CellaBase::FitLine(dc, text.View(), room, CellaBase::Sinistra, false);
+    };
+    const int lines = LeftRightLines(dc, left, right);
+    if (left.HasText()) dc.TextOut(m_printRect.left, y, fitted(left).View());
+    if (right.HasText()) {
+        const CStringA shown = fitted(right);
+        dc.TextOut(m_printRect.right - dc.GetTextExtent(shown.View()).cx,
+                   y + (lines - 1) * m_headerLineHeight, shown.View());
+    }
+    return lines;
 }
 
 void TabDatiStampa::PrintPageHeader(int page) {
@@ -245,23 +282,11 @@ void TabDatiStampa::PrintPageHeader(int page) {
         }
         y += h;
     }
-    if (s.includeFileHeader) {
-        WriteLeftRight(y, s.text3, s.text4);
-        y += h;
-    }
-    if (s.includeTableHeader) {
-        WriteLeftRight(y, s.header1, s.header2);
-        y += h;
-    }
-    if (s.includeAutotext) {
-        WriteLeftRight(y, s.text5, s.text6);
-        y += h;
-    }
+    if (s.includeFileHeader) { y += h * WriteLeftRight(y, s.text3, s.text4); }
+    if (s.includeTableHeader) { y += h * WriteLeftRight(y, s.header1, s.header2); }
+    if (s.includeAutotext) { y += h * WriteLeftRight(y, s.text5, s.text6); }
     if (m_leftOut.HasText()) {
-        const int room = m_printRect.Width();
-        WriteLeftRight(y,
-                       CellaBase::FitLine(dc, m_leftOut.View(), room, CellaBase::Sinistra, false),
-                       CStringA());
+        WriteLeftRight(y, m_leftOut, CStringA());
         y += h;
     }
     if (s.includeColumnHeaders) PrintColumnHeaders(y);

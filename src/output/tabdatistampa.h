@@ -77,7 +77,13 @@ private:
     // A column's width on paper: the cells end at the paper's printable edge at the latest.
     int RoomFrom(int x, const TipoColonna& col) const;
     bool PrintRows();
-    void WriteLeftRight(int y, const CStringA& left, const CStringA& right);
+    // A left and a right page text: on one line where both fit a word space apart, else the
+    // right one on the line below; each cut with the mark where wider than the page. The
+    // lines taken.
+    int WriteLeftRight(int y, const CStringA& left, const CStringA& right);
+    int LeftRightLines(const pl::TDC& dc, const CStringA& left, const CStringA& right) const;
+    // The lines the page texts the setup includes take below their first.
+    int CountTextLinesBelow(const pl::TDC& dc) const;
     const RigaList& Rows() const;
 
     ColonnaList m_columns;
@@ -91,6 +97,7 @@ private:
     int m_rowNumberWidth = 0;
     int m_wordSpace = 0;
     int m_shownColumns = 0;
+    int m_textLinesBelow = 0;
     CStringA m_leftOut;  // the line naming the columns left out; empty when all print
     StiliList m_styles;
     std::unique_ptr<StileBase> m_drawing;

@@ -187,6 +187,33 @@ void TipoVisteList::SetColumnHeader2(int field, const CStringA& text) {
     });
 }
 
+namespace {
+
+bool RaiseNarrowSystemColumnsIn(ColonnaList& list, u32 type, int least) {
+    bool raised = false;
+    Ring ring(list);
+    for (ring.First(); ring.IsValid(); ring.Next()) {
+        TipoColonnaLock col(ring);
+        if (!col.IsValid() || !col->IsSystem() || col->GetFieldDef().GetType() != type) continue;
+        const int width = col->GetDefinedWidth();
+        if (width <= 0 || width >= least) continue;
+        col->SetDefinedWidth(least);
+        raised = true;
+    }
+    return raised;
+}
+
+}  // namespace
+
+bool TipoVisteList::RaiseNarrowSystemColumns(u32 type, int least) {
+    bool raised = RaiseNarrowSystemColumnsIn(m_active, type, least);
+    ForEachView([&](ColonnaList& v) {
+        raised = RaiseNarrowSystemColumnsIn(v, type, least) || raised;
+        return true;
+    });
+    return raised;
+}
+
 bool TipoVisteList::SetColumnVisible(int viewId, int field, bool on) {
     ColonnaList* view = FindView(viewId);
     return view != nullptr && view->SetColumnVisible(field, on);

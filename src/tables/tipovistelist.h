@@ -53,6 +53,10 @@ public:
     void SetColumnAttribute(int field, int code, const CStringA& text);
     void SetColumnHeader2(int field, const CStringA& text);
     bool SetColumnVisible(int viewId, int field, bool on);
+    // Widens to least (tenths of a millimetre) every system column of that field type whose
+    // defined width is above 0 and below it, in the active columns and every view; true when
+    // one was. A column the user added keeps the width the user gave it.
+    bool RaiseNarrowSystemColumns(u32 type, int least);
     // After the field definitions changed: deleted columns go, the others take name, XML name
     // and definition; a column a view lacks is added to it hidden.
     void ApplyFieldDefinitions(const ColonnaList& defs);

@@ -136,7 +136,7 @@ const char* const kCategoriesCurrency2 =
     " V5 \"Period\" P: 11 12 30 31 32 33 34\n";
 
 #define KEL_TR_HEAD                                                                        \
-    " C 1 2 10Dl:200 11T:130 19Thc:100 24Thc:100 12Tm:500 50T^:170 56Thp:300 51A>0:270#3 " \
+    " C 1 2 10Dl:200 11T:140 19Thc:100 24Thc:100 12Tm:500 50T^:170 56Thp:300 51A>0:270#3 " \
     "52A>0:270#3 53Ap:270#3"
 #define KEL_TR_CURRENCY2 " 60A:270#2 61Ap:270#2"
 #define KEL_TR_TAIL \

@@ -267,8 +267,7 @@ TEST_F(ReportStampaTest, WrappedTextIsMeasuredAndDrawnOverSeveralLines) {
 TEST_F(ReportStampaTest, AWrappedFigureBreaksAtItsBlanksAndOnlyAGroupWiderThanItsWidthIsMarked) {
     // Five characters of 40 pixels fit in the width. Digit groups break at their blanks as
     // any text; a group or a word wider than the width is never clipped into another: a
-    // figure's is a fill mark, a text's is cut and marked.
-    const std::string m(1, CellaBase::kCutMark);
+    // figure's is a fill mark, a text's goes on over the next lines, every character printed.
     struct Case {
         const char* text;
         std::string shown;
@@ -280,7 +279,8 @@ TEST_F(ReportStampaTest, AWrappedFigureBreaksAtItsBlanksAndOnlyAGroupWiderThanIt
         {"1234 5678 9012", "1234\n5678\n9012", 3},
         {"0041 22 123 45 67", "0041\n22\n123\n45 67", 4},
         {"1234 567890", "1234\n#####", 2},
-        {"Paid INV-2024-0001", "Paid\nINV-" + m, 2},
+        {"Paid INV-2024-0001", "Paid\nINV-2\n024-0\n001", 4},
+        {"INV-2024-0001 paid", "INV-2\n024-0\n001\npaid", 4},
     };
     const pl::TTextMetric tm =
         pl::HeadlessDC::MetricsFor(pl::TFont("Arial", pl::MulDiv(-10, 600, 72)).GetObject());

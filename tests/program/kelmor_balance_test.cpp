@@ -21,6 +21,7 @@
 #include "support/commandoutput.h"
 #include "support/configfolder.h"
 #include "support/doubleentryledger.h"
+#include "support/pdfwords.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
 #include "support/scriptedui.h"
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,42 @@ TEST_F(KelmorBalanceSheet, AnAccountTextPrintsAsTyped) {
     ASSERT_FALSE(pdf.empty());
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Bank <EUR> & \"main\""), std::string::npos) << text;
+}
+
+// An account's text with a word wider than its item, which breaks words: the word goes on over
+// the item's lines, every character printed and none marked cut, each line on its own.
+TEST_F(KelmorBalanceSheet, AWordWiderThanAnAccountTextItemGoesOnOverItsLines) {
+    if (!HasPdfTools()) GTEST_SKIP() << "poppler-utils missing";
+    const std::string word(90, 'W');
+    const std::string pdf = PrintedIntoPdf(
+        files,
+        [&word](DoubleEntryLedger& books) {
+            books.Accounts().GetRows().SetCellText(books.kind->FindAccountRow("1000"), 12,
+                                                   CStringA(("Short " + word + " tail").c_str()));
+        },
+        expectedPages);
+    ASSERT_FALSE(pdf.empty());
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    std::vector<PdfWord> pieces;
+    bool shortSeen = false, tailSeen = false;
+    for (const PdfWord& w : words) {
+        EXPECT_EQ(w.text.find(kPrintedCutMark), std::string::npos) << w.text;
+        if (!w.text.empty() && w.text.find_first_not_of('W') == std::string::npos)
+            pieces.push_back(w);
+        shortSeen = shortSeen || w.text == "Short";
+        tailSeen = tailSeen || w.text == "tail";
+    }
+    EXPECT_TRUE(shortSeen && tailSeen) << PdfText(pdf);
+    ASSERT_GE(pieces.size(), 2u) << PdfText(pdf);
+    std::size_t printed = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        printed += pieces[i].text.size();
+        if (i == 0) continue;
+        // One below the other, from the item's left edge.
+        EXPECT_GT(pieces[i].top, pieces[i - 1].top + 2) << i;
+        EXPECT_NEAR(pieces[i].left, pieces[0].left, 1.0) << i;
+    }
+    EXPECT_EQ(printed, word.size()) << PdfText(pdf);
 }
 
 // The three dialogs on native controls: each drawn, the texts dialog's list filled.

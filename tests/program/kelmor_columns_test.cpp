@@ -26,6 +26,7 @@
 #include "platform/vkeys.h"
 #include "shell/appglobals.h"
 #include "support/commandoutput.h"
+#include "support/pdfwords.h"
 #include "support/configfolder.h"
 #include "support/printtopdf.h"
 #include "support/programstrings.h"
@@ -33,8 +34,10 @@
 #include "support/startedprogram.h"
 #include "support/tablefontnote.h"
 #include "support/tempdir.h"
+#include "output/pagegeometry.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/pixelspertenthmm.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
 #include "tables/tiporiga.h"
@@ -48,11 +51,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,34 +281,7 @@ void FillQuarter(KelCartella& doc) {
     kind->RecheckAccounting();
 }
 
-// The words of a PDF as pdftotext places them, in points.
-struct Word {
-    std::string text;
-    double left, top, right;
-};
-std::vector<Word> PdfWords(const std::string& pdf) {
-    const std::string html = CommandOutput("pdftotext -bbox '" + pdf + "' -");
-    static const std::regex word(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-        "yMax=\"[0-9.]+\">([^<]*)</word>");
-    // The box file writes a word's text as HTML.
-    auto unescaped = [](std::string text) {
-        static const std::pair<const char*, const char*> kEntities[] = {
-            {"&apos;", "'"}, {"&#39;", "'"}, {"&quot;", "\""},
-            {"&lt;", "<"},   {"&gt;", ">"},  {"&amp;", "&"}};
-        for (const auto& [entity, character] : kEntities)
-            for (std::size_t at = text.find(entity); at != std::string::npos;
-                 at = text.find(entity, at + 1))
-                text.replace(at, std::strlen(entity), character);
-        return text;
-    };
-    std::vector<Word> out;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
-         it != std::sregex_iterator(); ++it)
-        out.push_back(
-            {unescaped((*it)[4]), std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
-    return out;
-}
+using Word = PdfWord;
 
 // How much the print was reduced: a word's width on the page over its width in the table font
 // at 100 %, as the printer measures it.
@@ -322,9 +297,6 @@ double PrintedScale(const std::vector<Word>& words, const std::string& word) {
     measure->RestoreFont();
     return points > 0 ? (found->right - found->left) / points : 0;
 }
-
-// pdftotext writes the cut mark as the Unicode horizontal ellipsis.
-const std::string kPrintedCutMark = "\xE2\x80\xA6";
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
 bool EndsWith(const std::string& s, const std::string& p) {
@@ -444,6 +416,58 @@ TEST_F(KelmorQuarter, OnThePrintedAccountCardADebitAndItsOffsetAccountStandAWord
     CloseProgram();
 }
 
+// A table printout with a left page text of 120 characters and the right one "Right side":
+// the left one ends a word space before the right one, whole or cut with the mark, or the
+// right one goes below; the right one stays whole.
+TEST_F(KelmorQuarter, ALongLeftPageTextNeverRunsIntoTheRightOne) {
+    const std::string left =
+        "Statements of the accounts kept by the branch in the northern "
+        "regions, as read and approved by the board in May and June";
+    ASSERT_EQ(left.size(), 120u);
+    KDTabDati* accounts = doc->FindTable(kIdAccounts);
+    ASSERT_NE(accounts, nullptr);
+    TipoVisteList& views = accounts->GetViews();
+    ColonnaList view;
+    views.GetView(view, views.GetCurrentViewId());
+    DefStruTabStampa setup = view.GetPageSetup();
+    setup.zoom = 100;
+    setup.includeTableHeader = 1;
+    setup.header1 = left.c_str();
+    setup.header2 = "Right side";
+    view.SetPageSetup(setup);
+    views.StoreView(view);
+    ASSERT_NE(window->ShowTable(kIdAccounts, -1, -1, -1), nullptr);
+    const std::string pdf = files.File("pagetexts.pdf");
+    ASSERT_TRUE(PrintToPdf(pdf));
+    const std::vector<Word> words = PdfWords(pdf);
+    const auto right = std::find_if(words.begin(), words.end(), [&words](const Word& w) {
+        return w.text == "Right" && std::any_of(words.begin(), words.end(), [&w](const Word& s) {
+                   return s.text == "side" && std::abs(s.top - w.top) < 2 && s.left > w.right;
+               });
+    });
+    ASSERT_NE(right, words.end()) << PdfText(pdf);
+    // The left text's words in their order, and none of them near the right text on its line.
+    const auto first = std::find_if(words.begin(), words.end(),
+                                    [](const Word& w) { return w.text == "Statements"; });
+    ASSERT_NE(first, words.end()) << PdfText(pdf);
+    const double space = WordSpacePoints();
+    std::string printed;
+    for (const Word& w : words) {
+        if (std::abs(w.top - first->top) >= 2 || w.text == "Right" || w.text == "side") continue;
+        if (std::abs(w.top - right->top) < 2) {
+            EXPECT_LE(w.right, right->left - space + kGlyphPlacement) << w.text;
+        }
+        printed += (printed.empty() ? "" : " ") + w.text;
+    }
+    if (EndsWith(printed, kPrintedCutMark)) {
+        const std::string kept = printed.substr(0, printed.size() - kPrintedCutMark.size());
+        EXPECT_EQ(left.rfind(kept, 0), 0u) << printed;
+        EXPECT_GT(kept.size(), 60u) << printed;
+    } else {
+        EXPECT_EQ(printed, left) << PdfText(pdf);
+    }
+}
+
 namespace {
 
 // The kinds whose tables carry amounts: the double-entry and cash-book variants and the VAT
@@ -503,53 +527,132 @@ int Count(const std::vector<std::string>& tokens, const std::string& t) {
 
 }  // namespace
 
-class KelmorPrintedAmounts : public KelmorOnABook<::testing::TestWithParam<Kind>> {
+// A book of each kind whose tables carry amounts, each printed with the widest negative amount.
+class KelmorAmountsOnPaper : public KelmorOnABook<::testing::TestWithParam<Kind>> {
+protected:
+    // Every table whose current view shows amount columns, as columns(table) leaves them and
+    // names them, printed into a PDF with one row of the widest negative amount in each: each
+    // prints whole, a word space apart from its neighbour.
+    void ExpectTheWidestNegativeWholeInEveryAmountTable(std::vector<int> (*columns)(KDTabDati&)) {
+        // Commas between the digit groups, as wide as any separator the regional settings give.
+        ScopedRegional commas("M/d/yyyy", ',', '.');
+        const std::string widest = Formatted(TipoDefCampo::Amount, "-999999999.99");
+        ASSERT_EQ(widest, "-999,999,999.99");
+        int printed = 0;
+        for (KelDataUnit* unit = doc->NextDataUnit(nullptr); unit != nullptr;
+             unit = doc->NextDataUnit(unit)) {
+            KDTabDati* table = doc->FindTable(unit->GetId());
+            if (table == nullptr) continue;
+            const std::vector<int> fields = columns(*table);
+            if (fields.empty()) continue;
+            TipoRiga row;
+            for (int field : fields) row.SetFieldText(field, "-999999999.99");
+            table->GetRows().RemoveAll();
+            table->GetRows().AddRow(row);
+            ASSERT_NE(window->ShowTable(table->GetId(), -1, -1, -1), nullptr) << table->GetId();
+            const std::string pdf = files.File("table" + std::to_string(table->GetId()) + ".pdf");
+            ASSERT_TRUE(PrintToPdf(pdf)) << table->GetId();
+            const std::string text = PdfText(pdf);
+            EXPECT_EQ(Count(Tokens(text), widest), static_cast<int>(fields.size()))
+                << "table " << table->GetId() << ":\n"
+                << text;
+            // Side by side, each as wide as its column allows, they stand a word space apart.
+            std::vector<Word> side;
+            for (const Word& w : PdfWords(pdf))
+                if (w.text == widest) side.push_back(w);
+            std::sort(side.begin(), side.end(),
+                      [](const Word& a, const Word& b) { return a.left < b.left; });
+            const double space = WordSpacePoints() * PrintedScale(side, widest);
+            for (std::size_t i = 1; i < side.size(); ++i) {
+                if (std::abs(side[i].top - side[i - 1].top) >= 2) continue;
+                EXPECT_GE(side[i].left - side[i - 1].right, space - kGlyphPlacement)
+                    << "table " << table->GetId() << " amount " << i;
+            }
+            ++printed;
+        }
+        EXPECT_GT(printed, 0);
+    }
+};
+
+class KelmorPrintedAmounts : public KelmorAmountsOnPaper {
 protected:
     void SetUp() override { StartToPrint("amounts.ac2", GetParam()); }
 };
 
 TEST_P(KelmorPrintedAmounts, TheWidestNegativeAmountPrintsWholeInEveryAmountColumnAtItsLeastWidth) {
-    // Commas between the digit groups, as wide as any separator the regional settings give.
-    ScopedRegional commas("M/d/yyyy", ',', '.');
-    const std::string widest = Formatted(TipoDefCampo::Amount, "-999999999.99");
-    ASSERT_EQ(widest, "-999,999,999.99");
-    int printed = 0;
-    for (KelDataUnit* unit = doc->NextDataUnit(nullptr); unit != nullptr;
-         unit = doc->NextDataUnit(unit)) {
-        KDTabDati* table = doc->FindTable(unit->GetId());
-        if (table == nullptr) continue;
-        const std::vector<int> fields = NarrowestAmountColumns(*table);
-        if (fields.empty()) continue;
-        // One row with the widest amount in each of them.
-        TipoRiga row;
-        for (int field : fields) row.SetFieldText(field, "-999999999.99");
-        table->GetRows().RemoveAll();
-        table->GetRows().AddRow(row);
-        ASSERT_NE(window->ShowTable(table->GetId(), -1, -1, -1), nullptr) << table->GetId();
-        const std::string pdf = files.File("table" + std::to_string(table->GetId()) + ".pdf");
-        ASSERT_TRUE(PrintToPdf(pdf)) << table->GetId();
-        const std::string text = PdfText(pdf);
-        EXPECT_EQ(Count(Tokens(text), widest), static_cast<int>(fields.size()))
-            << "table " << table->GetId() << ":\n"
-            << text;
-        // Side by side, each as wide as its column allows, they stand a word space apart.
-        std::vector<Word> side;
-        for (const Word& w : PdfWords(pdf))
-            if (w.text == widest) side.push_back(w);
-        std::sort(side.begin(), side.end(),
-                  [](const Word& a, const Word& b) { return a.left < b.left; });
-        const double space = WordSpacePoints() * PrintedScale(side, widest);
-        for (std::size_t i = 1; i < side.size(); ++i) {
-            if (std::abs(side[i].top - side[i - 1].top) >= 2) continue;
-            EXPECT_GE(side[i].left - side[i - 1].right, space - kGlyphPlacement)
-                << "table " << table->GetId() << " amount " << i;
-        }
-        ++printed;
-    }
-    EXPECT_GT(printed, 0);
+    ExpectTheWidestNegativeWholeInEveryAmountTable(NarrowestAmountColumns);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, KelmorPrintedAmounts, ::testing::ValuesIn(kAmountKinds),
+                         [](const ::testing::TestParamInfo<Kind>& p) {
+                             return "Kind" + std::to_string(p.param.group) + "_" +
+                                    std::to_string(p.param.number);
+                         });
+
+namespace {
+
+// The least width the previous release gave an amount column, where this one gives 27 mm:
+// with the margins that part printed neighbours, -999,999,999.99 no longer fits it on paper.
+constexpr int kPreviousLeastAmountWidth = 265;
+
+// A new book made as the previous release stored it: every amount column at the least width
+// of this release, in every table and view, at that release's least instead.
+void StoreAsThePreviousRelease(KelCartella& doc) {
+    for (KelDataUnit* unit = doc.NextDataUnit(nullptr); unit != nullptr;
+         unit = doc.NextDataUnit(unit)) {
+        KDTabDati* table = doc.FindTable(unit->GetId());
+        if (table == nullptr) continue;
+        TipoVisteList& views = table->GetViews();
+        const int current = views.GetCurrentViewId();
+        for (int v = 0; v < views.GetViewCount(); ++v) {
+            ColonnaList view;
+            views.GetView(view, views.GetViewIdAt(v));
+            for (int c = 0; c < view.GetColumnCount(); ++c) {
+                TipoColonna col;
+                if (!view.GetColumnAt(c, col) ||
+                    col.GetFieldDef().GetType() != TipoDefCampo::Amount ||
+                    col.GetDefinedWidth() != static_cast<int>(colspec::kLeastAmountWidth))
+                    continue;
+                col.SetDefinedWidth(kPreviousLeastAmountWidth);
+                view.ReplaceColumn(col);
+            }
+            views.StoreView(view);
+        }
+        ColonnaList shown;
+        views.GetView(shown, current);
+        views.StoreView(shown);  // the active columns are the current view's again
+    }
+}
+
+// The amount columns of a table's current view, as the program opened them; their fields.
+std::vector<int> AmountColumnsAsOpened(KDTabDati& table) {
+    ColonnaList view;
+    table.GetViews().GetView(view, table.GetViews().GetCurrentViewId());
+    std::vector<int> fields;
+    for (int c = 0; c < view.GetColumnCount(); ++c) {
+        TipoColonna col;
+        if (view.GetColumnAt(c, col) && col.IsVisible() &&
+            col.GetFieldDef().GetType() == TipoDefCampo::Amount)
+            fields.push_back(col.GetFieldNumber());
+    }
+    return fields;
+}
+
+}  // namespace
+
+class KelmorBookOfThePreviousRelease : public KelmorAmountsOnPaper {
+protected:
+    void SetUp() override { StartToPrint("previous.ac2", GetParam(), StoreAsThePreviousRelease); }
+};
+
+// Accounts, totals, cards, the cash book's balance, the VAT amounts and the VAT report of a
+// book the previous release saved print their widest amounts whole at the default scale.
+TEST_P(KelmorBookOfThePreviousRelease, PrintsTheWidestNegativeAmountWholeInEveryAmountColumn) {
+    ExpectTheWidestNegativeWholeInEveryAmountTable(AmountColumnsAsOpened);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, KelmorBookOfThePreviousRelease,
+                         ::testing::ValuesIn(kAmountKinds),
                          [](const ::testing::TestParamInfo<Kind>& p) {
                              return "Kind" + std::to_string(p.param.group) + "_" +
                                     std::to_string(p.param.number);
@@ -618,6 +721,7 @@ TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnKeepsItsStartAndAHeaderWordGoesOn
     // The print is reduced to the page's width; the codes are as much wider than the column
     // as on screen, and a word space parts them from their neighbours.
     const std::vector<std::string> tokens = Tokens(PdfText(pdf));
+    EXPECT_TRUE(HasToken(tokens, "A12345")) << PdfText(pdf);
     EXPECT_TRUE(std::any_of(tokens.begin(), tokens.end(), [&](const std::string& t) {
         return keepsItsStart(t, kPrintedCutMark);
     })) << PdfText(pdf);
@@ -771,18 +875,6 @@ TEST_F(KelmorAddresses, APhoneNumberTooWideForItsColumnKeepsWhatFitsOnScreenAndO
     EXPECT_LT(printed.size(), number.size()) << printed;
 }
 
-namespace {
-
-// The page's width in points, as the box file gives it.
-double PdfPageWidth(const std::string& pdf) {
-    const std::string html = CommandOutput("pdftotext -bbox -l 1 '" + pdf + "' -");
-    static const std::regex page("<page width=\"([0-9.]+)\"");
-    std::smatch m;
-    return std::regex_search(html, m, page) ? std::stod(m[1]) : 0;
-}
-
-}  // namespace
-
 // A double-entry book with VAT, whose transactions view is wider than the page.
 struct Scale {
     int percent;
@@ -806,10 +898,13 @@ TEST_P(KelmorPapersEdge, WithoutReductionNoFigureIsCutByTheEdgeAndThePageNamesTh
     views.GetView(view, views.GetCurrentViewId());
     TipoRiga row;
     std::vector<std::string> headers;
+    std::vector<int> widths;
     for (int c = 0; c < view.GetColumnCount(); ++c) {
         TipoColonna col;
         if (!view.GetColumnAt(c, col) || !col.IsVisible()) continue;
-        headers.push_back(std::string(col.GetHeader().View()));
+        headers.push_back(
+            std::string((col.GetHeader().HasText() ? col.GetHeader() : col.GetName()).View()));
+        widths.push_back(col.GetDefinedWidth());
         const u32 type = col.GetFieldDef().GetType();
         if (type == TipoDefCampo::Amount)
             row.SetFieldText(col.GetFieldNumber(), "-6492912.67");
@@ -835,17 +930,48 @@ TEST_P(KelmorPapersEdge, WithoutReductionNoFigureIsCutByTheEdgeAndThePageNamesTh
     ASSERT_GT(page, 500);
     std::vector<Word> words = PdfWords(pdf);
     for (const Word& w : words) EXPECT_LE(w.right, page + 0.01) << w.text;
-    // The columns the page cannot hold are named on it.
-    const std::string leftOut(LoadResString(3310).View());
-    const std::size_t at = text.find(leftOut);
+    // The columns the page cannot hold are named on it, their count first, so that the line
+    // tells how many even where the paper cuts the names.
+    const std::string many(LoadResString(9780).View());
+    const std::string one(LoadResString(9781).View());
+    ASSERT_EQ(many.rfind("@1", 0), 0u) << many;
+    const std::string afterCount = many.substr(2);
+    const std::size_t at = text.find(afterCount);
     if (!GetParam().columnsLeftOut) {
         EXPECT_EQ(at, std::string::npos) << text;
+        EXPECT_EQ(text.find(one), std::string::npos) << text;
+        // The premise: the last column starts on the page and would end past its edge.
+        const DefStruTabStampa shown = view.GetPageSetup();
+        pl::PrinterSettings settings;
+        settings.deviceName = pl::kPdfDevice;
+        settings.orientation = shown.landscape ? pl::DMORIENT_LANDSCAPE : pl::DMORIENT_PORTRAIT;
+        const std::unique_ptr<pl::RecordingDC> paper = pl::CreatePrinterDC(settings);
+        ASSERT_NE(paper, nullptr);
+        PageGeometry geometry;
+        geometry.Read(*paper);
+        const long double perTenth = PixelsPerTenthMmX(*paper, GetParam().percent);
+        int start = geometry
+                        .ToPrintableOrigin(
+                            pl::TRect(geometry.TenthMmToPixelsX(shown.marginLeft, 100), 0, 1, 1))
+                        .left;
+        for (std::size_t i = 0; i + 1 < widths.size(); ++i)
+            start += TruncatedWidth(widths[i] * perTenth);
+        EXPECT_LT(start, geometry.printableWidthPx);
+        EXPECT_GT(start + TruncatedWidth(widths.back() * perTenth), geometry.printableWidthPx);
         return;
     }
     ASSERT_NE(at, std::string::npos) << text;
+    std::size_t digits = at;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) --digits;
+    ASSERT_LT(digits, at) << text;
+    const std::size_t count = std::stoul(text.substr(digits, at - digits));
+    ASSERT_GE(count, 2u);
+    ASSERT_LT(count, headers.size());
+    EXPECT_TRUE(digits == 0 || text[digits - 1] == '\n') << text;
+    // The first column named is the first one left out.
     const std::string named =
-        text.substr(at + leftOut.size(), text.find('\n', at) - at - leftOut.size());
-    EXPECT_NE(named.find(headers.back()), std::string::npos) << named;
+        text.substr(at + afterCount.size(), text.find('\n', at) - at - afterCount.size());
+    EXPECT_EQ(named.rfind(" " + headers[headers.size() - count], 0), 0u) << named;
 }
 
 // At 95 % the last column starts on the page and ends past its edge; at 130 % columns are left out.
