@@ -14,12 +14,17 @@
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
+#include "tables/colonnalist.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
 namespace {
 
 const char* const kSection = "IMPORTACONTA_CONTI";
 constexpr int kUndoImportAccounts = 5235;
+// An opening of the file that was refused rides with its row until the row has its place: the
+// message's code as a digit, then the file's text.
+constexpr int kRefusedOpening = kFirstTempField;
 
 // What an account copied from another document keeps of its source, besides its opening.
 const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
@@ -109,9 +114,19 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
             currency = second;
             second.Clear();
         }
-        long double value = ImportedNumber(amount);
-        if (second.HasText()) value = -ImportedNumber(second);  // a second amount is a credit
+        const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
+                                        : m_kind->GetAmountFormat().decimals;
+        long double value = 0;
+        const CStringA& read = second.HasText() ? second : amount;  // a second amount is a credit
+        const int code = ReadImportedNumber(read.View(), decimals, value);
+        if (second.HasText()) value = -value;
         TipoRiga row;
+        if (code != FieldOk) {
+            CStringA note;
+            note += static_cast<char>('0' + code);
+            note += read;
+            row.SetFieldText(kRefusedOpening, note);
+        }
         row.SetFieldText(conto::Account, account);
         row.SetFieldText(conto::Description, Field(record, 2));
         if (currencies) {
@@ -184,6 +199,17 @@ bool CD_ImportaConti::Merge() {
         const TipoRiga& row = *m_rows.RowAt(i);
         const CStringA account = row.FieldText(conto::Account);
         if (IsCostCentre(account) && m_options.costCentres == 0) continue;
+        // A refused opening leaves the cell as it was, and is said at the row it went to.
+        const CStringA refused = row.FieldText(kRefusedOpening);
+        auto sayRefused = [&](int at) {
+            MsgMgr* messages = GetMsgMgr();
+            if (!refused.HasText() || messages == nullptr) return;
+            CStringA text;
+            text.AssignChars(refused.CStr() + 1, refused.Length() - 1);
+            messages->ShowItemMessageAt(table, text,
+                                        GetFieldErrorMessageId(refused.CharAt(0) - '0'),
+                                        Posizione(at, openingField));
+        };
         int found = -1;
         for (int r = 0; r < table->RowCount() && found < 0; ++r)
             if (table->GetRows().RowAt(r)->FieldText(conto::Account) == account) found = r;
@@ -195,9 +221,21 @@ bool CD_ImportaConti::Merge() {
                 changed = true;
             };
             if (m_options.replaceDescription != 0) write(conto::Description);
-            if (m_options.replaceOpening != 0) write(openingField);
+            if (m_options.replaceOpening != 0) {
+                if (refused.HasText())
+                    sayRefused(found);
+                else
+                    write(openingField);
+            }
         } else if (m_options.addNew != 0) {
-            table->InsertRow(position, row);
+            if (refused.HasText()) {
+                TipoRiga added = row;
+                added.RemoveField(kRefusedOpening);
+                table->InsertRow(position, added);
+                sayRefused(position);
+            } else {
+                table->InsertRow(position, row);
+            }
             m_kind->NotifyRowChanged(table->GetId(), position);
             ++position;
             changed = true;

@@ -5,6 +5,7 @@
 #include "base/filepath.h"
 #include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
+#include "base/setupinternazionale.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
@@ -38,6 +39,12 @@ namespace {
 const char* const kSection = "IMPORTACONTA_MOV";
 // The text of a file date that gave no date rides with its row until the row has its place.
 constexpr int kUnreadDate = kFirstTempField;
+// A number of the file that was refused rides with its row the same way, one field per column
+// it was for: the message's code as a digit, then the file's text.
+constexpr int kRefusedNumber = kFirstTempField + 1;
+const int kRefusedColumns[] = {mov::Amount, mov::CurrencyAmt, mov::ChangeRate};
+constexpr int kRefusedAmount = 0, kRefusedCurrencyAmt = 1, kRefusedRate = 2;
+constexpr int kRateDecimals = 12;  // as FormatRate writes it
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
 constexpr int kLabelReading = 3148;    // "Reading the file"
@@ -137,12 +144,6 @@ public:
         MakeImportedCode(m_text);
         return m_text;
     }
-    // Field k as the number an import reads from it.
-    long double Number(int k) {
-        const std::string& text = Text(k);
-        m_narrow.AssignChars(text.data(), static_cast<u32>(text.size()));
-        return ImportedNumber(m_narrow);
-    }
 
 private:
     struct Span {
@@ -229,6 +230,8 @@ struct CD_ImportaMovimenti::Mappatore {
     CStringA date, stored;
     std::u16string scratch;
     ContCampo record;
+    char decimal = '.', thousands = ',';  // the regional form, read on the calling thread
+    std::string refused[std::size(kRefusedColumns)];
 };
 
 // What a run of lines comes to: its rows in line order, the span of their dates as a list
@@ -239,6 +242,7 @@ struct CD_ImportaMovimenti::BloccoRighe {
     RigaList rows;
     CStringA first, last;
     int unread = 0;
+    int refused = 0;  // rows with a number refused
     // A date needs the regional settings, which only the calling thread reads: it makes the
     // block's rows itself.
     bool left = false;
@@ -284,6 +288,10 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     std::vector<BloccoRighe> done(static_cast<std::size_t>(slots));
     std::vector<Mappatore> tools(static_cast<std::size_t>(helpers + 1));
     Mappatore& mine = tools.back();
+    for (Mappatore& m : tools) {
+        m.decimal = RegionalDecimalSeparator();
+        m.thousands = RegionalThousandsSeparator();
+    }
     const CStringA limit(kNoDateYet);
     CStringA first = limit, last;
     auto mapBlock = [&](Mappatore& m, int block, BloccoRighe& out, bool onHelper) {
@@ -292,6 +300,7 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
         out.first.AssignCopy(limit);
         out.last.Clear();
         out.unread = 0;
+        out.refused = 0;
         out.left = false;
         const int from = firstLine + block * kLinesPerBlock;
         reader.ForEachLineRecordIn(from, from + kLinesPerBlock, m.scratch, m.record,
@@ -318,6 +327,7 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
             if (taken.first < first) first.AssignCopy(taken.first);
             if (taken.last > last) last.AssignCopy(taken.last);
             m_unreadDates += taken.unread;
+            m_refusedRows += taken.refused;
             AddRows(taken, currencies, wait);
             return true;
         });
@@ -361,17 +371,40 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     values.Add(mov::Description, field.Text(3));
     values.Add(mov::AcctDebit, field.Code(4));
     values.Add(mov::AcctCredit, field.Code(5));
+    // A text that is not wholly a number, or one past what its column holds, is refused and
+    // the column left as an empty field leaves it; its text rides with the row to be told.
+    unsigned refused = 0;
+    auto number = [&](int k, int slot, int decimals) {
+        const std::string& text = field.Text(k);
+        long double value = 0;
+        const int code = ReadImportedNumber(text, decimals, m.decimal, m.thousands, value);
+        if (code != FieldOk) {
+            std::string& note = m.refused[slot];
+            note.assign(1, static_cast<char>('0' + code));
+            note += text;
+            refused |= 1u << slot;
+        }
+        return std::fabs(value);
+    };
     int n = 7;
     if (currencies) {
-        values.Add(mov::CurrencyAmt,
-                   m_kind->FormatCurrencyAmount(std::fabs(field.Number(6))).View());
+        values.Add(mov::CurrencyAmt, m_kind
+                                         ->FormatCurrencyAmount(number(6, kRefusedCurrencyAmt,
+                                                                       base.formatoDivise.decimals))
+                                         .View());
         values.Add(mov::ChangeCurrency, field.Code(7));
         values.Add(mov::ChangeRate,
-                   RateText(m_kind->FormatRate(std::fabs(field.Number(8)))).View());
-        values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(9))).View());
+                   RateText(m_kind->FormatRate(number(8, kRefusedRate, kRateDecimals))).View());
+        values.Add(
+            mov::Amount,
+            m_kind->FormatAmount(number(9, kRefusedAmount, m_kind->GetAmountFormat().decimals))
+                .View());
         n = 10;
     } else {
-        values.Add(mov::Amount, m_kind->FormatAmount(std::fabs(field.Number(6))).View());
+        values.Add(
+            mov::Amount,
+            m_kind->FormatAmount(number(6, kRefusedAmount, m_kind->GetAmountFormat().decimals))
+                .View());
     }
     if (vat) values.Add(mov::VatCode, field.Code(n++));
     values.Add(mov::Cc1, field.Code(n));
@@ -381,6 +414,11 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
         m.stored.Trim(' ');
         values.Add(kUnreadDate, m.stored.View());
         ++out.unread;
+    }
+    if (refused != 0) {
+        for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot)
+            if ((refused & (1u << slot)) != 0) values.Add(kRefusedNumber + slot, m.refused[slot]);
+        ++out.refused;
     }
     TipoRigaCreator creator(out.rows);
     values.StoreIn(*new (creator) TipoRiga());
@@ -411,7 +449,28 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         row.SetFieldText(mov::Doc, Field(record, 2));
         row.SetFieldText(mov::Description, Field(record, 3));
         row.SetFieldText(kUnreadDate, Field(record, kUnreadDate));
-        long double net = ImportedNumber(Field(record, 4)) - ImportedNumber(Field(record, 5));
+        const int slot = currencies ? kRefusedCurrencyAmt : kRefusedAmount;
+        const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
+                                        : m_kind->GetAmountFormat().decimals;
+        // A receipt and a payment go to one column: the refused ones are told one after the other.
+        std::string note;
+        auto number = [&](int k) {
+            const CStringA text = Field(record, k);
+            long double value = 0;
+            const int code = ReadImportedNumber(text.View(), decimals, value);
+            if (code != FieldOk) {
+                if (!note.empty()) note += '\x1e';
+                note += static_cast<char>('0' + code);
+                note += text.View();
+            }
+            return value;
+        };
+        long double net = number(4);
+        net -= number(5);
+        if (!note.empty()) {
+            row.SetFieldText(kRefusedNumber + slot, CStringA(note.c_str()));
+            ++m_refusedRows;
+        }
         if (net >= 0) {
             row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
         } else {
@@ -584,6 +643,13 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     if (wait != nullptr) wait->Expect(StepsOfRecheck(m_rows.RowCount()));
     const int start = table->RowCount();
     const std::vector<UnreadDate> unread = TakeUnreadDates();
+    std::vector<RefusedNumber> refused;
+    for (int r = 0; m_refusedRows != 0 && r < m_rows.RowCount(); ++r) {
+        TipoRiga& row = *m_rows.RowAt(r);
+        TakeRefusedNumbers(row, r, refused);
+        for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot)
+            row.RemoveField(kRefusedNumber + slot);
+    }
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
     } else {
@@ -591,6 +657,7 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     }
     // Said once the rows are in: the recheck of a large import empties the messages first.
     SayUnreadDates(*table, start, unread);
+    SayRefusedNumbers(*table, start, refused);
     return true;
 }
 
@@ -611,6 +678,7 @@ int CD_ImportaMovimenti::StepsOfRecheck(int rows) const {
 }
 
 void CD_ImportaMovimenti::NoteLeftOut(const TipoRiga& row) {
+    if (m_refusedRows != 0) TakeRefusedNumbers(row, -1, m_refusedLeftOut);
     if (m_unreadDates == 0) return;
     CStringA text;
     row.GetFieldText(kUnreadDate, text);
@@ -643,6 +711,38 @@ void CD_ImportaMovimenti::SayUnreadDates(KDTabDati& table, int start,
         messages->ShowItemMessageAt(&table, d.text, message, Posizione(start + d.index, mov::Date));
     for (const CStringA& text : m_unreadLeftOut)
         messages->ShowItemMessageAt(&table, text, message, Posizione(-1, mov::Date));
+}
+
+void CD_ImportaMovimenti::TakeRefusedNumbers(const TipoRiga& row, int index,
+                                             std::vector<RefusedNumber>& into) const {
+    CStringA note;
+    for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot) {
+        row.GetFieldText(kRefusedNumber + slot, note);
+        std::string_view rest = note.View();
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find('\x1e'), rest.size());
+            const std::string_view one = rest.substr(0, end);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+            if (one.empty()) continue;
+            CStringA text;
+            text.AssignChars(one.data() + 1, static_cast<u32>(one.size() - 1));
+            into.push_back(
+                {index, kRefusedColumns[slot], GetFieldErrorMessageId(one[0] - '0'), text});
+        }
+    }
+}
+
+// Each at its row and column with the text the file held, as a refused cell write is said; a
+// row left out has no row to be said at.
+void CD_ImportaMovimenti::SayRefusedNumbers(KDTabDati& table, int start,
+                                            const std::vector<RefusedNumber>& refused) const {
+    MsgMgr* messages = GetMsgMgr();
+    if (messages == nullptr) return;
+    for (const RefusedNumber& n : refused)
+        messages->ShowItemMessageAt(&table, n.text, n.message,
+                                    Posizione(start + n.index, n.column));
+    for (const RefusedNumber& n : m_refusedLeftOut)
+        messages->ShowItemMessageAt(&table, n.text, n.message, Posizione(-1, n.column));
 }
 
 // Posting row by row moves the accounts and totals once for every row; past a few thousand

@@ -56,6 +56,14 @@ private:
         int index;
         CStringA text;
     };
+    // A number of the file that was refused: its row's place among the rows inserted (-1 for a
+    // row left out), the column it was for and the message's id.
+    struct RefusedNumber {
+        int index;
+        int column;
+        int message;
+        CStringA text;
+    };
     struct Mappatore;
     struct BloccoRighe;
     bool MapTransactionLines();  // the rows and the period of the transactions text file
@@ -69,6 +77,9 @@ private:
     void NoteLeftOut(const TipoRiga& row);
     std::vector<UnreadDate> TakeUnreadDates();
     void SayUnreadDates(KDTabDati& table, int start, const std::vector<UnreadDate>& unread) const;
+    void TakeRefusedNumbers(const TipoRiga& row, int index, std::vector<RefusedNumber>& into) const;
+    void SayRefusedNumbers(KDTabDati& table, int start,
+                           const std::vector<RefusedNumber>& refused) const;
 
     ContDoppiaBase* m_kind;
     DlgCD_ImportaMov_Parametri m_options;
@@ -78,4 +89,6 @@ private:
     std::unordered_set<std::string> m_existing;  // "date\x1famount" of the table's rows
     int m_unreadDates = 0;                       // rows whose file date gave no date
     std::vector<CStringA> m_unreadLeftOut;       // such dates of rows left out
+    int m_refusedRows = 0;                       // rows with a number of the file refused
+    std::vector<RefusedNumber> m_refusedLeftOut;  // such numbers of rows left out
 };

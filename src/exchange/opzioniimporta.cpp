@@ -1,6 +1,8 @@
 #include "exchange/opzioniimporta.h"
 
 #include "base/msgmgr.h"
+#include "base/numeroletto.h"
+#include "base/setupinternazionale.h"
 #include "documents/kelcartella.h"
 #include "documents/tipofile.h"
 #include "documents/tipofileimportaeol.h"
@@ -10,6 +12,7 @@
 #include "tables/kelwinmgr.h"
 #include "tables/parametridlg.h"
 #include "tables/rigalist.h"
+#include "tables/tipodefcampo.h"
 
 namespace {
 constexpr int kMsgCannotLoad = 3059;
@@ -49,6 +52,23 @@ void LoadSaveFlag(bool save, RigaList& rows, const CStringA& key1, const CString
 }
 
 long double ImportedNumber(const CStringA& text) { return text.ToLongDouble(); }
+
+int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
+                       long double& value) {
+    value = 0;
+    NumeroLetto read;  // on the stack: every amount of a large file comes through here
+    if (!ReadStoredNumber(text, read) && !ReadRegionalNumber(text, decimal, thousands, read))
+        return text.find_first_not_of(" \t") == std::string_view::npos ? FieldOk : FieldNotANumber;
+    if (!IsHeldExactly(read.value, decimals))
+        return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
+    value = read.value;
+    return FieldOk;
+}
+
+int ReadImportedNumber(std::string_view text, int decimals, long double& value) {
+    return ReadImportedNumber(text, decimals, RegionalDecimalSeparator(),
+                              RegionalThousandsSeparator(), value);
+}
 
 CStringA ImportedCode(CStringA text) {
     std::string code(text.View());

@@ -6,6 +6,7 @@
 #include "platform/core.h"
 
 #include <string>
+#include <string_view>
 
 class ContDoppiaBase;
 class ParametriDlg;
@@ -31,9 +32,15 @@ bool LoadTextFile(const CStringA& path, TipoFileImportaEOL& reader);
 // The main window of the kind's document; null when there is none (nothing is asked then).
 pl::TWindow* MainWindowOf(ContDoppiaBase* kind);
 
-// A number as an import reads it: "." as decimal point, up to the first character that cannot
-// belong to it; empty is 0.
+// A number the program itself stored (a table's value): "." as decimal point; empty is 0.
 long double ImportedNumber(const CStringA& text);
+// A number of a file as an import reads it: all of it in the stored form, else in the regional
+// form of decimal and thousands (read on the calling thread: helpers have no settings). Gives
+// FieldOk with its value (a blank text is 0), FieldNotANumber, or FieldAboveMaximum and
+// FieldBelowMinimum past what decimals places hold exactly; a refused text leaves value 0.
+int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
+                       long double& value);
+int ReadImportedNumber(std::string_view text, int decimals, long double& value);
 // Blanks gone at both ends and upper-cased: account, currency, VAT and cost-centre codes.
 CStringA ImportedCode(CStringA text);
 void MakeImportedCode(std::string& text);  // the same, in place

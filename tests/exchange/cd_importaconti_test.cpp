@@ -128,3 +128,27 @@ TEST_F(ImportAccounts, AnotherDocumentsAccountsComeWithTheirGroupsButNotItsGroup
 }
 
 }  // namespace
+
+// An opening is taken only when all of its text reads as a number; any other is said at the row
+// it went to, the opening kept as it was (empty for a new account) and the rest of the row taken.
+TEST_F(ImportAccounts, AnOpeningThatIsNotWhollyANumberIsSaidAtItsRowAndTheRestComesIn) {
+    Open(100);
+    msgMgr->ClearMessages();
+    ledger->Accounts().GetRows().RemoveAll();
+    for (const char* a : {"1000", "2000"})
+        ledger->Accounts().GetRows().AddRow(
+            DoubleEntryLedger::Row({{11, a}, {12, "old"}, {24, "50.00"}}));
+    ledger->Accounts().UpdateKeyIndex(true);
+    EXPECT_TRUE(
+        ImportText("1000\tCash\t12abc\r\n1100\tBank\t1,234.50\r\n1200\tLoan\t\t-5.25\r\n"
+                   "1300\tA\t1O0\r\n1400\tB\tCHF 500\r\n1500\tC\t123456789012345678901234\r\n"
+                   "1600\tD\t\r\n2000\tOwn\t-7\r\n"));
+    EXPECT_EQ(Chart(24), (std::vector<std::string>{"1000|Cash|50.00", "1100|Bank|1234.50",
+                                                   "1200|Loan|5.25", "1300|A|", "1400|B|",
+                                                   "1500|C|", "1600|D|", "2000|Own|-7.00"}));
+    EXPECT_EQ(RefusedNumbersSaid(),
+              (std::vector<RefusedSaid>{{0, 24, "\"12abc\"", 3026},
+                                        {3, 24, "\"1O0\"", 3026},
+                                        {4, 24, "\"CHF 500\"", 3026},
+                                        {5, 24, "\"123456789012345678901234\"", 3022}}));
+}

@@ -635,3 +635,72 @@ TEST_F(ImportTransactions, ReceiptsAfterTheOptionsAreOneBar) {
 }
 
 }  // namespace
+
+// An amount is taken only when all of its text reads as a number, in the stored or the regional
+// form; any other is said at its row and column and the rest of its row comes in.
+TEST_F(ImportTransactions, AnAmountThatIsNotWhollyANumberIsSaidAtItsRowAndTheRestComesIn) {
+    struct Case {
+        const char* amount;
+        const char* cell;  // the AMOUNT cell after the import
+        int message;       // 0: nothing said
+    };
+    const Case cases[] = {
+        {"1,234.50", "1234.50", 0}, {"-5.25", "5.25", 0}, {"", "", 0},
+        {"7", "7.00", 0},           {"12abc", "", 3026},  {"1O0", "", 3026},
+        {"CHF 500", "", 3026},      {"abc", "", 3026},    {"123456789012345678901234", "", 3022},
+    };
+    for (int index : {2, 3}) {  // transactions, receipts and payments
+        Open(100);
+        msgMgr->ClearMessages();
+        msgMgr->SetShowDialogs(false);
+        std::string file;
+        for (const Case& c : cases)
+            file += index == 2
+                        ? std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\t7\r\n"
+                        : std::string("20250110\tD\tRent\t") + c.amount + "\t\r\n";
+        EXPECT_TRUE(ImportText(
+            file,
+            [&](pl::TDialog& d) {
+                if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
+            },
+            index));
+        ASSERT_EQ(Rows(), static_cast<int>(std::size(cases))) << index;
+        std::vector<RefusedSaid> expected;
+        for (int r = 0; r < Rows(); ++r) {
+            const Case& c = cases[r];
+            EXPECT_EQ(Cell(r, 52), c.cell) << index << " " << c.amount;
+            EXPECT_EQ(Cell(r, 10), "20250110") << c.amount;  // the rest of the row came in
+            EXPECT_EQ(Cell(r, 12), "Rent") << c.amount;
+            EXPECT_EQ(Cell(r, 50) + Cell(r, 51), index == 2 ? "10003000" : "1000") << c.amount;
+            if (index == 2) { EXPECT_EQ(Cell(r, 20), "7") << c.amount; }
+            if (c.message != 0)
+                expected.push_back({r, 52, std::string("\"") + c.amount + "\"", c.message});
+        }
+        EXPECT_EQ(RefusedNumbersSaid(), expected) << index;
+    }
+}
+
+// Lines mapped on helper threads say their refused amounts as the calling thread alone does.
+TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads) {
+    std::string file;
+    for (int i = 0; i < 9000; ++i) {
+        const char* amount = i % 2999 == 5 ? "12abc" : i % 4001 == 7 ? "1,234.50" : "3.5";
+        file += "20250110\t\tRow\t1000\t3000\t" + std::string(amount) + "\r\n";
+    }
+    auto import = [&](int helpers) {
+        ScopedHelpers threads(helpers);
+        Open(100);
+        msgMgr->ClearMessages();
+        msgMgr->SetShowDialogs(false);
+        EXPECT_TRUE(ImportText(file, {}, 2, true));
+        EXPECT_EQ(Rows(), 9000);
+        return std::make_pair(Said(), RefusedNumbersSaid());
+    };
+    const auto alone = import(0);
+    const std::vector<RefusedSaid> expected = {
+        {5, 52, "\"12abc\"", 3026}, {3004, 52, "\"12abc\"", 3026}, {6003, 52, "\"12abc\"", 3026}};
+    EXPECT_EQ(alone.second, expected);
+    const auto shared = import(3);
+    EXPECT_EQ(shared.first, alone.first);
+    EXPECT_EQ(shared.second, expected);
+}

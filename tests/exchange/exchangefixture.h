@@ -6,6 +6,7 @@
 #include "documents/cartellaappdes.h"
 #include "documents/kelcartella.h"
 #include "base/impostazionibase.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartmgr.h"
@@ -23,8 +24,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// A refused number the import said: row, column, the file's text and the message's id.
+struct RefusedSaid {
+    int row, column;
+    std::string text;
+    int message;
+    bool operator==(const RefusedSaid&) const = default;
+    friend void PrintTo(const RefusedSaid& s, std::ostream* os) {
+        *os << "{" << s.row << ", " << s.column << ", " << s.text << ", " << s.message << "}";
+    }
+};
 
 class ExchangeKinds : public KindRegistry {
 public:
@@ -61,6 +74,26 @@ protected:
     ContDoppiaBase& Kind() { return *ledger->kind; }
 
     void ForgetMessages() { m_seen = msgMgr->GetMessageCount(); }
+    // The refusals of a number (not a number, above or below what the column holds) since the
+    // mark, oldest first.
+    std::vector<RefusedSaid> RefusedNumbersSaid() {
+        std::vector<RefusedSaid> out;
+        for (int i = msgMgr->GetMessageCount() - m_seen - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *msgMgr->GetMessage(i);
+            const std::string text = m.text.CStr();
+            for (int id : {3026, 3022, 3023}) {
+                const std::string said = std::string(" ") + LoadResString(id).CStr();
+                if (text.size() < said.size() ||
+                    text.compare(text.size() - said.size(), said.size(), said) != 0)
+                    continue;
+                const std::size_t open = text.find("] ");
+                if (open == std::string::npos) continue;
+                out.push_back({m.pos.GetRow(), m.pos.GetColumn(),
+                               text.substr(open + 2, text.size() - said.size() - open - 2), id});
+            }
+        }
+        return out;
+    }
     // The messages since the mark, oldest first.
     std::vector<std::string> Said() {
         std::vector<std::string> out;
