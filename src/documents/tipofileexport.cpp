@@ -4,7 +4,30 @@
 #include "base/setupinternazionale.h"
 #include "platform/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
+
+// Whether a text holds a quote, the separator or a control character, eight bytes at a time:
+// most texts hold none, and the export looks at every one.
+bool MayNeedQuotes(std::string_view text, char separator) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto holdsZero = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
+    const std::uint64_t quotes = kOnes * static_cast<u8>('"');
+    const std::uint64_t separators = kOnes * static_cast<u8>(separator);
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if (holdsZero(w ^ quotes) || holdsZero(w ^ separators) ||
+            ((w - kOnes * 0x20) & ~w & kHighs) != 0)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<u8>(text[i]) < 0x20 || text[i] == '"' || text[i] == separator) return true;
+    return false;
+}
 
 constexpr u32 kTypeNames[] = {1105, 1104, 1103, 1106};  // by type 1..4
 
@@ -208,6 +231,7 @@ bool TipoFileExportLineFeed::FormatField(CStringA& text, const CampoFileExport& 
         if (WritesZero(text, field)) text = "0";
         return true;
     }
+    if (m_alwaysQuote == 0 && !MayNeedQuotes(text.View(), m_separator)) return true;
     bool lineBreak = false, quote = false, separator = false;
     for (char ch : text.View()) {
         lineBreak |= ch == '\n' || ch == '\r';

@@ -140,6 +140,14 @@ TEST(TipoFileExport, QuotesAreDoubledWhereTheTextIsQuoted) {
         {2, "\"", "\"\"\"\"\r\n"},
         {4, "x;\"y\"", "\"x;\"\"y\"\"\"\r\n"},
         {4, "\"\"", "\"\"\"\"\"\"\r\n"},
+        // Past the first eight bytes, in a whole word and in the tail the scan reads bytewise.
+        {1, "0123456789\tx", "\"0123456789\tx\"\r\n"},
+        {2, "0123456789abcdef,", "\"0123456789abcdef,\"\r\n"},
+        {4, "01234567;", "\"01234567;\"\r\n"},
+        {1, "0123456789\r\nxy", "0123456789xy\r\n"},
+        {1, "0123456789\"x", "0123456789\"x\r\n"},
+        {1, "a plain text of thirty-three bytes", "a plain text of thirty-three bytes\r\n"},
+        {4, "a plain text of thirty-three bytes", "a plain text of thirty-three bytes\r\n"},
     };
     for (const Case& c : cases) {
         const std::string bytes = WriteRecords(c.type, {{"t", 40, false}}, {{c.text}});
