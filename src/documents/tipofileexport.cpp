@@ -9,24 +9,38 @@
 
 namespace {
 
-// Whether a text holds a quote, the separator or a control character, eight bytes at a time:
-// most texts hold none, and the export looks at every one.
-bool MayNeedQuotes(std::string_view text, char separator) {
+// What a text holds that its quoting depends on, eight bytes at a time: the export looks at
+// every text, and most are short.
+struct Segni {
+    bool quote = false;
+    bool separator = false;
+    bool lineBreak = false;
+};
+Segni FindMarks(std::string_view text, char separator) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    const auto holdsZero = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
     const std::uint64_t quotes = kOnes * static_cast<u8>('"');
     const std::uint64_t separators = kOnes * static_cast<u8>(separator);
+    std::uint64_t quote = 0, sep = 0, control = 0;  // nonzero once such a byte was met
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
-        if (holdsZero(w ^ quotes) || holdsZero(w ^ separators) ||
-            ((w - kOnes * 0x20) & ~w & kHighs) != 0)
-            return true;
+        const std::uint64_t q = w ^ quotes, s = w ^ separators;
+        quote |= (q - kOnes) & ~q & kHighs;
+        sep |= (s - kOnes) & ~s & kHighs;
+        control |= (w - kOnes * 0x20) & ~w & kHighs;
     }
-    for (; i < text.size(); ++i)
-        if (static_cast<u8>(text[i]) < 0x20 || text[i] == '"' || text[i] == separator) return true;
-    return false;
+    Segni marks{quote != 0, sep != 0, false};
+    bool anyControl = control != 0;
+    for (; i < text.size(); ++i) {
+        marks.quote |= text[i] == '"';
+        marks.separator |= text[i] == separator;
+        anyControl |= static_cast<u8>(text[i]) < 0x20;
+    }
+    if (anyControl)
+        marks.lineBreak =
+            text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+    return marks;
 }
 
 constexpr u32 kTypeNames[] = {1105, 1104, 1103, 1106};  // by type 1..4
@@ -231,13 +245,8 @@ bool TipoFileExportLineFeed::FormatField(CStringA& text, const CampoFileExport& 
         if (WritesZero(text, field)) text = "0";
         return true;
     }
-    if (m_alwaysQuote == 0 && !MayNeedQuotes(text.View(), m_separator)) return true;
-    bool lineBreak = false, quote = false, separator = false;
-    for (char ch : text.View()) {
-        lineBreak |= ch == '\n' || ch == '\r';
-        quote |= ch == '"';
-        separator |= ch == m_separator;
-    }
+    const Segni marks = FindMarks(text.View(), m_separator);
+    const bool lineBreak = marks.lineBreak, quote = marks.quote, separator = marks.separator;
     // A record is one line; a read would drop these control characters all the same.
     if (lineBreak) {
         text.RemoveChar('\n');
