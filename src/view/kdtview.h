@@ -376,7 +376,8 @@ private:
                                StampaTabella& run) const;
     void CmMove(int id);
     void CmExtend(int id);
-    // Writes a text into the edited cell; one "Edit" step when the stored text changed.
+    // Writes a text into the edited cell; one "Edit" step when the row changed, by the text or
+    // by what the kind wrote into the row for it.
     bool WriteEditedCell(CStringA text);
     // Whether the row holds other fields than before, whatever wrote them.
     bool RowChangedSince(int row, const TipoRiga& before) const;
