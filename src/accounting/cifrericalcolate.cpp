@@ -1,5 +1,6 @@
 #include "accounting/cifrericalcolate.h"
 
+#include "base/numeroletto.h"
 #include "documents/kelcartella.h"
 #include "documents/storiaundo.h"
 #include "tables/kdtabdati.h"
@@ -7,23 +8,16 @@
 #include "tables/tiporiga.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
-// The internal form of a number: an optional "-", digits and at most one "."; empty is zero.
-bool IsAmount(const CStringA& text) {
-    const std::string_view chars = text.View();
-    bool point = false;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const char c = chars[i];
-        if (c == '-' && i == 0) continue;
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-    }
+// A figure in the internal form, empty being zero; false for a text that is none.
+bool FigureOf(const CStringA& text, long double& value) {
+    value = 0;
+    if (!text.HasText()) return true;
+    NumeroLetto read;
+    if (!ReadStoredNumber(text.View(), read)) return false;
+    value = read.value;
     return true;
 }
 
@@ -78,8 +72,8 @@ bool CifreRicalcolate::SameFigures(const ContCampo& now, const ContCampo& was) {
         CStringA a, b;
         now.GetField(tag, a);
         was.GetField(tag, b);
-        if (a != b && !(IsAmount(a) && IsAmount(b) && a.ToLongDouble() == b.ToLongDouble()))
-            return false;
+        long double x = 0, y = 0;
+        if (a != b && !(FigureOf(a, x) && FigureOf(b, y) && x == y)) return false;
     }
     return true;
 }

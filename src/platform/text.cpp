@@ -303,9 +303,11 @@ void PutUtf16(std::u16string& out, char32_t c) {
 }
 
 // Decodes with next and writes one byte a character, kUnmappedAnsi for one the page lacks or
-// a malformed one; at most room bytes. The answer counts the replaced characters.
-template <class View, class Next>
-std::size_t ToAnsi(View in, Next next, char* out, std::size_t room, std::size_t& written) {
+// a malformed one, whose place goes to missed; at most room bytes. The answer counts the
+// replaced characters.
+template <class View, class Next, class Missed>
+std::size_t ToAnsi(View in, Next next, char* out, std::size_t room, std::size_t& written,
+                   Missed missed) {
     written = 0;
     std::size_t missing = 0;
     for (std::size_t i = 0; i < in.size() && written < room;) {
@@ -315,6 +317,7 @@ std::size_t ToAnsi(View in, Next next, char* out, std::size_t room, std::size_t&
         if (ok && WideCharToAnsi(c, b)) {
             out[written++] = static_cast<char>(b);
         } else {
+            missed(written);
             out[written++] = kUnmappedAnsi;
             ++missing;
         }
@@ -322,12 +325,14 @@ std::size_t ToAnsi(View in, Next next, char* out, std::size_t room, std::size_t&
     return missing;
 }
 
+void NoneMissed(std::size_t) {}
+
 // Every character takes at least one unit of the input, so the input's size is room enough.
-template <class View, class Next>
-std::size_t ToAnsi(View in, Next next, std::string& out) {
+template <class View, class Next, class Missed = decltype(&NoneMissed)>
+std::size_t ToAnsi(View in, Next next, std::string& out, Missed missed = &NoneMissed) {
     out.assign(in.size(), '\0');
     std::size_t written = 0;
-    const std::size_t missing = ToAnsi(in, next, out.data(), out.size(), written);
+    const std::size_t missing = ToAnsi(in, next, out.data(), out.size(), written, missed);
     out.resize(written);
     return missing;
 }
@@ -388,7 +393,7 @@ std::size_t WideToAnsi(std::u16string_view wide, std::string& out) {
 }
 
 std::size_t WideToAnsi(std::u16string_view wide, char* out, std::size_t room, std::size_t& written) {
-    return ToAnsi(wide, NextUtf16, out, room, written);
+    return ToAnsi(wide, NextUtf16, out, room, written, &NoneMissed);
 }
 
 std::u16string Utf8ToWide(std::string_view utf8, bool* exact) {
@@ -422,20 +427,7 @@ std::size_t Utf8ToAnsi(std::string_view utf8, std::string& out) {
 
 void Utf8ToAnsi(std::string_view utf8, std::string& out, std::vector<u32>& unmapped) {
     unmapped.clear();
-    out.resize(utf8.size());  // every character takes at least one byte of the input
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        bool ok = true;
-        const char32_t c = NextUtf8(utf8, i, ok);
-        u8 b;
-        if (ok && WideCharToAnsi(c, b)) {
-            out[written++] = static_cast<char>(b);
-        } else {
-            unmapped.push_back(static_cast<u32>(written));
-            out[written++] = kUnmappedAnsi;
-        }
-    }
-    out.resize(written);
+    ToAnsi(utf8, NextUtf8, out, [&](std::size_t at) { unmapped.push_back(static_cast<u32>(at)); });
 }
 
 bool IsMultiByteUtf8(std::string_view text) {

@@ -972,6 +972,8 @@ TEST_P(KelmorPapersEdge, WithoutReductionNoFigureIsCutByTheEdgeAndThePageNamesTh
     const std::string named =
         text.substr(at + afterCount.size(), text.find('\n', at) - at - afterCount.size());
     EXPECT_EQ(named.rfind(" " + headers[headers.size() - count], 0), 0u) << named;
+    // Whole on this page, so the last column is named too.
+    EXPECT_NE(named.find(headers.back()), std::string::npos) << named;
 }
 
 // At 95 % the last column starts on the page and ends past its edge; at 130 % columns are left out.
