@@ -1,6 +1,7 @@
 // The Qt host watches descriptors of input sources (the command service) with its notifiers.
 #include "platform/iosource.h"
 #include "platform/winhost.h"
+#include "support/qtwarnings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -106,4 +107,21 @@ TEST(QtIoSource, TheLoopLetsASourceReadWhatArrives) {
     s.Send();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(s.reads, 2);  // no longer watched
+}
+
+// A source that closes its descriptors as soon as it is removed, as the command service does
+// when the program ends: the loop turning afterwards polls none of them.
+TEST(QtIoSource, ASourceRemovedAndClosedLeavesNoDescriptorPolled) {
+    pl::WindowHost* host = pl::GetWindowHost();
+    ASSERT_NE(host, nullptr);
+    QtWarnings warnings;
+    {
+        PipeSource s;
+        ASSERT_GE(s.fds[0], 0);
+        host->AddIoSource(&s);
+        host->RemoveIoSource(&s);
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (const std::string& said : warnings.Messages())
+        EXPECT_EQ(said.find("Invalid socket"), std::string::npos) << said;
 }

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 
@@ -77,7 +78,13 @@ public:
         // Enter presses the button the style names as the default; past the last, the first.
         const std::size_t preferred = (style & 0xF00) >> 8;
         box.setDefaultButton(buttons[preferred < buttons.size() ? preferred : 0].b);
+        const QPointer<QWidget> owner = box.parentWidget();
         const int answer = box.exec();
+        // The keyboard goes back to the window the box was asked over, as the system gives it
+        // back to a box's owner; otherwise a dialog that puts the focus on a field it refused
+        // waits for a click when no window manager activates it again.
+        if (owner != nullptr && owner->isVisible() && QApplication::activeWindow() == nullptr)
+            owner->activateWindow();
         for (const B& b : buttons)
             if (answer == b.b) return b.id;
         // Closed with Escape or the close box: as the system answers then.

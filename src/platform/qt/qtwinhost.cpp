@@ -1309,8 +1309,13 @@ void QtWinHost::AddIoSource(IoSource* source) {
 void QtWinHost::RemoveIoSource(IoSource* source) {
     auto it = m_notifiers.find(source);
     if (it == m_notifiers.end()) return;
+    // Off before the source closes its descriptors: a turn of the loop before the deletion
+    // would otherwise poll a closed one.
     for (auto* set : {&it->second.read, &it->second.write})
-        for (auto& entry : *set) entry.second->deleteLater();
+        for (auto& entry : *set) {
+            entry.second->setEnabled(false);
+            entry.second->deleteLater();
+        }
     m_notifiers.erase(it);
 }
 
