@@ -4,6 +4,7 @@
 // field at fault, and nothing is taken; what reads is taken.
 #include "platform/qt/qthost.h"
 
+#include "accounting/dlgbloccaregistrazioni.h"
 #include "base/datetime.h"
 #include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -137,7 +139,7 @@ void CloseIfOpen(pl::TDialog& dialog) {
     pl::QtHost::ProcessEvents();
 }
 
-// Runs the script once the next dialog of the program is up; it must close it.
+// Runs the script once the next dialog of the program is up; Escape on what it leaves open.
 void OnDialog(std::function<void(pl::TDialog&)> script) {
     QTimer::singleShot(0, [script = std::move(script)] {
         auto* dialog = dynamic_cast<pl::TDialog*>(pl::GetModalWindow());
@@ -161,7 +163,8 @@ std::string Quoted(const std::string& typed) { return "\"" + typed + "\" Invalid
 
 }  // namespace
 
-// The period dialogs a user meets most besides the lock, made as their commands make them.
+// The two period dialogs a user meets most besides the lock: the transactions import and the
+// reports.
 class DateDialogsOnQt : public ::testing::Test {
 protected:
     struct DateDialog {
@@ -316,7 +319,8 @@ protected:
 TEST_F(DialogFieldsInTheProgram, LockTransactionsRefusesAWordAndLocksUpToAShownDate) {
     Seen refused, taken;
     OnDialog([&](pl::TDialog& d) {
-        refused = TypeAndConfirm(d, 24, "end of year", Confirm::ClickOk);
+        refused =
+            TypeAndConfirm(d, DlgBloccaRegistrazioni::kNewDate, "end of year", Confirm::ClickOk);
         if (refused.stayedOpen) { EXPECT_EQ(Protection(), 0) << "locked while the dialog is open"; }
     });
     ASSERT_TRUE(GetFrame()->DispatchCommand(kCmLock));
@@ -328,8 +332,10 @@ TEST_F(DialogFieldsInTheProgram, LockTransactionsRefusesAWordAndLocksUpToAShownD
     EXPECT_EQ(refused.fieldText, "end of year");
     EXPECT_EQ(Protection(), 0) << "a refused date locked the transaction";
 
-    OnDialog(
-        [&](pl::TDialog& d) { taken = TypeAndConfirm(d, 24, Shown("20250331"), Confirm::Return); });
+    OnDialog([&](pl::TDialog& d) {
+        taken =
+            TypeAndConfirm(d, DlgBloccaRegistrazioni::kNewDate, Shown("20250331"), Confirm::Return);
+    });
     ASSERT_TRUE(GetFrame()->DispatchCommand(kCmLock));
     pl::QtHost::ProcessEvents();
     EXPECT_FALSE(taken.boxShown) << taken.box;
