@@ -285,30 +285,22 @@ TEST(TipoFileImportaEOL, AUtf8FileGivesItsCharactersAndKeepsApartThoseTheCodePag
         std::string bytes;
         V records;
     };
-    const std::string lodz =
-        "\xC5\x81\xC3\xB3"
-        "d\xC5\xBA";
+    const std::string mark = "\xEF\xBB\xBF", ell = "\xC5\x81", eAcute = "\xC3\xA9";
+    const std::string zurich = std::string("Z\xC3\xBCrich Stra\xC3\x9F") + "e \xE2\x82\xAC";
+    const std::string zurichHeld = std::string("Z\xFCrich Stra\xDF") + "e \x80";
+    const std::string lodz = ell + "\xC3\xB3" + "d\xC5\xBA", lodzHeld = std::string("?\xF3") + "d?";
     const Case cases[] = {
-        {"\xEF\xBB\xBF"
-         "a\tb\r\n",
-         V{"1:a 2:b"}},
-        {"\xEF\xBB\xBF"
-         "\xC3\xBC\tb",
-         V{"1:\xFC 2:b"}},
-        {"Z\xC3\xBCrich Stra\xC3\x9F"
-         "e \xE2\x82\xAC\tx",
-         V{"1:Z\xFCrich Stra\xDF"
-           "e \x80 2:x"}},
-        {"a\t" + lodz + "\tc\r\n", V{"1:a 16386:?\xF3"
-                                     "d? 3:c"}},
-        {"\"" + lodz + "\t\"\"q\"\"\"\t\xC3\xA9", V{"16385:?\xF3"
-                                                    "d?\t\"q\" 2:\xE9"}},
-        {"\xC5\x81\t\xC5\x81\r\nok\t\xC5\x81\r\n\xC3\xA9",
+        {mark + "a\tb\r\n", V{"1:a 2:b"}},
+        {mark + "\xC3\xBC\tb", V{"1:\xFC 2:b"}},
+        {zurich + "\tx", V{"1:" + zurichHeld + " 2:x"}},
+        {"a\t" + lodz + "\tc\r\n", V{"1:a 16386:" + lodzHeld + " 3:c"}},
+        {"\"" + lodz + "\t\"\"q\"\"\"\t" + eAcute, V{"16385:" + lodzHeld + "\t\"q\" 2:\xE9"}},
+        {ell + "\t" + ell + "\r\nok\t" + ell + "\r\n" + eAcute,
          V{"16385:? 16386:?", "1:ok 16386:?", "1:\xE9"}},
-        {"plain\r\n\xC3\xA9\r\n", V{"1:plain", "1:\xE9"}},
-        {"\xEF\xBB\xBFplain", V{"1:plain"}},
-        {"\xE9\r\n\xC3\xA9\r\n", V{"1:\xE9", "1:\xC3\xA9"}},
-        {"\xEF\xBB\xBF", V{}},
+        {"plain\r\n" + eAcute + "\r\n", V{"1:plain", "1:\xE9"}},
+        {mark + "plain", V{"1:plain"}},
+        {"\xE9\r\n" + eAcute + "\r\n", V{"1:\xE9", "1:" + eAcute}},
+        {mark, V{}},
     };
     for (const Case& c : cases)
         for (bool split : {true, false}) {

@@ -158,25 +158,15 @@ TEST_F(ImportAccounts, AnOpeningThatIsNotWhollyANumberIsSaidAtItsRowAndTheRestCo
 // and is said at the row its line went to; an account code that lost one went to none. A file
 // in the 8-bit form reads as it always did, a later line of UTF-8 look included.
 TEST_F(ImportAccounts, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
-    const std::string held =
-        "Z\xFCrich Stra\xDF"
-        "e \x80";
-    const std::string utf8 =
-        "1000\t\xC5\x81\xC3\xB3"
-        "d\xC5\xBA\t7\r\n"
-        "1100\tZ\xC3\xBCrich Stra\xC3\x9F"
-        "e \xE2\x82\xAC\t1\r\n"
-        "1\xC5\x81"
-        "00\tBank\t2\r\n"
-        "1200\tC\t\xC5\x81"
-        "5\r\n"
-        "2000\tOwn\t\xC5\x81\r\n";
+    const std::string held = std::string("Z\xFCrich Stra\xDF") + "e \x80";
+    const std::string ell = "\xC5\x81";  // the code page has no Ł
+    const std::string utf8 = "1000\t" + ell + "\xC3\xB3" + "d\xC5\xBA\t7\r\n" +
+                             "1100\tZ\xC3\xBCrich Stra\xC3\x9F" + "e \xE2\x82\xAC\t1\r\n" + "1" +
+                             ell + "00\tBank\t2\r\n" + "1200\tC\t" + ell + "5\r\n" + "2000\tOwn\t" +
+                             ell + "\r\n";
     const std::vector<std::string> utf8Chart = {"1000|old|7.00", "1100|" + held + "|1.00",
                                                 "1200|C|", "2000|Own|50.00"};
-    const std::vector<RefusedSaid> utf8Said = {{0, 12,
-                                                "\"?\xF3"
-                                                "d?\"",
-                                                9740},
+    const std::vector<RefusedSaid> utf8Said = {{0, 12, std::string("\"?\xF3") + "d?\"", 9740},
                                                {-1, 11, "\"1?00\"", 9740},
                                                {2, 24, "\"?5\"", 9740},
                                                {3, 24, "\"?\"", 9740}};

@@ -708,19 +708,11 @@ TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads
 namespace {
 
 // "Zürich Straße €" in UTF-8 and as the program's text holds it.
-const std::string kUtf8Text =
-    "Z\xC3\xBCrich Stra\xC3\x9F"
-    "e \xE2\x82\xAC";
-const std::string kHeldText =
-    "Z\xFCrich Stra\xDF"
-    "e \x80";
+const std::string kUtf8Text = std::string("Z\xC3\xBCrich Stra\xC3\x9F") + "e \xE2\x82\xAC";
+const std::string kHeldText = std::string("Z\xFCrich Stra\xDF") + "e \x80";
 // "Łódź": the code page has no Ł and no ź.
-const std::string kUtf8Lodz =
-    "\xC5\x81\xC3\xB3"
-    "d\xC5\xBA";
-const std::string kSaidLodz =
-    "\"?\xF3"
-    "d?\"";
+const std::string kUtf8Lodz = std::string("\xC5\x81\xC3\xB3") + "d\xC5\xBA";
+const std::string kSaidLodz = std::string("\"?\xF3") + "d?\"";
 
 }  // namespace
 
