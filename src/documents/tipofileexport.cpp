@@ -168,21 +168,13 @@ bool TipoFileExportLineFeed::ReadLine() {
         m_line += ch;
     }
     if (!any) return false;
-    if (m_firstLine) {
-        m_firstLine = false;
-        if (m_line.View().starts_with("\xEF\xBB\xBF")) {
-            m_form = kFormUtf8;
-            m_line.DeleteLeft(3);
-        }
-    }
-    // Decided once, on the first line that needs it: lines of ASCII read the same either way.
-    if ((high & 0x80) != 0 && m_form == kFormUndecided)
-        m_form = pl::IsMultiByteUtf8(m_line.View()) ? kFormUtf8 : kFormBytes;
-    if (m_form == kFormUtf8) {
-        if ((high & 0x80) != 0) DecodeUtf8Line();
-    } else if (!IsAnsi()) {
+    if (const std::size_t mark = m_form.TakeMark(m_line.View()); mark != 0)
+        m_line.DeleteLeft(static_cast<u32>(mark));
+    // Lines of ASCII read the same either way.
+    if ((high & 0x80) != 0 && m_form.ReadsAsUtf8(m_line.View()))
+        DecodeUtf8Line();
+    else if (!m_form.IsUtf8() && !IsAnsi())
         m_line.OemToAnsi();
-    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // write and read rows through them; the file-type catalogue reads its comma lists with them.
 #pragma once
 #include "base/cstringa.h"
+#include "documents/formatesto.h"
 #include "documents/tipofile.h"
 #include "platform/core.h"
 
@@ -109,13 +110,11 @@ public:
     bool AppendField(const CStringA& text) override;
 
 private:
-    enum : u8 { kFormUndecided, kFormBytes, kFormUtf8 };
     void DecodeUtf8Line();
 
     char m_separator;
     u8 m_alwaysQuote;
-    u8 m_form = kFormUndecided;
-    bool m_firstLine = true;
+    FormaTesto m_form;
     std::string m_decoded;        // a UTF-8 line in the code page, its room reused line after line
     std::vector<u32> m_unmapped;  // offsets in m_line of characters the code page lacks
 };

@@ -69,6 +69,7 @@ bool TipoFileImportaEOL::Load(TipoFile& file) {
     m_text.reset();
     m_textSize = 0;
     std::vector<std::size_t>().swap(m_lineEnds);
+    std::vector<std::size_t>().swap(m_lost);
     return ok;
 }
 
@@ -103,9 +104,17 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
     PassataAvanzamento parting(GetWaitTool(), steps, PassUnits(steps));
     const char* p = text + start;
     const char* const end = text + size;
+    p += m_form.TakeMark(std::string_view(p, static_cast<std::size_t>(end - p)));
     char* to = text + start;
     char* lineStart = to;
     bool endedWithLf = false;
+    // Every line of a file that may be UTF-8 is looked at while its bytes are at hand.
+    const auto endLine = [&] {
+        if (!m_form.MayBeUtf8()) return;
+        std::size_t lineEnd = static_cast<std::size_t>(to - text);
+        DecodeLine(text, static_cast<std::size_t>(lineStart - text), lineEnd);
+        to = text + lineEnd;
+    };
     while (p < end) {
         parting.At(static_cast<std::size_t>(p - (text + start)));
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -123,17 +132,38 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
             p = cr != nullptr ? cr + 1 : stop;
         }
         if (lf == nullptr) break;
+        endLine();
         m_lineEnds.push_back(static_cast<std::size_t>(to - text));
         lineStart = to;
         endedWithLf = true;
         p = lf + 1;
     }
+    if (to > lineStart) endLine();
     if (to > lineStart || endedWithLf) m_lineEnds.push_back(static_cast<std::size_t>(to - text));
     m_textSize = static_cast<std::size_t>(to - text);
     // The conversion goes byte by byte, so the whole text converts as its lines would.
-    if (m_ansi == 0 && m_textSize > start) pl::OemToAnsiBuff(text + start, m_textSize - start);
+    if (m_ansi == 0 && !m_form.IsUtf8() && m_textSize > start)
+        pl::OemToAnsiBuff(text + start, m_textSize - start);
     // A short read ends alike at the end and on an error; the stream's error indication tells.
     return file.ErrorIndication() == 0;
+}
+
+void TipoFileImportaEOL::DecodeLine(char* text, std::size_t lineStart, std::size_t& lineEnd) {
+    const std::string_view line(text + lineStart, lineEnd - lineStart);
+    if (!FormaTesto::HasHighByte(line) || !m_form.ReadsAsUtf8(line)) return;
+    pl::Utf8ToAnsi(line, m_decoded, m_decodedLost);
+    std::memcpy(text + lineStart, m_decoded.data(), m_decoded.size());
+    lineEnd = lineStart + m_decoded.size();
+    for (u32 at : m_decodedLost) m_lost.push_back(lineStart + at);
+}
+
+TipoFileImportaEOL::Perdite TipoFileImportaEOL::FindLost(int line) const {
+    if (line < 0 || line >= LineCount()) return {};
+    const std::size_t end = m_lineEnds[static_cast<std::size_t>(line)];
+    const std::size_t begin = line == 0 ? 0 : m_lineEnds[static_cast<std::size_t>(line) - 1];
+    const auto from = std::lower_bound(m_lost.begin(), m_lost.end(), begin);
+    const auto to = std::lower_bound(from, m_lost.end(), end);
+    return {m_lost.data() + (from - m_lost.begin()), m_lost.data() + (to - m_lost.begin()), begin};
 }
 
 void TipoFileImportaEOL::DetectSeparator() {
@@ -175,7 +205,7 @@ void TipoFileImportaEOL::TakeHeader() {
     if (m_header == 0) return;
     for (int l = 0; l < LineCount(); ++l) {
         if (Line(l).empty()) continue;
-        SplitInto(SplitSeparator(), Line(l), m_wide, m_scratch, m_headerRecord, true);
+        SplitInto(SplitSeparator(), Line(l), m_wide, LostIn(l), m_scratch, m_headerRecord, true);
         m_firstRecordLine = l + 1;
         return;
     }
@@ -190,7 +220,8 @@ void TipoFileImportaEOL::SplitLines(int steps) {
         const std::string_view line = Line(l);
         if (!MakesRecord(line)) continue;
         ContCampoCreator creator(m_records);
-        SplitInto(SplitSeparator(), line, m_wide, m_scratch, *new (creator) ContCampo(), true);
+        SplitInto(SplitSeparator(), line, m_wide, LostIn(l), m_scratch, *new (creator) ContCampo(),
+                  true);
         creator.Commit();
         m_recordLineHasText.push_back(!line.empty());
     }
@@ -215,28 +246,40 @@ void TipoFileImportaEOL::SplitLine(char separator, const CStringA& line, ContCam
     WChar wide[256];
     WideTable(wide);
     std::u16string scratch;
-    SplitInto(separator, line.View(), wide, scratch, record, true);
+    SplitInto(separator, line.View(), wide, Perdite(), scratch, record, true);
 }
 
 // Field k holds the k-th value; empty values and those beyond the last tag make no field.
 void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const WChar (&wide)[256],
-                                   std::u16string& scratch, ContCampo& record, bool exact) {
+                                   Perdite lost, std::u16string& scratch, ContCampo& record,
+                                   bool exact) {
     scratch.clear();
     int field = 1;
     std::size_t value = 0;  // where the open field's value begins in scratch
+    std::size_t from = 0;   // and in the line
     bool atStart = true;
     bool quoted = false;
-    const auto open = [&] {
+    const auto open = [&](std::size_t at) {
         scratch.append(kHeaderUnits, WChar(0));
         value = scratch.size();
+        from = at;
     };
-    const auto close = [&] {
+    // Whether a character the code page lacks stands before the line's byte at: those before
+    // from belong to earlier values.
+    const auto lostBefore = [&](std::size_t at) {
+        bool any = false;
+        for (; lost.next != lost.end && *lost.next - lost.base < at; ++lost.next)
+            any = any || *lost.next - lost.base >= from;
+        return any;
+    };
+    const auto close = [&](std::size_t at) {
         const std::size_t n = scratch.size() - value;
-        if (n == 0 || !ContCampo::IsTag(field)) {
+        const int tag = lost.next != lost.end && lostBefore(at) ? LostField(field) : field;
+        if (n == 0 || !ContCampo::IsTag(tag)) {
             scratch.resize(value - kHeaderUnits);
             return;
         }
-        scratch[value - 3] = static_cast<WChar>(field);
+        scratch[value - 3] = static_cast<WChar>(tag);
         scratch[value - 2] = static_cast<WChar>(n & 0xFFFF);
         scratch[value - 1] = static_cast<WChar>(n >> 16);
     };
@@ -249,7 +292,7 @@ void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const
                 continue;
             }
             atStart = false;
-            open();
+            open(i);
             if (ch == '"') quoted = true;
             else put(ch);
             continue;
@@ -262,12 +305,12 @@ void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const
         } else if (quoted || ch != separator) {
             put(ch);
         } else {
-            close();
+            close(i);
             ++field;
             atStart = true;
         }
     }
-    if (!atStart) close();
+    if (!atStart) close(bytes.size());
     if (exact) record.AssignExact(scratch.data(), static_cast<u32>(scratch.size()));
     else record.AssignChars(scratch.data(), static_cast<u32>(scratch.size()));
 }

@@ -1,9 +1,11 @@
 // Reads a whole delimited text file into records, one per line, field k holding the k-th
 // value (from 1). The separator is found from the content unless given; a doubled double
-// quote stands for one. The accounting imports read their text files through it.
+// quote stands for one. A UTF-8 file (see FormaTesto) gives its characters in the code page.
+// The accounting imports read their text files through it.
 #pragma once
 #include "base/contcampo.h"
 #include "base/cstringa.h"
+#include "documents/formatesto.h"
 #include "platform/core.h"
 #include "tables/listacontcampo.h"
 
@@ -18,6 +20,12 @@ class TipoFile;
 
 class TipoFileImportaEOL {
 public:
+    // A value that held a character the code page lacks makes no field k: its text, with
+    // pl::kUnmappedAnsi where the character stood, goes to field LostField(k) instead (for
+    // the values up to kLostFieldTag), so that the import leaves it out and can say so.
+    static constexpr int kLostFieldTag = 16384;
+    static constexpr int LostField(int field) { return kLostFieldTag + field; }
+
     TipoFileImportaEOL();
     TipoFileImportaEOL(const TipoFileImportaEOL&) = delete;
     TipoFileImportaEOL& operator=(const TipoFileImportaEOL&) = delete;
@@ -72,10 +80,22 @@ public:
     }
 
 private:
+    // Where in a line the characters the code page lacks stand: offsets in the text from
+    // the line's start on, sorted; base is the line's own offset.
+    struct Perdite {
+        const std::size_t* next = nullptr;
+        const std::size_t* end = nullptr;
+        std::size_t base = 0;
+    };
+    Perdite LostIn(int line) const { return m_lost.empty() ? Perdite() : FindLost(line); }
+    Perdite FindLost(int line) const;
     // Builds a record in scratch, field after field, and stores it in one buffer: an exact
     // one for a record that is kept.
     static void SplitInto(char separator, std::string_view line, const WChar (&wide)[256],
-                          std::u16string& scratch, ContCampo& record, bool exact);
+                          Perdite lost, std::u16string& scratch, ContCampo& record, bool exact);
+    // The line from lineStart to lineEnd read as the file's form says: a UTF-8 line beyond
+    // ASCII is rewritten in place in the code page, which takes fewer bytes, and lineEnd moves.
+    void DecodeLine(char* text, std::size_t lineStart, std::size_t& lineEnd);
     // The first non-empty line becomes the header when one is expected; records begin after it.
     void TakeHeader();
     char SplitSeparator() const { return m_separator != 0 ? m_separator : '\t'; }
@@ -92,6 +112,11 @@ private:
     std::unique_ptr<char, FreeText> m_text;
     std::size_t m_textSize = 0;
     std::vector<std::size_t> m_lineEnds;
+    // Offsets in the text of the characters of a UTF-8 file that the code page lacks.
+    std::vector<std::size_t> m_lost;
+    FormaTesto m_form;
+    std::string m_decoded;           // a UTF-8 line in the code page, its room reused
+    std::vector<u32> m_decodedLost;  // such characters of that line, its room reused
     std::vector<bool> m_recordLineHasText;
     int m_firstRecordLine = 0;
     WChar m_wide[256];  // every byte as the records hold it
@@ -115,7 +140,7 @@ void TipoFileImportaEOL::ForEachLineRecordIn(int from, int end, std::u16string& 
     for (int l = from; l < end; ++l) {
         const std::string_view line = Line(l);
         if (!MakesRecord(line)) continue;
-        SplitInto(SplitSeparator(), line, m_wide, scratch, record, false);
+        SplitInto(SplitSeparator(), line, m_wide, LostIn(l), scratch, record, false);
         if (!fn(record)) return;
     }
 }

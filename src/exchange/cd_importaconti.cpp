@@ -25,6 +25,9 @@ constexpr int kUndoImportAccounts = 5235;
 // An opening of the file that was refused rides with its row until the row has its place: the
 // message's code as a digit, then the file's text.
 constexpr int kRefusedOpening = kFirstTempField;
+// The values that held a character the code page lacks ride with it the same way, as
+// NoteLostValue writes them.
+constexpr int kLostText = kFirstTempField + 1;
 
 // What an account copied from another document keeps of its source, besides its opening.
 const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
@@ -105,8 +108,20 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
     for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
         ContCampo record;
         records.GetAt(i, record);
+        std::string lost;
+        CStringA lostText;
+        const bool anyLost = HasLostValue(record);
+        const auto lostAt = [&](int k, int column) {
+            if (anyLost) NoteLostValue(record, k, column, lostText, lost);
+        };
+        const int openingField = currencies ? conto::CurrencyOpen : conto::Opening;
+        lostAt(1, conto::Account);
         const CStringA account = ImportedCode(Field(record, 1));
-        if (!account.HasText()) continue;  // groups, totals and the empty end of the file
+        // Groups, totals and the empty end of the file; an account that could not be read
+        // is said.
+        if (!account.HasText() && lost.empty()) continue;
+        lostAt(2, conto::Description);
+        lostAt(3, openingField);
         CStringA amount = Trimmed(record, 3);
         CStringA second = Trimmed(record, 4);
         CStringA currency = Trimmed(record, 5);
@@ -114,6 +129,8 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
             currency = second;
             second.Clear();
         }
+        lostAt(4, openingField);
+        if (currencies) lostAt(5, conto::Currency);
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         long double value = 0;
@@ -127,6 +144,7 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
             note += read;
             row.SetFieldText(kRefusedOpening, note);
         }
+        if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         row.SetFieldText(conto::Account, account);
         row.SetFieldText(conto::Description, Field(record, 2));
         if (currencies) {
@@ -210,6 +228,29 @@ bool CD_ImportaConti::Merge() {
                                         GetFieldErrorMessageId(refused.CharAt(0) - '0'),
                                         Posizione(at, openingField));
         };
+        // A value that held a character the code page lacks leaves its cell as it was too, and
+        // is said at the row the line went to; a line whose account was such a value went to
+        // none.
+        const CStringA lost = row.FieldText(kLostText);
+        auto lostFrom = [&](int column) {
+            bool any = false;
+            ForEachNote(lost.View(), [&](u8 c, std::string_view) { any = any || c == column; });
+            return any;
+        };
+        auto sayLost = [&](int at, int column) {
+            MsgMgr* messages = GetMsgMgr();
+            if (messages == nullptr) return;
+            ForEachNote(lost.View(), [&](u8 c, std::string_view text) {
+                if (column != 0 && c != column) return;
+                CStringA held;
+                held.AssignChars(text.data(), static_cast<u32>(text.size()));
+                messages->ShowItemMessageAt(table, held, kMsgCharacterNotHeld, Posizione(at, c));
+            });
+        };
+        if (!account.HasText()) {
+            sayLost(-1, 0);
+            continue;
+        }
         int found = -1;
         for (int r = 0; r < table->RowCount() && found < 0; ++r)
             if (table->GetRows().RowAt(r)->FieldText(conto::Account) == account) found = r;
@@ -220,19 +261,28 @@ bool CD_ImportaConti::Merge() {
                 (void)table->SetCellText(found, field, text);  // refused values are reported there
                 changed = true;
             };
-            if (m_options.replaceDescription != 0) write(conto::Description);
+            if (m_options.replaceDescription != 0) {
+                if (lostFrom(conto::Description))
+                    sayLost(found, conto::Description);
+                else
+                    write(conto::Description);
+            }
             if (m_options.replaceOpening != 0) {
                 if (refused.HasText())
                     sayRefused(found);
+                else if (lostFrom(openingField))
+                    sayLost(found, openingField);
                 else
                     write(openingField);
             }
         } else if (m_options.addNew != 0) {
-            if (refused.HasText()) {
+            if (refused.HasText() || lost.HasText()) {
                 TipoRiga added = row;
                 added.RemoveField(kRefusedOpening);
+                added.RemoveField(kLostText);
                 table->InsertRow(position, added);
                 sayRefused(position);
+                sayLost(position, 0);
             } else {
                 table->InsertRow(position, row);
             }

@@ -44,6 +44,9 @@ constexpr int kUnreadDate = kFirstTempField;
 constexpr int kRefusedNumber = kFirstTempField + 1;
 const int kRefusedColumns[] = {mov::Amount, mov::CurrencyAmt, mov::ChangeRate};
 constexpr int kRefusedAmount = 0, kRefusedCurrencyAmt = 1, kRefusedRate = 2;
+// A value that held a character the code page lacks came as no value: its text rides with the
+// row, after the column it was for (one byte), each such text apart from the next by '\x1e'.
+constexpr int kLostText = kRefusedNumber + static_cast<int>(std::size(kRefusedColumns));
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
@@ -106,12 +109,17 @@ public:
 
     void Read(const ContCampo& record) {
         for (Span& s : m_spans) s = Span();
+        m_anyLost = false;
         const WChar* d = record.CStr();
         const u32 len = record.Length();
         for (const WChar* f = record.NextField(nullptr); f != nullptr; f = record.NextField(f)) {
             const std::size_t tag = *f;
+            if (tag >= m_spans.size()) {
+                m_anyLost = m_anyLost || tag >= TipoFileImportaEOL::kLostFieldTag;
+                continue;
+            }
             // The first field of a tag is the one a search finds.
-            if (tag >= m_spans.size() || m_spans[tag].units != nullptr) continue;
+            if (m_spans[tag].units != nullptr) continue;
             const u32 at = static_cast<u32>(f - d);
             Span& s = m_spans[tag];
             s.units = f;
@@ -144,6 +152,8 @@ public:
         MakeImportedCode(m_text);
         return m_text;
     }
+    // Whether a value of the record held a character the code page lacks.
+    bool AnyLost() const { return m_anyLost; }
 
 private:
     struct Span {
@@ -153,6 +163,7 @@ private:
     std::vector<Span> m_spans;
     std::string m_text;
     CStringA m_narrow;
+    bool m_anyLost = false;
 };
 
 // A new row's values written in one buffer, field after field in the order given, as
@@ -232,6 +243,8 @@ struct CD_ImportaMovimenti::Mappatore {
     ContCampo record;
     char decimal = '.', thousands = ',';  // the regional form, read on the calling thread
     std::string refused[std::size(kRefusedColumns)];
+    std::string lost;
+    CStringA lostText;
 };
 
 // What a run of lines comes to: its rows in line order, the span of their dates as a list
@@ -242,7 +255,7 @@ struct CD_ImportaMovimenti::BloccoRighe {
     RigaList rows;
     CStringA first, last;
     int unread = 0;
-    int refused = 0;  // rows with a number refused
+    int refused = 0;  // rows with a number refused or a value that lost a character
     // A date needs the regional settings, which only the calling thread reads: it makes the
     // block's rows itself.
     bool left = false;
@@ -366,15 +379,28 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     if (m.date < out.first) out.first.AssignCopy(m.date);
     if (m.date > out.last) out.last.AssignCopy(m.date);
     field.Read(record);
-    values.Add(mov::Date, field.Text(1));
-    values.Add(mov::Doc, field.Text(2));
-    values.Add(mov::Description, field.Text(3));
-    values.Add(mov::AcctDebit, field.Code(4));
-    values.Add(mov::AcctCredit, field.Code(5));
+    m.lost.clear();
+    const auto lostAt = [&](int k, int column) {
+        if (field.AnyLost()) NoteLostValue(record, k, column, m.lostText, m.lost);
+    };
+    const auto takeText = [&](int column, int k) {
+        lostAt(k, column);
+        values.Add(column, field.Text(k));
+    };
+    const auto takeCode = [&](int column, int k) {
+        lostAt(k, column);
+        values.Add(column, field.Code(k));
+    };
+    takeText(mov::Date, 1);
+    takeText(mov::Doc, 2);
+    takeText(mov::Description, 3);
+    takeCode(mov::AcctDebit, 4);
+    takeCode(mov::AcctCredit, 5);
     // A text that is not wholly a number, or one past what its column holds, is refused and
     // the column left as an empty field leaves it; its text rides with the row to be told.
     unsigned refused = 0;
     auto number = [&](int k, int slot, int decimals) {
+        lostAt(k, kRefusedColumns[slot]);
         const std::string& text = field.Text(k);
         long double value = 0;
         const int code = ReadImportedNumber(text, decimals, m.decimal, m.thousands, value);
@@ -392,7 +418,7 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
                                          ->FormatCurrencyAmount(number(6, kRefusedCurrencyAmt,
                                                                        base.formatoDivise.decimals))
                                          .View());
-        values.Add(mov::ChangeCurrency, field.Code(7));
+        takeCode(mov::ChangeCurrency, 7);
         values.Add(mov::ChangeRate,
                    RateText(m_kind->FormatRate(number(8, kRefusedRate, kRateDecimals))).View());
         values.Add(
@@ -406,20 +432,20 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
             m_kind->FormatAmount(number(6, kRefusedAmount, m_kind->GetAmountFormat().decimals))
                 .View());
     }
-    if (vat) values.Add(mov::VatCode, field.Code(n++));
-    values.Add(mov::Cc1, field.Code(n));
-    values.Add(mov::Cc2, field.Code(n + 1));
-    values.Add(mov::CcThird, field.Code(n + 2));
+    if (vat) takeCode(mov::VatCode, n++);
+    takeCode(mov::Cc1, n);
+    takeCode(mov::Cc2, n + 1);
+    takeCode(mov::CcThird, n + 2);
     if (unread) {
         m.stored.Trim(' ');
         values.Add(kUnreadDate, m.stored.View());
         ++out.unread;
     }
-    if (refused != 0) {
+    if (refused != 0)
         for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot)
             if ((refused & (1u << slot)) != 0) values.Add(kRefusedNumber + slot, m.refused[slot]);
-        ++out.refused;
-    }
+    values.Add(kLostText, m.lost);
+    if (refused != 0 || !m.lost.empty()) ++out.refused;
     TipoRigaCreator creator(out.rows);
     values.StoreIn(*new (creator) TipoRiga());
 }
@@ -445,16 +471,27 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         ContCampo record;
         records.GetAt(i, record);
         TipoRiga row;
-        row.SetFieldText(mov::Date, Field(record, 1));
-        row.SetFieldText(mov::Doc, Field(record, 2));
-        row.SetFieldText(mov::Description, Field(record, 3));
-        row.SetFieldText(kUnreadDate, Field(record, kUnreadDate));
         const int slot = currencies ? kRefusedCurrencyAmt : kRefusedAmount;
+        std::string lost;
+        CStringA lostText;
+        const bool anyLost = HasLostValue(record);
+        const auto lostAt = [&](int k, int column) {
+            if (anyLost) NoteLostValue(record, k, column, lostText, lost);
+        };
+        const auto take = [&](int column, int k) {
+            lostAt(k, column);
+            row.SetFieldText(column, Field(record, k));
+        };
+        take(mov::Date, 1);
+        take(mov::Doc, 2);
+        take(mov::Description, 3);
+        row.SetFieldText(kUnreadDate, Field(record, kUnreadDate));
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         // A receipt and a payment go to one column: the refused ones are told one after the other.
         std::string note;
         auto number = [&](int k) {
+            lostAt(k, kRefusedColumns[slot]);
             const CStringA text = Field(record, k);
             long double value = 0;
             const int code = ReadImportedNumber(text.View(), decimals, value);
@@ -467,10 +504,9 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         };
         long double net = number(4);
         net -= number(5);
-        if (!note.empty()) {
-            row.SetFieldText(kRefusedNumber + slot, CStringA(note.c_str()));
-            ++m_refusedRows;
-        }
+        if (!note.empty()) row.SetFieldText(kRefusedNumber + slot, CStringA(note.c_str()));
+        if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
+        if (!note.empty() || !lost.empty()) ++m_refusedRows;
         if (net >= 0) {
             row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
         } else {
@@ -649,6 +685,7 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
         TakeRefusedNumbers(row, r, refused);
         for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot)
             row.RemoveField(kRefusedNumber + slot);
+        row.RemoveField(kLostText);
     }
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
@@ -716,20 +753,21 @@ void CD_ImportaMovimenti::SayUnreadDates(KDTabDati& table, int start,
 void CD_ImportaMovimenti::TakeRefusedNumbers(const TipoRiga& row, int index,
                                              std::vector<RefusedNumber>& into) const {
     CStringA note;
+    const auto said = [&](int column, int message, std::string_view text) {
+        CStringA held;
+        held.AssignChars(text.data(), static_cast<u32>(text.size()));
+        into.push_back({index, column, message, held});
+    };
     for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot) {
         row.GetFieldText(kRefusedNumber + slot, note);
-        std::string_view rest = note.View();
-        while (!rest.empty()) {
-            const std::size_t end = std::min(rest.find('\x1e'), rest.size());
-            const std::string_view one = rest.substr(0, end);
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-            if (one.empty()) continue;
-            CStringA text;
-            text.AssignChars(one.data() + 1, static_cast<u32>(one.size() - 1));
-            into.push_back(
-                {index, kRefusedColumns[slot], GetFieldErrorMessageId(one[0] - '0'), text});
-        }
+        ForEachNote(note.View(), [&](u8 code, std::string_view text) {
+            said(kRefusedColumns[slot], GetFieldErrorMessageId(code - '0'), text);
+        });
     }
+    row.GetFieldText(kLostText, note);
+    ForEachNote(note.View(), [&](u8 column, std::string_view text) {
+        said(column, kMsgCharacterNotHeld, text);
+    });
 }
 
 // Each at its row and column with the text the file held, as a refused cell write is said; a

@@ -83,6 +83,19 @@ void MakeImportedCode(std::string& text) {
     pl::CharUpperBuff(text.data(), text.size());
 }
 
+void NoteLostValue(const ContCampo& record, int field, int column, CStringA& text,
+                   std::string& note) {
+    record.GetField(TipoFileImportaEOL::LostField(field), text);
+    if (!text.HasText()) return;
+    if (!note.empty()) note += '\x1e';
+    note += static_cast<char>(column);
+    note += text.View();
+}
+
+bool HasLostValue(const ContCampo& record) {
+    return record.MaxTag() > TipoFileImportaEOL::kLostFieldTag;
+}
+
 bool LoadTextFile(const CStringA& path, TipoFileImportaEOL& reader) {
     TipoFile file(path);
     if (!file.Open(0, nullptr)) {

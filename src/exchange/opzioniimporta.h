@@ -5,9 +5,11 @@
 #include "base/cstringa.h"
 #include "platform/core.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+class ContCampo;
 class ContDoppiaBase;
 class ParametriDlg;
 class RigaList;
@@ -41,6 +43,25 @@ long double ImportedNumber(const CStringA& text);
 int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
                        long double& value);
 int ReadImportedNumber(std::string_view text, int decimals, long double& value);
+// A value of a file record that held a character the code page lacks (see
+// TipoFileImportaEOL::LostField) noted for the column it was for: the column as one byte, then
+// the value's text, one note apart from the next by '\x1e'. text is room for the value.
+void NoteLostValue(const ContCampo& record, int field, int column, CStringA& text,
+                   std::string& note);
+// Whether any value of the record held such a character.
+bool HasLostValue(const ContCampo& record);
+// Each note of such a list (or of any list of the same shape) as fn(first byte, the rest).
+template <class Fn>
+void ForEachNote(std::string_view notes, Fn fn) {
+    while (!notes.empty()) {
+        const std::size_t end = std::min(notes.find('\x1e'), notes.size());
+        const std::string_view one = notes.substr(0, end);
+        notes.remove_prefix(std::min(end + 1, notes.size()));
+        if (!one.empty()) fn(static_cast<u8>(one[0]), one.substr(1));
+    }
+}
+constexpr int kMsgCharacterNotHeld = 9740;
+
 // Blanks gone at both ends and upper-cased: account, currency, VAT and cost-centre codes.
 CStringA ImportedCode(CStringA text);
 void MakeImportedCode(std::string& text);  // the same, in place

@@ -261,6 +261,85 @@ TEST(TipoFileImportaEOL, OemLinesAreConverted) {
     EXPECT_EQ(All(reader.Records()).front(), "\xE9t");
 }
 
+// Every field of a record as "tag:value", in the record's order.
+std::string Tagged(const ContCampo& record) {
+    std::string out;
+    for (const WChar* f = record.NextField(nullptr); f != nullptr; f = record.NextField(f)) {
+        const u32 n = static_cast<u32>(f[1]) | static_cast<u32>(f[2]) << 16;
+        CStringA v;
+        ContCampo::ValueText(f + 3, n, v);
+        if (!out.empty()) out += ' ';
+        out += std::to_string(f[0]) + ":" + v.CStr();
+    }
+    return out;
+}
+
+// A UTF-8 file, with its mark or without, gives its characters in the code page, the mark in
+// no value. A value that held a character the code page lacks goes to its lost field, with the
+// place of that character marked; the other values stay where they were. A file whose first
+// line beyond ASCII is not UTF-8 keeps its bytes, a later line of UTF-8 look included. The
+// records are the same whether split on loading or walked line by line.
+TEST(TipoFileImportaEOL, AUtf8FileGivesItsCharactersAndKeepsApartThoseTheCodePageLacks) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string bytes;
+        V records;
+    };
+    const std::string mark = "\xEF\xBB\xBF", ell = "\xC5\x81", eAcute = "\xC3\xA9";
+    const std::string zurich = std::string("Z\xC3\xBCrich Stra\xC3\x9F") + "e \xE2\x82\xAC";
+    const std::string zurichHeld = std::string("Z\xFCrich Stra\xDF") + "e \x80";
+    const std::string lodz = ell + "\xC3\xB3" + "d\xC5\xBA", lodzHeld = std::string("?\xF3") + "d?";
+    const Case cases[] = {
+        {mark + "a\tb\r\n", V{"1:a 2:b"}},
+        {mark + "\xC3\xBC\tb", V{"1:\xFC 2:b"}},
+        {zurich + "\tx", V{"1:" + zurichHeld + " 2:x"}},
+        {"a\t" + lodz + "\tc\r\n", V{"1:a 16386:" + lodzHeld + " 3:c"}},
+        {"\"" + lodz + "\t\"\"q\"\"\"\t" + eAcute, V{"16385:" + lodzHeld + "\t\"q\" 2:\xE9"}},
+        {ell + "\t" + ell + "\r\nok\t" + ell + "\r\n" + eAcute,
+         V{"16385:? 16386:?", "1:ok 16386:?", "1:\xE9"}},
+        {"plain\r\n" + eAcute + "\r\n", V{"1:plain", "1:\xE9"}},
+        {mark + "plain", V{"1:plain"}},
+        {"\xE9\r\n" + eAcute + "\r\n", V{"1:\xE9", "1:" + eAcute}},
+        {mark, V{}},
+    };
+    for (const Case& c : cases)
+        for (bool split : {true, false}) {
+            TempDir dir;
+            TipoFile file(dir.Write("in.txt", c.bytes).c_str());
+            ASSERT_TRUE(file.Open(0, nullptr));
+            TipoFileImportaEOL reader;
+            reader.SetSkipEmptyLines(true);
+            reader.SetSeparator('\t');
+            reader.SetSplitOnLoad(split);
+            ASSERT_TRUE(reader.Load(file));
+            V got;
+            if (split) {
+                for (u32 i = 0; i < reader.Records().Count(); ++i) {
+                    ContCampo record;
+                    reader.Records().GetAt(static_cast<int>(i), record);
+                    got.push_back(Tagged(record));
+                }
+            } else {
+                reader.ForEachLineRecord([&](const ContCampo& record) {
+                    got.push_back(Tagged(record));
+                    return true;
+                });
+            }
+            EXPECT_EQ(got, c.records) << c.bytes << (split ? " split" : " walked");
+        }
+}
+
+// A UTF-8 file is no file of the OEM code page, whatever the import was told.
+TEST(TipoFileImportaEOL, AUtf8FileIsNotReadAsOem) {
+    TempDir dir;
+    TipoFile file(dir.Write("in.txt", "\xC3\xA9t\r\n").c_str());
+    ASSERT_TRUE(file.Open(0, nullptr));
+    TipoFileImportaEOL reader;
+    reader.SetAnsi(false);
+    ASSERT_TRUE(reader.Load(file));
+    EXPECT_EQ(All(reader.Records()).front(), "\xE9t");
+}
+
 TEST(TipoFileImportaEOL, ReadErrorMakesLoadFalse) {
     // The start of a process's memory is never mapped: the file opens, its first read fails.
     TipoFile file("/proc/self/mem");

@@ -152,3 +152,48 @@ TEST_F(ImportAccounts, AnOpeningThatIsNotWhollyANumberIsSaidAtItsRowAndTheRestCo
                                         {4, 24, "\"CHF 500\"", 3026},
                                         {5, 24, "\"123456789012345678901234\"", 3022}}));
 }
+
+// A UTF-8 file, with its mark or without, gives its characters in the program's text. A value
+// holding a character the text cannot hold leaves its cell as it was (empty for a new account)
+// and is said at the row its line went to; an account code that lost one went to none. A file
+// in the 8-bit form reads as it always did, a later line of UTF-8 look included.
+TEST_F(ImportAccounts, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
+    const std::string held = std::string("Z\xFCrich Stra\xDF") + "e \x80";
+    const std::string ell = "\xC5\x81";  // the code page has no Ł
+    const std::string utf8 = "1000\t" + ell + "\xC3\xB3" + "d\xC5\xBA\t7\r\n" +
+                             "1100\tZ\xC3\xBCrich Stra\xC3\x9F" + "e \xE2\x82\xAC\t1\r\n" + "1" +
+                             ell + "00\tBank\t2\r\n" + "1200\tC\t" + ell + "5\r\n" + "2000\tOwn\t" +
+                             ell + "\r\n";
+    const std::vector<std::string> utf8Chart = {"1000|old|7.00", "1100|" + held + "|1.00",
+                                                "1200|C|", "2000|Own|50.00"};
+    const std::vector<RefusedSaid> utf8Said = {{0, 12, std::string("\"?\xF3") + "d?\"", 9740},
+                                               {-1, 11, "\"1?00\"", 9740},
+                                               {2, 24, "\"?5\"", 9740},
+                                               {3, 24, "\"?\"", 9740}};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> chart;
+        std::vector<RefusedSaid> said;
+    };
+    const Case cases[] = {
+        {"mark", "\xEF\xBB\xBF" + utf8, utf8Chart, utf8Said},
+        {"no mark", utf8, utf8Chart, utf8Said},
+        {"8-bit",
+         "1000\t" + held + "\t7\r\n1100\t\xC3\xBC\t1\r\n",
+         {"1000|" + held + "|7.00", "1100|\xC3\xBC|1.00", "2000|old|50.00"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Open(100);
+        msgMgr->ClearMessages();
+        ledger->Accounts().GetRows().RemoveAll();
+        for (const char* a : {"1000", "2000"})
+            ledger->Accounts().GetRows().AddRow(
+                DoubleEntryLedger::Row({{11, a}, {12, "old"}, {24, "50.00"}}));
+        ledger->Accounts().UpdateKeyIndex(true);
+        EXPECT_TRUE(ImportText(c.bytes)) << c.name;
+        EXPECT_EQ(Chart(24), c.chart) << c.name;
+        EXPECT_EQ(RefusedNumbersSaid(), c.said) << c.name;
+    }
+}

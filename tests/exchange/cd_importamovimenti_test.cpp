@@ -704,3 +704,103 @@ TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads
     EXPECT_EQ(shared.first, alone.first);
     EXPECT_EQ(shared.second, expected);
 }
+
+namespace {
+
+// "Zürich Straße €" in UTF-8 and as the program's text holds it.
+const std::string kUtf8Text = std::string("Z\xC3\xBCrich Stra\xC3\x9F") + "e \xE2\x82\xAC";
+const std::string kHeldText = std::string("Z\xFCrich Stra\xDF") + "e \x80";
+// "Łódź": the code page has no Ł and no ź.
+const std::string kUtf8Lodz = std::string("\xC5\x81\xC3\xB3") + "d\xC5\xBA";
+const std::string kSaidLodz = std::string("\"?\xF3") + "d?\"";
+
+}  // namespace
+
+// A UTF-8 file, with its mark or without, gives its characters in the program's text; a value
+// holding a character the text cannot hold comes in as no value and is said at its row and
+// column; a file in the 8-bit form reads as it always did, a later line of UTF-8 look included.
+TEST_F(ImportTransactions, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
+    struct Case {
+        const char* name;
+        std::string mark;
+        std::string first;                    // the first line's description
+        std::string doc, description, debit;  // the second line's
+        std::string rows;               // the second row after the import: DOC|DESCRIPTION|debit
+        std::vector<RefusedSaid> said;  // receipts and payments have no debit to say
+    };
+    const std::vector<RefusedSaid> lost = {
+        {1, 11, "\"D?\"", 9740}, {1, 12, kSaidLodz, 9740}, {1, 50, kSaidLodz, 9740}};
+    const Case cases[] = {
+        {"mark", "\xEF\xBB\xBF", kUtf8Text, "D\xC5\x81", kUtf8Lodz, kUtf8Lodz, "||", lost},
+        {"no mark", "", kUtf8Text, "D\xC5\x81", kUtf8Lodz, kUtf8Lodz, "||", lost},
+        {"8-bit", "", kHeldText, "D2", "\xC3\xBC", "1000", "D2|\xC3\xBC|1000", {}},
+    };
+    for (const Case& c : cases)
+        for (int index : {2, 3}) {  // transactions, receipts and payments
+            Open(100);
+            msgMgr->ClearMessages();
+            msgMgr->SetShowDialogs(false);
+            const std::string file =
+                index == 2
+                    ? c.mark + "20250110\tD1\t" + c.first + "\t1000\t3000\t5\r\n" + "20250111\t" +
+                          c.doc + "\t" + c.description + "\t" + c.debit + "\t3000\t6\r\n"
+                    : c.mark + "20250110\tD1\t" + c.first + "\t5\t\r\n" + "20250111\t" + c.doc +
+                          "\t" + c.description + "\t6\t\r\n";
+            EXPECT_TRUE(ImportText(
+                file,
+                [&](pl::TDialog& d) {
+                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
+                },
+                index));
+            const std::string at = std::string(c.name) + " " + std::to_string(index);
+            ASSERT_EQ(Rows(), 2) << at;
+            // The mark is no part of the first date, and the rest of each row came in.
+            EXPECT_EQ(Cell(0, 10), "20250110") << at;
+            EXPECT_EQ(Cell(0, 11), "D1") << at;
+            EXPECT_EQ(Cell(0, 12), kHeldText) << at;
+            EXPECT_EQ(Cell(1, 10), "20250111") << at;
+            EXPECT_EQ(Cell(0, 52), "5.00") << at;
+            EXPECT_EQ(Cell(1, 52), "6.00") << at;
+            std::vector<RefusedSaid> said = c.said;
+            if (index == 2) {
+                EXPECT_EQ(Cell(1, 11) + "|" + Cell(1, 12) + "|" + Cell(1, 50), c.rows) << at;
+                EXPECT_EQ(Cell(1, 51), "3000") << at;
+            } else if (!said.empty()) {
+                said.pop_back();
+            }
+            EXPECT_EQ(RefusedNumbersSaid(), said) << at;
+            EXPECT_EQ(Said().size(), said.size()) << at << " " << ::testing::PrintToString(Said());
+        }
+}
+
+// Lines mapped on helper threads say the values that lost a character as the calling thread
+// alone does, at the rows their lines became.
+TEST_F(ImportTransactions, LostCharactersAreSaidAlikeWithAndWithoutHelperThreads) {
+    std::string file = "\xEF\xBB\xBF";
+    for (int i = 0; i < 9000; ++i) {
+        const bool lost = i % 2999 == 5;
+        file += "20250110\t" + std::to_string(i) + "\t" + (lost ? kUtf8Lodz : kUtf8Text) +
+                "\t1000\t" + (i == 8500 ? kUtf8Lodz : "3000") + "\t3.5\r\n";
+    }
+    auto import = [&](int helpers) {
+        ScopedHelpers threads(helpers);
+        Open(100);
+        msgMgr->ClearMessages();
+        msgMgr->SetShowDialogs(false);
+        EXPECT_TRUE(ImportText(file, {}, 2, true));
+        EXPECT_EQ(Rows(), 9000);
+        EXPECT_EQ(Cell(8999, 12), kHeldText);
+        EXPECT_EQ(Cell(5, 12), "");
+        EXPECT_EQ(Cell(8500, 51), "");
+        return std::make_pair(Said(), RefusedNumbersSaid());
+    };
+    const auto alone = import(0);
+    const std::vector<RefusedSaid> expected = {{5, 12, kSaidLodz, 9740},
+                                               {3004, 12, kSaidLodz, 9740},
+                                               {6003, 12, kSaidLodz, 9740},
+                                               {8500, 51, kSaidLodz, 9740}};
+    EXPECT_EQ(alone.second, expected);
+    const auto shared = import(3);
+    EXPECT_EQ(shared.first, alone.first);
+    EXPECT_EQ(shared.second, expected);
+}
