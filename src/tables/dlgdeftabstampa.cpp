@@ -141,9 +141,9 @@ void DlgDefTabStampa::CmOk() {
             return;
         }
     }
-    int zoom = std::clamp(GetItemText(Zoom).ToInt(), kMinZoom, kMaxZoom);
-    if (IsButtonChecked(ReduceToWidth)) zoom = -zoom;
-    edited.zoom = zoom;
+    long long zoom = 0;
+    if (!ReadWholeField(LabelZoom, Zoom, kMinZoom, kMaxZoom, zoom)) return;
+    edited.zoom = static_cast<i32>(IsButtonChecked(ReduceToWidth) ? -zoom : zoom);
     for (const Flag& f : kFlags) edited.*f.member = IsButtonChecked(f.control) ? 1 : 0;
     if (!LeavesRoomForARow(edited)) return;
     m_setup = edited;
