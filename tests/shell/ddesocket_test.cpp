@@ -469,6 +469,31 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     const Result total = Run(&instance, {"request", "GETLINE;;151;2"});
     EXPECT_NE(total.second.find("Current assets"), std::string::npos) << total.second;
 
+    // Its options are whole numbers, true when not 0, empty false; any other text is refused
+    // with the text, before the report is touched.
+    messages.SetShowDialogs(false);
+    for (const char* options : {"0;1;;5", " 1 ;0;0;0", "1;;;"}) {
+        const std::string request = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;" + options;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << options;
+    }
+    struct Refused {
+        const char* options;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        {"abc", "abc"},       {"1;150%", "150%"}, {"1O0", "1O0"}, {"0;0;12abc", "12abc"},
+        {"0;0;0;0x1", "0x1"}, {"1.5", "1.5"},     {"2 3", "2 3"}, {"yes", "yes"},
+    };
+    for (const Refused& r : refused) {
+        const std::string request = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;" + r.options;
+        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.options;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
+                                "\t" + request + "\t"))
+            << r.options;
+        EXPECT_EQ(Run(&instance, {"request", "GETLINE;;151;1"}), line) << r.options;
+    }
+
     // A cash book is no report definition: said, and closed again.
     KelCartella* cash =
         mgr.NewDocument(CartellaAppDes(130, 100, CartellaAppDes::kCatalogueVersion));
