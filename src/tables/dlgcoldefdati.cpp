@@ -16,8 +16,6 @@ constexpr u32 kNameTakenText = 3093;
 constexpr u32 kErrorCaption = 3615;
 constexpr unsigned kMbIconStop = pl::MB_ICONHAND | pl::MB_OK;
 constexpr u32 kNotANumber = 3381;
-// A field holds fewer than 10^18 units of its last place exactly: beyond 18 places not even 1 fits.
-constexpr int kMaxDecimals = 18;
 
 CStringA Shown(int value, bool zeroAsDigit) {
     CStringA text;
@@ -113,7 +111,7 @@ bool DlgColDefDati::ReadControls() {
                         minLength) ||
         !ReadLimitEdit(kMaxValueLabelId, kMaxValueId, type, def.GetMaxValue(), maxValue) ||
         !ReadLimitEdit(kMinValueLabelId, kMinValueId, type, def.GetMinValue(), minValue) ||
-        !ReadNumberEdit(kDecimalsLabelId, kDecimalsId, format.decimals, true, 0, kMaxDecimals,
+        !ReadNumberEdit(kDecimalsLabelId, kDecimalsId, format.decimals, true, 0, kMaxHeldDecimals,
                         decimals))
         return false;
     def.SetType(type);
