@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <memory>
 
 namespace {
@@ -114,8 +115,11 @@ void DlgDefTabStampa::CmOk() {
             return;
         }
     }
-    long long zoom = 0;
-    if (!ReadWholeField(LabelZoom, Zoom, kMinZoom, kMaxZoom, zoom)) return;
+    // An empty zoom is the least, as the print dialog takes it.
+    long long zoom = kMinZoom;
+    if (GetItemText(Zoom).View().find_first_not_of(' ') != std::string_view::npos &&
+        !ReadWholeField(LabelZoom, Zoom, kMinZoom, kMaxZoom, zoom))
+        return;
     edited.zoom = static_cast<i32>(IsButtonChecked(ReduceToWidth) ? -zoom : zoom);
     for (const Flag& f : kFlags) edited.*f.member = IsButtonChecked(f.control) ? 1 : 0;
     if (!LeavesRoomForARow(edited)) return;

@@ -56,9 +56,11 @@ TEST(DlgDefTabStampa, ShowsMarginsInCentimetresTheZoomAndItsSign) {
 TEST(DlgDefTabStampa, ReadsMarginsAndTheZoomWithinItsRange) {
     struct Case { const char* margin; int marginOut; const char* zoom; bool reduce; int zoomOut; };
     const Case cases[] = {
-        {"1.5 cm", 150, "30", true, -30},   {"2", 200, "300", false, 300},
-        {"1.25cm", 125, "120", false, 120}, {" 0.5 CM ", 50, " 120 ", false, 120},
-        {"", 0, "30", true, -30},  // no margin, and the zoom at its least
+        {"1.5 cm", 150, "30", true, -30},
+        {"2", 200, "300", false, 300},
+        {"1.25cm", 125, "120", false, 120},
+        {" 0.5 CM ", 50, " 120 ", false, 120},
+        {"", 0, " ", true, -30},  // no margin, and no zoom: the least
     };
     for (const Case& c : cases) {
         const DefStruTabStampa out = RunSetup(DefStruTabStampa(), [&c](pl::TDialog& d) {
@@ -155,7 +157,6 @@ TEST(DlgDefTabStampa, RefusesAZoomThatIsNoNumberOrOutOfItsRange) {
         {"-2", "% Zoom: Value out of range. Allowed: 30 - 300"},
         {"150.5", "% Zoom: Value out of range. Allowed: 30 - 300"},
         {"4294967396", "% Zoom: Value out of range. Allowed: 30 - 300"},
-        {"", "% Zoom: Value out of range. Allowed: 30 - 300"},
     };
     for (const auto& [typed, said] : cases) {
         ScriptedUi ui;
