@@ -146,16 +146,23 @@ void DlgDatiBaseConta::ShowRate(const TipoRiga& rate, bool dropRatePoint) {
     SetItemText(kRate, text);
 }
 
-CStringA DlgDatiBaseConta::ReadRateNumber(int id) const {
-    CStringA text = GetItemText(id);
-    text.DecimalFromRegional();
+bool DlgDatiBaseConta::ReadRateNumber(int labelId, int id, CStringA& out) {
+    long double value = 0;
+    if (!ReadNumberField(labelId, id, value)) return false;
     const bool halfUp = m_kind != nullptr ? m_kind->GetAmountFormat().roundHalfUp != 0 : true;
-    CStringA out;
-    out.SetNumber(text.ToLongDouble(), DecimalFormat(kNumberDecimals, halfUp), false);
-    return out;
+    out.SetNumber(value, DecimalFormat(kNumberDecimals, halfUp), false);
+    return true;
 }
 
-void DlgDatiBaseConta::ReadCommonControls() {
+bool DlgDatiBaseConta::ReadCommonControls() {
+    // The numbers first: a refused one leaves the copies as they were.
+    long long decimals2 = 0;
+    CStringA multiplier, rate;
+    if (!ReadWholeField(kCurrency2DecimalsLabel, kCurrency2Decimals, 0, kMaxHeldDecimals,
+                        decimals2) ||
+        !ReadRateNumber(kMultiplierLabel, kMultiplier, multiplier) ||
+        !ReadRateNumber(kRateLabel, kRate, rate))
+        return false;
     m_datiCartella.Intestazione1 = GetItemText(kHeader1);
     m_datiCartella.Intestazione2 = GetItemText(kHeader2);
     m_datiConta.DivisaBase = GetItemText(kBasicCurrency);
@@ -163,7 +170,7 @@ void DlgDatiBaseConta::ReadCommonControls() {
     m_datiConta.Divisa2 = GetItemText(kCurrency2);
     m_datiConta.Divisa2.MakeUpper();
     DecimalFormat& format2 = m_datiConta.formatoDivisa2;
-    format2.decimals = static_cast<i32>(GetItemText(kCurrency2Decimals).ToLong());
+    format2.decimals = static_cast<i32>(decimals2);
     const i32 typed = format2.decimals;
     if (m_datiConta.DivisaBase == m_datiConta.Divisa2) {
         if (m_kind != nullptr) format2 = m_kind->GetAmountFormat();
@@ -175,8 +182,9 @@ void DlgDatiBaseConta::ReadCommonControls() {
         shown.SetInt(format2.decimals, true);
         SetItemText(kCurrency2Decimals, shown);
     }
-    m_datiConta.Divisa2_Molt = ReadRateNumber(kMultiplier);
-    m_datiConta.Divisa2_Cambio = ReadRateNumber(kRate);
+    m_datiConta.Divisa2_Molt = multiplier;
+    m_datiConta.Divisa2_Cambio = rate;
+    return true;
 }
 
 void ApplyAccountingBasicData(KelCartella& document, DatiBaseConta& base, KDTabDati* undoTable,

@@ -24,7 +24,8 @@ public:
     enum : int {
         kHeader1 = 20, kHeader2 = 21, kStartDate = 25, kEndDate = 26, kObligatoryDate = 33,
         kBasicCurrency = 40, kCurrency2 = 41, kCurrency2Decimals = 43, kMultiplier = 60,
-        kRate = 61, kRateValidForBasic = 62,
+        kRate = 61, kRateValidForBasic = 62, kCurrency2DecimalsLabel = 52, kMultiplierLabel = 55,
+        kRateLabel = 56,
     };
 
     // The rates come from the rate file; a missing file shows no message.
@@ -58,7 +59,8 @@ protected:
     // Decimals, multiplier and rate of the row into their controls.
     void ShowRate(const TipoRiga& rate, bool dropRatePoint);
     // Headers, currencies, currency-2 decimals (bounded), multiplier and rate into the copy.
-    void ReadCommonControls();
+    // False when a number was refused, said at its field; the copies are then unchanged.
+    bool ReadCommonControls();
 
     KelAction* m_kind;  // not owned
     RigaList m_cambi;
@@ -67,7 +69,8 @@ protected:
 
 private:
     void CmCurrencyChanged() { OnCurrencyChanged(); }
-    CStringA ReadRateNumber(int id) const;
+    // A multiplier or rate typed whole, kept in the stored form; blanks alone are none.
+    bool ReadRateNumber(int labelId, int id, CStringA& out);
 };
 
 // Takes the confirmed copies of a basic-data dialog into the document and the kind with one

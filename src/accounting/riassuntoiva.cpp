@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/datarichiesta.h"
 #include "accounting/dlgcalcolaiva.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
@@ -9,6 +10,7 @@
 #include "accounting/smartfill.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
+#include "base/numeroletto.h"
 #include "base/paramdde.h"
 #include "base/posizione.h"
 #include "base/waittool.h"
@@ -111,11 +113,22 @@ bool RiassuntoIva::Run() {
 // programs that read the report rely on it.
 bool RiassuntoIva::RunDde(ParamDDE& request) {
     if (m_document == nullptr || m_document->GetMainWindow() == nullptr) return false;
+    // Dates as a date cell reads them and a report type that is wholly one of the four; any
+    // other text is refused with the request's own error, before anything is built.
+    CStringA from, to;
+    long long type = kVatReportComplete;
+    if (!ReadRequestDate(request, 2, from) || !ReadRequestDate(request, 3, to)) return false;
+    if (const CStringA typed = request.GetParam(4);
+        typed.HasText() &&
+        !ReadWholeNumber(typed.View(), kVatReportComplete, kVatReportGroups, type)) {
+        request.SetError(ParamDDE::kErrArgument, typed);
+        return false;
+    }
     SelezioneSalvata& options = m_base.riassuntoIva;
-    options.PeriodoDataInizio = request.GetParam(2);
-    options.PeriodoDataFine = request.GetParam(3);
+    options.PeriodoDataInizio = from;
+    options.PeriodoDataFine = to;
     options.SoloPeriodo = options.PeriodoDataInizio.HasText() || options.PeriodoDataFine.HasText();
-    m_base.TipoReport = request.GetParam(4).ToInt();
+    m_base.TipoReport = static_cast<i32>(type);
     CStringA sort = request.GetParam(5);
     sort.MakeUpper();
     options.NcdCampoPerSort = kFieldTransDate;

@@ -1,5 +1,8 @@
 #include "addressbook/datilabeldlg.h"
 
+#include "base/loadresstring.h"
+#include "tables/dlgcoldativis.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -8,22 +11,26 @@ namespace {
 using S = StruStampaEtichette;
 using D = DatiLabelDlg;
 
+// Each edit follows its label in the template: the label's id is the edit's place among them.
 struct Margin {
-    int control;
+    int control, label;
     long double S::*member;
 };
 constexpr Margin kMargins[] = {
-    {D::PageLeft, &S::pageLeftMargin},   {D::PageRight, &S::pageRightMargin},
-    {D::PageTop, &S::pageTopMargin},     {D::PageBottom, &S::pageBottomMargin},
-    {D::LabelLeft, &S::labelLeftMargin}, {D::LabelRight, &S::labelRightMargin},
-    {D::LabelTop, &S::labelTopMargin},   {D::LabelBottom, &S::labelBottomMargin},
+    {D::PageLeft, 101, &S::pageLeftMargin},   {D::PageRight, 102, &S::pageRightMargin},
+    {D::PageTop, 103, &S::pageTopMargin},     {D::PageBottom, 104, &S::pageBottomMargin},
+    {D::LabelLeft, 107, &S::labelLeftMargin}, {D::LabelRight, 108, &S::labelRightMargin},
+    {D::LabelTop, 109, &S::labelTopMargin},   {D::LabelBottom, 110, &S::labelBottomMargin},
 };
 
 struct Count {
-    int control;
+    int control, label;
     i32 S::*member;
 };
-constexpr Count kCounts[] = {{D::Across, &S::labelsAcross}, {D::Down, &S::labelsDown}};
+constexpr Count kCounts[] = {{D::Across, 105, &S::labelsAcross}, {D::Down, 106, &S::labelsDown}};
+
+constexpr u32 kNotANumber = 3381;
+constexpr u32 kNegative = 9700;  // "Must not be negative"
 
 struct Option {
     int control;
@@ -76,12 +83,25 @@ void DatiLabelDlg::ChooseSize(int control) {
 }
 
 void DatiLabelDlg::CmOk() {
-    // Typed in centimetres, kept in whole tenths of a millimetre; no other check is made.
+    // Typed in centimetres, kept in whole tenths of a millimetre; each read whole, and nothing
+    // is taken until all are. A count below one is one.
+    StruStampaEtichette edited = m_layout;
     for (const Margin& m : kMargins) {
-        const i64 v = GetItemText(m.control).ToHundredths();
-        m_layout.*m.member = static_cast<long double>(std::clamp<i64>(v, INT32_MIN, INT32_MAX));
+        i32 tenthsMm = 0;
+        const Centimetri read = ReadCentimetres(GetItemText(m.control), tenthsMm);
+        if (read != Centimetri::Read) {
+            RefuseField(m.label, m.control,
+                        LoadResString(read == Centimetri::Negative ? kNegative : kNotANumber));
+            return;
+        }
+        edited.*m.member = tenthsMm;
     }
-    for (const Count& c : kCounts) m_layout.*c.member = std::max(1, GetItemText(c.control).ToInt());
-    for (const Option& o : kOptions) m_layout.*o.member = IsButtonChecked(o.control) ? 1 : 0;
+    for (const Count& c : kCounts) {
+        long long count = 0;
+        if (!ReadWholeField(c.label, c.control, INT32_MIN, INT32_MAX, count)) return;
+        edited.*c.member = static_cast<i32>(std::max(1LL, count));
+    }
+    for (const Option& o : kOptions) edited.*o.member = IsButtonChecked(o.control) ? 1 : 0;
+    m_layout = edited;
     EndDialog(pl::IDOK);
 }

@@ -6,6 +6,7 @@
 #include "base/systemhelpers.h"
 
 #include <algorithm>
+#include <cstdint>
 
 StampaLabelDlg::StampaLabelDlg(pl::TWindow* parent, const ColonnaList& columns,
                                const StruStampaEtichette& layout)
@@ -39,9 +40,16 @@ void StampaLabelDlg::MarkWrong(int control) {
 }
 
 bool StampaLabelDlg::CheckInput() {
-    m_layout.copies = std::max(1L, GetItemText(Copies).ToLong());
-    m_layout.firstRow = std::max(0L, GetItemText(FirstRow).ToLong() - 1);
-    m_layout.firstColumn = std::max(0L, GetItemText(FirstColumn).ToLong() - 1);
+    // Each is read whole before anything is taken; a count below the first still means the
+    // first label and one copy.
+    long long copies = 0, row = 0, column = 0;
+    if (!ReadWholeField(FirstColumnLabel, FirstColumn, INT32_MIN, INT32_MAX, column) ||
+        !ReadWholeField(FirstRowLabel, FirstRow, INT32_MIN, INT32_MAX, row) ||
+        !ReadWholeField(CopiesLabel, Copies, INT32_MIN, INT32_MAX, copies))
+        return false;
+    m_layout.copies = static_cast<i32>(std::max(1LL, copies));
+    m_layout.firstRow = static_cast<i32>(std::max(0LL, row - 1));
+    m_layout.firstColumn = static_cast<i32>(std::max(0LL, column - 1));
     if (m_layout.firstRow >= m_layout.labelsDown) {
         MarkWrong(FirstRow);
         return false;

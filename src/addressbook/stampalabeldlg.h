@@ -13,6 +13,7 @@ public:
     static constexpr int kHelpId = 2281;
     enum Control : int {
         FirstRow = 10, FirstColumn = 15, Copies = 20,
+        FirstColumnLabel = 101, FirstRowLabel = 102, CopiesLabel = 103,
         PreviewButton = 30, PrinterButton = 31, LayoutButton = 32, FieldsButton = 33,
     };
 

@@ -15,3 +15,6 @@ struct DecimalFormat {
 // Amounts are printed with at most this many decimals, whatever a document file asks for:
 // a long double holds about 19 significant digits, so more places say nothing.
 inline constexpr int kMaxNumberDecimals = 30;
+// The most decimals a field may be given: it holds fewer than 10^18 units of its last place
+// exactly, so beyond 18 places not even 1 fits.
+inline constexpr int kMaxHeldDecimals = 18;

@@ -1,13 +1,17 @@
 #include "base/dlginputbox.h"
 
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "platform/uihost.h"
 
+#include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 // What a user may type into a one-line edit; longer texts are cut to it.
 constexpr int kMaxInput = 0x7FFF;
+constexpr u32 kNotANumber = 3381;
 }
 
 DlgInputBox::DlgInputBox(pl::TWindow* parent, const CStringA& prompt, const CStringA& initial)
@@ -37,8 +41,27 @@ void DlgInputBox::SetupWindow() {
 
 bool DlgInputBox::CheckInput() {
     m_result = GetItemText(kEditId, kMaxInput);
+    if (m_numberMode) return ReadNumberResult();
     if (!m_dateMode) return true;
     return ReadDateField(kEditId, m_result);
+}
+
+// All of the text is read, in the regional form as typed or the stored one, and handed on in the
+// stored form, so that the caller never reads a number by its first digits.
+bool DlgInputBox::ReadNumberResult() {
+    NumeroLetto read;
+    if (ReadNumber(m_result.View(), read, FormaNumero::RegionalFirst)) {
+        m_value = read.value;
+        m_result.AssignChars(read.stored, read.length);
+        return true;
+    }
+    m_value = 0;
+    if (m_result.View().find_first_not_of(' ') == std::string_view::npos) {
+        m_result.Clear();
+        return true;
+    }
+    RefuseField(kPromptId, kEditId, LoadResString(kNotANumber));
+    return false;
 }
 
 void DlgInputBoxMinMax::SetRange(int minimum, int maximum) {
@@ -59,7 +82,9 @@ void DlgInputBoxMinMax::SetupWindow() {
 bool DlgInputBoxMinMax::CheckInput() {
     if (!DlgInputBox::CheckInput()) return false;
     if (m_numberMode) {
-        const long double value = m_result.ToLongDouble();
+        const long double value = m_value;
+        // The bounds are whole numbers: so is every value between them.
+        if (value != std::floor(value)) return false;
         if (m_min.HasText() && value < m_min.ToLongDouble()) return false;
         if (m_max.HasText() && value > m_max.ToLongDouble()) return false;
         return true;

@@ -30,6 +30,10 @@ protected:
     CStringA m_prompt;
     CStringA m_initial;
     CStringA m_result;
+    // A number typed in number mode; false when refused (said at the edit).
+    bool ReadNumberResult();
+
+    long double m_value = 0;  // the number read in number mode
     bool m_numberMode = false;
     int m_decimals = 0;
     bool m_roundHalfUp = false;

@@ -3,16 +3,20 @@
 #include "base/datetime.h"
 #include "base/languagedll.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "platform/uihost.h"
 #include "platform/res.h"
 
+#include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 DialogHelpHost* g_helpHost = nullptr;
 constexpr u32 kErrorCaption = 3615;   // "Error"
 constexpr u32 kInvalidDate = 3024;
 constexpr u32 kOutOfRangeText = 3380;  // "Value out of range. Allowed:"
+constexpr u32 kNotANumber = 3381;
 }
 
 DialogHelpHost* SetDialogHelpHost(DialogHelpHost* host) {
@@ -133,6 +137,34 @@ bool KelDialogWindow::ReadDateField(int fieldId, CStringA& date, const CStringA&
                    pl::MB_ICONHAND | pl::MB_OK);
     if (pl::TControl* field = GetControl(fieldId)) field->SetFocus();
     return false;
+}
+
+bool KelDialogWindow::ReadNumberField(int labelId, int fieldId, long double& value) {
+    const CStringA typed = GetItemText(fieldId);
+    NumeroLetto read;
+    if (ReadNumber(typed.View(), read, FormaNumero::RegionalFirst)) {
+        value = read.value;
+        return true;
+    }
+    if (typed.View().find_first_not_of(' ') == std::string_view::npos) {
+        value = 0;
+        return true;
+    }
+    RefuseField(labelId, fieldId, LoadResString(kNotANumber));
+    return false;
+}
+
+bool KelDialogWindow::ReadWholeField(int labelId, int fieldId, long long low, long long high,
+                                     long long& value) {
+    long double read = 0;
+    if (!ReadNumberField(labelId, fieldId, read)) return false;
+    if (read != std::floor(read) || read < static_cast<long double>(low) ||
+        read > static_cast<long double>(high)) {
+        RefuseField(labelId, fieldId, OutOfRangeText(low, high));
+        return false;
+    }
+    value = static_cast<long long>(read);
+    return true;
 }
 
 CStringA OutOfRangeText(long low, long high) {

@@ -53,6 +53,13 @@ public:
     // stored form, empty for no date. A text that is no date is refused at its field with
     // "Invalid date", the focus kept there: false, date unchanged.
     bool ReadDateField(int fieldId, CStringA& date, const CStringA& reference = CStringA());
+    // The number typed into edit fieldId, all of it, in the regional form or the stored one;
+    // blanks alone read as 0. Any other text is refused at its field, named by the label, with
+    // "Not a number", the focus kept there: false, value unchanged.
+    bool ReadNumberField(int labelId, int fieldId, long double& value);
+    // The same for a whole number within [low, high], checked before any cut to fewer bits; a
+    // fraction or a value outside says "Value out of range. Allowed: low - high".
+    bool ReadWholeField(int labelId, int fieldId, long long low, long long high, long long& value);
     // The label's text as shown: without its shortcut markers.
     CStringA LabelText(int id) const;
 

@@ -28,7 +28,7 @@ void DlgDatiBase_ContCassa::OnCurrencyChanged() {
 }
 
 bool DlgDatiBase_ContCassa::ReadControls() {
-    ReadCommonControls();
+    if (!ReadCommonControls()) return false;
     CStringA start, end;
     if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return false;
     m_datiConta.DataInizio = start;

@@ -4,6 +4,7 @@
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "base/paramdde.h"
 #include "base/waittool.h"
 #include "doubleentry/contdoppiabase.h"
@@ -14,6 +15,8 @@
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
+
+#include <climits>
 
 namespace {
 
@@ -31,7 +34,22 @@ int FindColumn(const KDTabDati* table, CStringA name) {
     return field;
 }
 
-u8 Option(const CStringA& text) { return text.ToLong() != 0 ? 1 : 0; }
+// An option is a whole number, true when not 0; empty is false. Anything else is no option:
+// the request is refused with the text, not read by its first digits.
+bool ReadOption(ParamDDE& request, int n, u8& option) {
+    const CStringA text = request.GetParam(n);
+    long long value = 0;
+    if (!text.HasText()) {
+        option = 0;
+        return true;
+    }
+    if (!ReadWholeNumber(text.View(), LLONG_MIN, LLONG_MAX, value)) {
+        request.SetError(ParamDDE::kErrArgument, text);
+        return false;
+    }
+    option = value != 0 ? 1 : 0;
+    return true;
+}
 
 }  // namespace
 
@@ -73,18 +91,19 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
     }
     if (command == "ACC_EXTERNALREPORT") {
         request->SetDone(true);
+        ProspettoParam param;
+        if (!ReadOption(*request, 4, param.OpzioneSaldoZero) ||
+            !ReadOption(*request, 5, param.OpzioneSenzaMovimento) ||
+            !ReadOption(*request, 6, param.OpzioneSoloTotali) ||
+            !ReadOption(*request, 7, param.OpzioneSegnalaMancaRagr))
+            return false;
         KDTabDati* result = doc->CreateDerivedTable(kIdExternalReport, kIdAccounts);
         if (result != nullptr) {
             result->SetReportBaseId(kIdAccounts);
             result->SetNamesFromResource(kIdExternalReportName);
         }
-        ProspettoParam param;
         param.fileName = request->GetParam(2);
         param.NcdCampoConti = FindColumn(result, request->GetParam(3));
-        param.OpzioneSaldoZero = Option(request->GetParam(4));
-        param.OpzioneSenzaMovimento = Option(request->GetParam(5));
-        param.OpzioneSoloTotali = Option(request->GetParam(6));
-        param.OpzioneSegnalaMancaRagr = Option(request->GetParam(7));
         ServiziReportContDoppia* reports = GetServiziReportContDoppia();
         return result != nullptr && reports != nullptr && reports->RunExternalReport(*this, param);
     }

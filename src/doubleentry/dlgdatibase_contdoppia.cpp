@@ -77,7 +77,7 @@ void DlgDatiBase_ContDoppiaBase::CheckFxAccount(CStringA& account) {
 }
 
 bool DlgDatiBase_ContDoppiaBase::ReadControls() {
-    ReadCommonControls();
+    if (!ReadCommonControls()) return false;
     m_datiConta.ContoUtiliDiCambio = GetItemText(kProfitAccount);
     m_datiConta.ContoPerditeDiCambio = GetItemText(kLossAccount);
     CheckFxAccount(m_datiConta.ContoUtiliDiCambio);

@@ -1,12 +1,15 @@
 #include "exchange/dlgcd_riportasaldi.h"
 
 #include "accounting/datibaseconta.h"
+#include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,13 +22,24 @@ CStringA Numbered(const char* key, int n) {
     return text;
 }
 
-// The amount as typed, in the document's amount format; zero or no number gives empty.
-CStringA AmountFromInput(CStringA text, const DecimalFormat& format) {
-    text.Trim(' ');
-    text.DecimalFromRegional();
-    CStringA out;
-    out.SetNumber(text.ToLongDouble(), format, false);
-    return out;
+constexpr u32 kNotANumber = 3381;
+constexpr u32 kAboveMaximum = 3022;  // "Upper value has reached maximum allowed"
+constexpr u32 kBelowMinimum = 3023;
+
+// The amount typed, all of it, in the regional form or the stored one, in the document's amount
+// format; blanks alone or zero give empty. 0 when read, else the message id that refuses it.
+u32 AmountFromInput(const CStringA& text, const DecimalFormat& format, CStringA& out) {
+    NumeroLetto read;
+    if (!ReadNumber(text.View(), read, FormaNumero::RegionalFirst)) {
+        if (text.View().find_first_not_of(' ') != std::string_view::npos) return kNotANumber;
+        out.Clear();
+        return 0;
+    }
+    // Beyond what the format holds exactly the amount carried would be another.
+    if (!IsHeldExactly(read.value, format.decimals))
+        return read.value < 0 ? kBelowMinimum : kAboveMaximum;
+    out.SetNumber(read.value, format, false);
+    return 0;
 }
 
 CStringA AmountForInput(CStringA amount) {
@@ -171,28 +185,39 @@ void DlgCD_RiportaSaldi::UpdateAllocationEnabling() {
         if (pl::TControl* control = GetControl(id)) control->EnableWindow(on);
 }
 
-void DlgCD_RiportaSaldi::ReadBack() {
+bool DlgCD_RiportaSaldi::ReadBack(bool refuse) {
     DlgCD_RiportaSaldi_Parametri& p = m_param;
+    const DecimalFormat format = m_kind != nullptr ? m_kind->GetAmountFormat() : DecimalFormat();
+    CStringA amounts[DlgCD_RiportaSaldi_Parametri::kAllocations];
+    for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
+        const u32 refused = AmountFromInput(GetItemText(kAmount0 + n), format, amounts[n]);
+        if (refused == 0) continue;
+        // A check box clicked meanwhile leaves the amount as it was, to be refused at OK.
+        amounts[n] = p.amount[n];
+        if (refuse) {
+            RefuseField(kAllocationGroup, kAmount0 + n, LoadResString(refused));
+            return false;
+        }
+    }
     p.riportaAperturaBilancio = IsButtonChecked(kBalanceSheet) ? 1 : 0;
     p.riportaAperturaEconomico = IsButtonChecked(kProfitLoss) ? 1 : 0;
     p.riportaAperturaFB = IsButtonChecked(kOffBalance) ? 1 : 0;
     p.riportaAperturaCC1 = IsButtonChecked(kCostCentres1) ? 1 : 0;
     p.riportaAperturaCC2 = IsButtonChecked(kCostCentres2) ? 1 : 0;
     p.riportaAperturaCCTerzo = IsButtonChecked(kCostCentresThird) ? 1 : 0;
-    const DecimalFormat format = m_kind != nullptr ? m_kind->GetAmountFormat() : DecimalFormat();
     for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
         p.account[n] = GetItemText(kAccount0 + n);
-        p.amount[n] = AmountFromInput(GetItemText(kAmount0 + n), format);
+        p.amount[n] = amounts[n];
     }
     p.allocate = p.AllocationApplies() ? 1 : 0;
+    return true;
 }
 
 void DlgCD_RiportaSaldi::CmOk() {
-    ReadBack();
-    EndDialog(pl::IDOK);
+    if (ReadBack(true)) EndDialog(pl::IDOK);
 }
 
 void DlgCD_RiportaSaldi::CmCarryChanged() {
-    ReadBack();
+    ReadBack(false);
     UpdateAllocationEnabling();
 }

@@ -70,7 +70,9 @@ protected:
 
 private:
     void FillAccountList();
-    void ReadBack();
+    // The controls into the choices; an amount that does not read is kept as it was, and
+    // with refuse said at its field: false.
+    bool ReadBack(bool refuse);
     void UpdateAllocationEnabling();
     void CmCarryChanged();
 

@@ -1,7 +1,11 @@
 #include "tables/dlgcoldativis.h"
 
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 
+#include <cctype>
+#include <climits>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -14,33 +18,8 @@ constexpr u32 kSizeTexts[] = {3620, 3621, 3622, 3623};
 constexpr u32 kBoldText = 3624;
 constexpr u32 kDefaultStyleText = 3626;
 constexpr u32 kAlignmentTexts[] = {3250, 3251, 3252};
-
-// Leading blanks, a sign and the digits that follow; pos ends after the last digit read.
-bool ReadDigits(std::string_view text, size_t& pos, long long& out) {
-    bool any = false;
-    out = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        if (out < 100000000000LL) out = out * 10 + (text[pos] - '0');
-        any = true;
-        ++pos;
-    }
-    return any;
-}
-
-int Clamp(long long value) {
-    if (value > 2147483647LL) return 2147483647;
-    if (value < -2147483647LL) return -2147483647;
-    return static_cast<int>(value);
-}
-
-// Where the number starts, and its sign.
-size_t NumberStart(std::string_view text, bool& negative) {
-    size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    negative = pos < text.size() && text[pos] == '-';
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
-    return pos;
-}
+constexpr u32 kNotANumber = 3381;
+constexpr u32 kNegative = 9700;  // "Must not be negative"
 
 }  // namespace
 
@@ -55,36 +34,23 @@ CStringA WidthInCentimetres(int tenthsOfMm) {
     return CStringA(text);
 }
 
-int ReadCentimetres(const CStringA& text) {
-    const std::string_view view = text.View();
-    bool negative = false;
-    size_t pos = NumberStart(view, negative);
-    long long whole = 0;
-    bool any = ReadDigits(view, pos, whole);
-    long long cents = 0;
-    if (pos < view.size() && view[pos] == '.') {
-        ++pos;
-        // Only two decimals count: the rest would be below a tenth of a millimetre.
-        for (int i = 0; i < 2; ++i) {
-            cents *= 10;
-            if (pos < view.size() && view[pos] >= '0' && view[pos] <= '9') {
-                cents += view[pos++] - '0';
-                any = true;
-            }
-        }
+Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths) {
+    std::string_view v = typed.View();
+    if (v.find_first_not_of(' ') == std::string_view::npos) {
+        hundredths = 0;
+        return Centimetri::Read;
     }
-    if (!any) return 0;
-    const long long value = whole * 100 + cents;
-    return Clamp(negative ? -value : value);
-}
-
-int ReadLeadingInt(const CStringA& text) {
-    const std::string_view view = text.View();
-    bool negative = false;
-    size_t pos = NumberStart(view, negative);
-    long long value = 0;
-    if (!ReadDigits(view, pos, value)) return 0;
-    return Clamp(negative ? -value : value);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    if (v.size() >= 2 && std::tolower(static_cast<unsigned char>(v[v.size() - 2])) == 'c' &&
+        std::tolower(static_cast<unsigned char>(v.back())) == 'm')
+        v.remove_suffix(2);
+    NumeroLetto read;
+    if (!ReadNumber(v, read, FormaNumero::RegionalFirst)) return Centimetri::NotANumber;
+    if (read.value < 0) return Centimetri::Negative;
+    const long double rounded = std::round(read.value * 100);
+    hundredths =
+        rounded >= static_cast<long double>(INT32_MAX) ? INT32_MAX : static_cast<i32>(rounded);
+    return Centimetri::Read;
 }
 
 DlgColDatiVis::DlgColDatiVis(pl::TWindow* parent, const TipoColonna& column)
@@ -135,6 +101,14 @@ void DlgColDatiVis::FillStyles() {
 }
 
 bool DlgColDatiVis::CanClose() {
+    // Refused before anything is taken, so that the copy stays whole.
+    i32 width = 0;
+    if (const Centimetri read = ReadCentimetres(GetItemText(kWidthId), width);
+        read != Centimetri::Read) {
+        RefuseField(kWidthLabelId, kWidthId,
+                    LoadResString(read == Centimetri::Negative ? kNegative : kNotANumber));
+        return false;
+    }
     m_column.SetHeader(GetItemText(kHeaderId));
     m_column.SetHeader2(GetItemText(kHeader2Id));
     m_column.SetName(GetItemText(kNameId), true);  // both names in identifier form
@@ -146,7 +120,7 @@ bool DlgColDatiVis::CanClose() {
     if (const pl::TControl* align = GetControl(kAlignmentId)) m_column.SetAlignment(align->GetSelIndex());
     m_column.SetVisible(IsButtonChecked(kVisibleId));
     m_column.SetMultiLine(IsButtonChecked(kMultiLineId));
-    m_column.SetDefinedWidth(ReadCentimetres(GetItemText(kWidthId)));
+    m_column.SetDefinedWidth(width);
     if (const pl::TControl* style = GetControl(kStyleId)) {
         const int sel = style->GetSelIndex();
         if (sel >= 0 && sel < static_cast<int>(m_styles.size())) m_column.SetStyle(m_styles[static_cast<size_t>(sel)]);

@@ -15,6 +15,7 @@ public:
     static constexpr int kDescriptionId = 15;
     static constexpr int kFormatId = 17;
     static constexpr int kWidthId = 19;
+    static constexpr int kWidthLabelId = 106;
     static constexpr int kAlignmentId = 21;
     static constexpr int kMultiLineId = 22;
     static constexpr int kProtectedId = 23;
@@ -37,8 +38,9 @@ private:
 
 // Widths are held in tenths of a millimetre and shown in centimetres: 400 is "4.00 cm".
 CStringA WidthInCentimetres(int tenthsOfMm);
-// The number at the start of the text (a point before decimals; what follows is ignored) in
-// hundredths, truncated: "4.25 cm" is 425, "5" is 500, "4,5" is 400, no number is 0.
-int ReadCentimetres(const CStringA& text);
-// The whole number at the start of the text; 0 when there is none.
-int ReadLeadingInt(const CStringA& text);
+// What a length typed in centimetres read as.
+enum class Centimetri : u8 { Read, NotANumber, Negative };
+// A length typed in centimetres, as the dialogs show it: all of it a number, in the regional form
+// or the stored one, " cm" may follow; blanks alone are 0. In hundredths of a centimetre
+// (tenths of a millimetre), rounded; one beyond what an i32 holds is held at its largest.
+Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths);

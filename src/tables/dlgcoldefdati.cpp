@@ -2,8 +2,11 @@
 
 #include "base/decimalformat.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "platform/uihost.h"
-#include "tables/dlgcoldativis.h"
+
+#include <climits>
+#include <string_view>
 
 namespace {
 
@@ -12,6 +15,7 @@ constexpr u32 kTypeTexts[] = {3253, 3254, 3255, 3256, 3258, 3257};
 constexpr u32 kNameTakenText = 3093;
 constexpr u32 kErrorCaption = 3615;
 constexpr unsigned kMbIconStop = pl::MB_ICONHAND | pl::MB_OK;
+constexpr u32 kNotANumber = 3381;
 
 CStringA Shown(int value, bool zeroAsDigit) {
     CStringA text;
@@ -57,10 +61,60 @@ void DlgColDefDati::SetupWindow() {
     }
 }
 
-void DlgColDefDati::ReadControls() {
+// A number edit that still shows what set-up put there keeps the stored value, so that a column
+// the user cannot change (a system column's are disabled) never blocks OK; a typed one is read
+// whole and held to its range.
+bool DlgColDefDati::ReadNumberEdit(int labelId, int fieldId, int stored, bool zeroAsDigit,
+                                   long long low, long long high, int& value) {
+    if (GetItemText(fieldId) == Shown(stored, zeroAsDigit)) {
+        value = stored;
+        return true;
+    }
+    long long read = 0;
+    if (!ReadWholeField(labelId, fieldId, low, high, read)) return false;
+    value = static_cast<int>(read);
+    return true;
+}
+
+// A limit of a number or amount column is compared as a number: it must read whole and is kept
+// in the stored form, so that "1.000,50" under German settings is 1000.50, not 1.
+bool DlgColDefDati::ReadLimitEdit(int labelId, int fieldId, u32 type, const CStringA& stored,
+                                  CStringA& value) {
+    const CStringA typed = GetItemText(fieldId);
+    if (typed == stored || (type != TipoDefCampo::Number && type != TipoDefCampo::Amount)) {
+        value = typed;
+        return true;
+    }
+    if (typed.View().find_first_not_of(' ') == std::string_view::npos) {
+        value.Clear();
+        return true;
+    }
+    NumeroLetto read;
+    if (!ReadNumber(typed.View(), read, FormaNumero::RegionalFirst)) {
+        RefuseField(labelId, fieldId, LoadResString(kNotANumber));
+        return false;
+    }
+    value.AssignChars(read.stored, read.length);
+    return true;
+}
+
+bool DlgColDefDati::ReadControls() {
     TipoDefCampo def = m_column.GetFieldDef();
-    if (const pl::TControl* type = GetControl(kTypeId); type != nullptr && type->GetSelIndex() >= 0)
-        def.SetType(static_cast<u32>(type->GetSelIndex()));
+    DecimalFormat format;
+    def.GetDecimalFormat(format);
+    int maxLength = 0, minLength = 0, decimals = 0;
+    const u32 type = SelectedType(def.GetType());
+    CStringA maxValue, minValue;
+    if (!ReadNumberEdit(kMaxLengthLabelId, kMaxLengthId, def.GetMaxLength(), false, 0, INT32_MAX,
+                        maxLength) ||
+        !ReadNumberEdit(kMinLengthLabelId, kMinLengthId, def.GetMinLength(), false, 0, INT32_MAX,
+                        minLength) ||
+        !ReadLimitEdit(kMaxValueLabelId, kMaxValueId, type, def.GetMaxValue(), maxValue) ||
+        !ReadLimitEdit(kMinValueLabelId, kMinValueId, type, def.GetMinValue(), minValue) ||
+        !ReadNumberEdit(kDecimalsLabelId, kDecimalsId, format.decimals, true, 0, kMaxHeldDecimals,
+                        decimals))
+        return false;
+    def.SetType(type);
     const CStringA typed = GetItemText(kNameId);
     m_column.SetName(typed, true);
     if (m_new) {
@@ -68,15 +122,20 @@ void DlgColDefDati::ReadControls() {
         m_column.SetDescription(typed);
     }
     if (const CStringA xml = GetItemText(kXmlNameId); xml.HasText()) m_column.SetXmlName(xml);
-    def.SetMaxLength(ReadLeadingInt(GetItemText(kMaxLengthId)));
-    def.SetMinLength(ReadLeadingInt(GetItemText(kMinLengthId)));
-    DecimalFormat format;
-    def.GetDecimalFormat(format);
-    def.SetDecimalFormat(ReadLeadingInt(GetItemText(kDecimalsId)), format.RoundsHalfUp());
-    def.SetMaxValue(GetItemText(kMaxValueId));
-    def.SetMinValue(GetItemText(kMinValueId));
+    def.SetMaxLength(maxLength);
+    def.SetMinLength(minLength);
+    def.SetDecimalFormat(decimals, format.RoundsHalfUp());
+    def.SetMaxValue(maxValue);
+    def.SetMinValue(minValue);
     def.SetAllCaps(IsButtonChecked(kAllCapsId));
     m_column.SetFieldDef(def);
+    return true;
+}
+
+u32 DlgColDefDati::SelectedType(u32 stored) const {
+    const pl::TControl* type = GetControl(kTypeId);
+    return type != nullptr && type->GetSelIndex() >= 0 ? static_cast<u32>(type->GetSelIndex())
+                                                       : stored;
 }
 
 bool DlgColDefDati::NameIsFree() const {
@@ -90,7 +149,7 @@ bool DlgColDefDati::NameIsFree() const {
 }
 
 bool DlgColDefDati::CanClose() {
-    ReadControls();
+    if (!ReadControls()) return false;
     if (NameIsFree()) return true;
     pl::MessageBox(this, LoadResString(kNameTakenText).View(), LoadResString(kErrorCaption).View(), kMbIconStop);
     return false;

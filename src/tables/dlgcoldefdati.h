@@ -20,6 +20,11 @@ public:
     static constexpr int kAllCapsId = 24;
     static constexpr int kFieldNumberId = 25;
     static constexpr int kXmlNameId = 26;
+    static constexpr int kMaxLengthLabelId = 103;
+    static constexpr int kMinLengthLabelId = 104;
+    static constexpr int kMaxValueLabelId = 105;
+    static constexpr int kMinValueLabelId = 106;
+    static constexpr int kDecimalsLabelId = 107;
 
     DlgColDefDati(pl::TWindow* parent, const TipoColonna& column, bool newColumn);
     // The table's columns, for the name check; empty unless the caller fills it.
@@ -31,7 +36,12 @@ protected:
     bool CanClose() override;
 
 private:
-    void ReadControls();
+    // False when a number edit was refused (said at its field); the copy is then unchanged.
+    bool ReadControls();
+    bool ReadNumberEdit(int labelId, int fieldId, int stored, bool zeroAsDigit, long long low,
+                        long long high, int& value);
+    bool ReadLimitEdit(int labelId, int fieldId, u32 type, const CStringA& stored, CStringA& value);
+    u32 SelectedType(u32 stored) const;
     bool NameIsFree() const;
 
     TipoColonna m_column;

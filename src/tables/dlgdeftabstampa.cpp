@@ -3,15 +3,13 @@
 #include "base/appprinter.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
-#include "base/numeroletto.h"
 #include "platform/printer.h"
+#include "tables/dlgcoldativis.h"
 #include "tables/stileriga.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <memory>
 
 namespace {
@@ -50,30 +48,6 @@ constexpr u32 kNotANumber = 3381;    // "Not a number"
 constexpr u32 kNoRoomForRow = 3382;  // "No room left on the page for a row"
 
 constexpr u32 kNegative = 9700;  // "Must not be negative"
-
-enum class Margine { Read, NotANumber, Negative };
-
-// A margin is typed in centimetres, all of it a number, " cm" after it as the dialog shows it;
-// empty is no margin. A decimal comma counts only where the settings use one. One beyond what
-// tenths of a millimetre hold is held at their largest, which no page has room for.
-Margine ReadMargin(const CStringA& typed, i32& tenthsMm) {
-    std::string_view v = typed.View();
-    if (v.find_first_not_of(' ') == std::string_view::npos) {
-        tenthsMm = 0;
-        return Margine::Read;
-    }
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    if (v.size() >= 2 && std::tolower(static_cast<unsigned char>(v[v.size() - 2])) == 'c' &&
-        std::tolower(static_cast<unsigned char>(v.back())) == 'm')
-        v.remove_suffix(2);
-    NumeroLetto read;
-    if (!ReadNumber(v, read, FormaNumero::RegionalFirst)) return Margine::NotANumber;
-    if (read.value < 0) return Margine::Negative;
-    const long double hundredths = std::round(read.value * 100);
-    tenthsMm = hundredths >= static_cast<long double>(INT32_MAX) ? INT32_MAX
-                                                                 : static_cast<i32>(hundredths);
-    return Margine::Read;
-}
 
 // The sheet of the printer in use, turned as the dialog says; A4 without a printer.
 pl::PrinterSettings Sheet(bool landscape) {
@@ -134,16 +108,19 @@ void DlgDefTabStampa::CmOk() {
     edited.header2 = GetItemText(Header2);
     // The margins are typed in centimetres and kept in tenths of a millimetre.
     for (const Margin& m : kMargins) {
-        const Margine read = ReadMargin(GetItemText(m.control), edited.*m.member);
-        if (read != Margine::Read) {
+        const Centimetri read = ReadCentimetres(GetItemText(m.control), edited.*m.member);
+        if (read != Centimetri::Read) {
             RefuseField(m.label, m.control,
-                        LoadResString(read == Margine::Negative ? kNegative : kNotANumber));
+                        LoadResString(read == Centimetri::Negative ? kNegative : kNotANumber));
             return;
         }
     }
-    int zoom = std::clamp(GetItemText(Zoom).ToInt(), kMinZoom, kMaxZoom);
-    if (IsButtonChecked(ReduceToWidth)) zoom = -zoom;
-    edited.zoom = zoom;
+    // An empty zoom is the least, as the print dialog takes it.
+    long long zoom = kMinZoom;
+    if (GetItemText(Zoom).View().find_first_not_of(' ') != std::string_view::npos &&
+        !ReadWholeField(LabelZoom, Zoom, kMinZoom, kMaxZoom, zoom))
+        return;
+    edited.zoom = static_cast<i32>(IsButtonChecked(ReduceToWidth) ? -zoom : zoom);
     for (const Flag& f : kFlags) edited.*f.member = IsButtonChecked(f.control) ? 1 : 0;
     if (!LeavesRoomForARow(edited)) return;
     m_setup = edited;

@@ -13,7 +13,7 @@ public:
         MarginBottom = 30, FileHeader = 32, TableHeader = 34, Autotext = 35, ColumnHeaders = 36,
         PageNumbers = 38, PrintTime = 39, PrintDate = 40, RowNumbers = 41, Grid = 42,
         Landscape = 43, StandardValues = 44, Zoom = 45, ReduceToWidth = 46,
-        LabelLeft = 15, LabelRight = 17, LabelTop = 19, LabelBottom = 29,
+        LabelLeft = 15, LabelRight = 17, LabelTop = 19, LabelBottom = 29, LabelZoom = 47,
     };
     static constexpr int kMinZoom = 30;
     static constexpr int kMaxZoom = 300;

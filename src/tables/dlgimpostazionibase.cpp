@@ -123,7 +123,7 @@ void DlgImpostazioniBase::ReadControls() {
     m_settings.LinesInfoWin = Number(kLinesInfoId);
     m_settings.SumSelection = IsButtonChecked(kSumSelectionId);
     m_settings.RecentUsedFileList = IsButtonChecked(kRecentFilesId);
-    m_settings.LimitSmartFill = std::max(0, Number(kSmartFillId));
+    m_settings.LimitSmartFill = Number(kSmartFillId);
     const pl::TControl* combo = GetControl(kLanguageId);
     ContCampo record;
     if (combo != nullptr && combo->GetSelIndex() >= 0 && m_languages.GetAt(combo->GetSelIndex(), record))
@@ -140,25 +140,28 @@ bool DlgImpostazioniBase::Validate() {
     struct Field {
         bool asked;
         int label, control;
-        int low, high;
+        ImpostazioniBase::Range range;
     };
     // Histories keep at most 30 steps whatever is asked; up to 100 is still accepted here.
     const Field fields[] = {
-        {true, kMaxUndoLabelId, kMaxUndoId, 0, 100},
-        {m_settings.SaveAutomatically, kAutosaveId, kIntervalId, 1, 2000},
-        {true, kZoomLabelId, kZoomId, 20, 300},
-        {true, kLinesInfoLabelId, kLinesInfoId, 0, 10},
+        {true, kMaxUndoLabelId, kMaxUndoId, ImpostazioniBase::kMaxUndoRange},
+        {m_settings.SaveAutomatically, kAutosaveId, kIntervalId,
+         ImpostazioniBase::kSaveIntervalRange},
+        {true, kZoomLabelId, kZoomId, ImpostazioniBase::kZoomRange},
+        {true, kLinesInfoLabelId, kLinesInfoId, ImpostazioniBase::kLinesInfoWinRange},
+        {true, kSmartFillLabelId, kSmartFillId, ImpostazioniBase::kLimitSmartFillRange},
     };
     for (const Field& f : fields) {
         if (!f.asked) continue;
         // Checked as typed, so that 4294967396 is not taken for 100 once cut to 32 bits.
         long double value = 0;
         const bool number = ReadTyped(GetItemText(f.control), value) == Digitato::Number;
-        if (number && IsWholeIn(value, f.low, f.high)) continue;
+        if (number && IsWholeIn(value, f.range.low, f.range.high)) continue;
         // An autosave without a good interval is offered the usual ten minutes.
         if (f.control == kIntervalId) SetItemText(kIntervalId, "10");
-        RefuseField(f.label, f.control,
-                    number ? OutOfRangeText(f.low, f.high) : LoadResString(kNotANumber));
+        RefuseField(
+            f.label, f.control,
+            number ? OutOfRangeText(f.range.low, f.range.high) : LoadResString(kNotANumber));
         return false;
     }
     return true;

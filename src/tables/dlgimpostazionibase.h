@@ -29,6 +29,7 @@ public:
     static constexpr int kMaxUndoLabelId = 102;
     static constexpr int kZoomLabelId = 104;
     static constexpr int kLinesInfoLabelId = 105;
+    static constexpr int kSmartFillLabelId = 107;
 
     DlgImpostazioniBase(pl::TWindow* parent, const ImpostazioniBase& settings);
 

@@ -43,18 +43,12 @@ void DlgImpostazioniNuova::SetupWindow() {
 
 void DlgImpostazioniNuova::CmOk() {
     // Hidden edits still hold what set-up showed, so a stored value out of range is refused too.
-    const int decimals = static_cast<int>(GetItemText(kDecimalsId).ToLong());
-    if (decimals < 0 || decimals > kMaxDecimals) {
-        RefuseField(kDecimalsLabelId, kDecimalsId, OutOfRangeText(0, kMaxDecimals));
+    long long decimals = 0, currencyDecimals = 0;
+    if (!ReadWholeField(kDecimalsLabelId, kDecimalsId, 0, kMaxDecimals, decimals) ||
+        !ReadWholeField(kCurrencyLabelId, kCurrencyDecimalsId, 0, kMaxDecimals, currencyDecimals))
         return;
-    }
-    const int currencyDecimals = static_cast<int>(GetItemText(kCurrencyDecimalsId).ToLong());
-    if (currencyDecimals < 0 || currencyDecimals > kMaxDecimals) {
-        RefuseField(kCurrencyLabelId, kCurrencyDecimalsId, OutOfRangeText(0, kMaxDecimals));
-        return;
-    }
-    m_settings.DecimalAmount = decimals;
-    m_settings.DecimalAmountCurrency = currencyDecimals;
+    m_settings.DecimalAmount = static_cast<int>(decimals);
+    m_settings.DecimalAmountCurrency = static_cast<int>(currencyDecimals);
     m_settings.Round05Up = IsButtonChecked(kRoundUpId);
     const pl::TControl* combo = GetControl(kLanguageId);
     ContCampo record;

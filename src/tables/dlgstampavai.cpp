@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -54,25 +55,31 @@ void DlgStampaVai::SetupWindow() {
 
 void DlgStampaVai::ShowPrinter() { SetItemText(kPrinterTextId, PrinterText()); }
 
-void DlgStampaVai::ReadControls() {
+bool DlgStampaVai::ReadControls() {
+    // Pages and zoom are read whole and refused out of range, before anything is taken; an
+    // empty page edit (or 0) is from the first page or to the last, an empty zoom the least.
+    long long first = 0, last = 0, zoom = kMinZoom;
+    if (!ReadWholeField(kFromLabelId, kFromPageId, 0, kLastPageUnbounded, first) ||
+        !ReadWholeField(kToLabelId, kToPageId, 0, kLastPageUnbounded, last) ||
+        (GetItemText(kZoomId).View().find_first_not_of(' ') != std::string_view::npos &&
+         !ReadWholeField(kZoomLabelId, kZoomId, kMinZoom, kMaxZoom, zoom)))
+        return false;
     m_selectedRowsOnly = IsButtonChecked(kSelectedRowsId);
     m_allBlackWhite = IsButtonChecked(kAllBlackWhiteId);
-    m_firstPage = std::max(GetItemText(kFromPageId).ToInt(), 1);
-    m_lastPage = GetItemText(kToPageId).ToInt();
-    if (m_lastPage == 0) m_lastPage = kLastPageUnbounded;
-    m_zoom = std::clamp(GetItemText(kZoomId).ToInt(), kMinZoom, kMaxZoom);
-    if (IsButtonChecked(kReduceToWidthId)) m_zoom = -m_zoom;
+    m_firstPage = std::max(static_cast<int>(first), 1);
+    m_lastPage = last == 0 ? kLastPageUnbounded : static_cast<int>(last);
+    m_zoom = static_cast<int>(IsButtonChecked(kReduceToWidthId) ? -zoom : zoom);
     if (ImpostazioniBase* settings = GetSettings()) settings->PrintAllBW = m_allBlackWhite;
+    return true;
 }
 
 void DlgStampaVai::CmOk() {
-    ReadControls();
-    EndDialog(pl::IDOK);
+    if (ReadControls()) EndDialog(pl::IDOK);
 }
 
 void DlgStampaVai::CmPreview() {
+    if (!ReadControls()) return;
     m_preview = true;
-    ReadControls();
     EndDialog(pl::IDOK);
 }
 

@@ -15,6 +15,9 @@ public:
     static constexpr int kSelectedRowsId = 14;
     static constexpr int kPrinterSetupButton = 16;
     static constexpr int kZoomId = 18;
+    static constexpr int kFromLabelId = 101;
+    static constexpr int kToLabelId = 102;
+    static constexpr int kZoomLabelId = 103;
     static constexpr int kPreviewButton = 19;
     static constexpr int kPageSetupButton = 20;
     static constexpr int kAllBlackWhiteId = 21;
@@ -49,7 +52,8 @@ private:
     void CmPageSetup();
     void CmPrinterSetup();
     void CmNothing() {}
-    void ReadControls();
+    // False when a page or the zoom was refused, said at its edit; nothing is then taken.
+    bool ReadControls();
     void ShowPrinter();
 
     KelDataView* m_view;

@@ -48,7 +48,7 @@ int KDTView::AskRowCount(int& start, int promptId, int helpId, int max) {
     if (max == 0) max = GetRowCount() - start;
     if (m_selection->IsRowSelection()) return count;
     DlgInputBoxMinMax box(m_window, LoadResString(promptId), CStringA(std::to_string(count)));
-    if (max >= 1) box.SetRange(0, max);
+    box.SetRange(0, max >= 1 ? max : 0);  // a count, bounded or not: 0 is no bound
     if (helpId != 0) box.SetHelpId(helpId);
     if (box.Execute() != pl::IDOK) return 0;
     return std::max(box.GetResult().ToInt(), 0);  // a count below 1 cancels

@@ -110,6 +110,62 @@ TEST_F(LabelDialogs, TheFirstLabelMustLieOnTheSheet) {
     }
 }
 
+// The print dialog's and the layout dialog's numbers are read whole: a text that is not all a
+// number is refused naming its field, the focus kept there, and nothing of the dialog is taken.
+TEST_F(LabelDialogs, ANumberThatIsNotWhollyOneKeepsEitherDialogOpen) {
+    struct Case {
+        int dialog, id;
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {StampaLabelDlg::kTemplateId, StampaLabelDlg::Copies, "2x",
+         "Nr. copies of each label: Not a number"},
+        {StampaLabelDlg::kTemplateId, StampaLabelDlg::FirstRow, "1O",
+         "First vertical label: Not a number"},
+        {StampaLabelDlg::kTemplateId, StampaLabelDlg::FirstColumn, "2.5",
+         "First horizontal label: Value out of range. Allowed: -2147483648 - 2147483647"},
+        {StampaLabelDlg::kTemplateId, StampaLabelDlg::Copies, "4294967297",
+         "Nr. copies of each label: Value out of range. Allowed: -2147483648 - 2147483647"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::PageTop, "x", "Top margin: Not a number"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::LabelLeft, "1,5 cm", "Left margin: Not a number"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::PageBottom, "-1",
+         "Bottom margin: Must not be negative"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::Across, "3abc",
+         "Number of horizontal labels: Not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StampaLabelDlg print(nullptr, columns, layout);
+        DatiLabelDlg sheet(nullptr, layout);
+        KelDialogWindow& dialog = c.dialog == StampaLabelDlg::kTemplateId
+                                      ? static_cast<KelDialogWindow&>(print)
+                                      : static_cast<KelDialogWindow&>(sheet);
+        bool closed = true;
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* field = nullptr;
+        const size_t before = ui.host.MessageBoxes().size();
+        ui.host.ScriptDialog(c.dialog, [&](pl::TDialog& d) {
+            field = d.GetControl(c.id);
+            d.GetControl(pl::IDOK)->SetFocus();
+            d.GetControl(c.id)->UserSetText(c.typed);
+            ui.host.AnswerMessageBox(pl::IDOK);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            focus = pl::TWindow::GetFocus();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        EXPECT_EQ(dialog.Execute(), pl::IDCANCEL);
+        EXPECT_FALSE(closed);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), before + 1);
+        EXPECT_EQ(ui.host.MessageBoxes().back().text, c.said);
+        EXPECT_EQ(focus, field);
+        EXPECT_EQ(print.GetLayout().copies, layout.copies);
+        EXPECT_EQ(sheet.GetLayout().pageTopMargin, layout.pageTopMargin);
+        EXPECT_EQ(sheet.GetLayout().labelsAcross, layout.labelsAcross);
+    }
+}
+
 TEST_F(LabelDialogs, PreviewClosesWithOkOnceTheCheckPasses) {
     StampaLabelDlg dialog(nullptr, columns, layout);
     bool stayedOnWrongInput = false;
@@ -175,7 +231,7 @@ TEST_F(LabelDialogs, TheLayoutDialogShowsCentimetresAndStoresTenthsOfAMillimetre
         size12 = d.IsDlgButtonChecked(DatiLabelDlg::Size12);
         d.SetDlgItemText(DatiLabelDlg::PageLeft, "1.234");
         d.SetDlgItemText(DatiLabelDlg::LabelRight, "0.5 cm");
-        d.SetDlgItemText(DatiLabelDlg::PageTop, "x");
+        d.SetDlgItemText(DatiLabelDlg::PageTop, " ");
         d.SetDlgItemText(DatiLabelDlg::Across, "0");
         d.SetDlgItemText(DatiLabelDlg::Down, "");
         d.Press(DatiLabelDlg::Landscape);

@@ -54,7 +54,7 @@ TEST(DlgInputBoxMinMax, TheRangeLineAndTheBoundsDecideWhetherOkCloses) {
         {1, 50, "0", false, "Min :1  Max :50"},
         {1, 50, "50", true, "Min :1  Max :50"},
         {1, 50, "51", false, "Min :1  Max :50"},
-        {1, 10, "x", false, "Min :1  Max :10"},  // not a number reads as 0
+        {1, 10, "2.5", false, "Min :1  Max :10"},  // a fraction lies between no whole bounds
         {3, 0, "4", true, "Min :3  "},
     };
     for (const Caso& c : casi) {
@@ -67,6 +67,36 @@ TEST(DlgInputBoxMinMax, TheRangeLineAndTheBoundsDecideWhetherOkCloses) {
         if (c.closes) {
             EXPECT_EQ(dialog.GetResult(), c.typed);
         }
+    }
+}
+
+// A number is taken only when all of it reads as one, and handed on in the stored form, so
+// the row commands never read one by its first digits; any other text is told at the edit.
+TEST(DlgInputBoxMinMax, ATextThatIsNotWhollyANumberIsToldAndTheResultIsStored) {
+    ProgramStrings strings;
+    Regional regional;
+    struct Caso {
+        const char* typed;
+        const char* result;  // nullptr: refused with "Rows: Not a number"
+    };
+    const Caso casi[] = {
+        {"12abc", nullptr}, {"1O0", nullptr}, {"x", nullptr}, {"150%", nullptr},
+        {"3 4", nullptr},   {" 12 ", "12"},   {"+7", "7"},    {"", ""},
+    };
+    for (const Caso& c : casi) {
+        ScriptedUi ui;
+        DlgInputBoxMinMax dialog(nullptr, "Rows", "");
+        dialog.SetRange(0, 50);
+        EXPECT_EQ(OkCloses(ui, dialog, c.typed, nullptr, c.result == nullptr), c.result != nullptr)
+            << c.typed;
+        if (c.result != nullptr) {
+            EXPECT_EQ(dialog.GetResult(), c.result) << c.typed;
+            EXPECT_TRUE(ui.host.MessageBoxes().empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(ui.host.MessageBoxes().size(), 1u) << c.typed;
+        EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Rows: Not a number");
+        EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Error");
     }
 }
 

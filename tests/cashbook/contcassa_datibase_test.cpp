@@ -85,8 +85,8 @@ TEST(DlgDatiBaseContCassa, ReadsCurrenciesDecimalsMultiplierAndRate) {
     };
     const Caso casi[] = {
         {"chf", "usd", "2", "1", "1.5", "1.000000000000", "1.500000000000", 2},
-        {"CHF", "CHF", "4", "", "0", "", "", 2},       // same currency: the document's decimals
-        {"CHF", "EUR", "9", "100", "x", "100.000000000000", "", 4},  // above the foreign decimals
+        {"CHF", "CHF", "4", "", "0", "", "", 2},  // same currency: the document's decimals
+        {"CHF", "EUR", "9", "100", "", "100.000000000000", "", 4},  // above the foreign decimals
     };
     for (const Caso& c : casi) {
         CashBookDocument d(140);

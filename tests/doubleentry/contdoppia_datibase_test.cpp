@@ -6,9 +6,11 @@
 #include "base/setupinternazionale.h"
 #include "documents/storiaundo.h"
 #include "doubleentry/contdoppiabase.h"
+#include "platform/locale.h"
 #include "platform/scopedinstall.h"
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 #include "tables/colonnalist.h"
 #include "tables/keldataview.h"
@@ -202,4 +204,67 @@ TEST_F(BasicData, ABadSecondDateKeepsTheDialogOpenAndStoresNeitherDate) {
     EXPECT_EQ(Base().DataFine, "20251231");
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
     EXPECT_EQ(ui.host.MessageBoxes()[0].text, "\"45.45.2026\" Invalid date ");
+}
+
+// The second currency's decimals, multiplier and rate are taken only when all of each reads as a
+// number, in the regional form as typed or the stored one; any other is refused at its field,
+// the focus kept there, and nothing of the dialog is stored.
+TEST_F(BasicData, ARateOrMultiplierThatIsNotWhollyANumberKeepsTheDialogOpen) {
+    struct Caso {
+        const char* locale;
+        int id;
+        const char* typed;
+        const char* stored;  // the rate or multiplier stored; nullptr: refused
+        const char* said;
+    };
+    const Caso casi[] = {
+        {"en_US", 61, "1.5", "1.500000000000", nullptr},
+        {"en_US", 61, "1,234.5", "1234.500000000000", nullptr},
+        {"de_DE", 61, "1,5", "1.500000000000", nullptr},
+        {"de_DE", 61, "1.234,5", "1234.500000000000", nullptr},
+        {"en_US", 60, " 100 ", "100.000000000000", nullptr},
+        {"en_US", 61, "1.5x", nullptr, "Exchange rate: Not a number"},
+        {"en_US", 61, "1,5", nullptr, "Exchange rate: Not a number"},
+        {"de_DE", 61, "1,234.5", nullptr, "Exchange rate: Not a number"},
+        {"en_US", 61, "1O0", nullptr, "Exchange rate: Not a number"},
+        {"en_US", 60, "100abc", nullptr, "Multiplier: Not a number"},
+        {"en_US", 43, "2x", nullptr, "Decimal Points: Not a number"},
+        {"en_US", 43, "-1", nullptr, "Decimal Points: Value out of range. Allowed: 0 - 18"},
+        {"en_US", 43, "4294967298", nullptr, "Decimal Points: Value out of range. Allowed: 0 - 18"},
+    };
+    for (const Caso& c : casi) {
+        ScopedUserLocale typing{pl::LocaleForPosixName(c.locale)};
+        CreateSetupInternazionale();
+        Open(140);
+        Base().Divisa2_Cambio = "7.000000000000";
+        Base().Divisa2_Molt = "1.000000000000";
+        const std::string what = std::string(c.locale) + " " + std::to_string(c.id) + " " + c.typed;
+        bool closed = false;
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* field = nullptr;
+        const size_t before = ui.host.MessageBoxes().size();
+        ui.host.ScriptDialog(DlgDatiBase_ContDoppiaBase::kTemplateId, [&](pl::TDialog& dialog) {
+            field = dialog.GetControl(c.id);
+            dialog.GetControl(20)->SetFocus();
+            dialog.GetControl(20)->UserSetText("Changed");
+            dialog.GetControl(c.id)->UserSetText(c.typed);
+            if (c.said != nullptr) ui.host.AnswerMessageBox(pl::IDOK);
+            dialog.Press(pl::IDOK);
+            closed = dialog.HasEnded();
+            focus = pl::TWindow::GetFocus();
+            if (!closed) dialog.Press(pl::IDCANCEL);
+        });
+        EXPECT_EQ(ledger->kind->EditBasicData(nullptr), c.said == nullptr) << what;
+        EXPECT_EQ(closed, c.said == nullptr) << what;
+        if (c.said == nullptr) {
+            EXPECT_EQ(c.id == 61 ? Base().Divisa2_Cambio : Base().Divisa2_Molt, c.stored) << what;
+            continue;
+        }
+        ASSERT_EQ(ui.host.MessageBoxes().size(), before + 1) << what;
+        EXPECT_EQ(ui.host.MessageBoxes().back().text, c.said) << what;
+        EXPECT_EQ(focus, field) << what;
+        EXPECT_NE(ledger->doc.GetBasicData().Intestazione1, "Changed") << what;
+        EXPECT_EQ(Base().Divisa2_Cambio, "7.000000000000") << what;
+        EXPECT_EQ(Base().Divisa2_Molt, "1.000000000000") << what;
+    }
 }

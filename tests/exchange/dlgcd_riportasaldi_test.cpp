@@ -3,6 +3,7 @@
 #include "exchange/dlgcd_riportasaldi.h"
 
 #include "platform/dialog.h"
+#include "platform/locale.h"
 #include "tables/rigalist.h"
 #include "yearendfixture.h"
 
@@ -151,7 +152,7 @@ TEST_F(CarryDialog, OkReadsTheChecksAccountsAndAmountsInTheDocumentFormat) {
                             d.GetControl(DlgCD_RiportaSaldi::kAccount0)->UserSetText("2800");
                             d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 0)->UserSetText("12.5");
                             d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 1)->UserSetText("0");
-                            d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 2)->UserSetText("abc");
+                            d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 2)->UserSetText("  ");
                             d.Press(pl::IDOK);
                         }),
               pl::IDOK);
@@ -161,4 +162,67 @@ TEST_F(CarryDialog, OkReadsTheChecksAccountsAndAmountsInTheDocumentFormat) {
     EXPECT_EQ(p.amount[0], CStringA("12.50"));
     EXPECT_EQ(p.amount[1], CStringA(""));
     EXPECT_EQ(p.amount[2], CStringA(""));
+}
+
+// An amount is taken only when all of it reads as one, in the regional form as typed or the
+// stored one, and the document's format holds it exactly; any other is refused at its field,
+// the focus kept there, with the choices as they were.
+TEST_F(CarryDialog, AnAmountThatIsNotWhollyANumberKeepsTheDialogOpenAndSaysSo) {
+    struct Caso {
+        const char* locale;
+        const char* typed;
+        const char* stored;  // nullptr: refused
+        const char* said;
+    };
+    const Caso casi[] = {
+        {"en_US", "1,234.50", "1234.50", nullptr},
+        {"en_US", " -12.5 ", "-12.50", nullptr},
+        {"de_DE", "1.234,50", "1234.50", nullptr},
+        {"de_DE", "-0,5", "-0.50", nullptr},
+        {"en_US", "12abc", nullptr, "Allocation profit/loss: Not a number"},
+        {"en_US", "1O0", nullptr, "Allocation profit/loss: Not a number"},
+        {"en_US", "CHF 500", nullptr, "Allocation profit/loss: Not a number"},
+        {"en_US", "1.234,50", nullptr, "Allocation profit/loss: Not a number"},
+        {"de_DE", "1,234.50", nullptr, "Allocation profit/loss: Not a number"},
+        {"en_US", "12345678901234567.12", nullptr,
+         "Allocation profit/loss: Upper value has reached maximum allowed"},
+        {"en_US", "-12345678901234567", nullptr,
+         "Allocation profit/loss: Lower value has reached minimum allowed"},
+    };
+    Open(110);
+    for (const Caso& c : casi) {
+        ScopedUserLocale typing{pl::LocaleForPosixName(c.locale)};
+        ScopedSetupInternazionale separators;
+        Params p;
+        p.amount[1] = "-7.00";
+        bool closed = true;
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* field = nullptr;
+        const size_t before = ui.host.MessageBoxes().size();
+        const int answer = RunDialog(p, "-272.00", [&](pl::TDialog& d) {
+            field = d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 1);
+            d.GetControl(DlgCD_RiportaSaldi::kAccount0)->SetFocus();
+            d.GetControl(DlgCD_RiportaSaldi::kAccount0 + 1)->UserSetText("2000");
+            d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 1)->UserSetText(c.typed);
+            // A check box clicked meanwhile refuses nothing yet.
+            d.GetControl(DlgCD_RiportaSaldi::kCostCentres1)->UserClick();
+            if (c.said != nullptr) ui.host.AnswerMessageBox(pl::IDOK);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            focus = pl::TWindow::GetFocus();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        const std::string what = std::string(c.locale) + " " + c.typed;
+        EXPECT_EQ(closed, c.said == nullptr) << what;
+        if (c.said == nullptr) {
+            EXPECT_EQ(answer, pl::IDOK) << what;
+            EXPECT_EQ(p.amount[1], CStringA(c.stored)) << what;
+            EXPECT_EQ(ui.host.MessageBoxes().size(), before) << what;
+            continue;
+        }
+        ASSERT_EQ(ui.host.MessageBoxes().size(), before + 1) << what;
+        EXPECT_EQ(ui.host.MessageBoxes().back().text, c.said) << what;
+        EXPECT_EQ(focus, field) << what;
+        EXPECT_EQ(p.amount[1], CStringA("-7.00")) << what;
+    }
 }

@@ -469,6 +469,31 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     const Result total = Run(&instance, {"request", "GETLINE;;151;2"});
     EXPECT_NE(total.second.find("Current assets"), std::string::npos) << total.second;
 
+    // Its options are whole numbers, true when not 0, empty false; any other text is refused
+    // with the text, before the report is touched.
+    messages.SetShowDialogs(false);
+    for (const char* options : {"0;1;;5", " 1 ;0;0;0", "1;;;"}) {
+        const std::string request = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;" + options;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << options;
+    }
+    struct Refused {
+        const char* options;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        {"abc", "abc"},       {"1;150%", "150%"}, {"1O0", "1O0"}, {"0;0;12abc", "12abc"},
+        {"0;0;0;0x1", "0x1"}, {"1.5", "1.5"},     {"2 3", "2 3"}, {"yes", "yes"},
+    };
+    for (const Refused& r : refused) {
+        const std::string request = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;" + r.options;
+        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.options;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
+                                "\t" + request + "\t"))
+            << r.options;
+        EXPECT_EQ(Run(&instance, {"request", "GETLINE;;151;1"}), line) << r.options;
+    }
+
     // A cash book is no report definition: said, and closed again.
     KelCartella* cash =
         mgr.NewDocument(CartellaAppDes(130, 100, CartellaAppDes::kCatalogueVersion));
@@ -544,6 +569,28 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
     EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;abc"}).first, 1);
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "7\t");
     EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;12/31/2026"}), Result(0, ""));
+    // The VAT report's type is wholly one of its four, its dates read as the card's are.
+    for (const char* accepted : {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;"}) {
+        const std::string request = std::string("ACC_VATREPORT;;") + accepted;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << accepted;
+    }
+    const Refused refusedVat[] = {
+        {";;abc", "abc"},
+        {";;1x", "1x"},
+        {";;4", "4"},
+        {";;-1", "-1"},
+        {";;1.5", "1.5"},
+        {"abc;;0", "abc"},
+        {";12/32/2026;0", "12/32/2026"},
+    };
+    for (const Refused& r : refusedVat) {
+        const std::string request = std::string("ACC_VATREPORT;;") + r.period;
+        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.period;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
+                                "\t" + request + "\t"))
+            << r.period;
+    }
 
     EXPECT_EQ(Run(&instance, {"request", "GETCELL;;100;2;ACCOUNT"}), Result(0, "3000"));
     for (const char* row : {"2abc", "1.9", "2 3"}) {

@@ -32,17 +32,72 @@ struct VisRun {
 }  // namespace
 
 TEST(DlgColDatiVis, WidthsReadAndShowInCentimetres) {
-    struct Caso { const char* typed; int stored; };
-    const Caso casi[] = {
-        {"5", 500}, {"4.25 cm", 425}, {"4.259", 425}, {"4,5", 400}, {" 12.5cm", 1250},
-        {"cm", 0}, {"", 0}, {"-1.5", -150}, {".5", 50},
+    using C = Centimetri;
+    struct Caso {
+        const char* typed;
+        Centimetri read;
+        int stored;
     };
-    for (const Caso& c : casi) EXPECT_EQ(ReadCentimetres(c.typed), c.stored) << c.typed;
+    const Caso casi[] = {
+        {"5", C::Read, 500},
+        {"4.25 cm", C::Read, 425},
+        {"4.259", C::Read, 426},
+        {" 12.5cm", C::Read, 1250},
+        {"", C::Read, 0},
+        {".5", C::Read, 50},
+        {"99999999999", C::Read, 2147483647},
+        // All of it is read: no first digits, no decimal comma the settings do not use.
+        {"4,5", C::NotANumber, 0},
+        {"cm", C::NotANumber, 0},
+        {"12abc", C::NotANumber, 0},
+        {"1O", C::NotANumber, 0},
+        {"4 mm", C::NotANumber, 0},
+        {"-1.5", C::Negative, 0},
+    };
+    for (const Caso& c : casi) {
+        i32 stored = -7;
+        EXPECT_EQ(ReadCentimetres(c.typed, stored), c.read) << c.typed;
+        EXPECT_EQ(stored, c.read == C::Read ? c.stored : -7) << c.typed;  // refused: unchanged
+    }
     EXPECT_EQ(WidthInCentimetres(400), "4.00 cm");
     EXPECT_EQ(WidthInCentimetres(425), "4.25 cm");
     EXPECT_EQ(WidthInCentimetres(7), "0.07 cm");
-    EXPECT_EQ(ReadLeadingInt("12abc"), 12);
-    EXPECT_EQ(ReadLeadingInt("x12"), 0);
+}
+
+// OK with a width that is not all of it a number, or negative, names the field, keeps the focus
+// there and the column as it was.
+TEST(DlgColDatiVis, AWidthThatIsNoNumberKeepsTheDialogOpenAndSaysSo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"4,5 cm", "Width: Not a number"},
+        {"12abc", "Width: Not a number"},
+        {"-2", "Width: Must not be negative"},
+    };
+    for (const auto& [typed, said] : cases) {
+        bool closed = true;
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* field = nullptr;
+        ProgramStrings strings;
+        ScriptedUi ui;
+        DlgColDatiVis dialog(nullptr, Column());
+        ui.host.ScriptDialog(DlgColDatiVis::kTemplateId, [&](pl::TDialog& d) {
+            field = d.GetControl(DlgColDatiVis::kWidthId);
+            d.GetControl(DlgColDatiVis::kHeaderId)->SetFocus();
+            d.GetControl(DlgColDatiVis::kHeaderId)->UserSetText("Total");
+            d.GetControl(DlgColDatiVis::kWidthId)->UserSetText(typed);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            focus = pl::TWindow::GetFocus();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        ui.host.AnswerMessageBox(pl::IDOK);
+        dialog.Execute();
+        EXPECT_FALSE(closed) << typed;
+        ASSERT_EQ(ui.host.MessageBoxes().size(), 1u) << typed;
+        EXPECT_EQ(ui.host.MessageBoxes()[0].text, said);
+        EXPECT_EQ(focus, field) << typed;
+        EXPECT_EQ(dialog.GetColumn().GetDefinedWidth(), 400) << typed;
+        EXPECT_EQ(dialog.GetColumn().GetHeader(), "Amount") << typed;
+    }
 }
 
 TEST(DlgColDatiVis, SetUpShowsTheColumnAndOkReadsItBack) {

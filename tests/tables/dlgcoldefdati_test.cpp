@@ -1,6 +1,8 @@
 #include "tables/dlgcoldefdati.h"
 
+#include "platform/locale.h"
 #include "support/programstrings.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +60,8 @@ TEST(DlgColDefDati, SetUpShowsTheDefinitionAndOkStoresWhatWasTyped) {
         types = d.GetControl(DlgColDefDati::kTypeId)->Items();
         d.GetControl(DlgColDefDati::kTypeId)->UserSelect(4);
         d.GetControl(DlgColDefDati::kMaxLengthId)->UserSetText("40");
-        d.GetControl(DlgColDefDati::kMinLengthId)->UserSetText("-3");  // stored as typed
-        d.GetControl(DlgColDefDati::kDecimalsId)->UserSetText("2,5");
+        d.GetControl(DlgColDefDati::kMinLengthId)->UserSetText(" 3 ");
+        d.GetControl(DlgColDefDati::kDecimalsId)->UserSetText("2");
         d.GetControl(DlgColDefDati::kMaxValueId)->UserSetText("zz");
         d.Press(DlgColDefDati::kAllCapsId);
         d.Press(pl::IDOK);
@@ -73,13 +75,103 @@ TEST(DlgColDefDati, SetUpShowsTheDefinitionAndOkStoresWhatWasTyped) {
     const TipoDefCampo& out = run.dialog.GetColumn().GetFieldDef();
     EXPECT_EQ(out.GetType(), TipoDefCampo::Time);
     EXPECT_EQ(out.GetMaxLength(), 40);
-    EXPECT_EQ(out.GetMinLength(), -3);
+    EXPECT_EQ(out.GetMinLength(), 3);
     DecimalFormat format;
     out.GetDecimalFormat(format);
     EXPECT_EQ(format.decimals, 2);
     EXPECT_EQ(out.GetMaxValue(), "zz");
     EXPECT_TRUE(out.IsAllCaps());
     EXPECT_EQ(run.dialog.GetColumn().GetName(), "NOTES");
+}
+
+// OK with a length, decimals or a number column's limit that is not all of it a number, or
+// outside its range, names the field and keeps the focus there; the column is kept as it was.
+TEST(DlgColDefDati, ANumberThatIsNotWhollyOneOrOutOfRangeKeepsTheDialogOpen) {
+    using D = DlgColDefDati;
+    const char* const decimalsRange = "Decimal points: Value out of range. Allowed: 0 - 18";
+    struct Caso {
+        u32 type;
+        int id;
+        const char* typed;
+        const char* said;
+    };  // nullptr: closes
+    const Caso casi[] = {
+        {TipoDefCampo::Amount, D::kDecimalsId, "2,5", "Decimal points: Not a number"},
+        {TipoDefCampo::Amount, D::kDecimalsId, "2abc", "Decimal points: Not a number"},
+        {TipoDefCampo::Amount, D::kDecimalsId, "1O", "Decimal points: Not a number"},
+        {TipoDefCampo::Amount, D::kDecimalsId, "-2", decimalsRange},
+        {TipoDefCampo::Amount, D::kDecimalsId, "19", decimalsRange},
+        {TipoDefCampo::Amount, D::kDecimalsId, "2.5", decimalsRange},
+        {TipoDefCampo::Amount, D::kDecimalsId, "4294967298", decimalsRange},
+        {TipoDefCampo::Amount, D::kDecimalsId, "18", nullptr},
+        {TipoDefCampo::Text, D::kMaxLengthId, "40 chars", "Max length: Not a number"},
+        {TipoDefCampo::Text, D::kMaxLengthId, "4294967336",
+         "Max length: Value out of range. Allowed: 0 - 2147483647"},
+        {TipoDefCampo::Text, D::kMinLengthId, "-3",
+         "Min length: Value out of range. Allowed: 0 - 2147483647"},
+        {TipoDefCampo::Text, D::kMinLengthId, "", nullptr},
+        {TipoDefCampo::Amount, D::kMaxValueId, "1000x", "Max value: Not a number"},
+        {TipoDefCampo::Number, D::kMinValueId, "CHF 5", "Min value: Not a number"},
+        {TipoDefCampo::Amount, D::kMaxValueId, "1000.50", nullptr},
+        {TipoDefCampo::Text, D::kMaxValueId, "zz", nullptr},  // a text column's limit is a text
+    };
+    for (const Caso& c : casi) {
+        TipoDefCampo def(c.type);
+        def.SetDecimalFormat(2, true);
+        def.SetMaxLength(30);
+        TipoColonna column = Column("PRICE", 600);
+        column.SetFieldDef(def);
+        bool closed = true;
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* field = nullptr;
+        DefRun run(column, false, [&](pl::TDialog& d) {
+            field = d.GetControl(c.id);
+            d.GetControl(D::kNameId)->SetFocus();
+            d.GetControl(c.id)->UserSetText(c.typed);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            focus = pl::TWindow::GetFocus();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        if (c.said != nullptr) run.ui.host.AnswerMessageBox(pl::IDOK);
+        run.Execute();
+        EXPECT_EQ(closed, c.said == nullptr) << c.typed;
+        if (c.said == nullptr) continue;
+        ASSERT_EQ(run.ui.host.MessageBoxes().size(), 1u) << c.typed;
+        EXPECT_EQ(run.ui.host.MessageBoxes()[0].text, c.said);
+        EXPECT_EQ(run.ui.host.MessageBoxes()[0].caption, "Error");
+        EXPECT_EQ(focus, field) << c.typed;
+        const TipoDefCampo& out = run.dialog.GetColumn().GetFieldDef();
+        DecimalFormat format;
+        out.GetDecimalFormat(format);
+        EXPECT_EQ(format.decimals, 2) << c.typed;
+        EXPECT_EQ(out.GetMaxLength(), 30) << c.typed;
+        EXPECT_FALSE(out.GetMaxValue().HasText()) << c.typed;
+    }
+}
+
+// A number column's limit is kept in the stored form, so the cell check compares it whole; a
+// value the dialog showed and was left alone is kept as it was stored, even out of range.
+TEST(DlgColDefDati, ALimitIsKeptInTheStoredFormAndAnUntouchedValueAsStored) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("de_DE")};
+    ScopedSetupInternazionale regional;
+    TipoDefCampo def(TipoDefCampo::Amount);
+    def.SetMaxLength(-1);
+    def.SetDecimalFormat(2, true);
+    TipoColonna column = Column("PRICE", 600);
+    column.SetFieldDef(def);
+    DefRun run(column, false, [&](pl::TDialog& d) {
+        d.GetControl(DlgColDefDati::kMaxValueId)->UserSetText("1.000,50");
+        d.GetControl(DlgColDefDati::kMinValueId)->UserSetText("-2,5");
+        d.Press(pl::IDOK);
+    });
+    ASSERT_EQ(run.Execute(), pl::IDOK);
+    const TipoDefCampo& out = run.dialog.GetColumn().GetFieldDef();
+    EXPECT_EQ(out.GetMaxValue(), "1000.50");
+    EXPECT_EQ(out.GetMinValue(), "-2.5");
+    EXPECT_EQ(out.GetMaxLength(), -1);
+    CStringA typed("1000,60");
+    EXPECT_EQ(out.Validate(typed), FieldAboveMaximum);
 }
 
 TEST(DlgColDefDati, ANameTakenByAnotherFieldOrEmptyKeepsTheDialogOpen) {

@@ -53,12 +53,14 @@ TEST(DlgDefTabStampa, ShowsMarginsInCentimetresTheZoomAndItsSign) {
     });
 }
 
-TEST(DlgDefTabStampa, ReadsMarginsAndClampsTheZoom) {
+TEST(DlgDefTabStampa, ReadsMarginsAndTheZoomWithinItsRange) {
     struct Case { const char* margin; int marginOut; const char* zoom; bool reduce; int zoomOut; };
     const Case cases[] = {
-        {"1.5 cm", 150, "20", true, -30},   {"2", 200, "500", false, 300},
-        {"1.25cm", 125, "120", false, 120}, {" 0.5 CM ", 50, "120", false, 120},
-        {"", 0, "abc", true, -30},  // no margin, and the zoom at its least
+        {"1.5 cm", 150, "30", true, -30},
+        {"2", 200, "300", false, 300},
+        {"1.25cm", 125, "120", false, 120},
+        {" 0.5 CM ", 50, " 120 ", false, 120},
+        {"", 0, " ", true, -30},  // no margin, and no zoom: the least
     };
     for (const Case& c : cases) {
         const DefStruTabStampa out = RunSetup(DefStruTabStampa(), [&c](pl::TDialog& d) {
@@ -138,6 +140,51 @@ TEST(DlgDefTabStampa, RefusesMarginsThatAreNoNumberOrLeaveNoRoomForARow) {
         ASSERT_EQ(ui.host.MessageBoxes().size(), 1u) << what;
         EXPECT_EQ(ui.host.MessageBoxes()[0].text, c.said);
         EXPECT_EQ(focus, expectedFocus) << what;
+    }
+}
+
+// OK refuses a zoom that is not all of it a whole number within 30 - 300, naming the field and
+// putting the focus there; nothing is clamped or read from its first digits.
+TEST(DlgDefTabStampa, RefusesAZoomThatIsNoNumberOrOutOfItsRange) {
+    ProgramStrings strings;
+    const std::pair<const char*, const char*> cases[] = {
+        {"150%", "% Zoom: Not a number"},
+        {"1O0", "% Zoom: Not a number"},
+        {"12abc", "% Zoom: Not a number"},
+        {"abc", "% Zoom: Not a number"},
+        {"500", "% Zoom: Value out of range. Allowed: 30 - 300"},
+        {"20", "% Zoom: Value out of range. Allowed: 30 - 300"},
+        {"-2", "% Zoom: Value out of range. Allowed: 30 - 300"},
+        {"150.5", "% Zoom: Value out of range. Allowed: 30 - 300"},
+        {"4294967396", "% Zoom: Value out of range. Allowed: 30 - 300"},
+    };
+    for (const auto& [typed, said] : cases) {
+        ScriptedUi ui;
+        bool closed = true;
+        pl::TWindow* focus = nullptr;
+        pl::TWindow* field = nullptr;
+        DefStruTabStampa setup;
+        setup.zoom = 80;
+        D dialog(nullptr, setup);
+        ui.host.ScriptDialog(D::kTemplateId, [&](pl::TDialog& d) {
+            field = d.GetControl(D::Zoom);
+            d.GetControl(D::MarginTop)->SetFocus();
+            d.GetControl(D::Zoom)->UserSetText(typed);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            focus = pl::TWindow::GetFocus();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        ui.host.AnswerMessageBox(pl::IDOK);
+        dialog.Execute();
+        EXPECT_FALSE(closed) << typed;
+        ASSERT_EQ(ui.host.MessageBoxes().size(), 1u) << typed;
+        EXPECT_EQ(ui.host.MessageBoxes()[0].text, said);
+        EXPECT_EQ(ui.host.MessageBoxes()[0].caption, "Error");
+        EXPECT_EQ(focus, field) << typed;
+        DefStruTabStampa out;
+        dialog.GetPageSetup(out);
+        EXPECT_EQ(out.zoom, 80) << typed;  // the setup is kept as it was
     }
 }
 

@@ -64,6 +64,17 @@ TEST(DlgImpostazioniBase, OutOfRangeValuesKeepTheDialogOpenAndSaySo) {
         {DlgImpostazioniBase::kZoomId, "150%", "% Zoom: Not a number"},
         {DlgImpostazioniBase::kZoomId, " 150 ", nullptr},
         {DlgImpostazioniBase::kMaxUndoId, "", nullptr},  // an empty edit is 0
+        // The smart-fill limit is held to the range the settings file keeps it in.
+        {DlgImpostazioniBase::kSmartFillId, "-3",
+         "Smart fill row limit: Value out of range. Allowed: 0 - 2147483647"},
+        {DlgImpostazioniBase::kSmartFillId, "4294967396",
+         "Smart fill row limit: Value out of range. Allowed: 0 - 2147483647"},
+        {DlgImpostazioniBase::kSmartFillId, "2.5",
+         "Smart fill row limit: Value out of range. Allowed: 0 - 2147483647"},
+        {DlgImpostazioniBase::kSmartFillId, "12abc", "Smart fill row limit: Not a number"},
+        {DlgImpostazioniBase::kSmartFillId, "1O0", "Smart fill row limit: Not a number"},
+        {DlgImpostazioniBase::kSmartFillId, "0", nullptr},
+        {DlgImpostazioniBase::kSmartFillId, "2147483647", nullptr},
     };
     for (const Caso& c : casi) {
         bool closed = false;
@@ -122,14 +133,12 @@ TEST(DlgImpostazioniBase, UncheckingAutosaveDisablesTheIntervalAndAnyValueIsThen
         d.Press(DlgImpostazioniBase::kAutosaveId);
         enabled = d.GetControl(DlgImpostazioniBase::kIntervalId)->IsWindowEnabled();
         Type(d, DlgImpostazioniBase::kIntervalId, "5000");
-        Type(d, DlgImpostazioniBase::kSmartFillId, "-3");
         d.Press(pl::IDOK);
     });
     EXPECT_FALSE(enabled);
     EXPECT_EQ(run.result, pl::IDOK);
     EXPECT_FALSE(run.dialog.GetSettings().SaveAutomatically);
     EXPECT_EQ(run.dialog.GetSettings().SaveInterval, 5000);
-    EXPECT_EQ(run.dialog.GetSettings().LimitSmartFill, 0);  // negative is stored as 0
 }
 
 TEST(DlgImpostazioniBase, NewFileChangesDieWithCancelAndTheDefaultLanguageStoresZero) {

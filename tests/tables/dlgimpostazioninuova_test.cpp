@@ -43,17 +43,32 @@ TEST(DlgImpostazioniNuova, DecimalsMustLieInZeroToSixAndEmptyIsZero) {
     ImpostazioniBase settings;
     settings.DecimalAmount = 2;
     settings.DecimalAmountCurrency = 2;
-    struct Caso { const char* typed; bool closes; int stored; };
-    const Caso casi[] = {{"7", false, 2}, {"6", true, 6}, {"", true, 0}, {"-1", false, 2}, {"x", true, 0}};
+    const char* const outOfRange = "Decimal points for amounts: Value out of range. Allowed: 0 - 6";
+    const char* const notANumber = "Decimal points for amounts: Not a number";
+    struct Caso {
+        const char* typed;
+        const char* said;
+        int stored;
+    };  // said nullptr: closes
+    const Caso casi[] = {{"7", outOfRange, 2},
+                         {"6", nullptr, 6},
+                         {"", nullptr, 0},
+                         {" 3 ", nullptr, 3},
+                         {"-1", outOfRange, 2},
+                         {"1.5", outOfRange, 2},
+                         {"4294967297", outOfRange, 2},
+                         // All of it is read: no word is 0, no first digits are taken.
+                         {"x", notANumber, 2},
+                         {"3x", notANumber, 2},
+                         {"1O", notANumber, 2}};
     for (const Caso& c : casi) {
         bool closed = false;
-        SettingsRun run(settings, TypeDecimals(c.typed, &closed), {}, c.closes ? 0 : 1);
-        EXPECT_EQ(closed, c.closes) << c.typed;
+        SettingsRun run(settings, TypeDecimals(c.typed, &closed), {}, c.said == nullptr ? 0 : 1);
+        EXPECT_EQ(closed, c.said == nullptr) << c.typed;
         EXPECT_EQ(run.dialog.GetSettings().DecimalAmount, c.stored) << c.typed;
-        if (c.closes) continue;
+        if (c.said == nullptr) continue;
         ASSERT_EQ(run.ui.host.MessageBoxes().size(), 1u) << c.typed;
-        EXPECT_EQ(run.ui.host.MessageBoxes()[0].text,
-                  "Decimal points for amounts: Value out of range. Allowed: 0 - 6");
+        EXPECT_EQ(run.ui.host.MessageBoxes()[0].text, c.said);
     }
 }
 

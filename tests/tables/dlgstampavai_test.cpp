@@ -3,6 +3,7 @@
 #include "base/appprinter.h"
 #include "base/impostazionibase.h"
 #include "platform/scopedinstall.h"
+#include "support/programstrings.h"
 #include "support/scriptedui.h"
 #include "tables/keldataview.h"
 
@@ -50,10 +51,10 @@ TEST(DlgStampaVai, PagesAndZoomAreReadWithinTheirBounds) {
     };
     const Case cases[] = {
         {"", "", "100", false, 1, 30000, 100},  // empty pages: all of them
-        {"-3", "5", "10", false, 1, 5, 30},     // a first page below 1 is 1; zoom at least 30
-        {"2", "0", "1000", false, 2, 30000, 300},
+        {"0", "5", "30", false, 1, 5, 30},      // a first page of 0 is the first
+        {"2", "0", "300", false, 2, 30000, 300},
         {"", "", "80", true, 1, 30000, -80},  // reduced to the page width: negative
-        {"", "", "abc", false, 1, 30000, 30},
+        {" 3 ", "30000", " 120 ", false, 3, 30000, 120},
     };
     for (const Case& c : cases) {
         ScopedSettings settings;
@@ -162,5 +163,54 @@ TEST(DlgStampaVai, ThePrinterTextNamesDeviceAndOutput) {
             d.Press(pl::IDCANCEL);
         });
         EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// Pages and zoom are read whole: a text that is not all a number, or one outside its range, is
+// refused naming the field, the focus kept there; neither printing nor the preview starts.
+TEST(DlgStampaVai, APageOrZoomNotWhollyANumberOrOutOfRangeKeepsTheDialogOpen) {
+    ProgramStrings strings;
+    struct Case {
+        int id;
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {DlgStampaVai::kZoomId, "150%", "%: Not a number"},
+        {DlgStampaVai::kZoomId, "abc", "%: Not a number"},
+        {DlgStampaVai::kZoomId, "1000", "%: Value out of range. Allowed: 30 - 300"},
+        {DlgStampaVai::kZoomId, "10", "%: Value out of range. Allowed: 30 - 300"},
+        {DlgStampaVai::kZoomId, "4294967396", "%: Value out of range. Allowed: 30 - 300"},
+        {DlgStampaVai::kFromPageId, "2abc", "From: Not a number"},
+        {DlgStampaVai::kFromPageId, "-3", "From: Value out of range. Allowed: 0 - 30000"},
+        {DlgStampaVai::kToPageId, "1O", "To: Not a number"},
+        {DlgStampaVai::kToPageId, "4294967297", "To: Value out of range. Allowed: 0 - 30000"},
+        {DlgStampaVai::kToPageId, "2.5", "To: Value out of range. Allowed: 0 - 30000"},
+    };
+    for (const int button : {int(pl::IDOK), DlgStampaVai::kPreviewButton}) {
+        for (const Case& c : cases) {
+            ScopedSettings settings;
+            ScriptedUi ui;
+            DlgStampaVai dialog(nullptr, nullptr);
+            bool closed = true;
+            pl::TWindow* focus = nullptr;
+            pl::TWindow* field = nullptr;
+            ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [&](pl::TDialog& d) {
+                field = d.GetControl(c.id);
+                d.GetControl(DlgStampaVai::kSelectedRowsId)->SetFocus();
+                d.GetControl(c.id)->UserSetText(c.typed);
+                ui.host.AnswerMessageBox(pl::IDOK);
+                d.Press(button);
+                closed = d.HasEnded();
+                focus = pl::TWindow::GetFocus();
+                if (!closed) d.Press(pl::IDCANCEL);
+            });
+            EXPECT_EQ(dialog.Execute(), pl::IDCANCEL) << c.typed;
+            EXPECT_FALSE(closed) << c.typed;
+            EXPECT_FALSE(dialog.IsPreview()) << c.typed;
+            ASSERT_EQ(ui.host.MessageBoxes().size(), 1u) << c.typed;
+            EXPECT_EQ(ui.host.MessageBoxes()[0].text, c.said);
+            EXPECT_EQ(focus, field) << c.typed;
+        }
     }
 }

@@ -93,6 +93,39 @@ TEST_F(RowOps, TheCountBoxDecidesHowManyRowsAndZeroCancels) {
     EXPECT_EQ(table->RowCount(), 3);
 }
 
+// The count is read whole: a text that is not all a number inserts nothing and is told at the
+// box, which stays open.
+TEST_F(RowOps, ACountThatIsNotWhollyANumberInsertsNothing) {
+    Show(5);
+    ScriptedUi ui;
+    view->GoToCell(1, 0);
+    struct Caso {
+        const char* typed;
+        int rows;  // after the command; 5: refused
+    };
+    const Caso casi[] = {{"2abc", 5}, {"1O", 5}, {"3 rows", 5}, {" 2 ", 7}};
+    int rows = 5;
+    for (const Caso& c : casi) {
+        bool closed = true;
+        const size_t before = ui.host.MessageBoxes().size();
+        ui.host.ScriptDialog(4020, [&](pl::TDialog& d) {
+            d.GetControl(11)->UserSetText(c.typed);
+            if (c.rows == rows) ui.host.AnswerMessageBox(pl::IDOK);
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        Command(CmInsertRowsId);
+        EXPECT_EQ(table->RowCount(), c.rows) << c.typed;
+        EXPECT_EQ(closed, c.rows != rows) << c.typed;
+        if (c.rows == rows) {
+            ASSERT_EQ(ui.host.MessageBoxes().size(), before + 1) << c.typed;
+            EXPECT_EQ(ui.host.MessageBoxes().back().text, "Rows to insert: Not a number");
+        }
+        rows = table->RowCount();
+    }
+}
+
 TEST_F(RowOps, PastedRowsArriveUnprotectedAndTheClipboardKeepsThem) {
     Show(3);
     Protect(0, 1);
