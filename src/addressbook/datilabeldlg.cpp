@@ -1,8 +1,5 @@
 #include "addressbook/datilabeldlg.h"
 
-#include "base/loadresstring.h"
-#include "tables/dlgcoldativis.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -28,9 +25,6 @@ struct Count {
     i32 S::*member;
 };
 constexpr Count kCounts[] = {{D::Across, 105, &S::labelsAcross}, {D::Down, 106, &S::labelsDown}};
-
-constexpr u32 kNotANumber = 3381;
-constexpr u32 kNegative = 9700;  // "Must not be negative"
 
 struct Option {
     int control;
@@ -88,12 +82,7 @@ void DatiLabelDlg::CmOk() {
     StruStampaEtichette edited = m_layout;
     for (const Margin& m : kMargins) {
         i32 tenthsMm = 0;
-        const Centimetri read = ReadCentimetres(GetItemText(m.control), tenthsMm);
-        if (read != Centimetri::Read) {
-            RefuseField(m.label, m.control,
-                        LoadResString(read == Centimetri::Negative ? kNegative : kNotANumber));
-            return;
-        }
+        if (!ReadCentimetresField(m.label, m.control, tenthsMm)) return;
         edited.*m.member = tenthsMm;
     }
     for (const Count& c : kCounts) {

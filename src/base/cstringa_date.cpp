@@ -204,7 +204,8 @@ CStringA GetShortDatePattern(bool numeric) {
 
 namespace {
 
-// The pattern's letters alone, in lower case, as DateFromInputDefaults reads them.
+// The pattern's letters alone, in lower case: a pattern in the platform's mixed case (M/d/yyyy)
+// reads as one in lower case.
 std::string PatternLetters(std::string_view pattern) {
     std::string letters;
     for (char c : pattern) {
@@ -411,13 +412,7 @@ bool CStringA::DateFromInput(const CStringA& pattern) {
 
 bool CStringA::DateFromInputDefaults(const CStringA& pattern, int year, int month, int day) {
     CStringA source = pattern.HasText() ? pattern : GetShortDatePattern(true);
-    // Only the letters count; a pattern in the platform's mixed case (M/d/yyyy) reads the same.
-    Part letters;
-    for (char c : source.View()) {
-        char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (l == 'd' || l == 'm' || l == 'y') letters.Add(l);
-    }
-    const Layout layout = LayoutOf(letters.View(), Length());
+    const Layout layout = LayoutOf(PatternLetters(source.View()), Length());
 
     Part parts[3];
     u32 current = 0;

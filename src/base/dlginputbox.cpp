@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 namespace {
 // What a user may type into a one-line edit; longer texts are cut to it.
@@ -50,15 +49,14 @@ bool DlgInputBox::CheckInput() {
 // stored form, so that the caller never reads a number by its first digits.
 bool DlgInputBox::ReadNumberResult() {
     NumeroLetto read;
-    if (ReadNumber(m_result.View(), read, FormaNumero::RegionalFirst)) {
+    m_value = 0;
+    switch (ReadTypedNumber(m_result.View(), read)) {
+    case Digitato::Number:
         m_value = read.value;
         m_result.AssignChars(read.stored, read.length);
         return true;
-    }
-    m_value = 0;
-    if (m_result.View().find_first_not_of(' ') == std::string_view::npos) {
-        m_result.Clear();
-        return true;
+    case Digitato::Blank: m_result.Clear(); return true;
+    case Digitato::NotANumber: break;
     }
     RefuseField(kPromptId, kEditId, LoadResString(kNotANumber));
     return false;

@@ -7,7 +7,9 @@
 #include "platform/uihost.h"
 #include "platform/res.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,7 @@ constexpr u32 kErrorCaption = 3615;   // "Error"
 constexpr u32 kInvalidDate = 3024;
 constexpr u32 kOutOfRangeText = 3380;  // "Value out of range. Allowed:"
 constexpr u32 kNotANumber = 3381;
+constexpr u32 kNegative = 9700;  // "Must not be negative"
 }
 
 DialogHelpHost* SetDialogHelpHost(DialogHelpHost* host) {
@@ -124,6 +127,10 @@ void KelDialogWindow::RefuseField(const CStringA& fieldName, int fieldId, const 
     text.StripChar(true, ' ');
     text += ": ";
     text += why;
+    Refuse(text, fieldId);
+}
+
+void KelDialogWindow::Refuse(const CStringA& text, int fieldId) {
     pl::MessageBox(this, text.View(), LoadResString(kErrorCaption).View(), pl::MB_ICONHAND | pl::MB_OK);
     if (pl::TControl* field = GetControl(fieldId)) field->SetFocus();
 }
@@ -132,23 +139,16 @@ bool KelDialogWindow::ReadDateField(int fieldId, CStringA& date, const CStringA&
     const CStringA typed = GetItemText(fieldId);
     if (ParseDateInput(typed, date, reference)) return true;
     // Worded as a refused date cell is: "typed" Invalid date.
-    const CStringA text = CStringA("\"") + typed + CStringA("\" ") + LoadResString(kInvalidDate);
-    pl::MessageBox(this, text.View(), LoadResString(kErrorCaption).View(),
-                   pl::MB_ICONHAND | pl::MB_OK);
-    if (pl::TControl* field = GetControl(fieldId)) field->SetFocus();
+    Refuse(CStringA("\"") + typed + CStringA("\" ") + LoadResString(kInvalidDate), fieldId);
     return false;
 }
 
 bool KelDialogWindow::ReadNumberField(int labelId, int fieldId, long double& value) {
-    const CStringA typed = GetItemText(fieldId);
     NumeroLetto read;
-    if (ReadNumber(typed.View(), read, FormaNumero::RegionalFirst)) {
-        value = read.value;
-        return true;
-    }
-    if (typed.View().find_first_not_of(' ') == std::string_view::npos) {
-        value = 0;
-        return true;
+    switch (ReadTypedNumber(GetItemText(fieldId).View(), read)) {
+    case Digitato::Number: value = read.value; return true;
+    case Digitato::Blank: value = 0; return true;
+    case Digitato::NotANumber: break;
     }
     RefuseField(labelId, fieldId, LoadResString(kNotANumber));
     return false;
@@ -158,13 +158,40 @@ bool KelDialogWindow::ReadWholeField(int labelId, int fieldId, long long low, lo
                                      long long& value) {
     long double read = 0;
     if (!ReadNumberField(labelId, fieldId, read)) return false;
-    if (read != std::floor(read) || read < static_cast<long double>(low) ||
-        read > static_cast<long double>(high)) {
+    if (!IsWholeWithin(read, low, high)) {
         RefuseField(labelId, fieldId, OutOfRangeText(low, high));
         return false;
     }
     value = static_cast<long long>(read);
     return true;
+}
+
+bool KelDialogWindow::ReadCentimetresField(int labelId, int fieldId, i32& hundredths) {
+    switch (ReadCentimetres(GetItemText(fieldId), hundredths)) {
+    case Centimetri::Read: return true;
+    case Centimetri::Negative: RefuseField(labelId, fieldId, LoadResString(kNegative)); break;
+    case Centimetri::NotANumber: RefuseField(labelId, fieldId, LoadResString(kNotANumber)); break;
+    }
+    return false;
+}
+
+Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths) {
+    std::string_view v = typed.View();
+    if (v.find_first_not_of(' ') == std::string_view::npos) {
+        hundredths = 0;
+        return Centimetri::Read;
+    }
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    if (v.size() >= 2 && std::tolower(static_cast<unsigned char>(v[v.size() - 2])) == 'c' &&
+        std::tolower(static_cast<unsigned char>(v.back())) == 'm')
+        v.remove_suffix(2);
+    NumeroLetto read;
+    if (!ReadNumber(v, read, FormaNumero::RegionalFirst)) return Centimetri::NotANumber;
+    if (read.value < 0) return Centimetri::Negative;
+    const long double rounded = std::round(read.value * 100);
+    hundredths =
+        rounded >= static_cast<long double>(INT32_MAX) ? INT32_MAX : static_cast<i32>(rounded);
+    return Centimetri::Read;
 }
 
 CStringA OutOfRangeText(long low, long high) {

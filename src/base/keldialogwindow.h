@@ -60,6 +60,9 @@ public:
     // The same for a whole number within [low, high], checked before any cut to fewer bits; a
     // fraction or a value outside says "Value out of range. Allowed: low - high".
     bool ReadWholeField(int labelId, int fieldId, long long low, long long high, long long& value);
+    // A length typed in centimetres (ReadCentimetres); a text that is not one, or a negative
+    // length, is refused at its field: false, hundredths unchanged.
+    bool ReadCentimetresField(int labelId, int fieldId, i32& hundredths);
     // The label's text as shown: without its shortcut markers.
     CStringA LabelText(int id) const;
 
@@ -68,6 +71,9 @@ protected:
     void ShowHelp();
 
 private:
+    // The box that refuses a field's value, then the focus on the field.
+    void Refuse(const CStringA& text, int fieldId);
+
     int m_helpId = 0;
 };
 
@@ -78,5 +84,11 @@ bool IsCheckBoxChecked(const pl::TControl* check);
 void SetCheckBox(pl::TControl* check, bool checked);
 // "Value out of range. Allowed: low - high", for RefuseField.
 CStringA OutOfRangeText(long low, long high);
+// What a length typed in centimetres read as.
+enum class Centimetri : u8 { Read, NotANumber, Negative };
+// A length typed in centimetres, as the dialogs show it: all of it a number, in the regional form
+// or the stored one, " cm" may follow; blanks alone are 0. In hundredths of a centimetre
+// (tenths of a millimetre), rounded; one beyond what an i32 holds is held at its largest.
+Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths);
 // An empty text is added as one blank, so the line can still be seen and chosen.
 void AddListString(pl::TControl* box, const CStringA& text);

@@ -150,13 +150,19 @@ bool ReadNumber(std::string_view text, NumeroLetto& out, FormaNumero order) {
 bool ReadWholeNumber(std::string_view text, long long low, long long high, long long& out,
                      FormaNumero order) {
     NumeroLetto read;
-    if (!ReadNumber(text, read, order)) return false;
-    const long double v = read.value;
-    if (v != std::floor(v) || v < static_cast<long double>(low) ||
-        v > static_cast<long double>(high))
-        return false;
-    out = static_cast<long long>(v);
+    if (!ReadNumber(text, read, order) || !IsWholeWithin(read.value, low, high)) return false;
+    out = static_cast<long long>(read.value);
     return true;
+}
+
+bool IsWholeWithin(long double value, long long low, long long high) {
+    return value == std::floor(value) && value >= static_cast<long double>(low) &&
+           value <= static_cast<long double>(high);
+}
+
+Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out) {
+    if (ReadNumber(text, out, FormaNumero::RegionalFirst)) return Digitato::Number;
+    return TrimBlanks(text).empty() ? Digitato::Blank : Digitato::NotANumber;
 }
 
 bool IsHeldExactly(long double value, int decimals) {

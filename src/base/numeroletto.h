@@ -35,6 +35,12 @@ bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, Num
 // has a fraction or lies outside; never cut to fewer bits before the check.
 bool ReadWholeNumber(std::string_view text, long long low, long long high, long long& out,
                      FormaNumero order = FormaNumero::StoredFirst);
+bool IsWholeWithin(long double value, long long low, long long high);
+
+// What a person typed into a field: a number read as ReadNumber reads it, the regional form
+// first; blanks alone, which are no number and no fault; or a text that is not a number.
+enum class Digitato : u8 { Number, Blank, NotANumber };
+Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out);
 
 // True while value, at decimals places, counts fewer than 10^18 units of its last place: a long
 // double gives every such amount back digit for digit, while larger ones come back as another.

@@ -280,12 +280,11 @@ namespace {
 
 // A typed amount or rate in the internal form with the given format, without its sign; false
 // for a text that is not wholly a number.
-bool TypedNumber(CStringA typed, DecimalFormat format, CStringA& out) {
-    typed.Trim(' ');
+bool TypedNumber(const CStringA& typed, DecimalFormat format, CStringA& out) {
     out.Clear();
-    if (!typed.HasText()) return true;
     NumeroLetto read;
-    if (!ReadNumber(typed.View(), read, FormaNumero::RegionalFirst)) return false;
+    const Digitato got = ReadTypedNumber(typed.View(), read);
+    if (got != Digitato::Number) return got == Digitato::Blank;
     out.SetNumber(read.value, format, false);
     TakeMinusSign(out, 0);
     return true;

@@ -139,10 +139,9 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
         if (second.HasText()) value = -value;
         TipoRiga row;
         if (code != FieldOk) {
-            CStringA note;
-            note += static_cast<char>('0' + code);
-            note += read;
-            row.SetFieldText(kRefusedOpening, note);
+            std::string note;
+            AddNote(note, static_cast<char>('0' + code), read.View());
+            row.SetFieldText(kRefusedOpening, CStringA(note.c_str()));
         }
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         row.SetFieldText(conto::Account, account);
@@ -221,12 +220,13 @@ bool CD_ImportaConti::Merge() {
         const CStringA refused = row.FieldText(kRefusedOpening);
         auto sayRefused = [&](int at) {
             MsgMgr* messages = GetMsgMgr();
-            if (!refused.HasText() || messages == nullptr) return;
-            CStringA text;
-            text.AssignChars(refused.CStr() + 1, refused.Length() - 1);
-            messages->ShowItemMessageAt(table, text,
-                                        GetFieldErrorMessageId(refused.CharAt(0) - '0'),
-                                        Posizione(at, openingField));
+            if (messages == nullptr) return;
+            ForEachNote(refused.View(), [&](u8 code, std::string_view text) {
+                CStringA held;
+                held.AssignChars(text.data(), static_cast<u32>(text.size()));
+                messages->ShowItemMessageAt(table, held, GetFieldErrorMessageId(code - '0'),
+                                            Posizione(at, openingField));
+            });
         };
         // A value that held a character the code page lacks leaves its cell as it was too, and
         // is said at the row the line went to; a line whose account was such a value went to

@@ -405,9 +405,8 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
         long double value = 0;
         const int code = ReadImportedNumber(text, decimals, m.decimal, m.thousands, value);
         if (code != FieldOk) {
-            std::string& note = m.refused[slot];
-            note.assign(1, static_cast<char>('0' + code));
-            note += text;
+            m.refused[slot].clear();
+            AddNote(m.refused[slot], static_cast<char>('0' + code), text);
             refused |= 1u << slot;
         }
         return std::fabs(value);
@@ -495,11 +494,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
             const CStringA text = Field(record, k);
             long double value = 0;
             const int code = ReadImportedNumber(text.View(), decimals, value);
-            if (code != FieldOk) {
-                if (!note.empty()) note += '\x1e';
-                note += static_cast<char>('0' + code);
-                note += text.View();
-            }
+            if (code != FieldOk) AddNote(note, static_cast<char>('0' + code), text.View());
             return value;
         };
         long double net = number(4);

@@ -9,7 +9,6 @@
 #include "tables/tiporiga.h"
 
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -30,10 +29,10 @@ constexpr u32 kBelowMinimum = 3023;
 // format; blanks alone or zero give empty. 0 when read, else the message id that refuses it.
 u32 AmountFromInput(const CStringA& text, const DecimalFormat& format, CStringA& out) {
     NumeroLetto read;
-    if (!ReadNumber(text.View(), read, FormaNumero::RegionalFirst)) {
-        if (text.View().find_first_not_of(' ') != std::string_view::npos) return kNotANumber;
-        out.Clear();
-        return 0;
+    switch (ReadTypedNumber(text.View(), read)) {
+    case Digitato::Number: break;
+    case Digitato::Blank: out.Clear(); return 0;
+    case Digitato::NotANumber: return kNotANumber;
     }
     // Beyond what the format holds exactly the amount carried would be another.
     if (!IsHeldExactly(read.value, format.decimals))

@@ -86,10 +86,13 @@ void MakeImportedCode(std::string& text) {
 void NoteLostValue(const ContCampo& record, int field, int column, CStringA& text,
                    std::string& note) {
     record.GetField(TipoFileImportaEOL::LostField(field), text);
-    if (!text.HasText()) return;
-    if (!note.empty()) note += '\x1e';
-    note += static_cast<char>(column);
-    note += text.View();
+    if (text.HasText()) AddNote(note, static_cast<char>(column), text.View());
+}
+
+void AddNote(std::string& notes, char first, std::string_view text) {
+    if (!notes.empty()) notes += '\x1e';
+    notes += first;
+    notes += text;
 }
 
 bool HasLostValue(const ContCampo& record) {

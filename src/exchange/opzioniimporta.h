@@ -50,7 +50,9 @@ void NoteLostValue(const ContCampo& record, int field, int column, CStringA& tex
                    std::string& note);
 // Whether any value of the record held such a character.
 bool HasLostValue(const ContCampo& record);
-// Each note of such a list (or of any list of the same shape) as fn(first byte, the rest).
+// Adds a note to such a list (or to any list of the same shape): first, then text.
+void AddNote(std::string& notes, char first, std::string_view text);
+// Each note of such a list as fn(first byte, the rest).
 template <class Fn>
 void ForEachNote(std::string_view notes, Fn fn) {
     while (!notes.empty()) {

@@ -1,11 +1,7 @@
 #include "tables/dlgcoldativis.h"
 
 #include "base/loadresstring.h"
-#include "base/numeroletto.h"
 
-#include <cctype>
-#include <climits>
-#include <cmath>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -18,8 +14,6 @@ constexpr u32 kSizeTexts[] = {3620, 3621, 3622, 3623};
 constexpr u32 kBoldText = 3624;
 constexpr u32 kDefaultStyleText = 3626;
 constexpr u32 kAlignmentTexts[] = {3250, 3251, 3252};
-constexpr u32 kNotANumber = 3381;
-constexpr u32 kNegative = 9700;  // "Must not be negative"
 
 }  // namespace
 
@@ -32,25 +26,6 @@ CStringA WidthInCentimetres(int tenthsOfMm) {
     if (cents < 10) text += "0";
     text += std::to_string(cents) + " cm";
     return CStringA(text);
-}
-
-Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths) {
-    std::string_view v = typed.View();
-    if (v.find_first_not_of(' ') == std::string_view::npos) {
-        hundredths = 0;
-        return Centimetri::Read;
-    }
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    if (v.size() >= 2 && std::tolower(static_cast<unsigned char>(v[v.size() - 2])) == 'c' &&
-        std::tolower(static_cast<unsigned char>(v.back())) == 'm')
-        v.remove_suffix(2);
-    NumeroLetto read;
-    if (!ReadNumber(v, read, FormaNumero::RegionalFirst)) return Centimetri::NotANumber;
-    if (read.value < 0) return Centimetri::Negative;
-    const long double rounded = std::round(read.value * 100);
-    hundredths =
-        rounded >= static_cast<long double>(INT32_MAX) ? INT32_MAX : static_cast<i32>(rounded);
-    return Centimetri::Read;
 }
 
 DlgColDatiVis::DlgColDatiVis(pl::TWindow* parent, const TipoColonna& column)
@@ -103,12 +78,7 @@ void DlgColDatiVis::FillStyles() {
 bool DlgColDatiVis::CanClose() {
     // Refused before anything is taken, so that the copy stays whole.
     i32 width = 0;
-    if (const Centimetri read = ReadCentimetres(GetItemText(kWidthId), width);
-        read != Centimetri::Read) {
-        RefuseField(kWidthLabelId, kWidthId,
-                    LoadResString(read == Centimetri::Negative ? kNegative : kNotANumber));
-        return false;
-    }
+    if (!ReadCentimetresField(kWidthLabelId, kWidthId, width)) return false;
     m_column.SetHeader(GetItemText(kHeaderId));
     m_column.SetHeader2(GetItemText(kHeader2Id));
     m_column.SetName(GetItemText(kNameId), true);  // both names in identifier form

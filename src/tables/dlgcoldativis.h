@@ -38,9 +38,3 @@ private:
 
 // Widths are held in tenths of a millimetre and shown in centimetres: 400 is "4.00 cm".
 CStringA WidthInCentimetres(int tenthsOfMm);
-// What a length typed in centimetres read as.
-enum class Centimetri : u8 { Read, NotANumber, Negative };
-// A length typed in centimetres, as the dialogs show it: all of it a number, in the regional form
-// or the stored one, " cm" may follow; blanks alone are 0. In hundredths of a centimetre
-// (tenths of a millimetre), rounded; one beyond what an i32 holds is held at its largest.
-Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths);

@@ -6,7 +6,6 @@
 #include "platform/uihost.h"
 
 #include <climits>
-#include <string_view>
 
 namespace {
 
@@ -85,17 +84,14 @@ bool DlgColDefDati::ReadLimitEdit(int labelId, int fieldId, u32 type, const CStr
         value = typed;
         return true;
     }
-    if (typed.View().find_first_not_of(' ') == std::string_view::npos) {
-        value.Clear();
-        return true;
-    }
     NumeroLetto read;
-    if (!ReadNumber(typed.View(), read, FormaNumero::RegionalFirst)) {
-        RefuseField(labelId, fieldId, LoadResString(kNotANumber));
-        return false;
+    switch (ReadTypedNumber(typed.View(), read)) {
+    case Digitato::Number: value.AssignChars(read.stored, read.length); return true;
+    case Digitato::Blank: value.Clear(); return true;
+    case Digitato::NotANumber: break;
     }
-    value.AssignChars(read.stored, read.length);
-    return true;
+    RefuseField(labelId, fieldId, LoadResString(kNotANumber));
+    return false;
 }
 
 bool DlgColDefDati::ReadControls() {

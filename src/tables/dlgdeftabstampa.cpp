@@ -4,7 +4,6 @@
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "platform/printer.h"
-#include "tables/dlgcoldativis.h"
 #include "tables/stileriga.h"
 
 #include <algorithm>
@@ -44,10 +43,7 @@ constexpr Margin kMargins[] = {
     {DlgDefTabStampa::MarginBottom, DlgDefTabStampa::LabelBottom, &DefStruTabStampa::marginBottom},
 };
 
-constexpr u32 kNotANumber = 3381;    // "Not a number"
 constexpr u32 kNoRoomForRow = 3382;  // "No room left on the page for a row"
-
-constexpr u32 kNegative = 9700;  // "Must not be negative"
 
 // The sheet of the printer in use, turned as the dialog says; A4 without a printer.
 pl::PrinterSettings Sheet(bool landscape) {
@@ -108,12 +104,7 @@ void DlgDefTabStampa::CmOk() {
     edited.header2 = GetItemText(Header2);
     // The margins are typed in centimetres and kept in tenths of a millimetre.
     for (const Margin& m : kMargins) {
-        const Centimetri read = ReadCentimetres(GetItemText(m.control), edited.*m.member);
-        if (read != Centimetri::Read) {
-            RefuseField(m.label, m.control,
-                        LoadResString(read == Centimetri::Negative ? kNegative : kNotANumber));
-            return;
-        }
+        if (!ReadCentimetresField(m.label, m.control, edited.*m.member)) return;
     }
     // An empty zoom is the least, as the print dialog takes it.
     long long zoom = kMinZoom;

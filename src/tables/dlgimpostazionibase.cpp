@@ -11,34 +11,9 @@
 #include "tables/filllistbox.h"
 
 #include <climits>
-#include <cmath>
 #include <string>
 
 namespace {
-
-constexpr u32 kNotANumber = 3381;  // "Not a number"
-
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
-
-enum class Digitato { Number, NotANumber };
-
-// An edit's number as typed, all of it; an empty edit is 0. No value is cut to an int before
-// the range check sees it, and a fraction is outside every range of whole numbers.
-Digitato ReadTyped(const CStringA& text, long double& value) {
-    NumeroLetto read;
-    if (ReadNumber(text.View(), read, FormaNumero::RegionalFirst)) {
-        value = read.value;
-        return Digitato::Number;
-    }
-    value = 0;
-    for (char c : text.View())
-        if (c != ' ') return Digitato::NotANumber;
-    return Digitato::Number;
-}
-
-bool IsWholeIn(long double value, long low, long high) {
-    return value == std::floor(value) && value >= low && value <= high;
-}
 
 // A number as the edits show it: 0 is an empty edit.
 CStringA Shown(int value) {
@@ -68,11 +43,11 @@ void DlgImpostazioniBase::SetNumber(int id, int value) { SetItemText(id, Shown(v
 
 // What Validate refuses reads as 0 here; what it accepts fits an int.
 int DlgImpostazioniBase::Number(int id) const {
-    long double value = 0;
-    if (ReadTyped(GetItemText(id), value) != Digitato::Number ||
-        !IsWholeIn(value, INT_MIN, INT_MAX))
-        return 0;
-    return static_cast<int>(value);
+    long long value = 0;
+    return ReadWholeNumber(GetItemText(id).View(), INT_MIN, INT_MAX, value,
+                           FormaNumero::RegionalFirst)
+               ? static_cast<int>(value)
+               : 0;
 }
 
 void DlgImpostazioniBase::SetupWindow() {
@@ -133,8 +108,9 @@ void DlgImpostazioniBase::ReadControls() {
 
 bool DlgImpostazioniBase::Validate() {
     // Set in the new files' dialog, which refuses such a value: only a stored one gets here.
-    if (!InRange(m_settings.DecimalAmount, 0, 6)) {
-        RefuseField(kNewFilesId, kNewFilesId, OutOfRangeText(0, 6));
+    constexpr ImpostazioniBase::Range decimals = ImpostazioniBase::kDecimalsRange;
+    if (!decimals.Holds(m_settings.DecimalAmount)) {
+        RefuseField(kNewFilesId, kNewFilesId, OutOfRangeText(decimals.low, decimals.high));
         return false;
     }
     struct Field {
@@ -152,16 +128,12 @@ bool DlgImpostazioniBase::Validate() {
         {true, kSmartFillLabelId, kSmartFillId, ImpostazioniBase::kLimitSmartFillRange},
     };
     for (const Field& f : fields) {
-        if (!f.asked) continue;
         // Checked as typed, so that 4294967396 is not taken for 100 once cut to 32 bits.
-        long double value = 0;
-        const bool number = ReadTyped(GetItemText(f.control), value) == Digitato::Number;
-        if (number && IsWholeIn(value, f.range.low, f.range.high)) continue;
+        long long value = 0;
+        if (!f.asked || ReadWholeField(f.label, f.control, f.range.low, f.range.high, value))
+            continue;
         // An autosave without a good interval is offered the usual ten minutes.
         if (f.control == kIntervalId) SetItemText(kIntervalId, "10");
-        RefuseField(
-            f.label, f.control,
-            number ? OutOfRangeText(f.range.low, f.range.high) : LoadResString(kNotANumber));
         return false;
     }
     return true;

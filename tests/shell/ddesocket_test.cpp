@@ -558,14 +558,16 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
         {"1/1/2026;12/32/2026", "12/32/2026"},
         {"20261301;", "20261301"},
     };
-    for (const Refused& r : refused) {
-        const std::string request = std::string("ACC_ACCOUNTCARD;;1000;") + r.period;
-        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.period;
+    // Refused as an argument not valid, naming it: keldde exits 1 and LASTERROR tells.
+    const auto expectRefused = [&](const std::string& request, const Refused& r) {
+        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << request;
         EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
                   Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
                                 "\t" + request + "\t"))
-            << r.period;
-    }
+            << request;
+    };
+    for (const Refused& r : refused)
+        expectRefused(std::string("ACC_ACCOUNTCARD;;1000;") + r.period, r);
     EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;abc"}).first, 1);
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "7\t");
     EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;12/31/2026"}), Result(0, ""));
@@ -583,14 +585,7 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
         {"abc;;0", "abc"},
         {";12/32/2026;0", "12/32/2026"},
     };
-    for (const Refused& r : refusedVat) {
-        const std::string request = std::string("ACC_VATREPORT;;") + r.period;
-        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.period;
-        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
-                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
-                                "\t" + request + "\t"))
-            << r.period;
-    }
+    for (const Refused& r : refusedVat) expectRefused(std::string("ACC_VATREPORT;;") + r.period, r);
 
     EXPECT_EQ(Run(&instance, {"request", "GETCELL;;100;2;ACCOUNT"}), Result(0, "3000"));
     for (const char* row : {"2abc", "1.9", "2 3"}) {
