@@ -12,6 +12,7 @@
 #include "documents/kelcartella.h"
 #include "output/prevwin.h"
 #include "platform/printer.h"
+#include "platform/text.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/listacontcampo.h"
@@ -243,8 +244,10 @@ int KelRubrica::PrintLabels(StruStampaEtichette& layout) {
         printer->SetUserAbort(false);
         const bool done = printer->Print(parent, printout, true);
         if (!done && !printer->GetFailedFile().empty()) {
+            std::string name;  // as the code page shows it
+            pl::Utf8ToAnsi(printer->GetFailedFile(), name);
             if (MsgMgr* messages = GetMsgMgr())
-                messages->ShowItemMessage(CStringA(printer->GetFailedFile().c_str()), kMsgNotWritten);
+                messages->ShowItemMessage(CStringA(name.c_str()), kMsgNotWritten);
         }
     }
     return 1;

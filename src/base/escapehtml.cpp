@@ -1,5 +1,9 @@
 #include "base/escapehtml.h"
 
+#include "platform/text.h"
+
+#include <cstdio>
+
 namespace {
 
 // Entities for 192..255; the multiplication and division signs (215, 247) stay as they are.
@@ -34,14 +38,25 @@ const char* AttributeEntityFor(unsigned char c) {
     }
 }
 
+// A browser reads a page without a declared character set as UTF-8 as often as not: every
+// other character beyond ASCII goes as its number, so the page is all ASCII.
+void AppendNumberEntity(CStringA& out, unsigned char c) {
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "&#%u;",
+                                static_cast<unsigned>(pl::AnsiCharToWide(c)));
+    for (int k = 0; k < n; ++k) out.AppendChar(digits[k], 10);
+}
+
 template <const char* (*Entity)(unsigned char)>
 CStringA Escape(const CStringA& text) {
     CStringA out;
     const char* s = text.CStr();
     for (u32 i = 0; i < text.Length(); ++i) {
-        const char* entity = Entity(static_cast<unsigned char>(s[i]));
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const char* entity = Entity(c);
         if (entity == nullptr) {
-            out.AppendChar(s[i], 10);
+            if (c >= 0x80) AppendNumberEntity(out, c);
+            else out.AppendChar(s[i], 10);
             continue;
         }
         out.AppendChar('&', 10);

@@ -62,7 +62,7 @@ bool ReadTemplateFile(ListaContCampo* templates, CStringA path) {
     if (templates == nullptr) return false;
     path = GetFullPath(path);
     TipoFileExportASCII file(path);
-    if (!file.Open(0, nullptr)) return false;
+    if (!file.OpenRead()) return false;
     const CStringA folder = GetPathDirectory(path);
     while (file.ReadLine()) {
         CStringA first;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -150,10 +151,25 @@ bool TipoFileExport::AppendField(const CStringA&) { return false; }
 
 // --- delimited records ---
 
+bool TipoFileExportLineFeed::OpenRead() {
+    if (!TipoFileExport::OpenRead()) return false;
+    // A first line alone cannot tell UTF-8 from 8-bit bytes that happen to look like it.
+    constexpr int kPiece = 1 << 16;
+    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    m_form = FormaTesto();
+    for (int got; m_form.NeedsMore() && (got = ReadChunk(piece.get(), kPiece)) > 0;)
+        m_form.Look(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+    m_form.Decide();
+    m_utf16Text = m_form.IsUtf16() ? 1 : 0;
+    return Seek(static_cast<long>(m_form.MarkLength()));
+}
+
 bool TipoFileExportLineFeed::ReadLine() {
     m_line.Clear();
     m_unmapped.clear();
+    if (m_utf16Text != 0) return false;
     bool any = false;
+    bool ended = false;  // by a line feed
     u8 high = 0;  // any byte beyond ASCII
     char ch = 0;
     for (;;) {
@@ -163,15 +179,20 @@ bool TipoFileExportLineFeed::ReadLine() {
         }
         if (ch == '\r') continue;
         any = true;
-        if (ch == '\n') break;
+        if (ch == '\n') {
+            ended = true;
+            break;
+        }
         high |= static_cast<u8>(ch);
         m_line += ch;
     }
     if (!any) return false;
-    if (const std::size_t mark = m_form.TakeMark(m_line.View()); mark != 0)
-        m_line.DeleteLeft(static_cast<u32>(mark));
+    if (!ended && m_line.View() == "\x1A") {
+        m_line.Clear();
+        return false;
+    }
     // Lines of ASCII read the same either way.
-    if ((high & 0x80) != 0 && m_form.ReadsAsUtf8(m_line.View()))
+    if ((high & 0x80) != 0 && m_form.IsUtf8())
         DecodeUtf8Line();
     else if (!m_form.IsUtf8() && !IsAnsi())
         m_line.OemToAnsi();

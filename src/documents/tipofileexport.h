@@ -43,6 +43,8 @@ public:
     int FieldCount() const { return static_cast<int>(m_fields.size()); }
 
     bool IsAnsi() const { return m_ansi != 0; }
+    // A text file found in UTF-16 on OpenRead: it gives no line, and the reader says so.
+    bool IsUtf16Text() const { return m_utf16Text != 0; }
     void SetAnsi(bool ansi) { m_ansi = ansi ? 1 : 0; }
     bool IsFixedPosition() const { return m_fixedPosition != 0; }
     // The record being built stands for a row that holds nothing: its empty number fields are
@@ -83,6 +85,7 @@ protected:
     u8 m_ansi = 1;
     u8 m_fixedPosition = 0;
     u8 m_emptyRecord = 0;
+    u8 m_utf16Text = 0;
     mutable u8 m_fieldLostCharacter = 0;
 };
 
@@ -95,9 +98,11 @@ public:
 
     char Separator() const { return m_separator; }
 
-    // The next line up to LF, every CR dropped; false only at the end of the file. A file
-    // that begins with the UTF-8 mark, or whose first line beyond ASCII is well-formed UTF-8,
-    // is read as UTF-8 and its lines given in the code page; the mark is no part of a line.
+    // Opens the file and looks at all of it (see FormaTesto) for the form its lines are in.
+    [[nodiscard]] bool OpenRead() override;
+    // The next line up to LF, every CR dropped; false only at the end of the file. The lines
+    // of a UTF-8 file are given in the code page; the mark is no part of a line, and the DOS
+    // end mark alone on the last line is no line.
     bool ReadLine() override;
     // The index-th value (from 0). A quote opening a field starts a quoted stretch, closed by
     // a quote before the separator or the end of the line, in which two quotes stand for one;

@@ -101,16 +101,28 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
         if (got != static_cast<int>(kChunk)) break;
     }
     reading.End();
+    // The whole file is at hand, so all of it decides whether it is UTF-8.
+    m_form = FormaTesto();
+    m_form.Look(std::string_view(text + start, size - start));
+    m_form.Decide();
+    if (m_form.IsUtf16()) {
+        m_textSize = start;
+        return false;
+    }
+    const std::size_t mark = m_form.MarkLength();
+    // The DOS end mark alone on the last line ends the text; it is no line of its own.
+    if (size > start + mark && text[size - 1] == '\x1A' &&
+        (size - 1 == start + mark || text[size - 2] == '\n'))
+        --size;
     PassataAvanzamento parting(GetWaitTool(), steps, PassUnits(steps));
-    const char* p = text + start;
+    const char* p = text + start + mark;
     const char* const end = text + size;
-    p += m_form.TakeMark(std::string_view(p, static_cast<std::size_t>(end - p)));
     char* to = text + start;
     char* lineStart = to;
     bool endedWithLf = false;
-    // Every line of a file that may be UTF-8 is looked at while its bytes are at hand.
+    // Every line of a UTF-8 file is looked at while its bytes are at hand.
     const auto endLine = [&] {
-        if (!m_form.MayBeUtf8()) return;
+        if (!m_form.IsUtf8()) return;
         std::size_t lineEnd = static_cast<std::size_t>(to - text);
         DecodeLine(text, static_cast<std::size_t>(lineStart - text), lineEnd);
         to = text + lineEnd;
@@ -150,7 +162,7 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
 
 void TipoFileImportaEOL::DecodeLine(char* text, std::size_t lineStart, std::size_t& lineEnd) {
     const std::string_view line(text + lineStart, lineEnd - lineStart);
-    if (!FormaTesto::HasHighByte(line) || !m_form.ReadsAsUtf8(line)) return;
+    if (!FormaTesto::HasHighByte(line)) return;
     pl::Utf8ToAnsi(line, m_decoded, m_decodedLost);
     std::memcpy(text + lineStart, m_decoded.data(), m_decoded.size());
     lineEnd = lineStart + m_decoded.size();
@@ -297,11 +309,17 @@ void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const
             else put(ch);
             continue;
         }
-        if (ch == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
-            put('"');
-            ++i;
-        } else if (quoted && ch == '"') {
-            quoted = false;
+        // As File > Export data reads: two quotes stand for one only in a quoted stretch, which
+        // a quote before the separator or the line's end closes; elsewhere a quote is a quote.
+        if (quoted && ch == '"') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
+                put('"');
+                ++i;
+            } else if (i + 1 == bytes.size() || bytes[i + 1] == separator) {
+                quoted = false;
+            } else {
+                put(ch);
+            }
         } else if (quoted || ch != separator) {
             put(ch);
         } else {

@@ -1,6 +1,6 @@
 // Reads a whole delimited text file into records, one per line, field k holding the k-th
-// value (from 1). The separator is found from the content unless given; a doubled double
-// quote stands for one. A UTF-8 file (see FormaTesto) gives its characters in the code page.
+// value (from 1). The separator is found from the content unless given; a value opened by a
+// quote is quoted as File > Export data writes it, its doubled quotes standing for one. A UTF-8 file (see FormaTesto) gives its characters in the code page.
 // The accounting imports read their text files through it.
 #pragma once
 #include "base/contcampo.h"
@@ -46,8 +46,10 @@ public:
     bool Load(TipoFile& file);
 
     // steps: the progress steps each pass over the file's bytes makes (reading, parting into
-    // lines, splitting), none by default.
+    // lines, splitting), none by default. False, and no line taken, for a file in UTF-16
+    // (IsUtf16), which is not read.
     bool ReadLines(TipoFile& file, int steps = 0);
+    bool IsUtf16() const { return m_form.IsUtf16(); }
     void DetectSeparator();
     void SplitLines(int steps = 0);
     static void SplitLine(char separator, const CStringA& line, ContCampo& record);

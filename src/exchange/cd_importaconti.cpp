@@ -276,17 +276,19 @@ bool CD_ImportaConti::Merge() {
                     write(openingField);
             }
         } else if (m_options.addNew != 0) {
-            if (refused.HasText() || lost.HasText()) {
-                TipoRiga added = row;
-                added.RemoveField(kRefusedOpening);
-                added.RemoveField(kLostText);
-                table->InsertRow(position, added);
-                sayRefused(position);
-                sayLost(position, 0);
-            } else {
-                table->InsertRow(position, row);
-            }
+            TipoRiga added = row;
+            added.RemoveField(kRefusedOpening);
+            added.RemoveField(kLostText);
+            // The new account comes in without its opening, which is then entered as a typed one
+            // is: its balance follows it, and no recheck is left to the user.
+            CStringA opening = added.FieldText(openingField);
+            added.RemoveField(openingField);
+            table->InsertRow(position, added);
+            sayRefused(position);
+            sayLost(position, 0);
             m_kind->NotifyRowChanged(table->GetId(), position);
+            if (opening.HasText() && !refused.HasText() && !lostFrom(openingField))
+                (void)table->SetCellText(position, openingField, opening);  // refused: said there
             ++position;
             changed = true;
         }

@@ -12,6 +12,7 @@
 #include "tables/tiporiga.h"
 
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -33,6 +34,22 @@ void ReportCannotSave() {
     }
 }
 
+// A text that begins with a quote, holds one or holds the separator is quoted, its quotes
+// doubled, as File > Export data writes it: the import then gives back every cell as it was.
+void AppendValue(CStringA& line, const CStringA& value) {
+    const std::string_view text = value.View();
+    if (text.find_first_of("\"\t") == std::string_view::npos) {
+        line += value;
+        return;
+    }
+    line += '"';
+    for (char ch : text) {
+        if (ch == '"') line += ch;
+        line += ch;
+    }
+    line += '"';
+}
+
 // The whole file goes to a temporary file first: a failed write, sync or close leaves whatever
 // file was at the path before as it was.
 bool WriteRows(const CStringA& path, const RigaList& rows, const std::vector<int>& ids) {
@@ -51,7 +68,7 @@ bool WriteRows(const CStringA& path, const RigaList& rows, const std::vector<int
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (i > 0) line += '\t';
             row->GetFieldText(ids[i], value);
-            line += value;
+            AppendValue(line, value);
         }
         line.AppendCrLf();
         if (!file.WriteText(line)) return false;

@@ -16,6 +16,7 @@
 
 namespace {
 constexpr int kMsgCannotLoad = 3059;
+constexpr int kMsgUtf16NotRead = 9742;  // "Text in UTF-16, ...: not imported"
 }
 
 RigaList* ParameterRowsOf(ContDoppiaBase* kind) {
@@ -109,6 +110,12 @@ bool LoadTextFile(const CStringA& path, TipoFileImportaEOL& reader) {
         return false;
     }
     const bool loaded = reader.Load(file);
+    if (reader.IsUtf16()) {
+        if (MsgMgr* messages = GetMsgMgr()) {
+            messages->SetShowDialogs(true);
+            messages->ShowItemMessage(path, kMsgUtf16NotRead);
+        }
+    }
     return file.Close() && loaded;
 }
 

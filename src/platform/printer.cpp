@@ -2,12 +2,14 @@
 
 #include "platform/core.h"
 #include "platform/modalloops.h"
+#include "platform/text.h"
 #include "platform/uihost.h"
 
 namespace pl {
 
 namespace {
 PrintHost* g_printHost = nullptr;
+PrintFileGuard* g_printFileGuard = nullptr;
 }
 
 PrintHost* SetPrintHost(PrintHost* host) {
@@ -17,6 +19,14 @@ PrintHost* SetPrintHost(PrintHost* host) {
 }
 
 PrintHost* GetPrintHost() { return g_printHost; }
+
+PrintFileGuard* SetPrintFileGuard(PrintFileGuard* guard) {
+    PrintFileGuard* previous = g_printFileGuard;
+    g_printFileGuard = guard;
+    return previous;
+}
+
+PrintFileGuard* GetPrintFileGuard() { return g_printFileGuard; }
 
 TSize PrinterSettings::PaperTenthsMm() const {
     switch (paperSize) {
@@ -124,8 +134,13 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
         file.filter = "PDF (*.pdf)|*.pdf|";
         file.defaultExt = "pdf";
         if (ChooseFile(parent, file) != IDOK || file.fileName.empty()) return false;
-        settings.port = file.fileName;
+        // The chooser speaks the program's 8-bit text; the file system, UTF-8.
+        settings.port = AnsiToUtf8(file.fileName);
     }
+    // Whether chosen now or named by the set-up, the file is looked at before any page is drawn.
+    if (settings.deviceName == kPdfDevice && g_printFileGuard != nullptr &&
+        g_printFileGuard->RefuseFile(settings.port))
+        return false;
 
     std::vector<DisplayList> pages;
     printout.SetPrintParams(dc.get(), TSize(dc->GetCaps().horzRes, dc->GetCaps().vertRes));

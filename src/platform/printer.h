@@ -103,6 +103,18 @@ PrintHost* SetPrintHost(PrintHost* host);  // returns the previous one
 PrintHost* GetPrintHost();
 inline PrintHost* InstallGlobal(PrintHost* host) { return SetPrintHost(host); }
 
+// Who may keep a print from writing a file: the application refuses one that an open document
+// holds, so that a PDF never takes the place of a book.
+class PrintFileGuard {
+public:
+    virtual ~PrintFileGuard() = default;
+    // True when the file (UTF-8) must not be written; the user has been told why.
+    virtual bool RefuseFile(const std::string& utf8Path) = 0;
+};
+PrintFileGuard* SetPrintFileGuard(PrintFileGuard* guard);  // returns the previous one
+PrintFileGuard* GetPrintFileGuard();
+inline PrintFileGuard* InstallGlobal(PrintFileGuard* guard) { return SetPrintFileGuard(guard); }
+
 // A printer page's context made from the settings; null without a print host or a device.
 std::unique_ptr<RecordingDC> CreatePrinterDC(const PrinterSettings& settings);
 

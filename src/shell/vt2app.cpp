@@ -8,6 +8,7 @@
 #include "base/languagedll.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "documents/kelcartmgr.h"
 #include "platform/fs.h"
 #include "platform/menu.h"
 #include "platform/launch.h"
@@ -71,6 +72,17 @@ private:
     Vt2App& m_app;
 };
 
+// A PDF never takes the place of a book: its file is refused, named, as the exports refuse it.
+class AppPrintFileGuard : public pl::PrintFileGuard {
+public:
+    bool RefuseFile(const std::string& utf8Path) override {
+        std::string ansi;
+        // A name the code page cannot hold is no open document's.
+        if (pl::Utf8ToAnsi(utf8Path, ansi) != 0) return false;
+        return RefuseOpenDocumentFile(CStringA(ansi.c_str()), nullptr);
+    }
+};
+
 void ShowFileNotFound(const CStringA& item) {
     if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(item, kFileNotFoundString);
 }
@@ -86,7 +98,10 @@ Vt2App::Vt2App()
       m_dialogHelp(std::make_unique<AppDialogHelp>(*this)),
       m_dialogHelpInstalled(std::make_unique<ScopedInstall<DialogHelpHost>>(m_dialogHelp.get())),
       m_printerHost(std::make_unique<AppPrinter>(*this)),
-      m_printerHostInstalled(std::make_unique<ScopedInstall<AppPrinterHost>>(m_printerHost.get())) {}
+      m_printerHostInstalled(std::make_unique<ScopedInstall<AppPrinterHost>>(m_printerHost.get())),
+      m_printFileGuard(std::make_unique<AppPrintFileGuard>()),
+      m_printFileGuardInstalled(
+          std::make_unique<ScopedInstall<pl::PrintFileGuard>>(m_printFileGuard.get())) {}
 
 Vt2App::~Vt2App() {
     // The main window goes first, so that its clean-up stores its place before the save.

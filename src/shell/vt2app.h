@@ -18,6 +18,7 @@ class CStart;
 namespace pl {
 class TDialog;
 class TPrinter;
+class PrintFileGuard;
 }  // namespace pl
 
 class Vt2App : public pl::TApplication {
@@ -88,6 +89,8 @@ private:
     std::unique_ptr<ScopedInstall<DialogHelpHost>> m_dialogHelpInstalled;
     std::unique_ptr<AppPrinterHost> m_printerHost;
     std::unique_ptr<ScopedInstall<AppPrinterHost>> m_printerHostInstalled;
+    std::unique_ptr<pl::PrintFileGuard> m_printFileGuard;
+    std::unique_ptr<ScopedInstall<pl::PrintFileGuard>> m_printFileGuardInstalled;
 };
 
 // The about box over the parent, not yet shown; the client shows it modeless as the splash.

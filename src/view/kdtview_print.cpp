@@ -10,6 +10,7 @@
 #include "documents/passwordprompt.h"
 #include "documents/storiaundo.h"
 #include "platform/printer.h"
+#include "platform/text.h"
 #include "tables/dlgdeftabstampa.h"
 #include "tables/dlgstampavai.h"
 #include "tables/kdtabdati.h"
@@ -20,6 +21,8 @@
 #include "view/finestradati.h"
 #include "view/stampatabellahook.h"
 #include "view/zonaselezione.h"
+
+#include <string>
 
 namespace {
 
@@ -68,8 +71,11 @@ int KDTView::Print(int fromPage, int toPage, bool selectedRowsOnly, int zoom) {
     printer->SetUserAbort(false);
     const bool done = hook->Print(*this, *printer, run);
     if (!done && printer->GetNothingToPrint()) ShowMessageDialog(kNothingToPrintMsg);
-    if (!done && !printer->GetFailedFile().empty())
-        ShowItemMessageDialog(CStringA(printer->GetFailedFile().c_str()), kNotSavedMsg);
+    if (!done && !printer->GetFailedFile().empty()) {
+        std::string name;  // as the code page shows it
+        pl::Utf8ToAnsi(printer->GetFailedFile(), name);
+        ShowItemMessageDialog(CStringA(name.c_str()), kNotSavedMsg);
+    }
     return done && !printer->GetUserAbort() ? 1 : 0;
 }
 

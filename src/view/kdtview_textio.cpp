@@ -39,6 +39,7 @@ enum : int {
     kLoading = 3113,
     kCharacterNotHeld = 9740,
     kColumnsLeftOut = 9741,
+    kUtf16NotRead = 9742,
 };
 
 const CStringA kTableKey = "TABELLA";
@@ -165,6 +166,10 @@ void KDTView::ImportData() {
     std::unique_ptr<TipoFileExport> file = MakeFile(values.fileName, values, m_columns);
     if (file == nullptr || !file->OpenRead()) {
         if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kNotFound);
+        return;
+    }
+    if (file->IsUtf16Text()) {
+        ReportFileError(values.fileName, kUtf16NotRead);
         return;
     }
     if (values.charset == 1) file->SetAnsi(false);

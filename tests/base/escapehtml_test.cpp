@@ -35,17 +35,32 @@ TEST(EscapeHtml, TableOfCharacters) {
     for (const Case& c : cases) EXPECT_EQ(Escaped(c.code), c.out) << c.code;
 }
 
-TEST(EscapeHtml, EverythingElseIsCopied) {
-    for (int code : {1, 9, 10, 34, 39, 65, 127, 128, 150, 160, 191, 215, 247}) {
+TEST(EscapeHtml, OtherAsciiIsCopied) {
+    for (int code : {1, 9, 10, 34, 39, 65, 127}) {
         EXPECT_EQ(Escaped(code), std::string(1, static_cast<char>(code))) << code;
     }
+}
+
+// A page read as UTF-8 would show a lone byte beyond ASCII as a replacement mark: every such
+// character without a name goes as its Unicode number, the page's bytes all ASCII.
+TEST(EscapeHtml, EveryOtherCharacterBeyondAsciiIsANumberedEntity) {
+    struct Case { int code; const char* out; };
+    const Case cases[] = {
+        {128, "&#8364;"}, {150, "&#8211;"}, {129, "&#129;"}, {160, "&#160;"},
+        {189, "&#189;"},  {191, "&#191;"},  {215, "&#215;"}, {247, "&#247;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Escaped(c.code), c.out) << c.code;
+    CStringA all;
+    for (int code = 1; code < 256; ++code) all.AppendChar(static_cast<char>(code), 10);
+    for (const CStringA& out : {EscapeHtml(all), EscapeHtmlAttribute(all)})
+        for (char ch : Str(out)) EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
 }
 
 TEST(EscapeHtml, EveryUpperLatinLetterHasANamedEntity) {
     int named = 0;
     for (int code = 192; code <= 255; ++code) {
         const std::string e = Escaped(code);
-        if (e.size() > 1) {
+        if (e.size() > 1 && e[1] != '#') {
             ++named;
             EXPECT_EQ(e.front(), '&');
             EXPECT_EQ(e.back(), ';');

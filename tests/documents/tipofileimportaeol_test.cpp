@@ -79,7 +79,8 @@ TEST(TipoFileImportaEOL, LinesSeparatorsAndFields) {
         {"a;;b", ';', V{"a||b"}},
         {"a;", ';', V{"a"}},
         {"\"a\"\"b\";c", ';', V{"a\"b|c"}},
-        {"a\"\"b;c", ';', V{"a\"b|c"}},
+        {"a\"\"b;c", ';', V{"a\"\"b|c"}},  // unquoted, as File > Export data reads it
+        {"\"x\" y;z", ';', V{"x\" y;z"}},  // a quote not before the separator is text
         {"5\" x;y", ';', V{"5\" x|y"}},
         {"\"x;y\";z", ';', V{"x;y|z"}},
         {"\"open;to the end", ';', V{"open;to the end"}},
@@ -218,7 +219,7 @@ TEST(TipoFileImportaEOL, ValuesHoldWhatSettingTheirTextGives) {
     TipoFileImportaEOL::SplitLine('\t', CStringA(line.c_str()), read);
     ContCampo set;
     set.SetField(1, "Caf\xE9");
-    set.SetField(2, "\x81\x9F \"q\"");
+    set.SetField(2, "\x81\x9F \"q\"\"");  // unquoted, two quotes are two
     set.SetField(4, "\xFF");
     EXPECT_TRUE(read.View() == set.View());
     ContCampo empty;

@@ -2,6 +2,8 @@
 // fields, the options, where new accounts go, cost centres and the one undo step.
 #include "exchange/cd_importaconti.h"
 
+#include "doubleentry/contdoppiacampi.h"
+
 #include "documents/storiaundo.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
@@ -84,6 +86,29 @@ TEST_F(ImportAccounts, OneUndoRestoresTheTable) {
     EXPECT_EQ(Chart(24), before);
 }
 
+// New accounts' openings from a text file move their balances as typed openings do, in either
+// variant, and F9 leaves them there: nothing waits for Shift+F9.
+TEST_F(ImportAccounts, NewAccountsOpeningsGiveTheirBalancesAsTypingDoes) {
+    for (int variant : {100, 120}) {
+        Open(variant);
+        const bool currencies = Kind().GetDatiBase().conDivise != 0;
+        const int balance = currencies ? conto::CurrencyBalance : conto::Balance;
+        EXPECT_TRUE(ImportText(currencies ? "7001\tSeven\t7\tCHF\r\n7002\tOne\t1\tCHF\r\n7003\tThree\t3\tCHF\r\n"
+                                          : "7001\tSeven\t7\r\n7002\tOne\t1\r\n7003\tThree\t3\r\n"));
+        const std::vector<std::string> expected = {"7.00", "1.00", "3.00"};
+        const auto balances = [&] {
+            std::vector<std::string> out;
+            for (const char* account : {"7001", "7002", "7003"}) out.push_back(Account(account, balance));
+            return out;
+        };
+        EXPECT_EQ(balances(), expected) << variant;
+        Kind().RecalculateAccountGroups();  // F9
+        EXPECT_EQ(balances(), expected) << variant;
+        EXPECT_EQ(Kind().GetDatiBase().DeveRicalcolareTutto, 0) << variant;
+        EXPECT_EQ(Kind().GetDatiBase().DeveRicalcolareTotali, 0) << variant;
+    }
+}
+
 // Last year's closing balances become this year's openings, and a new document takes the
 // accounts with their descriptions.
 TEST_F(ImportAccounts, TheExportedClosingBalancesBecomeOpenings) {
@@ -93,6 +118,13 @@ TEST_F(ImportAccounts, TheExportedClosingBalancesBecomeOpenings) {
         ledger->AddStoredTransaction({{10, "20250110"}, {50, "1000"}, {51, "3000"}, {52, "40.00"}, {71, "40.00"}, {70, "CHF"}, {72, "1"}});
         Kind().RecheckAccounting();
         msgMgr->SetShowDialogs(false);
+        // Descriptions that a reader taking any quote for quoting would change.
+        KDTabDati& accounts = ledger->Accounts();
+        for (const auto& [account, text] :
+             {std::pair{"1000", "\"Cash\" box"}, std::pair{"3000", "Stock \"12\"\"\""}}) {
+            CStringA description(text);
+            ASSERT_TRUE(accounts.SetCellText(Kind().FindAccountRow(account), 12, description));
+        }
         const int closing = currencies ? 52 : 25;
         const int opening = currencies ? 51 : 24;
         const std::vector<std::string> balances = Chart(closing);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -357,6 +358,20 @@ TEST_F(ImportTransactions, TheExportOfEachVariantReadsBackEqual) {
             foreign.SetFieldText(72, "0.912345678901");
         }
         source.AddRow(foreign);
+        // Quotes where a quoted value would begin, end and go on, and the separators of other
+        // text files: the export quotes the texts, the import reads them back as they were.
+        for (const auto& [doc, description, amount] :
+             {std::tuple{"\"7\"", "\"Best\" offer; 12\", a,b", "1.00"},
+              std::tuple{"a\"\"b", "x \"\"\"", "2.00"}}) {
+            TipoRiga quoted = DoubleEntryLedger::Row({{10, "20250112"}, {11, doc}, {12, description},
+                                                      {50, "1010"}, {51, "3000"}, {52, amount}});
+            if (currencies) {
+                quoted.SetFieldText(71, amount);
+                quoted.SetFieldText(70, "CHF");
+                quoted.SetFieldText(72, "1");
+            }
+            source.AddRow(quoted);
+        }
         Kind().InsertRows(&ledger->Transactions(), 3225, false, &source, 0);
         const std::string path = dir.File("export.txt");
         ASSERT_TRUE(ExportTransactionsAsText(&Kind(), CStringA(path)));
@@ -771,6 +786,33 @@ TEST_F(ImportTransactions, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
             EXPECT_EQ(RefusedNumbersSaid(), said) << at;
             EXPECT_EQ(Said().size(), said.size()) << at << " " << ::testing::PrintToString(Said());
         }
+}
+
+// An 8-bit file whose first line happens to look like UTF-8 reads every line in the 8-bit form,
+// as it did before UTF-8 files were read; the DOS end mark alone on the last line is no row.
+TEST_F(ImportTransactions, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
+    Open(100);
+    msgMgr->SetShowDialogs(false);
+    EXPECT_TRUE(ImportText("20250110\tD1\tM\xC3\xA9lanie\t1000\t3000\t5\r\n"
+                           "20250111\tD2\tZ\xFCrich\t1000\t3000\t6\r\n\x1A"));
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(0, 12), "M\xC3\xA9lanie");
+    EXPECT_EQ(Cell(1, 12), "Z\xFCrich");
+    EXPECT_EQ(RefusedNumbersSaid(), std::vector<RefusedSaid>{});
+}
+
+// A UTF-16 file gives no rows byte by byte: it is refused, named.
+TEST_F(ImportTransactions, AUtf16FileIsRefusedNamingIt) {
+    Open(100);
+    const std::string path = dir.Write(
+        "u16.txt", std::string("\xFF\xFE" "2\0" "0\0" "2\0" "5\0\t\0" "5\0\r\0\n\0", 18));
+    ChooseImport(D::kTransactions, 2, path);
+    ui.host.AnswerDialog(4015, pl::IDOK);
+    EXPECT_FALSE(ImportAccountingFile(Kind()));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Said(), std::vector<std::string>{"\"" + path +
+                                               "\" Text in UTF-16, which the program does not "
+                                               "read: not imported (save it as UTF-8)"});
 }
 
 // Lines mapped on helper threads say the values that lost a character as the calling thread

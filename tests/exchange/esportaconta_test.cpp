@@ -83,12 +83,17 @@ TEST_F(Export, AccountsKeepGroupRowsAndTakeTheCurrencyBalanceWithCurrencies) {
 }
 
 // Cells are written as stored, without quoting: a TAB inside a text goes out as it is.
-TEST_F(Export, CellsAreWrittenUnchanged) {
+// A text holding the separator or a quote is quoted, its quotes doubled, as File > Export data
+// writes it; any other cell goes as it is.
+TEST_F(Export, TextsWithTheSeparatorOrAQuoteAreQuoted) {
     Open(100);
-    Transactions({{{10, "20250110"}, {12, "a\tb \"q\""}, {52, "5"}}});
+    Transactions({{{10, "20250110"}, {11, "\"7\""}, {12, "a\tb \"q\""}, {52, "5"}},
+                  {{10, "20250111"}, {11, "D, 1; x"}, {12, "plain"}, {52, "6"}}});
     const std::string path = dir.File("mov.txt");
     ASSERT_TRUE(ExportTransactionsAsText(&Kind(), CStringA(path)));
-    EXPECT_EQ(ReadFileBytes(path), "20250110\t\ta\tb \"q\"\t\t\t5\t\t\t\r\n");
+    EXPECT_EQ(ReadFileBytes(path),
+              "20250110\t\"\"\"7\"\"\"\t\"a\tb \"\"q\"\"\"\t\t\t5\t\t\t\r\n"
+              "20250111\tD, 1; x\tplain\t\t\t6\t\t\t\r\n");
 }
 
 TEST_F(Export, AFileThatCannotBeWrittenSaysSoAndKeepsWhatWasThere) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(TPrinter, SetupChangesTheSettingsOnlyOnOk) {
@@ -109,6 +112,37 @@ TEST_F(PrinterFixture, ThePdfPrinterAsksForItsFileWhenTheSetupNamesNone) {
     recorder.FailOutput(true);
     EXPECT_FALSE(printer.Print(nullptr, out, false));
     EXPECT_EQ(printer.GetFailedFile(), "/nowhere/out.pdf");
+}
+
+// The guard the application installs, refusing one file and noting every file it was asked about.
+struct RefusingGuard : pl::PrintFileGuard {
+    bool RefuseFile(const std::string& utf8Path) override {
+        asked.push_back(utf8Path);
+        return utf8Path == refused;
+    }
+    std::string refused;
+    std::vector<std::string> asked;
+};
+
+// The chooser gives the program's 8-bit text; the file is written, and looked at, by its UTF-8
+// name. A refused file, chosen or named by the set-up, prints nothing and is no failed output.
+TEST_F(PrinterFixture, ThePdfFileGoesByItsUtf8NameAndARefusedOnePrintsNothing) {
+    recorder.SetDevice(pl::kPdfDevice);
+    RefusingGuard guard;
+    ScopedInstall<pl::PrintFileGuard> installed{&guard};
+    guard.refused = "/tmp/b.ac2";
+    pl::TPrinter printer;
+    NumberedPrintout out;
+    ui.host.AnswerFileDialog(pl::IDOK, "/tmp/Z\xC3\xBCrich.pdf");
+    ASSERT_TRUE(printer.Print(nullptr, out, false));
+    EXPECT_EQ(recorder.Jobs().at(0).settings.port, "/tmp/Z\xC3\xBCrich.pdf");
+    ui.host.AnswerFileDialog(pl::IDOK, "/tmp/b.ac2");
+    EXPECT_FALSE(printer.Print(nullptr, out, false));
+    printer.GetSetup().port = "/tmp/b.ac2";
+    EXPECT_FALSE(printer.Print(nullptr, out, false));
+    EXPECT_EQ(recorder.Jobs().size(), 1u);
+    EXPECT_TRUE(printer.GetFailedFile().empty());
+    EXPECT_EQ(guard.asked, (std::vector<std::string>{"/tmp/Z\xC3\xBCrich.pdf", "/tmp/b.ac2", "/tmp/b.ac2"}));
 }
 
 // The NumberedPrintout has five pages: a selection from the sixth on holds none.

@@ -3,6 +3,7 @@
 #include "platform/qt/qthost.h"
 
 #include "base/appprinter.h"
+#include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/storagetype.h"
 #include "output/prevwin.h"
@@ -119,6 +120,49 @@ TEST_F(KelmorPrint, AThreePageTableGoesIntoAPdfAndThroughThePreview) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(pagesDrawn, 3);
     EXPECT_TRUE(GetFrame()->IsShown());
+}
+
+namespace {
+
+// The print command on the PDF printer: the print set-up names the file (port), or names none
+// and the file chooser gives it (chosen, UTF-8). Another question than those fails the test.
+void PrintThroughCommand(ScriptedUi& ui, const std::string& port, const char* chosen) {
+    ui.host.ScriptDialog(DlgStampaVai::kTemplateId, [](pl::TDialog& d) {
+        d.RouteCommand(DlgStampaVai::kPrinterSetupButton);
+        d.RouteCommand(pl::IDOK);
+    });
+    ui.host.AnswerPrintSetup(pl::IDOK, [port](pl::PrinterSettings& s) {
+        s.deviceName = pl::kPdfDevice;
+        s.port = port;
+    });
+    if (chosen != nullptr) ui.host.AnswerFileDialog(pl::IDOK, chosen);
+}
+
+}  // namespace
+
+// The book's own name given to the print, by the print dialog's file and by the chooser: the
+// print is refused, the file named, and the book stays as it was; a name beyond ASCII, as the
+// chooser gives it in the program's text, names the PDF written.
+TEST_F(KelmorPrint, APrintNeverWritesOverAnOpenBookAndKeepsTheNamesCharacters) {
+    const std::string book = ReadFileBytes(sample);
+    for (const bool byChooser : {false, true}) {
+        ScriptedUi ui;
+        PrintThroughCommand(ui, byChooser ? std::string() : sample,
+                            byChooser ? sample.c_str() : nullptr);
+        ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        EXPECT_TRUE(GetFrame()->DispatchCommand(24337));
+        const std::string said = GetMsgMgr()->GetLast().CStr();
+        EXPECT_NE(said.find(sample), std::string::npos) << byChooser << ": " << said;
+        EXPECT_NE(said.find("File already loaded"), std::string::npos) << said;
+        EXPECT_EQ(ReadFileBytes(sample), book) << byChooser;
+    }
+    ScriptedUi ui;
+    PrintThroughCommand(ui, std::string(), files.File("Z\xC3\xBCrich.pdf").c_str());
+    EXPECT_TRUE(GetFrame()->DispatchCommand(24337));
+    // The file system's name is UTF-8; a raw 8-bit byte in it would be another name.
+    EXPECT_EQ(::access(files.File("Z\xC3\xBCrich.pdf").c_str(), F_OK), 0)
+        << CommandOutput("ls '" + files.Path() + "'");
+    EXPECT_NE(::access(files.File("Z\xFCrich.pdf").c_str(), F_OK), 0);
 }
 
 namespace {

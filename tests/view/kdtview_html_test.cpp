@@ -127,6 +127,26 @@ TEST_F(HtmlExportTest, TheTitleIsEscapedAsEveryOtherText) {
     }
 }
 
+// A browser that reads the page as UTF-8 shows a lone byte beyond ASCII as a replacement mark:
+// every such character of a cell or a heading goes as an entity, and the page is all ASCII.
+TEST_F(HtmlExportTest, CharactersBeyondAsciiAreEntitiesAndThePageIsAllAscii) {
+    TipoRiga row;
+    row.SetFieldText(10, "\x80 5 \xBD \x96 Z\xFCrich");
+    table->GetRows().AddRow(row);
+    const std::string path = dir.File("euro.html");
+    ui.host.ScriptDialog(DlgDatiTabExportHtml::kTemplateId, [&](pl::TDialog& d) {
+        d.GetControl(DlgDatiTabExportHtml::kFileName)->UserSetText(path);
+        d.GetControl(DlgDatiTabExportHtml::kHeading1)->UserSetText("Prices \x80");
+        d.GetControl(DlgDatiTabExportHtml::kOpenAfter)->SetCheck(pl::BST_UNCHECKED);
+        d.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(Command(CmExportHtmlId));
+    const std::string html = ReadFileBytes(path);
+    EXPECT_NE(html.find("<TD>&#8364; 5 &#189; &#8211; Z&uuml;rich</TD>"), std::string::npos) << html;
+    EXPECT_NE(html.find("Prices &#8364;"), std::string::npos) << html;
+    for (char ch : html) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << html;
+}
+
 TEST_F(HtmlExportTest, WholeSelectedRowsOfferTheBoxAndLimitTheRows) {
     view->GetSelection().Set(Posizione(3, 0), true, false);
     view->GetSelection().SetExtent(Posizione(4, 0));

@@ -175,6 +175,44 @@ TEST_F(TextIoTest, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
     EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0) << gw.msgMgr->GetLast().CStr();
 }
 
+// A file is UTF-8 only when all of it is: an 8-bit file whose first line happens to look like
+// UTF-8 reads every line in the 8-bit form. The DOS end mark alone on the last line is no row.
+TEST_F(TextIoTest, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
+    Show({});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"8-bit, UTF-8 look first",
+         "M\xC3\xA9lanie\t1\r\nZ\xFCrich\t2\r\n",
+         {{"M\xC3\xA9lanie", "1.00", "", "", "", ""}, {"Z\xFCrich", "2.00", "", "", "", ""}}},
+        {"end mark", "Z\xFCrich\t2\r\n\x1A", {{"Z\xFCrich", "2.00", "", "", "", ""}}},
+        {"UTF-8, end mark", "Z\xC3\xBCrich\t2\r\n\x1A", {{"Z\xFCrich", "2.00", "", "", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        Answer(false, dir.Write("w.txt", c.bytes), 1);
+        ASSERT_TRUE(Command(CmImportDataId));
+        EXPECT_EQ(Rows(), c.rows) << c.name;
+        ASSERT_TRUE(Command(CmUndoId));
+    }
+    EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0) << gw.msgMgr->GetLast().CStr();
+}
+
+// A UTF-16 file is not read byte by byte into rows: nothing comes in, and the file is named.
+TEST_F(TextIoTest, AUtf16FileIsRefusedNamingIt) {
+    Show({{"kept", "", "", "", "", ""}});
+    const std::string path = dir.Write("u16.txt", std::string("\xFF\xFE" "a\0\t\0" "1\0\r\0\n\0", 12));
+    Answer(false, path, 1);
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    ASSERT_TRUE(Command(CmImportDataId));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""}}));
+    EXPECT_EQ(gw.msgMgr->GetLast().CStr(),
+              "\"" + path + "\" Text in UTF-16, which the program does not read: not imported "
+              "(save it as UTF-8)");
+}
+
 // A character of a UTF-8 file that the program's text has no byte for is said at its row and
 // column, its cell left empty; the row's other cells and the other rows come in.
 TEST_F(TextIoTest, ACharacterTheProgramCannotHoldIsSaidAtItsCell) {

@@ -1,0 +1,45 @@
+#include "documents/formatesto.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+enum class Form { Bytes, Utf8, Utf16 };
+
+Form Decided(const std::string& bytes, std::size_t piece) {
+    FormaTesto form;
+    for (std::size_t at = 0; at < bytes.size() && form.NeedsMore(); at += piece)
+        form.Look(std::string_view(bytes).substr(at, piece));
+    form.Decide();
+    return form.IsUtf16() ? Form::Utf16 : form.IsUtf8() ? Form::Utf8 : Form::Bytes;
+}
+
+// All of a file decides, whatever pieces it comes in: a character cut between two pieces is
+// still one character, and a first line that looks like UTF-8 does not make an 8-bit file one.
+TEST(FormaTesto, TheWholeFileDecidesInPiecesOfAnySize) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Form form;
+    };
+    const Case cases[] = {
+        {"ASCII", "plain\t1\r\n", Form::Bytes},
+        {"UTF-8", "plain\r\nZ\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80\r\n", Form::Utf8},
+        {"8-bit after a UTF-8 look", "M\xC3\xA9lanie\t1\r\nZ\xFCrich\t2\r\n", Form::Bytes},
+        {"mark", "\xEF\xBB\xBFplain\r\n", Form::Utf8},
+        {"UTF-16 mark", std::string("\xFF\xFEp\0l\0", 6), Form::Utf16},
+        {"cut at the end", "Z\xC3\xBCrich \xE2\x82", Form::Bytes},
+        {"overlong", "\xC0\xAF", Form::Bytes},
+        {"surrogate", "\xED\xA0\x80", Form::Bytes},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", Form::Bytes},
+        {"long ASCII run then UTF-8", std::string(40, 'a') + "\xC3\xBC", Form::Utf8},
+        {"long ASCII run then 8-bit", std::string(40, 'a') + "\xFC" + std::string(9, 'b'), Form::Bytes},
+    };
+    for (const Case& c : cases)
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, c.bytes.size() + 1})
+            EXPECT_EQ(Decided(c.bytes, piece), c.form) << c.name << ", pieces of " << piece;
+}
+
+}  // namespace
