@@ -63,9 +63,11 @@ public:
     CStringA PrinterDeviceName() override {
         return CStringA(m_app.GetPrinter()->GetSettings().deviceName.c_str());
     }
-    // The PDF printer's file, when the set-up names one.
+    // The PDF printer's file, when the set-up names one, as the program's text shows it.
     CStringA PrinterOutputName() override {
-        return CStringA(m_app.GetPrinter()->GetSettings().port.c_str());
+        std::string name;
+        pl::Utf8ToAnsi(m_app.GetPrinter()->GetSettings().port, name);
+        return CStringA(name.c_str());
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/vt2app.h"
 
 #include "accounting/dlgkelcartellasceglinuova.h"
+#include "base/appprinter.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/cstart.h"
 #include "base/impostazionibase.h"
@@ -411,6 +412,18 @@ TEST_F(Vt2AppTest, PrinterSetUpKeepsWhatTheUserChoseForLaterPrinting) {
     EXPECT_EQ(app->GetPrinter()->GetSettings().orientation, pl::DMORIENT_LANDSCAPE);
     Frame()->SendMessage(pl::WM_WININICHANGE, 0, reinterpret_cast<pl::TParam2>("windows"));
     EXPECT_EQ(app->GetPrinter()->GetSettings().orientation, pl::DMORIENT_PORTRAIT);  // the default again
+}
+
+// The print dialog's file, named in UTF-8 by the set-up, is shown in the program's own text.
+TEST_F(Vt2AppTest, ThePrintFileIsShownInTheProgramsText) {
+    Start();
+    ui.host.AnswerPrintSetup(pl::IDOK, [](pl::PrinterSettings& p) {
+        p.deviceName = pl::kPdfDevice;
+        p.port = "/tmp/Z\xC3\xBCrich.pdf";
+    });
+    EXPECT_TRUE(host.Command(2161));
+    ASSERT_NE(GetAppPrinterHost(), nullptr);
+    EXPECT_EQ(std::string(GetAppPrinterHost()->PrinterOutputName().CStr()), "/tmp/Z\xFCrich.pdf");
 }
 
 TEST_F(Vt2AppTest, ACommandLineNameTheCodePageCannotHoldIsReportedAndNeverOpened) {
