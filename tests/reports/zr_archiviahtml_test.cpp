@@ -163,6 +163,24 @@ TEST_F(CashArchive, EveryTableHasTheHeadingsBlockAndNoneWithoutHeadings) {
     EXPECT_NE(html.find("<H1></H1><H2>Index</H2>"), std::string::npos);
 }
 
+// A browser that reads the archive as UTF-8 shows lone bytes beyond ASCII as replacement marks:
+// the euro and the half in a heading, a category and a card go as entities, the file all ASCII.
+TEST_F(CashArchive, CharactersBeyondAsciiAreEntitiesAndTheFileIsAllAscii) {
+    CStringA description("Fees \x80 \xBD");
+    ASSERT_TRUE(book.kind->GetCategoriesTable()->SetCellText(1, 12, description));
+    const std::string path = dir.File("shop.html");
+    Confirm(path, [](pl::TDialog& dlg) {
+        dlg.GetControl(DlgCD_ArchiviaHtml::kHeading1)->UserSetText("Shop \x80");
+    });
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    const std::string html = ReadFileBytes(path);
+    EXPECT_NE(html.find("Shop &#8364;"), std::string::npos) << html;
+    EXPECT_GE(Count(html, "Fees &#8364; &#189;"), 2u) << html;  // the table and the index of cards
+    std::size_t high = 0;
+    for (char ch : html) high += static_cast<unsigned char>(ch) >= 0x80 ? 1 : 0;
+    EXPECT_EQ(high, 0u);
+}
+
 TEST_F(CashArchive, TheFirstHeadingIsEscapedAsEveryOtherText) {
     const std::string path = dir.File("shop.html");
     Confirm(path, [](pl::TDialog& dlg) {
