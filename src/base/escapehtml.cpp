@@ -42,8 +42,8 @@ const char* AttributeEntityFor(unsigned char c) {
 // other character beyond ASCII goes as its number, so the page is all ASCII.
 void AppendNumberEntity(CStringA& out, unsigned char c) {
     char digits[16];
-    const int n = std::snprintf(digits, sizeof digits, "&#%u;",
-                                static_cast<unsigned>(pl::AnsiCharToWide(c)));
+    const int n =
+        std::snprintf(digits, sizeof digits, "&#%u;", static_cast<unsigned>(pl::AnsiCharToWide(c)));
     for (int k = 0; k < n; ++k) out.AppendChar(digits[k], 10);
 }
 
@@ -55,8 +55,10 @@ CStringA Escape(const CStringA& text) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         const char* entity = Entity(c);
         if (entity == nullptr) {
-            if (c >= 0x80) AppendNumberEntity(out, c);
-            else out.AppendChar(s[i], 10);
+            if (c >= 0x80)
+                AppendNumberEntity(out, c);
+            else
+                out.AppendChar(s[i], 10);
             continue;
         }
         out.AppendChar('&', 10);

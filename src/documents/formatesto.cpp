@@ -22,10 +22,22 @@ void FormaTesto::Look(std::string_view piece) {
             if (p == end) break;
             const u8 b = static_cast<u8>(*p++);
             if (b < 0x80) continue;
-            if ((b & 0xE0) == 0xC0) { m_need = 1; m_code = b & 0x1Fu; m_least = 0x80; }
-            else if ((b & 0xF0) == 0xE0) { m_need = 2; m_code = b & 0x0Fu; m_least = 0x800; }
-            else if ((b & 0xF8) == 0xF0) { m_need = 3; m_code = b & 0x07u; m_least = 0x10000; }
-            else { m_wellFormed = false; return; }
+            if ((b & 0xE0) == 0xC0) {
+                m_need = 1;
+                m_code = b & 0x1Fu;
+                m_least = 0x80;
+            } else if ((b & 0xF0) == 0xE0) {
+                m_need = 2;
+                m_code = b & 0x0Fu;
+                m_least = 0x800;
+            } else if ((b & 0xF8) == 0xF0) {
+                m_need = 3;
+                m_code = b & 0x07u;
+                m_least = 0x10000;
+            } else {
+                m_wellFormed = false;
+                return;
+            }
             m_multiByte = true;
             continue;
         }
@@ -44,9 +56,12 @@ void FormaTesto::Look(std::string_view piece) {
 }
 
 void FormaTesto::Decide() {
-    if (HeadIs("\xEF\xBB\xBF")) m_form = kUtf8;
-    else if (HeadIs("\xFF\xFE")) m_form = kUtf16;
-    else m_form = m_wellFormed && m_need == 0 && m_multiByte ? kUtf8 : kBytes;
+    if (HeadIs("\xEF\xBB\xBF"))
+        m_form = kUtf8;
+    else if (HeadIs("\xFF\xFE"))
+        m_form = kUtf16;
+    else
+        m_form = m_wellFormed && m_need == 0 && m_multiByte ? kUtf8 : kBytes;
 }
 
 // Eight bytes at a time: every line of a UTF-8 file is looked at.

@@ -1,7 +1,8 @@
 // Reads a whole delimited text file into records, one per line, field k holding the k-th
 // value (from 1). The separator is found from the content unless given; a value opened by a
-// quote is quoted as File > Export data writes it, its doubled quotes standing for one. A UTF-8 file (see FormaTesto) gives its characters in the code page.
-// The accounting imports read their text files through it.
+// quote is quoted as File > Export data writes it, its doubled quotes standing for one. A UTF-8
+// file (see FormaTesto) gives its characters in the code page. The accounting imports read their
+// text files through it.
 #pragma once
 #include "base/contcampo.h"
 #include "base/cstringa.h"

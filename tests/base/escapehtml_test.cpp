@@ -44,7 +44,10 @@ TEST(EscapeHtml, OtherAsciiIsCopied) {
 // A page read as UTF-8 would show a lone byte beyond ASCII as a replacement mark: every such
 // character without a name goes as its Unicode number, the page's bytes all ASCII.
 TEST(EscapeHtml, EveryOtherCharacterBeyondAsciiIsANumberedEntity) {
-    struct Case { int code; const char* out; };
+    struct Case {
+        int code;
+        const char* out;
+    };
     const Case cases[] = {
         {128, "&#8364;"}, {150, "&#8211;"}, {129, "&#129;"}, {160, "&#160;"},
         {189, "&#189;"},  {191, "&#191;"},  {215, "&#215;"}, {247, "&#247;"},

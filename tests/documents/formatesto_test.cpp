@@ -35,10 +35,12 @@ TEST(FormaTesto, TheWholeFileDecidesInPiecesOfAnySize) {
         {"surrogate", "\xED\xA0\x80", Form::Bytes},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", Form::Bytes},
         {"long ASCII run then UTF-8", std::string(40, 'a') + "\xC3\xBC", Form::Utf8},
-        {"long ASCII run then 8-bit", std::string(40, 'a') + "\xFC" + std::string(9, 'b'), Form::Bytes},
+        {"long ASCII run then 8-bit", std::string(40, 'a') + "\xFC" + std::string(9, 'b'),
+         Form::Bytes},
     };
     for (const Case& c : cases)
-        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, c.bytes.size() + 1})
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{7}, c.bytes.size() + 1})
             EXPECT_EQ(Decided(c.bytes, piece), c.form) << c.name << ", pieces of " << piece;
 }
 

@@ -73,7 +73,7 @@ TEST(TipoFileImportaEOL, LinesSeparatorsAndFields) {
         {"a\tb\r\nc\td", '\t', V{"a|b", "c|d"}},
         {"", '\t', V{}},
         {"\"x,y\";1\r\n\"p,q\";2", ';', V{"x,y|1", "p,q|2"}},  // ';' after a quote wins
-        {"a,b;c", ';', V{"a,b|c"}},                          // ';' is examined before ','
+        {"a,b;c", ';', V{"a,b|c"}},                            // ';' is examined before ','
         {"abc", '\t', V{"abc"}},
         {";;x", ';', V{"||x"}},  // leading separators only skip field numbers
         {"a;;b", ';', V{"a||b"}},

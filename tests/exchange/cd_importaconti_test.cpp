@@ -93,12 +93,14 @@ TEST_F(ImportAccounts, NewAccountsOpeningsGiveTheirBalancesAsTypingDoes) {
         Open(variant);
         const bool currencies = Kind().GetDatiBase().conDivise != 0;
         const int balance = currencies ? conto::CurrencyBalance : conto::Balance;
-        EXPECT_TRUE(ImportText(currencies ? "7001\tSeven\t7\tCHF\r\n7002\tOne\t1\tCHF\r\n7003\tThree\t3\tCHF\r\n"
-                                          : "7001\tSeven\t7\r\n7002\tOne\t1\r\n7003\tThree\t3\r\n"));
+        EXPECT_TRUE(ImportText(
+            currencies ? "7001\tSeven\t7\tCHF\r\n7002\tOne\t1\tCHF\r\n7003\tThree\t3\tCHF\r\n"
+                       : "7001\tSeven\t7\r\n7002\tOne\t1\r\n7003\tThree\t3\r\n"));
         const std::vector<std::string> expected = {"7.00", "1.00", "3.00"};
         const auto balances = [&] {
             std::vector<std::string> out;
-            for (const char* account : {"7001", "7002", "7003"}) out.push_back(Account(account, balance));
+            for (const char* account : {"7001", "7002", "7003"})
+                out.push_back(Account(account, balance));
             return out;
         };
         EXPECT_EQ(balances(), expected) << variant;

@@ -363,8 +363,12 @@ TEST_F(ImportTransactions, TheExportOfEachVariantReadsBackEqual) {
         for (const auto& [doc, description, amount] :
              {std::tuple{"\"7\"", "\"Best\" offer; 12\", a,b", "1.00"},
               std::tuple{"a\"\"b", "x \"\"\"", "2.00"}}) {
-            TipoRiga quoted = DoubleEntryLedger::Row({{10, "20250112"}, {11, doc}, {12, description},
-                                                      {50, "1010"}, {51, "3000"}, {52, amount}});
+            TipoRiga quoted = DoubleEntryLedger::Row({{10, "20250112"},
+                                                      {11, doc},
+                                                      {12, description},
+                                                      {50, "1010"},
+                                                      {51, "3000"},
+                                                      {52, amount}});
             if (currencies) {
                 quoted.SetFieldText(71, amount);
                 quoted.SetFieldText(70, "CHF");
@@ -793,8 +797,9 @@ TEST_F(ImportTransactions, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
 TEST_F(ImportTransactions, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
     Open(100);
     msgMgr->SetShowDialogs(false);
-    EXPECT_TRUE(ImportText("20250110\tD1\tM\xC3\xA9lanie\t1000\t3000\t5\r\n"
-                           "20250111\tD2\tZ\xFCrich\t1000\t3000\t6\r\n\x1A"));
+    EXPECT_TRUE(
+        ImportText("20250110\tD1\tM\xC3\xA9lanie\t1000\t3000\t5\r\n"
+                   "20250111\tD2\tZ\xFCrich\t1000\t3000\t6\r\n\x1A"));
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(Cell(0, 12), "M\xC3\xA9lanie");
     EXPECT_EQ(Cell(1, 12), "Z\xFCrich");
@@ -804,8 +809,13 @@ TEST_F(ImportTransactions, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesN
 // A UTF-16 file gives no rows byte by byte: it is refused, named.
 TEST_F(ImportTransactions, AUtf16FileIsRefusedNamingIt) {
     Open(100);
-    const std::string path = dir.Write(
-        "u16.txt", std::string("\xFF\xFE" "2\0" "0\0" "2\0" "5\0\t\0" "5\0\r\0\n\0", 18));
+    const std::string path = dir.Write("u16.txt", std::string("\xFF\xFE"
+                                                              "2\0"
+                                                              "0\0"
+                                                              "2\0"
+                                                              "5\0\t\0"
+                                                              "5\0\r\0\n\0",
+                                                              18));
     ChooseImport(D::kTransactions, 2, path);
     ui.host.AnswerDialog(4015, pl::IDOK);
     EXPECT_FALSE(ImportAccountingFile(Kind()));

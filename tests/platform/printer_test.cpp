@@ -142,7 +142,8 @@ TEST_F(PrinterFixture, ThePdfFileGoesByItsUtf8NameAndARefusedOnePrintsNothing) {
     EXPECT_FALSE(printer.Print(nullptr, out, false));
     EXPECT_EQ(recorder.Jobs().size(), 1u);
     EXPECT_TRUE(printer.GetFailedFile().empty());
-    EXPECT_EQ(guard.asked, (std::vector<std::string>{"/tmp/Z\xC3\xBCrich.pdf", "/tmp/b.ac2", "/tmp/b.ac2"}));
+    EXPECT_EQ(guard.asked,
+              (std::vector<std::string>{"/tmp/Z\xC3\xBCrich.pdf", "/tmp/b.ac2", "/tmp/b.ac2"}));
 }
 
 // The NumberedPrintout has five pages: a selection from the sixth on holds none.

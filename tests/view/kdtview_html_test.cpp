@@ -142,7 +142,8 @@ TEST_F(HtmlExportTest, CharactersBeyondAsciiAreEntitiesAndThePageIsAllAscii) {
     });
     ASSERT_TRUE(Command(CmExportHtmlId));
     const std::string html = ReadFileBytes(path);
-    EXPECT_NE(html.find("<TD>&#8364; 5 &#189; &#8211; Z&uuml;rich</TD>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<TD>&#8364; 5 &#189; &#8211; Z&uuml;rich</TD>"), std::string::npos)
+        << html;
     EXPECT_NE(html.find("Prices &#8364;"), std::string::npos) << html;
     for (char ch : html) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << html;
 }

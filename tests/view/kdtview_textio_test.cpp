@@ -203,14 +203,18 @@ TEST_F(TextIoTest, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
 // A UTF-16 file is not read byte by byte into rows: nothing comes in, and the file is named.
 TEST_F(TextIoTest, AUtf16FileIsRefusedNamingIt) {
     Show({{"kept", "", "", "", "", ""}});
-    const std::string path = dir.Write("u16.txt", std::string("\xFF\xFE" "a\0\t\0" "1\0\r\0\n\0", 12));
+    const std::string path = dir.Write("u16.txt", std::string("\xFF\xFE"
+                                                              "a\0\t\0"
+                                                              "1\0\r\0\n\0",
+                                                              12));
     Answer(false, path, 1);
     ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     ASSERT_TRUE(Command(CmImportDataId));
     EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""}}));
     EXPECT_EQ(gw.msgMgr->GetLast().CStr(),
-              "\"" + path + "\" Text in UTF-16, which the program does not read: not imported "
-              "(save it as UTF-8)");
+              "\"" + path +
+                  "\" Text in UTF-16, which the program does not read: not imported "
+                  "(save it as UTF-8)");
 }
 
 // A character of a UTF-8 file that the program's text has no byte for is said at its row and
