@@ -217,6 +217,8 @@ bool DlgCD_RiportaSaldi::ReadBack(bool refuse) {
 bool DlgCD_RiportaSaldi::AccountsInBasicCurrency() {
     KDTabDati* accounts = m_kind != nullptr ? m_kind->GetAccountsTable() : nullptr;
     if (accounts == nullptr || m_kind->GetBaseData().conDivise == 0) return true;
+    // Nothing is allocated while profit and loss is carried, or the balance sheet is not.
+    if (!IsButtonChecked(kBalanceSheet) || IsButtonChecked(kProfitLoss)) return true;
     const CStringA& basic = m_kind->GetBaseData().DivisaBase;
     for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
         const CStringA account = GetItemText(kAccount0 + n);
