@@ -4,6 +4,7 @@
 #include "accounting/datibaseconta.h"
 #include "documents/kelcartella.h"
 #include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
 #include "tables/stileriga.h"
 #include "tables/strurighesort.h"
 #include "tables/tiporiga.h"
@@ -24,13 +25,48 @@ void SortCardRows(KDTabDati& card, DatiBaseConta& d, int dateField) {
     order.keyField[0] = d.campoSortCorrente;
     order.ascending[0] = 1;
     order.natural[0] = 1;
+    // The running balance starts from the opening, so no order may put a row above it.
+    const TipoRiga* first = card.GetRows().RowAt(0);
+    if (first != nullptr && first->GetKind() == kTotalsRowKind && first->GetOriginalRow() < 0) {
+        order.range = 1;
+        order.first = 1;
+        order.last = card.RowCount() - 1;
+    }
     card.SortRows(order);
 }
 
+namespace {
+
+// -1 before the current card period, 1 after it, 0 within it.
+int SideOfCardPeriod(const DatiBaseConta& d, const CStringA& date) {
+    if (!d.soloPeriodoCorrente) return 0;
+    if (d.periodoInizioCorrente.HasText() && date < d.periodoInizioCorrente) return -1;
+    if (d.periodoFineCorrente.HasText() && date > d.periodoFineCorrente) return 1;
+    return 0;
+}
+
+}  // namespace
+
 bool IsInCardPeriod(const DatiBaseConta& d, const CStringA& date) {
-    if (!d.soloPeriodoCorrente) return true;
-    return !((d.periodoInizioCorrente.HasText() && date < d.periodoInizioCorrente) ||
-             (d.periodoFineCorrente.HasText() && date > d.periodoFineCorrente));
+    return SideOfCardPeriod(d, date) == 0;
+}
+
+void TakeOutRowsBeyondPeriod(KDTabDati& card, const DatiBaseConta& d, int dateField,
+                             const std::function<void(TipoRiga&)>& bringForward) {
+    if (!d.soloPeriodoCorrente) return;
+    RigaList& rows = card.GetRows();
+    CStringA date;
+    for (int i = 0; i < rows.RowCount();) {
+        TipoRiga& row = *rows.RowAt(i);
+        row.GetFieldText(dateField, date);
+        const int side = SideOfCardPeriod(d, date);
+        if (side == 0) {
+            ++i;
+            continue;
+        }
+        if (side < 0) bringForward(row);
+        rows.RemoveRow(i);
+    }
 }
 
 void MarkAsCardTotal(TipoRiga& row) {

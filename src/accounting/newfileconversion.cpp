@@ -2,23 +2,31 @@
 
 #include "accounting/datibaseconta.h"
 #include "base/impostazionibase.h"
+#include "base/loadresstring.h"
 #include "documents/cartellaappdes.h"
 #include "documents/cartellahost.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "platform/dialog.h"
+#include "platform/uihost.h"
 #include "tables/dlginputboxlista.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/listacontcampo.h"
 #include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 
 #include <memory>
+#include <string_view>
 
 namespace {
 
 constexpr int kIdCreateNewCopy = 3137;
 constexpr int kConvertHelpId = 2216;
+constexpr int kMsgAmountsWouldRound = 9792;
+constexpr int kIdProgramName = 3151;
 
 // The rows and memorized lines of source replace those of target, whose columns and views
 // stay; source's rows are renumbered to target's columns first. Rows are not merged one by
@@ -34,6 +42,46 @@ void TakeRowsOf(KDTabDati& target, const KDTabDati& source) {
 
 bool TakesPart(const KelDataUnit& unit) {
     return unit.IsPersistent() && !unit.IsProtected() && unit.GetId() != kIdBasicTable;
+}
+
+// The decimals an amount in the stored form needs: trailing zeros need none.
+int DecimalsNeeded(const CStringA& amount) {
+    const std::string_view text = amount.View();
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos) return 0;
+    size_t last = text.size();
+    while (last > point + 1 && text[last - 1] == '0') --last;
+    return static_cast<int>(last - point - 1);
+}
+
+// Every amount taken holds in the decimals of the column it came into: none would be rounded.
+bool AmountsHeldByColumns(const KDTabDati& table) {
+    const ColonnaList& columns = table.GetColumnList();
+    CStringA value;
+    for (int c = 0; c < columns.GetColumnCount(); ++c) {
+        TipoColonna column;
+        if (!columns.GetColumnAt(c, column) ||
+            column.GetFieldDef().GetType() != TipoDefCampo::Amount)
+            continue;
+        DecimalFormat format;
+        column.GetFieldDef().GetDecimalFormat(format);
+        const RigaList& rows = table.GetRows();
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            rows.GetCellText(r, column.GetFieldNumber(), value);
+            if (DecimalsNeeded(value) > format.decimals) return false;
+        }
+    }
+    return true;
+}
+
+// The settings the book itself was made with, for its copy to propose.
+ImpostazioniBase SettingsOfBook(const KelCartella& source, const DatiBaseConta& sourceBase) {
+    ImpostazioniBase own = *GetSettings();
+    const DecimalFormat amounts = source.GetBasicData().DecimaliImporto;
+    own.DecimalAmount = amounts.decimals;
+    own.DecimalAmountCurrency = sourceBase.formatoDivise.decimals;
+    own.Round05Up = amounts.RoundsHalfUp();
+    return own;
 }
 
 }  // namespace
@@ -65,14 +113,22 @@ bool ChooseConversionTarget(KelCartella& source, int language, pl::TWindow* pare
     return true;
 }
 
-ContabilitaBase* CreateConvertedAccounting(KelCartella& source, const DatiBaseConta& sourceBase,
-                                           const CartellaAppDes& target,
-                                           const std::function<bool(const KelAction*)>& isWanted) {
+namespace {
+
+bool HoldsEveryAmount(KelCartella& created) {
+    for (int i = 0; i < created.CountDataUnits(); ++i) {
+        const auto* mine = dynamic_cast<const KDTabDati*>(created.GetDataUnitAt(i));
+        if (mine != nullptr && TakesPart(*mine) && !AmountsHeldByColumns(*mine)) return false;
+    }
+    return true;
+}
+
+// The new document, not yet registered, with the source's base data and rows; null when none
+// was made or it is not of a kind wanted (it is then dropped).
+ContabilitaBase* CreateConvertedKindOf(KelCartella& source, const DatiBaseConta& sourceBase,
+                                       const CartellaAppDes& target,
+                                       const std::function<bool(const KelAction*)>& isWanted) {
     CartellaHost* host = GetCartellaHost();
-    if (host == nullptr) return nullptr;
-    KelDataWindow* window = source.GetMainWindow();
-    if (!AskNewFileSettings(target, window != nullptr ? window->GetWindow() : nullptr))
-        return nullptr;
     KelCartella* created = host->CreateDocument(target);
     if (created == nullptr) return nullptr;
     auto* kind = dynamic_cast<ContabilitaBase*>(created->GetAction());
@@ -97,11 +153,42 @@ ContabilitaBase* CreateConvertedAccounting(KelCartella& source, const DatiBaseCo
     base.formatoDivisa2 = sourceBase.formatoDivisa2;
     base.DataMaxBloccoRegistrazioni.Clear();
     created->WriteCreationData();
-    host->AddDocument(created);
     for (int i = 0; i < created->CountDataUnits(); ++i) {
         auto* mine = dynamic_cast<KDTabDati*>(created->GetDataUnitAt(i));
         if (mine == nullptr || !TakesPart(*mine)) continue;
         if (const KDTabDati* old = source.FindTable(mine->GetId())) TakeRowsOf(*mine, *old);
     }
     return kind;
+}
+
+}  // namespace
+
+ContabilitaBase* CreateConvertedAccounting(KelCartella& source, const DatiBaseConta& sourceBase,
+                                           const CartellaAppDes& target,
+                                           const std::function<bool(const KelAction*)>& isWanted) {
+    CartellaHost* host = GetCartellaHost();
+    if (host == nullptr) return nullptr;
+    KelDataWindow* window = source.GetMainWindow();
+    pl::TWindow* parent = window != nullptr ? window->GetWindow() : nullptr;
+    // The copy's figures are the book's: the book's own decimals are proposed, and a choice
+    // of fewer than its amounts need is refused and asked again.
+    const ImpostazioniBase before = *GetSettings();
+    ImpostazioniBase proposed = SettingsOfBook(source, sourceBase);
+    for (;;) {
+        if (!AskNewFileSettings(target, parent, proposed)) {
+            SetSettings(before);
+            return nullptr;
+        }
+        proposed = *GetSettings();
+        ContabilitaBase* kind = CreateConvertedKindOf(source, sourceBase, target, isWanted);
+        if (kind == nullptr) return nullptr;
+        if (HoldsEveryAmount(*kind->GetCartella())) {
+            host->AddDocument(kind->GetCartella());
+            return kind;
+        }
+        std::unique_ptr<KelCartella> unused(kind->GetCartella());  // never registered
+        SetSettings(before);
+        pl::MessageBox(parent, source.LoadString(kMsgAmountsWouldRound).View(),
+                       LoadResString(kIdProgramName).View(), pl::MB_OK | pl::MB_ICONHAND);
+    }
 }

@@ -265,6 +265,8 @@ void ContCassaBase::CalculatePeriodTotals(const CStringA& start, const CStringA&
         if (end.HasText() && date > end) continue;
         m.Clear(i);
         ReadTransaction(row, m);
+        // As in the balances: a row that is not registered has no part in the period.
+        if (m.notRegistered) continue;
         const bool before = start.HasText() && date < start;
         if (m.category.found)
             PostPeriodAmount(before, m.category.row, m.net.ToLongDouble() < 0, Absolute(m.net));

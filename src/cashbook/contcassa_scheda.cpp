@@ -152,7 +152,6 @@ void ContCassaBase::FinishAccountCard() {
     if (m_schedaConto == nullptr) return;
     DatiBaseConta& d = m_datiBase;
     RigaList& rows = m_schedaConto->GetRows();
-    SortCardRows(*m_schedaConto, d, kFieldTransDate);
     d.schedaConRighe = 0;
     const DecimalFormat format = GetAmountFormat();
     const DecimalFormat format2 = d.formatoDivisa2;
@@ -160,12 +159,8 @@ void ContCassaBase::FinishAccountCard() {
     CStringA balance, balance2;
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);
     WaitTool* tool = GetWaitTool();
-    for (int i = 0; i < rows.RowCount();) {
+    auto post = [&](TipoRiga& row, bool inPeriod) {
         if (tool != nullptr) tool->Step();
-        TipoRiga row;
-        rows.GetRow(i, row);
-        const CStringA date = row.FieldText(kFieldTransDate);
-        const bool inPeriod = IsInCardPeriod(d, date);
         const CStringA increase = row.FieldText(kTrIncrease), decrease = row.FieldText(kTrDecrease);
         row.SetFieldText(kTrBalance, balance);
         if (increase.HasText()) {
@@ -181,13 +176,15 @@ void ContCassaBase::FinishAccountCard() {
             row.SetFieldText(kTrCurrency2Balance, balance2);
         }
         balance = row.FieldText(kTrBalance);
-        if (inPeriod) {
-            d.schedaConRighe = 1;
-            (void)rows.SetRow(i, row);
-            ++i;
-        } else {
-            rows.RemoveRow(i);
-        }
+    };
+    // Whatever order is chosen, what lies before the period comes into the running balance
+    // first: the first row of the period brings it forward.
+    TakeOutRowsBeyondPeriod(*m_schedaConto, d, kFieldTransDate,
+                            [&](TipoRiga& row) { post(row, false); });
+    SortCardRows(*m_schedaConto, d, kFieldTransDate);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        post(*rows.RowAt(i), true);
+        d.schedaConRighe = 1;
     }
     MakeCardTotalsRow(totals, GetCartella(), d);
     rows.AddRow(totals);

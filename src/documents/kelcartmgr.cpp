@@ -383,7 +383,12 @@ bool KelCartMgr::ApplyOptions(pl::TWindow* parent) {
 }
 
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent) {
-    DlgImpostazioniNuova dialog(parent, *GetSettings());
+    return AskNewFileSettings(type, parent, *GetSettings());
+}
+
+bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent,
+                        const ImpostazioniBase& proposed) {
+    DlgImpostazioniNuova dialog(parent, proposed);
     dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
     if (dialog.Execute() != pl::IDOK) return false;
     SetSettings(dialog.GetSettings());

@@ -22,6 +22,9 @@ class TWindow;
 // The settings a new document of the type takes, edited on a copy of the program settings
 // that replaces them on OK; false on Cancel.
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent);
+// The same, the dialog proposing the given settings in place of the program's.
+bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent,
+                        const ImpostazioniBase& proposed);
 
 // The settings of a document converted from an older file (language only), over the MDI
 // client; they replace the program settings on OK. While dialogs are suppressed the settings

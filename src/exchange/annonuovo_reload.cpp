@@ -37,31 +37,39 @@ constexpr int kUndoImportOpening = 5227;
 constexpr int kHelpReload = 2273;
 const char* const kKeyTotals = "CONTAVALORI";
 
-// The undo step of the reload: the accounts with the stored totals and, where there are
-// foreign currencies, the rates chained to them. Made before the reload, pushed after it.
+// The rows of a table as they are, for the step that gives them back.
+std::unique_ptr<OperazioneUndo> SavedRowsOf(KDTabDati& table) {
+    auto saved = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
+                                                  static_cast<KelDataUnit*>(&table), 0, 0);
+    saved->SetName(kUndoImportOpening);
+    saved->GetSavedRows().Assign(table.GetRows());
+    return saved;
+}
+
+// The undo step of the reload: the accounts with the stored totals, the totals table the
+// groups are summed into (a later new year divides its total) and, where there are foreign
+// currencies, the rates chained to them. Made before the reload, pushed after it.
 std::unique_ptr<OperazioneUndo> MakeReloadStep(ContDoppiaBase& kind) {
     KelCartella* doc = kind.GetCartella();
     StoriaUndo* history = doc->GetUndoHistory();
     KDTabDati* accounts = kind.GetAccountsTable();
     if (history == nullptr || history->GetMaxLevels() == 0) return nullptr;
     doc->WriteBasicData();
-    auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
-                                                 static_cast<KelDataUnit*>(accounts), 0, 0);
-    step->SetName(kUndoImportOpening);
-    step->GetSavedRows().Assign(accounts->GetRows());
+    std::unique_ptr<OperazioneUndo> step = SavedRowsOf(*accounts);
     if (KDTabDati* basic = doc->GetBasicTable()) {
         RigaList saved;
         saved.CopyParameters(basic->GetRows(), kKeyBase, kKeyTotals, CStringA());
         step->SetSavedParameters(saved);
     }
+    OperazioneUndo* last = step.get();
+    auto chain = [&last](std::unique_ptr<OperazioneUndo> next) {
+        OperazioneUndo* added = next.get();
+        last->SetNext(next.release());
+        last = added;
+    };
+    if (KDTabDati* totals = kind.GetTotalsTable()) chain(SavedRowsOf(*totals));
     KDTabDati* rates = kind.GetExchangeRatesTable();
-    if (kind.GetBaseData().conDivise != 0 && rates != nullptr) {
-        auto chained = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
-                                                        static_cast<KelDataUnit*>(rates), 0, 0);
-        chained->SetName(kUndoImportOpening);
-        chained->GetSavedRows().Assign(rates->GetRows());
-        step->SetNext(chained.release());
-    }
+    if (kind.GetBaseData().conDivise != 0 && rates != nullptr) chain(SavedRowsOf(*rates));
     return step;
 }
 

@@ -24,6 +24,7 @@ CStringA Numbered(const char* key, int n) {
 constexpr u32 kNotANumber = 3381;
 constexpr u32 kAboveMaximum = 3022;  // "Upper value has reached maximum allowed"
 constexpr u32 kBelowMinimum = 3023;
+constexpr u32 kNotInBasicCurrency = 9791;
 
 // The amount typed, all of it, in the regional form or the stored one, in the document's amount
 // format; blanks alone or zero give empty. 0 when read, else the message id that refuses it.
@@ -198,6 +199,7 @@ bool DlgCD_RiportaSaldi::ReadBack(bool refuse) {
             return false;
         }
     }
+    if (refuse && !AccountsInBasicCurrency()) return false;
     p.riportaAperturaBilancio = IsButtonChecked(kBalanceSheet) ? 1 : 0;
     p.riportaAperturaEconomico = IsButtonChecked(kProfitLoss) ? 1 : 0;
     p.riportaAperturaFB = IsButtonChecked(kOffBalance) ? 1 : 0;
@@ -209,6 +211,28 @@ bool DlgCD_RiportaSaldi::ReadBack(bool refuse) {
         p.amount[n] = amounts[n];
     }
     p.allocate = p.AllocationApplies() ? 1 : 0;
+    return true;
+}
+
+bool DlgCD_RiportaSaldi::AccountsInBasicCurrency() {
+    KDTabDati* accounts = m_kind != nullptr ? m_kind->GetAccountsTable() : nullptr;
+    if (accounts == nullptr || m_kind->GetBaseData().conDivise == 0) return true;
+    // Nothing is allocated while profit and loss is carried, or the balance sheet is not.
+    if (!IsButtonChecked(kBalanceSheet) || IsButtonChecked(kProfitLoss)) return true;
+    const CStringA& basic = m_kind->GetBaseData().DivisaBase;
+    for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
+        const CStringA account = GetItemText(kAccount0 + n);
+        int row = -1;
+        // Found as the allocation finds it; an account it does not find takes nothing.
+        if (!accounts->FindRowByKey(conto::Account, account, row)) continue;
+        CStringA currency;
+        accounts->GetCellText(row, conto::Currency, currency);
+        if (currency == basic) continue;
+        CStringA why = LoadResString(kNotInBasicCurrency);
+        why.Replace("@1", account);
+        RefuseField(kAllocationGroup, kAccount0 + n, why);
+        return false;
+    }
     return true;
 }
 

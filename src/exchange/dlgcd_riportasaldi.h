@@ -73,6 +73,9 @@ private:
     // The controls into the choices; an amount that does not read is kept as it was, and
     // with refuse said at its field: false.
     bool ReadBack(bool refuse);
+    // The profit or loss is in the basic currency: an account typed in another is refused at
+    // its field.
+    bool AccountsInBasicCurrency();
     void UpdateAllocationEnabling();
     void CmCarryChanged();
 

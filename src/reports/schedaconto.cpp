@@ -684,7 +684,6 @@ void SchedaContoDoppia::PostAsTexts(TipoRiga& row, bool inPeriod, TipoRiga& tota
 
 void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     DatiBaseConta& d = m_base;
-    SortCardRows(*m_card, d, mov::Date);
     d.schedaConRighe = 0;
     RigaList& rows = m_card->GetRows();
     WaitToolAccess progress(rows.RowCount(), kIdPreparing);
@@ -692,22 +691,20 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     TipoRiga totals;
     // In whole units while every amount is exact; from the first that is not, as texts.
     SaldiInUnita units(m_format, !m_currencies);
-    for (int i = 0; i < rows.RowCount();) {
+    auto post = [&](TipoRiga& row, bool inPeriod) {
         StepProgress();
-        TipoRiga& row = *rows.RowAt(i);
-        const bool inPeriod = !d.soloPeriodoCorrente || IsInCardPeriod(d, row.FieldText(mov::Date));
         if (!units.Post(row, inPeriod)) {
             if (units.Active()) running = units.Leave(totals);
             PostAsTexts(row, inPeriod, totals, running, runningCur, runningCur2);
         }
-        if (inPeriod) {
-            d.schedaConRighe = 1;
-            ++i;
-        } else {
-            // Its amounts stay in the running balance: the first row of the period brings
-            // them forward.
-            rows.RemoveRow(i);
-        }
+    };
+    // Whatever order is chosen, what lies before the period comes into the running balance
+    // first: the first row of the period brings it forward.
+    TakeOutRowsBeyondPeriod(*m_card, d, mov::Date, [&](TipoRiga& row) { post(row, false); });
+    SortCardRows(*m_card, d, mov::Date);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        post(*rows.RowAt(i), true);
+        d.schedaConRighe = 1;
     }
     if (units.Active()) running = units.Leave(totals);
     progress.End();

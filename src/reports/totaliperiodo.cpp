@@ -262,6 +262,9 @@ void CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start, const CS
         m.Clear(i);
         kind.ReadTransaction(&row, &m);
         kind.ReportTransactionErrors(transactions, &m);
+        // A row the recheck leaves out of the balances (within the lock, or undated while a
+        // lock date is set) stays out of the period too.
+        if (m.notRegistered) return;
         Registrazione postings[6];
         int n = 0;
         if (m.debitOk) postings[n++] = {m.debitRow, false, &m.debitAmount};

@@ -1,5 +1,7 @@
 #include "reports/zr_archiviahtml.h"
 
+#include "accounting/accountingcolumns.h"
+#include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
@@ -235,6 +237,10 @@ bool ZR_ArchiviaHtml::WriteTable(int tableId, TipoFile& file) {
     return writer.Convert(text) && file.WriteText(text);
 }
 
+DatiBaseConta& ZR_ArchiviaHtml::LiveBaseData() {
+    return m_cassa != nullptr ? m_cassa->GetDatiBase() : m_doppia->GetDatiBase();
+}
+
 void ZR_ArchiviaHtml::BuildAccountCard(const CStringA& account) {
     if (m_cassa != nullptr) m_cassa->BuildAccountCard(account);
     else if (m_doppia != nullptr) ::BuildAccountCard(*m_doppia, account);
@@ -244,6 +250,14 @@ void ZR_ArchiviaHtml::BuildAccountCard(const CStringA& account) {
 bool ZR_ArchiviaHtml::WriteAccountCards(TipoFile& file, const ListaContCampo& accounts) {
     KDTabDati* card = m_document->FindTable(kIdAccountCard);
     if (card != nullptr) card->SetNotifyViews(false);
+    // The archive keeps whole cards in date order, whatever card was shown last; the user's
+    // card choice is his again afterwards.
+    DatiBaseConta& live = LiveBaseData();
+    const KeptCardSelection kept(live);
+    live.campoSortCorrente = kFieldTransDate;
+    live.soloPeriodoCorrente = 0;
+    live.periodoInizioCorrente.Clear();
+    live.periodoFineCorrente.Clear();
     bool written = true;
     ContCampo record;
     for (int i = 0; written && accounts.GetAt(i, record); ++i) {

@@ -47,6 +47,8 @@ private:
     bool WriteBody(TipoFile& file);
     bool WriteAccountCards(TipoFile& file, const ListaContCampo& accounts);
     void BuildAccountCard(const CStringA& account);
+    // The kind's own base data, which the cards are built from (m_datiBase is a copy).
+    DatiBaseConta& LiveBaseData();
     bool HasVatPart() const { return m_datiBase.conIva != 0 && m_include.vatReport != 0; }
     // The table ids of the parts before the cards, in the order they are written; the
     // statistics only once they were built.

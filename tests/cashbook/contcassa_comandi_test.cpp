@@ -3,6 +3,7 @@
 // caption of the grid.
 #include "cashbook/contcassabase.h"
 
+#include "accounting/transactionlock.h"
 #include "base/setupinternazionale.h"
 #include "documents/storiaundo.h"
 #include "platform/dialog.h"
@@ -116,6 +117,8 @@ TEST_F(Windowed, CalculatePeriodProposesTheFirstTransactionDateOverAnEarlierStor
 }
 
 TEST_F(Windowed, PeriodTotalsSplitBeforeAndInsideThePeriod) {
+    // Dates optional: the dateless row counts (it would not, dates being obligatory).
+    d.Base().DataRegistrazioneObbligatoria = 0;
     Type(d, 0, "20260105", "SALES", "100", "");
     Type(d, 1, "", "SALES", "7", "");  // no date: before any start
     Type(d, 2, "20260305", "SALES", "", "30");
@@ -138,6 +141,34 @@ TEST_F(Windowed, PeriodTotalsSplitBeforeAndInsideThePeriod) {
     d.kind->CalculatePeriodBalances("", "20260630");
     EXPECT_EQ(d.Cat("SALES", kPeriodBegin), "");
     EXPECT_EQ(d.Cat("SALES", kPeriodIncrease), "107.00");
+}
+
+// Locked to the end of January, then given a row within the lock and one without a date: the
+// balances leave both out ("Transaction not registered"), and so does the period, whose
+// balance with both ends open is the balance.
+TEST_F(Windowed, RowsThatDoNotCountStayOutOfThePeriod) {
+    d.Base().DataRegistrazioneObbligatoria = 0;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "20260131", "SALES", "", "30.10");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20260131", kIncrease, kDecrease));
+    Type(d, 2, "20260120", "SALES", "55", "");
+    Type(d, 3, "", "SALES", "7", "");
+    Type(d, 4, "20260305", "SALES", "", "20");
+    ASSERT_EQ(d.Cat("SALES", 25), "49.90");  // 100.00 - 30.10 - 20.00
+    const struct {
+        const char *start, *end, *sales;
+    } cases[] = {
+        {"20260201", "20261231", "69.90||20.00|49.90|-20.00"},
+        {"", "", "|100.00|50.10|49.90|49.90"},
+    };
+    for (const auto& c : cases) {
+        d.kind->CalculatePeriodBalances(c.start, c.end);
+        std::string line;
+        for (int f = kPeriodBegin; f <= kPeriodTotal; ++f)
+            line += (f > kPeriodBegin ? "|" : "") + d.Cat("SALES", f);
+        EXPECT_EQ(line, c.sales) << c.start;
+        EXPECT_EQ(d.Cat("G1", kPeriodBalance), "49.90") << c.start;
+    }
 }
 
 TEST_F(Windowed, TheLockCheckReportsADatelessTransactionEvenWhenDatesAreOptional) {

@@ -3,6 +3,7 @@
 #include "cashbook/contcassabase.h"
 
 #include "accounting/transactionlock.h"
+#include "base/impostazionibase.h"
 #include "documents/cartellahost.h"
 #include "tables/dlgimpostazioninuova.h"
 #include "platform/dialog.h"
@@ -154,6 +155,60 @@ TEST_F(Conversion, TheOwnVariantGivesAnUnlockedCopyAndCancelGivesNothing) {
     ASSERT_TRUE(d->kind->Find(command));
     command.handler();
     EXPECT_EQ(host.added.size(), 1u);
+}
+
+// The copy's figures are the book's, whatever decimals the last new file had: the book's own
+// are proposed, and whole units, which would round its amounts, are refused with a word.
+TEST_F(Conversion, TheCopyProposesTheBooksDecimalsAndRefusesOnesThatWouldRound) {
+    Open(100);
+    ImpostazioniBase yen = *GetSettings();
+    yen.DecimalAmount = 0;
+    SetSettings(yen);
+    const struct {
+        const char *date, *category;
+        int field;
+        const char* amount;
+    } rows[] = {{"20260105", "SALES", kIncrease, "100.55"},
+                {"20260106", "SALES", kDecrease, "30.10"},
+                {"20260107", "COSTS", kIncrease, "37.65"}};
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_TRUE(d->Write(r, kDate, rows[r].date));
+        ASSERT_TRUE(d->Write(r, kCategory, rows[r].category));
+        ASSERT_TRUE(d->Write(r, rows[r].field, rows[r].amount));
+    }
+    ASSERT_EQ(d->Cat("SALES", 25), "70.45");
+    std::vector<std::string> proposed;
+    auto settings = [&](const char* decimals, int button) {
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [&, decimals, button](pl::TDialog& g) {
+            proposed.push_back(g.GetDlgItemText(DlgImpostazioniNuova::kDecimalsId));
+            g.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText(decimals);
+            g.Press(button);
+        });
+    };
+    ui.host.ScriptDialog(4022, [](pl::TDialog& dialog) {
+        dialog.GetControl(13)->UserSelect(0);
+        dialog.Press(pl::IDOK);
+    });
+    settings("0", pl::IDOK);
+    ui.host.AnswerMessageBox(pl::IDOK);
+    settings("2", pl::IDOK);
+    KindCommand command{2235, {}};
+    ASSERT_TRUE(d->kind->Find(command));
+    command.handler();
+    EXPECT_EQ(proposed, (std::vector<std::string>{"2", "0"}));
+    ASSERT_FALSE(ui.host.MessageBoxes().empty());
+    EXPECT_EQ(ui.host.MessageBoxes().back().text,
+              "Amounts of this file have more decimals than chosen: the new file would round them");
+    ASSERT_EQ(host.added.size(), 1u);
+    auto* copy = dynamic_cast<ContCassaBase*>(host.added.back()->GetAction());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Tr(copy, 0, kIncrease), "100.55");
+    EXPECT_EQ(Tr(copy, 1, kDecrease), "30.10");
+    CStringA balance;
+    int row = -1;
+    ASSERT_TRUE(copy->GetCategoriesTable()->GetRows().FindRow(11, CStringA("SALES"), row));
+    copy->GetCategoriesTable()->GetCellText(row, 25, balance);
+    EXPECT_EQ(balance, CStringA("70.45"));
 }
 
 }  // namespace

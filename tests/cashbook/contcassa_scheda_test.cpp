@@ -125,6 +125,24 @@ TEST(ContCassaCard, PeriodOnlySortsByDateAndTheFirstBalanceCarriesEarlierRows) {
     EXPECT_EQ(first.GetProtection(), 1);
 }
 
+// A card kept to its period and sorted by another column: the rows before the period come into
+// the balance first, the rows after it have no part, and the period's rows follow in the order
+// chosen, the running balance with them.
+TEST(ContCassaCard, APeriodCardInAnotherOrderBringsTheEarlierRowsForwardFirst) {
+    CashBookDocument d(100);
+    Type(d, 0, "20260101", "January", "SALES", "100", "");
+    Type(d, 1, "20260301", "Cheque", "SALES", "30", "");
+    Type(d, 2, "20260201", "Bank", "SALES", "", "20");
+    Type(d, 3, "20260401", "April", "SALES", "7", "");
+    DatiBaseConta& b = d.Base();
+    b.campoSortCorrente = kDescription;
+    b.soloPeriodoCorrente = 1;
+    b.periodoInizioCorrente = "20260201";
+    b.periodoFineCorrente = "20260331";
+    EXPECT_EQ(Card(d, "SALES"), (std::vector<Line>{{"Bank", "", "20.00", "80.00"},
+                                                   {"Cheque", "30.00", "", "110.00"}}));
+}
+
 // A card sorted by a text column sorts it as the double-entry card does: digit runs by value,
 // letters without case.
 TEST(ContCassaCard, SortedByATextColumnTheCardIsInNaturalOrder) {

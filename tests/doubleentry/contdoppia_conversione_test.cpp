@@ -3,6 +3,7 @@
 #include "doubleentry/contdoppiabase.h"
 
 #include "accounting/transactionlock.h"
+#include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/cartellaappdes.h"
 #include "documents/cartellahost.h"
@@ -267,6 +268,74 @@ TEST_F(Conversion, NoLockSurvivesInTheCopy) {
     TipoRiga locked;
     ledger->Transactions().GetRow(0, locked);
     EXPECT_EQ(locked.GetProtection(), 2);
+}
+
+// The copy's figures are the book's: the settings dialog proposes the book's own decimals, not
+// the last new file's, and fewer decimals than the book's amounts hold are refused with a word
+// and asked again; cancelled then, nothing is made and the program's settings stay.
+TEST_F(Conversion, TheCopyProposesTheBooksDecimalsAndRefusesOnesThatWouldRound) {
+    for (int number : {100, 110}) {
+        SCOPED_TRACE(number);
+        Open(number);
+        ImpostazioniBase yen = *GetSettings();
+        yen.DecimalAmount = 0;  // the last new file was a book in yen
+        SetSettings(yen);
+        KDTabDati& accounts = ledger->Accounts();
+        CStringA opening("526.32");
+        ASSERT_TRUE(accounts.SetCellText(AccountRow(&accounts, "1200"), 24, opening));
+        ledger->AddStoredTransaction({{10, "20250204"}, {50, "1100"}, {51, "3000"}, {52, "105.26"}});
+        ledger->kind->RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+
+        auto pick = [&] {
+            ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [](pl::TDialog& dialog) {
+                dialog.GetControl(DlgInputBoxLista::kListId)->UserSelect(0);
+                dialog.Press(pl::IDOK);
+            });
+        };
+        std::vector<std::string> proposed;
+        auto settings = [&](const char* decimals, int button) {
+            ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [&, decimals, button](pl::TDialog& d) {
+                proposed.push_back(d.GetDlgItemText(DlgImpostazioniNuova::kDecimalsId));
+                d.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText(decimals);
+                d.Press(button);
+            });
+        };
+        // Whole units refused, then cancelled.
+        pick();
+        settings("0", pl::IDOK);
+        ui.host.AnswerMessageBox(pl::IDOK);
+        settings("0", pl::IDCANCEL);
+        RunConvert();
+        EXPECT_EQ(proposed, (std::vector<std::string>{"2", "0"}));
+        ASSERT_FALSE(ui.host.MessageBoxes().empty());
+        EXPECT_EQ(ui.host.MessageBoxes().back().text,
+                  "Amounts of this file have more decimals than chosen: the new file would round them");
+        EXPECT_TRUE(host.added.empty());
+        EXPECT_EQ(GetSettings()->DecimalAmount, 0);
+
+        // The book's own decimals, as proposed: every figure as in the book.
+        proposed.clear();
+        pick();
+        settings("2", pl::IDOK);
+        ContDoppiaBase* copy = (RunConvert(), Converted());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(proposed, std::vector<std::string>{"2"});
+        KDTabDati* theirs = copy->GetAccountsTable();
+        for (const char* account : {"1000", "1100", "1200", "3000", "11", "T"}) {
+            int mine = AccountRow(&accounts, account), other = AccountRow(theirs, account);
+            if (mine < 0) accounts.GetRows().FindRow(10, CStringA(account), mine);
+            if (other < 0) theirs->GetRows().FindRow(10, CStringA(account), other);
+            // The chart's openings are stored as typed ("1000"): the values are compared.
+            for (int field : {24, 25})
+                EXPECT_EQ(CStringA(Cell(theirs, other, field).c_str()).ToLongDouble(),
+                          CStringA(Cell(&accounts, mine, field).c_str()).ToLongDouble())
+                    << account << " " << field;
+        }
+        EXPECT_EQ(Cell(theirs, AccountRow(theirs, "1200"), 24), "526.32");
+        EXPECT_EQ(Cell(copy->GetTransactionsTable(), 3, 52), "105.26");
+        host.added.clear();
+    }
 }
 
 TEST_F(Conversion, CancellingTheSettingsMakesNothing) {

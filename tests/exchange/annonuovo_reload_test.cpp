@@ -114,6 +114,7 @@ TEST_F(Reload, OneUndoPutsBackOpeningsPriorRatesAndTotalsButNotThePeriod) {
     Kind().GetDatiBase().DifferenzaSaldiIniziali = "9.99";
     const std::vector<std::string> accountsBefore = Ledger::Dump(ledger->Accounts());
     const std::vector<std::string> ratesBefore = Ledger::Dump(rates);
+    const std::vector<std::string> totalsBefore = Ledger::Dump(ledger->Totals());
 
     ui.host.AnswerFileDialog(pl::IDOK, path);
     ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
@@ -139,7 +140,28 @@ TEST_F(Reload, OneUndoPutsBackOpeningsPriorRatesAndTotalsButNotThePeriod) {
     SetCell(accounts, "1000", 33, "123");
     EXPECT_EQ(Ledger::Dump(accounts), accountsBefore);
     EXPECT_EQ(Ledger::Dump(rates), ratesBefore);
+    EXPECT_EQ(Ledger::Dump(ledger->Totals()), totalsBefore);
     EXPECT_EQ(Kind().GetDatiBase().DifferenzaSaldiIniziali, CStringA("9.99"));
+}
+
+// The totals table holds what the groups sum to, and a later new year divides its total: the
+// undo gives it back with the accounts, as a recheck of the restored accounts would make it.
+TEST_F(Reload, AnUndoGivesBackTheTotalsWithTheAccounts) {
+    const std::string path = WritePrevious(110);
+    OpenThisYear(110, path);
+    const std::vector<std::string> accountsBefore = Ledger::Dump(ledger->Accounts());
+    const std::vector<std::string> totalsBefore = Ledger::Dump(ledger->Totals());
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+    ReloadBalances(Kind());
+    ASSERT_NE(Ledger::Dump(ledger->Totals()), totalsBefore);  // the reload changed them
+
+    KDTabDati& accounts = ledger->Accounts();
+    ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&accounts));
+    EXPECT_EQ(Ledger::Dump(accounts), accountsBefore);
+    EXPECT_EQ(Ledger::Dump(ledger->Totals()), totalsBefore);
+    Kind().RecheckAccounting();
+    EXPECT_EQ(Ledger::Dump(ledger->Totals()), totalsBefore);
 }
 
 TEST_F(Reload, AWrongFileOrACancelChangesNothingAndClosesWhatItOpened) {

@@ -173,6 +173,46 @@ TEST_F(NewYear, TheProfitGoesToTheTypedAccountsUnlessProfitAndLossIsCarried) {
     }
 }
 
+// The profit or loss is a figure in the basic currency: an account in another currency is
+// refused at its field, the dialog stays open, and the account typed next takes it.
+TEST_F(NewYear, AnAccountOutsideTheBasicCurrencyIsRefusedAsTheProfitAccount) {
+    Open(130);
+    AnswerQuestionsOfTheVariant();
+    std::string said;
+    bool stayed = false;
+    pl::TWindow* focus = nullptr;
+    pl::TControl* field = nullptr;
+    ui.host.ScriptDialog(DlgCD_RiportaSaldi::kTemplateId, [&](pl::TDialog& d) {
+        field = d.GetControl(DlgCD_RiportaSaldi::kAccount0);
+        field->UserSetText("1010");  // Cash USD
+        d.GetControl(DlgCD_RiportaSaldi::kAmount0)->UserSetText("-250");
+        d.GetControl(DlgCD_RiportaSaldi::kAccount0 + 1)->UserSetText("9999");
+        d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 1)->UserSetText("-5");
+        d.GetControl(DlgCD_RiportaSaldi::kAccount0 + 2)->UserSetText("2000");
+        d.GetControl(DlgCD_RiportaSaldi::kAmount0 + 2)->UserSetText("-22");
+        d.Press(pl::IDOK);
+        stayed = !d.HasEnded();
+        focus = pl::TWindow::GetFocus();
+        if (!ui.host.MessageBoxes().empty()) said = ui.host.MessageBoxes().back().text;
+        field->UserSetText("2800");
+        d.Press(pl::IDOK);
+    });
+    ui.host.AnswerMessageBox(pl::IDOK);  // the refusal
+    ui.host.PressInDialog(4015, pl::IDOK);
+    ui.host.PressInDialog(9000, pl::IDOK);
+    ContDoppiaBase* next = Run();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(focus, static_cast<pl::TWindow*>(field));
+    EXPECT_EQ(said,
+              "Allocation profit/loss: Account 1010 is not in basic currency: it cannot take the "
+              "profit/loss");
+    ASSERT_NE(next, nullptr);
+    KDTabDati& accounts = *next->GetAccountsTable();
+    EXPECT_EQ(Account(accounts, "1010", 51), "500.00");  // its own balance, in USD
+    EXPECT_EQ(Account(accounts, "2800", 51), "-1700.00");
+    EXPECT_EQ(Account(accounts, "2000", 51), "-322.00");
+}
+
 TEST_F(NewYear, NoToAQuestionOrCancelMakesNothingAndStoresNothing) {
     struct Caso {
         const char* what;

@@ -164,6 +164,25 @@ TEST_F(CarryDialog, OkReadsTheChecksAccountsAndAmountsInTheDocumentFormat) {
     EXPECT_EQ(p.amount[2], CStringA(""));
 }
 
+// Only an allocation that applies takes the account: with profit and loss carried, an account
+// in another currency left in a line is no reason to refuse OK.
+TEST_F(CarryDialog, AnAccountInAnotherCurrencyIsRefusedOnlyWhereItWouldTakeTheProfit) {
+    Open(130);
+    for (const bool profitLossCarried : {false, true}) {
+        Params p;
+        bool closed = false;
+        RunDialog(p, "-272.00", [&](pl::TDialog& d) {
+            if (profitLossCarried) d.GetControl(DlgCD_RiportaSaldi::kProfitLoss)->UserClick();
+            d.GetControl(DlgCD_RiportaSaldi::kAccount0)->UserSetText("1010");
+            if (!profitLossCarried) ui.host.AnswerMessageBox(pl::IDOK);  // the refusal
+            d.Press(pl::IDOK);
+            closed = d.HasEnded();
+            if (!closed) d.Press(pl::IDCANCEL);
+        });
+        EXPECT_EQ(closed, profitLossCarried);
+    }
+}
+
 // An amount is taken only when all of it reads as one, in the regional form as typed or the
 // stored one, and the document's format holds it exactly; any other is refused at its field,
 // the focus kept there, with the choices as they were.

@@ -648,6 +648,64 @@ TEST_F(CardCommand, ASortOfTheCardShownBeforeIsNotCarriedOverToTheNextCard) {
     }
 }
 
+// A card kept to a period and ordered by another column than the date: the opening and the
+// rows before the period come into the balance first, the rows after it have no part, and the
+// period's rows follow in the order chosen, the running balance with them. Asked for through
+// the card's sheet (a date column of its sort page) and as another program asks for it.
+TEST_F(CardCommand, APeriodCardInAnotherOrderBringsTheEarlierRowsForwardFirst) {
+    OpenWithWindow();
+    ledger->Transactions().GetRows().RemoveAll();
+    const struct {
+        const char *date, *description, *documentDate, *debit, *credit, *amount;
+    } rows[] = {
+        {"20250310", "March", "20250320", "1000", "3000", "70"},
+        {"20250505", "May", "20250402", "4200", "1000", "20"},
+        {"20250410", "April", "20250601", "1000", "3000", "5"},
+        {"20250801", "August", "20250101", "1000", "3000", "9"},
+        {"20250415", "Bonus", "20250501", "1000", "3000", "30"},
+    };
+    for (const auto& r : rows)
+        ledger->AddStoredTransaction({{10, r.date}, {12, r.description}, {15, r.documentDate},
+                                      {50, r.debit}, {51, r.credit}, {52, r.amount}});
+    Recheck();
+    const std::string totals =
+        "TOTALS,,Total transactions [01.04.2025\\30.06.2025],,,35.00,20.00,,1;B;2;-1;0\n";
+
+    ParamDDE request(CStringA("ACC_ACCOUNTCARD;books;1000;20250401;20250630;DESCRIPTION"));
+    EXPECT_TRUE(Kind().ExecuteDdeCommand(&request));
+    EXPECT_EQ(Dump(),
+              ",20250410,April,3000,Sales,5.00,,1075.00,1;0;0;2;0\n"
+              ",20250415,Bonus,3000,Sales,30.00,,1105.00,1;0;0;4;0\n"
+              ",20250505,May,4200,Rent,,20.00,1085.00,1;0;0;1;0\n" +
+                  totals);
+
+    ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
+        auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+        for (int i = 0; i < accounts->GetCount(); ++i)
+            if (accounts->GetString(i).rfind("1000 ", 0) == 0) accounts->UserSelect(i);
+        ASSERT_TRUE(sheet.SelectPage(1));
+        pl::TPropertyPage* period = sheet.GetPage(1);
+        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("01.04.2025");
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("30.06.2025");
+        ASSERT_TRUE(sheet.SelectPage(2));
+        pl::TControl* sort = sheet.GetPage(2)->GetControl(PP_SelezionaDaLista::kList);
+        int documentDate = -1;
+        for (int i = 0; i < sort->GetCount(); ++i)
+            if (sort->GetString(i).find("DATE_DOC") != std::string::npos) documentDate = i;
+        ASSERT_GE(documentDate, 0);
+        sort->UserSelect(documentDate);
+        EXPECT_TRUE(sheet.PressOk());
+    });
+    Kind().ShowAccountCard("");
+    EXPECT_EQ(Dump(),
+              ",20250505,May,4200,Rent,,20.00,1050.00,1;0;0;1;0\n"
+              ",20250415,Bonus,3000,Sales,30.00,,1080.00,1;0;0;4;0\n"
+              ",20250410,April,3000,Sales,5.00,,1085.00,1;0;0;2;0\n" +
+                  totals);
+}
+
 // The card's passes show as one bar that always says what it does: no drawing without a label,
 // and the bar given back only once the card is there, from the card command and from the
 // command server alike.

@@ -3,6 +3,10 @@
 #include "reports/totaliperiodo.h"
 
 #include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
+#include "base/dlgavvisamessaggi.h"
+#include "base/dlgdateperiodo.h"
+#include "platform/dialog.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "reportfixture.h"
 #include "support/largeamounts.h"
@@ -168,6 +172,98 @@ TEST_F(PeriodTotals, LargeAmountsGiveWhatOneAdditionPerPostingGives) {
             }
             EXPECT_EQ(summed, columns());
         }
+    }
+}
+
+// Locked to the end of January, then given a row within the lock and one without a date: the
+// recheck leaves both out of the balances ("Transaction not registered"), and the period,
+// asked for through its dialog, leaves them out too.
+class LockedPeriod : public PeriodTotals {
+protected:
+    ~LockedPeriod() override {
+        if (window) winMgr->RemoveWindow(window.get());
+    }
+    void Books(int number) {
+        Open(number);
+        Base().DataRegistrazioneObbligatoria = 0;
+        ledger->AddStoredTransaction({{10, "20250110"}, {50, "1000"}, {51, "3000"}, {52, "300"}});
+        ledger->AddStoredTransaction({{10, "20250131"}, {50, "1200"}, {51, "1000"}, {52, "50.10"}});
+        Recheck();
+        ASSERT_TRUE(ApplyTransactionLock(Base(), ledger->Transactions(), "20250131", 52, 0));
+        ledger->AddStoredTransaction({{10, "20250120"}, {50, "1000"}, {51, "3000"}, {52, "100"}});
+        ledger->AddStoredTransaction({{50, "1100"}, {51, "3000"}, {52, "7"}});
+        ledger->AddStoredTransaction({{10, "20250201"}, {50, "4200"}, {51, "1000"}, {52, "120.50"}});
+        ledger->AddStoredTransaction({{10, "20251231"}, {50, "1100"}, {51, "3000"}, {52, "45.25"}});
+        // Both are said; the box's first answer stops the boxes after it.
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Recheck();
+        window = std::make_unique<RecordingWindow>(&ledger->doc);
+        winMgr->AddWindow(window.get());
+        ledger->doc.SetMainWindow(window.get());
+    }
+    // Account1 > Calculate period..., the dates typed as the user types them.
+    void CalculatePeriod(const char* start, const char* end) {
+        ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [=](pl::TDialog& d) {
+            d.GetControl(DlgDatePeriodo::kStartId)->UserSetText(start);
+            d.GetControl(DlgDatePeriodo::kEndId)->UserSetText(end);
+            d.Press(pl::IDOK);
+        });
+        Kind().CalculatePeriod();
+    }
+    // The period columns of the row of an account or a group.
+    std::string Line(const char* code) {
+        const KDTabDati& accounts = ledger->Accounts();
+        int row = Kind().FindAccountRow(code);
+        if (row < 0 && !accounts.GetRows().FindRow(10, CStringA(code), row)) return "(none)";
+        std::string out;
+        for (int f = kBegin; f <= kTotal; ++f)
+            out += (f > kBegin ? "|" : "") + DoubleEntryLedger::Cell(accounts, row, f);
+        return out;
+    }
+
+    ScopedInstall<KelWinMgr> winMgr;
+    std::unique_ptr<RecordingWindow> window;
+};
+
+TEST_F(LockedPeriod, RowsThatDoNotCountStayOutOfThePeriod) {
+    struct Case {
+        const char *start, *end;
+        const char *cash, *debtors, *sales, *assets, *result, *total;
+    };
+    // Counted: 300.00 cash sale (10.1.), 50.10 stock from cash (31.1., locked), 120.50 rent
+    // (1.2.), 45.25 debtors (31.12.); the 100.00 within the lock and the undated 7.00 not.
+    const Case cases[] = {
+        {"01.01.2025", "31.12.2025", "1000.00|300.00|170.60|1129.40|129.40", "|45.25||45.25|45.25",
+         "||345.25|-345.25|-345.25", "1750.00|395.35|170.60|1974.75|224.75",
+         "|120.50|345.25|-224.75|-224.75", "|515.85|515.85||"},
+        {"01.02.2025", "28.02.2025", "1249.90||120.50|1129.40|-120.50", "||||",
+         "-300.00|||-300.00|", "2050.00||120.50|1929.50|-120.50", "-300.00|120.50||-179.50|120.50",
+         "|120.50|120.50||"},
+    };
+    for (int number : {100, 110}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(number) + " " + c.start);
+            Books(number);
+            CalculatePeriod(c.start, c.end);
+            EXPECT_EQ(Line("1000"), c.cash);
+            EXPECT_EQ(Line("1100"), c.debtors);
+            EXPECT_EQ(Line("3000"), c.sales);
+            EXPECT_EQ(Line("11"), c.assets);
+            EXPECT_EQ(Line("31"), c.result);
+            EXPECT_EQ(Line("T"), c.total);
+            if (window) winMgr->RemoveWindow(window.get());
+            window.reset();
+        }
+        // With the period open at both ends the period balance is the balance, on every row.
+        Books(number);
+        CalculatePeriod("", "");
+        const KDTabDati& accounts = ledger->Accounts();
+        for (int r = 0; r < accounts.RowCount(); ++r)
+            EXPECT_EQ(DoubleEntryLedger::Cell(accounts, r, kBalance),
+                      DoubleEntryLedger::Cell(accounts, r, 25))
+                << "row " << r;
+        if (window) winMgr->RemoveWindow(window.get());
+        window.reset();
     }
 }
 

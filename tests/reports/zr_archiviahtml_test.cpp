@@ -3,6 +3,7 @@
 // failures of the write.
 #include "reports/zr_archiviahtml.h"
 
+#include "accounting/selectionpages.h"
 #include "base/msgmgr.h"
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
@@ -479,6 +480,72 @@ TEST_F(DoubleArchive, ATableTheDocumentLacksHasNoEntryAndNoPart) {
     EXPECT_NE(html.find("<LI><A HREF=\"#LINKTAB_" + statistics + "\">"), std::string::npos);
     EXPECT_EQ(Count(html, "<A NAME=\"LINKTAB_"), 4u);
     EXPECT_EQ(Count(html, "<A NAME=\"LINKCONTO_"), 3u);
+}
+
+// The part of the archive that is the card of an account: from its anchor to its table's end.
+std::string CardPart(const std::string& html, const std::string& account) {
+    const size_t from = html.find("<A NAME=\"LINKCONTO_" + account + "\">");
+    if (from == std::string::npos) return "(no card)";
+    return html.substr(from, html.find("</TABLE>", from) - from);
+}
+
+// A card of January was shown last: the archive still keeps every account's whole card, and
+// the card choice is the user's as before.
+TEST_F(DoubleArchive, CardsAreWholeWhateverCardWasShownBeforeAndTheChoiceStays) {
+    ledger = std::make_unique<DoubleEntryLedger>(100);
+    messages->SetShowDialogs(false);
+    ledger->AddChartOfAccounts();
+    const struct {
+        const char *date, *debit, *credit, *amount;
+    } rows[] = {
+        {"20250105", "1000", "3000", "100"},   {"20250120", "4200", "1000", "30.10"},
+        {"20250131", "1000", "1100", "55.65"}, {"20250228", "1000", "3000", "200"},
+        {"20250331", "4000", "1000", "48.79"}, {"20251231", "1000", "3000", "99.40"},
+    };
+    for (const auto& r : rows)
+        ledger->AddStoredTransaction({{10, r.date}, {50, r.debit}, {51, r.credit}, {52, r.amount}});
+    ledger->kind->RecheckAccounting();
+    messages->SetShowDialogs(false);
+    Show(ledger->doc);
+    ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [](pl::TDialog& dialog) {
+        auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+        for (int i = 0; i < accounts->GetCount(); ++i)
+            if (accounts->GetString(i).rfind("1000 ", 0) == 0) accounts->UserSelect(i);
+        ASSERT_TRUE(sheet.SelectPage(1));
+        pl::TPropertyPage* period = sheet.GetPage(1);
+        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("01.01.2025");
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("31.01.2025");
+        EXPECT_TRUE(sheet.PressOk());
+    });
+    ledger->kind->ShowAccountCard("");
+    ASSERT_EQ(ledger->kind->GetAccountCardTable()->RowCount(), 4);  // January's three and totals
+    const DatiBaseConta chosen = ledger->kind->GetDatiBase();
+
+    const std::string path = dir.File("firm.html");
+    Confirm(path, [](pl::TDialog& dlg) {
+        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kAccountCards, pl::BST_CHECKED);
+    });
+    ASSERT_TRUE(ledger->kind->ArchiveAsHtml());
+    const std::string html = ReadFileBytes(path);
+    // Cash: the opening, all six rows and the totals; it ends on its balance of 1,376.16.
+    const std::string cash = CardPart(html, "1000");
+    EXPECT_EQ(Count(cash, "<TR>") - Count(cash, "<TR><TH>"), 8u);
+    EXPECT_NE(cash.find("376.16</TD>"), std::string::npos);
+    EXPECT_NE(cash.find("31.12.2025"), std::string::npos);
+    // Sales: 399.40 credited over the year, not January's 100.00.
+    const std::string sales = CardPart(html, "3000");
+    EXPECT_EQ(Count(sales, "<TR>") - Count(sales, "<TR><TH>"), 4u);
+    EXPECT_NE(sales.find("399.40"), std::string::npos);
+
+    const DatiBaseConta& after = ledger->kind->GetDatiBase();
+    EXPECT_EQ(after.soloPeriodoCorrente, 1);
+    EXPECT_EQ(after.periodoInizioCorrente, chosen.periodoInizioCorrente);
+    EXPECT_EQ(after.periodoFineCorrente, CStringA("20250131"));
+    EXPECT_EQ(after.campoSortCorrente, chosen.campoSortCorrente);
+    EXPECT_EQ(after.schedaUna.SoloPeriodo, 1);
+    EXPECT_EQ(after.schedaUna.PeriodoDataFine, CStringA("20250131"));
 }
 
 }  // namespace
