@@ -85,9 +85,9 @@ void TellVatCodeEdit(KDTabDati& codes, const KDTabDati* transactions, int row, i
     const bool whole = column == -1;
     if ((whole || column == kFieldVatCodeCode) && HeldByAnotherRow(codes, row, code))
         messages->ShowItemMessageAt(&codes, code, kMsgVatCodeTwice, Posizione(row, -1));
-    const bool computesVat = whole || column == kFieldVatCodeDue || column == kFieldVatCodePercent ||
-                             column == kFieldVatCodeAccount || column == kFieldVatCodeNet ||
-                             column == kFieldVatCodeGross;
+    const bool computesVat = whole || column == kFieldVatCodeDue ||
+                             column == kFieldVatCodePercent || column == kFieldVatCodeAccount ||
+                             column == kFieldVatCodeNet || column == kFieldVatCodeGross;
     if (computesVat && transactions != nullptr && UsedByLockedRows(*transactions, code))
         messages->ShowItemMessageAt(&codes, code, kMsgVatCodeLocked, Posizione(row, -1));
 }

@@ -47,7 +47,8 @@ public:
     // Loads the report definition into the result table 151 and fills it from the accounts;
     // when the file is missing or not a report (a file that cannot be read as a definition),
     // says so after the loader's message and builds nothing.
-    virtual EsitoProspetto RunExternalReport(ContDoppiaBase& /*kind*/, const ProspettoParam& /*param*/) {
+    virtual EsitoProspetto RunExternalReport(ContDoppiaBase& /*kind*/,
+                                             const ProspettoParam& /*param*/) {
         return EsitoProspetto::NotADefinition;
     }
 };

@@ -81,7 +81,8 @@ void RecalculateKeepingMarks(ContDoppiaBase& kind, KDTabDati& report) {
 
 }  // namespace
 
-EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param) {
+EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
+                                    const ProspettoParam& param) {
     MsgMgr* messages = GetMsgMgr();
     const CStringA path = FindDefinition(kind, param.fileName);
     if (!path.HasText()) {

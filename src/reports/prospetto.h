@@ -14,6 +14,7 @@ void EditExternalReport(ContDoppiaBase& kind);
 void RunExternalReport(ContDoppiaBase& kind);
 // The rows of the definition file into the report table; missing or no report definition
 // (after saying why) leaves it as it was. A definition the run opened is closed again.
-EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param);
+EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
+                                    const ProspettoParam& param);
 // The accounts into the report's rows, the groups totalled, the unused rows dropped, shown.
 void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param);

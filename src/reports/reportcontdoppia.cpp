@@ -51,7 +51,8 @@ bool ReportContDoppia::RunCommand(ContDoppiaBase& kind, int commandId) {
 }
 
 // The command server has made table 151 and read the settings from its parameters.
-EsitoProspetto ReportContDoppia::RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param) {
+EsitoProspetto ReportContDoppia::RunExternalReport(ContDoppiaBase& kind,
+                                                   const ProspettoParam& param) {
     KelCartella* doc = kind.GetCartella();
     KDTabDati* report = doc != nullptr ? doc->FindTable(kIdExternalReport) : nullptr;
     if (report == nullptr) return EsitoProspetto::NotADefinition;

@@ -357,7 +357,11 @@ TEST(ExchangeRates, CurrencyDecimals) {
         const char* decimals;
     };
     // An empty cell is two decimals, as the currency-2 figures read it too.
-    const Caso casi[] = {{"EUR", true, "2"}, {"USD", true, "2"}, {"JPY", true, "2"}, {"GBP", false, ""}, {"", false, ""}};
+    const Caso casi[] = {{"EUR", true, "2"},
+                         {"USD", true, "2"},
+                         {"JPY", true, "2"},
+                         {"GBP", false, ""},
+                         {"", false, ""}};
     for (const Caso& c : casi) {
         CStringA decimals = "x";
         EXPECT_EQ(GetCurrencyDecimals(&rows, c.currency, decimals), c.found) << c.currency;

@@ -52,18 +52,51 @@ protected:
         for (const DoubleEntryLedger::Cells& c :
              {DoubleEntryLedger::Cells{{10, "G1"}, {12, "Sales"}},
               DoubleEntryLedger::Cells{{10, "G2"}, {12, "Purchases"}},
-              DoubleEntryLedger::Cells{{11, "V77"}, {12, "Sales 7.7"}, {13, "G1"}, {15, "1"}, {16, "7.7"}, {17, "2100"}},
-              DoubleEntryLedger::Cells{{11, "V25"}, {12, "Sales 2.5 net"}, {13, "G1"}, {15, "1"}, {16, "2.5"}, {17, "2100"}, {18, "1"}},
-              DoubleEntryLedger::Cells{{11, "R77"}, {12, "Purchases 7.7"}, {13, "G2"}, {16, "7.7"}, {17, "2100"}}})
+              DoubleEntryLedger::Cells{
+                  {11, "V77"}, {12, "Sales 7.7"}, {13, "G1"}, {15, "1"}, {16, "7.7"}, {17, "2100"}},
+              DoubleEntryLedger::Cells{{11, "V25"},
+                                       {12, "Sales 2.5 net"},
+                                       {13, "G1"},
+                                       {15, "1"},
+                                       {16, "2.5"},
+                                       {17, "2100"},
+                                       {18, "1"}},
+              DoubleEntryLedger::Cells{
+                  {11, "R77"}, {12, "Purchases 7.7"}, {13, "G2"}, {16, "7.7"}, {17, "2100"}}})
             codes.AddRow(DoubleEntryLedger::Row(c));
         Codes().UpdateKeyIndex(true);
         // Gross amounts unless the code is net: 1077.00 holds 77.00, 269.25 holds 19.25.
         const DoubleEntryLedger::Cells rows[] = {
-            {{10, "20250110"}, {12, "Sale"}, {50, "1100"}, {51, "3000"}, {52, "1077.00"}, {26, "V77"}},
-            {{10, "20250131"}, {12, "Sale net"}, {50, "1100"}, {51, "3000"}, {52, "200.00"}, {26, "V25"}},
-            {{10, "20250201"}, {12, "Goods"}, {50, "4000"}, {51, "2000"}, {52, "269.25"}, {26, "R77"}},
-            {{10, "20250205"}, {12, "Credit note"}, {50, "3000"}, {51, "1100"}, {52, "107.70"}, {26, "-V77"}},
-            {{10, "20250220"}, {12, "Sale after the lock"}, {50, "1000"}, {51, "3000"}, {52, "538.50"}, {26, "V77"}},
+            {{10, "20250110"},
+             {12, "Sale"},
+             {50, "1100"},
+             {51, "3000"},
+             {52, "1077.00"},
+             {26, "V77"}},
+            {{10, "20250131"},
+             {12, "Sale net"},
+             {50, "1100"},
+             {51, "3000"},
+             {52, "200.00"},
+             {26, "V25"}},
+            {{10, "20250201"},
+             {12, "Goods"},
+             {50, "4000"},
+             {51, "2000"},
+             {52, "269.25"},
+             {26, "R77"}},
+            {{10, "20250205"},
+             {12, "Credit note"},
+             {50, "3000"},
+             {51, "1100"},
+             {52, "107.70"},
+             {26, "-V77"}},
+            {{10, "20250220"},
+             {12, "Sale after the lock"},
+             {50, "1000"},
+             {51, "3000"},
+             {52, "538.50"},
+             {26, "V77"}},
             {{10, "20250301"}, {12, "No VAT"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}},
         };
         for (const auto& r : rows) ledger->AddStoredTransaction(r);
@@ -86,7 +119,8 @@ protected:
         command.handler();
     }
     // VAT1 › VAT Report… with a period (empty: All), codes or groups, and a report button.
-    void RunReport(int button, const char* codes = "", const char* start = "", const char* end = "") {
+    void RunReport(int button, const char* codes = "", const char* start = "",
+                   const char* end = "") {
         ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [=](pl::TDialog& dlg) {
             if (*start != '\0') {
                 dlg.Press(DlgCalcolaIva::kRadioPeriod);

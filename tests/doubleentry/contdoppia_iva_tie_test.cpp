@@ -75,8 +75,8 @@ protected:
             const bool due = pick(2) == 0;
             const int kind = pick(3);  // 0 gross, 1 net, 2 a percentage of the gross amount
             std::string code = std::string(due ? "V" : "R") + std::to_string(i);
-            TipoRiga row = DoubleEntryLedger::Row({{11, code.c_str()}, {13, due ? "GS" : "GP"},
-                                                   {16, kRates[pick(5)]}, {17, "2100"}});
+            TipoRiga row = DoubleEntryLedger::Row(
+                {{11, code.c_str()}, {13, due ? "GS" : "GP"}, {16, kRates[pick(5)]}, {17, "2100"}});
             if (due) row.SetFieldText(15, "1");
             if (kind == 1) row.SetFieldText(18, "1");
             if (kind == 2) row.SetFieldText(19, "1");
@@ -120,21 +120,28 @@ protected:
     }
 
     // A transaction of the year, or of the date given ("none": no date).
-    template <class Pick> void AddRandomRow(Pick& pick, const char* date) {
+    template <class Pick>
+    void AddRandomRow(Pick& pick, const char* date) {
         static const char* const kAccounts[] = {"1000", "1100", "2000", "3000", "4000", "4200"};
         char day[32];
         std::snprintf(day, sizeof day, "2025%02d%02d", 1 + pick(12), 1 + pick(28));
-        if (std::string(date) == "none") day[0] = '\0';
-        else if (*date != '\0') std::snprintf(day, sizeof day, "%s", date);
+        if (std::string(date) == "none")
+            day[0] = '\0';
+        else if (*date != '\0')
+            std::snprintf(day, sizeof day, "%s", date);
         char amount[32];
         std::snprintf(amount, sizeof amount, "%d.%02d", 1 + pick(3000), pick(100));
         std::string code;
         if (pick(5) != 0)
-            code = (pick(6) == 0 ? "-" : "") + m_codes[static_cast<size_t>(pick(static_cast<int>(m_codes.size())))];
+            code = (pick(6) == 0 ? "-" : "") +
+                   m_codes[static_cast<size_t>(pick(static_cast<int>(m_codes.size())))];
         const int debit = pick(6);
         const int credit = (debit + 1 + pick(5)) % 6;
-        DoubleEntryLedger::Cells cells = {{kDate, day}, {12, "Row"}, {50, kAccounts[debit]},
-                                          {51, kAccounts[credit]}, {52, amount}};
+        DoubleEntryLedger::Cells cells = {{kDate, day},
+                                          {12, "Row"},
+                                          {50, kAccounts[debit]},
+                                          {51, kAccounts[credit]},
+                                          {52, amount}};
         if (!code.empty()) cells.push_back({kVatCode, code.c_str()});
         if (pick(6) == 0) cells.push_back({31, "50"});  // exempt share
         ledger->AddStoredTransaction(cells);
@@ -164,7 +171,8 @@ protected:
     }
 
     Sums ReportSums(int button) {
-        ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [button](pl::TDialog& dlg) { dlg.Press(button); });
+        ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId,
+                             [button](pl::TDialog& dlg) { dlg.Press(button); });
         Command(kCmVatReport);
         const KDTabDati& report = *ledger->doc.FindTable(111);
         Sums sums;
@@ -203,8 +211,7 @@ TEST_F(VatTie, TheSummarysDueAndRecoverableAreTheSumsOfTheRowsVat) {
             EXPECT_EQ(report.recoverable, rows.recoverable) << button;
         }
         // The report's commands show their messages in the warning box; no other question.
-        for (const std::string& asked : ui.host.TakeUnexpected())
-            EXPECT_EQ(asked, "dialog 4015");
+        for (const std::string& asked : ui.host.TakeUnexpected()) EXPECT_EQ(asked, "dialog 4015");
         const KDTabDati& t = ledger->Transactions();
         for (int r = 0; r < t.RowCount(); ++r) {
             TipoRiga row;

@@ -515,11 +515,13 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     messages.SetShowDialogs(true);
     const std::string notReport = "ACC_EXTERNALREPORT;;" + cashPath + ";GR";
     EXPECT_EQ(Run(&instance, {"execute", notReport}).first, 1);
-    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
-              Result(0, "7\t007: DDE ERROR:Argument not valid: " + cashPath + "\t" + notReport + "\t"));
+    EXPECT_EQ(
+        Run(&instance, {"request", "LASTERROR"}),
+        Result(0, "7\t007: DDE ERROR:Argument not valid: " + cashPath + "\t" + notReport + "\t"));
     EXPECT_EQ(std::string(messages.GetLast().CStr()), "\"" + cashPath + "\" File is not a report");
     EXPECT_EQ(mgr.Count(), open);
-    const std::string missing = "ACC_EXTERNALREPORT;;" + files.File("nothere.ac2") + ";BCLASS;0;0;0;1";
+    const std::string missing =
+        "ACC_EXTERNALREPORT;;" + files.File("nothere.ac2") + ";BCLASS;0;0;0;1";
     EXPECT_EQ(Run(&instance, {"execute", missing}).first, 1);
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
               Result(0, "1\t001: DDE ERROR:File not found\t" + missing + "\t"));
@@ -634,7 +636,8 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
     KDTabDati* codes = doc->FindTable(110);
     ASSERT_NE(codes, nullptr);
     codes->GetRows().RemoveAll();
-    codes->GetRows().AddRow(RowWith({{11, "V77"}, {12, "Sales"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}));
+    codes->GetRows().AddRow(
+        RowWith({{11, "V77"}, {12, "Sales"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}));
     codes->GetRows().AddRow(RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}}));
     codes->UpdateKeyIndex(true);
     KDTabDati* transactions = doc->FindTable(103);
@@ -642,10 +645,16 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
     const std::vector<std::vector<std::pair<int, const char*>>> rows = {
         {{10, "20260105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "1077"}, {26, "V77"}},
         {{10, "20260110"}, {12, "Goods"}, {50, "3000"}, {51, "1000"}, {52, "205"}, {26, "R25"}},
-        {{10, "20260115"}, {12, "Unknown code"}, {50, "1000"}, {51, "3000"}, {52, "50"}, {26, "ZZ"}},
+        {{10, "20260115"},
+         {12, "Unknown code"},
+         {50, "1000"},
+         {51, "3000"},
+         {52, "50"},
+         {26, "ZZ"}},
     };
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (static_cast<int>(r) >= transactions->RowCount()) transactions->InsertEmptyRows(static_cast<int>(r), 1);
+        if (static_cast<int>(r) >= transactions->RowCount())
+            transactions->InsertEmptyRows(static_cast<int>(r), 1);
         for (auto [field, text] : rows[r]) {
             CStringA value(text);
             (void)transactions->SetCellText(static_cast<int>(r), field, value);
@@ -663,7 +672,8 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
         if (report->FindRowByKey(41, key, row)) report->GetCellText(row, field, text);
         return std::string(text.CStr());
     };
-    for (const char* accepted : {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;", "20260105;20260105;0"}) {
+    for (const char* accepted :
+         {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;", "20260105;20260105;0"}) {
         const std::string request = std::string("ACC_VATREPORT;;") + accepted;
         EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << accepted;
     }
@@ -673,7 +683,8 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
     EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(0, ""));
     EXPECT_EQ(total("_tot_", 39), "77.00");
     EXPECT_EQ(total("_tot_", 38), "5.00");
-    EXPECT_NE(std::string(messages.GetLast().CStr()).find("\"ZZ\" VAT code not found"), std::string::npos);
+    EXPECT_NE(std::string(messages.GetLast().CStr()).find("\"ZZ\" VAT code not found"),
+              std::string::npos);
     struct Refused {
         const char* tail;
         const char* why;
@@ -692,7 +703,8 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
     for (const Refused& r : refused) {
         const std::string request = std::string("ACC_VATREPORT;;") + r.tail;
         EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.tail;
-        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, std::string(r.why) + "\t" + request + "\t"))
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string(r.why) + "\t" + request + "\t"))
             << r.tail;
     }
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
