@@ -1,6 +1,7 @@
 #include "accounting/accountingrows.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/amountarithmetic.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
 #include "base/posizione.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int kMsgVatCodeDiffers = 5157;
+constexpr int kMsgVatCodeTwice = 5296;
+constexpr int kMsgVatCodeLocked = 5297;
+constexpr int kLockedProtection = 2;
 constexpr int kFieldAccountGroup = 10;
 constexpr int kFieldAccountKey = 11;
 
@@ -46,6 +50,47 @@ bool MergeVatCode(KDTabDati& table, const TipoRiga& row) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HeldByAnotherRow(const KDTabDati& codes, int row, const CStringA& code) {
+    const RigaList& rows = codes.GetRows();
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const TipoRiga* other = rows.RowAt(r);
+        if (r != row && other != nullptr && FieldOf(*other, kFieldVatCodeCode) == code) return true;
+    }
+    return false;
+}
+
+bool UsedByLockedRows(const KDTabDati& transactions, const CStringA& code) {
+    const RigaList& rows = transactions.GetRows();
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const TipoRiga* row = rows.RowAt(r);
+        if (row == nullptr || row->GetProtection() != kLockedProtection) continue;
+        CStringA used = FieldOf(*row, kFieldVatCode);
+        TakeMinusSign(used, 0);  // a credit note uses the code too
+        if (used == code) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TellVatCodeEdit(KDTabDati& codes, const KDTabDati* transactions, int row, int column) {
+    const TipoRiga* edited = codes.GetRows().RowAt(row);
+    MsgMgr* messages = GetMsgMgr();
+    if (edited == nullptr || messages == nullptr) return;
+    const CStringA code = FieldOf(*edited, kFieldVatCodeCode);
+    if (!code.HasText()) return;
+    const bool whole = column == -1;
+    if ((whole || column == kFieldVatCodeCode) && HeldByAnotherRow(codes, row, code))
+        messages->ShowItemMessageAt(&codes, code, kMsgVatCodeTwice, Posizione(row, -1));
+    const bool computesVat = whole || column == kFieldVatCodeDue ||
+                             column == kFieldVatCodePercent || column == kFieldVatCodeAccount ||
+                             column == kFieldVatCodeNet || column == kFieldVatCodeGross;
+    if (computesVat && transactions != nullptr && UsedByLockedRows(*transactions, code))
+        messages->ShowItemMessageAt(&codes, code, kMsgVatCodeLocked, Posizione(row, -1));
+}
 
 void ClearVatColumns(RigaList& rows) {
     for (int field = kFieldVatTaxable; field <= kFieldVatRateEff; ++field) rows.RemoveField(field);

@@ -3,6 +3,7 @@
 #include "accounting/accountingrows.h"
 #include "accounting/kindbasicdata.h"
 #include "accounting/rowhelpers.h"
+#include "accounting/tableids.h"
 #include "accounting/upgradeolderfile.h"
 #include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
@@ -100,5 +101,8 @@ bool ContabilitaBase::GuardedRowChange(bool after, int tableId, int row, int col
     if (guard != nullptr && !guard->Push(unit, row, column, after ? kPhaseChanged : kPhaseChanging))
         return false;
     OnRowChange(after, tableId, row, column);
+    if (after && tableId == kIdVatCodes)
+        if (KDTabDati* codes = doc->FindTable(kIdVatCodes))
+            TellVatCodeEdit(*codes, doc->FindTable(kIdTransactions), row, column);
     return guard == nullptr || guard->Pop();
 }

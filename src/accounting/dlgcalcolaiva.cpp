@@ -2,11 +2,15 @@
 
 #include "accounting/amountarithmetic.h"
 #include "base/contcampo.h"
+#include "base/loadresstring.h"
 #include "platform/uihost.h"
 
 #include <string>
 
 namespace {
+
+constexpr int kEndLabel = 103;
+constexpr u32 kIdInvalidDate = 3024;
 
 std::string Text(const CStringA& text) { return std::string(text.CStr(), text.Length()); }
 
@@ -67,6 +71,11 @@ bool DlgCalcolaIva::ReadChoices() {
     codeText.MakeUpper();
     CStringA start, end;
     if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return false;
+    // A period that ends before it starts holds no day: refused where the end was typed.
+    if (onlyPeriod && start.HasText() && end.HasText() && end.Less(start)) {
+        RefuseField(kEndLabel, kEndDate, LoadResString(kIdInvalidDate));
+        return false;
+    }
     startDate = start;
     endDate = end;
     return true;

@@ -315,6 +315,8 @@ bool FindRateThroughThirdCurrency(const RigaList* rows, CStringA date, CStringA 
     return true;
 }
 
+int CurrencyDecimals(const CStringA& cell) { return cell.HasText() ? cell.ToInt() : 2; }
+
 bool GetCurrencyDecimals(const RigaList* rows, CStringA currency, CStringA& decimals) {
     decimals.Clear();
     if (!currency.HasText()) return false;
@@ -325,7 +327,7 @@ bool GetCurrencyDecimals(const RigaList* rows, CStringA currency, CStringA& deci
     TipoRiga row;
     if (!FindFirst(rows, [&](const TipoRiga& r) { return Get(r, kFieldRateCurrency).Equals(currency); }, row))
         return false;
-    decimals = Get(row, kFieldRateDecimals);
+    decimals.SetInt(CurrencyDecimals(Get(row, kFieldRateDecimals)), false);
     return true;
 }
 

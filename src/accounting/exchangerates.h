@@ -60,6 +60,10 @@ bool FindThirdCurrencyPair(const RigaList* rows, CStringA date, CStringA referen
                            CStringA currency, TipoRiga& legToReference, TipoRiga& legToCurrency);
 bool FindRateThroughThirdCurrency(const RigaList* rows, CStringA date, CStringA reference,
                                   CStringA currency, TipoRiga& out, DecimalFormat format);
+// The decimals of a currency as its rate row's "Decimal Points" cell gives them: an empty cell
+// is the usual two, never whole units (0 is typed for those).
+int CurrencyDecimals(const CStringA& cell);
+// The same, read from the currency's first row and given as text; false without a row.
 bool GetCurrencyDecimals(const RigaList* rows, CStringA currency, CStringA& decimals);
 
 // The rows of the Euro rate file in the program's folder; false, with nothing read, when the

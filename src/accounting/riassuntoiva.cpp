@@ -113,11 +113,20 @@ bool RiassuntoIva::Run() {
 // programs that read the report rely on it.
 bool RiassuntoIva::RunDde(ParamDDE& request) {
     if (m_document == nullptr || m_document->GetMainWindow() == nullptr) return false;
+    // A book without VAT has no codes to report: said, not answered as done.
+    if (m_transactions == nullptr || m_report == nullptr || m_codes == nullptr) {
+        request.SetError(ParamDDE::kErrTableNotFound, CStringA());
+        return false;
+    }
     // Dates as a date cell reads them and a report type that is wholly one of the four; any
     // other text is refused with the request's own error, before anything is built.
     CStringA from, to;
     long long type = kVatReportComplete;
     if (!ReadRequestDate(request, 2, from) || !ReadRequestDate(request, 3, to)) return false;
+    if (from.HasText() && to.HasText() && to.Less(from)) {
+        request.SetError(ParamDDE::kErrArgument, request.GetParam(3));
+        return false;
+    }
     if (const CStringA typed = request.GetParam(4);
         typed.HasText() &&
         !ReadWholeNumber(typed.View(), kVatReportComplete, kVatReportGroups, type)) {
@@ -140,7 +149,21 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
             field = 0;
         options.NcdCampoPerSort = field;
     }
+    // The codes as the dialog reads them; one the table does not hold is refused here, since
+    // nobody is at the screen to read a box about it.
     m_base.SingoloText = request.GetParam(6);
+    m_base.SingoloText.MakeUpper();
+    if (m_base.TipoReport == kVatReportCodes) {
+        CStringA item;
+        for (u32 i = 0; m_base.SingoloText.GetToken(i, ';', item); ++i) {
+            item.Trim(' ');
+            int row = -1;
+            if (item.HasText() && !m_codes->FindRowByKey(kFieldVatCodeCode, item, row)) {
+                request.SetError(ParamDDE::kErrArgument, item);
+                return false;
+            }
+        }
+    }
     if (Build()) ShowReport(m_base.TipoReport == kVatReportComplete ? kViewTotals : kViewFull);
     return true;
 }
@@ -184,6 +207,8 @@ bool RiassuntoIva::Build() {
     if (m_contDoppia != nullptr) {
         m_accounts = m_contDoppia->GetAccountsTable();
         m_contDoppia->RefreshCurrency2Rate();
+        // The totals round as the rows were converted: with the decimals the rate gives now.
+        m_base.formatoDivisa2 = m_contDoppia->GetBaseData().formatoDivisa2;
     }
     PrepareReportTable();
     CollectTransactions();
@@ -266,19 +291,35 @@ void RiassuntoIva::FillVatNumbers() {
     });
 }
 
+// A row's VAT was computed, and posted, with the code as it was then: a locked row keeps that
+// even when the code's Due flag changed since, so the row's own copy of the flag decides.
+// Only a row that holds no computed VAT at all reads the code's flag.
+bool RiassuntoIva::RowIsDue(const TipoRiga& row) const {
+    if (row.FieldText(kFieldVatIsDueCopy).HasText()) return true;
+    for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldVatPosted,
+                                            kFieldVatRate, kFieldVatAccount})
+        if (row.FieldText(f).HasText()) return false;
+    CStringA isDue;
+    m_codes->GetCellTextByKey(kFieldVatCodeCode, WithoutMinus(row.FieldText(kFieldVatCode)),
+                              kFieldVatCodeDue, isDue);
+    return isDue.HasText();
+}
+
 void RiassuntoIva::SplitRecoverableDue() {
     WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
-    ForEachRowOf(m_collected, [&](TipoRiga& row, int) {
+    m_rowDue.assign(static_cast<size_t>(m_collected.RowCount()), 0);
+    m_codesWithDue = IndiceTesti();
+    m_codesWithRecoverable = IndiceTesti();
+    ForEachRowOf(m_collected, [&](TipoRiga& row, int index) {
         Step();
         CStringA taxable = row.FieldText(kFieldVatTaxable);
         CStringA posted = row.FieldText(kFieldVatPosted);
         CStringA code = row.FieldText(kFieldVatCode);
         const bool negative = TakeMinusSign(code, 0);
-        int codeRow = -1;
-        CStringA isDue;
-        if (m_codes->FindRowByKey(kFieldVatCodeCode, code, codeRow))
-            m_codes->GetCellText(codeRow, kFieldVatCodeDue, isDue);
-        const bool due = isDue.HasText();
+        const bool due = RowIsDue(row);
+        m_rowDue[static_cast<size_t>(index)] = due ? 1 : 0;
+        IndiceTesti& codes = due ? m_codesWithDue : m_codesWithRecoverable;
+        if (codes.Find(code.View()) < 0) codes.Add(code.View(), index);
         // The VAT amount stays as the transaction holds it, due VAT below zero and a credit
         // note's opposite: signed by one rule, each code's total is the VAT of its rows. The
         // due and recoverable columns read what is owed and what is claimed.
@@ -315,17 +356,24 @@ void RiassuntoIva::AppendSeparator() {
     AppendRow(separator);
 }
 
-int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup) {
+bool RiassuntoIva::CollectedIsDue(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_rowDue.size() &&
+           m_rowDue[static_cast<size_t>(index)] != 0;
+}
+
+int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup, int onlyDue,
+                                     const CStringA& sumInto) {
     CStringA balance, balance2;
     const bool currency2 = WithCurrency2();
     const DecimalFormat format2 = currency2 ? m_contDoppia->GetBaseData().formatoDivise : m_format;
     int appended = 0;
-    ForEachRowOf(m_collected, [&](const TipoRiga& collected, int) {
+    ForEachRowOf(m_collected, [&](const TipoRiga& collected, int index) {
         const bool match = byGroup ? collected.FieldText(kFieldReportGr) == key
                                    : WithoutMinus(collected.FieldText(kFieldVatCode)) == key;
         if (!match) return;
+        if (onlyDue >= 0 && CollectedIsDue(index) != (onlyDue != 0)) return;
         TipoRiga row(collected);
-        row.SetFieldText(kFieldReportGr, key);
+        row.SetFieldText(kFieldReportGr, sumInto.HasText() ? sumInto : key);
         row.SetFieldText(kFieldReportBalance, balance);
         row.CalcField(kFieldReportBalance, row.FieldText(kFieldReportRecover), m_format, kCalcAdd);
         row.CalcField(kFieldReportBalance, row.FieldText(kFieldReportDue), m_format, kCalcSubtract);
@@ -343,7 +391,16 @@ int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup) {
 }
 
 void RiassuntoIva::BuildComplete() {
-    RigaList codes(m_codes->GetRows());
+    // A code entered twice is one code: the rows' VAT was computed with its first row, and a
+    // second pass over it would count its transactions again.
+    RigaList codes;
+    IndiceTesti seen;
+    ForEachRowOf(m_codes->GetRows(), [&](const TipoRiga& codeRow, int index) {
+        const CStringA code = codeRow.FieldText(kFieldVatCodeCode);
+        if (code.HasText() && seen.Find(code.View()) >= 0) return;
+        if (code.HasText()) seen.Add(code.View(), index);
+        codes.AddRow(codeRow);
+    });
     StruRigheSort spec;
     spec.keyField[0] = kFieldVatCodeDue;
     spec.ascending[0] = 0;
@@ -358,8 +415,21 @@ void RiassuntoIva::BuildComplete() {
     AppendSeparator();
 }
 
-void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
+void RiassuntoIva::BuildCompletePass(const RigaList& allCodes, bool due) {
     const CStringA prefix = due ? kKeyDue : kKeyRecoverable;
+    // A code belongs to the pass of its flag; rows that hold the other flag (locked before the
+    // flag changed) are summed where they were posted, under the same code, among its rate.
+    RigaList codes;
+    ForEachRowOf(allCodes, [&](const TipoRiga& codeRow, int) {
+        const CStringA code = codeRow.FieldText(kFieldVatCodeCode);
+        if (!code.HasText()) return;
+        if (codeRow.FieldText(kFieldVatCodeDue).HasText() == due || HasCollectedRows(code, due))
+            codes.AddRow(codeRow);
+    });
+    StruRigheSort byRate;
+    byRate.keyField[0] = kFieldVatCodePercent;
+    byRate.keyKind[0] = 1;
+    codes.Sort(byRate);
     CStringA previousRate = "xxx";
     bool open = false;
     TipoRiga pending;
@@ -369,7 +439,6 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
     };
     ForEachRowOf(codes, [&](const TipoRiga& codeRow, int) {
         const CStringA code = codeRow.FieldText(kFieldVatCodeCode);
-        if (!code.HasText() || codeRow.FieldText(kFieldVatCodeDue).HasText() != due) return;
         CStringA rate = codeRow.FieldText(kFieldVatCodePercent);
         if (!rate.HasText()) rate = "0.0";
         if (open && rate != previousRate) closeBlock();
@@ -378,8 +447,11 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
         pending = TotalRow(prefix + rate, prefix,
                            m_document->LoadString(kIdPercentageTotal) + rate + "%",
                            BoldStyleNumber());
-        AppendTransactions(code, false);
-        AppendRow(TotalRow(code, prefix + rate,
+        // In the other pass the code's block needs a key of its own to be totalled apart.
+        const bool ownPass = codeRow.FieldText(kFieldVatCodeDue).HasText() == due;
+        const CStringA blockKey = ownPass ? code : prefix + code;
+        AppendTransactions(code, false, due ? 1 : 0, blockKey);
+        AppendRow(TotalRow(blockKey, prefix + rate,
                            m_document->LoadString(kIdTotalCode) + code + " " +
                                codeRow.FieldText(kFieldVatCodeDescription),
                            BoldStyleNumber()));
@@ -391,12 +463,18 @@ void RiassuntoIva::BuildCompletePass(const RigaList& codes, bool due) {
     AppendSeparator();
 }
 
+bool RiassuntoIva::HasCollectedRows(const CStringA& code, bool due) const {
+    return (due ? m_codesWithDue : m_codesWithRecoverable).Find(code.View()) >= 0;
+}
+
 void RiassuntoIva::BuildSpecified(bool byGroup) {
     const int keyField = byGroup ? kFieldVatCodeGroup : kFieldVatCodeCode;
     const CStringA totalText = m_document->LoadString(byGroup ? kIdTotalGroup : kIdTotalCode);
     CStringA item;
     bool first = true;
     for (u32 i = 0; m_base.SingoloText.GetToken(i, ';', item); ++i) {
+        // "V77; V25" names V25: the blanks around an item are no part of it.
+        item.Trim(' ');
         // An empty item (a doubled or trailing ';') names nothing to report.
         if (!item.HasText()) continue;
         if (!first) AppendRow(TipoRiga());

@@ -5,7 +5,10 @@
 #include "accounting/datibaseconta.h"
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
+#include "base/indicetesti.h"
 #include "tables/rigalist.h"
+
+#include <vector>
 
 class KDTabDati;
 class KelCartella;
@@ -35,7 +38,9 @@ public:
     // The options dialog, the report, the report table shown. False when there is no window
     // or the dialog was cancelled.
     bool Run();
-    // The options of a command-server request; false only without a window.
+    // The options of a command-server request; false without a window or when the request
+    // was refused (a book without VAT, an argument not valid, a code not in the table): its
+    // error says why.
     bool RunDde(ParamDDE& request);
     // Table 111 from the current options; false when a table it needs is missing.
     bool Build();
@@ -52,7 +57,13 @@ private:
     void FillVatNumbers();
     CStringA VatNumberOf(CStringA account, bool asCostCentre);
     void SplitRecoverableDue();
-    int AppendTransactions(const CStringA& key, bool byGroup);
+    bool RowIsDue(const TipoRiga& row) const;
+    bool CollectedIsDue(int index) const;
+    bool HasCollectedRows(const CStringA& code, bool due) const;
+    // onlyDue: -1 every row, else only the rows whose VAT is due (1) or recoverable (0);
+    // sumInto: the total row they add into, when not the key.
+    int AppendTransactions(const CStringA& key, bool byGroup, int onlyDue = -1,
+                           const CStringA& sumInto = CStringA());
     void BuildComplete();
     void BuildCompletePass(const RigaList& codes, bool due);
     void BuildSpecified(bool byGroup);
@@ -62,6 +73,9 @@ private:
     bool WithCurrency2() const;
 
     RigaList m_collected;
+    std::vector<char> m_rowDue;  // per collected row: its VAT is due
+    IndiceTesti m_codesWithDue;  // the codes of the collected rows, by their flag
+    IndiceTesti m_codesWithRecoverable;
     KDTabDati* m_transactions = nullptr;
     KDTabDati* m_report = nullptr;
     KDTabDati* m_codes = nullptr;

@@ -77,7 +77,8 @@ void ContDoppiaBase::RefreshCurrency2Rate() {
         if (LookupExchangeRate(m_datiBase.Divisa2, &rate)) {
             m_datiBase.Divisa2_Molt = rate.FieldText(kFieldRateMult);
             m_datiBase.Divisa2_Cambio = rate.FieldText(kFieldRate);
-            m_datiBase.formatoDivisa2.decimals = rate.FieldText(kFieldRateDecimals).ToInt();
+            m_datiBase.formatoDivisa2.decimals =
+                CurrencyDecimals(rate.FieldText(kFieldRateDecimals));
         }
     }
     m_cambioDivisa2Caricato = 1;

@@ -105,7 +105,21 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         param.fileName = request->GetParam(2);
         param.NcdCampoConti = FindColumn(result, request->GetParam(3));
         ServiziReportContDoppia* reports = GetServiziReportContDoppia();
-        return result != nullptr && reports != nullptr && reports->RunExternalReport(*this, param);
+        if (result == nullptr || reports == nullptr) {
+            request->SetDone(false);
+            return false;
+        }
+        // A definition that is missing or is no report builds nothing: the request says why
+        // rather than answering as done.
+        switch (reports->RunExternalReport(*this, param)) {
+        case EsitoProspetto::Built: return true;
+        case EsitoProspetto::DefinitionMissing:
+            request->SetError(ParamDDE::kErrFileNotFound, CStringA());
+            return false;
+        case EsitoProspetto::NotADefinition: break;
+        }
+        request->SetError(ParamDDE::kErrArgument, param.fileName);
+        return false;
     }
     if (command == "ACC_BALANCEPERIOD") {
         request->SetDone(true);

@@ -26,6 +26,9 @@ struct ProspettoParam {
     bool Save(RigaList& parameters) const;
 };
 
+// What became of a run of an external report.
+enum class EsitoProspetto : u8 { Built, DefinitionMissing, NotADefinition };
+
 class ServiziReportContDoppia {
 public:
     virtual ~ServiziReportContDoppia() = default;
@@ -42,8 +45,12 @@ public:
     // export, import, new year, reloading last year's balances); false when not done.
     virtual bool RunCommand(ContDoppiaBase& /*kind*/, int /*commandId*/) { return false; }
     // Loads the report definition into the result table 151 and fills it from the accounts;
-    // false (after the loader's message) when the file is missing or not a report.
-    virtual bool RunExternalReport(ContDoppiaBase& /*kind*/, const ProspettoParam& /*param*/) { return false; }
+    // when the file is missing or not a report (a file that cannot be read as a definition),
+    // says so after the loader's message and builds nothing.
+    virtual EsitoProspetto RunExternalReport(ContDoppiaBase& /*kind*/,
+                                             const ProspettoParam& /*param*/) {
+        return EsitoProspetto::NotADefinition;
+    }
 };
 
 // Not owned; null removes it. Answers the one it replaces.

@@ -23,12 +23,24 @@ namespace {
 const char* const kSection = "IMPORTACONTA_CAMBI";
 constexpr int kUndoUpdateRates = 5228;
 constexpr int kMsgCurrencyNotFound = 7430;
+constexpr int kMsgRateMissing = 7431;
 // Rates taken over by a current rate: the rate, its minimum and its maximum.
 const int kTakenRates[] = {kFieldRate, 16, 17};
 constexpr int kRateDecimals = 12;
 
 // The rate between the two currencies at the date: the same currency is 1, then a row of
 // exactly that date and pair, then a rate crossed through a third currency.
+// A history row may name a currency and leave its rate empty or 0: no rate to take.
+bool HasUsableRate(const TipoRiga& row) {
+    const CStringA rate = row.FieldText(kFieldRate);
+    return rate.HasText() && rate.ToLongDouble() > 0;
+}
+
+void TellAt(KDTabDati* table, const CStringA& currency, int message, int row) {
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->ShowItemMessageAt(table, currency, message, Posizione(row, -1));
+}
+
 bool LookupRate(const RigaList& rows, const CStringA& date, const CStringA& reference,
                 const CStringA& currency, TipoRiga& out) {
     return FindRateBetweenCurrencies(&rows, date, reference, currency, out) ||
@@ -135,18 +147,23 @@ bool CD_ImportaCambi::UpdateRates() {
         TipoRiga found;
         if (LookupRate(m_rates, m_options.date, reference, currency, found) &&
             ImportedNumber(found.FieldText(kFieldRateMult)) == ImportedNumber(row.FieldText(kFieldRateMult))) {
+            // A current rate is never replaced by none: the row stays as it was.
+            if (!HasUsableRate(found)) {
+                TellAt(table, currency, kMsgRateMissing, r);
+                continue;
+            }
             for (int field : kTakenRates) row.SetFieldText(field, found.FieldText(field));
             changed = true;
             continue;
         }
-        if (MsgMgr* messages = GetMsgMgr())
-            messages->ShowItemMessageAt(table, currency, kMsgCurrencyNotFound, Posizione(r, -1));
+        TellAt(table, currency, kMsgCurrencyNotFound, r);
     }
     return changed;
 }
 
 bool CD_ImportaCambi::AddRows() {
-    RigaList& rows = m_kind->GetExchangeRatesTable()->GetRows();
+    KDTabDati* table = m_kind->GetExchangeRatesTable();
+    RigaList& rows = table->GetRows();
     bool changed = false;
     for (int i = 0; i < m_rates.RowCount(); ++i) {
         const TipoRiga& imported = *m_rates.RowAt(i);
@@ -156,6 +173,10 @@ bool CD_ImportaCambi::AddRows() {
             continue;
         TipoRiga existing;
         if (FindRateBetweenCurrencies(&rows, CStringA(), reference, currency, existing)) continue;
+        if (!HasUsableRate(imported)) {
+            TellAt(table, currency, kMsgRateMissing, -1);
+            continue;
+        }
         TipoRiga row = imported;
         row.RemoveField(kFieldRateDate);
         rows.AddRow(row);

@@ -81,18 +81,19 @@ void RecalculateKeepingMarks(ContDoppiaBase& kind, KDTabDati& report) {
 
 }  // namespace
 
-bool LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param) {
+EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
+                                    const ProspettoParam& param) {
     MsgMgr* messages = GetMsgMgr();
     const CStringA path = FindDefinition(kind, param.fileName);
     if (!path.HasText()) {
         if (messages != nullptr) messages->ShowItemMessage(param.fileName, kIdReportNotFound);
-        return false;
+        return EsitoProspetto::DefinitionMissing;
     }
     KelCartMgr* manager = GetCartMgr();
-    if (manager == nullptr) return false;
+    if (manager == nullptr) return EsitoProspetto::NotADefinition;
     bool wasOpen = false;
     KelCartella* definition = manager->OpenFile(path, &wasOpen, true);
-    if (definition == nullptr) return false;
+    if (definition == nullptr) return EsitoProspetto::NotADefinition;
     CartellaAppDes reportType;
     MakeAppDesContProsp1(reportType);
     const bool isReport = definition->GetBasicData().appDes == reportType;
@@ -105,7 +106,7 @@ bool LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report, const Prospet
             messages->ShowItemMessage(definitionPath, kIdNotAReport);
         }
         manager->CloseUnlessKept(definition, wasOpen);
-        return false;
+        return EsitoProspetto::NotADefinition;
     }
     RigaList& out = report.GetRows();
     out.RemoveAll();
@@ -114,7 +115,7 @@ bool LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report, const Prospet
         if (rows->GetRow(i, row)) out.AddRow(row);
     }
     manager->CloseUnlessKept(definition, wasOpen);
-    return true;
+    return EsitoProspetto::Built;
 }
 
 void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param) {
@@ -176,7 +177,8 @@ void RunExternalReport(ContDoppiaBase& kind) {
     if (report == nullptr || basic == nullptr) return;
     ProspettoParam param;
     param.Load(basic->GetRows(), -1);
-    if (LoadReportDefinition(kind, *report, param)) BuildExternalReport(kind, *report, param);
+    if (LoadReportDefinition(kind, *report, param) == EsitoProspetto::Built)
+        BuildExternalReport(kind, *report, param);
 }
 
 void EditExternalReport(ContDoppiaBase& kind) {

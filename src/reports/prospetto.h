@@ -12,8 +12,9 @@ class KDTabDati;
 void EditExternalReport(ContDoppiaBase& kind);
 // The current stored report into table 151.
 void RunExternalReport(ContDoppiaBase& kind);
-// The rows of the definition file into the report table; false (after saying why) when the
-// file is missing or is no report definition. A definition the run opened is closed again.
-bool LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param);
+// The rows of the definition file into the report table; missing or no report definition
+// (after saying why) leaves it as it was. A definition the run opened is closed again.
+EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
+                                    const ProspettoParam& param);
 // The accounts into the report's rows, the groups totalled, the unused rows dropped, shown.
 void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param);

@@ -51,10 +51,12 @@ bool ReportContDoppia::RunCommand(ContDoppiaBase& kind, int commandId) {
 }
 
 // The command server has made table 151 and read the settings from its parameters.
-bool ReportContDoppia::RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param) {
+EsitoProspetto ReportContDoppia::RunExternalReport(ContDoppiaBase& kind,
+                                                   const ProspettoParam& param) {
     KelCartella* doc = kind.GetCartella();
     KDTabDati* report = doc != nullptr ? doc->FindTable(kIdExternalReport) : nullptr;
-    if (report == nullptr || !LoadReportDefinition(kind, *report, param)) return false;
-    BuildExternalReport(kind, *report, param);
-    return true;
+    if (report == nullptr) return EsitoProspetto::NotADefinition;
+    const EsitoProspetto loaded = LoadReportDefinition(kind, *report, param);
+    if (loaded == EsitoProspetto::Built) BuildExternalReport(kind, *report, param);
+    return loaded;
 }

@@ -12,7 +12,7 @@ public:
     bool ShowAccountCard(ContDoppiaBase& kind, const CStringA& account) override;
     bool CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start, const CStringA& end) override;
     bool RunCommand(ContDoppiaBase& kind, int commandId) override;
-    bool RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param) override;
+    EsitoProspetto RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param) override;
 };
 
 class ReportContCassa : public ServiziReportContCassa {

@@ -1,5 +1,6 @@
 #include "shell/tddeserver.h"
 
+#include "base/msgmgr.h"
 #include "base/paramdde.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -33,6 +34,26 @@ bool FromOutside(const std::string& utf8, CStringA& out) {
 std::string ToOutside(const CStringA& text) {
     return pl::AnsiToUtf8(std::string_view(text.CStr(), text.Length()));
 }
+
+// Nobody need be at the screen for a request: while it runs, what it tells goes to the
+// Messages pane alone, and no box holds the requests after it. The user's choice comes back.
+class AvvisiTrattenuti {
+public:
+    AvvisiTrattenuti() : m_messages(GetMsgMgr()) {
+        if (m_messages == nullptr) return;
+        m_shown = m_messages->GetShowDialogs();
+        m_messages->SetShowDialogs(false);
+    }
+    ~AvvisiTrattenuti() {
+        if (m_messages != nullptr && GetMsgMgr() == m_messages) m_messages->SetShowDialogs(m_shown);
+    }
+    AvvisiTrattenuti(const AvvisiTrattenuti&) = delete;
+    AvvisiTrattenuti& operator=(const AvvisiTrattenuti&) = delete;
+
+private:
+    MsgMgr* m_messages;
+    bool m_shown = true;
+};
 
 pl::DdeAnswer Flags(u32 value) {
     pl::DdeAnswer a;
@@ -98,6 +119,7 @@ u32 TDDEServer::OnExecute(const CStringA& topic, const CStringA& text) {
 }
 
 u32 TDDEServer::ExecuteCommand(const CStringA& text) {
+    const AvvisiTrattenuti held;
     ParamDDE request(text);
     const CStringA command = request.GetCommand();
     if (command == "DOC_OPEN") {
@@ -132,6 +154,7 @@ std::optional<CStringA> TDDEServer::OnRequest(u32 format, const CStringA& topic,
 }
 
 CStringA TDDEServer::RequestData(const CStringA& text) {
+    const AvvisiTrattenuti held;
     ParamDDE request(text);
     m_replyIsError = false;
     if (request.GetCommand() == "LASTERROR") {
@@ -154,6 +177,12 @@ CStringA TDDEServer::RequestData(const CStringA& text) {
     if (!request.IsDone()) request.SetError(ParamDDE::kErrNotDone, CStringA());
     SetLastError(request);
     return reply;
+}
+
+void TDDEServer::RefuseUnreadText() {
+    ParamDDE refused;
+    refused.SetError(ParamDDE::kErrNotDone, CStringA());
+    SetLastError(refused);
 }
 
 void TDDEServer::SetLastError(const ParamDDE& request) {
@@ -190,17 +219,24 @@ pl::DdeAnswer TDDEInstance::CallBack(const pl::DdeTransaction& t) {
     TDDEServer* server = g_server;
     if (server == nullptr || (t.format != 0 && t.format != pl::CF_TEXT)) return Flags(0);
     CStringA service, topic, item;
-    if (!FromOutside(t.service, service) || !FromOutside(t.topic, topic) || !FromOutside(t.item, item))
+    if (!FromOutside(t.service, service) || !FromOutside(t.topic, topic)) return Flags(0);
+    if (!FromOutside(t.item, item)) {
+        if (t.type == pl::XTYP_REQUEST || t.type == pl::XTYP_ADVREQ) server->RefuseUnreadText();
         return Flags(0);
+    }
     switch (t.type) {
     case pl::XTYP_CONNECT:
         return Flags(server->AcceptConnect(topic, service) ? 1 : 0);
     case pl::XTYP_ADVSTART:
         return Flags(server->IsAdviseTopic(topic) ? 1 : 0);
     case pl::XTYP_EXECUTE: {
-        // The command text ends at its first zero byte, as a text buffer would.
+        // The command text ends at its first zero byte, as a text buffer would. One refused
+        // here is still the last request: LASTERROR must not answer for the one before.
         CStringA text;
-        if (!FromOutside(t.data.substr(0, t.data.find('\0')), text)) return Flags(0);
+        if (!FromOutside(t.data.substr(0, t.data.find('\0')), text)) {
+            server->RefuseUnreadText();
+            return Flags(0);
+        }
         return Flags(server->OnExecute(topic, text));
     }
     case pl::XTYP_REQUEST:

@@ -53,6 +53,9 @@ public:
     // The last request's reply is the error text in place of data.
     bool ReplyIsError() const { return m_replyIsError; }
     void SetLastError(const ParamDDE& request);
+    // A request whose text could not be taken (too long, or outside the code page): it was
+    // not carried out, and LASTERROR says so in place of the request before it.
+    void RefuseUnreadText();
 
     int LastErrorCode() const { return m_lastCode; }
     const CStringA& LastErrorText() const { return m_lastError; }

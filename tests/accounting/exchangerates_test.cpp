@@ -356,7 +356,12 @@ TEST(ExchangeRates, CurrencyDecimals) {
         bool found;
         const char* decimals;
     };
-    const Caso casi[] = {{"EUR", true, "2"}, {"USD", true, "2"}, {"JPY", true, ""}, {"GBP", false, ""}, {"", false, ""}};
+    // An empty cell is two decimals, as the currency-2 figures read it too.
+    const Caso casi[] = {{"EUR", true, "2"},
+                         {"USD", true, "2"},
+                         {"JPY", true, "2"},
+                         {"GBP", false, ""},
+                         {"", false, ""}};
     for (const Caso& c : casi) {
         CStringA decimals = "x";
         EXPECT_EQ(GetCurrencyDecimals(&rows, c.currency, decimals), c.found) << c.currency;

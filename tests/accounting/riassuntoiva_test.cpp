@@ -334,6 +334,33 @@ TEST_F(VatSummaryRun, TheDialogStaysOpenOnABadDateAndAllTakesTheWholePeriod) {
     EXPECT_EQ(window.shown[0].viewId, 5);
 }
 
+// A period that ends before it starts holds no day: refused at the End field as an invalid date
+// is, the dialog kept open as typed; the same day at both ends is a period.
+TEST_F(VatSummaryRun, APeriodThatEndsBeforeItStartsIsRefusedAtTheEndField) {
+    bool stayedOpen = false;
+    std::string endKept;
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&](pl::TDialog& dlg) {
+        dlg.Press(DlgCalcolaIva::kRadioPeriod);
+        dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText("20.1.2005");
+        dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText("10.1.2005");
+        dlg.Press(DlgCalcolaIva::kButtonComplete);
+        stayedOpen = !dlg.HasEnded();
+        endKept = dlg.GetDlgItemText(DlgCalcolaIva::kEndDate);
+        dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText("20.1.2005");
+        dlg.Press(DlgCalcolaIva::kButtonComplete);
+    });
+    ui.host.AnswerMessageBox(pl::IDOK);
+    RiassuntoIva summary(&d.doc, d.kind->base, "");
+    ASSERT_TRUE(summary.Run());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(endKept, "10.1.2005");
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "End date (inclusive): Invalid date ");
+    EXPECT_STREQ(summary.GetBaseData().riassuntoIva.PeriodoDataFine.CStr(), "20050120");
+    // The one transaction of that day, recoverable 10.00 (a credit note of V20).
+    EXPECT_EQ(Cell(RowOf("_tot_"), kRecover), "-10.00");
+}
+
 TEST_F(VatSummaryRun, ThePeriodTypedIsKeptAndTheSortColumnChosen) {
     d.kind->base.riassuntoIva.NcdCampoPerSort = 26;
     std::string selected;

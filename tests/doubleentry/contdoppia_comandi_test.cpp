@@ -71,9 +71,9 @@ public:
         commands.push_back(id);
         return true;
     }
-    bool RunExternalReport(ContDoppiaBase&, const ProspettoParam& p) override {
+    EsitoProspetto RunExternalReport(ContDoppiaBase&, const ProspettoParam& p) override {
         report = p;
-        return true;
+        return EsitoProspetto::Built;
     }
     std::vector<Card> cards;
     std::set<std::string> withTransactions;  // the cards that get lines of the period

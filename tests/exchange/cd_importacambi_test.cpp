@@ -80,6 +80,36 @@ TEST_F(ImportRates, UndatedRowsTakeTheChosenDatesRateAndDatedRowsStay) {
     EXPECT_EQ(Rates().front(), "USD|1|0.9||");
 }
 
+// A series that names a currency without a rate (empty or 0) gives no rate: the book's current
+// rate stays, and the row is told as a currency missing from the history is; no row without a
+// rate is added either.
+TEST_F(ImportRates, ASourceRowWithoutARateChangesNothingAndIsTold) {
+    Open(120);
+    AddRate({{10, "JPY"}, {18, "CHF"}, {13, "100"}, {14, "0.6"}});
+    AddRate({{10, "GBP"}, {18, "CHF"}, {13, "1"}, {14, "1.1"}});
+    const std::string path =
+        SaveDocument("gaps.ac2", CartellaAppDes(100, 200, 100), [](KelCartella& doc) {
+            RigaList& rows =
+                dynamic_cast<StoricoCambi*>(doc.GetAction())->GetRateTable()->GetRows();
+            rows.RemoveAll();
+            const struct {
+                const char *currency, *mult, *rate;
+            } series[] = {
+                {"USD", "1", "0.91"}, {"JPY", "100", ""}, {"GBP", "1", "0"}, {"SEK", "1", ""}};
+            rows.AddRow(
+                DoubleEntryLedger::Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.95"}}));
+            for (const auto& r : series)
+                rows.AddRow(DoubleEntryLedger::Row(
+                    {{10, r.currency}, {18, "CHF"}, {13, r.mult}, {14, r.rate}, {19, "20260630"}}));
+        });
+    EXPECT_TRUE(Import(path, 1, true, true));
+    EXPECT_EQ(Rates(), (std::vector<std::string>{"USD|1|0.91||", "JPY|100|0.6||", "GBP|1|1.1||"}));
+    EXPECT_EQ(Said(),
+              (std::vector<std::string>{"[Row 2] \"JPY\" Exchange rate missing in historical file",
+                                        "[Row 3] \"GBP\" Exchange rate missing in historical file",
+                                        "\"SEK\" Exchange rate missing in historical file"}));
+}
+
 TEST_F(ImportRates, NoDateMeansTheMostRecentRates) {
     Open(120);
     EXPECT_TRUE(Import(History(), -1, true, false));

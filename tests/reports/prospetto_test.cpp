@@ -86,7 +86,8 @@ protected:
     bool Run(const ProspettoParam& param) {
         KDTabDati* report = MakeReportTable(Kind());
         return report != nullptr && Kind().GetCartella() != nullptr &&
-               GetServiziReportContDoppia()->RunExternalReport(Kind(), param);
+               GetServiziReportContDoppia()->RunExternalReport(Kind(), param) ==
+                   EsitoProspetto::Built;
     }
 
     // GROUP or ACCOUNT, GR, BALANCE and the keep mark of every row of table 151.

@@ -175,13 +175,21 @@ TEST_F(DdeSocketTest, OpensReadsSavesAndClosesADocument) {
     EXPECT_EQ(Run(&instance, {"request"}).first, 3);
 }
 
+// A text of 512 bytes or more is refused whole, and LASTERROR then answers for it, not for the
+// request before it.
 TEST_F(DdeSocketTest, TextsOf512BytesAreRefusedNotCut) {
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const Result notFound(0, "8\t008: DDE ERROR:\tDOC_SAVE;nothere\t");
+    const Result refused(0, "8\t008: DDE ERROR:\t\t");
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR;" + std::string(501, 'x')}).first, 0);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_SAVE;nothere"}).first, 1);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), notFound);
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR;" + std::string(502, 'x')}).first, 1);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), refused);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_SAVE;nothere"}).first, 1);
     EXPECT_EQ(Run(&instance, {"execute", "DOC_SAVE;" + std::string(503, 'x')}).first, 1);
-    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t\t"));  // unrecorded
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), refused);
 }
 
 TEST_F(DdeSocketTest, NoServerMeansExitCode2) {
@@ -501,11 +509,27 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     const std::string cashPath = files.File("cash.ac2");
     ASSERT_TRUE(cash->SaveToFile(CStringA(cashPath)));
     mgr.Close(cash);
+    // A definition that is missing or no report builds nothing: exit 1, and LASTERROR says which,
+    // with no box on the screen to hold the requests after it.
     const int open = mgr.Count();
-    messages.SetShowDialogs(false);
-    EXPECT_EQ(Run(&instance, {"execute", "ACC_EXTERNALREPORT;;" + cashPath + ";GR"}).first, 0);
+    messages.SetShowDialogs(true);
+    const std::string notReport = "ACC_EXTERNALREPORT;;" + cashPath + ";GR";
+    EXPECT_EQ(Run(&instance, {"execute", notReport}).first, 1);
+    EXPECT_EQ(
+        Run(&instance, {"request", "LASTERROR"}),
+        Result(0, "7\t007: DDE ERROR:Argument not valid: " + cashPath + "\t" + notReport + "\t"));
     EXPECT_EQ(std::string(messages.GetLast().CStr()), "\"" + cashPath + "\" File is not a report");
     EXPECT_EQ(mgr.Count(), open);
+    const std::string missing =
+        "ACC_EXTERNALREPORT;;" + files.File("nothere.ac2") + ";BCLASS;0;0;0;1";
+    EXPECT_EQ(Run(&instance, {"execute", missing}).first, 1);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, "1\t001: DDE ERROR:File not found\t" + missing + "\t"));
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    // The definition loaded is a request carried out: nothing left of the errors before it.
+    const std::string loaded = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR";
+    EXPECT_EQ(Run(&instance, {"execute", loaded}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t" + loaded + "\t"));
     GetWinMgr()->RemoveWindow(&window);
 }
 
@@ -571,21 +595,10 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
     EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;abc"}).first, 1);
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "7\t");
     EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;;1/1/2026;12/31/2026"}), Result(0, ""));
-    // The VAT report's type is wholly one of its four, its dates read as the card's are.
-    for (const char* accepted : {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;"}) {
-        const std::string request = std::string("ACC_VATREPORT;;") + accepted;
-        EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << accepted;
-    }
-    const Refused refusedVat[] = {
-        {";;abc", "abc"},
-        {";;1x", "1x"},
-        {";;4", "4"},
-        {";;-1", "-1"},
-        {";;1.5", "1.5"},
-        {"abc;;0", "abc"},
-        {";12/32/2026;0", "12/32/2026"},
-    };
-    for (const Refused& r : refusedVat) expectRefused(std::string("ACC_VATREPORT;;") + r.period, r);
+    // A book without VAT has no VAT report to build: said, not answered as done.
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;"}).first, 1);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, "2\t002: DDE ERROR:Table not found\tACC_VATREPORT;;\t"));
 
     EXPECT_EQ(Run(&instance, {"request", "GETCELL;;100;2;ACCOUNT"}), Result(0, "3000"));
     for (const char* row : {"2abc", "1.9", "2 3"}) {
@@ -600,5 +613,100 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
               Result(0, "8\t008: DDE ERROR:\tGETNOTHING;;100;2;ACCOUNT\t"));
     EXPECT_EQ(Run(&instance, {"execute", "ACC_NOTHING;;1000"}).first, 1);
+    GetWinMgr()->RemoveWindow(&window);
+}
+
+// The VAT report by request on a book with VAT: its type wholly one of the four, its dates read
+// as the card's are and a period that ends before it starts refused; codes read as the dialog
+// reads them (upper-cased, without blanks), one the table lacks refused. Nothing it does waits on
+// a box: what it tells goes to the Messages pane.
+TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 110, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* accounts = doc->FindTable(100);
+    accounts->GetRows().RemoveAll();
+    for (const char* account : {"1000", "2100", "3000"})
+        accounts->GetRows().AddRow(RowWith({{11, account}, {13, "1"}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* codes = doc->FindTable(110);
+    ASSERT_NE(codes, nullptr);
+    codes->GetRows().RemoveAll();
+    codes->GetRows().AddRow(
+        RowWith({{11, "V77"}, {12, "Sales"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}));
+    codes->GetRows().AddRow(RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}}));
+    codes->UpdateKeyIndex(true);
+    KDTabDati* transactions = doc->FindTable(103);
+    messages.SetShowDialogs(false);  // the row with an unknown code is told as it is typed
+    const std::vector<std::vector<std::pair<int, const char*>>> rows = {
+        {{10, "20260105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "1077"}, {26, "V77"}},
+        {{10, "20260110"}, {12, "Goods"}, {50, "3000"}, {51, "1000"}, {52, "205"}, {26, "R25"}},
+        {{10, "20260115"},
+         {12, "Unknown code"},
+         {50, "1000"},
+         {51, "3000"},
+         {52, "50"},
+         {26, "ZZ"}},
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (static_cast<int>(r) >= transactions->RowCount())
+            transactions->InsertEmptyRows(static_cast<int>(r), 1);
+        for (auto [field, text] : rows[r]) {
+            CStringA value(text);
+            (void)transactions->SetCellText(static_cast<int>(r), field, value);
+        }
+    }
+    messages.SetShowDialogs(true);
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    KDTabDati* report = doc->FindTable(111);
+    ASSERT_NE(report, nullptr);
+    // The report's row whose GROUP is the key, its field as stored.
+    const auto total = [&](const char* key, int field) {
+        int row = -1;
+        CStringA text;
+        if (report->FindRowByKey(41, key, row)) report->GetCellText(row, field, text);
+        return std::string(text.CStr());
+    };
+    for (const char* accepted :
+         {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;", "20260105;20260105;0"}) {
+        const std::string request = std::string("ACC_VATREPORT;;") + accepted;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << accepted;
+    }
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;2;;v77&SEMICOLON& r25"}), Result(0, ""));
+    EXPECT_EQ(total("V77", 39), "77.00");
+    EXPECT_EQ(total("R25", 38), "5.00");
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(0, ""));
+    EXPECT_EQ(total("_tot_", 39), "77.00");
+    EXPECT_EQ(total("_tot_", 38), "5.00");
+    EXPECT_NE(std::string(messages.GetLast().CStr()).find("\"ZZ\" VAT code not found"),
+              std::string::npos);
+    struct Refused {
+        const char* tail;
+        const char* why;
+    };
+    const Refused refused[] = {
+        {";;abc", "7\t007: DDE ERROR:Argument not valid: abc"},
+        {";;1x", "7\t007: DDE ERROR:Argument not valid: 1x"},
+        {";;4", "7\t007: DDE ERROR:Argument not valid: 4"},
+        {";;-1", "7\t007: DDE ERROR:Argument not valid: -1"},
+        {";;1.5", "7\t007: DDE ERROR:Argument not valid: 1.5"},
+        {"abc;;0", "7\t007: DDE ERROR:Argument not valid: abc"},
+        {";12/32/2026;0", "7\t007: DDE ERROR:Argument not valid: 12/32/2026"},
+        {"20261231;20260101;0", "7\t007: DDE ERROR:Argument not valid: 20260101"},
+        {";;2;;V77&SEMICOLON&zz", "7\t007: DDE ERROR:Argument not valid: ZZ"},
+    };
+    for (const Refused& r : refused) {
+        const std::string request = std::string("ACC_VATREPORT;;") + r.tail;
+        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << r.tail;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string(r.why) + "\t" + request + "\t"))
+            << r.tail;
+    }
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
 }

@@ -212,7 +212,8 @@ TEST_F(DdeServerTest, CallBackConvertsAndLimitsTexts) {
     EXPECT_TRUE(request("LASTERROR", 0).value == 0);
     a = request("LASTERROR;\xE2\x82\xAC");  // the euro sign has a byte
     ASSERT_TRUE(a.hasData);
-    EXPECT_EQ(a.data, std::string("\t\tDOC_SAVE;books\t\0", 18));  // refusals went unrecorded
+    // A refused text is still the last request: not carried out, whatever came before it.
+    EXPECT_EQ(a.data, std::string("8\t008: DDE ERROR:\t\t\0", 20));
     a = request("GETCELL;books;Data;1;NOSUCH;NOFMT");
     EXPECT_EQ(a.data, std::string("003: DDE ERROR:Column not found\0", 32));
 

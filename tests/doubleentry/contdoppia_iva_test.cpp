@@ -1,0 +1,257 @@
+// The VAT summary of a double-entry book with VAT as the user runs it: VAT codes in groups, due
+// and recoverable, a code entered twice, a lock, and the report dialog's choices. Every figure
+// is worked out by hand from the book's rows.
+#include "doubleentry/contdoppiabase.h"
+
+#include "accounting/dlgbloccaregistrazioni.h"
+#include "accounting/dlgcalcolaiva.h"
+#include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "documents/kelaction.h"
+#include "platform/scopedinstall.h"
+#include "support/doubleentryledger.h"
+#include "support/programstrings.h"
+#include "support/recordingview.h"
+#include "support/scriptedui.h"
+#include "tables/keldataview.h"
+#include "tables/kelwinmgr.h"
+#include "tables/stacknotifychange.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCmLock = 5000;
+constexpr int kCmVatReport = 5004;
+// The VAT report's columns.
+constexpr int kRecover = 38;
+constexpr int kDue = 39;
+constexpr int kGroup = 41;
+constexpr int kDescription = 12;
+
+class VatBook : public ::testing::Test {
+protected:
+    VatBook() { Open(110); }
+    // 110: VAT; 130: VAT and foreign currencies, USD the second currency.
+    void Open(int number) {
+        if (window != nullptr) winMgr->RemoveWindow(window.get());
+        ResetSettings();
+        ledger = std::make_unique<DoubleEntryLedger>(number);
+        msgMgr->SetShowDialogs(false);
+        ledger->AddChartOfAccounts();
+        window = std::make_unique<RecordingWindow>(&ledger->doc);
+        winMgr->AddWindow(window.get());
+        ledger->doc.SetMainWindow(window.get());
+        // Sales at 7.7 % due and purchases at 7.7 % recoverable, in two groups; 2.5 % net.
+        RigaList& codes = Codes().GetRows();
+        codes.RemoveAll();
+        for (const DoubleEntryLedger::Cells& c :
+             {DoubleEntryLedger::Cells{{10, "G1"}, {12, "Sales"}},
+              DoubleEntryLedger::Cells{{10, "G2"}, {12, "Purchases"}},
+              DoubleEntryLedger::Cells{
+                  {11, "V77"}, {12, "Sales 7.7"}, {13, "G1"}, {15, "1"}, {16, "7.7"}, {17, "2100"}},
+              DoubleEntryLedger::Cells{{11, "V25"},
+                                       {12, "Sales 2.5 net"},
+                                       {13, "G1"},
+                                       {15, "1"},
+                                       {16, "2.5"},
+                                       {17, "2100"},
+                                       {18, "1"}},
+              DoubleEntryLedger::Cells{
+                  {11, "R77"}, {12, "Purchases 7.7"}, {13, "G2"}, {16, "7.7"}, {17, "2100"}}})
+            codes.AddRow(DoubleEntryLedger::Row(c));
+        Codes().UpdateKeyIndex(true);
+        // Gross amounts unless the code is net: 1077.00 holds 77.00, 269.25 holds 19.25.
+        const DoubleEntryLedger::Cells rows[] = {
+            {{10, "20250110"},
+             {12, "Sale"},
+             {50, "1100"},
+             {51, "3000"},
+             {52, "1077.00"},
+             {26, "V77"}},
+            {{10, "20250131"},
+             {12, "Sale net"},
+             {50, "1100"},
+             {51, "3000"},
+             {52, "200.00"},
+             {26, "V25"}},
+            {{10, "20250201"},
+             {12, "Goods"},
+             {50, "4000"},
+             {51, "2000"},
+             {52, "269.25"},
+             {26, "R77"}},
+            {{10, "20250205"},
+             {12, "Credit note"},
+             {50, "3000"},
+             {51, "1100"},
+             {52, "107.70"},
+             {26, "-V77"}},
+            {{10, "20250220"},
+             {12, "Sale after the lock"},
+             {50, "1000"},
+             {51, "3000"},
+             {52, "538.50"},
+             {26, "V77"}},
+            {{10, "20250301"}, {12, "No VAT"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}},
+        };
+        for (const auto& r : rows) ledger->AddStoredTransaction(r);
+        ledger->kind->RecheckAccounting();
+        msgMgr->SetShowDialogs(false);  // the recheck turns the warning box back on
+        Forget();
+    }
+    ~VatBook() override { winMgr->RemoveWindow(window.get()); }
+
+    KDTabDati& Codes() { return *ledger->kind->GetVatCodesTable(); }
+    void SetRateCell(int field, const char* text) {
+        KDTabDati& rates = *ledger->kind->GetExchangeRatesTable();
+        rates.GetRows().SetCellText(0, field, text);
+    }
+    KDTabDati& Report() { return *ledger->doc.FindTable(111); }
+    void Command(int id) {
+        KindCommand command;
+        command.id = id;
+        ASSERT_TRUE(ledger->kind->Find(command)) << id;
+        command.handler();
+    }
+    // VAT1 › VAT Report… with a period (empty: All), codes or groups, and a report button.
+    void RunReport(int button, const char* codes = "", const char* start = "",
+                   const char* end = "") {
+        ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [=](pl::TDialog& dlg) {
+            if (*start != '\0') {
+                dlg.Press(DlgCalcolaIva::kRadioPeriod);
+                dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText(start);
+                dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText(end);
+            }
+            dlg.GetControl(DlgCalcolaIva::kCodeText)->UserSetText(codes);
+            dlg.Press(button);
+        });
+        Command(kCmVatReport);
+    }
+    std::string Cell(int row, int field) { return DoubleEntryLedger::Cell(Report(), row, field); }
+    int RowOf(const std::string& group) {
+        for (int r = 0; r < Report().RowCount(); ++r)
+            if (Cell(r, kGroup) == group) return r;
+        return -1;
+    }
+    // The report's rows of one transaction description.
+    int Listed(const std::string& description) {
+        int n = 0;
+        for (int r = 0; r < Report().RowCount(); ++r) n += Cell(r, kDescription) == description;
+        return n;
+    }
+    // The messages since the last Forget, oldest first.
+    void Forget() { m_seen = msgMgr->GetMessageCount(); }
+    std::vector<std::string> Said() {
+        std::vector<std::string> out;
+        for (int i = msgMgr->GetMessageCount() - m_seen - 1; i >= 0; --i)
+            out.push_back(msgMgr->GetMessage(i)->text.CStr());
+        return out;
+    }
+    int m_seen = 0;
+
+    ScopedSettings freshSettings;
+    ProgramStrings strings;
+    ScopedInstall<MsgMgr> msgMgr;
+    ScopedInstall<StackNotifyChange> changeGuard;
+    ScopedInstall<KelDataViewMgr> viewMgr;
+    ScopedInstall<KelWinMgr> winMgr;
+    ScriptedUi ui;
+    std::unique_ptr<DoubleEntryLedger> ledger;
+    std::unique_ptr<RecordingWindow> window;
+};
+
+}  // namespace
+
+// Due by hand: 77.00 + 5.00 (net 200 at 2.5 %) - 7.70 (the credit note) + 38.50 = 112.80;
+// recoverable 19.25.
+TEST_F(VatBook, TheCompleteReportGivesTheHandFigures) {
+    RunReport(DlgCalcolaIva::kButtonComplete);
+    const int total = RowOf("_tot_");
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(Cell(total, kDue), "112.80");
+    EXPECT_EQ(Cell(total, kRecover), "19.25");
+    EXPECT_EQ(Cell(RowOf("V77"), kDue), "107.80");
+}
+
+// A user adds V77 anew as a further row: told at the row, and the report still counts each V77
+// transaction once.
+TEST_F(VatBook, ACodeEnteredTwiceIsToldAndCountedOnce) {
+    const int added = Codes().RowCount();
+    Codes().InsertEmptyRows(added, 1);
+    ASSERT_TRUE(ledger->Commit(Codes(), added, 11, "V77"));
+    EXPECT_EQ(Said(), std::vector<std::string>{"[Row 6] \"V77\" VAT code already exists"});
+    ASSERT_TRUE(ledger->Commit(Codes(), added, 16, "7.7"));
+    ASSERT_TRUE(ledger->Commit(Codes(), added, 15, "1"));
+    RunReport(DlgCalcolaIva::kButtonComplete);
+    EXPECT_EQ(Listed("Sale"), 1);
+    EXPECT_EQ(Listed("Credit note"), 1);
+    EXPECT_EQ(Cell(RowOf("V77"), kDue), "107.80");
+    EXPECT_EQ(Cell(RowOf("_due_"), kDue), "112.80");
+    EXPECT_EQ(Cell(RowOf("_tot_"), kDue), "112.80");
+    // A code typed once stays unsaid.
+    Forget();
+    ASSERT_TRUE(ledger->Commit(Codes(), added, 11, "V80"));
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+// "V77; V25" and "G1; G2", as a user types a list: each item without its blanks.
+TEST_F(VatBook, ListsWithBlanksAfterTheSemicolonReadEachItem) {
+    RunReport(DlgCalcolaIva::kButtonCodes, "V77; v25 ");
+    EXPECT_EQ(Cell(RowOf("V77"), kDue), "107.80");
+    EXPECT_EQ(Cell(RowOf("V25"), kDue), "5.00");
+    EXPECT_EQ(Cell(RowOf("V25"), kDescription), "Total code:V25 Sales 2.5 net");
+    RunReport(DlgCalcolaIva::kButtonGroups, "G1; G2");
+    EXPECT_EQ(Cell(RowOf("G1"), kDue), "112.80");
+    EXPECT_EQ(Cell(RowOf("G2"), kRecover), "19.25");
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+// Locked to 14 February: the purchase's 19.25 was posted as recoverable. Ticking Due on R77 is
+// told, and the locked period reports as it was locked.
+TEST_F(VatBook, ALockedPeriodReportsAsItWasLocked) {
+    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("14.02.2025");
+        d.Press(pl::IDOK);
+    });
+    Command(kCmLock);
+    msgMgr->SetShowDialogs(false);
+    RunReport(DlgCalcolaIva::kButtonComplete, "", "01.01.2025", "14.02.2025");
+    EXPECT_EQ(Cell(RowOf("_tot_"), kDue), "74.30");
+    EXPECT_EQ(Cell(RowOf("_tot_"), kRecover), "19.25");
+    Forget();
+    ASSERT_TRUE(ledger->Commit(Codes(), 4, 15, "1"));
+    EXPECT_EQ(Said(), std::vector<std::string>{"[Row 5] \"R77\" VAT code used by locked "
+                                               "transactions: their VAT stays as it was locked"});
+    RunReport(DlgCalcolaIva::kButtonComplete, "", "01.01.2025", "14.02.2025");
+    const int total = RowOf("_tot_");
+    EXPECT_EQ(Cell(total, kDue), "74.30");
+    EXPECT_EQ(Cell(total, kRecover), "19.25");
+    EXPECT_EQ(Cell(RowOf("_rec_"), kRecover), "19.25");
+    EXPECT_EQ(Listed("Goods"), 1);
+    // An edit that changes nothing the VAT is computed from is not told.
+    Forget();
+    ASSERT_TRUE(ledger->Commit(Codes(), 4, 12, "Purchases at 7.7"));
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+// The second currency's rate row leaves "Decimal Points" empty: read as two decimals, as every
+// other road reads it, so 1077.00 CHF at 0.9 is 969.30 USD and 77.00 is 69.30, not whole dollars
+// shown with ".00"; 0 typed in the cell is whole dollars.
+TEST_F(VatBook, AnEmptyDecimalsCellIsTwoDecimalsInTheSecondCurrency) {
+    Open(130);
+    constexpr int kTaxable2 = 43, kDue2 = 45;
+    // 1077.00 CHF gross at 7.7 %: 1000.00 taxable and 77.00 VAT, at 0.9 USD a franc.
+    for (const char* decimals : {"", "2"}) {
+        SetRateCell(22, decimals);
+        RunReport(DlgCalcolaIva::kButtonCodes, "V77");
+        ASSERT_EQ(Cell(0, kDescription), "Sale") << decimals;
+        EXPECT_EQ(Cell(0, kTaxable2), "900.00") << decimals;
+        EXPECT_EQ(Cell(0, kDue2), "69.30") << decimals;
+        EXPECT_EQ(Cell(RowOf("V77"), kDue2), "97.02") << decimals;
+    }
+}
