@@ -379,14 +379,16 @@ bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
 bool KelCartMgr::ApplyOptions(pl::TWindow* parent) {
     DlgImpostazioniBase dialog(parent, *GetSettings());
     if (dialog.Execute() != pl::IDOK) return false;
-    return ApplyOptionsToAll(dialog.GetSettings());
+    const bool languageChanged = ApplyOptionsToAll(dialog.GetSettings());
+    GetSettings()->KeepAccepted();
+    return languageChanged;
 }
 
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent) {
     DlgImpostazioniNuova dialog(parent, *GetSettings());
     dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
     if (dialog.Execute() != pl::IDOK) return false;
-    SetSettings(dialog.GetSettings());
+    SetSettings(dialog.GetSettings())->KeepAccepted();
     return true;
 }
 
@@ -399,7 +401,7 @@ bool AskConvertedFileSettings(const CartellaAppDes& type) {
     dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
     dialog.SetLanguageOnly(true);
     if (dialog.Execute() != pl::IDOK) return false;
-    SetSettings(dialog.GetSettings());
+    SetSettings(dialog.GetSettings())->KeepAccepted();
     return true;
 }
 
