@@ -170,6 +170,9 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
         ShowItemMessageDialog(path, 3059);
         return nullptr;
     }
+    // Taken before reading: a change made while it is read is one the book does not hold.
+    pl::FileIdentity read;
+    const bool identified = file.IdentifyOpen(read);
     FileHeader header;
     header.Init();
     if (!ReadFileHeader(file, header) || !file.Seek(0)) {
@@ -195,6 +198,7 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     doc->ReadBasicData();
     if (!doc->CheckPassword()) return nullptr;
     doc->SetPath(path);
+    if (identified) doc->GetFile().SetKnownIdentity(read);
     if (readOnlyIfInUse && IsFileInUse(path)) {
         ShowItemMessageDialog(path, 3157);
         doc->SetReadOnly(true);
