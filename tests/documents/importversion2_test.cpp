@@ -187,8 +187,9 @@ std::size_t FindCode(const std::string& bytes, int code) {
     std::size_t at = 0;
     while (at + 6 <= bytes.size()) {
         auto word = [&](std::size_t i) {
-            return static_cast<int>(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+            return static_cast<int>(
+                static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
         };
         if (word(at) == code) return at;
         at += 6 + static_cast<std::size_t>(word(at + 4));

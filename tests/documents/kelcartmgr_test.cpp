@@ -523,7 +523,8 @@ TEST_F(KelCartMgrTest, ABackupCopyMovesTheSavesBarAsItReachesTheDisk) {
     for (std::size_t i = *drawnBeforeCopy; i < drawn.size(); ++i) {
         const double copiedShare = (RecordingProgress::Share(drawn[i]) - atCopy) / (1 - atCopy);
         EXPECT_LE(copiedShare, progress.reached[i] / size + 2 * step / (1 - atCopy) + 1e-9)
-            << "drawing " << i << " with " << progress.reached[i] << " of " << size << " bytes on the disk";
+            << "drawing " << i << " with " << progress.reached[i] << " of " << size
+            << " bytes on the disk";
     }
     EXPECT_EQ(disk.CopyReached(), original.size());
 }
@@ -573,7 +574,8 @@ TEST_F(KelCartMgrTest, WhereTheFileSystemGivesNoLocksABookOpensForWritingAndSave
     for (const int error : {ENOLCK, EINVAL, EOPNOTSUPP}) {
         TempDir folder;
         const std::string path = folder.File("book.ac2");
-        std::filesystem::copy_file(WriteDocument("book" + std::to_string(error) + ".ac2", kDoubleEntry), path);
+        std::filesystem::copy_file(
+            WriteDocument("book" + std::to_string(error) + ".ac2", kDoubleEntry), path);
         const std::string original = ReadFileBytes(path);
         FaultyDisk disk;
         disk.noLocks = true;
@@ -648,9 +650,10 @@ TEST_F(KelCartMgrTest, ASaveAsksBeforeWritingOverAChangeAnotherMadeToTheFile) {
         ui.host.AnswerMessageBox(pl::IDNO);
         doc->Save();
         ASSERT_EQ(ui.host.MessageBoxes().size(), asked + 1) << c.name;
-        EXPECT_EQ(S(ui.host.MessageBoxes().back().text),
-                  "The file was changed by another program since it was opened or saved here. "
-                  "Replace it with this document?\n" + path) << c.name;
+        const std::string question =
+            "The file was changed by another program since it was opened or saved here. "
+            "Replace it with this document?\n";
+        EXPECT_EQ(S(ui.host.MessageBoxes().back().text), question + path) << c.name;
         EXPECT_TRUE(ReadFileBytes(path) == theirs) << c.name;
         EXPECT_TRUE(doc->IsModified()) << c.name;
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"book.ac2"}) << c.name;

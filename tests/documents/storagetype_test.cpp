@@ -684,7 +684,8 @@ TEST_F(StorageTypeTest, ARowsListThatLostItsBeginOrSomeOfItsRowsFailsWithInvalid
         const std::string bytes = edit.Bytes().substr(100 + record + 4, 4);
         std::memcpy(&length, bytes.data(), 4);
         length += by;
-        for (int i = 0; i < 4; ++i) edit.SetByte(record + 4 + i, static_cast<char>((length >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            edit.SetByte(record + 4 + i, static_cast<char>((length >> (8 * i)) & 0xFF));
     };
     struct Case {
         const char* name;

@@ -80,7 +80,8 @@ public:
     bool WaitWriteBack(int fd, i64 from, i64 length) override {
         if (!DiskHost::WaitWriteBack(fd, from, length)) return false;
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (fd == m_copyFd) m_copyReached = std::max(m_copyReached, static_cast<u64>(from + length));
+        if (fd == m_copyFd)
+            m_copyReached = std::max(m_copyReached, static_cast<u64>(from + length));
         return true;
     }
     bool SyncData(int fd) override {
