@@ -28,6 +28,7 @@
 #include "platform/scopedinstall.h"
 #include "platform/core.h"
 #include "platform/fs.h"
+#include "support/configfolder.h"
 #include "support/doubleentryfile.h"
 #include "support/faultydisk.h"
 #include "support/filesizelimit.h"
@@ -1033,6 +1034,31 @@ TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
     kinds.AnswerNewFile(pl::IDCANCEL);
     EXPECT_EQ(mgr.NewFile(), nullptr);
     EXPECT_EQ(mgr.Count(), 1);
+}
+
+// The settings of new files, accepted with OK, are in the settings file at once when the
+// program's settings came from there; a record that never did (a fresh one) writes nothing.
+TEST_F(KelCartMgrTest, NewFileSettingsAcceptedAreInTheSettingsFileAtOnce) {
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    const std::string general = "Software\\Dravel\\Kelmor\\4.0\\General";
+    auto newFile = [&] {
+        kinds.AnswerNewFile(pl::IDOK, {130, 110, ""});
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [](pl::TDialog& d) {
+            d.Press(DlgImpostazioniNuova::kRoundUpId);  // on by default: now off
+            d.Press(pl::IDOK);
+        });
+        ui.host.PressInDialog(DlgDatiBase::kTemplateId, pl::IDOK);
+        EXPECT_NE(mgr.NewFile(), nullptr);
+    };
+    pl::u32 stored = 1;
+    newFile();
+    EXPECT_FALSE(config.Read().GetNumber(general, "Round05Up", stored));
+
+    SetSettings(ImpostazioniBase())->Load();  // as the program starts
+    newFile();
+    EXPECT_TRUE(config.Read().GetNumber(general, "Round05Up", stored));
+    EXPECT_EQ(stored, 0u);
 }
 
 TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {
