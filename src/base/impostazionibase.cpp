@@ -230,6 +230,12 @@ void ImpostazioniBase::Load() {
     // so if it cannot write either.
     (void)store.Load();
     LoadFrom(store);
+    m_fromStore = true;
+}
+
+void ImpostazioniBase::KeepAccepted() const {
+    // A failed write has been told on stderr, as at exit; the exit tries again.
+    if (m_fromStore) (void)Save();
 }
 
 bool ImpostazioniBase::Save() const {

@@ -81,6 +81,10 @@ public:
     // a failed write leaves the old file and is told on stderr.
     void Load();
     [[nodiscard]] bool Save() const;
+    // After a settings dialog ended with OK: a record read from the store is written back at
+    // once, so that a crash later loses nothing the user accepted. A record that never came
+    // from the store (a test's fresh one) is not written.
+    void KeepAccepted() const;
     void LoadFrom(const pl::SettingsStore& store);
     void SaveTo(pl::SettingsStore& store) const;
 
@@ -89,6 +93,7 @@ public:
 
 private:
     std::vector<CStringA> m_recentFiles;
+    bool m_fromStore = false;  // Load read it; copies made for a dialog keep it
 };
 
 // "1,10,20,810,620": the maximized flag, then left, top, right and bottom; 0 is written as

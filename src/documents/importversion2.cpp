@@ -78,6 +78,9 @@ private:
     KelCartella& m_document;
     ContCampo& m_applicationData;
     bool m_refused = false;
+    // What a whole file brings: a document block whose data block holds tables.
+    bool m_documentData = false;
+    int m_tables = 0;
 };
 
 template <class OnChild>
@@ -108,9 +111,11 @@ bool LettoreVer2::ReadDocument() {
             if (!ReadVersion2DocumentBlock()) return false;
             continue;
         }
+        // A damaged code makes a block one nobody knows, read over up to the end record:
+        // a file without its document or its tables is as damaged as one cut short.
         if (m_file.GetLevel() == level && m_file.GetCode() == kCodeEnd &&
             m_file.GetRecord().GetFieldInt(1) == kCodeEnd)
-            return true;
+            return m_documentData && m_tables > 0;
         // The end of the file before the end record is a file cut short.
         if (!Next()) return false;
     }
@@ -127,6 +132,7 @@ bool LettoreVer2::ReadVersion2DocumentBlock() {
 }
 
 bool LettoreVer2::ReadVersion2DocumentData() {
+    if (m_file.GetCode() == kCodeDocumentData) m_documentData = true;
     return Walk(kCodeDocumentData, [this](int code, const ContCampo& r) {
         if (code == kRecordPassword) {
             r.GetField(1, m_document.GetBasicData().PW);
@@ -160,18 +166,22 @@ bool LettoreVer2::ReadVersion2PrintSettings() {
 
 bool LettoreVer2::ReadVersion2TableBlock() {
     auto table = std::make_unique<KDTabDati>(&m_document, 0);
-    const bool read = Walk(kCodeTable, [this, &table](int code, const ContCampo& r) {
+    bool data = false;
+    const bool read = Walk(kCodeTable, [this, &table, &data](int code, const ContCampo& r) {
         if (code == 1) {
             table->SetId(r.GetFieldInt(1));
         } else if (code == kCodeTableData) {
             if (!ReadVersion2TableData(*table)) return Passo::Fail;
+            data = true;
             table->SetVisible(true);
             table->SetOrder(table->GetId());
             return Passo::Stay;
         }
         return Passo::ReadOn;
     });
-    if (!read) return false;  // the table dies here
+    // Without its data block a table would be converted without its rows.
+    if (!read || !data) return false;  // the table dies here
+    ++m_tables;
     if (m_document.GetFirstTableId() == 0) m_document.SetFirstTableId(table->GetId());
     table->UpdateKeyIndex(true);
     m_document.AddDataUnit(table.release());

@@ -32,6 +32,15 @@ CStringA ReplaceQuestion(const CStringA& path) {
     return text;
 }
 
+// Where the file system keeps no second writer out (no locks), another program or instance
+// may have saved over the file since it was read: its change would be lost without a word.
+bool AskReplaceOthersChange(pl::TWindow* parent, const CStringA& path) {
+    CStringA text = LoadResString(3076);
+    text += '\n';
+    text += path;
+    return Ask(parent, text, pl::MB_YESNO) == pl::IDYES;
+}
+
 }  // namespace
 
 void KelCartella::Save() {
@@ -89,6 +98,7 @@ bool KelCartella::SaveToFile(CStringA path) {
     // The new content goes to a temporary file beside the target; only a complete, synced
     // file replaces the old one, so a failure at any step leaves the old file as it was.
     SalvaSicuro save(path);
+    pl::FileIdentity written;
     // A rename would replace a file that another instance holds open or that is read-only;
     // writing over it is refused as the file itself would refuse it.
     bool started = !IsFileInUse(path) && save.Begin();
@@ -110,15 +120,22 @@ bool KelCartella::SaveToFile(CStringA path) {
                 tool->Expect(2 * copySteps);
             ok = storage.Save() && out.SyncToDisk();
             ok = out.Close() && ok;
+            ok = ok && save.IdentifyNew(written);
+            if (ok && SameDocumentPath(oldPath, path) && m_file.ChangedOnDisk(path) &&
+                !AskReplaceOthersChange(GetParentWindow(), path)) {
+                if (!IsReadOnly()) m_file.OpenLockHandle();
+                return false;  // the user's answer: nothing to report
+            }
             ok = ok && save.Commit(backup, copySteps);
         }
     }
     if (!ok) {
-        if (started) ShowItemMessageDialog(path, 3061);
-        else ShowMessageDialog(3061);
+        // Also when nothing could be started, as where the folder is gone.
+        ShowItemMessageDialog(path, 3061);
         if (!IsReadOnly()) m_file.OpenLockHandle();
         return false;
     }
+    m_file.SetKnownIdentity(written);
     if (oldPath.HasText() && !SameDocumentPath(oldPath, path)) {
         GetSettings()->RemoveRecentFile(path);
         GetSettings()->AddRecentFile(oldPath);

@@ -170,6 +170,9 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
         ShowItemMessageDialog(path, 3059);
         return nullptr;
     }
+    // Taken before reading: a change made while it is read is one the book does not hold.
+    pl::FileIdentity read;
+    const bool identified = file.IdentifyOpen(read);
     FileHeader header;
     header.Init();
     if (!ReadFileHeader(file, header) || !file.Seek(0)) {
@@ -195,6 +198,7 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     doc->ReadBasicData();
     if (!doc->CheckPassword()) return nullptr;
     doc->SetPath(path);
+    if (identified) doc->GetFile().SetKnownIdentity(read);
     if (readOnlyIfInUse && IsFileInUse(path)) {
         ShowItemMessageDialog(path, 3157);
         doc->SetReadOnly(true);
@@ -379,7 +383,9 @@ bool KelCartMgr::ApplyOptionsToAll(const ImpostazioniBase& newSettings) {
 bool KelCartMgr::ApplyOptions(pl::TWindow* parent) {
     DlgImpostazioniBase dialog(parent, *GetSettings());
     if (dialog.Execute() != pl::IDOK) return false;
-    return ApplyOptionsToAll(dialog.GetSettings());
+    const bool languageChanged = ApplyOptionsToAll(dialog.GetSettings());
+    GetSettings()->KeepAccepted();
+    return languageChanged;
 }
 
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent) {
@@ -391,7 +397,7 @@ bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent,
     DlgImpostazioniNuova dialog(parent, proposed);
     dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
     if (dialog.Execute() != pl::IDOK) return false;
-    SetSettings(dialog.GetSettings());
+    SetSettings(dialog.GetSettings())->KeepAccepted();
     return true;
 }
 
@@ -404,7 +410,7 @@ bool AskConvertedFileSettings(const CartellaAppDes& type) {
     dialog.SetSecondCurrency(IsMultiCurrencyAppDes(type));
     dialog.SetLanguageOnly(true);
     if (dialog.Execute() != pl::IDOK) return false;
-    SetSettings(dialog.GetSettings());
+    SetSettings(dialog.GetSettings())->KeepAccepted();
     return true;
 }
 

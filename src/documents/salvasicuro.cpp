@@ -34,6 +34,10 @@ bool SalvaSicuro::Begin() {
     return true;
 }
 
+bool SalvaSicuro::IdentifyNew(pl::FileIdentity& out) const {
+    return m_temp.HasText() && pl::IdentifyOpenFile(m_file.Descriptor(), out);
+}
+
 bool SalvaSicuro::BackupIsACopy() const { return ::BackupIsACopy(m_path); }
 
 bool SalvaSicuro::Commit(bool backup, int copySteps) {

@@ -6,6 +6,7 @@
 #pragma once
 #include "base/cstringa.h"
 #include "platform/disk.h"
+#include "platform/fs.h"
 
 class SalvaSicuro {
 public:
@@ -27,6 +28,9 @@ public:
     // target and syncs the folder. False leaves the target as it was before and removes the
     // temporary file, or comes after the target was replaced when the folder could not be synced.
     [[nodiscard]] bool Commit(bool backup, int copySteps = 0);
+    // The written temporary file as the disk has it, which Commit puts under the name as it
+    // is; false before Begin.
+    bool IdentifyNew(pl::FileIdentity& out) const;
     // Whether Commit's backup will be a copy of the old file rather than a second name for it.
     bool BackupIsACopy() const;
     // Gives the new content up: the temporary file is removed.

@@ -141,7 +141,8 @@ private:
     bool WalkBlockWith(int blockTag, const OnChildFn& onChild);
     static BlockStep After(bool subBlockRead) { return subBlockRead ? BlockStep::Stay : BlockStep::Fail; }
     [[nodiscard]] bool WriteValue(const ContCampo& record, int number);
-    [[nodiscard]] bool ReadRowList(RigaList* into, KDTabDati* table);
+    // readId (when given) is told the id the list named, 0 when none.
+    [[nodiscard]] bool ReadRowList(RigaList* into, KDTabDati* table, int* readId);
     // A row's values come with room for one short field more (a sort's former position of up
     // to seven digits): a command that writes such a field into every row of a large table
     // then writes it in place, where a record of just the file's size would be made again.

@@ -168,7 +168,8 @@ const Campo<Tab> kDataUnit[] = {
     Intero<Tab>(24, [](const Tab& t) { return t.GetOrder(); }, [](Tab& t, int v) { t.SetOrder(v); }),
 };
 
-// The number of rows is written for other readers; this one counts the rows it reads.
+// The number of rows is not taken from here: the list holds the rows it brings, and the
+// reader only checks that it brought as many (ReadRowList).
 const Campo<RigaList> kListaRighe[] = {
     Intero<RigaList>(1, [](const RigaList& l) { return l.RowCount(); }, nullptr),
     Intero<RigaList>(2, [](const RigaList& l) { return l.GetTag(); },
@@ -603,11 +604,15 @@ bool StorageType::SkipApplicationData() {
 
 bool StorageType::ReadTableBlock(KDTabDati& table) {
     if (m_stream->GetTag() != kTagTable) return true;
-    const bool read = WalkBlock(kTagTable, [this, &table](int tag, const ContCampo& r) {
+    bool rowsList = false;
+    const bool read = WalkBlock(kTagTable, [this, &table, &rowsList](int tag, const ContCampo& r) {
         if (tag == 1) {
             AssignFrom<Tab>(table, r, kTabella);
         } else if (tag == kTagRowList) {
-            return After(ReadRowList(nullptr, &table));
+            int listId = 0;
+            const bool listRead = ReadRowList(nullptr, &table, &listId);
+            rowsList = rowsList || listId == kListIdRows;
+            return After(listRead);
         } else if (tag == kTagViewList) {
             table.GetViews().RemoveAll();
             return After(ReadViewListBlock(table.GetViews()));
@@ -616,7 +621,9 @@ bool StorageType::ReadTableBlock(KDTabDati& table) {
         }
         return BlockStep::ReadOn;
     });
-    if (!read) return false;
+    // A persistent table is always saved with its rows list, empty or not: a table without
+    // one lost the list's begin record, and would open empty and be saved so.
+    if (!read || (table.IsPersistent() && !rowsList)) return false;
     table.UpdateKeyIndex(true);
     return true;
 }
@@ -636,19 +643,23 @@ bool StorageType::ReadDataUnitBlock(KDTabDati& table) {
     });
 }
 
-bool StorageType::ReadRowListBlock(RigaList& rows) { return ReadRowList(&rows, nullptr); }
+bool StorageType::ReadRowListBlock(RigaList& rows) { return ReadRowList(&rows, nullptr, nullptr); }
 
 // A table's list goes where its id says: 1 the rows, 2 the memorized lines, any other id
 // nowhere. The id comes with the list's first record, so the rows are read straight into
 // their place; a list that names its id only after some rows has those moved over.
-bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
+bool StorageType::ReadRowList(RigaList* into, KDTabDati* table, int* readId) {
     if (m_stream->GetTag() != kTagRowList) return true;
     MoveProgress();
     RigaList scratch;
     RigaList* rows = into != nullptr ? into : &scratch;
-    return WalkBlock(kTagRowList, [&](int tag, const ContCampo& r) {
+    const int before = rows->RowCount();
+    int counted = 0;
+    const bool read = WalkBlock(kTagRowList, [&](int tag, const ContCampo& r) {
         if (tag == 1) {
             const int listId = r.GetFieldInt(3);
+            counted = r.GetFieldInt(1);
+            if (readId != nullptr) *readId = listId;
             if (table != nullptr) {
                 RigaList* place = listId == kListIdRows         ? &table->GetRows()
                                   : listId == kListIdMemorized ? &table->GetSecondRows()
@@ -666,6 +677,10 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
         }
         return BlockStep::ReadOn;
     });
+    // A row whose begin record was damaged is skipped as an unknown block, and a row whose
+    // length grew swallows the next: the count the list was saved with tells either.
+    const int brought = rows == into ? rows->RowCount() - before : rows->RowCount();
+    return read && brought >= counted;
 }
 
 // WalkBlock's protocol, with the values and the typed texts going from the file straight

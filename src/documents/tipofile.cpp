@@ -249,6 +249,18 @@ bool TipoFile::OpenLockHandle() {
     return m_lockHandle >= 0;
 }
 
+bool TipoFile::IdentifyOpen(pl::FileIdentity& out) const {
+    return m_stream != nullptr && pl::IdentifyOpenFile(::fileno(m_stream), out);
+}
+
+bool TipoFile::ChangedOnDisk(const CStringA& path) const {
+    if (!m_hasKnown) return false;
+    pl::FileIdentity now;
+    // A file that is gone lost nothing a save would write over.
+    if (!pl::IdentifyFile(ToFileSystemPath(ToOemFileName(path)), now)) return false;
+    return !(now == m_known);
+}
+
 bool TipoFile::CloseLockHandle() {
     if (m_lockHandle >= 0) pl::CloseHandle(m_lockHandle);
     m_lockHandle = -1;

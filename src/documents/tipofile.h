@@ -6,6 +6,7 @@
 #include "platform/core.h"
 #include <cstdio>
 #include "platform/disk.h"
+#include "platform/fs.h"
 #include <memory>
 
 class CStringWBase;
@@ -65,6 +66,18 @@ public:
     bool CloseLockHandle();
     bool HasLockHandle() const { return m_lockHandle >= 0; }
 
+    // The open stream's file as the disk has it now; false when not open.
+    bool IdentifyOpen(pl::FileIdentity& out) const;
+    // The document's file as it was read or last saved. Where locks keep no second writer
+    // out, a save compares it with the file now under the name before replacing that.
+    void SetKnownIdentity(const pl::FileIdentity& id) {
+        m_known = id;
+        m_hasKnown = true;
+    }
+    // True when a file stands under path that is not the one read or last saved, or that
+    // was written since; false when nothing is known.
+    bool ChangedOnDisk(const CStringA& path) const;
+
     static CStringA BuildMode(int mode, const char* text);
 
 protected:
@@ -82,6 +95,8 @@ private:
     CStringA m_path;
     CStringA m_mode;
     int m_lockHandle = -1;  // -1: none
+    pl::FileIdentity m_known;
+    bool m_hasKnown = false;
     std::FILE* m_stream = nullptr;
     std::size_t m_unsynced = 0;  // bytes written since the last part went
     bool m_syncFailed = false;   // by a write-back SyncEvery ended

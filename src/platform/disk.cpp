@@ -1,5 +1,6 @@
 #include "platform/disk.h"
 #include "platform/fs.h"
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <dirent.h>
@@ -237,7 +238,7 @@ bool TSaveTemp::Create(const std::string& target) {
         const std::string path = name.data();
         // Without such locks the file is written unlocked; any other failure is a cleaner's
         // lock, and that cleaner removes the file.
-        const bool refused = !GetDiskHost()->LockFile(fd, true) && errno != ENOLCK;
+        const bool refused = !GetDiskHost()->LockFile(fd, true) && !LockUnsupported(errno);
         if (refused || !NameLeadsTo(path, fd)) {
             ::close(fd);
             continue;
@@ -338,13 +339,18 @@ int LinkOnto(DiskHost& disk, const std::string& from, const std::string& to) {
     return 0;
 }
 
+// The copy goes to the disk in parts as it is written, as a saved book does, so that the
+// closing sync has at most a part left to wait for; copied is told what reached the disk.
 bool CopyInto(int in, int out, u64 size, const std::function<void(u64, u64)>& copied) {
     DiskHost* disk = GetDiskHost();
-    std::vector<char> buffer(std::size_t{1} << 20);
+    const std::size_t part = std::max<std::size_t>(disk->WriteBackPart(), 1);
+    std::vector<char> buffer(std::min(part, std::size_t{1} << 20));
+    TWriteBack writeBack(out, 0, part);
     u64 done = 0;
+    u64 sent = 0;
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got == 0) return true;
+        if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -357,8 +363,14 @@ bool CopyInto(int in, int out, u64 size, const std::function<void(u64, u64)>& co
             put += n;
         }
         done += static_cast<u64>(got);
-        if (copied) copied(done, size);
+        if (done - sent < part) continue;
+        if (!writeBack.Written(static_cast<i64>(done))) return false;
+        sent = done;
+        if (copied) copied(static_cast<u64>(writeBack.Reached()), size);
     }
+    if (!writeBack.Finish()) return false;
+    if (copied) copied(done, size);
+    return true;
 }
 
 }  // namespace
@@ -384,10 +396,10 @@ bool KeepUnderName(const std::string& from, const std::string& to,
     if (in < 0) return false;
     struct stat st {};
     TSaveTemp copy;
-    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && copy.Create(to);
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && copy.Create(to) &&
+              ::fchmod(copy.Descriptor(), st.st_mode & 07777) == 0;
+    // Its closing sync covers the permissions too.
     ok = ok && CopyInto(in, copy.Descriptor(), static_cast<u64>(st.st_size), copied);
-    ok = ok && ::fchmod(copy.Descriptor(), st.st_mode & 07777) == 0 &&
-         GetDiskHost()->SyncFile(copy.Descriptor());
     ::close(in);
     // Renamed only once complete and synced: to holds the older content until then.
     return ok && copy.RenameOver(to);

@@ -39,7 +39,7 @@ public:
     // tells which: EEXIST when the name is taken, another where links are refused.
     virtual bool LinkFile(const std::string& from, const std::string& to);
     // An open-file-description lock over the whole file (exclusive: a write lock); false with
-    // errno set: ENOLCK where the file system gives no such locks.
+    // errno set: one LockUnsupported knows where the file system gives no such locks.
     virtual bool LockFile(int fd, bool exclusive);
     // One write of a copy; what write(2) answers.
     virtual long WriteFile(int fd, const void* data, std::size_t size);
@@ -67,6 +67,8 @@ public:
     TWriteBack& operator=(const TWriteBack&) = delete;
 
     std::size_t Part() const { return m_part; }
+    // The file up to here is known to have reached the disk.
+    i64 Reached() const { return m_waited; }
     // The file now reaches up to end on the system's side (the caller's buffer is flushed).
     // False once any part is known not to have reached the disk.
     [[nodiscard]] bool Written(i64 end);
@@ -130,8 +132,9 @@ bool LinksRefused(const std::string& file);
 // Puts the content of the regular file from under the name to, in one step, so that to holds
 // what it held before or all of from at every instant: a second name made under a temporary
 // name and renamed onto to, or where links are refused a copy with from's permissions written
-// under a temporary name of a save, synced, then renamed onto to. copied (when given) is told
-// the bytes copied so far. False leaves to as it was and nothing else behind.
+// under a temporary name of a save, sent to the disk in parts as it is written, synced, then
+// renamed onto to. copied (when given) is told the bytes of the copy that reached the disk so
+// far. False leaves to as it was and nothing else behind.
 bool KeepUnderName(const std::string& from, const std::string& to,
                    const std::function<void(u64 copied, u64 size)>& copied = {});
 

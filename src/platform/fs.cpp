@@ -1,4 +1,5 @@
 #include "platform/fs.h"
+#include "platform/disk.h"
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -153,15 +154,47 @@ std::vector<std::string> ListDirectories(const std::string& dir) {
     });
 }
 
+bool LockUnsupported(int error) {
+    return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 int OpenReadLock(const std::string& path) {
     if (path.empty()) return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
-    if (!SetOfdLock(fd, F_RDLCK)) {
+    if (!GetDiskHost()->LockFile(fd, false) && !LockUnsupported(errno)) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity id;
+    id.device = static_cast<u64>(st.st_dev);
+    id.inode = static_cast<u64>(st.st_ino);
+    id.size = static_cast<i64>(st.st_size);
+    id.writeSeconds = static_cast<i64>(st.st_mtim.tv_sec);
+    id.writeNanoseconds = static_cast<i64>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+}  // namespace
+
+bool IdentifyFile(const std::string& path, FileIdentity& out) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    out = IdentityOf(st);
+    return true;
+}
+
+bool IdentifyOpenFile(int fd, FileIdentity& out) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+    out = IdentityOf(st);
+    return true;
 }
 
 void CloseHandle(int fd) {
@@ -173,7 +206,8 @@ bool IsLockedAgainstWriting(const std::string& path) {
     if (!PathIsWritable(path)) return true;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return true;
-    const bool free = SetOfdLock(fd, F_WRLCK);
+    // Where no lock can be had at all, nobody's lock can be told: the file counts as free.
+    const bool free = GetDiskHost()->LockFile(fd, true) || LockUnsupported(errno);
     // Closing the descriptor drops the probe's lock with it.
     ::close(fd);
     return !free;

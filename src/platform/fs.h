@@ -40,16 +40,33 @@ bool MatchFilePattern(const std::string& name, const std::string& pattern);
 // A read-only descriptor holding an open-file-description read lock over the whole
 // file, which tells every other opener (this process's other descriptors included) that
 // the file must not be written. -1 when the file cannot be opened or another holder has
-// it locked for writing.
+// it locked for writing. Where the file system gives no such locks it holds none.
 int OpenReadLock(const std::string& path);
 
 // A whole-file open-file-description lock (F_RDLCK or F_WRLCK) on an open descriptor, without
 // waiting; false when another holds a conflicting one.
 bool SetOfdLock(int fd, short type);
+// Whether a refused lock (its errno) says that the file system gives no such locks (a share
+// without its lock service, some user-space file systems) rather than that another holds one.
+bool LockUnsupported(int error);
 void CloseHandle(int fd);
 // True when a write lock cannot be had on the file because someone holds a lock on it,
-// or when it cannot be opened for writing at all. False for a missing file.
+// or when it cannot be opened for writing at all. False for a missing file, and where the
+// file system gives no locks: whether another holds the file is then unknown.
 bool IsLockedAgainstWriting(const std::string& path);
+
+// What tells a file under a name from another put there, or from itself rewritten.
+struct FileIdentity {
+    u64 device = 0;
+    u64 inode = 0;
+    i64 size = 0;
+    i64 writeSeconds = 0;
+    i64 writeNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// False when the path leads to nothing (or the descriptor is not open).
+bool IdentifyFile(const std::string& path, FileIdentity& out);
+bool IdentifyOpenFile(int fd, FileIdentity& out);
 
 // Folder of the running program, ending with '/'. Tests may set another; an empty text
 // goes back to the real one.

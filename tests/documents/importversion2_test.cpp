@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,61 @@ TEST_F(Version2, AFileWithoutItsEndRecordFails) {
     oldfile::Document2Spec spec;
     spec.tables = {Accounts({})};
     spec.withEnd = false;
+    KelCartella doc;
+    ContCampo app;
+    EXPECT_FALSE(Read(oldfile::Document2(spec), doc, app));
+}
+
+// The offset of the first record with the code: records of a 6-byte header, code, level and
+// the payload's length.
+std::size_t FindCode(const std::string& bytes, int code) {
+    std::size_t at = 0;
+    while (at + 6 <= bytes.size()) {
+        auto word = [&](std::size_t i) {
+            return static_cast<int>(
+                static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        };
+        if (word(at) == code) return at;
+        at += 6 + static_cast<std::size_t>(word(at + 4));
+    }
+    return std::string::npos;
+}
+
+// A damaged code makes its block one the reader does not know, which it reads over up to the
+// end record: the document, its data or its tables then never came, and the file is refused
+// as one cut short is.
+TEST_F(Version2, AFileWhoseDocumentOrTablesWereNotReadFails) {
+    oldfile::Document2Spec spec;
+    spec.tables = {Accounts({{Row{{}, {{1, "memo"}}}}, {Row{{{3, "2"}}, {{1, "1000"}}}}})};
+    const std::string good = oldfile::Document2(spec);
+    {
+        KelCartella doc;
+        ContCampo app;
+        ASSERT_TRUE(Read(good, doc, app));
+        ASSERT_NE(doc.FindTable(100), nullptr);
+    }
+    struct Case {
+        const char* name;
+        int code, damaged;
+    };
+    const Case cases[] = {
+        {"document", 1113, 1112},
+        {"document data", 1115, 1116},
+        {"table", 1108, 1109},
+        {"table data", 1107, 1109},
+    };
+    for (const Case& c : cases) {
+        std::string bad = good;
+        const std::size_t at = FindCode(bad, c.code);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        bad[at] = static_cast<char>(c.damaged & 0xFF);
+        KelCartella doc;
+        ContCampo app;
+        EXPECT_FALSE(Read(bad, doc, app)) << c.name;
+    }
+    // A file that never had a table is no book either.
+    spec.tables.clear();
     KelCartella doc;
     ContCampo app;
     EXPECT_FALSE(Read(oldfile::Document2(spec), doc, app));

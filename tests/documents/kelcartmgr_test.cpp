@@ -28,6 +28,7 @@
 #include "platform/scopedinstall.h"
 #include "platform/core.h"
 #include "platform/fs.h"
+#include "support/configfolder.h"
 #include "support/doubleentryfile.h"
 #include "support/faultydisk.h"
 #include "support/filesizelimit.h"
@@ -45,6 +46,8 @@
 #include <optional>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -467,9 +470,25 @@ TEST_F(KelCartMgrTest, ASaveGoesOnWithoutTheFlusherWhenTheSystemHasNoThread) {
     EXPECT_EQ(S(doc->GetBasicData().Intestazione1), std::string(8000, 'z'));
 }
 
+// The save's bar, each drawing beside what of the backup copy had reached the disk then.
+class ProgressBesideTheCopy : public RecordingProgress {
+public:
+    explicit ProgressBesideTheCopy(const FaultyDisk& disk) : m_disk(disk) {}
+    void Draw(const CStringA& label, int position, int total) override {
+        RecordingProgress::Draw(label, position, total);
+        reached.push_back(m_disk.CopyReached());
+    }
+    std::vector<u64> reached;  // one for each drawing
+
+private:
+    const FaultyDisk& m_disk;
+};
+
 // Where links are refused the backup is a copy that writes the old book once more: the save's
 // bar keeps room for it and the copy moves it, one bar that only goes forward and ends full.
-TEST_F(KelCartMgrTest, ABackupCopyMovesTheSavesBar) {
+// The copy goes to the disk in parts as the book does, and the bar counts what reached it:
+// it never runs ahead of the disk to stand still at a closing sync.
+TEST_F(KelCartMgrTest, ABackupCopyMovesTheSavesBarAsItReachesTheDisk) {
     const std::string path = WriteDocument("book.ac2", kDoubleEntry);
     bool alreadyOpen = false;
     KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
@@ -478,8 +497,8 @@ TEST_F(KelCartMgrTest, ABackupCopyMovesTheSavesBar) {
         doc->SetBasicValue("v", "TEST", "ROWS", std::to_string(i).c_str());
     doc->SetModified(true);
     const std::string original = ReadFileBytes(path);
-    RecordingProgress progress;
     FaultyDisk disk;
+    ProgressBesideTheCopy progress(disk);
     disk.noLinks = true;
     std::optional<std::size_t> drawnBeforeCopy;
     disk.onCopyWrite = [&](std::size_t) {
@@ -500,6 +519,15 @@ TEST_F(KelCartMgrTest, ABackupCopyMovesTheSavesBar) {
     }
     EXPECT_GE(duringCopy, 3);
     EXPECT_EQ(progress.Faults(), "");
+    const double size = static_cast<double>(original.size());
+    const double step = 1.0 / drawn.back().total;  // a drawing is one step of the bar at least
+    for (std::size_t i = *drawnBeforeCopy; i < drawn.size(); ++i) {
+        const double copiedShare = (RecordingProgress::Share(drawn[i]) - atCopy) / (1 - atCopy);
+        EXPECT_LE(copiedShare, progress.reached[i] / size + 2 * step / (1 - atCopy) + 1e-9)
+            << "drawing " << i << " with " << progress.reached[i] << " of " << size
+            << " bytes on the disk";
+    }
+    EXPECT_EQ(disk.CopyReached(), original.size());
 }
 
 // Where the file system gives no open-file-description locks, where links are refused, or
@@ -539,6 +567,131 @@ TEST_F(KelCartMgrTest, ASaveSucceedsWhereTheFileSystemLacksLinksLocksOrAReadable
         EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Saved") << c.name;
         mgr.DeleteAll();
     }
+}
+
+// A lock the file system cannot give says nothing of another holder: the book opens for
+// writing, File > Save writes it in place, and it opens again as saved.
+TEST_F(KelCartMgrTest, WhereTheFileSystemGivesNoLocksABookOpensForWritingAndSavesInPlace) {
+    for (const int error : {ENOLCK, EINVAL, EOPNOTSUPP}) {
+        TempDir folder;
+        const std::string path = folder.File("book.ac2");
+        std::filesystem::copy_file(
+            WriteDocument("book" + std::to_string(error) + ".ac2", kDoubleEntry), path);
+        const std::string original = ReadFileBytes(path);
+        FaultyDisk disk;
+        disk.noLocks = true;
+        disk.lockError = error;
+        bool alreadyOpen = false;
+        KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << error;
+        EXPECT_FALSE(doc->IsReadOnly()) << error;
+        CStringA caption;
+        doc->GetCaption(caption);
+        EXPECT_EQ(S(caption).find("[Read only]"), std::string::npos) << S(caption);
+        doc->GetBasicData().Intestazione1 = "Saved";
+        doc->SetModified(true);
+        doc->Save();  // no Save As, no message
+        EXPECT_FALSE(doc->IsModified()) << error;
+        EXPECT_TRUE(ReadFileBytes(path + ".bak") == original) << error;
+        mgr.DeleteAll();
+        doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << error;
+        EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Saved") << error;
+        mgr.DeleteAll();
+    }
+    EXPECT_TRUE(ui.host.FileDialogs().empty());
+    EXPECT_TRUE(ui.host.MessageBoxes().empty());
+}
+
+// Where no lock keeps a second writer out, a save first looks whether the file under the name
+// is still the one read or last saved, and asks before writing over another's change to it:
+// No keeps that change and the book modified, Yes saves. Without backups that change would
+// otherwise be gone without a word.
+TEST_F(KelCartMgrTest, ASaveAsksBeforeWritingOverAChangeAnotherMadeToTheFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&, const std::string&)> change;  // path, other book
+    };
+    const Case cases[] = {
+        {"another file put under the name",
+         [](const std::string& path, const std::string& other) {
+             const std::string next = path + ".next";
+             std::filesystem::copy_file(other, next);
+             std::filesystem::rename(next, path);
+         }},
+        {"the file written in place, longer",
+         [](const std::string& path, const std::string&) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << "appended";
+         }},
+        {"the file written in place, as long",
+         [](const std::string& path, const std::string&) {
+             const auto time = std::filesystem::last_write_time(path);
+             const std::string bytes = ReadFileBytes(path);
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+             std::filesystem::last_write_time(path, time + std::chrono::seconds(2));
+         }},
+    };
+    GetSettings()->CreateBackup = false;
+    const std::string other = WriteDocument("other.ac2", kDoubleEntry);
+    for (const Case& c : cases) {
+        TempDir folder;
+        const std::string path = folder.File("book.ac2");
+        std::filesystem::copy_file(WriteDocument("book.ac2", kDoubleEntry), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        FaultyDisk disk;
+        disk.noLocks = true;
+        bool alreadyOpen = false;
+        KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << c.name;
+        doc->GetBasicData().Intestazione1 = "Mine";
+        doc->SetModified(true);
+        c.change(path, other);
+        const std::string theirs = ReadFileBytes(path);
+        const std::size_t asked = ui.host.MessageBoxes().size();
+        ui.host.AnswerMessageBox(pl::IDNO);
+        doc->Save();
+        ASSERT_EQ(ui.host.MessageBoxes().size(), asked + 1) << c.name;
+        const std::string question =
+            "The file was changed by another program since it was opened or saved here. "
+            "Replace it with this document?\n";
+        EXPECT_EQ(S(ui.host.MessageBoxes().back().text), question + path) << c.name;
+        EXPECT_TRUE(ReadFileBytes(path) == theirs) << c.name;
+        EXPECT_TRUE(doc->IsModified()) << c.name;
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"book.ac2"}) << c.name;
+        ui.host.AnswerMessageBox(pl::IDYES);
+        doc->Save();
+        EXPECT_FALSE(doc->IsModified()) << c.name;
+        // Its own save is what it knows now: the next one asks nothing.
+        doc->SetModified(true);
+        doc->Save();
+        EXPECT_FALSE(doc->IsModified()) << c.name;
+        EXPECT_EQ(ui.host.MessageBoxes().size(), asked + 2) << c.name;
+        mgr.DeleteAll();
+        doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(doc, nullptr) << c.name;
+        EXPECT_EQ(S(doc->GetBasicData().Intestazione1), "Mine") << c.name;
+        mgr.DeleteAll();
+    }
+}
+
+// A save whose folder is gone fails, naming the file it could not write.
+TEST_F(KelCartMgrTest, ASaveIntoAFolderThatIsGoneNamesTheFile) {
+    TempDir folder;
+    const std::string sub = folder.File("books");
+    std::filesystem::create_directory(sub);
+    const std::string path = sub + "/book.ac2";
+    std::filesystem::copy_file(WriteDocument("gone.ac2", kDoubleEntry), path);
+    bool alreadyOpen = false;
+    KelCartella* doc = mgr.OpenFile(A(path), &alreadyOpen, true);
+    ASSERT_NE(doc, nullptr);
+    doc->GetFile().CloseLockHandle();
+    std::filesystem::remove_all(sub);
+    doc->SetModified(true);
+    ExpectMessage();
+    doc->Save();
+    EXPECT_NE(LastMessage().find("Error: saving to disk not possible"), std::string::npos);
+    EXPECT_NE(LastMessage().find(path), std::string::npos) << LastMessage();
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // Killed anywhere in the commit, a save leaves a complete book under its name; the next open
@@ -881,6 +1034,31 @@ TEST_F(KelCartMgrTest, NewFileOfATypeTakesTheNewFileSettings) {
     kinds.AnswerNewFile(pl::IDCANCEL);
     EXPECT_EQ(mgr.NewFile(), nullptr);
     EXPECT_EQ(mgr.Count(), 1);
+}
+
+// The settings of new files, accepted with OK, are in the settings file at once when the
+// program's settings came from there; a record that never did (a fresh one) writes nothing.
+TEST_F(KelCartMgrTest, NewFileSettingsAcceptedAreInTheSettingsFileAtOnce) {
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    const std::string general = "Software\\Dravel\\Kelmor\\4.0\\General";
+    auto newFile = [&] {
+        kinds.AnswerNewFile(pl::IDOK, {130, 110, ""});
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [](pl::TDialog& d) {
+            d.Press(DlgImpostazioniNuova::kRoundUpId);  // on by default: now off
+            d.Press(pl::IDOK);
+        });
+        ui.host.PressInDialog(DlgDatiBase::kTemplateId, pl::IDOK);
+        EXPECT_NE(mgr.NewFile(), nullptr);
+    };
+    pl::u32 stored = 1;
+    newFile();
+    EXPECT_FALSE(config.Read().GetNumber(general, "Round05Up", stored));
+
+    SetSettings(ImpostazioniBase())->Load();  // as the program starts
+    newFile();
+    EXPECT_TRUE(config.Read().GetNumber(general, "Round05Up", stored));
+    EXPECT_EQ(stored, 0u);
 }
 
 TEST_F(KelCartMgrTest, NewFileFromAnExampleNeverKeepsTheExamplesPath) {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -659,6 +660,62 @@ TEST_F(StorageTypeTest, ColumnProtectionFlagsLoadAsStored) {
         EXPECT_EQ(std::make_pair(c.IsProtected(), c.IsAlwaysProtected()), expected[i]) << S(c.GetName());
     }
     EXPECT_EQ(Describe(loaded), Describe(doc));
+}
+
+// One damaged byte or length among a table's rows: the rows list that lost its begin record,
+// or that brings fewer rows than the count it was saved with, fails the whole load rather
+// than open the table short of rows.
+TEST_F(StorageTypeTest, ARowsListThatLostItsBeginOrSomeOfItsRowsFailsWithInvalidFormat) {
+    KelCartella doc;
+    doc.CreateBasicTable();
+    doc.SetBasicValue("value", "KEY1", "KEY2", "KEY3");
+    KDTabDati* table = sample::AddTable(doc, 103, 4, 3);
+    table->GetSecondRows().AddRow(sample::Row(9, 3));
+    const std::string good = Save(doc, "a.ac2");
+    {
+        KelCartella target;
+        ASSERT_TRUE(Load(target, good));
+        ASSERT_EQ(target.FindTable(103)->GetRows().RowCount(), 4);
+    }
+    // Table 103 is written first: its memorized lines, then its rows, each list at level 2
+    // and each row at level 3.
+    auto raised = [](TreeEdit& edit, size_t record, i32 by) {
+        i32 length = 0;
+        const std::string bytes = edit.Bytes().substr(100 + record + 4, 4);
+        std::memcpy(&length, bytes.data(), 4);
+        length += by;
+        for (int i = 0; i < 4; ++i)
+            edit.SetByte(record + 4 + i, static_cast<char>((length >> (8 * i)) & 0xFF));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TreeEdit&)> damage;
+    };
+    const Case cases[] = {
+        {"the rows list's begin read as a row's",
+         [](TreeEdit& e) { e.SetByte(e.Find(1102, 2, 1), static_cast<char>(1103 & 0xFF)); }},
+        {"the rows list's begin read as an unknown tag",
+         [](TreeEdit& e) { e.SetByte(e.Find(1102, 2, 1) + 1, 0x05); }},
+        {"a row's begin read as a list's",
+         [](TreeEdit& e) { e.SetByte(e.Find(1103, 3, 2), static_cast<char>(1102 & 0xFF)); }},
+        {"a memorized line's begin read as a list's",
+         [](TreeEdit& e) { e.SetByte(e.Find(1103, 3, 0), static_cast<char>(1102 & 0xFF)); }},
+        {"a row's values swallowing the next row",
+         [&raised](TreeEdit& e) {
+             const size_t row = e.Find(1103, 3, 2);
+             const size_t values = e.After(e.After(row));
+             const size_t next = e.After(values);
+             const size_t nextEnd = e.After(e.After(e.After(next)));
+             raised(e, values, static_cast<i32>((nextEnd - next) / 2));
+         }},
+    };
+    for (const Case& c : cases) {
+        TreeEdit edit(good);
+        c.damage(edit);
+        KelCartella target;
+        EXPECT_FALSE(Load(target, edit.Bytes())) << c.name;
+        EXPECT_TRUE(OnlyInvalidFormat()) << c.name;
+    }
 }
 
 TEST_F(StorageTypeTest, AFileWithoutDocumentBlockLoadsNothing) {

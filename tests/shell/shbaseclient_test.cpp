@@ -6,6 +6,7 @@
 #include "base/msgmgr.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "tables/dlgimpostazionibase.h"
 #include "tables/dlginputboxlista.h"
 #include "shell/msgwin.h"
 #include "view/sorgentecopy.h"
@@ -412,4 +413,46 @@ TEST_F(ShBaseClientTest, AFileNameTheCodePageCannotHoldIsToldAndTheDialogStaysOp
     EXPECT_EQ(ui.host.MessageBoxes()[1].text, shown);
     EXPECT_EQ(GetCartMgr()->Count(), 1);
     EXPECT_EQ(ui.host.PendingAnswers(), 0);
+}
+
+// What Basic setup accepts is in the settings file while the program still runs, with the
+// recent files known by then: a crash later loses none of it. Cancel writes nothing.
+TEST_F(ShBaseClientTest, BasicSetupEndedWithOkIsInTheSettingsFileAtOnce) {
+    const std::string books = WriteBooks("books.ac2");
+    Start();
+    ASSERT_TRUE(Client()->OpenFile(CStringA(books.c_str())));
+    EXPECT_TRUE(host.Command(2144));  // Close all: the book becomes a recent file
+    const CStringA recent = GetSettings()->GetRecentFile(1);
+    ASSERT_TRUE(recent.HasText());
+    const std::string general = "Software\\Dravel\\Kelmor\\4.0\\General";
+    const std::string recentList = "Software\\Dravel\\Kelmor\\4.0\\Recent File List";
+    auto autosaveEveryMinute = [](int button) {
+        return [button](pl::TDialog& d) {
+            d.Press(DlgImpostazioniBase::kAutosaveId);
+            d.GetControl(DlgImpostazioniBase::kIntervalId)->UserSetText("1");
+            d.Press(button);
+        };
+    };
+    pl::u32 number = 0;
+    ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, autosaveEveryMinute(pl::IDCANCEL));
+    EXPECT_TRUE(host.Command(2233));
+    EXPECT_FALSE(config.Read().GetNumber(general, "SaveAutomatically", number));
+    EXPECT_EQ(config.Read().FindKey(recentList), nullptr);
+
+    ui.host.ScriptDialog(DlgImpostazioniBase::kTemplateId, autosaveEveryMinute(pl::IDOK));
+    EXPECT_TRUE(host.Command(2233));
+    const pl::SettingsStore stored = config.Read();
+    EXPECT_TRUE(stored.GetNumber(general, "SaveAutomatically", number));
+    EXPECT_EQ(number, 1u);
+    EXPECT_TRUE(stored.GetNumber(general, "SaveInterval", number));
+    EXPECT_EQ(number, 1u);
+    std::string first;
+    EXPECT_TRUE(stored.GetText(recentList, "File1", first));
+    EXPECT_EQ(first, std::string(recent.View()));
+    // Written by a rename: nothing but the settings file is left beside it.
+    const std::filesystem::path folder = std::filesystem::path(config.SettingsFile()).parent_path();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.ini"});
 }

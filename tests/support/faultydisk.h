@@ -13,6 +13,7 @@
 #include "platform/disk.h"
 #include "platform/scopedinstall.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
@@ -31,6 +32,7 @@ public:
     bool noThread = false;          // the system has no thread to give
     bool noLinks = false;           // the file system has no second names
     bool noLocks = false;           // nor open-file-description locks
+    int lockError = ENOLCK;         // what a refused lock says then
     bool folderUnreadable = false;  // the folder may be written but not read
     // Called with the bytes of each write of a backup copy, before it is made.
     std::function<void(std::size_t)> onCopyWrite;
@@ -55,6 +57,16 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_steps;
     }
+    // Of the backup copy being written (the file of the last WriteFile): the bytes written,
+    // and those known to have reached the disk, by a range waited for or a sync.
+    u64 CopyWritten() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_copyWritten;
+    }
+    u64 CopyReached() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_copyReached;
+    }
 
     std::size_t WriteBackPart() const override { return part; }
     bool StartWriteBack(int fd, i64 from, i64 length) override {
@@ -65,13 +77,24 @@ public:
         m_changed.notify_all();
         return !partFails && DiskHost::StartWriteBack(fd, from, length);
     }
+    bool WaitWriteBack(int fd, i64 from, i64 length) override {
+        if (!DiskHost::WaitWriteBack(fd, from, length)) return false;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (fd == m_copyFd)
+            m_copyReached = std::max(m_copyReached, static_cast<u64>(from + length));
+        return true;
+    }
     bool SyncData(int fd) override {
         std::unique_lock<std::mutex> lock(m_mutex);
         ++m_flusherSyncs;
         m_changed.notify_all();
         if (flusherSync == Fault::None || m_failureTold) {
+            const u64 written = m_copyWritten;
             lock.unlock();
-            return DiskHost::SyncData(fd);
+            if (!DiskHost::SyncData(fd)) return false;
+            lock.lock();
+            if (fd == m_copyFd) m_copyReached = std::max(m_copyReached, written);
+            return true;
         }
         m_failureTold = true;
         if (flusherSync == Fault::WhenWriterGoesOn) {
@@ -83,11 +106,16 @@ public:
         return false;
     }
     bool SyncFile(int fd) override {
+        u64 written = 0;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             ++m_closingSyncs;
+            written = m_copyWritten;
         }
-        return !closingSyncFails && DiskHost::SyncFile(fd);
+        if (closingSyncFails || !DiskHost::SyncFile(fd)) return false;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (fd == m_copyFd) m_copyReached = std::max(m_copyReached, written);
+        return true;
     }
     bool LinkFile(const std::string& from, const std::string& to) override {
         if (!noLinks) return DiskHost::LinkFile(from, to);
@@ -96,7 +124,7 @@ public:
     }
     bool LockFile(int fd, bool exclusive) override {
         if (!noLocks) return DiskHost::LockFile(fd, exclusive);
-        errno = ENOLCK;
+        errno = lockError;
         return false;
     }
     int OpenFolder(const std::string& dir) override {
@@ -106,7 +134,14 @@ public:
     }
     long WriteFile(int fd, const void* data, std::size_t size) override {
         if (onCopyWrite) onCopyWrite(size);
-        return DiskHost::WriteFile(fd, data, size);
+        const long n = DiskHost::WriteFile(fd, data, size);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (fd != m_copyFd) {
+            m_copyFd = fd;
+            m_copyWritten = m_copyReached = 0;
+        }
+        if (n > 0) m_copyWritten += static_cast<u64>(n);
+        return n;
     }
     std::thread StartThread(std::function<void()> work) override {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -153,6 +188,9 @@ private:
     int m_threadsEnded = 0;
     int m_flusherSyncs = 0;
     int m_closingSyncs = 0;
+    int m_copyFd = -1;
+    u64 m_copyWritten = 0;
+    u64 m_copyReached = 0;
     std::vector<pl::CommitStep> m_steps;
     ScopedInstall<pl::DiskHost> m_installed;  // last: the disk is whole before it is used
 };
