@@ -206,27 +206,26 @@ TEST_F(PrintLabels, CountsAndCopiesBeyondASheetAreRefusedAndAStoredLayoutPrintsA
     ASSERT_NE(doc, nullptr);
     recorder.AbortAfterPage(5);
     std::vector<std::string> refused;
+    // The print dialog opens the layout dialog, whose two refusals come first, then its own.
     AnswerPrintDialog(pl::IDOK, [&](pl::TDialog& d) {
         d.Press(StampaLabelDlg::LayoutButton);
-        ui.host.AnswerMessageBox(pl::IDOK);
         d.GetControl(StampaLabelDlg::Copies)->UserSetText("2000000000");
         d.Press(pl::IDOK);
         if (d.HasEnded()) return;
         d.GetControl(StampaLabelDlg::Copies)->UserSetText("2");
     });
     ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, [&](pl::TDialog& d) {
-        ui.host.AnswerMessageBox(pl::IDOK);
         d.GetControl(DatiLabelDlg::Across)->UserSetText("65536");
         d.GetControl(DatiLabelDlg::Down)->UserSetText("65536");
         d.Press(pl::IDOK);
         if (d.HasEnded()) return;
-        ui.host.AnswerMessageBox(pl::IDOK);
         d.GetControl(DatiLabelDlg::Across)->UserSetText("50");
         d.Press(pl::IDOK);
         if (d.HasEnded()) return;
         d.GetControl(DatiLabelDlg::Down)->UserSetText("50");
         d.Press(pl::IDOK);
     });
+    for (int box = 0; box < 3; ++box) ui.host.AnswerMessageBox(pl::IDOK);
     ui.host.AnswerPrintSetup(pl::IDOK);
     ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
     for (const auto& box : ui.host.MessageBoxes()) refused.push_back(box.text);

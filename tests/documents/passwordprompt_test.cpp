@@ -154,14 +154,13 @@ TEST_F(PasswordPrompt, TwoEmptyEntriesRemoveThePassword) {
 class PasswordTyped : public PasswordPrompt {
 protected:
     static constexpr const char* kPolish = "\u0141\u00f3d\u017a9";  // Łódź9
-    // The first text typed and OK pressed; a refusal is answered, then the second is typed
-    // (nullptr: Cancel).
+    // The first text typed and OK pressed; the refusal it must meet is answered, then the
+    // second is typed (nullptr: Cancel).
     void TypeThenRetype(const char* first, const char* then) {
         ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [this, first, then](pl::TDialog& d) {
             pl::TControl* field = d.GetControl(DlgInputBoxPassword::kEditId);
             d.GetControl(pl::IDOK)->SetFocus();
             EXPECT_TRUE(field->UserType(first));
-            ui.host.AnswerMessageBox(pl::IDOK);
             d.Press(pl::IDOK);
             if (d.HasEnded()) return;
             focusAfterRefusal.push_back(pl::TWindow::GetFocus() == field);
@@ -172,6 +171,7 @@ protected:
             EXPECT_TRUE(field->UserType(then));
             d.Press(pl::IDOK);
         });
+        ui.host.AnswerMessageBox(pl::IDOK);
     }
     std::vector<std::string> Boxes() const {
         std::vector<std::string> out;
