@@ -275,7 +275,7 @@ TEST_F(Upgrade, TheProgramsDocColumnBelowFourteenMillimetresIsRaisedInEveryView)
         {10, 130, true}, {11, 130, true}, {12, 90, true}, {40, 100, false}};
     for (int id : {kIdTransactions, kIdAccountCard, kIdVatReport, kIdAccounts}) {
         KDTabDati* table = AddOldTable(doc, id, {});
-        for (int viewId : {1, 3}) {
+        for (int viewId : {3, 1}) {  // the view stored last gives the active columns
             ColonnaList view;
             table->GetViews().GetView(view, viewId);
             for (const Column& c : columns) {

@@ -208,7 +208,8 @@ TEST_F(TypingUndo, ARecheckThatChangesNoFigureKeepsTheSteps) {
     ASSERT_NE(groupBalance, "");
     Type(kIdAccounts, cash, kDescription, "Cash at hand");
     Recheck();
-    ASSERT_EQ(Cell(kIdAccounts, group, kBalance), groupBalance);  // no figure changed
+    // No figure changed: the recheck writes the same in the internal form.
+    ASSERT_EQ(std::stold(Cell(kIdAccounts, group, kBalance)), std::stold(groupBalance));
     History(kIdAccounts, 'Z');
     EXPECT_EQ(Cell(kIdAccounts, cash, kDescription), "Cash");
     History(kIdAccounts, 'Y');
@@ -242,7 +243,7 @@ TEST_F(TypingUndo, ARecheckThatChangesNoFigureKeepsTheStepsOfTheCategories) {
     ASSERT_EQ(Cell(kCategories, sales, 11), "SALES");
     Type(kCategories, sales, kCatDescription, "Sales of the shop");
     Recheck();
-    ASSERT_EQ(Cell(kCategories, group, kCatBalance), groupBalance);
+    ASSERT_EQ(std::stold(Cell(kCategories, group, kCatBalance)), std::stold(groupBalance));
     History(kCategories, 'Z');
     EXPECT_EQ(Cell(kCategories, sales, kCatDescription), "Sales");
 }
