@@ -743,9 +743,20 @@ TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnKeepsItsStartAndAHeaderWordGoesOn
 namespace {
 
 // The Doc column at 13 mm in every view of the transactions, as every earlier release stored
-// the column it made; the codes of FillCodes in the rows.
+// the column it made; one transaction with a six-character code.
 void StoreDocAtThirteenMillimetres(KelCartella& doc) {
-    FillCodes(doc);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+    ASSERT_NE(kind, nullptr);
+    AddRows(*kind->GetAccountsTable(),
+            {{{conto::Account, "1000"}, {conto::Description, "Bank"}},
+             {{conto::Account, "6801"}, {conto::Description, "Office"}}});
+    AddRows(*kind->GetTransactionsTable(), {{{mov::Date, "20241231"},
+                                             {mov::Doc, "A12345"},
+                                             {mov::Description, "Invoice paid"},
+                                             {mov::AcctDebit, "1000"},
+                                             {mov::AcctCredit, "6801"},
+                                             {mov::Amount, "312.31"}}});
+    kind->RecheckAccounting();
     KDTabDati* table = doc.FindTable(kIdTransactions);
     ASSERT_NE(table, nullptr);
     TipoVisteList& views = table->GetViews();
@@ -791,10 +802,7 @@ TEST_P(KelmorEarlierDocColumn, ASixCharacterCodePrintsWhole) {
     ASSERT_TRUE(PrintToPdf(pdf));
     const std::vector<std::string> tokens = Tokens(PdfText(pdf));
     EXPECT_TRUE(HasToken(tokens, "A12345")) << PdfText(pdf);
-    for (const std::string& t : tokens)
-        EXPECT_FALSE(t != "A12345" && StartsWith(t, "A123") && EndsWith(t, kPrintedCutMark) &&
-                     t.size() < std::string("A12345").size() + kPrintedCutMark.size())
-            << t;
+    for (const std::string& t : tokens) EXPECT_FALSE(StartsWith(t, "A1") && t != "A12345") << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(AtScale, KelmorEarlierDocColumn, ::testing::Values(100, 130, 200),
