@@ -238,7 +238,7 @@ TEST_F(PrintLabels, CountsAndCopiesBeyondASheetAreRefusedAndAStoredLayoutPrintsA
     EXPECT_EQ(KindOf(doc).GetLayout(1).labelsAcross, 50);
     EXPECT_EQ(KindOf(doc).GetLayout(1).labelsDown, 50);
 
-    // A layout stored by a book beyond the ranges, as a file of another make could hold it.
+    // A layout stored beyond the ranges, as a file written elsewhere could hold it.
     StruStampaEtichette stored = KindOf(doc).GetLayout(2);
     stored.labelsAcross = stored.labelsDown = 65536;
     KindOf(doc).SetLayout(2, stored);

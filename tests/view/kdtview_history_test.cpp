@@ -4,7 +4,6 @@
 #include "support/gridops.h"
 
 #include "documents/kelaction.h"
-#include "platform/vkeys.h"
 #include "view/kdtviewcommands.h"
 
 #include <algorithm>
@@ -52,11 +51,6 @@ public:
         v->GoToCell(row, column);
         bar->BeginEditWith(CStringA(text.c_str()));
         ASSERT_TRUE(bar->Commit());
-    }
-    void SelectAllRows(KDTView* v) {
-        v->GoToCell(0, 0);
-        v->GetSelection().Set(Posizione(0, 0), true, false);
-        v->GetSelection().SetExtent(Posizione(v->GetRowCount() - 1, v->GetColumnCount() - 1));
     }
     void SelectRowsOf(KDTView* v, int r1, int r2) {
         v->GoToCell(r1, 0);
