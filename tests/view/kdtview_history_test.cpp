@@ -45,13 +45,24 @@ public:
     void Front(KDTView* v) {
         gw.client->ActivateChild(dynamic_cast<pl::TMDIChild*>(v->GetWindow()->GetParent()));
     }
-    // Typed into the cell as the user types: the characters, then Enter.
+    // Typed into the cell as the user types: the characters, then Enter, which moves on to
+    // the next cell the user may type into (past the last row, a new one).
     void Type(KDTView* v, int row, int column, const std::string& text) {
+        Front(v);
+        v->GoToCell(row, column);
+        bar->BeginEditWith(CStringA(text.c_str()));
+        v->GetWindow()->RouteCommand(kCmEnter);
+        ASSERT_FALSE(bar->IsEditing());
+    }
+    // The same without the move: Enter's two steps, the typing's and that of a row it adds
+    // past the last, are then seen one at a time.
+    void TypeOnly(KDTView* v, int row, int column, const std::string& text) {
         Front(v);
         v->GoToCell(row, column);
         bar->BeginEditWith(CStringA(text.c_str()));
         ASSERT_TRUE(bar->Commit());
     }
+    static constexpr int kCmEnter = 2537;
     void SelectRowsOf(KDTView* v, int r1, int r2) {
         v->GoToCell(r1, 0);
         v->GetSelection().Set(Posizione(r1, 0), true, false);
@@ -183,7 +194,7 @@ std::vector<std::string> Held(const KDTabDati& t) {
 // window of its own. The model keeps, for each step the history should hold, its table and
 // the rows before and after it: an Undo in a table whose step is at the head must give the
 // rows of before, a Redo those of after; anywhere else they change nothing. A command either
-// records one step or changes nothing.
+// records one step or changes nothing; typing and the Enter after it are seen apart.
 class HistoryModel : public HistoryOps, public ::testing::WithParamInterface<unsigned> {
 protected:
     struct Side {
@@ -221,7 +232,8 @@ protected:
             if (v->GetRowCount() == 0) return "nothing";
             const int row = Below(v->GetRowCount()), column = Below(3);
             const std::string text = Pick({"4", "r1", "x", "c12", "typed"});
-            Type(v, row, column, text);
+            TypeOnly(v, row, column, text);
+            enterFollows = true;
             return "type " + text + " at " + std::to_string(row) + "," + std::to_string(column);
         }
         case 1: {
@@ -265,6 +277,19 @@ protected:
         ASSERT_EQ(NothingUndoneMessages(), 0) << trace;
     }
 
+    // A command on a side: the step it recorded, if any, goes onto the model.
+    void Observed(int at, const std::function<void()>& command) {
+        const OperazioneUndo* head = History().GetUndoOp();
+        const int count = History().CountUndo();
+        const std::vector<std::string> before = Held(*sides[at].table);
+        command();
+        if (History().GetUndoOp() == head && History().CountUndo() == count) return;
+        undo.push_back({at, before, Held(*sides[at].table)});
+        if (static_cast<int>(undo.size()) > History().GetMaxLevels()) undo.erase(undo.begin());
+        redo.clear();
+        expected[at] = undo.back().after;
+    }
+
     void Run(unsigned seed, int actions) {
         rng.seed(seed);
         for (int i = 0; i < 2; ++i) expected[i] = Held(*sides[i].table);
@@ -291,16 +316,15 @@ protected:
                     redo.pop_back();
                 }
             } else {
-                const OperazioneUndo* head = History().GetUndoOp();
-                const int count = History().CountUndo();
-                const std::vector<std::string> before = Held(*s.table);
-                trace += Act(s) + " in " + std::to_string(at) + "\n";
-                if (History().GetUndoOp() != head || History().CountUndo() != count) {
-                    undo.push_back({at, before, Held(*s.table)});
-                    if (static_cast<int>(undo.size()) > History().GetMaxLevels())
-                        undo.erase(undo.begin());
-                    redo.clear();
-                    expected[at] = undo.back().after;
+                Observed(at, [&] { trace += Act(s) + " in " + std::to_string(at) + "\n"; });
+                if (enterFollows) {
+                    Check(trace);
+                    if (::testing::Test::HasFatalFailure()) return;
+                    Observed(at, [&] {
+                        trace += "enter in " + std::to_string(at) + "\n";
+                        s.window->RouteCommand(kCmEnter);
+                    });
+                    enterFollows = false;
                 }
             }
             Check(trace);
@@ -309,6 +333,7 @@ protected:
     }
 
     std::mt19937 rng;
+    bool enterFollows = false;
     std::vector<Side> sides;
     std::vector<std::string> expected[2];
     std::vector<Step> undo, redo;  // newest last
