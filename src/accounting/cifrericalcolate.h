@@ -1,9 +1,9 @@
-// The figures a recheck rebuilds from the transactions (balances, category and class totals),
-// watched over it. A step of such a table keeps whole rows, figures included; once the recheck
-// has changed a figure, undoing the step would bring back one the rows no longer give. The
-// tables whose figures came out different lose their steps; those it left as they were keep
-// them. Group totals are not watched: an undo that puts back a row of such a table asks for F9
-// itself, as any change of a whole row does.
+// The figures a recheck rebuilds from the transactions (balances, category, class and group
+// totals), watched over it. A step of such a table keeps whole rows, figures included; once the
+// recheck has changed a figure, undoing the step would bring back one the rows no longer give.
+// The tables whose figures came out different lose their steps; those it left as they were keep
+// them. The recheck empties the figures before it rebuilds them, so it settles only once all
+// of them, group totals included, stand again.
 #pragma once
 #include "base/contcampo.h"
 

@@ -227,9 +227,17 @@ void RaiseNarrowAmountColumns(KelCartella& doc) {
             table->GetViews().RaiseNarrowSystemColumns(TipoDefCampo::Amount, least);
 }
 
+void RaiseNarrowDocColumns(KelCartella& doc) {
+    const int least = static_cast<int>(colspec::kDocWidth);
+    for (int id : {kIdTransactions, kIdAccountCard, kIdVatReport})
+        if (KDTabDati* table = doc.FindTable(id); table != nullptr)
+            table->GetViews().RaiseNarrowSystemColumns(TipoDefCampo::Text, least, kFieldTransDoc);
+}
+
 void UpgradeOnAttach(KelCartella* doc) {
     if (doc == nullptr) return;
     UpgradeOlderFile(*doc);
     UpgradeLockColumns(*doc);
     RaiseNarrowAmountColumns(*doc);
+    RaiseNarrowDocColumns(*doc);
 }

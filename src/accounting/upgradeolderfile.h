@@ -19,6 +19,10 @@ void UpgradeLockColumns(KelCartella& doc);
 // amounts print as fill marks. A column of width 0 stays hidden, and one the user added keeps
 // its width. Does not mark the document modified.
 void RaiseNarrowAmountColumns(KelCartella& doc);
+// The same for the Doc column the program made in the transactions, the account card and the
+// VAT report: earlier versions stored it at 13 mm, where a six-character code prints cut.
+void RaiseNarrowDocColumns(KelCartella& doc);
 // What the cash book, double entry and the VAT declaration run once they attached the tables
-// of a loaded file: UpgradeOlderFile, UpgradeLockColumns, then RaiseNarrowAmountColumns.
+// of a loaded file: UpgradeOlderFile, UpgradeLockColumns, RaiseNarrowAmountColumns, then
+// RaiseNarrowDocColumns.
 void UpgradeOnAttach(KelCartella* doc);

@@ -1,8 +1,5 @@
 #include "addressbook/datilabeldlg.h"
 
-#include <algorithm>
-#include <cstdint>
-
 namespace {
 
 using S = StruStampaEtichette;
@@ -78,7 +75,7 @@ void DatiLabelDlg::ChooseSize(int control) {
 
 void DatiLabelDlg::CmOk() {
     // Typed in centimetres, kept in whole tenths of a millimetre; each read whole, and nothing
-    // is taken until all are. A count below one is one.
+    // is taken until all are. A count is refused unless the sheet can hold that many labels.
     StruStampaEtichette edited = m_layout;
     for (const Margin& m : kMargins) {
         i32 tenthsMm = 0;
@@ -87,8 +84,8 @@ void DatiLabelDlg::CmOk() {
     }
     for (const Count& c : kCounts) {
         long long count = 0;
-        if (!ReadWholeField(c.label, c.control, INT32_MIN, INT32_MAX, count)) return;
-        edited.*c.member = static_cast<i32>(std::max(1LL, count));
+        if (!ReadWholeField(c.label, c.control, 1, kMaxLabelsOnASide, count)) return;
+        edited.*c.member = static_cast<i32>(count);
     }
     for (const Option& o : kOptions) edited.*o.member = IsButtonChecked(o.control) ? 1 : 0;
     m_layout = edited;

@@ -65,10 +65,12 @@ void PrintoutEtichette::BeginPrinting() {
 int PrintoutEtichette::FirstLabelIndex(int page) const {
     const int count = m_texts != nullptr ? static_cast<int>(m_texts->Count()) : 0;
     if (count == 0 || page < 1) return -1;
-    int index = 0;
-    if (page == 2) index = m_layout.FirstPageLabels();
-    if (page > 2) index = m_layout.FirstPageLabels() + (page - 2) * m_layout.LabelsPerPage();
-    return index < count ? index : -1;
+    // Counted in 64 bits: pages are asked for up to the largest int, and a product that
+    // wrapped would bring the first labels back on every page.
+    long long index = 0;
+    if (page >= 2) index = std::max(0LL, m_layout.FirstPageLabels());
+    if (page > 2) index += (page - 2LL) * std::max(1LL, m_layout.LabelsPerPage());
+    return index < count ? static_cast<int>(index) : -1;
 }
 
 bool PrintoutEtichette::HasPage(int page) { return FirstLabelIndex(page) >= 0; }

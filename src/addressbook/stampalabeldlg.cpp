@@ -40,14 +40,14 @@ void StampaLabelDlg::MarkWrong(int control) {
 }
 
 bool StampaLabelDlg::CheckInput() {
-    // Each is read whole before anything is taken; a count below the first still means the
-    // first label and one copy.
+    // Each is read whole before anything is taken; a first label below the first still means
+    // the first. Copies are refused beyond what the printout can hold.
     long long copies = 0, row = 0, column = 0;
     if (!ReadWholeField(FirstColumnLabel, FirstColumn, INT32_MIN, INT32_MAX, column) ||
         !ReadWholeField(FirstRowLabel, FirstRow, INT32_MIN, INT32_MAX, row) ||
-        !ReadWholeField(CopiesLabel, Copies, INT32_MIN, INT32_MAX, copies))
+        !ReadWholeField(CopiesLabel, Copies, 1, kMaxLabelCopies, copies))
         return false;
-    m_layout.copies = static_cast<i32>(std::max(1LL, copies));
+    m_layout.copies = static_cast<i32>(copies);
     m_layout.firstRow = static_cast<i32>(std::max(0LL, row - 1));
     m_layout.firstColumn = static_cast<i32>(std::max(0LL, column - 1));
     if (m_layout.firstRow >= m_layout.labelsDown) {

@@ -59,9 +59,11 @@ void StruStampaEtichette::Load(const ContCampo& record) {
     if (!HoldsLayout(record)) return;
     for (const StoredTag& t : kStored) {
         if (t.margin != nullptr) this->*t.margin = record.GetFieldLongDouble(t.tag);
-        // A layout of no labels across or down would leave nothing to divide the sheet by.
+        // A layout of no labels across or down would leave nothing to divide the sheet by, and
+        // one of too many labels nothing to print on.
         if (t.count != nullptr)
-            this->*t.count = std::max(1, static_cast<int>(record.GetFieldLongDouble(t.tag)));
+            this->*t.count = static_cast<i32>(std::clamp(record.GetFieldLongDouble(t.tag), 1.0L,
+                                                         static_cast<long double>(kMaxLabelsOnASide)));
         if (t.option != nullptr) this->*t.option = record.GetFieldLong(t.tag) != 0 ? 1 : 0;
     }
 }

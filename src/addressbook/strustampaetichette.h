@@ -20,6 +20,12 @@ inline bool IsLabelSeparator(int code) {
 // Message shown when a label has no field to print.
 inline constexpr int kMsgNoLabelFields = 7226;
 
+// Fifty labels across or down a sheet still leave each one a few millimetres of paper; more
+// gives labels nothing can be printed on. A thousand copies of each label keep the texts of
+// a whole address book within memory.
+inline constexpr int kMaxLabelsOnASide = 50;
+inline constexpr int kMaxLabelCopies = 999;
+
 class StruStampaEtichette {
 public:
     u8 centreHorizontally = 1;
@@ -46,12 +52,15 @@ public:
     // Writes the stored form into the record; tags of other things are left alone.
     void Store(ContCampo& record) const;
     // Reads the stored form; fields it does not hold keep their values. A record without any
-    // field (a document written without a layout) leaves the layout as it is.
+    // field (a document written without a layout) leaves the layout as it is; counts beyond
+    // what a sheet can hold are read as the nearest that it can.
     void Load(const ContCampo& record);
 
-    int LabelsPerPage() const { return labelsAcross * labelsDown; }
+    long long LabelsPerPage() const { return static_cast<long long>(labelsAcross) * labelsDown; }
     // The label positions from the first label to the end of the first sheet.
-    int FirstPageLabels() const { return (labelsDown - firstRow) * labelsAcross - firstColumn; }
+    long long FirstPageLabels() const {
+        return (static_cast<long long>(labelsDown) - firstRow) * labelsAcross - firstColumn;
+    }
     void AppendEntry(int code);
     // The codes of the field list up to its end.
     int EntryCount() const;

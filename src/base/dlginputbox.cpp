@@ -103,6 +103,11 @@ void DlgInputBoxPassword::SetupWindow() {
 }
 
 void DlgInputBoxPassword::CmOk() {
+    // Taking what the field could keep would set, or ask for, a weaker password than typed.
+    if (const pl::TControl* edit = GetControl(kEditId); edit != nullptr && edit->HoldsUnkeptText()) {
+        RefuseField(kPromptId, kEditId, LoadResString(kMsgUnkeptCharacter));
+        return;
+    }
     m_result = GetItemText(kEditId, kMaxInput);
     EndDialog(pl::IDOK);
 }

@@ -60,13 +60,15 @@ private:
     CStringA m_min, m_max;
 };
 
-// A password: the characters stay hidden, nothing is checked.
+// A password: the characters stay hidden. One the program's code page cannot hold whole is
+// refused at the field with 3109.
 class DlgInputBoxPassword : public KelDialogWindow {
 public:
     static constexpr int kTemplateId = 4021;
     static constexpr int kHelpId = 2210;
     static constexpr int kPromptId = 10;
     static constexpr int kEditId = 11;
+    static constexpr int kMsgUnkeptCharacter = 3109;
 
     DlgInputBoxPassword(pl::TWindow* parent, const CStringA& prompt);
     const CStringA& GetResult() const { return m_result; }

@@ -139,10 +139,10 @@ void ContCassaBase::RecheckAccounting() {
             return;
         }
     }
-    // The categories' figures are settled; the group totals after them are F9's, which an undo
-    // of a whole category row asks for again.
-    figures.Settle();
     RecalculateRunningBalances(false);
     RecalculateCategoryTotals();
+    // Compared once the group rows and the budget differences hold their figures again: the
+    // recheck emptied them, so before that every book with a transaction would differ.
+    figures.Settle();
     if (KelCartella* doc = GetCartella()) doc->RefreshAllViews();
 }

@@ -7,6 +7,7 @@
 #include "base/filepath.h"
 #include "base/languagedll.h"
 #include "base/msgmgr.h"
+#include "base/numeroletto.h"
 #include "base/paramdde.h"
 #include "documents/systemcolumns.h"
 #include "tables/colonnalist.h"
@@ -17,6 +18,8 @@
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
+
+#include <climits>
 
 namespace {
 
@@ -177,9 +180,16 @@ KDTabDati* KelCartella::BuildStatistics(int option) {
 bool KelCartella::ExecuteDdeCommand(ParamDDE* request) {
     if (request == nullptr) return false;
     if (request->GetCommand() == "DOC_STATISTICS") {
-        const int option = static_cast<int>(request->GetParam(2).ToLong());
         request->SetDone(true);
-        BuildStatistics(option);
+        // Read whole, empty being 0: an option read by its first digits could be -1, which
+        // asks on the program's screen.
+        const CStringA text = request->GetParam(2);
+        long long option = 0;
+        if (text.HasText() && !ReadWholeNumber(text.View(), INT_MIN, INT_MAX, option)) {
+            request->SetError(ParamDDE::kErrArgument, text);
+            return false;
+        }
+        BuildStatistics(static_cast<int>(option));
         return false;
     }
     return m_kind != nullptr && m_kind->ExecuteDdeCommand(request);

@@ -249,10 +249,10 @@ void ContDoppiaBase::RecheckAccounting() {
         bool exact = true;
         if (failedTable == nullptr && !ReplayTransactionsInOnePass(failedRow, exact))
             failedTable = m_registrazioni;
-        // The balances are settled; the group totals after them are F9's, which an undo of a
-        // whole account row asks for again.
-        figures.Settle();
+        // Compared once the group rows hold their totals again: the recheck emptied theirs
+        // with every other row's, so before that every book with a transaction would differ.
         if (failedTable == nullptr) RecalculateGroups(m_conti);
+        figures.Settle();
     }
     if (failedTable != nullptr) {
         // A half-done recheck leaves its trace, so the row information asks for another one.

@@ -31,11 +31,11 @@ int ClampToInt(long long v) {
 
 // A wrapped item breaks at blanks, a figure such as "0041 22 123 45 67" as any text. A word
 // wider than the width goes on over as many lines as it needs, so that every character is
-// printed; in a text that reads as a figure it is a fill mark instead, as in a table cell,
-// since a figure cut in two reads as two others. The lines come back joined by line feeds,
-// each as wide as the width at most, so that DrawText breaks them nowhere else.
+// printed; a word of digits, which cut in two would read as two numbers, keeps one line and
+// is cut there with the mark, as a table cell cuts it. The word decides, not the whole text:
+// the text is typed, and a fill mark would print none of it. The lines come back joined by
+// line feeds, each as wide as the width at most, so that DrawText breaks them nowhere else.
 CStringA WrappedText(const pl::TDC& dc, const CStringA& text, int width) {
-    const bool figure = CellaBase::ReadsAsFigure(text.View());
     auto extent = [&dc](std::string_view s) { return dc.GetTextExtent(s).cx; };
     std::string joined;
     auto add = [&joined](std::string_view line) {
@@ -44,8 +44,8 @@ CStringA WrappedText(const pl::TDC& dc, const CStringA& text, int width) {
     };
     for (const std::string& line :
          pl::BreakTextLines(dc, text.View(), width, pl::DT_WORDBREAK | pl::DT_NOPREFIX)) {
-        if (figure || width <= 0 || extent(line) <= width) {
-            add(CellaBase::FitLine(dc, line, width, CellaBase::Sinistra, figure).View());
+        if (width <= 0 || extent(line) <= width || CellaBase::ReadsAsFigure(line)) {
+            add(CellaBase::FitLine(dc, line, width, CellaBase::Sinistra, false).View());
             continue;
         }
         // A lone word too wide for a line: on each line the most of it that fits, at least a

@@ -5,6 +5,7 @@
 #include "platform/res.h"
 #include "platform/resreader.h"
 #include "platform/text.h"
+#include "platform/uihost.h"
 #include "platform/vkeys.h"
 #include "platform/winhost.h"
 
@@ -156,6 +157,7 @@ void TControl::EvKillFocus(TWindow* gets) {
 void TControl::SetText(std::string_view text) {
     SetCaption(m_limit > 0 && text.size() > static_cast<std::size_t>(m_limit) ? text.substr(0, static_cast<std::size_t>(m_limit)) : text);
     m_modified = false;
+    m_unkept = false;
     if (m_class == ControlClass::ComboBox) m_sel = FindStringExact(GetCaption());
     Changed();
 }
@@ -275,10 +277,24 @@ void TControl::SetPosition(int pos) {
     Changed();
 }
 
-void TControl::UserSetText(std::string_view text) {
+void TControl::UserSetText(std::string_view text) { TakeTyped(text, false); }
+
+bool TControl::UserType(std::string_view utf8) {
+    std::string text;
+    const bool unkept = Utf8ToAnsi(utf8, text) != 0;
+    if (unkept && !(m_class == ControlClass::Edit && (Attr.Style & ES_PASSWORD))) {
+        MessageBeep(0);
+        return false;
+    }
+    TakeTyped(text, unkept);
+    return true;
+}
+
+void TControl::TakeTyped(std::string_view text, bool unkept) {
     if (m_limit > 0 && text.size() > static_cast<std::size_t>(m_limit)) text = text.substr(0, static_cast<std::size_t>(m_limit));
     SetCaption(text);
     m_modified = true;
+    m_unkept = unkept;
     Changed();
     if (m_class == ControlClass::ComboBox) {
         m_sel = FindStringExact(text);

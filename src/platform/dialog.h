@@ -156,6 +156,12 @@ public:
 
     // What the user does, as the host (or a test) reports it.
     void UserSetText(std::string_view text);  // typed into an edit or a combo box
+    // Typed as the keyboard gives it, in UTF-8. A character the code page lacks is refused
+    // with a beep and the control keeps its text (false). A password edit takes it, held as
+    // "?" and marked, so that its dialog can refuse the entry rather than keep a weaker one.
+    bool UserType(std::string_view utf8);
+    // The text holds typed characters the code page could not keep.
+    bool HoldsUnkeptText() const { return m_unkept; }
     void UserClick();                         // buttons: toggles what auto styles toggle
     void UserSelect(int index);               // lists and combo boxes
     void UserDoubleClick();
@@ -165,6 +171,7 @@ public:
 protected:
     void Notify(u32 code);
     void Changed();  // tells the host to show the new state
+    void TakeTyped(std::string_view text, bool unkept);
     // Edits and combo boxes tell their parent as they gain and lose the focus, as the
     // system's controls do: dialogs take a typed value when the user moves on.
     void EvSetFocus(TWindow* lost) override;
@@ -182,6 +189,7 @@ private:
     int m_sel = -1;
     int m_limit = 0;
     bool m_modified = false;
+    bool m_unkept = false;
     int m_min = 0, m_max = 100, m_pos = 0;
 };
 

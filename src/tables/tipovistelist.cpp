@@ -189,12 +189,14 @@ void TipoVisteList::SetColumnHeader2(int field, const CStringA& text) {
 
 namespace {
 
-bool RaiseNarrowSystemColumnsIn(ColonnaList& list, u32 type, int least) {
+// Field 0 raises every column of the type, another only that field's.
+bool RaiseNarrowSystemColumnsIn(ColonnaList& list, u32 type, int field, int least) {
     bool raised = false;
     Ring ring(list);
     for (ring.First(); ring.IsValid(); ring.Next()) {
         TipoColonnaLock col(ring);
         if (!col.IsValid() || !col->IsSystem() || col->GetFieldDef().GetType() != type) continue;
+        if (field != 0 && col->GetFieldNumber() != field) continue;
         const int width = col->GetDefinedWidth();
         if (width <= 0 || width >= least) continue;
         col->SetDefinedWidth(least);
@@ -205,10 +207,10 @@ bool RaiseNarrowSystemColumnsIn(ColonnaList& list, u32 type, int least) {
 
 }  // namespace
 
-bool TipoVisteList::RaiseNarrowSystemColumns(u32 type, int least) {
-    bool raised = RaiseNarrowSystemColumnsIn(m_active, type, least);
+bool TipoVisteList::RaiseNarrowSystemColumns(u32 type, int least, int field) {
+    bool raised = RaiseNarrowSystemColumnsIn(m_active, type, field, least);
     ForEachView([&](ColonnaList& v) {
-        raised = RaiseNarrowSystemColumnsIn(v, type, least) || raised;
+        raised = RaiseNarrowSystemColumnsIn(v, type, field, least) || raised;
         return true;
     });
     return raised;

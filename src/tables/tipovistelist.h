@@ -55,8 +55,9 @@ public:
     bool SetColumnVisible(int viewId, int field, bool on);
     // Widens to least (tenths of a millimetre) every system column of that field type whose
     // defined width is above 0 and below it, in the active columns and every view; true when
-    // one was. A column the user added keeps the width the user gave it.
-    bool RaiseNarrowSystemColumns(u32 type, int least);
+    // one was. A field other than 0 widens only its column. A column the user added keeps the
+    // width the user gave it.
+    bool RaiseNarrowSystemColumns(u32 type, int least, int field = 0);
     // After the field definitions changed: deleted columns go, the others take name, XML name
     // and definition; a column a view lacks is added to it hidden.
     void ApplyFieldDefinitions(const ColonnaList& defs);

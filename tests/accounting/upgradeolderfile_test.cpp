@@ -261,3 +261,51 @@ TEST_F(Upgrade, MissingXmlNamesComeFromANewDocumentOfTheSameType) {
     EXPECT_EQ(mgr.Count(), 0);        // the template is closed again
     EXPECT_EQ(messages.GetMessageCount(), 0);
 }
+
+// Earlier versions stored the Doc column at 13 mm, where a six-character code prints cut: the
+// program's own Doc column is raised to 14 mm in every view of the tables that hold it. A
+// column the user added, an account number of the accounts (field 11 there too), a hidden
+// column and a wider one keep their widths.
+TEST_F(Upgrade, TheProgramsDocColumnBelowFourteenMillimetresIsRaisedInEveryView) {
+    struct Column {
+        int field, width;
+        bool system;
+    };
+    const std::vector<Column> columns = {
+        {10, 130, true}, {11, 130, true}, {12, 90, true}, {40, 100, false}};
+    for (int id : {kIdTransactions, kIdAccountCard, kIdVatReport, kIdAccounts}) {
+        KDTabDati* table = AddOldTable(doc, id, {});
+        for (int viewId : {3, 1}) {  // the view stored last gives the active columns
+            ColonnaList view;
+            table->GetViews().GetView(view, viewId);
+            for (const Column& c : columns) {
+                TipoColonna col(CStringA("C"), c.field, TipoDefCampo(TipoDefCampo::Text), 0);
+                col.SetSystem(c.system);
+                // In view 3 the Doc column is hidden by a width of 0.
+                col.SetDefinedWidth(viewId == 3 && c.field == 11 && id == kIdVatReport ? 0 : c.width);
+                view.InsertColumnAt(col, -1);
+            }
+            table->GetViews().StoreView(view);
+        }
+        table->GetViews().SetCurrentView(1);
+    }
+    RaiseNarrowDocColumns(doc);
+    for (int id : {kIdTransactions, kIdAccountCard, kIdVatReport, kIdAccounts}) {
+        const KDTabDati& table = *doc.FindTable(id);
+        for (int v = -1; v < table.GetViews().GetViewCount(); ++v) {
+            ColonnaList list;
+            if (v < 0) list = table.GetViews().GetActiveColumns();
+            else table.GetViews().GetView(list, table.GetViews().GetViewIdAt(v));
+            const int viewId = v < 0 ? 1 : table.GetViews().GetViewIdAt(v);
+            for (const Column& c : columns) {
+                TipoColonna col;
+                ASSERT_TRUE(list.GetColumn(c.field, col)) << id << " " << c.field;
+                int expected = c.width;
+                if (c.field == 11 && id == kIdVatReport && viewId == 3) expected = 0;
+                else if (c.field == 11 && id != kIdAccounts) expected = 140;
+                EXPECT_EQ(col.GetDefinedWidth(), expected)
+                    << "table " << id << " view " << viewId << " field " << c.field;
+            }
+        }
+    }
+}

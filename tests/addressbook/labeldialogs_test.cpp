@@ -78,8 +78,8 @@ TEST_F(LabelDialogs, TheFirstLabelMustLieOnTheSheet) {
     const Case cases[] = {
         {"4", "1", "1", false, 3, 0, 1, StampaLabelDlg::FirstColumn},
         {"3", "1", "1", true, 2, 0, 1, 0},
-        {"0", "", "0", true, 0, 0, 1, 0},
-        {"", "0", "-2", true, 0, 0, 1, 0},
+        {"0", "", "1", true, 0, 0, 1, 0},
+        {"", "0", "999", true, 0, 0, 999, 0},
         {"2", "8", "3", true, 1, 7, 3, 0},
         {"9", "9", "1", false, 8, 8, 1, StampaLabelDlg::FirstRow},  // the row is told first
     };
@@ -111,8 +111,9 @@ TEST_F(LabelDialogs, TheFirstLabelMustLieOnTheSheet) {
 }
 
 // The print dialog's and the layout dialog's numbers are read whole: a text that is not all a
-// number is refused naming its field, the focus kept there, and nothing of the dialog is taken.
-TEST_F(LabelDialogs, ANumberThatIsNotWhollyOneKeepsEitherDialogOpen) {
+// number, or a count or copies no sheet can print, is refused naming its field, the focus kept
+// there, and nothing of the dialog is taken.
+TEST_F(LabelDialogs, ANumberNotWhollyOneOrOutOfItsRangeKeepsEitherDialogOpen) {
     struct Case {
         int dialog, id;
         const char* typed;
@@ -126,7 +127,21 @@ TEST_F(LabelDialogs, ANumberThatIsNotWhollyOneKeepsEitherDialogOpen) {
         {StampaLabelDlg::kTemplateId, StampaLabelDlg::FirstColumn, "2.5",
          "First horizontal label: Value out of range. Allowed: -2147483648 - 2147483647"},
         {StampaLabelDlg::kTemplateId, StampaLabelDlg::Copies, "4294967297",
-         "Nr. copies of each label: Value out of range. Allowed: -2147483648 - 2147483647"},
+         "Nr. copies of each label: Value out of range. Allowed: 1 - 999"},
+        {StampaLabelDlg::kTemplateId, StampaLabelDlg::Copies, "2000000000",
+         "Nr. copies of each label: Value out of range. Allowed: 1 - 999"},
+        {StampaLabelDlg::kTemplateId, StampaLabelDlg::Copies, "1000",
+         "Nr. copies of each label: Value out of range. Allowed: 1 - 999"},
+        {StampaLabelDlg::kTemplateId, StampaLabelDlg::Copies, "0",
+         "Nr. copies of each label: Value out of range. Allowed: 1 - 999"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::Across, "65536",
+         "Number of horizontal labels: Value out of range. Allowed: 1 - 50"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::Down, "51",
+         "Number of vertical labels: Value out of range. Allowed: 1 - 50"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::Down, "",
+         "Number of vertical labels: Value out of range. Allowed: 1 - 50"},
+        {DatiLabelDlg::kTemplateId, DatiLabelDlg::Across, "-3",
+         "Number of horizontal labels: Value out of range. Allowed: 1 - 50"},
         {DatiLabelDlg::kTemplateId, DatiLabelDlg::PageTop, "x", "Top margin: Not a number"},
         {DatiLabelDlg::kTemplateId, DatiLabelDlg::LabelLeft, "1,5 cm", "Left margin: Not a number"},
         {DatiLabelDlg::kTemplateId, DatiLabelDlg::PageBottom, "-1",
@@ -163,6 +178,7 @@ TEST_F(LabelDialogs, ANumberThatIsNotWhollyOneKeepsEitherDialogOpen) {
         EXPECT_EQ(print.GetLayout().copies, layout.copies);
         EXPECT_EQ(sheet.GetLayout().pageTopMargin, layout.pageTopMargin);
         EXPECT_EQ(sheet.GetLayout().labelsAcross, layout.labelsAcross);
+        EXPECT_EQ(sheet.GetLayout().labelsDown, layout.labelsDown);
     }
 }
 
@@ -232,8 +248,8 @@ TEST_F(LabelDialogs, TheLayoutDialogShowsCentimetresAndStoresTenthsOfAMillimetre
         d.SetDlgItemText(DatiLabelDlg::PageLeft, "1.234");
         d.SetDlgItemText(DatiLabelDlg::LabelRight, "0.5 cm");
         d.SetDlgItemText(DatiLabelDlg::PageTop, " ");
-        d.SetDlgItemText(DatiLabelDlg::Across, "0");
-        d.SetDlgItemText(DatiLabelDlg::Down, "");
+        d.SetDlgItemText(DatiLabelDlg::Across, "50");
+        d.SetDlgItemText(DatiLabelDlg::Down, "1");
         d.Press(DatiLabelDlg::Landscape);
         d.Press(pl::IDOK);
     });
@@ -246,7 +262,7 @@ TEST_F(LabelDialogs, TheLayoutDialogShowsCentimetresAndStoresTenthsOfAMillimetre
     EXPECT_EQ(out.pageLeftMargin, 123);
     EXPECT_EQ(out.labelRightMargin, 50);
     EXPECT_EQ(out.pageTopMargin, 0);
-    EXPECT_EQ(out.labelsAcross, 1);
+    EXPECT_EQ(out.labelsAcross, 50);
     EXPECT_EQ(out.labelsDown, 1);
     EXPECT_EQ(out.landscape, 0);
 

@@ -198,6 +198,60 @@ TEST_F(PrintLabels, ALayoutChangedInTheDialogsIsKeptForItsLabelAndMarksTheDocume
     EXPECT_TRUE(doc->IsModified());
 }
 
+// Labels no sheet can hold are refused where they are typed, and a stored layout holding them
+// prints as the nearest layout a sheet can; the printer gives up after a few pages, so a
+// printout that never ends fails here instead of hanging.
+TEST_F(PrintLabels, CountsAndCopiesBeyondASheetAreRefusedAndAStoredLayoutPrintsAsTheNearest) {
+    KelCartella* doc = Addresses();
+    ASSERT_NE(doc, nullptr);
+    recorder.AbortAfterPage(5);
+    std::vector<std::string> refused;
+    // The print dialog opens the layout dialog, whose two refusals come first, then its own.
+    AnswerPrintDialog(pl::IDOK, [&](pl::TDialog& d) {
+        d.Press(StampaLabelDlg::LayoutButton);
+        d.GetControl(StampaLabelDlg::Copies)->UserSetText("2000000000");
+        d.Press(pl::IDOK);
+        if (d.HasEnded()) return;
+        d.GetControl(StampaLabelDlg::Copies)->UserSetText("2");
+    });
+    ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, [&](pl::TDialog& d) {
+        d.GetControl(DatiLabelDlg::Across)->UserSetText("65536");
+        d.GetControl(DatiLabelDlg::Down)->UserSetText("65536");
+        d.Press(pl::IDOK);
+        if (d.HasEnded()) return;
+        d.GetControl(DatiLabelDlg::Across)->UserSetText("50");
+        d.Press(pl::IDOK);
+        if (d.HasEnded()) return;
+        d.GetControl(DatiLabelDlg::Down)->UserSetText("50");
+        d.Press(pl::IDOK);
+    });
+    for (int box = 0; box < 3; ++box) ui.host.AnswerMessageBox(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    for (const auto& box : ui.host.MessageBoxes()) refused.push_back(box.text);
+    EXPECT_EQ(refused, (std::vector<std::string>{
+                           "Number of horizontal labels: Value out of range. Allowed: 1 - 50",
+                           "Number of vertical labels: Value out of range. Allowed: 1 - 50",
+                           "Nr. copies of each label: Value out of range. Allowed: 1 - 999"}));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(Jobs()[0].pages.size(), 1u);
+    EXPECT_EQ(KindOf(doc).GetLayout(1).labelsAcross, 50);
+    EXPECT_EQ(KindOf(doc).GetLayout(1).labelsDown, 50);
+
+    // A layout stored beyond the ranges, as a file written elsewhere could hold it.
+    StruStampaEtichette stored = KindOf(doc).GetLayout(2);
+    stored.labelsAcross = stored.labelsDown = 65536;
+    KindOf(doc).SetLayout(2, stored);
+    EXPECT_EQ(KindOf(doc).GetLayout(2).labelsAcross, 50);
+    EXPECT_EQ(KindOf(doc).GetLayout(2).labelsDown, 50);
+    AnswerPrintDialog(pl::IDOK);
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel2));
+    ASSERT_EQ(Jobs().size(), 2u);
+    EXPECT_EQ(Jobs()[1].pages.size(), 1u);
+    EXPECT_NE(Jobs()[1].pages[0].Texts().find("Bern"), std::string::npos);
+}
+
 TEST_F(PrintLabels, CancellingThePrintDialogDiscardsWhatTheOtherDialogsChanged) {
     KelCartella* doc = Addresses();
     ASSERT_NE(doc, nullptr);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +132,35 @@ TEST_F(LabelPrintout, PagesStartWhereTheFirstSheetEnds) {
             EXPECT_EQ(p->FirstLabelIndex(page), c.firstIndex[page - 1]) << c.texts << " page " << page;
             EXPECT_EQ(p->HasPage(page), c.firstIndex[page - 1] >= 0) << c.texts << " page " << page;
         }
+    }
+}
+
+// Pages are asked for up to the largest int: labels per page and page offsets never wrap into
+// a page that starts again at the first labels.
+TEST_F(LabelPrintout, LabelCountsAndPageNumbersNeverWrapIntoMorePages) {
+    struct Case {
+        int across, down, texts;
+        int pages;  // pages with labels, counted up to a limit
+    };
+    const Case cases[] = {
+        {65536, 65536, 3, 1},
+        {65536, 32768, 3, 1},
+        {46341, 46341, 3, 1},
+        {3, 8, 50, 3},
+    };
+    constexpr int kLimit = 100;
+    for (const Case& c : cases) {
+        texts.RemoveAll();
+        AddTexts(c.texts);
+        layout.labelsAcross = c.across;
+        layout.labelsDown = c.down;
+        layout.firstRow = layout.firstColumn = 0;
+        auto p = Printout();
+        int pages = 0;
+        while (pages < kLimit && p->HasPage(pages + 1)) ++pages;
+        EXPECT_EQ(pages, c.pages) << c.across << " x " << c.down;
+        for (int page : {INT_MAX / 24 + 3, INT_MAX - 1, INT_MAX})
+            EXPECT_EQ(p->FirstLabelIndex(page), -1) << c.across << " x " << c.down << " page " << page;
     }
 }
 

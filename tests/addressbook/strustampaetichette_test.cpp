@@ -220,15 +220,28 @@ TEST(LabelLayout, AStoredLayoutLoadsBackWithMarginsTruncated) {
     EXPECT_EQ(S(kept), "kept");
 }
 
-TEST(LabelLayout, NoLabelsAcrossOrDownLoadAsOne) {
-    ContCampo record;
-    StruStampaEtichette().Store(record);
-    record.SetFieldInt(18, 0);
-    record.SetField(19, CStringA("-2"));
-    StruStampaEtichette layout;
-    layout.Load(record);
-    EXPECT_EQ(layout.labelsAcross, 1);
-    EXPECT_EQ(layout.labelsDown, 1);
+TEST(LabelLayout, StoredCountsNoSheetHoldsLoadAsTheNearestItDoes) {
+    struct Case {
+        const char *across, *down;
+        int acrossOut, downOut;
+    };
+    const Case cases[] = {
+        {"0", "-2", 1, 1},
+        {"65536", "65536", 50, 50},
+        {"50", "51", 50, 50},
+        {"1e12", "-1e12", 50, 1},
+        {"4", "17", 4, 17},
+    };
+    for (const Case& c : cases) {
+        ContCampo record;
+        StruStampaEtichette().Store(record);
+        record.SetField(18, CStringA(c.across));
+        record.SetField(19, CStringA(c.down));
+        StruStampaEtichette layout;
+        layout.Load(record);
+        EXPECT_EQ(layout.labelsAcross, c.acrossOut) << c.across;
+        EXPECT_EQ(layout.labelsDown, c.downOut) << c.down;
+    }
 }
 
 TEST(LabelLayout, AnEmptyRecordLeavesTheLayoutAsItIs) {

@@ -340,17 +340,26 @@ TEST(DocumentStatistics, TheOptionReachesTheKindAsANumber) {
     auto kind = std::make_unique<StatisticsKind>(&doc);
     StatisticsKind* k = kind.get();
     doc.SetAction(std::move(kind));
-    for (const char* text : {"DOC_STATISTICS;d", "doc_statistics;d;7", "DOC_STATISTICS;d;x"}) {
+    for (const char* text : {"DOC_STATISTICS;d; -3 ", "doc_statistics;d;7", "DOC_STATISTICS;d"}) {
         ParamDDE request(text);
         EXPECT_FALSE(doc.ExecuteDdeCommand(&request));
         EXPECT_TRUE(request.IsDone());
+        EXPECT_EQ(request.ErrorCode(), 0) << text;
     }
-    EXPECT_EQ(k->options, (std::vector<int>{0, 7, 0}));
+    EXPECT_EQ(k->options, (std::vector<int>{-3, 7, 0}));
     KDTabDati* stats = doc.FindTable(kIdSelections);
     ASSERT_NE(stats, nullptr);
     CStringA last;
     stats->GetCellText(stats->RowCount() - 1, 11, last);
-    EXPECT_EQ(S(last), "No");  // the kind's own row comes last; "x" read as 0
+    EXPECT_EQ(S(last), "No");  // the kind's own row comes last; no option read as 0
+    // An option not wholly a number reaches no kind: the request is refused with its text.
+    for (const char* option : {"x", "-1x", "abc", "1.5", "4294967296"}) {
+        ParamDDE request((std::string("DOC_STATISTICS;d;") + option).c_str());
+        EXPECT_FALSE(doc.ExecuteDdeCommand(&request));
+        EXPECT_TRUE(request.IsDone());
+        EXPECT_EQ(request.ErrorCode(), ParamDDE::kErrArgument) << option;
+    }
+    EXPECT_EQ(k->options.size(), 3u);
     ParamDDE other("ACC_TEST;d");
     EXPECT_TRUE(doc.ExecuteDdeCommand(&other));
     ParamDDE unknown("ACC_NONE;d");

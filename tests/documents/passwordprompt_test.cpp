@@ -147,3 +147,70 @@ TEST_F(PasswordPrompt, TwoEmptyEntriesRemoveThePassword) {
     EXPECT_FALSE(stored.HasText());
     EXPECT_TRUE(CheckStoredPassword(nullptr, stored));  // and nothing is asked any more
 }
+
+// Typed as the keyboard gives it: "Łódź9", whose Ł and ź the code page lacks, was kept as
+// "ód9", and the book then opened with "Śódż9" too. The field now refuses the entry at OK,
+// saying so, and takes nothing until a password it can keep whole is typed.
+class PasswordTyped : public PasswordPrompt {
+protected:
+    static constexpr const char* kPolish = "\u0141\u00f3d\u017a9";  // Łódź9
+    // The first text typed and OK pressed; the refusal it must meet is answered, then the
+    // second is typed (nullptr: Cancel).
+    void TypeThenRetype(const char* first, const char* then) {
+        ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [this, first, then](pl::TDialog& d) {
+            pl::TControl* field = d.GetControl(DlgInputBoxPassword::kEditId);
+            d.GetControl(pl::IDOK)->SetFocus();
+            EXPECT_TRUE(field->UserType(first));
+            d.Press(pl::IDOK);
+            if (d.HasEnded()) return;
+            focusAfterRefusal.push_back(pl::TWindow::GetFocus() == field);
+            if (then == nullptr) {
+                d.Press(pl::IDCANCEL);
+                return;
+            }
+            EXPECT_TRUE(field->UserType(then));
+            d.Press(pl::IDOK);
+        });
+        ui.host.AnswerMessageBox(pl::IDOK);
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> out;
+        for (const auto& box : ui.host.MessageBoxes()) out.push_back(box.text);
+        return out;
+    }
+    std::vector<bool> focusAfterRefusal;
+};
+
+TEST_F(PasswordTyped, ANewPasswordWithACharacterTheCodePageLacksIsRefusedAtItsField) {
+    CStringA stored = MakePasswordDigest("OLD");
+    TypeThenRetype(kPolish, "Lodz9");
+    TypeThenRetype(kPolish, "Lodz9");
+    ASSERT_TRUE(ChangeStoredPassword(nullptr, stored));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Enter new password: The password holds a character the program cannot "
+                           "keep; use other letters, digits or signs",
+                           "Re-enter new password: The password holds a character the program "
+                           "cannot keep; use other letters, digits or signs"}));
+    EXPECT_EQ(focusAfterRefusal, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(PasswordMatches(stored, "LODZ9"));
+    EXPECT_FALSE(PasswordMatches(stored, "\xD3" "D9"));  // ÓD9: what the field could keep
+
+    // Given up after the refusal, the old password stays.
+    const CStringA old = stored;
+    TypeThenRetype(kPolish, nullptr);
+    EXPECT_FALSE(ChangeStoredPassword(nullptr, stored));
+    EXPECT_EQ(S(stored), S(old));
+}
+
+// A book whose password is "ÓD9" does not open with "Śódż9", which the field could only keep as
+// that: the entry is refused, never compared.
+TEST_F(PasswordTyped, AnEntryWithACharacterTheCodePageLacksOpensNothing) {
+    CStringA stored = MakePasswordDigest("\xD3" "D9");
+    TypeThenRetype("\u015a\u00f3d\u017c9", nullptr);  // Śódż9
+    ExpectMessage();
+    EXPECT_FALSE(CheckStoredPassword(nullptr, stored));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Enter password: The password holds a character", 0), 0u) << Boxes()[0];
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Number of possible attempts to introduce password has been reached"});
+}

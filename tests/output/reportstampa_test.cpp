@@ -266,8 +266,10 @@ TEST_F(ReportStampaTest, WrappedTextIsMeasuredAndDrawnOverSeveralLines) {
 
 TEST_F(ReportStampaTest, AWrappedFigureBreaksAtItsBlanksAndOnlyAGroupWiderThanItsWidthIsMarked) {
     // Five characters of 40 pixels fit in the width. Digit groups break at their blanks as
-    // any text; a group or a word wider than the width is never clipped into another: a
-    // figure's is a fill mark, a text's goes on over the next lines, every character printed.
+    // any text; a group or a word wider than the width is never clipped into another: a digit
+    // group keeps its line and is cut there with the mark, whatever the words around it (the
+    // text is typed: never a fill mark), a text's word goes on over the next lines, every
+    // character printed.
     struct Case {
         const char* text;
         std::string shown;
@@ -275,10 +277,12 @@ TEST_F(ReportStampaTest, AWrappedFigureBreaksAtItsBlanksAndOnlyAGroupWiderThanIt
     };
     const Case cases[] = {
         {"12345", "12345", 1},
-        {"1000000", "#####", 1},
+        {"1000000", "1000\x85", 1},
         {"1234 5678 9012", "1234\n5678\n9012", 3},
         {"0041 22 123 45 67", "0041\n22\n123\n45 67", 4},
-        {"1234 567890", "1234\n#####", 2},
+        {"1234 567890", "1234\n5678\x85", 2},
+        {"Acc 1234567890 end", "Acc\n1234\x85\nend", 3},
+        {"1234567890 end", "1234\x85\nend", 2},
         {"Paid INV-2024-0001", "Paid\nINV-2\n024-0\n001", 4},
         {"INV-2024-0001 paid", "INV-2\n024-0\n001\npaid", 4},
     };

@@ -180,6 +180,40 @@ TEST_F(DialogModel, EditsAndCombosTellTheirParentAsTheFocusComesAndGoes) {
               (std::vector<std::string>{"edit in", "edit out", "combo in", "combo out"}));
 }
 
+// Text arrives from the keyboard as UTF-8. What the code page cannot hold is refused with a
+// beep, the edit keeping its text; a password edit takes it, marked, so that its dialog can
+// refuse it whole instead of keeping fewer characters than were typed.
+TEST_F(DialogModel, TypedTextTheCodePageLacksIsRefusedOrInAPasswordMarked) {
+    struct Case {
+        u32 style;
+        const char* typed;
+        bool taken;
+        const char* text;
+        bool unkept;
+        size_t beeps;
+    };
+    const Case cases[] = {
+        {0, "caf\u00e9", true, "caf\xE9", false, 0},
+        {0, "\u0141x", false, "before", false, 1},
+        {pl::ES_PASSWORD, "\u0141x", true, "?x", true, 0},
+        {pl::ES_PASSWORD, "caf\u00e9", true, "caf\xE9", false, 0},
+    };
+    for (const Case& c : cases) {
+        pl::TControl edit(nullptr, 101, pl::ControlClass::Edit, c.style);
+        edit.SetText("before");
+        const size_t beeps = ui.Beeps().size();
+        EXPECT_EQ(edit.UserType(c.typed), c.taken) << c.typed;
+        EXPECT_EQ(edit.GetText(), c.text) << c.typed;
+        EXPECT_EQ(edit.HoldsUnkeptText(), c.unkept) << c.typed;
+        EXPECT_EQ(ui.Beeps().size() - beeps, c.beeps) << c.typed;
+        edit.UserType("abc");
+        EXPECT_FALSE(edit.HoldsUnkeptText()) << c.typed;
+        edit.UserType(c.typed);
+        edit.SetText("set");
+        EXPECT_FALSE(edit.HoldsUnkeptText()) << c.typed;
+    }
+}
+
 TEST_F(DialogModel, UnscriptedDialogsAndMissingTemplatesCancel) {
     NameDialog dlg(nullptr);
     EXPECT_EQ(dlg.Execute(), pl::IDCANCEL);

@@ -740,6 +740,76 @@ TEST_F(KelmorCodes, ACodeTooWideForTheDocColumnKeepsItsStartAndAHeaderWordGoesOn
     for (const std::string& t : tokens) EXPECT_NE(t, "VAT" + kPrintedCutMark);
 }
 
+namespace {
+
+// The Doc column at 13 mm in every view of the transactions, as every earlier release stored
+// the column it made; one transaction with a six-character code.
+void StoreDocAtThirteenMillimetres(KelCartella& doc) {
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+    ASSERT_NE(kind, nullptr);
+    AddRows(*kind->GetAccountsTable(),
+            {{{conto::Account, "1000"}, {conto::Description, "Bank"}},
+             {{conto::Account, "6801"}, {conto::Description, "Office"}}});
+    AddRows(*kind->GetTransactionsTable(), {{{mov::Date, "20241231"},
+                                             {mov::Doc, "A12345"},
+                                             {mov::Description, "Invoice paid"},
+                                             {mov::AcctDebit, "1000"},
+                                             {mov::AcctCredit, "6801"},
+                                             {mov::Amount, "312.31"}}});
+    kind->RecheckAccounting();
+    KDTabDati* table = doc.FindTable(kIdTransactions);
+    ASSERT_NE(table, nullptr);
+    TipoVisteList& views = table->GetViews();
+    const int current = views.GetCurrentViewId();
+    for (int v = 0; v < views.GetViewCount(); ++v) {
+        ColonnaList view;
+        views.GetView(view, views.GetViewIdAt(v));
+        TipoColonna col;
+        if (!view.GetColumn(mov::Doc, col) || col.GetDefinedWidth() <= 0) continue;
+        col.SetDefinedWidth(130);
+        view.ReplaceColumn(col);
+        views.StoreView(view);
+    }
+    ColonnaList shown;
+    views.GetView(shown, current);
+    views.StoreView(shown);
+}
+
+}  // namespace
+
+// A book of an earlier release prints a six-character code whole at every scale: the Doc
+// column the program made is raised at open as narrow amount columns are.
+class KelmorEarlierDocColumn : public KelmorOnABook<::testing::TestWithParam<int>> {
+protected:
+    void SetUp() override { StartToPrint("earlier.ac2", {100, 110}, StoreDocAtThirteenMillimetres); }
+};
+
+TEST_P(KelmorEarlierDocColumn, ASixCharacterCodePrintsWhole) {
+    KDTabDati* table = doc->FindTable(kIdTransactions);
+    ASSERT_NE(table, nullptr);
+    TipoVisteList& views = table->GetViews();
+    ColonnaList view;
+    views.GetView(view, views.GetCurrentViewId());
+    TipoColonna docCol;
+    ASSERT_TRUE(view.GetColumn(mov::Doc, docCol));
+    EXPECT_EQ(docCol.GetDefinedWidth(), static_cast<int>(colspec::kDocWidth));
+    DefStruTabStampa setup = view.GetPageSetup();
+    setup.zoom = GetParam();
+    view.SetPageSetup(setup);
+    views.StoreView(view);
+    ASSERT_NE(window->ShowTable(kIdTransactions, -1, -1, -1), nullptr);
+    const std::string pdf = files.File("earlier.pdf");
+    ASSERT_TRUE(PrintToPdf(pdf));
+    const std::vector<std::string> tokens = Tokens(PdfText(pdf));
+    EXPECT_TRUE(HasToken(tokens, "A12345")) << PdfText(pdf);
+    for (const std::string& t : tokens) EXPECT_FALSE(StartsWith(t, "A1") && t != "A12345") << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScale, KelmorEarlierDocColumn, ::testing::Values(100, 130, 200),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Percent" + std::to_string(p.param);
+                         });
+
 TEST_F(KelmorCodes, PrintedHeadersBreakBetweenWordsAndBetweenTheDatesOfAPeriod) {
     // The transactions' headers, and the VAT report's with the period it was made for, its
     // dates written with two-digit days and months, too wide for one line of the column.

@@ -536,6 +536,33 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
 // A request the server did not carry out exits 1 whatever its cause: card dates it cannot read
 // as a date cell reads them (shown form or stored form), a row that is not wholly a number, a
 // request word it does not know. The program that sent it reads the cause in LASTERROR.
+// The statistics' option is a whole number, empty being 0; a text read by its first digits
+// could give -1, which asks on the program's screen (the strict host would fail on it).
+TEST_F(DdeSocketTest, TheStatisticsOptionIsReadWholeOrRefused) {
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    messages.SetShowDialogs(false);
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const char* option : {"", ";0", "; 2 "}) {
+        const std::string request = std::string("DOC_STATISTICS;") + option;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << request;
+        EXPECT_NE(doc->FindTable(1000), nullptr) << request;
+    }
+    for (const char* option : {"abc", "-1x", "1.5", "12abc", "0x1"}) {
+        const std::string request = std::string("DOC_STATISTICS;;") + option;
+        EXPECT_EQ(Run(&instance, {"execute", request}).first, 1) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + option + "\t" +
+                                request + "\t"))
+            << request;
+    }
+    GetWinMgr()->RemoveWindow(&window);
+}
+
 TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;

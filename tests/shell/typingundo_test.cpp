@@ -181,16 +181,71 @@ TEST_F(TypingUndo, ABalanceTheFileStoredWrongIsNotBroughtBackByAnUndo) {
     ExpectFiguresOfTheRows({kIdAccounts}, "the undo");
 }
 
-// A Shift+F9 that changes no figure keeps the steps: the description edit is undone.
+// The row of the group with that code in field 10.
+int GroupRow(const KDTabDati& table, const char* group) {
+    for (int r = 0; r < table.RowCount(); ++r) {
+        CStringA text;
+        table.GetCellText(r, 10, text);
+        if (text == CStringA(group)) return r;
+    }
+    return -1;
+}
+
+// A Shift+F9 that changes no figure keeps the steps, in a book with group rows and a
+// transaction, whose group totals the recheck empties before it rebuilds them: the description
+// edit is undone.
 TEST_F(TypingUndo, ARecheckThatChangesNoFigureKeepsTheSteps) {
-    Open(WriteDoubleEntry(files.File("right.ac2"), 100));
+    Open(WriteDoubleEntry(files.File("right.ac2"), 100, [](DoubleEntryLedger& l) {
+        l.Transactions().GetRows().RemoveAll();
+        l.AddStoredTransaction({{kDebitAccount, "1000"}, {kCreditAccount, "3000"}, {kAmount, "50"}});
+    }));
     auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
     ASSERT_NE(kind, nullptr);
     const int cash = kind->FindAccountRow("1000");
+    const int group = GroupRow(*doc->FindTable(kIdAccounts), "11");
+    ASSERT_GE(group, 0);
+    const std::string groupBalance = Cell(kIdAccounts, group, kBalance);
+    ASSERT_NE(groupBalance, "");
     Type(kIdAccounts, cash, kDescription, "Cash at hand");
     Recheck();
+    // No figure changed: the recheck writes the same in the internal form.
+    ASSERT_EQ(std::stold(Cell(kIdAccounts, group, kBalance)), std::stold(groupBalance));
     History(kIdAccounts, 'Z');
     EXPECT_EQ(Cell(kIdAccounts, cash, kDescription), "Cash");
+    History(kIdAccounts, 'Y');
+    EXPECT_EQ(Cell(kIdAccounts, cash, kDescription), "Cash at hand");
+}
+
+// The same in a cash book: a category's description edited, Shift+F9 with a row booked on a
+// category of a group, and the edit is undone.
+TEST_F(TypingUndo, ARecheckThatChangesNoFigureKeepsTheStepsOfTheCategories) {
+    constexpr int kCategories = 100, kCategory = 50, kIncrease = 51, kCatDescription = 12,
+                  kCatBalance = 25;
+    const std::string path = files.File("cashright.ac2");
+    {
+        CashBookDocument d(100);
+        d.Base().DataRegistrazioneObbligatoria = 0;
+        d.transactions->GetRows().RemoveAll();
+        d.transactions->GetRows().AddRow(TipoRiga());
+        ASSERT_TRUE(d.Write(0, kCategory, "SALES"));
+        ASSERT_TRUE(d.Write(0, kIncrease, "100"));
+        d.kind->RecheckAccounting();
+        d.kind->WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(d.book.doc, CStringA(path.c_str())));
+    }
+    Open(path);
+    const KDTabDati& categories = *doc->FindTable(kCategories);
+    const int group = GroupRow(categories, "G1");
+    ASSERT_GE(group, 0);
+    const std::string groupBalance = Cell(kCategories, group, kCatBalance);
+    ASSERT_NE(groupBalance, "");
+    const int sales = group + 1;
+    ASSERT_EQ(Cell(kCategories, sales, 11), "SALES");
+    Type(kCategories, sales, kCatDescription, "Sales of the shop");
+    Recheck();
+    ASSERT_EQ(std::stold(Cell(kCategories, group, kCatBalance)), std::stold(groupBalance));
+    History(kCategories, 'Z');
+    EXPECT_EQ(Cell(kCategories, sales, kCatDescription), "Sales");
 }
 
 // Cash book: rows booked on RENT before the category exists; the category typed, its

@@ -985,7 +985,9 @@ public:
         } else if (auto* g = qobject_cast<QGroupBox*>(m_widget)) {
             g->setTitle(text);
         } else if (auto* e = qobject_cast<QLineEdit*>(m_widget)) {
-            if (e->text() != text) e->setText(text);
+            // Characters the model could not keep stay as typed, so that the next key adds
+            // to them rather than to the model's "?".
+            if (e->text() != text && !m_control.HoldsUnkeptText()) e->setText(text);
             e->setReadOnly(m_control.Attr.Style & ES_READONLY);
             e->setMaxLength(m_control.GetLimit() > 0 ? m_control.GetLimit() : 32767);
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(m_widget)) {
@@ -1071,17 +1073,13 @@ private:
         }
     }
 
-    // Text the code page cannot hold is refused with a beep, and the control shows the
-    // model's text again.
+    // Text the code page cannot hold is refused by the model with a beep, and the control
+    // shows the model's text again; a password edit keeps it for its dialog to refuse.
     void Typed(const QString& text) {
-        std::size_t missing = 0;
-        const std::string ansi = FromQ(text, &missing);
-        if (missing != 0) {
-            MessageBeep(0);
+        if (!m_control.UserType(text.toStdString())) {
             StateChanged();
             return;
         }
-        m_control.UserSetText(ansi);
         AfterEvent();
     }
     void Clicked() {
