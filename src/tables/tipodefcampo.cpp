@@ -63,6 +63,11 @@ bool ReadYesNo(CStringA& text, const CStringA& yes, const CStringA& no) {
     return false;
 }
 
+void ExpandThousandsShortcut(CStringA& text) {
+    const CStringA m("m"), thousand("000");
+    for (int i = 0; i < kMaxThousandsShortcuts && text.Replace(m, thousand); ++i) {}
+}
+
 }  // namespace
 
 TipoDefCampo::TipoDefCampo(u32 type) : m_type(type), m_maxLength(type == TrueFalse ? 5 : 256) {}
@@ -77,8 +82,7 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
         return true;
     case Number:
     case Amount: {
-        const CStringA m("m"), thousand("000");
-        for (int i = 0; i < kMaxThousandsShortcuts && text.Replace(m, thousand); ++i) {}
+        ExpandThousandsShortcut(text);
         // A text that reads as no number is left as typed, for the check to refuse at its cell.
         NumeroLetto read;
         if (ReadNumber(text.View(), read, FormaNumero::RegionalFirst))
@@ -105,6 +109,35 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
     default:
         return false;
     }
+}
+
+int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
+                               const CStringA& dateReference) const {
+    Provenienza::Via via = from.via;
+    if (via == Provenienza::Copied && from.copiedFrom != nullptr) {
+        const TipoDefCampo& source = *from.copiedFrom;
+        const bool sameForm =
+            source.GetType() == m_type || (source.HoldsNumbers() && HoldsNumbers());
+        // Into another type the stored text would be read as something else (a date's digits
+        // as an amount): the cell goes in as the user sees it, as if typed.
+        if (!sameForm) {
+            if (text.HasText()) source.FormatForDisplay(text, from.language);
+            via = Provenienza::Typed;
+        }
+    }
+    if (HoldsNumbers() && text.HasText() && text.CharAt(0) != '=') {
+        // Read once, in the form its road writes: a number read again from its stored text
+        // could be read in the other form.
+        switch (via) {
+        case Provenienza::Typed:
+            ExpandThousandsShortcut(text);
+            return ValidateNumber(text, Lettura::RegionalFirst);
+        case Provenienza::Copied: return ValidateNumber(text, Lettura::StoredOnly);
+        case Provenienza::Written: return ValidateNumber(text, Lettura::StoredFirst);
+        }
+    }
+    if (via == Provenienza::Typed) NormaliseInput(text, from.language, dateReference);
+    return Validate(text);
 }
 
 int TipoDefCampo::Validate(CStringA& text) const {
@@ -146,9 +179,15 @@ int TipoDefCampo::ValidateText(CStringA& text) const {
     return FieldOk;
 }
 
-int TipoDefCampo::ValidateNumber(CStringA& text) const {
+int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading) const {
     NumeroLetto read;
-    if (!ReadNumber(text.View(), read)) {
+    const bool isNumber = reading == Lettura::StoredOnly
+                              ? ReadStoredNumber(text.View(), read)
+                              : ReadNumber(text.View(), read,
+                                           reading == Lettura::RegionalFirst
+                                               ? FormaNumero::RegionalFirst
+                                               : FormaNumero::StoredFirst);
+    if (!isNumber) {
         if (!IsBlankText(text)) return FieldNotANumber;
         text.Clear();
         return FieldOk;
