@@ -3,6 +3,7 @@
 #include "base/datetime.h"
 #include "base/loadresstring.h"
 #include "base/numeroletto.h"
+#include "base/setupinternazionale.h"
 
 #include <cstdlib>
 
@@ -179,22 +180,42 @@ int TipoDefCampo::ValidateText(CStringA& text) const {
     return FieldOk;
 }
 
+int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
+                      NumeroLetto& read) {
+    if (!ReadStoredNumber(text, read) && !ReadRegionalNumber(text, decimal, thousands, read)) {
+        read.value = 0;
+        read.length = 0;
+        return text.find_first_not_of(" \t") == std::string_view::npos ? FieldOk : FieldNotANumber;
+    }
+    // Beyond the digits the field holds exactly, the value stored would be another.
+    if (!IsHeldExactly(read.value, decimals))
+        return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
+    return FieldOk;
+}
+
 int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading) const {
     NumeroLetto read;
-    const bool isNumber = reading == Lettura::StoredOnly
-                              ? ReadStoredNumber(text.View(), read)
-                              : ReadNumber(text.View(), read,
-                                           reading == Lettura::RegionalFirst
-                                               ? FormaNumero::RegionalFirst
-                                               : FormaNumero::StoredFirst);
-    if (!isNumber) {
-        if (!IsBlankText(text)) return FieldNotANumber;
+    if (reading == Lettura::StoredFirst) {
+        const int code =
+            ReadWrittenNumber(text.View(), m_format.decimals, RegionalDecimalSeparator(),
+                              RegionalThousandsSeparator(), read);
+        if (code != FieldOk) return code;
+    } else {
+        const bool isNumber = reading == Lettura::StoredOnly
+                                  ? ReadStoredNumber(text.View(), read)
+                                  : ReadNumber(text.View(), read, FormaNumero::RegionalFirst);
+        if (!isNumber) {
+            if (!IsBlankText(text)) return FieldNotANumber;
+            read.length = 0;
+        } else if (!IsHeldExactly(read.value, m_format.decimals)) {
+            return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
+        }
+    }
+    if (read.length == 0) {
         text.Clear();
         return FieldOk;
     }
     const long double v = read.value;
-    // Beyond the digits the field holds exactly, the value stored would be another.
-    if (!IsHeldExactly(v, m_format.decimals)) return v < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     if (m_minValue.HasText() && !(v >= NumberValue(m_minValue))) return FieldBelowMinimum;
     if (m_maxValue.HasText() && v > NumberValue(m_maxValue)) return FieldAboveMaximum;
     if (v == 0.0L)

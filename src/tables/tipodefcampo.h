@@ -4,6 +4,8 @@
 #include "base/decimalformat.h"
 #include "platform/core.h"
 
+#include <string_view>
+
 class TipoDefCampo;
 
 // Where a text written into a cell comes from, which decides how it is read: typed by a person
@@ -85,6 +87,15 @@ private:
     CStringA m_minValue;
     CStringA m_maxValue;
 };
+
+struct NumeroLetto;
+// A number that a file or another program wrote, read for a cell of decimals places: all of it
+// in the stored form, else in the regional form of these separators (given, so that an import's
+// helper threads read no settings). FieldOk with the number in read, whose length is 0 for a
+// blank text; else the code of the refusal. Every written number, whichever import brings it,
+// is read here.
+int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
+                      NumeroLetto& read);
 
 // Result codes of field validation and cell writes.
 enum : int {

@@ -90,7 +90,7 @@ bool ReadQuotedCell(std::string_view text, std::size_t from, std::string& cell, 
 // Text from the clipboard cut into lines of cells: tabs part the cells, line ends the lines; a
 // final line end adds no line.
 std::vector<std::vector<CellaIncollata>> SplitPastedText(std::string_view text,
-                                                        const std::vector<u32>& unmapped) {
+                                                         const std::vector<u32>& unmapped) {
     std::vector<std::vector<CellaIncollata>> lines(1);
     std::size_t i = 0;
     while (i < text.size()) {

@@ -74,10 +74,10 @@ protected:
 TEST_F(GridEditTest, TheCellsBoxReadsATypedNumberOnceAsTypingDoes) {
     ScopedUserLocale locale{pl::LocaleForPosixName("de_DE")};
     ScopedSetupInternazionale regional;
-    table = grid::AddTable(doc, 103, "Transactions",
-                           {{"Text", 10}, {"Amount", 11, TipoDefCampo::Amount},
-                            {"Rate", 12, TipoDefCampo::Number}},
-                           10);
+    table = grid::AddTable(
+        doc, 103, "Transactions",
+        {{"Text", 10}, {"Amount", 11, TipoDefCampo::Amount}, {"Rate", 12, TipoDefCampo::Number}},
+        10);
     {
         TipoVisteList views = table->GetViews();
         ColonnaList columns;

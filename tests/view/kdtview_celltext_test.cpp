@@ -56,8 +56,9 @@ protected:
     CellTextRoads() { doc.CreateBasicTable(); }
 
     void ShowRows(int rows, const std::string& text) {
-        Show(rows, {{"Text", 10}, {"Amount", 11, TipoDefCampo::Amount},
-                    {"Date", 12, TipoDefCampo::Date}});
+        Show(
+            rows,
+            {{"Text", 10}, {"Amount", 11, TipoDefCampo::Amount}, {"Date", 12, TipoDefCampo::Date}});
         for (int r = 0; r < rows; ++r) {
             const std::string n = std::to_string(r + 1);
             table->GetRows().SetCellText(r, 10, CStringA(text.c_str()));
@@ -159,7 +160,8 @@ protected:
         for (int i = 0; i < rows; ++i) {
             const Road& road = Roads()[static_cast<std::size_t>(i)];
             const Esito& expected = road.via == Via::Typed ? c.typed : c.written;
-            const std::string where = std::string(c.settings) + " \"" + c.text + "\" by " + road.name;
+            const std::string where =
+                std::string(c.settings) + " \"" + c.text + "\" by " + road.name;
             const CStringA before = road.via == Via::Written ? CStringA() : Cell(i, field);
             const int said = Messages();
             const int row = (this->*road.drive)(i, c.column, c.text, expected.refused != 0);

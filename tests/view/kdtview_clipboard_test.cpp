@@ -226,11 +226,16 @@ TEST_F(ClipboardOps, AQuotedCellIsReadToItsClosingQuote) {
 // the text import tells them; nothing is stored in their place.
 TEST_F(ClipboardOps, ACharacterTheProgramCannotHoldIsToldAtItsCell) {
     Show(2);
-    clipboard.SetForeignText("\xC5\x81\xC3\xB3" "d\xC5\xBA\tStra\xC3\x9F" "e \xE2\x82\xAC\t\xE6\x97\xA5\xE6\x9C\xAC\n");
+    clipboard.SetForeignText(
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA\tStra\xC3\x9F"
+        "e \xE2\x82\xAC\t\xE6\x97\xA5\xE6\x9C\xAC\n");
     view->GoToCell(0, 0);
     Command(2147);
     EXPECT_EQ(Cell(0, 10), "r0c10");
-    EXPECT_EQ(Cell(0, 11), "Stra\xDF" "e \x80");
+    EXPECT_EQ(Cell(0, 11),
+              "Stra\xDF"
+              "e \x80");
     EXPECT_EQ(Cell(0, 12), "r0c12");
     ASSERT_EQ(Messages(), 2);
     std::vector<int> fields;
