@@ -158,7 +158,7 @@ bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText) {
     if (!cellText.HasText()) {
         TipoRiga copy;
         if (!table.GetRow(row, copy)) return false;
-        copy.SetFieldText(kFieldTransDoc, next);
+        if (!table.SetRowFieldChecked(copy, kFieldTransDoc, next)) return false;
         ReplaceRowOf(table, row, copy);
         return true;
     }

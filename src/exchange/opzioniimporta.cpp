@@ -54,16 +54,13 @@ void LoadSaveFlag(bool save, RigaList& rows, const CStringA& key1, const CString
 
 long double ImportedNumber(const CStringA& text) { return text.ToLongDouble(); }
 
+// Read as a written number comes into any cell.
 int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
                        long double& value) {
-    value = 0;
     NumeroLetto read;  // on the stack: every amount of a large file comes through here
-    if (!ReadStoredNumber(text, read) && !ReadRegionalNumber(text, decimal, thousands, read))
-        return text.find_first_not_of(" \t") == std::string_view::npos ? FieldOk : FieldNotANumber;
-    if (!IsHeldExactly(read.value, decimals))
-        return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
-    value = read.value;
-    return FieldOk;
+    const int code = ReadWrittenNumber(text, decimals, decimal, thousands, read);
+    value = code == FieldOk && read.length != 0 ? read.value : 0;
+    return code;
 }
 
 int ReadImportedNumber(std::string_view text, int decimals, long double& value) {

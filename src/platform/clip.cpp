@@ -1,6 +1,7 @@
 #include "platform/clip.h"
 
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "platform/window.h"
 
 namespace pl {
@@ -16,6 +17,11 @@ MemoryClipboard& DefaultClipboard() {
 }
 
 }  // namespace
+
+void MemoryClipboard::SetForeignText(std::string_view utf8) {
+    Utf8ToAnsi(utf8, m_text, m_unmapped);
+    m_hasText = true;
+}
 
 ClipboardHost* SetClipboardHost(ClipboardHost* host) {
     ClipboardHost* previous = g_clipboard;

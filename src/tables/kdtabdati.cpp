@@ -127,13 +127,17 @@ void KDTabDati::AfterKindRefused(int row, int field, int result) {
     Notify(HintCellChanged, row, field);
 }
 
-bool KDTabDati::SetCellText(int row, int field, CStringA& text) {
+bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienza& from) {
     TipoDefCampo def;
     if (!GetFieldDef(field, def)) {
         ReportField(text, FieldNotDefined, row, field);
         return false;
     }
-    if (int code = def.Validate(text); code != FieldOk) {
+    CStringA reference;
+    if (from.via != Provenienza::Written && def.GetType() == TipoDefCampo::Date)
+        if (const AzioniTabella* kind = GetAction())
+            reference = kind->DateInputReference(GetId(), row, field);
+    if (int code = def.ReadIncoming(text, from, reference); code != FieldOk) {
         ReportField(text, code, row, field);
         return false;
     }
@@ -175,13 +179,14 @@ bool KDTabDati::CalcCell(int row, int field, const CStringA& operand, DecimalFor
     return true;
 }
 
-bool KDTabDati::SetRowFieldChecked(TipoRiga& row, int field, CStringA& text) {
+bool KDTabDati::SetRowFieldChecked(TipoRiga& row, int field, CStringA& text,
+                                   const Provenienza& from) {
     AzioniTabella* kind = GetAction();
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
     TipoDefCampo def;
     int code = FieldNotDefined;
     if (GetFieldDef(field, def)) {
-        code = def.Validate(text);
+        code = def.ReadIncoming(text, from);
         if (code == FieldOk) code = row.SetFieldText(field, text);
     }
     if (code == FieldOk) return true;

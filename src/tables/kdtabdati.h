@@ -5,6 +5,7 @@
 #include "base/cstringa.h"
 #include "base/decimalformat.h"
 #include "tables/keldataunit.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
 #include <memory>
@@ -16,7 +17,6 @@ struct StruRigheEstrai;
 class ParamDDE;
 class TipoChiaviContainer;
 class TipoColonna;
-class TipoDefCampo;
 class TipoRiga;
 struct StruRigheSort;
 
@@ -64,12 +64,16 @@ public:
 
     bool GetCellText(int row, int field, CStringA& out) const;
     bool GetCellTextByKey(int keyField, const CStringA& key, int field, CStringA& out);
-    // The validated cell write; text is changed in place by validation and by the kind.
-    [[nodiscard]] bool SetCellText(int row, int field, CStringA& text);
+    // The validated cell write; text is changed in place by validation and by the kind. It is
+    // read once, as its road brings it (TipoDefCampo::ReadIncoming); the program's own writes
+    // are written ones.
+    [[nodiscard]] bool SetCellText(int row, int field, CStringA& text,
+                                   const Provenienza& from = Provenienza());
     // op is a CalcOp; no validation.
     [[nodiscard]] bool CalcCell(int row, int field, const CStringA& operand, DecimalFormat format, int op);
     // The validated write into a row object outside the table; the table does not change.
-    [[nodiscard]] bool SetRowFieldChecked(TipoRiga& row, int field, CStringA& text);
+    [[nodiscard]] bool SetRowFieldChecked(TipoRiga& row, int field, CStringA& text,
+                                          const Provenienza& from = Provenienza());
     bool ReformatNumberField(int field, DecimalFormat format, bool keepZero);
 
     bool AddEmptyRow();

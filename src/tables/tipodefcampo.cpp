@@ -3,6 +3,7 @@
 #include "base/datetime.h"
 #include "base/loadresstring.h"
 #include "base/numeroletto.h"
+#include "base/setupinternazionale.h"
 
 #include <cstdlib>
 
@@ -63,6 +64,11 @@ bool ReadYesNo(CStringA& text, const CStringA& yes, const CStringA& no) {
     return false;
 }
 
+void ExpandThousandsShortcut(CStringA& text) {
+    const CStringA m("m"), thousand("000");
+    for (int i = 0; i < kMaxThousandsShortcuts && text.Replace(m, thousand); ++i) {}
+}
+
 }  // namespace
 
 TipoDefCampo::TipoDefCampo(u32 type) : m_type(type), m_maxLength(type == TrueFalse ? 5 : 256) {}
@@ -77,8 +83,7 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
         return true;
     case Number:
     case Amount: {
-        const CStringA m("m"), thousand("000");
-        for (int i = 0; i < kMaxThousandsShortcuts && text.Replace(m, thousand); ++i) {}
+        ExpandThousandsShortcut(text);
         // A text that reads as no number is left as typed, for the check to refuse at its cell.
         NumeroLetto read;
         if (ReadNumber(text.View(), read, FormaNumero::RegionalFirst))
@@ -105,6 +110,35 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
     default:
         return false;
     }
+}
+
+int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
+                               const CStringA& dateReference) const {
+    Provenienza::Via via = from.via;
+    if (via == Provenienza::Copied && from.copiedFrom != nullptr) {
+        const TipoDefCampo& source = *from.copiedFrom;
+        const bool sameForm =
+            source.GetType() == m_type || (source.HoldsNumbers() && HoldsNumbers());
+        // Into another type the stored text would be read as something else (a date's digits
+        // as an amount): the cell goes in as the user sees it, as if typed.
+        if (!sameForm) {
+            if (text.HasText()) source.FormatForDisplay(text, from.language);
+            via = Provenienza::Typed;
+        }
+    }
+    if (HoldsNumbers() && text.HasText() && text.CharAt(0) != '=') {
+        // Read once, in the form its road writes: a number read again from its stored text
+        // could be read in the other form.
+        switch (via) {
+        case Provenienza::Typed:
+            ExpandThousandsShortcut(text);
+            return ValidateNumber(text, Lettura::RegionalFirst);
+        case Provenienza::Copied: return ValidateNumber(text, Lettura::StoredOnly);
+        case Provenienza::Written: return ValidateNumber(text, Lettura::StoredFirst);
+        }
+    }
+    if (via == Provenienza::Typed) NormaliseInput(text, from.language, dateReference);
+    return Validate(text);
 }
 
 int TipoDefCampo::Validate(CStringA& text) const {
@@ -146,16 +180,42 @@ int TipoDefCampo::ValidateText(CStringA& text) const {
     return FieldOk;
 }
 
-int TipoDefCampo::ValidateNumber(CStringA& text) const {
+int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
+                      NumeroLetto& read) {
+    if (!ReadStoredNumber(text, read) && !ReadRegionalNumber(text, decimal, thousands, read)) {
+        read.value = 0;
+        read.length = 0;
+        return text.find_first_not_of(" \t") == std::string_view::npos ? FieldOk : FieldNotANumber;
+    }
+    // Beyond the digits the field holds exactly, the value stored would be another.
+    if (!IsHeldExactly(read.value, decimals))
+        return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
+    return FieldOk;
+}
+
+int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading) const {
     NumeroLetto read;
-    if (!ReadNumber(text.View(), read)) {
-        if (!IsBlankText(text)) return FieldNotANumber;
+    if (reading == Lettura::StoredFirst) {
+        const int code =
+            ReadWrittenNumber(text.View(), m_format.decimals, RegionalDecimalSeparator(),
+                              RegionalThousandsSeparator(), read);
+        if (code != FieldOk) return code;
+    } else {
+        const bool isNumber = reading == Lettura::StoredOnly
+                                  ? ReadStoredNumber(text.View(), read)
+                                  : ReadNumber(text.View(), read, FormaNumero::RegionalFirst);
+        if (!isNumber) {
+            if (!IsBlankText(text)) return FieldNotANumber;
+            read.length = 0;
+        } else if (!IsHeldExactly(read.value, m_format.decimals)) {
+            return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
+        }
+    }
+    if (read.length == 0) {
         text.Clear();
         return FieldOk;
     }
     const long double v = read.value;
-    // Beyond the digits the field holds exactly, the value stored would be another.
-    if (!IsHeldExactly(v, m_format.decimals)) return v < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     if (m_minValue.HasText() && !(v >= NumberValue(m_minValue))) return FieldBelowMinimum;
     if (m_maxValue.HasText() && v > NumberValue(m_maxValue)) return FieldAboveMaximum;
     if (v == 0.0L)

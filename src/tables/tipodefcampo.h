@@ -4,6 +4,26 @@
 #include "base/decimalformat.h"
 #include "platform/core.h"
 
+#include <string_view>
+
+class TipoDefCampo;
+
+// Where a text written into a cell comes from, which decides how it is read: typed by a person
+// (the regional form first), written by a file or a program (the stored form first), or copied
+// from a cell of the program (as stored into a column of its own type, else as its shown text
+// would be typed).
+struct Provenienza {
+    enum Via : u8 { Written, Typed, Copied };
+    Via via = Written;
+    const TipoDefCampo* copiedFrom = nullptr;  // Copied: the definition of the cell's column
+    int language = 0;                          // the document's: yes and no, a copied cell shown
+
+    static Provenienza TypedIn(int language) { return {Typed, nullptr, language}; }
+    static Provenienza CopiedFrom(const TipoDefCampo& def, int language) {
+        return {Copied, &def, language};
+    }
+};
+
 class TipoDefCampo {
 public:
     // Data type codes; documents store them, so the values are fixed.
@@ -42,6 +62,12 @@ public:
     // code for GetFieldErrorMessageId. A number is read wholly, in the stored form first, then in
     // the regional one (a file may carry either). A refused text may already have been changed.
     int Validate(CStringA& text) const;
+    // The one reading of a text that comes into a cell, whichever road brings it: the text
+    // becomes the stored form in place, and the answer is 0, or a result code for
+    // GetFieldErrorMessageId when the text is refused. A typed date takes its left-out parts
+    // from dateReference.
+    int ReadIncoming(CStringA& text, const Provenienza& from,
+                     const CStringA& dateReference = CStringA()) const;
     // The text shown while a cell is edited or asked for.
     bool FormatForDisplay(CStringA& value, int language) const;
     // The text painted, printed or exported under a column's format; false when nothing applied.
@@ -49,7 +75,9 @@ public:
 
 private:
     int ValidateText(CStringA& text) const;
-    int ValidateNumber(CStringA& text) const;
+    enum class Lettura : u8 { StoredFirst, RegionalFirst, StoredOnly };
+    int ValidateNumber(CStringA& text, Lettura reading = Lettura::StoredFirst) const;
+    bool HoldsNumbers() const { return m_type == Number || m_type == Amount; }
 
     u32 m_type;
     i32 m_maxLength;
@@ -59,6 +87,15 @@ private:
     CStringA m_minValue;
     CStringA m_maxValue;
 };
+
+struct NumeroLetto;
+// A number that a file or another program wrote, read for a cell of decimals places: all of it
+// in the stored form, else in the regional form of these separators (given, so that an import's
+// helper threads read no settings). FieldOk with the number in read, whose length is 0 for a
+// blank text; else the code of the refusal. Every written number, whichever import brings it,
+// is read here.
+int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
+                      NumeroLetto& read);
 
 // Result codes of field validation and cell writes.
 enum : int {

@@ -9,8 +9,15 @@ bool ClipboardEmpty() {
 }
 
 CStringA ClipboardGetText() {
+    std::vector<u32> unmapped;
+    return ClipboardGetText(unmapped);
+}
+
+CStringA ClipboardGetText(std::vector<u32>& unmapped) {
     std::string text;
-    if (pl::GetClipboardOwnerWindow() == nullptr || !pl::GetClipboardHost().GetText(text))
+    unmapped.clear();
+    if (pl::GetClipboardOwnerWindow() == nullptr ||
+        !pl::GetClipboardHost().GetTextMarked(text, unmapped))
         return {};
     // The text up to its first zero, as the clipboard's text format ends there.
     return CStringA(text.c_str());

@@ -5,10 +5,14 @@
 #pragma once
 #include "base/cstringa.h"
 
+#include <vector>
+
 // Empties the clipboard; true.
 bool ClipboardEmpty();
 // The plain text; empty without an owner or without text.
 CStringA ClipboardGetText();
+// The same, with the offset of each character the code page lacked (held as '?').
+CStringA ClipboardGetText(std::vector<u32>& unmapped);
 // Adds the text; the clipboard is not emptied first (callers empty it). False without an owner.
 bool ClipboardSetText(const CStringA& text);
 // Adds the text as HTML and as "HTML Format"; an empty text changes nothing and gives true.

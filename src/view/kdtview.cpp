@@ -627,11 +627,12 @@ bool KDTView::GetCellTextAt(int row, int columnIndex, CStringA& out) const {
     return m_table->GetCellText(row, field, out);
 }
 
-bool KDTView::SetCellTextAt(int row, int columnIndex, const CStringA& text) {
+bool KDTView::SetCellTextAt(int row, int columnIndex, const CStringA& text,
+                            const Provenienza& from) {
     int field = 0;
     if (!m_columns.GetFieldNumberAt(columnIndex, field)) return false;
     CStringA value = text;
-    return m_table->SetCellText(row, field, value);
+    return m_table->SetCellText(row, field, value, from);
 }
 
 bool KDTView::HasProtectedColumns(int fromIndex, int toIndex) const {

@@ -15,6 +15,7 @@
 #include "tables/colonnalist.h"
 #include "tables/kelcursorview.h"
 #include "tables/keldataview.h"
+#include "tables/tipodefcampo.h"
 #include "view/kdtviewcommands.h"
 
 #include <memory>
@@ -252,7 +253,9 @@ public:
 
     // --- cells through view columns ------------------------------------------------------
     bool GetCellTextAt(int row, int columnIndex, CStringA& out) const;
-    bool SetCellTextAt(int row, int columnIndex, const CStringA& text);
+    // The text read as its road brings it (see TipoDefCampo::ReadIncoming).
+    bool SetCellTextAt(int row, int columnIndex, const CStringA& text,
+                       const Provenienza& from = Provenienza());
     bool HasProtectedColumns(int fromIndex, int toIndex) const;
 
     // --- the grid's operations: clipboard and undo, rows, search, sorting and styles -------
@@ -381,9 +384,6 @@ private:
     bool WriteEditedCell(CStringA text);
     // Whether the row holds other fields than before, whatever wrote them.
     bool RowChangedSince(int row, const TipoRiga& before) const;
-    // What the user typed or pasted into the cell at that view column, in its stored form; a
-    // date takes its left-out parts as the kind completes the row's date.
-    void NormaliseTyped(CStringA& text, int row, int columnIndex) const;
     void TrackThumb(int position, int scale);
     void ScrollColumnsTo(int first);
     void ScrollRowsTo(int first);

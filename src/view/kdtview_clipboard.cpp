@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 using namespace gridops;
 
@@ -35,6 +37,83 @@ void SaveRows(OperazioneUndo& step, const KDTabDati& table, int first, int last)
         step.SaveRow(row, r);
         Step();
     }
+}
+
+// One cell of text another program pasted, and whether it held a character the code page lacks.
+struct CellaIncollata {
+    std::string text;
+    bool lost = false;
+};
+
+// A line feed ends a line, a carriage return before it (or at the very end) being part of the
+// line end; false when at is no line end. past: where the next line starts.
+bool IsLineEnd(std::string_view text, std::size_t at, std::size_t& past) {
+    if (text[at] == '\n') {
+        past = at + 1;
+        return true;
+    }
+    if (text[at] != '\r') return false;
+    if (at + 1 == text.size()) {
+        past = at + 1;
+        return true;
+    }
+    if (text[at + 1] != '\n') return false;
+    past = at + 2;
+    return true;
+}
+
+// A cell that begins with a quote and whose closing quote ends it (a doubled quote standing
+// for one), as spreadsheets write a cell that holds a tab, a line break or a quote: its text
+// and where it ends; false for any other cell, which is read as it stands.
+bool ReadQuotedCell(std::string_view text, std::size_t from, std::string& cell, std::size_t& end) {
+    if (text[from] != '"') return false;
+    cell.clear();
+    std::size_t i = from + 1;
+    for (; i < text.size(); ++i) {
+        if (text[i] != '"') {
+            cell += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+            cell += '"';
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i >= text.size()) return false;
+    std::size_t past = 0;
+    end = i + 1;
+    return end == text.size() || text[end] == '\t' || IsLineEnd(text, end, past);
+}
+
+// Text from the clipboard cut into lines of cells: tabs part the cells, line ends the lines; a
+// final line end adds no line.
+std::vector<std::vector<CellaIncollata>> SplitPastedText(std::string_view text,
+                                                         const std::vector<u32>& unmapped) {
+    std::vector<std::vector<CellaIncollata>> lines(1);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        CellaIncollata cell;
+        const std::size_t from = i;
+        std::size_t end = i, past = 0;
+        if (!ReadQuotedCell(text, i, cell.text, end)) {
+            while (end < text.size() && text[end] != '\t' && !IsLineEnd(text, end, past)) ++end;
+            cell.text.assign(text.substr(from, end - from));
+        }
+        const auto lost = std::lower_bound(unmapped.begin(), unmapped.end(), from);
+        cell.lost = lost != unmapped.end() && *lost < end;
+        lines.back().push_back(std::move(cell));
+        if (end == text.size()) break;
+        if (text[end] == '\t') {
+            i = end + 1;
+            continue;
+        }
+        IsLineEnd(text, end, past);
+        i = past;
+        if (i < text.size()) lines.emplace_back();
+    }
+    return lines;
 }
 
 // Both formats of a block onto the clipboard.
@@ -102,16 +181,26 @@ bool KDTView::PasteFromCopySource() {
     const long long steps = 1LL * rows * columns * (right - left) * (bottom - top);
     WaitToolAccess progress(static_cast<int>(std::min<long long>(steps, INT_MAX)),
                             kLabelPleaseWait);
+    // Each cell goes in as copied from a column of its type; one of no known type as typed.
+    std::vector<TipoDefCampo> copied(static_cast<std::size_t>(columns));
+    std::vector<Provenienza> from(static_cast<std::size_t>(columns),
+                                  Provenienza::TypedIn(GetLanguage()));
+    for (int j = 0; j < columns; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j);
+        if (source->GetColumnDef(j, copied[at]))
+            from[at] = Provenienza::CopiedFrom(copied[at], GetLanguage());
+    }
     // A block that holds the source several times receives it tile by tile.
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
             CStringA text;
             source->GetCellText(i, j, text);
+            const Provenienza& road = from[static_cast<std::size_t>(j)];
             for (int c = left + j; c <= right; c += columns) {
                 for (int r = top + i; r <= bottom; r += rows) {
                     Step();
                     if (m_table->GetRows().IsRowUnprotected(r) && m_columns.IsColumnEditableAt(c))
-                        (void)SetCellTextAt(r, c, text);  // a refusal is told by the table
+                        (void)SetCellTextAt(r, c, text, road);  // a refusal is told by the table
                 }
             }
         }
@@ -123,18 +212,13 @@ bool KDTView::PasteFromCopySource() {
 }
 
 bool KDTView::PasteFromClipboard() {
-    const CStringA text = ClipboardGetText();
+    std::vector<u32> unmapped;
+    const CStringA text = ClipboardGetText(unmapped);
     if (!text.HasText()) return false;
-    const std::string_view chars = text.View();
-    int lines = 0, width = 0, tabs = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        if (chars[i] == '\t') {
-            width = std::max(width, ++tabs);
-        } else if (chars[i] == '\n') {
-            tabs = 0;
-            if (i + 1 < chars.size()) ++lines;  // a final line feed adds no line
-        }
-    }
+    const std::vector<std::vector<CellaIncollata>> pasted = SplitPastedText(text.View(), unmapped);
+    const int lines = static_cast<int>(pasted.size()) - 1;
+    int width = 0;
+    for (const auto& line : pasted) width = std::max(width, static_cast<int>(line.size()) - 1);
     const int row = m_cursor->GetRow(), column = m_cursor->GetColumn();
     ZonaSelezione target(*m_selection);
     target.Set(Posizione(row, column), false, false);
@@ -150,40 +234,31 @@ bool KDTView::PasteFromClipboard() {
     }
     HideSelection();
     m_selection->SetExtent(target.GetExtent());
-    int r = target.GetTopLeft().GetRow(), c = target.GetTopLeft().GetColumn();
-    const int left = c;
+    const int top = target.GetTopLeft().GetRow(), left = target.GetTopLeft().GetColumn();
     if (KeepsSteps(*this)) {
-        auto step = NewStep(*this, OperazioneUndo::PutRowsBack, r, 0, kUndoPaste);
-        SaveRows(*step, *m_table, r, r + lines);
+        auto step = NewStep(*this, OperazioneUndo::PutRowsBack, top, 0, kUndoPaste);
+        SaveRows(*step, *m_table, top, top + lines);
         Push(*this, std::move(step));
     }
-    auto write = [this](int atRow, int atColumn, CStringA cell) {
-        TipoDefCampo def;
-        if (!m_columns.GetFieldDefAt(atColumn, def)) return;
-        if (!m_table->GetRows().IsRowUnprotected(atRow) || !m_columns.IsColumnEditableAt(atColumn))
-            return;
-        NormaliseTyped(cell, atRow, atColumn);
-        (void)SetCellTextAt(atRow, atColumn, cell);  // a refusal is told by the table
-    };
-    WaitToolAccess progress(static_cast<int>(chars.size()), kLabelPleaseWait);
-    std::string cell;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const char ch = chars[i];
-        if (ch == '\t') {
-            write(r, c, CStringA(cell));
-            cell.clear();
-            ++c;
-        } else if (ch == '\n') {
-            write(r, c, CStringA(cell));
-            cell.clear();
-            ++r;
-            c = left;
-            if (WaitTool* tool = GetWaitTool()) tool->SetPosition(static_cast<int>(i));
-        } else {
-            cell += ch;
+    const Provenienza typed = Provenienza::TypedIn(GetLanguage());
+    WaitToolAccess progress(lines + 1, kLabelPleaseWait);
+    for (int i = 0; i <= lines; ++i) {
+        const int r = top + i;
+        const std::vector<CellaIncollata>& line = pasted[static_cast<std::size_t>(i)];
+        for (std::size_t j = 0; j < line.size(); ++j) {
+            const int c = left + static_cast<int>(j);
+            if (!m_table->GetRows().IsRowUnprotected(r) || !m_columns.IsColumnEditableAt(c))
+                continue;
+            const CStringA cell(line[j].text);
+            // A character the program's text cannot hold is not taken as another: the cell
+            // keeps its value and says why, as the text import does.
+            if (line[j].lost)
+                TellLostCharacter(r, c, cell);
+            else
+                (void)SetCellTextAt(r, c, cell, typed);  // a refusal is told by the table
         }
+        Step();
     }
-    if (!cell.empty()) write(r, c, CStringA(cell));
     ShowSelection();
     return true;
 }

@@ -86,20 +86,8 @@ static_assert(sizeof kExtendOfCommand / sizeof kExtendOfCommand[0] ==
 
 // --- commit -------------------------------------------------------------------------------------
 
-void KDTView::NormaliseTyped(CStringA& text, int row, int columnIndex) const {
-    TipoColonna col;
-    if (!m_columns.GetColumnAt(columnIndex, col)) return;
-    const TipoDefCampo& def = col.GetFieldDef();
-    CStringA reference;
-    if (def.GetType() == TipoDefCampo::Date)
-        if (const AzioniTabella* kind = m_table->GetAction())
-            reference = kind->DateInputReference(m_table->GetId(), row, col.GetFieldNumber());
-    def.NormaliseInput(text, GetLanguage(), reference);
-}
-
 bool KDTView::WriteEditedCell(CStringA text) {
     const int row = m_lastReported.GetRow(), column = m_lastReported.GetColumn();
-    NormaliseTyped(text, row, column);
     TipoRiga before;
     m_table->GetRow(row, before);
     CStringA storedBefore, storedAfter;
@@ -109,7 +97,7 @@ bool KDTView::WriteEditedCell(CStringA text) {
         std::make_unique<OperazioneUndo>(OperazioneUndo::PutRowsBack, this, m_cursor->GetRow(), 0);
     step->SetName(kUndoEdit);
     step->SaveRow(before, row);
-    const bool ok = SetCellTextAt(row, column, text);
+    const bool ok = SetCellTextAt(row, column, text, Provenienza::TypedIn(GetLanguage()));
     GetCellTextAt(row, column, storedAfter);
     // A refused text the table kept anyway can still be undone. What the kind wrote into the
     // row for the typing is part of its step, even when the cell itself kept its text; a row
@@ -169,8 +157,8 @@ void KDTView::EditCellInDialog() {
         std::string typed;
         for (char c : dialog.GetText().View())
             if (static_cast<u8>(c) > 31 || c == 0) typed += c;
+        // Read once, by the write, as the grid reads what is typed.
         text = CStringA(typed);
-        NormaliseTyped(text, m_lastReported.GetRow(), m_lastReported.GetColumn());
         if (WriteEditedCell(text)) return;
     }
 }

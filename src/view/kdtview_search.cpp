@@ -182,7 +182,9 @@ void KDTView::Replace() {
                     row->SetContext(PassWord(pass));
                     step->SaveRow(*row, at.GetRow());
                 }
-                (void)SetCellTextAt(at.GetRow(), at.GetColumn(), request.replacedText);
+                // The replacement is typed by the user, and read as typing is.
+                (void)SetCellTextAt(at.GetRow(), at.GetColumn(), request.replacedText,
+                                    Provenienza::TypedIn(GetLanguage()));
             }
         }
         request.start = Posizione(at.GetRow(), at.GetColumn() + 1);

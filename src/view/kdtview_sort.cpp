@@ -227,7 +227,10 @@ bool KDTView::CopyFromAbove() {
             if (!rows.IsRowUnprotected(r) || !m_columns.IsColumnEditableAt(c)) continue;
             CStringA text;
             GetCellTextAt(source, c, text);
-            (void)SetCellTextAt(r, c, text);  // a refusal is told by the table
+            TipoDefCampo def;
+            m_columns.GetFieldDefAt(c, def);
+            // a refusal is told by the table
+            (void)SetCellTextAt(r, c, text, Provenienza::CopiedFrom(def, GetLanguage()));
         }
         step->SaveRow(before, r);
     }

@@ -3,6 +3,8 @@
 #pragma once
 #include "base/cstringa.h"
 
+class TipoDefCampo;
+
 class SorgenteCopy {
 public:
     // Clipboard formats a source renders.
@@ -23,6 +25,9 @@ public:
         out = CStringA();
         return 0;
     }
+    // The field definition of a column of the block, so that a paste knows what its cells
+    // hold; false when there is none.
+    virtual bool GetColumnDef(int, TipoDefCampo&) const { return false; }
     virtual void ClearMark() = 0;  // removes the marquee
 };
 

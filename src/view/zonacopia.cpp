@@ -117,6 +117,10 @@ int ZonaCopia::GetCellText(int row, int column, CStringA& out) {
                : 0;
 }
 
+bool ZonaCopia::GetColumnDef(int column, TipoDefCampo& out) const {
+    return GetView()->GetColumns().GetFieldDefAt(m_topLeft.GetColumn() + column, out);
+}
+
 int ZonaCopia::RenderFormat(CStringA& out, int format) {
     if (format == kFormatText) return RenderText(out) ? 1 : 0;
     if (format == kFormatHtml) return RenderHtml(out) ? 1 : 0;

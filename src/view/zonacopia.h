@@ -20,6 +20,7 @@ public:
     int GetRowCount() const override { return RowCount(); }
     int RenderFormat(CStringA& out, int format) override;
     int GetCellText(int row, int column, CStringA& out) override;
+    bool GetColumnDef(int column, TipoDefCampo& out) const override;
     void ClearMark() override;
     // Cells with tabs, rows ended by line feeds when there is more than one.
     bool RenderText(CStringA& out);

@@ -3,6 +3,7 @@
 #include "platform/qt/qthost.h"
 
 #include "platform/accel.h"
+#include "platform/clip.h"
 #include "platform/dialog.h"
 #include "platform/frame.h"
 #include "platform/qt/qtkeys.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -99,6 +101,17 @@ protected:
     QMainWindow* MainWidget() { return qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*app.frame)); }
     App app;
 };
+
+// Another program's text reaches the program through its one converter, which says where a
+// character had no byte in the code page.
+TEST_F(QtHostTest, ClipboardTextMarksTheCharactersTheCodePageLacks) {
+    QApplication::clipboard()->setText(QString::fromUtf8("\xC5\x81x\xE2\x82\xAC\xE6\x97\xA5"));
+    std::string ansi;
+    std::vector<pl::u32> unmapped;
+    ASSERT_TRUE(pl::GetClipboardHost().GetTextMarked(ansi, unmapped));
+    EXPECT_EQ(ansi, "?x\x80?");
+    EXPECT_EQ(unmapped, (std::vector<pl::u32>{0, 3}));
+}
 
 TEST_F(QtHostTest, TheFrameShowsItsCaptionAndTheMenuModelAsItsBar) {
     QMainWindow* w = MainWidget();

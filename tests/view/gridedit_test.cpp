@@ -16,7 +16,9 @@
 #include "support/gridwindow.h"
 #include "base/dlgavvisamessaggi.h"
 #include "support/gridwithbar.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
+#include "platform/locale.h"
 #include "base/dlginputbox.h"
 #include "view/finestradati.h"
 #include "view/kdtview.h"
@@ -66,6 +68,57 @@ protected:
     }
     Posizione Cursor() const { return view->GetCursor().GetPosition(); }
 };
+
+// The cell's box hands what was typed in it to the cell write, which reads it once, as typing
+// is read; a cell opened in the box and left as shown keeps its value.
+TEST_F(GridEditTest, TheCellsBoxReadsATypedNumberOnceAsTypingDoes) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("de_DE")};
+    ScopedSetupInternazionale regional;
+    table = grid::AddTable(
+        doc, 103, "Transactions",
+        {{"Text", 10}, {"Amount", 11, TipoDefCampo::Amount}, {"Rate", 12, TipoDefCampo::Number}},
+        10);
+    {
+        TipoVisteList views = table->GetViews();
+        ColonnaList columns;
+        views.GetView(columns, 1);
+        TipoColonna rate;
+        int index = 0;
+        ASSERT_TRUE(columns.FindColumn(12, index) && columns.GetColumnAt(index, rate));
+        TipoDefCampo def = rate.GetFieldDef();
+        def.SetDecimalFormat(3, true);
+        rate.SetFieldDef(def);
+        columns.ReplaceColumn(rate);
+        views.StoreView(columns);
+        table->SetViews(views);
+    }
+    grid::FillRows(*table, 2);
+    ASSERT_EQ(table->GetRows().SetCellText(1, 12, "1.234"), 0);
+    window = gw.Open(doc, {800, 600});
+    view = window->ShowTable(103, -1, -1, -1);
+    ScriptedUi ui;
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"1,234", "1.23"}, {"123,456", "123.46"}, {"1.234,5", "1234.50"}, {"7", "7.00"}};
+    for (const auto& c : cases) {
+        ui.host.ScriptDialog(4044, [&c](pl::TDialog& d) {
+            d.GetControl(11)->UserSetText(c.typed);
+            d.Press(pl::IDOK);
+        });
+        view->GoToCell(0, 1);
+        Key(pl::VK_F(2), {.shift = true});
+        EXPECT_EQ(Cell(0, 11), c.stored) << c.typed;
+    }
+    ui.host.ScriptDialog(4044, [](pl::TDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(11), "1,234");
+        d.Press(pl::IDOK);
+    });
+    view->GoToCell(1, 2);
+    Key(pl::VK_F(2), {.shift = true});
+    EXPECT_EQ(Cell(1, 12), "1.234");
+    EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0);
+}
 
 TEST_F(GridEditTest, TypingAndEnterWriteTheCellAsOneUndoStep) {
     Show(3);
@@ -487,8 +540,8 @@ TEST_F(GridEditTest, TheCellDialogWritesOneStepAndOpensAgainAfterARefusal) {
     });
     ui.host.ScriptDialog(DlgTestoInput::kTemplateId, [&](pl::TDialog& d) {
         ++opened;
-        // Opened again with the text as the field normalised it.
-        EXPECT_EQ(d.GetDlgItemText(DlgTestoInput::kEditId), "999900000");
+        // Opened again with the text as it was typed, which the write alone reads.
+        EXPECT_EQ(d.GetDlgItemText(DlgTestoInput::kEditId), "99:99");
         d.Press(pl::IDCANCEL);
     });
     view->EditCellInDialog();

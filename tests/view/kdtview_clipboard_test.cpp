@@ -2,8 +2,11 @@
 
 #include "platform/locale.h"
 #include "support/scopedglobals.h"
+#include "tables/tipodefcampo.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,4 +147,103 @@ TEST_F(ClipboardOps, APastedAmountIsTakenOnlyWhenAllOfItIsANumber) {
     EXPECT_NE(std::string(told->text.View()).find("\"12abc\" Must be a numeric value"),
               std::string::npos)
         << told->text.View();
+}
+
+// A cell copied in the program goes into a column of its own type as it is stored, into another
+// as its shown text would be typed: a date's eight digits are no amount.
+TEST_F(ClipboardOps, ACopiedCellKeepsItsStoredFormOnlyInAColumnOfItsOwnType) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    Show(3, {{"Date", 10, TipoDefCampo::Date}, {"Text", 11}, {"Amount", 12, TipoDefCampo::Amount}});
+    ASSERT_EQ(table->GetRows().SetCellText(0, 10, "20260301"), 0);
+    ASSERT_EQ(table->GetRows().SetCellText(0, 12, "600.00"), 0);
+    ASSERT_EQ(table->GetRows().SetCellText(1, 12, "-1234.50"), 0);
+    Select(0, 0, 0, 0);
+    Command(2173);
+    view->GoToCell(0, 2);
+    Command(2147);
+    EXPECT_EQ(Cell(0, 12), "600.00");
+    EXPECT_TRUE(LastSays(3026)) << gw.msgMgr->GetLast().CStr();
+    EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos, Posizione(0, 12));
+    // Into a text column the date goes as it is shown.
+    view->GoToCell(0, 1);
+    Command(2147);
+    EXPECT_EQ(Cell(0, 11), "3/1/2026");
+    // Into its own type, as stored.
+    view->GoToCell(2, 0);
+    Command(2147);
+    EXPECT_EQ(Cell(2, 10), "20260301");
+    Select(1, 2, 1, 2);
+    Command(2173);
+    view->GoToCell(2, 2);
+    Command(2147);
+    EXPECT_EQ(Cell(2, 12), "-1234.50");
+}
+
+// Lines that end with a carriage return and a line feed, as Windows programs write them: the
+// carriage return is part of the line end, not of the last cell.
+TEST_F(ClipboardOps, ACarriageReturnBeforeTheLineFeedIsPartOfTheLineEnd) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    Show(4, {{"Text", 10}, {"Note", 11}, {"Amount", 12, TipoDefCampo::Amount}});
+    clipboard.SetText("a\t11.00\r\nb\t12.50\r\n");
+    view->GoToCell(0, 1);
+    Command(2147);
+    EXPECT_EQ(Cell(0, 11), "a");
+    EXPECT_EQ(Cell(0, 12), "11.00");
+    EXPECT_EQ(Cell(1, 11), "b");
+    EXPECT_EQ(Cell(1, 12), "12.50");
+    EXPECT_EQ(Cell(2, 11), "r2c11");  // the final line end adds no row
+    EXPECT_EQ(Messages(), 0) << gw.msgMgr->GetLast().CStr();
+}
+
+// A spreadsheet writes a cell that holds a line break, a tab or a quote between quotes, a quote
+// in it doubled: the cell is read to its closing quote and the cells after it stay on their row.
+TEST_F(ClipboardOps, AQuotedCellIsReadToItsClosingQuote) {
+    Show(4);
+    clipboard.SetText("\"Line one\nline two\"\tX1\nPlain\tX2\n\"say \"\"hi\"\"\ttab\"\tX3\n");
+    view->GoToCell(0, 0);
+    Command(2147);
+    EXPECT_EQ(Cell(0, 11), "X1");
+    EXPECT_EQ(Cell(1, 10), "Plain");
+    EXPECT_EQ(Cell(1, 11), "X2");
+    EXPECT_EQ(Cell(2, 10), "say \"hi\"tab");  // a cell holds no tab, as typed
+    EXPECT_EQ(Cell(2, 11), "X3");
+    EXPECT_EQ(Cell(3, 10), "r3c10");
+    EXPECT_EQ(Cell(3, 11), "r3c11");
+    const std::string first(Cell(0, 10).View());
+    EXPECT_EQ(first.rfind("Line one", 0), 0u) << first;
+    EXPECT_NE(first.find("line two"), std::string::npos) << first;
+    // A quote that does not close the cell is part of it.
+    clipboard.SetText("\"open\tX4\n");
+    view->GoToCell(3, 0);
+    Command(2147);
+    EXPECT_EQ(Cell(3, 10), "\"open");
+    EXPECT_EQ(Cell(3, 11), "X4");
+}
+
+// Characters the program's text cannot hold are told at their cell, which keeps its value, as
+// the text import tells them; nothing is stored in their place.
+TEST_F(ClipboardOps, ACharacterTheProgramCannotHoldIsToldAtItsCell) {
+    Show(2);
+    clipboard.SetForeignText(
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA\tStra\xC3\x9F"
+        "e \xE2\x82\xAC\t\xE6\x97\xA5\xE6\x9C\xAC\n");
+    view->GoToCell(0, 0);
+    Command(2147);
+    EXPECT_EQ(Cell(0, 10), "r0c10");
+    EXPECT_EQ(Cell(0, 11),
+              "Stra\xDF"
+              "e \x80");
+    EXPECT_EQ(Cell(0, 12), "r0c12");
+    ASSERT_EQ(Messages(), 2);
+    std::vector<int> fields;
+    for (int i = 0; i < 2; ++i) {
+        const TipoMessaggio* told = gw.msgMgr->GetMessage(i);
+        EXPECT_EQ(told->pos.GetRow(), 0);
+        fields.push_back(told->pos.GetColumn());
+    }
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(fields, (std::vector<int>{10, 12}));
 }

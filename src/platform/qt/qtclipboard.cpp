@@ -66,4 +66,15 @@ bool QtClipboard::GetText(std::string& ansi) const {
     return true;
 }
 
+// Through the program's one converter of outside text, which says where it could not hold a
+// character.
+bool QtClipboard::GetTextMarked(std::string& ansi, std::vector<u32>& unmapped) const {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasText()) return false;
+    const QByteArray utf8 = data->text().toUtf8();
+    Utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), ansi,
+               unmapped);
+    return true;
+}
+
 }  // namespace pl::qt

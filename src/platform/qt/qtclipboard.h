@@ -22,6 +22,7 @@ public:
     void SetText(std::string_view ansi) override;
     void SetHtml(std::string_view ansiHtml, std::string_view htmlFormat) override;
     bool GetText(std::string& ansi) const override;
+    bool GetTextMarked(std::string& ansi, std::vector<u32>& unmapped) const override;
 
 private:
     void Put(QMimeData* data);
