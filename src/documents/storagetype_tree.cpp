@@ -646,7 +646,7 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
     MoveProgress();
     RigaList scratch;
     RigaList* rows = into != nullptr ? into : &scratch;
-    return WalkBlock(kTagRowList, [&](int tag, const ContCampo& r) {
+    const bool read = WalkBlock(kTagRowList, [&](int tag, const ContCampo& r) {
         if (tag == 1) {
             const int listId = r.GetFieldInt(3);
             if (table != nullptr) {
@@ -666,6 +666,10 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table) {
         }
         return BlockStep::ReadOn;
     });
+    // A sort that saved the order leaves each row's former position in it, and only such a
+    // sort does: the rows that carry one can have their order restored after a reopening.
+    if (read) rows->SetOrderSaved(rows->CarriesField(RigaList::kFieldFormerPosition));
+    return read;
 }
 
 // WalkBlock's protocol, with the values and the typed texts going from the file straight

@@ -79,6 +79,7 @@ void KDTView::ExtractRows() {
     int field = 0;
     m_columns.GetFieldNumberAt(m_cursor->GetColumn(), field);
     DlgScegliPerEstrazione dialog(m_window, m_table->GetColumnList(), field);
+    dialog.SetLanguage(GetLanguage());
     if (dialog.Execute() != pl::IDOK) return;
     AzioniTabella* kind = m_table->GetAction();
     const int id = m_table->GetId();
