@@ -707,6 +707,56 @@ TEST_F(SortOps, CopyFromAboveFillsTheSelectionButNotInTheFirstRowOrProtectedColu
     EXPECT_EQ(Cell(3, 10), "r3c10");
 }
 
+// Set up fields, Edit data, another type: each value is read as the new type reads it typed.
+// One it cannot read refuses the change, told at its cell; undo gives the texts back.
+TEST_F(SortOps, ChangingAColumnsTypeReadsItsValuesAsTheNewTypeOrIsRefused) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const struct {
+        u32 type;
+        std::vector<std::string> values;
+        std::vector<std::string> stored;  // empty: refused
+        int refusedRow;
+    } cases[] = {
+        {TipoDefCampo::TrueFalse, {"No", "Yes", ""}, {"", "1", ""}, -1},
+        {TipoDefCampo::TrueFalse, {"No", "1,234", "Yes"}, {}, 1},
+        {TipoDefCampo::Number, {"1,234", "12", ""}, {"1234", "12", ""}, -1},
+        {TipoDefCampo::Date, {"", "No", "x"}, {}, 1},
+    };
+    Show(3, {{"Text", 10}, {"Note", 11}});
+    for (const auto& c : cases) {
+        for (int r = 0; r < 3; ++r)
+            table->GetRows().RowAt(r)->SetFieldText(11, CStringA(c.values[r].c_str()));
+        ScriptedUi ui;
+        view->GoToCell(0, 1);
+        ui.host.ScriptDialog(4035, [](pl::TDialog& d) {
+            d.Press(13);  // Edit data of the cursor's column
+            d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(4040, [&c](pl::TDialog& d) {
+            d.GetControl(12)->UserSelect(static_cast<int>(c.type));
+            d.Press(pl::IDOK);
+        });
+        const int before = Messages();
+        Command(220);
+        TipoDefCampo def;
+        ASSERT_TRUE(table->GetFieldDef(11, def));
+        if (c.stored.empty()) {
+            EXPECT_EQ(def.GetType(), TipoDefCampo::Text) << c.type;
+            EXPECT_EQ(Column(11), c.values) << c.type;
+            ASSERT_GT(Messages(), before) << c.type;
+            EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos, Posizione(c.refusedRow, 11)) << c.type;
+            continue;
+        }
+        EXPECT_EQ(def.GetType(), c.type);
+        EXPECT_EQ(Column(11), c.stored) << c.type;
+        Command(CmUndoId);
+        EXPECT_EQ(Column(11), c.values) << c.type;
+        ASSERT_TRUE(table->GetFieldDef(11, def));
+        ASSERT_EQ(def.GetType(), TipoDefCampo::Text);
+    }
+}
+
 TEST_F(SortOps, UndoingADeletedColumnBringsItsDataAndMemorizedLinesBack) {
     Show(2);
     table->GetSecondRows().AddRow(*table->GetRows().RowAt(0));
