@@ -53,12 +53,14 @@ bool StruRigheEstrai::Matches(const CStringA& value) const {
         if (byNumber) {
             const long double v = value.HasText() ? value.ToLongDouble() : 0;
             order = v < number ? -1 : (number < v ? 1 : 0);
-        } else if (upper != 0) {
-            CStringA v = value;
-            v.MakeUpper();
-            order = v.Compare(text);
         } else {
-            order = value.Compare(text);
+            CStringA v = value;
+            if (upper != 0) v.MakeUpper();
+            // The order gives 0 only for the same bytes: equality needs no collation.
+            if (op == Uguale || op == Diverso)
+                order = v == text ? 0 : 1;
+            else
+                order = v.Compare(text);
         }
         switch (op) {
         case Uguale: return order == 0;
