@@ -68,6 +68,12 @@ void DlgInputBoxMinMax::SetRange(int minimum, int maximum) {
     m_max.SetInt(maximum, false);
 }
 
+void DlgInputBoxMinMax::SetCountBound(int maximum) {
+    m_numberMode = true;
+    m_min.Clear();
+    m_max.SetInt(maximum, true);
+}
+
 void DlgInputBoxMinMax::SetupWindow() {
     DlgInputBox::SetupWindow();
     CStringA line;

@@ -47,6 +47,8 @@ public:
     using DlgInputBox::DlgInputBox;
     // Whole numbers; 0 is no bound. Sets the number mode.
     void SetRange(int minimum, int maximum);
+    // A count from 0 up to that bound, which holds even when it is 0.
+    void SetCountBound(int maximum);
     void SetTextRange(const CStringA& minimum, const CStringA& maximum) {
         m_min = minimum;
         m_max = maximum;

@@ -366,8 +366,7 @@ void KelCartella::CommitMemorizedLines() {
 }
 
 KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CStringA value) {
-    KDTabDati* source = FindTable(tableId);
-    if (source == nullptr) return nullptr;
+    if (FindTable(tableId) == nullptr) return nullptr;
     bool matchAll = false;
     if (!value.HasText()) {
         CartellaHost* host = GetCartellaHost();
@@ -378,6 +377,16 @@ KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CString
         // Only a typed "*" means every row; a caller's "*" is a value like any other.
         matchAll = value == "*";
     }
+    if (matchAll) return SelectRowsWhere(tableId, fieldNumber, nullptr);
+    return SelectRowsWhere(tableId, fieldNumber,
+                           [&value](const CStringA& text) { return text == value; });
+}
+
+KDTabDati* KelCartella::SelectRowsWhere(int tableId, int fieldNumber,
+                                        const std::function<bool(const CStringA&)>& matches) {
+    KDTabDati* source = FindTable(tableId);
+    if (source == nullptr) return nullptr;
+    const bool matchAll = matches == nullptr;
     KDTabDati* selections = FindTable(kIdSelections);
     CStringA from;
     if (selections != nullptr && tableId == kIdSelections) {
@@ -388,7 +397,7 @@ KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CString
             for (int r = rows.RowCount() - 1; r >= 0; --r) {
                 CStringA text;
                 rows.GetCellText(r, fieldNumber, text);
-                if (!(text == value)) rows.RemoveRow(r);
+                if (!matches(text)) rows.RemoveRow(r);
                 StepProgress();
             }
             // Narrowed without a step: what was recorded for its rows no longer fits them.
@@ -407,7 +416,7 @@ KDTabDati* KelCartella::SelectMatchingRows(int tableId, int fieldNumber, CString
             rows.GetRow(r, row);
             CStringA text;
             row.GetFieldText(fieldNumber, text);
-            if (matchAll || text == value) {
+            if (matchAll || matches(text)) {
                 row.SetProtection(1);
                 row.SetOriginalRow(r);
                 into.AddRow(row);

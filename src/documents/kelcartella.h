@@ -9,6 +9,7 @@
 #include "documents/tipofilevortan.h"
 #include "tables/osservatab.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,10 @@ public:
     KDTabDati* CreateMemorizedLines(int tableId);
     void CommitMemorizedLines();
     KDTabDati* SelectMatchingRows(int tableId, int fieldNumber, CStringA value);
+    // As SelectMatchingRows once the value is known: the rows whose field's stored text
+    // matches answers true for; null matches every row.
+    KDTabDati* SelectRowsWhere(int tableId, int fieldNumber,
+                               const std::function<bool(const CStringA&)>& matches);
     bool AssignTablesFrom(KelCartella* source);
     // A new document of this file type, without a file, holding this document's basic data
     // and tables; registered and shown in a window. Null when none could be made.

@@ -680,6 +680,9 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table, int* readId) {
     // A row whose begin record was damaged is skipped as an unknown block, and a row whose
     // length grew swallows the next: the count the list was saved with tells either.
     const int brought = rows == into ? rows->RowCount() - before : rows->RowCount();
+    // A sort that saved the order leaves each row's former position in it, and only such a
+    // sort does: the rows that carry one can have their order restored after a reopening.
+    if (read) rows->SetOrderSaved(rows->CarriesField(RigaList::kFieldFormerPosition));
     return read && brought >= counted;
 }
 

@@ -522,32 +522,55 @@ int CompareText(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int CompareNatural(std::string_view a, std::string_view b) {
-    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? -1 : 1);
+namespace {
+
+// The end of the run of digits, or of other characters, that starts at pos.
+std::size_t RunEnd(std::string_view s, std::size_t pos) {
+    const bool digits = IsCharDigit(static_cast<u8>(s[pos]));
+    while (pos < s.size() && IsCharDigit(static_cast<u8>(s[pos])) == digits) ++pos;
+    return pos;
+}
+
+// One level of the natural order: runs of digits by value (on the first level only), the text
+// between them as the plain order compares it on that level.
+template <class Key>
+int CompareNaturalLevel(std::string_view a, std::string_view b, Key key, bool values) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const u8 ca = static_cast<u8>(a[i]), cb = static_cast<u8>(b[j]);
-        if (IsCharDigit(ca) && IsCharDigit(cb)) {
-            // By value without converting, so that no run of digits can overflow.
-            while (i < a.size() && a[i] == '0') ++i;
-            while (j < b.size() && b[j] == '0') ++j;
-            std::size_t ei = i, ej = j;
-            while (ei < a.size() && IsCharDigit(static_cast<u8>(a[ei]))) ++ei;
-            while (ej < b.size() && IsCharDigit(static_cast<u8>(b[ej]))) ++ej;
-            if (ei - i != ej - j) return ei - i < ej - j ? -1 : 1;
-            for (; i < ei; ++i, ++j)
-                if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
-            i = ei;
-            j = ej;
-            continue;
+        const std::size_t ei = RunEnd(a, i), ej = RunEnd(b, j);
+        const bool da = IsCharDigit(static_cast<u8>(a[i])), db = IsCharDigit(static_cast<u8>(b[j]));
+        if (da && db) {
+            if (values) {
+                // By value without converting, so that no run of digits can overflow.
+                std::size_t si = i, sj = j;
+                while (si < ei && a[si] == '0') ++si;
+                while (sj < ej && b[sj] == '0') ++sj;
+                if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+                for (; si < ei; ++si, ++sj)
+                    if (a[si] != b[sj]) return a[si] < b[sj] ? -1 : 1;
+            }
+        } else if (da != db) {
+            // A number against a text: the rest as the plain order has it.
+            return CompareLevel(a.substr(i), b.substr(j), key);
+        } else if (const int d = CompareLevel(a.substr(i, ei - i), b.substr(j, ej - j), key)) {
+            return d;
         }
-        const u8 ua = kTables.upper[ca], ub = kTables.upper[cb];
-        if (ua != ub) return ua < ub ? -1 : 1;
-        ++i;
-        ++j;
+        i = ei;
+        j = ej;
     }
     const bool moreA = i < a.size(), moreB = j < b.size();
     return moreA == moreB ? 0 : (moreA ? 1 : -1);
+}
+
+}  // namespace
+
+// Letters without case, as before; accents as the plain order weighs them, so that an
+// accented initial sorts with its letter.
+int CompareNatural(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? -1 : 1);
+    if (const int d = CompareNaturalLevel(a, b, [](const Element& e) { return e.primary; }, true))
+        return d;
+    return CompareNaturalLevel(a, b, [](const Element& e) { return e.accent; }, false);
 }
 
 }  // namespace pl

@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr int kMaxText = 512;  // at most 511 characters are read
+constexpr int kMaxText = 512;  // at most 511 characters of a replacement are kept
+// A find text is searched whole: as much as an edit holds.
+constexpr int kWholeText = 0x8000;
 
 std::vector<CStringA> Texts(ListaCString& list) {
     std::vector<CStringA> out;
@@ -54,6 +56,8 @@ void DlgFindReplacePrendiDati::SetupWindow() {
     CheckButton(kSelectedAreaId, m_search.selectedAreaOnly);
     FillCombo(GetControl(kFindId), m_search.findText, m_search.findHistory);
     if (m_search.replaceMode) {
+        // The edit holds no more than the replacement keeps.
+        if (pl::TControl* replace = GetControl(kReplaceId)) replace->LimitText(kMaxText - 1);
         FillCombo(GetControl(kReplaceId), m_search.replaceText, m_search.replaceHistory);
         return;
     }
@@ -64,7 +68,7 @@ void DlgFindReplacePrendiDati::Close(int result) {
     m_search.wholeWords = IsButtonChecked(kWholeWordsId);
     m_search.ignoreCase = IsButtonChecked(kIgnoreCaseId);
     m_search.selectedAreaOnly = IsButtonChecked(kSelectedAreaId);
-    m_search.findText = GetItemText(kFindId, kMaxText);
+    m_search.findText = GetItemText(kFindId, kWholeText);
     Remember(m_search.findHistory, m_search.findText);
     if (m_search.replaceMode) {
         m_search.replaceText = GetItemText(kReplaceId, kMaxText);

@@ -1,9 +1,13 @@
 #include "tables/dlgscegliordine.h"
 
+#include "base/loadresstring.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
 
 namespace {
+
+constexpr int kNoConditionMsg = 3161;
+constexpr int kConditionLabelId = 102;
 
 // An empty first entry (no key, no field), then every column by name.
 void FillColumns(pl::TControl* combo, const ColonnaList& columns, int selectField) {
@@ -116,17 +120,29 @@ void DlgScegliPerEstrazione::SetupWindow() {
     CheckButton(kUpperId, m_condition.upper != 0);
 }
 
-// Nothing is checked: an empty field gives field 0, which no row matches.
+// An empty field gives field 0, which no row matches. No condition would take every row out:
+// refused, as is a comparison text the column cannot read.
 bool DlgScegliPerEstrazione::CanClose() {
     m_condition.field = 0;
     const pl::TControl* field = GetControl(kFieldId);
     TipoColonna column;
-    if (field != nullptr && field->GetSelIndex() >= 1 &&
-        m_columns.GetColumnAt(field->GetSelIndex() - 1, column))
-        m_condition.field = column.GetFieldNumber();
+    const bool hasColumn = field != nullptr && field->GetSelIndex() >= 1 &&
+                           m_columns.GetColumnAt(field->GetSelIndex() - 1, column);
+    if (hasColumn) m_condition.field = column.GetFieldNumber();
     const pl::TControl* ops = GetControl(kOperatorId);
     m_condition.op = ops != nullptr && ops->GetSelIndex() >= 0 ? ops->GetSelIndex() : 0;
+    if (m_condition.op <= StruRigheEstrai::Nessuno || m_condition.op > StruRigheEstrai::NonVuoto) {
+        RefuseField(kConditionLabelId, kOperatorId, LoadResString(kNoConditionMsg));
+        return false;
+    }
     m_condition.text = GetItemText(kTextId);
     m_condition.upper = IsButtonChecked(kUpperId) ? 1 : 0;
+    if (hasColumn) {
+        const int code = m_condition.ReadAsTyped(column.GetFieldDef(), m_language);
+        if (code != FieldOk) {
+            RefuseField(column.GetName(), kTextId, LoadResString(GetFieldErrorMessageId(code)));
+            return false;
+        }
+    }
     return true;
 }

@@ -56,6 +56,8 @@ public:
     static constexpr int kUpperId = 13;
 
     DlgScegliPerEstrazione(pl::TWindow* parent, const ColonnaList& columns, int fieldNumber);
+    // The document's, in which the comparison text is read as a typed cell.
+    void SetLanguage(int language) { m_language = language; }
     bool Find(pl::TEventInfo& ev) override;
 
 protected:
@@ -70,4 +72,5 @@ private:
     ColonnaList m_columns;
     StruRigheEstrai m_condition;
     int m_initialField;
+    int m_language = 0;
 };

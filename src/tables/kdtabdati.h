@@ -44,6 +44,9 @@ public:
     const RigaList& GetSecondRows() const { return *m_memorized; }
     RigaList& GetSecondRows() { return *m_memorized; }
     int RowCount() const;
+    // The rows a table takes from the commands that add empty rows by a count: far above any
+    // book, far below what exhausts the memory.
+    static constexpr int kMaxRows = 4'000'000;
     int GetKeyColumn() const { return m_keyField; }
     // An index built over another column is marked for rebuilding; otherwise it is left alone.
     void SetKeyColumn(int field) {

@@ -199,6 +199,17 @@ bool RigaList::IsRowUnprotected(int row) const {
     return r != nullptr && r->GetProtection() == 0;
 }
 
+bool RigaList::CarriesField(int field) const {
+    bool found = false;
+    CStringA value;
+    ForEachRow([&](const TipoRiga& row) {
+        row.GetFieldText(field, value);
+        found = value.HasText();
+        return !found;
+    });
+    return found;
+}
+
 bool RigaList::FindRow(int field, const CStringA& text, int& index) const {
     index = -1;
     int at = 0;

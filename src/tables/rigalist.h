@@ -37,6 +37,8 @@ public:
     bool IsOrderSaved() const { return m_orderSaved; }
     void SetOrderSaved(bool on) { m_orderSaved = on; }
     static constexpr int kFieldFormerPosition = 3;
+    // Whether any row holds a value in that field.
+    bool CarriesField(int field) const;
 
     // Every change of the number or the order of the rows gives the list a new mark, one it
     // never had before; a write into a row is no such change. The undo history keeps the mark

@@ -1,6 +1,7 @@
 #include "tables/strurigheestrai.h"
 
 #include "tables/dlgscegliordine.h"
+#include "tables/tipodefcampo.h"
 
 void StruRigheEstrai::FromDialog(const DlgScegliPerEstrazione& dialog) {
     const StruRigheEstrai& c = dialog.m_condition;
@@ -9,6 +10,36 @@ void StruRigheEstrai::FromDialog(const DlgScegliPerEstrazione& dialog) {
     text = c.text;
     upper = c.upper;
     wholeWord = c.wholeWord;
+    byNumber = c.byNumber;
+    number = c.number;
+}
+
+int StruRigheEstrai::ReadAsTyped(const TipoDefCampo& column, int language) {
+    byNumber = false;
+    number = 0;
+    // "$" looks for the text in the stored values as they are.
+    if (op == Contiene && upper != 0) text.MakeUpper();
+    if (op < Uguale || op > MinoreUguale) return FieldOk;
+    // The column's type and form; its bounds limit what a cell holds, not what it is compared
+    // with.
+    TipoDefCampo reader = column;
+    reader.SetMinValue(CStringA());
+    reader.SetMaxValue(CStringA());
+    reader.SetMinLength(0);
+    reader.SetMaxLength(0x7FFF);
+    CStringA read = text;
+    reader.NormaliseInput(read, language);
+    if (const int code = reader.Validate(read); code != FieldOk) return code;
+    text = read;
+    if (column.GetType() == TipoDefCampo::Text) {
+        if (upper != 0) text.MakeUpper();
+        return FieldOk;
+    }
+    // Numbers, amounts, dates ("yyyymmdd"), times and true/false are stored as digits: an
+    // empty value reads as 0, as the column shows it.
+    byNumber = true;
+    number = text.HasText() ? text.ToLongDouble() : 0;
+    return FieldOk;
 }
 
 CStringA StruRigheEstrai::GetOperatorText(int code) {
@@ -18,22 +49,32 @@ CStringA StruRigheEstrai::GetOperatorText(int code) {
 
 bool StruRigheEstrai::Matches(const CStringA& value) const {
     if (op >= Uguale && op <= MinoreUguale) {
-        // The comparison text is used as stored: with upper set the user gives it in upper case.
-        CStringA v = value;
-        if (upper != 0) v.MakeUpper();
+        int order = 0;
+        if (byNumber) {
+            const long double v = value.HasText() ? value.ToLongDouble() : 0;
+            order = v < number ? -1 : (number < v ? 1 : 0);
+        } else {
+            CStringA v = value;
+            if (upper != 0) v.MakeUpper();
+            // The order gives 0 only for the same bytes: equality needs no collation.
+            if (op == Uguale || op == Diverso)
+                order = v == text ? 0 : 1;
+            else
+                order = v.Compare(text);
+        }
         switch (op) {
-        case Uguale: return v == text;
-        case Diverso: return v != text;
-        case Maggiore: return v > text;
-        case Minore: return v < text;
-        case MaggioreUguale: return v >= text;
-        default: return v <= text;
+        case Uguale: return order == 0;
+        case Diverso: return order != 0;
+        case Maggiore: return order > 0;
+        case Minore: return order < 0;
+        case MaggioreUguale: return order >= 0;
+        default: return order <= 0;
         }
     }
     switch (op) {
     case Contiene: {
         u32 pos = 0;
-        return value.Find(text, pos, false, wholeWord != 0);
+        return value.Find(text, pos, upper != 0, wholeWord != 0);
     }
     case Vuoto: return !value.HasText();
     case NonVuoto: return value.HasText();

@@ -4,6 +4,7 @@
 #include "platform/core.h"
 
 class DlgScegliPerEstrazione;
+class TipoDefCampo;
 
 struct StruRigheEstrai {
     // Operator codes; 0 and anything above 9 match nothing.
@@ -17,11 +18,19 @@ struct StruRigheEstrai {
     // The field, operator, text and both flags as the extraction dialog holds them after OK.
     void FromDialog(const DlgScegliPerEstrazione& dialog);
     static CStringA GetOperatorText(int code);
+    // For a condition the user gave: the text of the comparisons 1 to 6 read as a cell of a
+    // column of that definition reads it typed, so that the rows are compared by the column's
+    // type; with upper, a text compared in upper case. 0 when read, else a field result code.
+    int ReadAsTyped(const TipoDefCampo& column, int language);
     bool Matches(const CStringA& value) const;
 
     i32 field = 0;
     i32 op = Nessuno;
     CStringA text;
-    u8 upper = 0;      // upper-case the value before the comparisons of codes 1 to 6
+    u8 upper = 0;      // codes 1 to 7 compare without case
     u8 wholeWord = 0;  // code 7: the text must stand as a whole word
+    // The comparisons 1 to 6 go by the values' number, text then unused, once read as typed
+    // for a column that is not of text; otherwise by the texts, as stored.
+    bool byNumber = false;
+    long double number = 0;
 };

@@ -66,7 +66,9 @@ void Cursore::Update() {
 void Cursore::ReportStatus() {
     pl::TStatusBar* status = FindStatusBar();
     if (status == nullptr) return;
-    status->SetText(std::to_string(GetRow() + 1) + "/" + std::to_string(GetRowCount()));
+    // Row 0 of a table without rows is no row: 0/0.
+    status->SetText(std::to_string(std::min(GetRow() + 1, GetRowCount())) + "/" +
+                    std::to_string(GetRowCount()));
 }
 
 void Cursore::Clamp() {
@@ -80,7 +82,7 @@ void Cursore::Clamp() {
 }
 
 void Cursore::SetPosition(int row, int column) {
-    Set(row, column);
+    Set(std::max(row, 0), std::max(column, 0));
     Update();
 }
 
@@ -149,7 +151,9 @@ void Cursore::DrawEditing(pl::TDC& dc) {
 
 void Cursore::Move(int code) {
     KDTView* view = GetView();
-    const int lastRow = GetRowCount() - 1, lastColumn = GetColumnCount() - 1;
+    // Without rows or columns the last one is the first: the cursor never stands before it.
+    const int lastRow = std::max(GetRowCount() - 1, 0),
+              lastColumn = std::max(GetColumnCount() - 1, 0);
     int row = GetRow(), column = GetColumn();
     switch (code) {
     case Right:

@@ -299,6 +299,16 @@ public:
     void CalculateAllRowHeights();
     bool CopyFromAbove();
     void SetUpFields();
+    // A value that a change of its column's type rewrites, in the rows or the memorized lines.
+    struct Retyped {
+        bool memorized;
+        int row;
+        int field;
+        CStringA text;
+    };
+    // Each value of those columns read as its new type reads it typed; false, told at the
+    // first cell it cannot read, when one cannot be.
+    bool ReadAsNewTypes(const std::vector<TipoColonna>& retyped, std::vector<Retyped>& values) const;
     // The display attributes of the view's column c through the column dialog (a double click
     // on its title); OK is one "Edit view" step.
     void EditColumnDisplay(int c);

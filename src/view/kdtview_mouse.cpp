@@ -25,6 +25,7 @@
 #include "view/finestradati.h"
 #include "view/zonaselezione.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -280,6 +281,8 @@ void KDTView::EvLButtonDblClk(u32, pl::TPoint& point) {
 }
 
 void KDTView::GoToCellWithoutScrolling(int row, int column) {
+    row = std::max(row, 0);
+    column = std::max(column, 0);
     std::unique_ptr<pl::TDC> dc = m_window->GetDC();
     if (dc != nullptr) {
         m_selection->Hide(*dc);

@@ -6,8 +6,12 @@
 #include "base/dlginputbox.h"
 #include "base/loadresstring.h"
 #include "tables/azionitabella.h"
+#include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/rigalist.h"
+#include "tables/strurigheestrai.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
@@ -15,6 +19,7 @@
 #include "view/zonaselezione.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace gridops;
@@ -29,11 +34,45 @@ enum : int {
     kPromptAdd = 3104,
     kPromptProtect = 3105,
     kPromptUnprotect = 3106,
+    kPromptMatchingValue = 3154,
+    kHelpMatchingValue = 2406,
     kHelpInsert = 2400,
     kHelpDelete = 2402,
     kHelpProtect = 2403,
     kHelpCopy = 2405,
     kHelpMemorized = 2407,
+};
+
+// The value Copy data to selections looks for, read as a typed cell of the column reads it, so
+// that rows are found by the column's type; one the column cannot read is refused at the field,
+// naming the column. "*" is every row.
+class DlgValoreSelezioni : public DlgInputBox {
+public:
+    DlgValoreSelezioni(pl::TWindow* parent, const TipoColonna& column, int language)
+        : DlgInputBox(parent, LoadResString(kPromptMatchingValue), CStringA()),
+          m_column(column),
+          m_language(language) {
+        SetHelpId(kHelpMatchingValue);
+    }
+    bool CheckInput() override {
+        if (!DlgInputBox::CheckInput()) return false;
+        m_all = m_result == "*";
+        if (m_all) return true;
+        m_condition.op = StruRigheEstrai::Uguale;
+        m_condition.text = m_result;
+        const int code = m_condition.ReadAsTyped(m_column.GetFieldDef(), m_language);
+        if (code == FieldOk) return true;
+        RefuseField(m_column.GetName(), kEditId, LoadResString(GetFieldErrorMessageId(code)));
+        return false;
+    }
+    bool IsAll() const { return m_all; }
+    const StruRigheEstrai& GetCondition() const { return m_condition; }
+
+private:
+    TipoColonna m_column;
+    int m_language;
+    bool m_all = false;
+    StruRigheEstrai m_condition;
 };
 
 void NotifyViews(KDTabDati* table, int code, int first, int second) {
@@ -46,9 +85,14 @@ int KDTView::AskRowCount(int& start, int promptId, int helpId, int max) {
     start = m_selection->GetTopLeft().GetRow();
     const int count = m_selection->GetBottomRight().GetRow() - start + 1;
     if (max == 0) max = GetRowCount() - start;
-    if (m_selection->IsRowSelection()) return count;
+    // Rows added (max -1) are bounded by what the table can take, shown as the box's Max.
+    const int room = std::max(KDTabDati::kMaxRows - GetRowCount(), 0);
+    if (m_selection->IsRowSelection()) return max < 0 ? std::min(count, room) : count;
     DlgInputBoxMinMax box(m_window, LoadResString(promptId), CStringA(std::to_string(count)));
-    box.SetRange(0, max >= 1 ? max : 0);  // a count, bounded or not: 0 is no bound
+    if (max < 0)
+        box.SetCountBound(room);
+    else
+        box.SetRange(0, max >= 1 ? max : 0);  // a count, bounded or not: 0 is no bound
     if (helpId != 0) box.SetHelpId(helpId);
     if (box.Execute() != pl::IDOK) return 0;
     return std::max(box.GetResult().ToInt(), 0);  // a count below 1 cancels
@@ -63,7 +107,8 @@ void KDTView::InsertRows(bool after, bool ask) {
     if (ask)
         count = AskRowCount(start, after ? kPromptAdd : kPromptInsert, kHelpInsert, -1);
     else
-        count = m_selection->IsRowSelection() ? m_selection->RowCount() : 1;
+        count = std::min(m_selection->IsRowSelection() ? m_selection->RowCount() : 1,
+                         KDTabDati::kMaxRows - m_table->RowCount());
     if (count <= 0) return;
     // The rows land no further than the end: a table without rows takes them at 0, where
     // their undo must take them away.
@@ -204,6 +249,7 @@ void KDTView::ProtectRows(bool protect) {
         AskRowCount(start, protect ? kPromptProtect : kPromptUnprotect, kHelpProtect, 0);
     if (count <= 0) return;
     const int end = std::min(start + count - 1, m_table->RowCount() - 1);
+    if (start < 0 || end < start) return;  // no row there to change
     RigaList& rows = m_table->GetRows();
     if (!protect) {
         for (int r = start; r <= end; ++r)
@@ -327,9 +373,16 @@ void KDTView::GoToOriginalRow() {
 void KDTView::CopyToSelections() {
     KelCartella* doc = GetDocument();
     if (doc == nullptr) return;
-    int field = 0;
-    m_columns.GetFieldNumberAt(m_cursor->GetColumn(), field);
-    if (KDTabDati* selections = doc->SelectMatchingRows(m_table->GetId(), field, CStringA()))
+    TipoColonna column;
+    if (!m_columns.GetColumnAt(m_cursor->GetColumn(), column)) return;
+    DlgValoreSelezioni box(m_window, column, GetLanguage());
+    if (box.Execute() != pl::IDOK) return;
+    const StruRigheEstrai& condition = box.GetCondition();
+    std::function<bool(const CStringA&)> matches;
+    if (!box.IsAll())
+        matches = [&condition](const CStringA& text) { return condition.Matches(text); };
+    if (KDTabDati* selections =
+            doc->SelectRowsWhere(m_table->GetId(), column.GetFieldNumber(), matches))
         m_window->ShowTable(selections->GetId(), -1, -1, -1);
 }
 
@@ -340,5 +393,5 @@ void KDTView::GoToRow() {
     if (box.Execute() != pl::IDOK) return;
     const int n = box.GetResult().ToInt();
     if (n < 1) return;  // rows are numbered from 1; 0 names none
-    GoToCell(std::min(n, GetRowCount()) - 1, m_cursor->GetColumn());
+    GoToCell(std::max(std::min(n, GetRowCount()) - 1, 0), m_cursor->GetColumn());
 }

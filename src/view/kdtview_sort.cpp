@@ -12,7 +12,9 @@
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "tables/stileriga.h"
+#include "base/msgmgr.h"
 #include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
@@ -20,6 +22,7 @@
 #include "view/zonaselezione.h"
 
 #include <memory>
+#include <vector>
 
 using namespace gridops;
 
@@ -79,6 +82,7 @@ void KDTView::ExtractRows() {
     int field = 0;
     m_columns.GetFieldNumberAt(m_cursor->GetColumn(), field);
     DlgScegliPerEstrazione dialog(m_window, m_table->GetColumnList(), field);
+    dialog.SetLanguage(GetLanguage());
     if (dialog.Execute() != pl::IDOK) return;
     AzioniTabella* kind = m_table->GetAction();
     const int id = m_table->GetId();
@@ -250,15 +254,29 @@ void KDTView::SetUpFields() {
     if (dialog.Execute() != pl::IDOK) return;
     const ColonnaList& columns = dialog.GetColumns();
     bool deletes = false;
+    std::vector<TipoColonna> retyped;
     for (int i = 0; i < columns.GetColumnCount(); ++i) {
         TipoColonna column;
-        if (columns.GetColumnAt(i, column) && column.IsMarkedDeleted()) deletes = true;
+        if (!columns.GetColumnAt(i, column)) continue;
+        if (column.IsMarkedDeleted()) {
+            deletes = true;
+            continue;
+        }
+        TipoDefCampo before;
+        if (m_table->GetFieldDef(column.GetFieldNumber(), before) &&
+            before.GetType() != column.GetFieldDef().GetType())
+            retyped.push_back(column);
     }
+    // A column of another type keeps its values as that type reads them typed; one it cannot
+    // read refuses the whole change, told at its cell.
+    std::vector<Retyped> values;
+    if (!ReadAsNewTypes(retyped, values)) return;
+    const bool rewrites = deletes || !values.empty();
     std::unique_ptr<OperazioneUndo> step =
-        deletes ? RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoEditView)
-                : NewStep(*this, OperazioneUndo::StateOnly, 0, 0, kUndoEditView);
+        rewrites ? RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoEditView)
+                 : NewStep(*this, OperazioneUndo::StateOnly, 0, 0, kUndoEditView);
     step->SetSavedViews(m_table->GetViews());
-    if (deletes) {
+    if (rewrites) {
         // The deleted column's data also leaves the memorized lines: the same step brings
         // them back.
         auto lines = NewStep(*this, OperazioneUndo::ReplaceMemorized, 0, 0, kUndoEditView);
@@ -269,8 +287,37 @@ void KDTView::SetUpFields() {
     m_table->SetModified(true);
     m_table->GetViews().StoreView(columns);
     m_table->ApplyFieldDefinitions(columns);
+    for (const Retyped& v : values)
+        (void)(v.memorized ? m_table->GetSecondRows() : m_table->GetRows())
+            .SetCellText(v.row, v.field, v.text);
     if (KelCartella* doc = GetDocument()) doc->PropagateFieldDefinitions(m_table->GetId(), columns);
     NotifyViews(m_table, HintViewChanged, m_viewId, 0);
+}
+
+bool KDTView::ReadAsNewTypes(const std::vector<TipoColonna>& retyped,
+                             std::vector<Retyped>& values) const {
+    const int language = GetLanguage();
+    for (const bool memorized : {false, true}) {
+        const RigaList& rows = memorized ? m_table->GetSecondRows() : m_table->GetRows();
+        for (const TipoColonna& column : retyped) {
+            const int field = column.GetFieldNumber();
+            for (int r = 0; r < rows.RowCount(); ++r) {
+                CStringA stored;
+                rows.GetCellText(r, field, stored);
+                if (!stored.HasText()) continue;
+                CStringA read = stored;
+                column.GetFieldDef().NormaliseInput(read, language);
+                if (const int code = column.GetFieldDef().Validate(read); code != FieldOk) {
+                    if (MsgMgr* messages = GetMsgMgr())
+                        messages->ShowItemMessageAt(m_table, stored, GetFieldErrorMessageId(code),
+                                                    Posizione(memorized ? -1 : r, field));
+                    return false;
+                }
+                if (read != stored) values.push_back({memorized, r, field, read});
+            }
+        }
+    }
+    return true;
 }
 
 void KDTView::EditColumnDisplay(int c) {

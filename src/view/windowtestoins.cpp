@@ -185,14 +185,16 @@ void WindowTestoIns::EvChar(u32 key, u32 repeat, u32) {
         if (window != nullptr && window->GetLastKey() == pl::VK_DECIMAL)
             ch = RegionalDecimalSeparator();
     }
-    // The length before the selection goes counts, so typing over a selection at the
-    // maximum inserts nothing.
+    // The text as it comes out is bounded: a key over a selection takes its place when the
+    // result fits; one that does not fit leaves the text, selection and all, as it was.
     CStringA chars;
-    const int length = static_cast<int>(m_text.Length());
+    const int length =
+        static_cast<int>(m_text.Length()) - (GetSelectionEnd() - GetSelectionStart());
     for (u32 i = 0; i < std::max(repeat, 1u); ++i) {
         if (length + static_cast<int>(chars.Length()) >= m_maxLength) break;
         chars += ch;
     }
+    if (chars.Length() == 0) return;
     DeleteSelection(false);
     InsertAtCaret(chars);
     TextChanged();
@@ -289,10 +291,14 @@ void WindowTestoIns::CopySelection() {
 }
 
 void WindowTestoIns::PasteText() {
+    // Held here: the loop reads the text, which a temporary would no longer hold.
+    const CStringA clipboard = ClipboardGetText();
     std::string pasted;
-    for (char c : ClipboardGetText().View())
+    for (char c : clipboard.View())
         if (static_cast<u8>(c) > 31 || c == 0) pasted += c;
-    if (static_cast<int>(m_text.Length() + pasted.size()) > m_maxLength) {
+    const int kept =
+        static_cast<int>(m_text.Length()) - (GetSelectionEnd() - GetSelectionStart());
+    if (kept + static_cast<int>(pasted.size()) > m_maxLength) {
         pl::MessageBeep(pl::MB_OK);
         return;
     }

@@ -13,6 +13,8 @@
 #include "support/stdstring.h"
 #include "support/tempdir.h"
 #include "tables/kdtabdati.h"
+#include "tables/ordineprecedente.h"
+#include "tables/strurighesort.h"
 
 #include <gtest/gtest.h>
 
@@ -561,6 +563,32 @@ TEST_F(StorageTypeTest, ALoadedRowTakesASortsFormerPositionIntoItsOwnStorage) {
             const CStringRefW* own = values.Buffer();
             EXPECT_EQ(values.SetFieldExact(RigaList::kFieldFormerPosition, "9999999"), 0);
             EXPECT_EQ(values.Buffer(), own) << helpers << " helpers, row " << r;
+        }
+    }
+}
+
+// A sort that saved the order leaves the rows' former positions in the file: reopened, the
+// rows can have that order restored; after a sort that did not save it, or a restore, not.
+TEST_F(StorageTypeTest, RowsThatCarryTheirFormerPositionsReopenWithTheirOrderSaved) {
+    for (bool saved : {true, false}) {
+        KelCartella doc;
+        doc.CreateBasicTable();
+        KDTabDati* table = sample::AddTable(doc, 103, 5000, 2);
+        StruRigheSort spec;
+        spec.keyField[0] = 513;  // numbers out of order
+        spec.ascending[0] = 0;
+        OrdinePrecedente former(saved, false);
+        table->SortRows(spec, &former);
+        ASSERT_EQ(table->GetRows().IsOrderSaved(), saved);
+        const std::string bytes = Save(doc, saved ? "saved.ac2" : "plain.ac2");
+        for (int helpers : {0, 3}) {
+            ScopedHelpers threads(helpers);
+            KelCartella read;
+            ASSERT_TRUE(Load(read, bytes)) << helpers;
+            EXPECT_EQ(read.FindTable(103)->GetRows().IsOrderSaved(), saved)
+                << saved << ", " << helpers << " helpers";
+            // The memorized lines carry no order of their own.
+            EXPECT_FALSE(read.FindTable(103)->GetSecondRows().IsOrderSaved());
         }
     }
 }

@@ -266,6 +266,11 @@ TEST(CompareNatural, DigitRunsByValueLettersWithoutCase) {
         {"ab\xE9", "ab", 1},   // a prefix sorts first, whatever follows it
         {"\xE9", "\xC9", 0},   // é and É differ only in case
         {"b", "a1", 1},
+        // The text between numbers as the plain order has it: accented initials with their
+        // letter, an accent after the plain letter.
+        {"\xC9mile", "Zo\xEB", -1}, {"\xC9va", "F", -1}, {"\xD6laf", "Oscar", -1},
+        {"\xC9mile", "Eva", -1}, {"zoe", "Zo\xEB", -1}, {"Zo\xEB", "zoe2", -1},
+        {"a\xE9" "2", "ae10", -1}, {"a\xE9" "2", "ae2", 1}, {"ae02", "a\xE9" "2", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sign(pl::CompareNatural(c.a, c.b)), c.sign) << c.a << " vs " << c.b;

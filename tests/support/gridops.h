@@ -7,7 +7,10 @@
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
+#include "platform/accel.h"
 #include "platform/clip.h"
+#include "platform/input.h"
+#include "platform/vkeys.h"
 #include "platform/scopedinstall.h"
 #include "support/gridwindow.h"
 #include "support/gridwithbar.h"
@@ -83,6 +86,31 @@ protected:
         return out;
     }
     void Command(int id) { window->RouteCommand(id); }
+    // The document window's accelerators turn the key into a command, as the active window's
+    // do; other keys reach the focus.
+    void Key(u32 vk, pl::KeyMods mods = {}) {
+        const pl::TAccelTable* keys = window->GetAcceleratorTable();
+        ASSERT_NE(keys, nullptr);
+        const int cmd = keys->TranslateKey(vk, mods.shift, mods.ctrl, mods.alt);
+        if (cmd >= 0)
+            window->RouteCommand(cmd);
+        else
+            pl::DeliverKeyDown(vk, mods);
+        pl::DeliverKeyUp(vk, mods);
+    }
+    // Data > Extract rows with one condition on the column at that entry of the field list
+    // (0 the empty one, -1 the one the dialog starts on), OK.
+    void Extract(ScriptedUi& ui, int column, int condition, const std::string& text,
+                 bool upper = false) {
+        ui.host.ScriptDialog(4037, [=](pl::TDialog& d) {
+            if (column >= 0) d.GetControl(10)->UserSelect(column);
+            if (condition >= 0) d.GetControl(11)->UserSelect(condition);
+            d.GetControl(12)->UserSetText(text);
+            if (upper) d.GetControl(13)->UserClick();
+            d.Press(pl::IDOK);
+        });
+        Command(2199);
+    }
     int Messages() const { return gw.msgMgr->GetMessageCount(); }
     // Whether the newest message says the text of that string.
     bool LastSays(int id) const {

@@ -143,7 +143,8 @@ TEST(DlgScegliPerEstrazione, OperatorsFieldAndTheUpperCaseBoxReachTheCondition) 
         c.FromDialog(dialog);
         EXPECT_EQ(c.field, 512);
         EXPECT_EQ(c.op, StruRigheEstrai::Contiene);
-        EXPECT_EQ(c.text, "ab");
+        // With the box ticked the text is read in upper case, to be found without case.
+        EXPECT_EQ(c.text, clicks == 1 ? "AB" : "ab") << clicks;
         EXPECT_EQ(c.upper, clicks == 1 ? 1 : 0) << clicks;
     }
 }

@@ -1,5 +1,7 @@
 #include "tables/strurigheestrai.h"
 
+#include "tables/tipodefcampo.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,18 +54,20 @@ TEST(StruRigheEstrai, EveryOperatorOnNumberDateAndTextColumns) {
         {8, "", "x", false, false, false},
         {9, "", "x", false, false, true},
         {9, "", "", false, false, false},
-        // the upper flag upper-cases the value, never the text
+        // the upper flag upper-cases the value; the text is upper-cased as it is read
         {1, "ABC", "abc", true, false, true},
         {1, "abc", "abc", true, false, false},
         {1, "ABC", "abc", false, false, false},
         {2, "ABC", "abc", true, false, false},
         {1, "\xC9T\xC9", "\xE9t\xE9", true, false, true},
-        // "$" searches the value as it is
+        // "$" searches the value as it is, without case with the upper flag (the text then
+        // read in upper case, see ReadAsTyped)
         {7, "12", "A123", false, false, true},
         {7, "12", "A123", false, true, false},
         {7, "12", "12 B", false, true, true},
-        {7, "ABC", "abc", true, false, false},
-        {7, "bc", "abc", true, false, true},
+        {7, "ABC", "abc", true, false, true},
+        {7, "BC", "abc", false, false, false},
+        {7, "bc", "abc", false, false, true},
         {7, "", "abc", false, false, false},
         {7, "x", "", false, false, false},
         // the first occurrence decides a whole-word search
@@ -78,6 +82,17 @@ TEST(StruRigheEstrai, EveryOperatorOnNumberDateAndTextColumns) {
         EXPECT_EQ(Cond(c.op, c.text, c.upper, c.whole).Matches(CStringA(c.value)), c.matches)
             << "op " << c.op << " text '" << c.text << "' value '" << c.value << "' upper " << c.upper
             << " whole " << c.whole;
+}
+
+// Read for a text column with the upper flag, the text is compared without case, "$" too.
+TEST(StruRigheEstrai, ATextReadWithTheUpperFlagComparesWithoutCase) {
+    for (int op : {StruRigheEstrai::Uguale, StruRigheEstrai::Contiene}) {
+        StruRigheEstrai c = Cond(op, "smith", true);
+        ASSERT_EQ(c.ReadAsTyped(TipoDefCampo(TipoDefCampo::Text), 0), 0);
+        EXPECT_TRUE(c.Matches(CStringA("Smith"))) << op;
+        EXPECT_TRUE(c.Matches(CStringA("SMITH"))) << op;
+        EXPECT_FALSE(c.Matches(CStringA("Jones"))) << op;
+    }
 }
 
 TEST(StruRigheEstrai, MatchingLeavesTheValueUnchanged) {

@@ -247,7 +247,8 @@ TEST_F(GridEditTest, EnterSkipsProtectedColumnsAndAProtectedTableRefusesARow) {
     EXPECT_EQ(Cursor(), Posizione(1, 2));
 }
 
-TEST_F(GridEditTest, TheMaximumLengthCountsBeforeTheSelectionGoes) {
+// The maximum bounds the text as it comes out: a key over a selection takes its place.
+TEST_F(GridEditTest, TheMaximumLengthBoundsTheTextAfterTheSelectionGoes) {
     Show(1, {{"Code", 10}});
     bar->ShowCellText(view, "abc", 3, false);
     ASSERT_TRUE(bar->BeginEdit());
@@ -256,11 +257,15 @@ TEST_F(GridEditTest, TheMaximumLengthCountsBeforeTheSelectionGoes) {
     bar->ExtendSelection(WindowTestoIns::Left);
     bar->ExtendSelection(WindowTestoIns::Left);
     bar->EvChar('d', 1, 0);
-    EXPECT_EQ(bar->GetText(), "a");
+    EXPECT_EQ(bar->GetText(), "ad");
+    bar->EvChar('e', 1, 0);
+    EXPECT_EQ(bar->GetText(), "ade");
+    bar->EvChar('f', 1, 0);
+    EXPECT_EQ(bar->GetText(), "ade");
     bar->InsertSpace();
     bar->InsertSpace();
     bar->InsertSpace();
-    EXPECT_EQ(bar->GetText(), "a   ");  // Shift+Space ignores the maximum
+    EXPECT_EQ(bar->GetText(), "ade   ");  // Shift+Space ignores the maximum
 }
 
 TEST_F(GridEditTest, WordMovesStopOnTheSecondWord) {

@@ -5,6 +5,7 @@
 #include "tables/tipodefcampo.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,3 +248,49 @@ TEST_F(ClipboardOps, ACharacterTheProgramCannotHoldIsToldAtItsCell) {
     std::sort(fields.begin(), fields.end());
     EXPECT_EQ(fields, (std::vector<int>{10, 12}));
 }
+namespace {
+
+// A cell at its maximum length, all of it selected in the text-entry bar: what is typed or
+// pasted over the selection takes its place when the result fits, and is refused whole when
+// it does not. The pasted text arrives as it was copied.
+TEST_F(ClipboardOps, TypingOrPastingOverTheWholeOfACellAtItsMaximumReplacesIt) {
+    Show(2, {{"Description", 10}});
+    const std::string full(100, 'x');  // the column's maximum
+    const struct {
+        const char* how;
+        std::function<void()> replace;
+        std::string kept;
+    } cases[] = {
+        {"typed",
+         [] {
+             for (char c : std::string("Short")) pl::DeliverChar(static_cast<u8>(c), {});
+         },
+         "Short"},
+        {"pasted",
+         [&] {
+             clipboard.SetText("Short address");
+             Key('V', {false, true, false});
+         },
+         "Short address"},
+        {"pasted, too long",
+         [&] {
+             clipboard.SetText(full + "y");
+             Key('V', {false, true, false});
+         },
+         full},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(table->GetRows().SetCellText(0, 10, CStringA(full.c_str())), 0);
+        view->GoToCell(0, 0);
+        window->SetFocus();
+        pl::DeliverMouse(*bar, pl::WM_LBUTTONDOWN, pl::TPoint(4, 4), 0);
+        pl::DeliverMouse(*bar, pl::WM_LBUTTONUP, pl::TPoint(4, 4), 0);
+        Key(pl::VK_END);
+        Key(pl::VK_HOME, {true, false, false});
+        c.replace();
+        Key(pl::VK_RETURN);
+        EXPECT_EQ(std::string(Cell(0, 10).View()), c.kept) << c.how;
+    }
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "support/boundedrun.h"
 #include "support/gridops.h"
 #include "support/programstrings.h"
 #include "support/recordingprogress.h"
@@ -305,6 +306,79 @@ TEST_F(RowOps, MemorizedLinesOfATableThatIsNotSavedDoNothing) {
     EXPECT_FALSE(view->CopyRowsToMemorized());
     EXPECT_EQ(Messages(), before);
     EXPECT_EQ(table->GetSecondRows().RowCount(), 0);
+}
+
+// An extraction no row meets leaves the table without rows; the cursor sent to the end then
+// stays on row 0, and a row command touches no row that does not exist.
+struct ToTheEnd {
+    const char* how;
+    std::function<void(ScriptedUi&)> go;
+};
+
+TEST_F(RowOps, RowCommandsInATableEmptiedByAnExtractionTouchOnlyRowsThatExist) {
+    const ToTheEnd ways[] = {
+        {"Ctrl+End", [this](ScriptedUi&) { Key(pl::VK_END, {false, true, false}); }},
+        {"Go to 1",
+         [this](ScriptedUi& ui) {
+             ui.host.ScriptDialog(4020, [](pl::TDialog& d) {
+                 d.GetControl(11)->UserSetText("1");
+                 d.Press(pl::IDOK);
+             });
+             Command(CmGoToId);
+         }},
+    };
+    for (const ToTheEnd& way : ways)
+        for (int command : {CmProtectRowsId, CmUnprotectRowsId}) {
+            const std::string outcome = bounded::Run([&] {
+                Show(3);
+                ScriptedUi ui;
+                view->GoToCell(0, 0);
+                Extract(ui, -1, 7, "zzz");
+                ASSERT_EQ(table->RowCount(), 0);
+                way.go(ui);
+                EXPECT_EQ(view->GetCursor().GetRow(), 0) << way.how;
+                EXPECT_GE(view->GetSelection().GetTopLeft().GetRow(), 0) << way.how;
+                AnswerCount(ui, 1);
+                Command(command);
+                EXPECT_EQ(table->RowCount(), 0);
+                EXPECT_EQ(view->GetCursor().GetRow(), 0);
+                // The table still takes a row where the cursor stands.
+                Command(CmAddRowId);
+                EXPECT_EQ(table->RowCount(), 1);
+            });
+            EXPECT_EQ(outcome, "") << way.how << ", command " << command;
+        }
+}
+
+// A count the table cannot take is refused at the box's field, whose range line shows the
+// bound as Go to shows its own; the edit made before stays, the table as it was.
+TEST_F(RowOps, AddAndInsertRowsRefuseACountTheTableCannotTake) {
+    for (int command : {CmAddRowsId, CmInsertRowsId}) {
+        const std::string outcome = bounded::Run([&] {
+            Show(3);
+            ScriptedUi ui;
+            view->GoToCell(1, 0);
+            ASSERT_EQ(table->GetRows().SetCellText(1, 10, CStringA("edited")), 0);
+            const std::string max = "Max :" + std::to_string(KDTabDati::kMaxRows - 3);
+            ui.host.ScriptDialog(4020, [&](pl::TDialog& d) {
+                EXPECT_EQ(std::string(d.GetControl(12)->GetText()), max);
+                // A box that took the count would add its rows: within the bounds of the run.
+                for (const std::string& refused :
+                     {std::string("2000000000"), std::to_string(KDTabDati::kMaxRows - 2)}) {
+                    d.GetControl(11)->UserSetText(refused);
+                    d.Press(pl::IDOK);
+                    if (d.HasEnded()) return;
+                }
+                d.GetControl(11)->UserSetText("2");
+                d.Press(pl::IDOK);
+                EXPECT_TRUE(d.HasEnded());
+            });
+            Command(command);
+            EXPECT_EQ(table->RowCount(), 5);
+            EXPECT_EQ(Cell(command == CmAddRowsId ? 1 : 3, 10), "edited");
+        });
+        EXPECT_EQ(outcome, "") << command;
+    }
 }
 
 }  // namespace

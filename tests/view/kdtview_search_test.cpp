@@ -2,6 +2,8 @@
 
 #include "tables/tipodefcampo.h"
 
+#include <string>
+
 namespace {
 
 using grid::Col;
@@ -22,6 +24,21 @@ protected:
         });
     }
 };
+
+// A long find text is searched whole: a cell holding only its beginning is no match.
+TEST_F(SearchOps, ALongFindTextIsSearchedWhole) {
+    Show(3);
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += "word " + std::to_string(100 + i) + ' ';
+    ASSERT_GT(text.size(), 600u);
+    Put(1, 10, text.substr(0, 511).c_str());
+    Put(2, 10, text.c_str());
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    Find(ui, text);
+    Command(2190);
+    EXPECT_EQ(Cursor(), Posizione(2, 0));
+}
 
 TEST_F(SearchOps, SearchWrapsAndFindsALoneMatchAgainTestingTheCurrentCellLast) {
     Show(4);

@@ -5,6 +5,7 @@
 #include "documents/kelaction.h"
 #include "support/programstrings.h"
 #include "support/recordingprogress.h"
+#include "support/scopedglobals.h"
 #include "tables/stileriga.h"
 #include "tables/strurigheestrai.h"
 #include "tables/tipovistelist.h"
@@ -121,6 +122,167 @@ TEST_F(SortOps, ExtractionContainsAndEmptyTestsLookAtTheValueAsStored) {
         EXPECT_EQ(Column(10), c.kept) << c.op;
         Command(2169);
         EXPECT_EQ(table->RowCount(), 4) << c.op;
+    }
+}
+
+// The comparison text is read as a typed cell of the tested column reads it, and the rows are
+// compared by the column's type: amounts and dates by their value, texts without case when
+// asked, "$" too.
+class TypedConditions : public SortOps {
+protected:
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    void ShowBook() {
+        Show(4, {{"Text", 10}, {"Date", 11, TipoDefCampo::Date}, {"Amount", 12, TipoDefCampo::Amount}});
+        const char* texts[] = {"smith", "Smith", "Jones", "SMITHY"};
+        const char* dates[] = {"20260301", "20251231", "20260101", "20250615"};
+        const char* amounts[] = {"100.00", "99.50", "5.00", "1000.00"};
+        for (int r = 0; r < 4; ++r) {
+            TipoRiga* row = table->GetRows().RowAt(r);
+            row->SetFieldText(10, texts[r]);
+            row->SetFieldText(11, dates[r]);
+            row->SetFieldText(12, amounts[r]);
+        }
+    }
+};
+
+struct TypedCase {
+    int column;  // the dialog's entry: 1 Text, 2 Date, 3 Amount
+    int op;
+    const char* text;
+    bool upper;
+    std::vector<std::string> kept;  // the Text column of the rows kept
+};
+
+TEST_F(TypedConditions, AnExtractionComparesByTheColumnsTypeAsTheTextReadsTyped) {
+    using E = StruRigheEstrai;
+    const TypedCase cases[] = {
+        {3, E::Maggiore, "99", false, {"smith", "Smith", "SMITHY"}},
+        {3, E::MaggioreUguale, "100.00", false, {"smith", "SMITHY"}},
+        {3, E::Uguale, "100", false, {"smith"}},
+        {3, E::Uguale, "1,000.00", false, {"SMITHY"}},
+        {3, E::Minore, "-1", false, {}},
+        {2, E::Uguale, "3/1/2026", false, {"smith"}},
+        {2, E::Maggiore, "1/1/2026", false, {"smith"}},
+        {2, E::MinoreUguale, "12/31/2025", false, {"Smith", "SMITHY"}},
+        {1, E::Uguale, "smith", true, {"smith", "Smith"}},
+        {1, E::Uguale, "smith", false, {"smith"}},
+        {1, E::Contiene, "smith", true, {"smith", "Smith", "SMITHY"}},
+        {1, E::Contiene, "smith", false, {"smith"}},
+    };
+    ShowBook();
+    ScriptedUi ui;
+    for (const TypedCase& c : cases) {
+        view->GoToCell(0, 0);
+        Extract(ui, c.column, c.op, c.text, c.upper);
+        EXPECT_EQ(Column(10), c.kept) << c.column << " " << c.op << " " << c.text;
+        Command(CmUndoId);
+        ASSERT_EQ(table->RowCount(), 4) << c.text;
+    }
+}
+
+// What the column cannot read, and no condition at all, are refused at their field; the
+// dialog stays open and no row goes.
+TEST_F(TypedConditions, AnExtractionRefusesAConditionItCannotReadAtItsField) {
+    const struct {
+        int column, op;
+        const char* text;
+        std::string said;
+    } cases[] = {
+        {3, StruRigheEstrai::Uguale, "abc", "AMOUNT: " + std::string(LoadResString(3026).View())},
+        {2, StruRigheEstrai::Maggiore, "32/13/2026",
+         "DATE: " + std::string(LoadResString(3024).View())},
+        {3, StruRigheEstrai::Nessuno, "5", "Condition: None chosen"},
+    };
+    ShowBook();
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        bool stayed = false;
+        ui.host.ScriptDialog(4037, [&](pl::TDialog& d) {
+            d.GetControl(10)->UserSelect(c.column);
+            d.GetControl(11)->UserSelect(c.op);
+            d.GetControl(12)->UserSetText(c.text);
+            d.Press(pl::IDOK);
+            stayed = !d.HasEnded();
+            if (stayed) d.Press(pl::IDCANCEL);
+        });
+        ui.host.AnswerMessageBox(pl::IDOK);
+        Command(2199);
+        EXPECT_TRUE(stayed) << c.text;
+        ASSERT_FALSE(ui.host.MessageBoxes().empty()) << c.text;
+        EXPECT_EQ(ui.host.MessageBoxes().back().text, c.said);
+        EXPECT_EQ(table->RowCount(), 4) << c.text;
+    }
+}
+
+// Copy data to selections reads the value it asks for as the cell's column does.
+TEST_F(TypedConditions, CopyToSelectionsFindsADateOrAnAmountAsTyped) {
+    const struct {
+        int column;
+        const char* typed;
+        std::vector<std::string> found;
+    } cases[] = {
+        {1, "3/1/2026", {"smith"}},
+        {2, "1,000", {"SMITHY"}},
+        {2, "99.5", {"Smith"}},
+    };
+    ShowBook();
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        view = window->ShowTable(103, -1, -1, -1);  // back from the Selections
+        view->GoToCell(0, c.column);
+        ui.host.ScriptDialog(4020, [&](pl::TDialog& d) {
+            d.GetControl(11)->UserSetText(c.typed);
+            d.Press(pl::IDOK);
+        });
+        Command(CmCopyToSelectionsId);
+        KDTabDati* selections = doc.FindTable(kIdSelections);
+        ASSERT_NE(selections, nullptr) << c.typed;
+        std::vector<std::string> found;
+        for (int r = 0; r < selections->RowCount(); ++r) {
+            CStringA text;
+            selections->GetCellText(r, 10, text);
+            found.emplace_back(text.View());
+        }
+        EXPECT_EQ(found, c.found) << c.typed;
+    }
+    // A value the column cannot read is refused at the field, naming the column.
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4020, [&](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("abc");
+        d.Press(pl::IDOK);
+        EXPECT_FALSE(d.HasEnded());
+        d.Press(pl::IDCANCEL);
+    });
+    ui.host.AnswerMessageBox(pl::IDOK);
+    view = window->ShowTable(103, -1, -1, -1);
+    view->GoToCell(0, 2);
+    Command(CmCopyToSelectionsId);
+    ASSERT_FALSE(ui.host.MessageBoxes().empty());
+    EXPECT_EQ(ui.host.MessageBoxes().back().text,
+              "AMOUNT: " + std::string(LoadResString(3026).View()));
+}
+
+// Sorted with "Number" ticked, as the dialog starts, accented initials stand with their
+// letters, as they do unticked.
+TEST_F(SortOps, TheNaturalOrderSortsAccentedInitialsWithTheirLetters) {
+    Show(6, {{"Name", 10}});
+    const char* names[] = {"Oscar", "zoe", "Zo\xEB", "\xC9mile", "\xC9va", "\xD6laf"};
+    for (int r = 0; r < 6; ++r) table->GetRows().RowAt(r)->SetFieldText(10, names[r]);
+    for (bool natural : {true, false}) {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(4036, [natural](pl::TDialog& d) {
+            d.GetControl(14)->UserSelect(1);
+            EXPECT_EQ(d.IsDlgButtonChecked(25), 1);
+            if (!natural) d.GetControl(25)->UserClick();
+            d.Press(pl::IDOK);
+        });
+        view->GoToCell(0, 0);
+        Command(CmSortRowsId);
+        EXPECT_EQ(Column(10), (std::vector<std::string>{"\xC9mile", "\xC9va", "\xD6laf", "Oscar",
+                                                        "zoe", "Zo\xEB"}))
+            << natural;
+        Command(CmUndoId);
     }
 }
 
@@ -543,6 +705,56 @@ TEST_F(SortOps, CopyFromAboveFillsTheSelectionButNotInTheFirstRowOrProtectedColu
     EXPECT_EQ(History().GetUndoOp()->GetName(), kUndoEdit);
     Command(2169);
     EXPECT_EQ(Cell(3, 10), "r3c10");
+}
+
+// Set up fields, Edit data, another type: each value is read as the new type reads it typed.
+// One it cannot read refuses the change, told at its cell; undo gives the texts back.
+TEST_F(SortOps, ChangingAColumnsTypeReadsItsValuesAsTheNewTypeOrIsRefused) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const struct {
+        u32 type;
+        std::vector<std::string> values;
+        std::vector<std::string> stored;  // empty: refused
+        int refusedRow;
+    } cases[] = {
+        {TipoDefCampo::TrueFalse, {"No", "Yes", ""}, {"", "1", ""}, -1},
+        {TipoDefCampo::TrueFalse, {"No", "1,234", "Yes"}, {}, 1},
+        {TipoDefCampo::Number, {"1,234", "12", ""}, {"1234", "12", ""}, -1},
+        {TipoDefCampo::Date, {"", "No", "x"}, {}, 1},
+    };
+    Show(3, {{"Text", 10}, {"Note", 11}});
+    for (const auto& c : cases) {
+        for (int r = 0; r < 3; ++r)
+            table->GetRows().RowAt(r)->SetFieldText(11, CStringA(c.values[r].c_str()));
+        ScriptedUi ui;
+        view->GoToCell(0, 1);
+        ui.host.ScriptDialog(4035, [](pl::TDialog& d) {
+            d.Press(13);  // Edit data of the cursor's column
+            d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(4040, [&c](pl::TDialog& d) {
+            d.GetControl(12)->UserSelect(static_cast<int>(c.type));
+            d.Press(pl::IDOK);
+        });
+        const int before = Messages();
+        Command(220);
+        TipoDefCampo def;
+        ASSERT_TRUE(table->GetFieldDef(11, def));
+        if (c.stored.empty()) {
+            EXPECT_EQ(def.GetType(), TipoDefCampo::Text) << c.type;
+            EXPECT_EQ(Column(11), c.values) << c.type;
+            ASSERT_GT(Messages(), before) << c.type;
+            EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos, Posizione(c.refusedRow, 11)) << c.type;
+            continue;
+        }
+        EXPECT_EQ(def.GetType(), c.type);
+        EXPECT_EQ(Column(11), c.stored) << c.type;
+        Command(CmUndoId);
+        EXPECT_EQ(Column(11), c.values) << c.type;
+        ASSERT_TRUE(table->GetFieldDef(11, def));
+        ASSERT_EQ(def.GetType(), TipoDefCampo::Text);
+    }
 }
 
 TEST_F(SortOps, UndoingADeletedColumnBringsItsDataAndMemorizedLinesBack) {
