@@ -57,9 +57,10 @@ int ReadImportedNumber(std::string_view text, int decimals, char decimal, char t
                        long double& value) {
     value = 0;
     NumeroLetto read;  // on the stack: every amount of a large file comes through here
-    if (!ReadStoredNumber(text, read) && !ReadRegionalNumber(text, decimal, thousands, read))
-        return text.find_first_not_of(" \t") == std::string_view::npos ? FieldOk : FieldNotANumber;
-    if (!IsHeldExactly(read.value, decimals))
+    if (!ReadFileNumber(text, decimals, decimal, thousands, read))
+        return text.find_first_not_of(" \t\xA0") == std::string_view::npos ? FieldOk
+                                                                             : FieldNotANumber;
+    if (!IsHeldExactly(read, decimals))
         return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     value = read.value;
     return FieldOk;

@@ -26,7 +26,7 @@ long double NumberValue(const CStringA& text) { return text.ToLongDouble(); }
 
 bool IsBlankText(const CStringA& text) {
     for (char c : text.View())
-        if (c != ' ' && c != '\t') return false;
+        if (c != ' ' && c != '\t' && c != '\xA0') return false;
     return true;
 }
 
@@ -68,7 +68,7 @@ bool ReadYesNo(CStringA& text, const CStringA& yes, const CStringA& no) {
 TipoDefCampo::TipoDefCampo(u32 type) : m_type(type), m_maxLength(type == TrueFalse ? 5 : 256) {}
 
 bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
-                                  const CStringA& dateReference) const {
+                                  const RiferimentoData& dateReference) const {
     // A formula is left for the caller to evaluate.
     if (!text.HasText() || text.CharAt(0) == '=') return true;
     switch (m_type) {
@@ -92,7 +92,9 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
         return true;
     }
     case Time:
-        return text.TimeFromInput();
+        // A text that is no time stays as typed, for the check to refuse.
+        text.TimeFromInput();
+        return true;
     case TrueFalse: {
         // The words the column shows in the document's language; other texts are left for
         // the check to refuse.
@@ -104,6 +106,34 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
     }
     default:
         return false;
+    }
+}
+
+int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData& dateReference) const {
+    if (!text.HasText()) return FieldOk;
+    switch (m_type) {
+    case Number:
+    case Amount: {
+        NumeroLetto read;
+        if (ReadFileNumber(text.View(), m_format.decimals, read)) {
+            text.AssignChars(read.stored, read.length);
+            return FieldOk;
+        }
+        return IsBlankText(text) ? FieldOk : FieldNotANumber;
+    }
+    case Date: {
+        if (IsStoredDate(text)) return FieldOk;
+        CStringA date;
+        if (ParseDateInput(text, date, dateReference)) text = date;
+        return FieldOk;
+    }
+    case Time:
+        // The stored digits are kept as they are; a shown time is read as typed.
+        if (text.View().find_first_not_of("0123456789") != std::string_view::npos)
+            text.TimeFromInput();
+        return FieldOk;
+    default:
+        return FieldOk;
     }
 }
 
@@ -123,6 +153,13 @@ int TipoDefCampo::Validate(CStringA& text) const {
         if (text.Length() > 8 && !MeansNoDate(text)) return FieldInvalidDate;
         return text.IsValidDate() ? FieldOk : FieldInvalidDate;
     case Time:
+        // The stored form is digits alone; a word would otherwise be emptied or read by its
+        // first digits.
+        if (text.View().find_first_not_of("0123456789") != std::string_view::npos) {
+            if (!IsBlankText(text)) return FieldInvalidTime;
+            text.Clear();
+            return FieldOk;
+        }
         if (text.ToLong() == 0) {
             text.Clear();
             return FieldOk;
@@ -155,13 +192,14 @@ int TipoDefCampo::ValidateNumber(CStringA& text) const {
     }
     const long double v = read.value;
     // Beyond the digits the field holds exactly, the value stored would be another.
-    if (!IsHeldExactly(v, m_format.decimals)) return v < 0 ? FieldBelowMinimum : FieldAboveMaximum;
+    if (!IsHeldExactly(read, m_format.decimals))
+        return v < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     if (m_minValue.HasText() && !(v >= NumberValue(m_minValue))) return FieldBelowMinimum;
     if (m_maxValue.HasText() && v > NumberValue(m_maxValue)) return FieldAboveMaximum;
     if (v == 0.0L)
         text.Clear();
     else
-        text.SetNumber(v, m_format, false);
+        StoreNumber(read, m_format, text);
     return FieldOk;
 }
 

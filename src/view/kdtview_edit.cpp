@@ -90,11 +90,18 @@ void KDTView::NormaliseTyped(CStringA& text, int row, int columnIndex) const {
     TipoColonna col;
     if (!m_columns.GetColumnAt(columnIndex, col)) return;
     const TipoDefCampo& def = col.GetFieldDef();
-    CStringA reference;
+    RiferimentoData reference;
     if (def.GetType() == TipoDefCampo::Date)
         if (const AzioniTabella* kind = m_table->GetAction())
             reference = kind->DateInputReference(m_table->GetId(), row, col.GetFieldNumber());
     def.NormaliseInput(text, GetLanguage(), reference);
+}
+
+RiferimentoData KDTView::DateReferenceAt(int row, int columnIndex) const {
+    int field = 0;
+    const AzioniTabella* kind = m_table->GetAction();
+    if (kind == nullptr || !m_columns.GetFieldNumberAt(columnIndex, field)) return {};
+    return kind->DateInputReference(m_table->GetId(), row, field);
 }
 
 bool KDTView::WriteEditedCell(CStringA text) {
