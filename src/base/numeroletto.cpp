@@ -203,14 +203,15 @@ bool IsHeldExactly(const NumeroLetto& read, int decimals) {
     int digits = static_cast<int>(wholeEnd - i) + kept;
     if (wholeEnd == i) {
         // Below 1 the zeros after the point carry no digit either.
-        for (u32 at = read.point + 1; digits > 0 && at < read.length && read.stored[at] == '0'; ++at)
+        for (u32 at = read.point + 1; digits > 0 && at < read.length && read.stored[at] == '0';
+             ++at)
             --digits;
     }
     return digits <= kMaxHeldDecimals;
 }
 
 void StoreNumber(const NumeroLetto& read, DecimalFormat format, CStringA& out) {
-    const int column = format.decimals < 0                   ? 0
+    const int column = format.decimals < 0                    ? 0
                        : format.decimals > kMaxNumberDecimals ? kMaxNumberDecimals
                                                               : format.decimals;
     const int needed = read.DecimalsNeeded();

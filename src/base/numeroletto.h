@@ -26,10 +26,11 @@ struct NumeroLetto {
     int DecimalsNeeded() const;
 };
 
-// True when all of text, blanks (a no-break space among them) around it aside, is a number in the stored form ("-1234.5",
-// "+7", ".5") or in the regional form of the settings, thousands separators only between groups
-// of three digits ("-1.234,5", "1234,5" under German settings). No exponent, hexadecimal,
-// currency or word; an empty text is no number.
+// True when all of text, blanks (a no-break space among them) around it aside, is a number in
+// the stored form ("-1234.5", "+7", ".5") or in the regional form of the settings, thousands
+// separators only between groups of three digits ("-1.234,5", "1234,5" under German settings),
+// a first group never beginning with 0. No exponent, hexadecimal, currency or word; an empty
+// text is no number.
 bool ReadNumber(std::string_view text, NumeroLetto& out,
                 FormaNumero order = FormaNumero::StoredFirst);
 bool ReadStoredNumber(std::string_view text, NumeroLetto& out);

@@ -59,7 +59,7 @@ int ReadImportedNumber(std::string_view text, int decimals, char decimal, char t
     NumeroLetto read;  // on the stack: every amount of a large file comes through here
     if (!ReadFileNumber(text, decimals, decimal, thousands, read))
         return text.find_first_not_of(" \t\xA0") == std::string_view::npos ? FieldOk
-                                                                             : FieldNotANumber;
+                                                                           : FieldNotANumber;
     if (!IsHeldExactly(read, decimals))
         return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     value = read.value;

@@ -132,8 +132,7 @@ int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData& date
         if (text.View().find_first_not_of("0123456789") != std::string_view::npos)
             text.TimeFromInput();
         return FieldOk;
-    default:
-        return FieldOk;
+    default: return FieldOk;
     }
 }
 

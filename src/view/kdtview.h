@@ -406,7 +406,8 @@ private:
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
-    void WriteImportedCell(int row, int columnIndex, const TipoDefCampo& def, const CStringA& value);
+    void WriteImportedCell(int row, int columnIndex, const TipoDefCampo& def,
+                           const CStringA& value);
     bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
                         const std::vector<CStringA>& names) const;
     // The date a date typed into that row and view column takes its left-out parts from.

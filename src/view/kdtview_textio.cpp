@@ -278,7 +278,8 @@ void KDTView::WriteImportedCell(int row, int columnIndex, const TipoDefCampo& de
         int field = 0;
         if (!m_columns.GetFieldNumberAt(columnIndex, field)) return;
         if (MsgMgr* messages = GetMsgMgr())
-            messages->TellRefusal(m_table, value, GetFieldErrorMessageId(code), Posizione(row, field));
+            messages->TellRefusal(m_table, value, GetFieldErrorMessageId(code),
+                                  Posizione(row, field));
         return;
     }
     (void)SetCellTextAt(row, columnIndex, text);

@@ -695,7 +695,7 @@ TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
         int message;
     };
     const Case cases[] = {
-        {"1.234", "1234.00", 0},  {"12.345", "12345.00", 0}, {"1.5", "1.50", 0},
+        {"1.234", "1234.00", 0},   {"12.345", "12345.00", 0}, {"1.5", "1.50", 0},
         {"1.234,5", "1234.50", 0}, {"1,234", "1.23", 0},      {"0.125", "", 3026},
         {"0.12", "0.12", 0},
     };
@@ -711,7 +711,8 @@ TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
     for (int r = 0; r < Rows(); ++r) {
         EXPECT_EQ(Cell(r, 52), cases[r].cell) << cases[r].amount;
         if (cases[r].message != 0)
-            expected.push_back({r, 52, std::string("\"") + cases[r].amount + "\"", cases[r].message});
+            expected.push_back(
+                {r, 52, std::string("\"") + cases[r].amount + "\"", cases[r].message});
     }
     EXPECT_EQ(RefusedNumbersSaid(), expected);
 }

@@ -34,8 +34,7 @@
 namespace {
 
 constexpr int kAccounts = 100, kTransactions = 103;
-constexpr int kDate = 10, kDescription = 12, kDebitAccount = 50, kCreditAccount = 51,
-              kAmount = 52;
+constexpr int kDate = 10, kDescription = 12, kDebitAccount = 50, kCreditAccount = 51, kAmount = 52;
 constexpr int kCurrency = 70, kCurrencyAmount = 71, kRate = 72;
 constexpr int kBalance = 25, kCurrencyBalance = 52;
 
@@ -127,10 +126,10 @@ TEST_F(TypedValues, ARateOf0IsRefusedAndARowWithoutARateIsToldNeverBookedAt0) {
     TypeRefused(kIdExchangeRates, 0, kFieldRate, "-150");
     TypeRefused(kIdExchangeRates, 0, kFieldRate, "0");
     TypeRefused(kIdExchangeRates, 0, kFieldRate, "0.00");
-    EXPECT_EQ(ToldSince(told), (std::vector<std::string>{
-                                   "\"-150\" Lower value has reached minimum allowed",
-                                   "\"0\" Lower value has reached minimum allowed",
-                                   "\"0.00\" Lower value has reached minimum allowed"}));
+    EXPECT_EQ(ToldSince(told),
+              (std::vector<std::string>{"\"-150\" Lower value has reached minimum allowed",
+                                        "\"0\" Lower value has reached minimum allowed",
+                                        "\"0.00\" Lower value has reached minimum allowed"}));
     EXPECT_EQ(Cell(kIdExchangeRates, 0, kFieldRate), rate);
     EXPECT_EQ(GetMsgMgr()->GetMessageCount(), told + 3);
     // A currency of large figures: a million to the franc, and as its multiplier.
@@ -190,18 +189,19 @@ TEST_F(TypedValues, ADateTypedWithoutItsYearTakesTheYearInsideTheBooksPeriod) {
     Open(WriteBook(files.File("year.ac2"), 100, [](DoubleEntryLedger& l) {
         l.kind->GetDatiBase().DataInizio = "20251001";
         l.kind->GetDatiBase().DataFine = "20260930";
-        l.AddStoredTransaction({{kDate, "20251215"}, {kDescription, "December"},
-                                {kDebitAccount, "1000"}, {kCreditAccount, "3000"},
+        l.AddStoredTransaction({{kDate, "20251215"},
+                                {kDescription, "December"},
+                                {kDebitAccount, "1000"},
+                                {kCreditAccount, "3000"},
                                 {kAmount, "10.00"}});
     }));
     const struct {
         const char* typed;
         const char* stored;
     } cases[] = {
-        {"1/5", "20260105"},     // month and day: January of the book's second year
-        {"12/20", "20251220"},   // the row's year already keeps it inside
-        {"9/30", "20260930"},
-        {"10/1", "20251001"},
+        {"1/5", "20260105"},    // month and day: January of the book's second year
+        {"12/20", "20251220"},  // the row's year already keeps it inside
+        {"9/30", "20260930"},     {"10/1", "20251001"},
         {"1/5/2025", "20250105"},  // a year typed is kept, outside or not
         {"0105", "20260105"},
     };
@@ -220,14 +220,18 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
     ASSERT_NE(view, nullptr);
     KDTabDati& rates = *doc->FindTable(kIdExchangeRates);
     const int before = rates.RowCount();
-    const std::pair<const char*, const char*> written[] = {
-        {"EUR", "6/30/2026"}, {"GBP", "2026-06-30"}, {"JPY", "20260231"},
-        {"SEK", "20260630"},  {"NOK", ""}};
+    const std::pair<const char*, const char*> written[] = {{"EUR", "6/30/2026"},
+                                                           {"GBP", "2026-06-30"},
+                                                           {"JPY", "20260231"},
+                                                           {"SEK", "20260630"},
+                                                           {"NOK", ""}};
     std::string lines;
     for (const auto& [currency, date] : written) {
-        const std::map<int, std::string> values = {
-            {kFieldRateCurrency, currency}, {kFieldRateReference, "CHF"}, {kFieldRate, "0.95"},
-            {kFieldRateMult, "1"},          {kFieldRateDate, date}};
+        const std::map<int, std::string> values = {{kFieldRateCurrency, currency},
+                                                   {kFieldRateReference, "CHF"},
+                                                   {kFieldRate, "0.95"},
+                                                   {kFieldRateMult, "1"},
+                                                   {kFieldRateDate, date}};
         TipoColonna col;
         for (int i = 0; view->GetColumns().GetColumnAt(i, col); ++i) {
             if (i > 0) lines += '\t';
@@ -245,9 +249,9 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
         rows.push_back(Cell(kIdExchangeRates, r, kFieldRateCurrency) + " " +
                        Cell(kIdExchangeRates, r, kFieldRateDate));
     EXPECT_EQ(rows, (std::vector<std::string>{"EUR 20260630", "SEK 20260630", "NOK "}));
-    EXPECT_EQ(ToldSince(told), (std::vector<std::string>{
-                                   "\"2026-06-30\" Invalid date: row not imported",
-                                   "\"20260231\" Invalid date: row not imported"}));
+    EXPECT_EQ(ToldSince(told),
+              (std::vector<std::string>{"\"2026-06-30\" Invalid date: row not imported",
+                                        "\"20260231\" Invalid date: row not imported"}));
 }
 
 }  // namespace

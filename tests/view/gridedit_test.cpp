@@ -558,7 +558,8 @@ TEST_F(GridEditTest, TypedAmountsAndTimesAreTakenWholeOrRefusedAtTheirCell) {
         ASSERT_EQ(gw.msgMgr->GetMessageCount(), told + 1) << c.settings << " " << c.typed;
         const std::string text = gw.msgMgr->GetMessage(0)->text.CStr();
         EXPECT_EQ(text.substr(text.find("] ") + 2), c.said) << c.settings;
-        EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos, Posizione(0, field)) << c.settings << " " << c.typed;
+        EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos, Posizione(0, field))
+            << c.settings << " " << c.typed;
     }
 }
 

@@ -348,8 +348,8 @@ TEST_F(NumberImportTest, EnglishSettingsTakeTheShownAndTheStoredFormAndSayEveryO
             {"1234.50", "", "", "", "", "", "-7.25", "", "42.00", "", "12.50", "1.23", ""},
             {"1 11 \"1O0\" Must be a numeric value",
              // A first group of 0 groups nothing.
-             "12 11 \"-0,001\" Must be a numeric value",
-             "2 11 \"12abc\" Must be a numeric value", "3 11 \"1.234,50\" Must be a numeric value",
+             "12 11 \"-0,001\" Must be a numeric value", "2 11 \"12abc\" Must be a numeric value",
+             "3 11 \"1.234,50\" Must be a numeric value",
              "4 11 \"CHF 500\" Must be a numeric value", "5 11 \"abc\" Must be a numeric value",
              "7 11 \"1234567890123456789.12\" Upper value has reached maximum allowed",
              "9 11 \"0,125\" Must be a numeric value"}});
@@ -371,10 +371,10 @@ TEST_F(TextIoTest, DatesAndTimesAreReadAsTypedCellsReadThem) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
     Show({});
-    const std::string path = dir.Write(
-        "when.txt",
-        "a\t\t3/5/2026\t12:30\r\nb\t\t20260305\t235959\r\nc\t\t3/5/26\t9.05.30\r\n"
-        "d\t\t03052026\t12abc\r\ne\t\tMarch\tnoon\r\nf\t\t2026-03-05\t1O:30\r\n");
+    const std::string path =
+        dir.Write("when.txt",
+                  "a\t\t3/5/2026\t12:30\r\nb\t\t20260305\t235959\r\nc\t\t3/5/26\t9.05.30\r\n"
+                  "d\t\t03052026\t12abc\r\ne\t\tMarch\tnoon\r\nf\t\t2026-03-05\t1O:30\r\n");
     Answer(false, path, 1);
     ASSERT_TRUE(Command(CmImportDataId));
     std::vector<std::string> when;
