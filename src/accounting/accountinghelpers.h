@@ -4,6 +4,7 @@
 // of period and lock columns. None keeps state of its own.
 #pragma once
 #include "base/cstringa.h"
+#include "base/datetime.h"
 #include "base/decimalformat.h"
 #include "base/indicetesti.h"
 
@@ -71,7 +72,7 @@ bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fie
 
 // The date a DATE cell typed in that row completes its left-out parts from: the nearest date
 // above it, else the start of the accounting period.
-CStringA DateInputReference(KDTabDati* transactions, const DatiBaseConta& base, int row);
+RiferimentoData DateInputReference(KDTabDati* transactions, const DatiBaseConta& base, int row);
 // The completion the text-entry bar proposes while a DATE cell is typed.
 void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStringA typed,
                        int row);

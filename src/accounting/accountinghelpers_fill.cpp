@@ -79,6 +79,10 @@ int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const C
     table.GetRow(row, current);
     const CStringA date = current.FieldText(kFieldTransDate);
     const RigaList lines(table.GetSecondRows());
+    // The row's date goes in as a copy of its cell: as stored, never read anew as typed.
+    TipoDefCampo dateDef(TipoDefCampo::Date);
+    table.GetFieldDef(kFieldTransDate, dateDef);
+    const Provenienza copied = Provenienza::CopiedFrom(dateDef, 0);
     WaitToolAccess progress(lines.RowCount());
     std::vector<TipoRiga> copies;
     bool refused = false;
@@ -87,7 +91,7 @@ int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const C
         if (refused || Upper(line.FieldText(kFieldTransDoc)) != name) return;
         TipoRiga copy(line);
         CStringA dateText = date, number = next;
-        refused = !table.SetRowFieldChecked(copy, kFieldTransDate, dateText) ||
+        refused = !table.SetRowFieldChecked(copy, kFieldTransDate, dateText, copied) ||
                   !table.SetRowFieldChecked(copy, kFieldTransDoc, number);
         copies.push_back(std::move(copy));
     });
@@ -212,13 +216,15 @@ bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fie
     return ReplaceRowOf(*table, row, copy);
 }
 
-CStringA DateInputReference(KDTabDati* transactions, const DatiBaseConta& base, int row) {
+// The row above gives the parts left out; a year left out is the one that keeps the date inside
+// the book's period, which a year-end crossed since that row would otherwise leave.
+RiferimentoData DateInputReference(KDTabDati* transactions, const DatiBaseConta& base, int row) {
     for (int r = row - 1; r >= 0 && r >= row - kDateLookBack; --r) {
         CStringA date;
         transactions->GetCellText(r, kFieldTransDate, date);
-        if (date.HasText()) return date;
+        if (date.HasText()) return {date, base.DataInizio, base.DataFine};
     }
-    return base.DataInizio;
+    return {base.DataInizio, base.DataInizio, base.DataFine};
 }
 
 void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStringA typed,
@@ -226,7 +232,8 @@ void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStri
     SmartFillPane* pane = GetSmartFillPane();
     if (pane == nullptr || transactions == nullptr) return;
     pane->ProposeText(CStringA());
-    const CStringA reference = DateInputReference(transactions, base, row);
+    const RiferimentoData period = DateInputReference(transactions, base, row);
+    const CStringA& reference = period.date;
     const CStringA pattern = GetShortDatePattern(true);
     CStringA letters = pattern;
     letters.KeepChars("dmy");
@@ -236,7 +243,14 @@ void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStri
         pane->ProposeText(shown);
         return;
     }
-    CStringA work = typed;
+    // What the cell will take, where the typing already reads as a date.
+    CStringA work;
+    if (ParseDateInput(typed, work, period) && work.HasText()) {
+        work.FormatDate(pattern);
+        pane->ProposeText(AlignWithTyped(work, typed));
+        return;
+    }
+    work = typed;
     if (reference.HasText())
         work.DateFromInputDefaults(pattern, reference.DateYear(), reference.DateMonth(),
                                    reference.DateDay());

@@ -5,13 +5,6 @@
 
 namespace {
 
-bool IsStoredDate(const CStringA& text) {
-    if (text.Length() != 8) return false;
-    for (char c : text.View())
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 bool ReadDate(CStringA& text) {
     text.Trim(' ');
     if (!text.HasText()) return true;

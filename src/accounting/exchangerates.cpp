@@ -197,9 +197,13 @@ bool LookupExchangeRate(DatiBaseConta& base, KDTabDati* rates, CStringA currency
     if (rates == nullptr) return false;
     const RigaList* rows = &rates->GetRows();
     const CStringA current;
-    return FindRateBetweenCurrencies(rows, current, CStringA(), currency, out) ||
-           FindRateBetweenCurrencies(rows, current, base.DivisaBase, currency, out) ||
-           FindRateThroughThirdCurrency(rows, current, base.DivisaBase, currency, out, format);
+    const bool found =
+        FindRateBetweenCurrencies(rows, current, CStringA(), currency, out) ||
+        FindRateBetweenCurrencies(rows, current, base.DivisaBase, currency, out) ||
+        FindRateThroughThirdCurrency(rows, current, base.DivisaBase, currency, out, format);
+    // A currency's row without a rate gives none: converted at 0, the row would post its
+    // currency amount and nothing in the basic currency.
+    return found && Get(out, kFieldRate).ToLongDouble() > 0;
 }
 
 bool FindRateBetweenCurrencies(const RigaList* rows, CStringA date, CStringA reference,

@@ -99,6 +99,14 @@ std::unique_ptr<KDTabDati> StoricoCambi::CreateRateTable() {
     return table;
 }
 
+bool StoricoCambi::RefusesZero(int tableId, int field) const {
+    return tableId == kIdExchangeRates && field == kFieldRate;
+}
+
+bool StoricoCambi::IsRowKeyDate(int tableId, int field) const {
+    return tableId == kIdExchangeRates && field == kFieldRateDate;
+}
+
 bool StoricoCambi::AdjustCellInput(int tableId, int, CStringA& text) {
     if (tableId == kIdExchangeRates) text.Trim(' ');
     return true;

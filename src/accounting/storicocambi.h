@@ -23,6 +23,8 @@ public:
 
     bool Find(KindCommand& command) override;
     bool CreateTables() override;
+    bool IsRowKeyDate(int tableId, int field) const override;
+    bool RefusesZero(int tableId, int field) const override;
     bool AdjustCellInput(int tableId, int field, CStringA& text) override;
     void ShowRowInfo(int tableId, int row, int field) override;
     int GetMenuId(int index) override;

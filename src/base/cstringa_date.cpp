@@ -286,9 +286,37 @@ std::string DateSeparators(std::string_view shownPattern) {
     return separators;
 }
 
+// Whether the digits typed stop before the year's part: "5.3", "0503" or "5".
+bool YearLeftOut(std::string_view text, const DateGroups& groups, const Layout& layout) {
+    if (groups.count > 1) return layout.pos[kYear] >= static_cast<int>(groups.count);
+    std::size_t at = 0;
+    for (int part = 0; part < layout.pos[kYear]; ++part) at += layout.width[part];
+    return at >= text.size();
+}
+
+// The date moved to the year between the period's that puts it inside, nearest its own; as it
+// was when its own does, or when none does.
+void MoveIntoPeriod(CStringA& date, const CStringA& first, const CStringA& last) {
+    if (!first.HasText() || !last.HasText() || !IsStoredDate(first) || !IsStoredDate(last)) return;
+    const auto inside = [&](const CStringA& d) {
+        return !(d.View() < first.View()) && !(last.View() < d.View());
+    };
+    if (inside(date)) return;
+    const int year = date.DateYear();
+    int best = 0;
+    for (int y = first.DateYear(); y <= last.DateYear(); ++y) {
+        CStringA moved;
+        if (!moved.SetDate(y, date.DateMonth(), date.DateDay())) continue;  // 29 February
+        if (!inside(moved)) continue;
+        if (best == 0 || std::abs(y - year) < std::abs(best - year)) best = y;
+    }
+    if (best != 0) date.SetDate(best, date.DateMonth(), date.DateDay());
+}
+
 }  // namespace
 
-bool ParseDateInput(const CStringA& input, CStringA& out, const CStringA& reference) {
+bool ParseDateInput(const CStringA& input, CStringA& out, const RiferimentoData& period) {
+    const CStringA& reference = period.date;
     std::string_view typed = input.View();
     const std::size_t first = typed.find_first_not_of(' ');
     // Blanks and zeros alone are no date, as an empty text is, never today's.
@@ -329,8 +357,19 @@ bool ParseDateInput(const CStringA& input, CStringA& out, const CStringA& refere
         return true;
     }
     if (!regional) return false;
+    const Layout layout = LayoutOf(PatternLetters(numericPattern.View()), text.size());
+    if (YearLeftOut(text, groups, layout)) MoveIntoPeriod(date, period.first, period.last);
     out = date;
     return true;
+}
+
+bool IsStoredDate(const CStringA& text) {
+    const std::string_view digits = text.View();
+    if (digits.size() != 8 || !AllDigits(digits)) return MeansNoDate(text);
+    const int year = DigitsValue(digits.substr(0, 4)), month = DigitsValue(digits.substr(4, 2)),
+              day = DigitsValue(digits.substr(6, 2));
+    if (year == 0 && month == 0 && day == 0) return true;
+    return year >= 1 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 bool MeansNoDate(const CStringA& text) {
@@ -447,10 +486,19 @@ bool CStringA::DateFromInputDefaults(const CStringA& pattern, int year, int mont
     return true;
 }
 
+// A time typed as digits and time separators (':', '.'), blanks around it: stored as hhmmssiii,
+// or emptied when all zero. Any other text is no time: false, the text left as it was.
 bool CStringA::TimeFromInput() {
+    std::string_view typed = View();
+    const std::size_t first = typed.find_first_not_of(' ');
+    typed = first == std::string_view::npos
+                ? std::string_view()
+                : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    // Read by its digits alone, "12abc" would be noon and "half past 9" a few milliseconds.
+    if (typed.find_first_not_of("0123456789:.") != std::string_view::npos) return false;
     Part parts[4];
     u32 current = 0;
-    for (char c : View()) {
+    for (char c : typed) {
         if (IsDigitChar(c)) {
             if (current < 3 && parts[current].len == 2) ++current;
             parts[current].Add(c);

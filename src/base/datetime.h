@@ -29,7 +29,24 @@ bool IsLeapYear(int year);
 // one, else from the clock. Blanks and zeros alone are no date: out is emptied, true. Anything
 // else ("end of year", "R2", "-5", a part with too many digits, an impossible day) leaves out
 // unchanged: false.
-bool ParseDateInput(const CStringA& input, CStringA& out, const CStringA& reference = CStringA());
+// What a typed date takes the parts it leaves out from: date's parts (else the clock's), and for
+// a year left out, among the years from first to last (a book's period, eight digits each), the
+// one nearest date's that puts the date inside them, where date's own does not.
+struct RiferimentoData {
+    CStringA date;
+    CStringA first, last;
+
+    RiferimentoData() = default;
+    RiferimentoData(const CStringA& d) : date(d) {}  // NOLINT: a date alone is a reference
+    RiferimentoData(const CStringA& d, const CStringA& f, const CStringA& l)
+        : date(d), first(f), last(l) {}
+};
+
+bool ParseDateInput(const CStringA& input, CStringA& out,
+                    const RiferimentoData& reference = RiferimentoData());
+
+// The stored form: eight digits of a day of the calendar, or blanks and zeros for none.
+bool IsStoredDate(const CStringA& text);
 
 // Blanks and zeros alone stand for no date (IsValidDate empties them); any other text that
 // gives no date is a date that could not be read.

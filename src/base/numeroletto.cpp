@@ -1,6 +1,7 @@
 #include "base/numeroletto.h"
 
 #include "base/charclass.h"
+#include "base/cstringa.h"
 #include "base/setupinternazionale.h"
 #include "platform/text.h"
 
@@ -14,7 +15,8 @@ constexpr long double kPow10L[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1
                                      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
                                      1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A spreadsheet writes a no-break space beside an amount where a keyboard types a blank.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\xA0'; }
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -27,7 +29,10 @@ std::string_view TrimBlanks(std::string_view text) {
 // value the stored form's reader gives.
 class Scrittura {
 public:
-    explicit Scrittura(NumeroLetto& out) : m_out(out) { m_out.length = 0; }
+    explicit Scrittura(NumeroLetto& out) : m_out(out) {
+        m_out.length = 0;
+        m_out.point = NumeroLetto::kRoom;
+    }
 
     bool Sign(bool negative) {
         m_negative = negative;
@@ -43,6 +48,7 @@ public:
     }
     bool Point() {
         m_point = true;
+        m_out.point = m_out.length;
         return Put('.');
     }
     bool Finish() {
@@ -114,7 +120,9 @@ bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, Num
     Scrittura w(out);
     std::size_t i = 0;
     if (!ReadSign(text, i, w)) return false;
-    // One to three digits before the first separator, exactly three after each.
+    // One to three digits before the first separator, exactly three after each. A first group
+    // that begins with 0 groups nothing: "0,125" is another form's fraction.
+    const std::size_t first = i;
     int run = 0;
     bool grouped = false;
     for (; i < text.size(); ++i) {
@@ -124,6 +132,7 @@ bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, Num
             ++run;
         } else if (thousands != 0 && (c == thousands || (blankGroups && c == ' '))) {
             if (run == 0 || run > 3 || (grouped && run != 3)) return false;
+            if (!grouped && text[first] == '0') return false;
             grouped = true;
             run = 0;
         } else {
@@ -147,6 +156,24 @@ bool ReadNumber(std::string_view text, NumeroLetto& out, FormaNumero order) {
     return ReadStoredNumber(text, out) || ReadRegionalNumber(text, decimal, thousands, out);
 }
 
+int NumeroLetto::DecimalsNeeded() const {
+    if (point >= length) return 0;
+    u32 end = length;
+    while (end > point + 1 && stored[end - 1] == '0') --end;
+    return static_cast<int>(end - point - 1);
+}
+
+bool ReadFileNumber(std::string_view text, int decimals, char decimal, char thousands,
+                    NumeroLetto& out) {
+    if (ReadStoredNumber(text, out) && out.DecimalsNeeded() <= decimals) return true;
+    return ReadRegionalNumber(text, decimal, thousands, out);
+}
+
+bool ReadFileNumber(std::string_view text, int decimals, NumeroLetto& out) {
+    return ReadFileNumber(text, decimals, RegionalDecimalSeparator(), RegionalThousandsSeparator(),
+                          out);
+}
+
 bool ReadWholeNumber(std::string_view text, long long low, long long high, long long& out,
                      FormaNumero order) {
     NumeroLetto read;
@@ -165,8 +192,32 @@ Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out) {
     return TrimBlanks(text).empty() ? Digitato::Blank : Digitato::NotANumber;
 }
 
-bool IsHeldExactly(long double value, int decimals) {
-    if (!std::isfinite(value)) return false;
-    const int places = decimals < 0 ? 0 : decimals > 18 ? 18 : decimals;
-    return std::fabs(value) < kPow10L[18 - places];
+bool IsHeldExactly(const NumeroLetto& read, int decimals) {
+    const int places = decimals < 0 ? 0 : decimals > kMaxHeldDecimals ? kMaxHeldDecimals : decimals;
+    const int needed = read.DecimalsNeeded();
+    // Past its places a number is rounded, and every place it keeps may then hold a digit.
+    const int kept = needed < places ? needed : places;
+    u32 i = read.length != 0 && read.stored[0] == '-' ? 1 : 0;
+    const u32 wholeEnd = read.point < read.length ? read.point : read.length;
+    while (i < wholeEnd && read.stored[i] == '0') ++i;
+    int digits = static_cast<int>(wholeEnd - i) + kept;
+    if (wholeEnd == i) {
+        // Below 1 the zeros after the point carry no digit either.
+        for (u32 at = read.point + 1; digits > 0 && at < read.length && read.stored[at] == '0';
+             ++at)
+            --digits;
+    }
+    return digits <= kMaxHeldDecimals;
+}
+
+void StoreNumber(const NumeroLetto& read, DecimalFormat format, CStringA& out) {
+    const int column = format.decimals < 0                    ? 0
+                       : format.decimals > kMaxNumberDecimals ? kMaxNumberDecimals
+                                                              : format.decimals;
+    const int needed = read.DecimalsNeeded();
+    const int places = needed < column ? needed : column;
+    out.SetNumber(read.value, DecimalFormat(places, format.RoundsHalfUp()), false);
+    if (places == column || !out.HasText()) return;
+    if (places == 0) out += '.';
+    for (int i = places; i < column; ++i) out += '0';
 }

@@ -2,9 +2,12 @@
 // text file, sent by another program, typed into a dialog. A text is a number only when all of
 // it reads as one; nothing is taken from its first digits.
 #pragma once
+#include "base/decimalformat.h"
 #include "platform/core.h"
 
 #include <string_view>
+
+class CStringA;
 
 // Which form is tried first where a text reads in both ("1.234" under German settings): a person
 // types the regional form, a file or another program writes the stored one.
@@ -17,19 +20,31 @@ struct NumeroLetto {
     long double value = 0;
     char stored[kRoom];
     u32 length = 0;
+    u32 point = kRoom;  // where the stored form's point is; kRoom: it has none
     std::string_view Stored() const { return {stored, length}; }
+    // The decimals written, the zeros that end them aside: "1.500" needs one.
+    int DecimalsNeeded() const;
 };
 
-// True when all of text, blanks around it aside, is a number in the stored form ("-1234.5",
-// "+7", ".5") or in the regional form of the settings, thousands separators only between groups
-// of three digits ("-1.234,5", "1234,5" under German settings). No exponent, hexadecimal,
-// currency or word; an empty text is no number.
+// True when all of text, blanks (a no-break space among them) around it aside, is a number in
+// the stored form ("-1234.5", "+7", ".5") or in the regional form of the settings, thousands
+// separators only between groups of three digits ("-1.234,5", "1234,5" under German settings),
+// a first group never beginning with 0. No exponent, hexadecimal, currency or word; an empty
+// text is no number.
 bool ReadNumber(std::string_view text, NumeroLetto& out,
                 FormaNumero order = FormaNumero::StoredFirst);
 bool ReadStoredNumber(std::string_view text, NumeroLetto& out);
 // A no-break space as thousands separator lets a plain blank group the digits as well, as that
 // is what a keyboard types. Equal separators group nothing.
 bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, NumeroLetto& out);
+
+// A number a file or another program wrote, for a field of decimals places: the stored form
+// first, but a stored reading that needs more decimals than the field holds is none (the
+// program never writes one; "1.234" under German settings is 1234), then the regional form of
+// the separators given, as typing reads it.
+bool ReadFileNumber(std::string_view text, int decimals, char decimal, char thousands,
+                    NumeroLetto& out);
+bool ReadFileNumber(std::string_view text, int decimals, NumeroLetto& out);
 
 // A whole number within [low, high] (a row, a setting): read as ReadNumber, then refused when it
 // has a fraction or lies outside; never cut to fewer bits before the check.
@@ -42,6 +57,10 @@ bool IsWholeWithin(long double value, long long low, long long high);
 enum class Digitato : u8 { Number, Blank, NotANumber };
 Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out);
 
-// True while value, at decimals places, counts fewer than 10^18 units of its last place: a long
-// double gives every such amount back digit for digit, while larger ones come back as another.
-bool IsHeldExactly(long double value, int decimals);
+// True while read, rounded to decimals places, needs at most 18 digits from its first significant
+// one to the last decimal it keeps: a long double gives every such number back digit for digit,
+// while longer ones come back as another. A rate of 1000000 at 12 places needs 7.
+bool IsHeldExactly(const NumeroLetto& read, int decimals);
+// The stored form of read at format's places, written from the decimals it needs and then
+// filled with zeros: a long double printed at places it does not need would show noise there.
+void StoreNumber(const NumeroLetto& read, DecimalFormat format, CStringA& out);

@@ -41,7 +41,7 @@ void ContCassaBase::OnCategoryRowChange(bool after, int row, int column) {
 }
 
 // A typed date completes as the bar's proposal does, so "0503" and "5.3" take the same year.
-CStringA ContCassaBase::DateInputReference(int tableId, int row, int field) const {
+RiferimentoData ContCassaBase::DateInputReference(int tableId, int row, int field) const {
     if (tableId != kIdTransactions || field != kFieldTransDate || m_registrazioni == nullptr)
         return {};
     return ::DateInputReference(m_registrazioni, m_datiBase, row);

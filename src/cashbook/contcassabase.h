@@ -63,7 +63,7 @@ public:
     CStringA Currency2OfDifference(const CStringA& a, const CStringA& b) const;
 
     // ---- hooks of the table engine ----
-    CStringA DateInputReference(int tableId, int row, int field) const override;
+    RiferimentoData DateInputReference(int tableId, int row, int field) const override;
     bool AdjustCellInput(int tableId, int column, CStringA& text) override;
     void SmartFill(int tableId, int row, int column, CStringA typed) override;
     void OnCategoryRowChange(bool after, int row, int column);

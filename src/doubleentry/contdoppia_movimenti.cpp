@@ -217,7 +217,8 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         if (m.currencyAmount.HasText() && m.amount.HasText() && currency != m.currency && !m.currencyErrors[3])
             errors[1] = 1;
         if (vat && m.vatAmount.HasText() && vatOnThisSide) errors[2] = 1;
-        if (!errors[1] && !errors[2]) postingCurrency = m.currencyAmount;
+        // Without a rate the currency amount has no basic one: posted, it would be booked at 0.
+        if (!errors[1] && !errors[2] && !m.currencyErrors[3]) postingCurrency = m.currencyAmount;
     };
     readSide(mov::AcctDebit, mov::DebitPosting, m.debitAccount, m.debitCurrency, m.debitAmount,
              m.debitCurrencyAmount, m.debitRow, m.debitErrors, m.debitClass, !m.vatInCredit);

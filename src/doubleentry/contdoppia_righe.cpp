@@ -448,9 +448,18 @@ void DropLeading(CStringA& text, char c) {
 }  // namespace
 
 // A typed date completes as the bar's proposal does, so "0503" and "5.3" take the same year.
-CStringA ContDoppiaBase::DateInputReference(int tableId, int row, int field) const {
+RiferimentoData ContDoppiaBase::DateInputReference(int tableId, int row, int field) const {
     if (tableId != kIdTransactions || field != mov::Date || m_registrazioni == nullptr) return {};
     return ::DateInputReference(m_registrazioni, m_datiBase, row);
+}
+
+// A dated rate is an earlier one: without its date it would become the current rate.
+bool ContDoppiaBase::RefusesZero(int tableId, int field) const {
+    return tableId == kIdExchangeRates && field == kFieldRate;
+}
+
+bool ContDoppiaBase::IsRowKeyDate(int tableId, int field) const {
+    return tableId == kIdExchangeRates && field == kFieldRateDate;
 }
 
 bool ContDoppiaBase::AdjustCellInput(int tableId, int field, CStringA& text) {

@@ -200,7 +200,9 @@ public:
                             const CStringA& basicAmount, CStringA& out) override;
 
     // ---- row hooks: typing keeps balances, totals and the running differences current ----
-    CStringA DateInputReference(int tableId, int row, int field) const override;
+    RiferimentoData DateInputReference(int tableId, int row, int field) const override;
+    bool IsRowKeyDate(int tableId, int field) const override;
+    bool RefusesZero(int tableId, int field) const override;
     bool AdjustCellInput(int tableId, int field, CStringA& text) override;
     // All the transactions at once (an extraction, its undo): their postings go out, or the
     // rows are completed, checked and posted again, in one pass whose postings are summed per

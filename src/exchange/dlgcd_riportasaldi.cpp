@@ -36,9 +36,9 @@ u32 AmountFromInput(const CStringA& text, const DecimalFormat& format, CStringA&
     case Digitato::NotANumber: return kNotANumber;
     }
     // Beyond what the format holds exactly the amount carried would be another.
-    if (!IsHeldExactly(read.value, format.decimals))
+    if (!IsHeldExactly(read, format.decimals))
         return read.value < 0 ? kBelowMinimum : kAboveMaximum;
-    out.SetNumber(read.value, format, false);
+    StoreNumber(read, format, out);
     return 0;
 }
 

@@ -15,7 +15,9 @@ void EachRowWithProgress(int rows, Fn fn) {
 
 }  // namespace
 
-CStringA AzioniTabella::DateInputReference(int, int, int) const { return {}; }
+RiferimentoData AzioniTabella::DateInputReference(int, int, int) const { return {}; }
+bool AzioniTabella::IsRowKeyDate(int, int) const { return false; }
+bool AzioniTabella::RefusesZero(int, int) const { return false; }
 bool AzioniTabella::AdjustCellInput(int, int, CStringA&) { return true; }
 bool AzioniTabella::RowChanging(int, int, int) { return true; }
 bool AzioniTabella::RowChanged(int, int, int) { return true; }

@@ -3,6 +3,7 @@
 // (one layer up) implements it; every answer here is the neutral one.
 #pragma once
 #include "base/cstringa.h"
+#include "base/datetime.h"
 
 class KDTabDati;
 class TipoRiga;
@@ -14,9 +15,15 @@ public:
     AzioniTabella(const AzioniTabella&) = delete;
     AzioniTabella& operator=(const AzioniTabella&) = delete;
 
-    // The date a typed date cell of that row takes its left-out parts from ("5.3" its year);
-    // empty: the clock's.
-    virtual CStringA DateInputReference(int tableId, int row, int field) const;
+    // The date a typed date cell of that row takes its left-out parts from ("5.3" its year),
+    // with the period its year left out is kept inside; empty: the clock's.
+    virtual RiferimentoData DateInputReference(int tableId, int row, int field) const;
+    // A date field that gives the row its meaning (a rate's date makes it historical): a file's
+    // row whose date there is refused is left out of an import, not brought in undated.
+    virtual bool IsRowKeyDate(int tableId, int field) const;
+    // A number field whose 0 is no value (a rate): a 0 written there is refused as one below
+    // its minimum, where another field would be emptied by it.
+    virtual bool RefusesZero(int tableId, int field) const;
     // May change the text; false refuses the input.
     virtual bool AdjustCellInput(int tableId, int field, CStringA& text);
     // Before a validated cell write; false refuses it.

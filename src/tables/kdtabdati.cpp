@@ -18,6 +18,10 @@ constexpr int RowsListId = 1;
 constexpr int MemorizedListId = 2;
 constexpr int FirstViewId = 1;
 constexpr int kLabelExtracting = 3158;  // "Extracting rows"
+
+bool IsBlankOnly(const CStringA& text) {
+    return text.View().find_first_not_of(" \t\xA0") == std::string_view::npos;
+}
 }  // namespace
 
 KDTabDati::KDTabDati(OsservaTab* document, int id)
@@ -133,15 +137,25 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienz
         ReportField(text, FieldNotDefined, row, field);
         return false;
     }
-    CStringA reference;
-    if (from.via != Provenienza::Written && def.GetType() == TipoDefCampo::Date)
-        if (const AzioniTabella* kind = GetAction())
-            reference = kind->DateInputReference(GetId(), row, field);
+    AzioniTabella* kind = GetAction();
+    // The reading empties a 0; the text of before tells it from blanks.
+    CStringA zero;
+    if (kind != nullptr && def.GetType() == TipoDefCampo::Number && text.HasText() &&
+        kind->RefusesZero(GetId(), field))
+        zero = text;
+    // A stored date needs no reference: the kind is asked only for a date to be completed.
+    RiferimentoData reference;
+    if (kind != nullptr && def.GetType() == TipoDefCampo::Date &&
+        (from.via != Provenienza::Written || !IsStoredDate(text)))
+        reference = kind->DateInputReference(GetId(), row, field);
     if (int code = def.ReadIncoming(text, from, reference); code != FieldOk) {
         ReportField(text, code, row, field);
         return false;
     }
-    AzioniTabella* kind = GetAction();
+    if (zero.HasText() && !text.HasText() && !IsBlankOnly(zero)) {
+        ReportField(zero, FieldBelowMinimum, row, field);
+        return false;
+    }
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
     if (kind != nullptr && !kind->RowChanging(GetId(), row, field)) return false;
     const int result = m_rows->SetCellText(row, field, text);

@@ -27,7 +27,7 @@ long double NumberValue(const CStringA& text) { return text.ToLongDouble(); }
 
 bool IsBlankText(const CStringA& text) {
     for (char c : text.View())
-        if (c != ' ' && c != '\t') return false;
+        if (c != ' ' && c != '\t' && c != '\xA0') return false;
     return true;
 }
 
@@ -74,7 +74,7 @@ void ExpandThousandsShortcut(CStringA& text) {
 TipoDefCampo::TipoDefCampo(u32 type) : m_type(type), m_maxLength(type == TrueFalse ? 5 : 256) {}
 
 bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
-                                  const CStringA& dateReference) const {
+                                  const RiferimentoData& dateReference) const {
     // A formula is left for the caller to evaluate.
     if (!text.HasText() || text.CharAt(0) == '=') return true;
     switch (m_type) {
@@ -97,7 +97,9 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
         return true;
     }
     case Time:
-        return text.TimeFromInput();
+        // A text that is no time stays as typed, for the check to refuse.
+        text.TimeFromInput();
+        return true;
     case TrueFalse: {
         // The words the column shows in the document's language; other texts are left for
         // the check to refuse.
@@ -113,7 +115,7 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
 }
 
 int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
-                               const CStringA& dateReference) const {
+                               const RiferimentoData& dateReference) const {
     Provenienza::Via via = from.via;
     if (via == Provenienza::Copied && from.copiedFrom != nullptr) {
         const TipoDefCampo& source = *from.copiedFrom;
@@ -134,11 +136,40 @@ int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
             ExpandThousandsShortcut(text);
             return ValidateNumber(text, Lettura::RegionalFirst);
         case Provenienza::Copied: return ValidateNumber(text, Lettura::StoredOnly);
-        case Provenienza::Written: return ValidateNumber(text, Lettura::StoredFirst);
+        case Provenienza::Written: return ValidateNumber(text, Lettura::Written);
         }
     }
     if (via == Provenienza::Typed) NormaliseInput(text, from.language, dateReference);
+    else if (via == Provenienza::Written && (m_type == Date || m_type == Time))
+        NormaliseFileInput(text, dateReference);
     return Validate(text);
+}
+
+int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData& dateReference) const {
+    if (!text.HasText()) return FieldOk;
+    switch (m_type) {
+    case Number:
+    case Amount: {
+        NumeroLetto read;
+        if (ReadFileNumber(text.View(), m_format.decimals, read)) {
+            text.AssignChars(read.stored, read.length);
+            return FieldOk;
+        }
+        return IsBlankText(text) ? FieldOk : FieldNotANumber;
+    }
+    case Date: {
+        if (IsStoredDate(text)) return FieldOk;
+        CStringA date;
+        if (ParseDateInput(text, date, dateReference)) text = date;
+        return FieldOk;
+    }
+    case Time:
+        // The stored digits are kept as they are; a shown time is read as typed.
+        if (text.View().find_first_not_of("0123456789") != std::string_view::npos)
+            text.TimeFromInput();
+        return FieldOk;
+    default: return FieldOk;
+    }
 }
 
 int TipoDefCampo::Validate(CStringA& text) const {
@@ -157,6 +188,13 @@ int TipoDefCampo::Validate(CStringA& text) const {
         if (text.Length() > 8 && !MeansNoDate(text)) return FieldInvalidDate;
         return text.IsValidDate() ? FieldOk : FieldInvalidDate;
     case Time:
+        // The stored form is digits alone; a word would otherwise be emptied or read by its
+        // first digits.
+        if (text.View().find_first_not_of("0123456789") != std::string_view::npos) {
+            if (!IsBlankText(text)) return FieldInvalidTime;
+            text.Clear();
+            return FieldOk;
+        }
         if (text.ToLong() == 0) {
             text.Clear();
             return FieldOk;
@@ -182,32 +220,36 @@ int TipoDefCampo::ValidateText(CStringA& text) const {
 
 int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
                       NumeroLetto& read) {
-    if (!ReadStoredNumber(text, read) && !ReadRegionalNumber(text, decimal, thousands, read)) {
+    if (!ReadFileNumber(text, decimals, decimal, thousands, read)) {
         read.value = 0;
         read.length = 0;
-        return text.find_first_not_of(" \t") == std::string_view::npos ? FieldOk : FieldNotANumber;
+        return text.find_first_not_of(" \t\xA0") == std::string_view::npos ? FieldOk
+                                                                            : FieldNotANumber;
     }
     // Beyond the digits the field holds exactly, the value stored would be another.
-    if (!IsHeldExactly(read.value, decimals))
+    if (!IsHeldExactly(read, decimals))
         return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     return FieldOk;
 }
 
 int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading) const {
     NumeroLetto read;
-    if (reading == Lettura::StoredFirst) {
+    if (reading == Lettura::Written) {
         const int code =
             ReadWrittenNumber(text.View(), m_format.decimals, RegionalDecimalSeparator(),
                               RegionalThousandsSeparator(), read);
         if (code != FieldOk) return code;
     } else {
-        const bool isNumber = reading == Lettura::StoredOnly
-                                  ? ReadStoredNumber(text.View(), read)
-                                  : ReadNumber(text.View(), read, FormaNumero::RegionalFirst);
+        const bool isNumber =
+            reading == Lettura::StoredOnly
+                ? ReadStoredNumber(text.View(), read)
+                : ReadNumber(text.View(), read,
+                             reading == Lettura::RegionalFirst ? FormaNumero::RegionalFirst
+                                                               : FormaNumero::StoredFirst);
         if (!isNumber) {
             if (!IsBlankText(text)) return FieldNotANumber;
             read.length = 0;
-        } else if (!IsHeldExactly(read.value, m_format.decimals)) {
+        } else if (!IsHeldExactly(read, m_format.decimals)) {
             return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
         }
     }
@@ -221,7 +263,7 @@ int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading) const {
     if (v == 0.0L)
         text.Clear();
     else
-        text.SetNumber(v, m_format, false);
+        StoreNumber(read, m_format, text);
     return FieldOk;
 }
 

@@ -1,6 +1,7 @@
 // The data definition of one field: what a cell of a column may hold and how it is shown.
 #pragma once
 #include "base/cstringa.h"
+#include "base/datetime.h"
 #include "base/decimalformat.h"
 #include "platform/core.h"
 
@@ -57,17 +58,24 @@ public:
     // regional form first. A date takes its left-out parts from dateReference (see
     // ParseDateInput). A text that reads as nothing is left for Validate to refuse.
     bool NormaliseInput(CStringA& text, int language,
-                        const CStringA& dateReference = CStringA()) const;
+                        const RiferimentoData& dateReference = RiferimentoData()) const;
+    // What a file or another program wrote, turned into the stored form in place, as the
+    // imports read it: a number as ReadFileNumber reads it at the field's decimals; a date in
+    // its stored eight digits, else as a typed date cell reads it (dateReference); a time in its
+    // stored digits, else as typed. FieldOk, or FieldNotANumber for a text no number reading
+    // takes. Any other text that reads as nothing is left for Validate to refuse.
+    int NormaliseFileInput(CStringA& text,
+                           const RiferimentoData& dateReference = RiferimentoData()) const;
     // Checks a text and cleans it into the stored form in place; 0 when valid, else a result
     // code for GetFieldErrorMessageId. A number is read wholly, in the stored form first, then in
     // the regional one (a file may carry either). A refused text may already have been changed.
     int Validate(CStringA& text) const;
     // The one reading of a text that comes into a cell, whichever road brings it: the text
     // becomes the stored form in place, and the answer is 0, or a result code for
-    // GetFieldErrorMessageId when the text is refused. A typed date takes its left-out parts
-    // from dateReference.
+    // GetFieldErrorMessageId when the text is refused. A typed date, or a written one not in
+    // its stored form, takes its left-out parts from dateReference.
     int ReadIncoming(CStringA& text, const Provenienza& from,
-                     const CStringA& dateReference = CStringA()) const;
+                     const RiferimentoData& dateReference = RiferimentoData()) const;
     // The text shown while a cell is edited or asked for.
     bool FormatForDisplay(CStringA& value, int language) const;
     // The text painted, printed or exported under a column's format; false when nothing applied.
@@ -75,7 +83,9 @@ public:
 
 private:
     int ValidateText(CStringA& text) const;
-    enum class Lettura : u8 { StoredFirst, RegionalFirst, StoredOnly };
+        // Written: as a file or a program writes (ReadWrittenNumber); StoredFirst: a text already in
+    // or near the stored form, as Validate reads it.
+    enum class Lettura : u8 { StoredFirst, RegionalFirst, StoredOnly, Written };
     int ValidateNumber(CStringA& text, Lettura reading = Lettura::StoredFirst) const;
     bool HoldsNumbers() const { return m_type == Number || m_type == Amount; }
 

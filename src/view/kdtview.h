@@ -24,6 +24,8 @@
 class Cursore;
 struct DefStrutDatiExport;
 class TipoFileExport;
+class TipoDefCampo;
+struct RiferimentoData;
 class WindowPosizione;
 class ZonaCopia;
 class ZonaSelezione;
@@ -414,6 +416,11 @@ private:
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
+    void WriteImportedCell(int row, int columnIndex, const CStringA& value);
+    bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
+                        const std::vector<CStringA>& names) const;
+    // The date a date typed into that row and view column takes its left-out parts from.
+    RiferimentoData DateReferenceAt(int row, int columnIndex) const;
     void CmExecute();
     void ShowNeighbourTable(bool forward);
     void SelectAtPoint(pl::TPoint point);

@@ -86,6 +86,13 @@ static_assert(sizeof kExtendOfCommand / sizeof kExtendOfCommand[0] ==
 
 // --- commit -------------------------------------------------------------------------------------
 
+RiferimentoData KDTView::DateReferenceAt(int row, int columnIndex) const {
+    int field = 0;
+    const AzioniTabella* kind = m_table->GetAction();
+    if (kind == nullptr || !m_columns.GetFieldNumberAt(columnIndex, field)) return {};
+    return kind->DateInputReference(m_table->GetId(), row, field);
+}
+
 bool KDTView::WriteEditedCell(CStringA text) {
     const int row = m_lastReported.GetRow(), column = m_lastReported.GetColumn();
     TipoRiga before;

@@ -2,6 +2,7 @@
 // current view is a field of the file, in view order.
 #include "view/kdtview.h"
 
+#include "base/datetime.h"
 #include "base/filepath.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
@@ -14,6 +15,7 @@
 #include "documents/tipofileexport.h"
 #include "platform/uihost.h"
 #include "tables/kdtabdati.h"
+#include "tables/azionitabella.h"
 #include "tables/keldataunit.h"
 #include "tables/colonnalist.h"
 #include "tables/keldataview.h"
@@ -40,6 +42,7 @@ enum : int {
     kCharacterNotHeld = 9740,
     kColumnsLeftOut = 9741,
     kUtf16NotRead = 9742,
+    kRowKeyDateRefused = 9743,
 };
 
 const CStringA kTableKey = "TABELLA";
@@ -212,9 +215,16 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     ColonneEscluse leftOut;
     leftOut.calculated.assign(static_cast<std::size_t>(count), 0);
     leftOut.given.assign(static_cast<std::size_t>(count), 0);
+    std::vector<int> keyDates;
+    const AzioniTabella* kind = m_table->GetAction();
     TipoColonna col;
     for (int i = 0; i < count; ++i) {
-        if (m_columns.GetColumnAt(i, col)) names[static_cast<std::size_t>(i)] = col.GetName();
+        if (m_columns.GetColumnAt(i, col)) {
+            names[static_cast<std::size_t>(i)] = col.GetName();
+            if (kind != nullptr && col.GetFieldDef().GetType() == TipoDefCampo::Date &&
+                kind->IsRowKeyDate(m_table->GetId(), col.GetFieldNumber()))
+                keyDates.push_back(i);
+        }
         leftOut.calculated[static_cast<std::size_t>(i)] = m_columns.IsColumnEditableAt(i) ? 0 : 1;
     }
     CStringA value;
@@ -223,8 +233,10 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
         // view would measure and repaint the grid as many times.
         NotificheSospese quiet(*m_table);
         while (file.ReadLine()) {
-            if (!m_table->AddEmptyRow()) break;
             if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
+            if (!keyDates.empty() && RefusesKeyDate(file, firstNew + records, keyDates, names))
+                continue;
+            if (!m_table->AddEmptyRow()) break;
             const int row = firstNew + records++;
             for (int i = 0; i < count; ++i) {
                 const std::size_t at = static_cast<std::size_t>(i);
@@ -237,8 +249,8 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
                     TellLostCharacter(row, i, value);
                     continue;
                 }
-                // A refused value is told by the table, at its cell.
-                SetCellTextAt(row, i, value);
+                // A refused value is told at its cell, by the table or here.
+                WriteImportedCell(row, i, value);
             }
         }
     }
@@ -255,6 +267,36 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     leftOut.Tell(m_columns);
     // The rows read before a read error stay, and the step takes them back.
     if (file.ErrorIndication() != 0) ReportFileError(path, kNotFound);
+}
+
+// The file's text read once, as every road a file or a program writes by: the table tells a
+// refusal at its cell.
+void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value) {
+    (void)SetCellTextAt(row, columnIndex, value);
+}
+
+// A date that gives the row its meaning and reads as none leaves the whole line out: brought in
+// undated, a rate of June would become a current one.
+bool KDTView::RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
+                             const std::vector<CStringA>& names) const {
+    TipoColonna col;
+    CStringA value;
+    for (int i : keyDates) {
+        if (!file.GetFieldByName(names[static_cast<std::size_t>(i)], value) ||
+            !m_columns.GetColumnAt(i, col))
+            continue;
+        CStringA text = value;
+        const RiferimentoData reference =
+            IsStoredDate(text) ? RiferimentoData() : DateReferenceAt(row, i);
+        if (col.GetFieldDef().NormaliseFileInput(text, reference) == FieldOk &&
+            col.GetFieldDef().Validate(text) == FieldOk)
+            continue;
+        if (MsgMgr* messages = GetMsgMgr())
+            messages->TellRefusal(m_table, value, kRowKeyDateRefused,
+                                  Posizione(-1, col.GetFieldNumber()));
+        return true;
+    }
+    return false;
 }
 
 // A character the program's text cannot hold is not turned into another: the cell stays as it

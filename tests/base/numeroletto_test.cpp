@@ -1,5 +1,6 @@
 #include "base/numeroletto.h"
 
+#include "base/cstringa.h"
 #include "platform/locale.h"
 #include "support/scopedglobals.h"
 
@@ -77,6 +78,19 @@ TEST(ReadNumber, EnglishSettingsTakeTheStoredAndTheShownFormAndNothingElse) {
         {"5-", kRefused, kRefused},
         {"(5)", kRefused, kRefused},
         {"1 234", kRefused, kRefused},
+        // A first group that begins with 0 groups nothing: another form's fraction.
+        {"0,125", kRefused, kRefused},
+        {"0,001", kRefused, kRefused},
+        {"-0,125", kRefused, kRefused},
+        {"00,125", kRefused, kRefused},
+        {"0,125.5", kRefused, kRefused},
+        {"10,125", "10125", "10125"},
+        {"0.125", "0.125", "0.125"},
+        // A no-break space beside the number, as spreadsheets write it, is a blank.
+        {"12.50\xA0", "12.50", "12.50"},
+        {"\xA0-12.50\xA0\xA0", "-12.50", "-12.50"},
+        {"\xA0", kRefused, kRefused},
+        {"12\xA0.50", kRefused, kRefused},
     };
     ExpectReads("en_US", cases);
 }
@@ -102,6 +116,10 @@ TEST(ReadNumber, GermanSettingsTellTheGroupingFromTheStoredPoint) {
         {"1O0", kRefused, kRefused},
         {"EUR 5", kRefused, kRefused},
         {"1 234,5", kRefused, kRefused},  // a blank groups only where a blank is the separator
+        {"0.125", "0.125", "0.125"},      // no group after a leading 0: the stored point
+        {"-0.125", "-0.125", "-0.125"},
+        {"0.125,5", kRefused, kRefused},
+        {"1.234,50\xA0", "1234.50", "1234.50"},
     };
     ExpectReads("de_DE", cases);
 }
@@ -137,28 +155,107 @@ TEST(ReadNumber, TheValueIsTheStoredFormsValueEvenPastNineteenDigits) {
     EXPECT_FALSE(ReadStoredNumber(std::string(NumeroLetto::kRoom, '1'), read));
 }
 
-TEST(IsHeldExactly, BelowTenToTheEighteenUnitsOfTheLastPlace) {
+// Held exactly while the digits the number needs at the field's places, from its first
+// significant one to the last decimal it keeps, are at most 18: a rate of a million at twelve
+// places is taken, as the value a long double gives back digit for digit.
+TEST(IsHeldExactly, CountsTheDigitsTheNumberNeedsAtTheFieldsPlaces) {
     struct Limit {
-        long double value;
+        const char* text;
         int decimals;
         bool held;
     };
     const Limit limits[] = {
-        {9999999999999999.99L, 2, true},
-        {1e16L, 2, false},
-        {-9999999999999999.99L, 2, true},
-        {-1e16L, 2, false},
-        {1234567890123456789.12L, 2, false},  // came back as ...789.13
-        {999999999999999999.0L, 0, true},
-        {1e18L, 0, false},
-        {0.5L, 18, true},
-        {1.0L, 18, false},
-        {1.0L, 30, false},
-        {1e17L, -1, true},
+        {"9999999999999999.99", 2, true},
+        {"-9999999999999999.99", 2, true},
+        {"1234567890123456789.12", 2, false},  // came back as ...789.13
+        {"123456789012345678.9", 2, false},
+        {"999999999999999999", 0, true},
+        {"1000000000000000000", 0, false},
+        {"1000000000000000000", 2, false},
+        {"1000000", 12, true},  // a rate of a currency of large figures
+        {"1200000.5", 12, true},
+        {"-1000000", 12, true},
+        {"1234567.123456789012", 12, false},  // nineteen digits
+        {"123456.123456789012", 12, true},
+        {"1000000.0000000000000001", 12, false},  // rounded: each of the twelve places counts
+        {"100000.0000000000000001", 12, true},
+        {"0.000001", 12, true},
+        {"0.5", 18, true},
+        {"1", 18, true},
+        {"1.5", 18, true},
+        {"12.000000000000000001", 18, false},
+        {"0.123456789012345678", 18, true},
+        {"1", 30, true},
+        {"100000000000000000", -1, true},
     };
-    for (const Limit& l : limits)
-        EXPECT_EQ(IsHeldExactly(l.value, l.decimals), l.held)
-            << static_cast<double>(l.value) << " " << l.decimals;
+    for (const Limit& l : limits) {
+        NumeroLetto read;
+        ASSERT_TRUE(ReadStoredNumber(l.text, read)) << l.text;
+        EXPECT_EQ(IsHeldExactly(read, l.decimals), l.held) << l.text << " " << l.decimals;
+    }
+}
+
+// The stored form at the field's places is written from the digits the number needs: a large
+// rate keeps its twelve places without noise in the last of them.
+TEST(StoreNumber, WritesTheNeededDigitsAndFillsThePlacesWithZeros) {
+    struct Case {
+        const char* text;
+        int decimals;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"1000000", 12, "1000000.000000000000"},
+        {"123456789.1", 12, "123456789.100000000000"},
+        {"98765432.123456789", 12, "98765432.123456789000"},
+        {"-0.5", 2, "-0.50"},
+        {"1.234", 2, "1.23"},
+        {"1.235", 2, "1.24"},
+        {"12", 0, "12"},
+        {"007.10", 3, "7.100"},
+        {"0.001", 2, ""},
+    };
+    for (const Case& c : cases) {
+        NumeroLetto read;
+        ASSERT_TRUE(ReadStoredNumber(c.text, read)) << c.text;
+        CStringA out;
+        StoreNumber(read, DecimalFormat(c.decimals, true), out);
+        EXPECT_EQ(std::string(out.View()), c.stored) << c.text;
+    }
+}
+
+// A file's number: the stored form first, but not one that needs more places than the field
+// holds, which the program never writes; then the settings' form, as typing reads it.
+TEST(ReadFileNumber, AStoredReadingFinerThanTheFieldIsReadInTheRegionalFormOrRefused) {
+    struct Case {
+        const char* settings;
+        const char* text;
+        int decimals;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"de_DE", "1.234", 2, "1234"},
+        {"de_DE", "12.345", 2, "12345"},
+        {"de_DE", "1.5", 2, "1.5"},
+        {"de_DE", "1.500", 2, "1.500"},  // needs one place
+        {"de_DE", "1.234", 3, "1.234"},
+        {"de_DE", "1.234,5", 2, "1234.5"},
+        {"de_DE", "1,234", 2, "1.234"},  // the regional form, rounded as typed
+        {"de_DE", "0.125", 2, kRefused},
+        {"en_US", "1.234", 2, "1.234"},  // both forms read it alike
+        {"en_US", "1.234", 12, "1.234"},
+        {"en_US", "1,234", 2, "1234"},
+        {"en_US", "0,125", 2, kRefused},
+        {"en_US", "-7.25", 2, "-7.25"},
+        {"en_US", "12.50\xA0", 2, "12.50"},
+    };
+    for (const Case& c : cases) {
+        ScopedUserLocale locale{Settings(c.settings)};
+        ScopedSetupInternazionale regional;
+        NumeroLetto read;
+        const std::string got =
+            ReadFileNumber(c.text, c.decimals, read) ? std::string(read.Stored()) : kRefused;
+        EXPECT_EQ(got, c.stored) << c.settings << " \"" << c.text << "\" " << c.decimals;
+    }
 }
 
 TEST(ReadWholeNumber, RefusesFractionsWordsAndValuesOutsideBeforeAnyCut) {

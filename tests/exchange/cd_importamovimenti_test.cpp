@@ -699,6 +699,43 @@ TEST_F(ImportTransactions, AnAmountThatIsNotWhollyANumberIsSaidAtItsRowAndTheRes
     }
 }
 
+// Under German settings a point before three places the amount does not hold groups thousands,
+// as typing reads it, where the stored form would round it away; a first group of 0 groups
+// nothing.
+TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
+    pl::LocaleValues german = DottedDates();
+    german.decimal = ",";
+    german.thousands = ".";
+    ScopedUserLocale settings{german};
+    ScopedSetupInternazionale regionalForm;
+    struct Case {
+        const char* amount;
+        const char* cell;
+        int message;
+    };
+    const Case cases[] = {
+        {"1.234", "1234.00", 0},   {"12.345", "12345.00", 0}, {"1.5", "1.50", 0},
+        {"1.234,5", "1234.50", 0}, {"1,234", "1.23", 0},      {"0.125", "", 3026},
+        {"0.12", "0.12", 0},
+    };
+    Open(100);
+    msgMgr->ClearMessages();
+    msgMgr->SetShowDialogs(false);
+    std::string file;
+    for (const Case& c : cases)
+        file += std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\r\n";
+    EXPECT_TRUE(ImportText(file, {}, 2));
+    ASSERT_EQ(Rows(), static_cast<int>(std::size(cases)));
+    std::vector<RefusedSaid> expected;
+    for (int r = 0; r < Rows(); ++r) {
+        EXPECT_EQ(Cell(r, 52), cases[r].cell) << cases[r].amount;
+        if (cases[r].message != 0)
+            expected.push_back(
+                {r, 52, std::string("\"") + cases[r].amount + "\"", cases[r].message});
+    }
+    EXPECT_EQ(RefusedNumbersSaid(), expected);
+}
+
 // Lines mapped on helper threads say their refused amounts as the calling thread alone does.
 TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads) {
     std::string file;

@@ -205,8 +205,10 @@ TEST_F(CarryDialog, AnAmountThatIsNotWhollyANumberKeepsTheDialogOpenAndSaysSo) {
         {"de_DE", "1,234.50", nullptr, "Allocation profit/loss: Not a number"},
         {"en_US", "12345678901234567.12", nullptr,
          "Allocation profit/loss: Upper value has reached maximum allowed"},
-        {"en_US", "-12345678901234567", nullptr,
+        // Past 18 digits at the amount's places; seventeen whole digits are held.
+        {"en_US", "-1234567890123456789", nullptr,
          "Allocation profit/loss: Lower value has reached minimum allowed"},
+        {"en_US", "-12345678901234567", "-12345678901234567.00", nullptr},
     };
     Open(110);
     for (const Caso& c : casi) {

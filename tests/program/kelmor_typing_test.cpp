@@ -216,7 +216,8 @@ TEST_F(KelmorTyping, AWordTypedIntoADateCellIsAnInvalidDate) {
 }
 
 // Digits alone complete the date as digits with separators do: from the dates above the row
-// and the book's period, never from the calendar's year.
+// and the book's period, never from the calendar's year. Rows of 2019 above, in a book of 2025:
+// the year that puts the date inside the period.
 TEST_F(KelmorTyping, AQuickDateOfDigitsAloneTakesTheYearThatOneWithSeparatorsTakes) {
     Start([](DoubleEntryLedger& books) {
         books.AddStoredTransaction(
@@ -229,9 +230,9 @@ TEST_F(KelmorTyping, AQuickDateOfDigitsAloneTakesTheYearThatOneWithSeparatorsTak
     const std::string pattern = GetShortDatePattern(true).CStr();
     const bool dayFirst = pattern.find('d') < pattern.find('m');
     Type(kIdTransactions, 1, 10, dayFirst ? "0503" : "0305");
-    EXPECT_EQ(Cell(kIdTransactions, 1, 10), "20190305");
+    EXPECT_EQ(Cell(kIdTransactions, 1, 10), "20250305");
     Type(kIdTransactions, 1, 10, dayFirst ? "6.3" : "3/6");
-    EXPECT_EQ(Cell(kIdTransactions, 1, 10), "20190306");
+    EXPECT_EQ(Cell(kIdTransactions, 1, 10), "20250306");
 }
 
 // The currency code typed takes its rate, multiplier and amount from the rate table, as the

@@ -140,10 +140,15 @@ TEST_F(FieldRoad, Amount) {
         {"-2,5", "-2.5", 0, "-2.50", "-2,50"},
         {"x", "x", 8, "", ""},
         {"CHF 500", "CHF 500", 8, "", ""},
-        // Past 10^18 units of the last decimal a long double gives another amount back.
+        // Past 18 digits at the column's places a long double gives another amount back.
         {"9.999.999.999.999.999,99", "9999999999999999.99", 0, "9999999999999999.99",
          "9999999999999999,99"},
-        {"10.000.000.000.000.000", "10000000000000000", 6, "", ""},
+        {"100.000.000.000.000.000", "100000000000000000", 0, "100000000000000000.00",
+         "100000000000000000,00"},
+        {"1.000.000.000.000.000.000", "1000000000000000000", 6, "", ""},
+        {"99.999.999.999.999.999,5", "99999999999999999.5", 0, "99999999999999999.50",
+         "99999999999999999,50"},
+        {"99.999.999.999.999.999,25", "99999999999999999.25", 6, "", ""},
         {"1234567890123456789,12", "1234567890123456789.12", 6, "", ""},
         {"-123456789012345678901234", "-123456789012345678901234", 5, "", ""},
     };
@@ -203,8 +208,66 @@ TEST_F(FieldRoad, Time) {
         {"9:5", "090500000", 0, "090500000", "09:05:00"},
         {"0", "", 0, "", ""},
         {"00:00:00.000", "", 0, "", ""},
+        {" 9.30 ", "093000000", 0, "093000000", "09:30:00"},
+        // A word or a stray letter is no time, never read by its digits.
+        {"noon", "noon", 9, "", ""},
+        {"12abc", "12abc", 9, "", ""},
+        {"1O:30", "1O:30", 9, "", ""},
+        {"half past 9", "half past 9", 9, "", ""},
+        {"-5", "-5", 9, "", ""},
+        {"12 30", "12 30", 9, "", ""},
     };
     for (const Road& r : roads) Drive(TipoDefCampo(TipoDefCampo::Time), r);
+}
+
+// A rate column of twelve places takes a million, as it always did: the bound counts the
+// digits the rate needs, not the places it is shown with.
+TEST_F(FieldRoad, RatesOfAMillionAndMore) {
+    TipoDefCampo rate(TipoDefCampo::Number);
+    rate.SetDecimalFormat(12, true);
+    rate.SetMinValue(CStringA("0"));
+    const Road roads[] = {
+        {"1000000", "1000000", 0, "1000000.000000000000", "1000000,000000000000"},
+        {"1.200.000,5", "1200000.5", 0, "1200000.500000000000", "1200000,500000000000"},
+        {"123456789,1", "123456789.1", 0, "123456789.100000000000", "123456789,100000000000"},
+        {"1234567,123456789012", "1234567.123456789012", 6, "", ""},
+    };
+    for (const Road& r : roads) Drive(rate, r);
+}
+
+// A file's text: the stored form first, never one finer than the column; a date and a time
+// as a typed cell reads them after their stored digits.
+TEST_F(FieldRoad, AFilesTextIsReadAsTheImportsReadIt) {
+    struct Case {
+        u32 type;
+        const char* written;
+        int code;
+        const char* normalised;
+    };
+    const Case cases[] = {
+        {TipoDefCampo::Amount, "1.234", 0, "1234"},
+        {TipoDefCampo::Amount, "12.345", 0, "12345"},
+        {TipoDefCampo::Amount, "1.5", 0, "1.5"},
+        {TipoDefCampo::Amount, "1.234,5", 0, "1234.5"},
+        {TipoDefCampo::Amount, "1,234", 0, "1.234"},  // the regional form, rounded as typed
+        {TipoDefCampo::Amount, "0.125", FieldNotANumber, "0.125"},
+        {TipoDefCampo::Amount, "12abc", FieldNotANumber, "12abc"},
+        {TipoDefCampo::Amount, "  ", 0, "  "},
+        {TipoDefCampo::Date, "20260305", 0, "20260305"},
+        {TipoDefCampo::Date, "05.03.2026", 0, "20260305"},
+        {TipoDefCampo::Date, "5.3.26", 0, "20260305"},
+        {TipoDefCampo::Date, "31.02.2026", 0, "31.02.2026"},  // for the check to refuse
+        {TipoDefCampo::Time, "235959", 0, "235959"},
+        {TipoDefCampo::Time, "12:30", 0, "123000000"},
+        {TipoDefCampo::Time, "12abc", 0, "12abc"},  // for the check to refuse
+    };
+    for (const Case& c : cases) {
+        TipoDefCampo def(c.type);
+        def.SetDecimalFormat(2, true);
+        CStringA text(c.written);
+        EXPECT_EQ(def.NormaliseFileInput(text), c.code) << c.written;
+        EXPECT_EQ(Str(text), c.normalised) << c.written;
+    }
 }
 
 TEST_F(FieldRoad, StoredTimesOfSixAndNineDigits) {

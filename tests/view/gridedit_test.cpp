@@ -12,6 +12,7 @@
 #include "documents/storiaundo.h"
 #include "platform/accel.h"
 #include "platform/input.h"
+#include "platform/locale.h"
 #include "platform/vkeys.h"
 #include "support/gridwindow.h"
 #include "base/dlgavvisamessaggi.h"
@@ -566,6 +567,59 @@ TEST_F(GridEditTest, TheCellDialogRefusesAProtectedCell) {
 
 // Every refusal of what the user typed shows the warning box at once, at its table and cell:
 // typing into a protected cell, clicking into the bar over it, and a date that is no date.
+// Typed into the grid: a grouped number whose first group begins with 0 is read in the other
+// form or refused, a no-break space beside an amount is a blank, and a time is digits and time
+// separators alone; a refused text leaves the cell as it was and is said at it.
+TEST_F(GridEditTest, TypedAmountsAndTimesAreTakenWholeOrRefusedAtTheirCell) {
+    Show(1, {{"Amount", 10, TipoDefCampo::Amount}, {"Time", 11, TipoDefCampo::Time}});
+    gw.msgMgr->SetShowDialogs(false);
+    struct Case {
+        const char* settings;
+        int column;
+        const char* typed;
+        const char* stored;  // nullptr: refused with said
+        const char* said;
+    };
+    const Case cases[] = {
+        {"en_US", 0, "0,125", nullptr, "\"0,125\" Must be a numeric value"},
+        {"en_US", 0, "0,001", nullptr, "\"0,001\" Must be a numeric value"},
+        {"en_US", 0, "-0,125", nullptr, "\"-0,125\" Must be a numeric value"},
+        {"en_US", 0, "1,250", "1250.00", nullptr},
+        {"en_US", 0, "12.50\xA0", "12.50", nullptr},
+        {"de_DE", 0, "0.125", "0.13", nullptr},
+        {"de_DE", 0, "0,125", "0.13", nullptr},
+        {"de_DE", 0, "1.250", "1250.00", nullptr},
+        {"en_US", 1, "noon", nullptr, "\"noon\" Invalid hour "},
+        {"en_US", 1, "12abc", nullptr, "\"12abc\" Invalid hour "},
+        {"en_US", 1, "1O:30", nullptr, "\"1O:30\" Invalid hour "},
+        {"en_US", 1, "half past 9", nullptr, "\"half past 9\" Invalid hour "},
+        {"en_US", 1, "9:30", "093000000", nullptr},
+    };
+    for (const Case& c : cases) {
+        ScopedUserLocale locale{pl::LocaleForPosixName(c.settings)};
+        ScopedSetupInternazionale regional;
+        const int field = 10 + c.column;
+        const CStringA before = Cell(0, field);
+        view->GoToCell(0, c.column);
+        window->SetFocus();
+        const int told = gw.msgMgr->GetMessageCount();
+        Type(c.typed);
+        Key(pl::VK_RETURN);
+        if (bar->IsEditing()) bar->CancelEdit();
+        if (c.stored != nullptr) {
+            EXPECT_EQ(std::string(Cell(0, field).View()), c.stored) << c.settings << " " << c.typed;
+            EXPECT_EQ(gw.msgMgr->GetMessageCount(), told) << c.settings << " " << c.typed;
+            continue;
+        }
+        EXPECT_EQ(Cell(0, field), before) << c.settings << " " << c.typed;
+        ASSERT_EQ(gw.msgMgr->GetMessageCount(), told + 1) << c.settings << " " << c.typed;
+        const std::string text = gw.msgMgr->GetMessage(0)->text.CStr();
+        EXPECT_EQ(text.substr(text.find("] ") + 2), c.said) << c.settings;
+        EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos, Posizione(0, field))
+            << c.settings << " " << c.typed;
+    }
+}
+
 TEST_F(GridEditTest, EveryRefusalOfTypedTextIsToldInTheWarningBoxAtItsCell) {
     Show(2, {{"Date", 10, TipoDefCampo::Date}, {"Text", 11}});
     table->GetRows().RowAt(0)->SetProtection(1);

@@ -385,20 +385,55 @@ protected:
 TEST_F(NumberImportTest, EnglishSettingsTakeTheShownAndTheStoredFormAndSayEveryOtherAtItsCell) {
     Import({"en_US",
             "a\t1,234.50\r\nb\t1O0\r\nc\t12abc\r\nd\t1.234,50\r\ne\tCHF 500\r\nf\tabc\r\n"
-            "g\t-7.25\r\nh\t1234567890123456789.12\r\ni\t 42 \r\n",
-            {"1234.50", "", "", "", "", "", "-7.25", "", "42.00"},
-            {"1 11 \"1O0\" Must be a numeric value", "2 11 \"12abc\" Must be a numeric value",
+            "g\t-7.25\r\nh\t1234567890123456789.12\r\ni\t 42 \r\nj\t0,125\r\n"
+            "k\t12.50\xA0\r\nl\t1.234\r\nm\t-0,001\r\n",
+            {"1234.50", "", "", "", "", "", "-7.25", "", "42.00", "", "12.50", "1.23", ""},
+            {"1 11 \"1O0\" Must be a numeric value",
+             // A first group of 0 groups nothing.
+             "12 11 \"-0,001\" Must be a numeric value", "2 11 \"12abc\" Must be a numeric value",
              "3 11 \"1.234,50\" Must be a numeric value",
              "4 11 \"CHF 500\" Must be a numeric value", "5 11 \"abc\" Must be a numeric value",
-             "7 11 \"1234567890123456789.12\" Upper value has reached maximum allowed"}});
+             "7 11 \"1234567890123456789.12\" Upper value has reached maximum allowed",
+             "9 11 \"0,125\" Must be a numeric value"}});
 }
 
 TEST_F(NumberImportTest, GermanSettingsTakeTheirGroupingAndTheStoredPoint) {
     Import({"de_DE",
-            "a\t1.234,50\r\nb\t1,234.50\r\nc\t1234.5\r\nd\t1.5\r\ne\t1.2345,6\r\n",
-            {"1234.50", "", "1234.50", "1.50", ""},
+            "a\t1.234,50\r\nb\t1,234.50\r\nc\t1234.5\r\nd\t1.5\r\ne\t1.2345,6\r\n"
+            "f\t1.234\r\ng\t12.345\r\nh\t-1.234.567\r\ni\t1.500\r\n",
+            // A point before three places the column does not hold groups them, as typed.
+            {"1234.50", "", "1234.50", "1.50", "", "1234.00", "12345.00", "-1234567.00", "1.50"},
             {"1 11 \"1,234.50\" Must be a numeric value",
              "4 11 \"1.2345,6\" Must be a numeric value"}});
+}
+
+// A date or a time the file writes as a typed cell would take it is taken so, after the
+// stored digits; a word or a stray letter in a time is said at its cell, never stored.
+TEST_F(TextIoTest, DatesAndTimesAreReadAsTypedCellsReadThem) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    Show({});
+    const std::string path =
+        dir.Write("when.txt",
+                  "a\t\t3/5/2026\t12:30\r\nb\t\t20260305\t235959\r\nc\t\t3/5/26\t9.05.30\r\n"
+                  "d\t\t03052026\t12abc\r\ne\t\tMarch\tnoon\r\nf\t\t2026-03-05\t1O:30\r\n");
+    Answer(false, path, 1);
+    ASSERT_TRUE(Command(CmImportDataId));
+    std::vector<std::string> when;
+    for (const Row& r : Rows()) when.push_back(r[2] + " " + r[3]);
+    EXPECT_EQ(when, (std::vector<std::string>{"20260305 123000000", "20260305 235959",
+                                              "20260305 090530000", "20260305 ", " ", " "}));
+    std::vector<std::string> said;
+    for (int i = gw.msgMgr->GetMessageCount() - 1; i >= 0; --i) {
+        const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
+        const std::string text = m.text.CStr();
+        said.push_back(std::to_string(m.pos.GetRow()) + " " + std::to_string(m.pos.GetColumn()) +
+                       " " + text.substr(text.find("] ") + 2));
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "3 13 \"12abc\" Invalid hour ", "4 12 \"March\" Invalid date ",
+                        "4 13 \"noon\" Invalid hour ", "5 12 \"2026-03-05\" Invalid date ",
+                        "5 13 \"1O:30\" Invalid hour "}));
 }
 
 TEST_F(TextIoTest, AZeroByteInALineStaysOutOfTheCell) {

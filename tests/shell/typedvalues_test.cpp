@@ -1,0 +1,257 @@
+// What a user types into a book's cells and what File › Import data brings in, read in the
+// program as typing reads them: an exchange rate of 0 is no rate, a row whose rate cannot be
+// found is never booked at 0, a date without its year stays inside the book's year, and a rate
+// history's row whose date cannot be read stays out.
+#include "accounting/accountingcolumns.h"
+#include "accounting/tableids.h"
+#include "base/dlgavvisamessaggi.h"
+#include "base/msgmgr.h"
+#include "documents/kelcartella.h"
+#include "doubleentry/contdoppiabase.h"
+#include "platform/input.h"
+#include "platform/locale.h"
+#include "platform/vkeys.h"
+#include "shell/shellapp.h"
+#include "support/doubleentryledger.h"
+#include "support/scopedglobals.h"
+#include "support/viewcolumn.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipovistelist.h"
+#include "view/dlgdatitabexport.h"
+#include "view/kdtview.h"
+#include "view/kdtviewcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kAccounts = 100, kTransactions = 103;
+constexpr int kDate = 10, kDescription = 12, kDebitAccount = 50, kCreditAccount = 51, kAmount = 52;
+constexpr int kCurrency = 70, kCurrencyAmount = 71, kRate = 72;
+constexpr int kBalance = 25, kCurrencyBalance = 52;
+
+class TypedValues : public ShellApp {
+protected:
+    void Open(const std::string& path) {
+        Start({"/opt/kelmor/kelmor", path.c_str()});
+        ASSERT_EQ(GetCartMgr()->Count(), 1);
+        doc = GetCartMgr()->GetAt(0);
+        window = WindowOf(path);
+        ASSERT_NE(window, nullptr);
+        GetMsgMgr()->SetShowDialogs(false);
+    }
+    // The cursor on the field's cell of the row, in the first view of the table that shows it.
+    KDTView* GoTo(int tableId, int row, int field) {
+        KDTView* view = window->ShowTable(tableId, -1, -1, -1);
+        if (view == nullptr) return nullptr;
+        const TipoVisteList& views = view->GetTabDati()->GetViews();
+        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, field) < 0; ++v)
+            view = window->ShowTable(tableId, views.GetViewIdAt(v), -1, -1);
+        const int column = ViewColumnOf(*view, field);
+        if (column < 0) return nullptr;
+        view->GoToCell(row, column);
+        return view;
+    }
+    void Type(int tableId, int row, int field, const char* text) {
+        ASSERT_NE(GoTo(tableId, row, field), nullptr) << field;
+        host.TypeText(text);
+        host.PressKey(pl::VK_RETURN);
+    }
+    // A refused text keeps the bar editing it: Escape gives the cell back.
+    void TypeRefused(int tableId, int row, int field, const char* text) {
+        Type(tableId, row, field, text);
+        host.PressKey(pl::VK_ESCAPE);
+    }
+    std::string Cell(int tableId, int row, int field) const {
+        CStringA text;
+        doc->FindTable(tableId)->GetCellText(row, field, text);
+        return std::string(text.View());
+    }
+    // The messages told since count was taken, oldest first, without their position.
+    std::vector<std::string> ToldSince(int count) const {
+        std::vector<std::string> out;
+        for (int i = GetMsgMgr()->GetMessageCount() - count - 1; i >= 0; --i) {
+            const std::string text = GetMsgMgr()->GetMessage(i)->text.CStr();
+            const std::size_t at = text.find("] ");
+            out.push_back(at == std::string::npos ? text : text.substr(at + 2));
+        }
+        return out;
+    }
+    void AnswerTextDialog(const std::string& file) {
+        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [=](pl::TDialog& d) {
+            d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(file);
+            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0);
+            d.Press(pl::IDOK);
+        });
+    }
+
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;  // the program reads its record once per process
+    KelCartella* doc = nullptr;
+    KelDataWindow* window = nullptr;
+};
+
+// A book of the ledger's chart, without transactions but one empty row; fill adds what the case
+// needs before the recheck.
+std::string WriteBook(const std::string& path, int number,
+                      const std::function<void(DoubleEntryLedger&)>& fill = {}) {
+    DoubleEntryLedger ledger(number);
+    ledger.AddChartOfAccounts();
+    ledger.kind->GetDatiBase().DataRegistrazioneObbligatoria = 0;
+    ledger.Transactions().GetRows().RemoveAll();
+    if (fill) fill(ledger);
+    ledger.Transactions().GetRows().AddRow(TipoRiga());
+    ledger.kind->RecheckAccounting();
+    ledger.kind->WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// A rate of 0 is refused as a negative one is, the rate kept. A currency whose row holds no rate
+// has none: the dollar row is marked and told when typed and again by Shift+F9, and posts
+// nothing to the dollar account.
+TEST_F(TypedValues, ARateOf0IsRefusedAndARowWithoutARateIsToldNeverBookedAt0) {
+    Open(WriteBook(files.File("dollars.ac2"), 130));
+    const std::string rate = Cell(kIdExchangeRates, 0, kFieldRate);
+    ASSERT_NE(rate, "");
+    int told = GetMsgMgr()->GetMessageCount();
+    TypeRefused(kIdExchangeRates, 0, kFieldRate, "-150");
+    TypeRefused(kIdExchangeRates, 0, kFieldRate, "0");
+    TypeRefused(kIdExchangeRates, 0, kFieldRate, "0.00");
+    EXPECT_EQ(ToldSince(told),
+              (std::vector<std::string>{"\"-150\" Lower value has reached minimum allowed",
+                                        "\"0\" Lower value has reached minimum allowed",
+                                        "\"0.00\" Lower value has reached minimum allowed"}));
+    EXPECT_EQ(Cell(kIdExchangeRates, 0, kFieldRate), rate);
+    EXPECT_EQ(GetMsgMgr()->GetMessageCount(), told + 3);
+    // A currency of large figures: a million to the franc, and as its multiplier.
+    Type(kIdExchangeRates, 0, kFieldRateMult, "1000000");
+    EXPECT_EQ(Cell(kIdExchangeRates, 0, kFieldRateMult), "1000000.000000000000");
+    Type(kIdExchangeRates, 0, kFieldRate, "1,200,000.5");
+    EXPECT_EQ(Cell(kIdExchangeRates, 0, kFieldRate), "1200000.500000000000");
+    Type(kIdExchangeRates, 0, kFieldRateMult, "1");
+    EXPECT_EQ(GetMsgMgr()->GetMessageCount(), told + 3);
+    // Blanks still take the rate away, as deleting it does.
+    Type(kIdExchangeRates, 0, kFieldRate, " ");
+    ASSERT_EQ(Cell(kIdExchangeRates, 0, kFieldRate), "");
+
+    KDTabDati& accounts = *doc->FindTable(kAccounts);
+    int cash = -1;
+    ASSERT_TRUE(accounts.FindRowByKey(11, CStringA("1010"), cash));
+    const std::string balance = Cell(kAccounts, cash, kBalance);
+    const std::string dollars = Cell(kAccounts, cash, kCurrencyBalance);
+    told = GetMsgMgr()->GetMessageCount();
+    Type(kTransactions, 0, kDebitAccount, "1010");
+    Type(kTransactions, 0, kCreditAccount, "3000");
+    Type(kTransactions, 0, kCurrency, "USD");
+    Type(kTransactions, 0, kCurrencyAmount, "100.5");
+    EXPECT_EQ(Cell(kTransactions, 0, kAmount), "");
+    const std::vector<std::string> typed = ToldSince(told);
+    EXPECT_NE(std::find(typed.begin(), typed.end(), "\"USD\" Currency symbol not found"),
+              typed.end());
+    TipoRiga row;
+    ASSERT_TRUE(doc->FindTable(kTransactions)->GetRow(0, row));
+    EXPECT_NE(row.GetStatus(), 0);
+    EXPECT_EQ(Cell(kAccounts, cash, kBalance), balance);
+    EXPECT_EQ(Cell(kAccounts, cash, kCurrencyBalance), dollars);
+
+    // The recheck tells its findings anew, in the warning box: the account, whose opening has
+    // no rate either, and the dollar row.
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2; ++i)
+        ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&shown](pl::TDialog& d) {
+            shown.push_back(d.GetDlgItemText(DlgAvvisaMessaggi::kTextId));
+            d.Press(pl::IDOK);
+        });
+    host.PressKey(pl::VK_F(9), pl::KeyMods{.shift = true});
+    GetMsgMgr()->SetShowDialogs(false);
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "[Transactions : Row 1] \"USD\" Currency symbol not found"),
+              shown.end());
+    ASSERT_TRUE(doc->FindTable(kTransactions)->GetRow(0, row));
+    EXPECT_NE(row.GetStatus(), 0);
+    EXPECT_EQ(Cell(kTransactions, 0, kAmount), "");
+    EXPECT_EQ(Cell(kAccounts, cash, kCurrencyBalance), dollars);
+}
+
+// A book whose year runs from October to September: a day typed without its year after rows of
+// December takes the year that keeps it inside the book's year; one the row's year already
+// keeps inside, or one no year does, keeps the row's.
+TEST_F(TypedValues, ADateTypedWithoutItsYearTakesTheYearInsideTheBooksPeriod) {
+    Open(WriteBook(files.File("year.ac2"), 100, [](DoubleEntryLedger& l) {
+        l.kind->GetDatiBase().DataInizio = "20251001";
+        l.kind->GetDatiBase().DataFine = "20260930";
+        l.AddStoredTransaction({{kDate, "20251215"},
+                                {kDescription, "December"},
+                                {kDebitAccount, "1000"},
+                                {kCreditAccount, "3000"},
+                                {kAmount, "10.00"}});
+    }));
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"1/5", "20260105"},    // month and day: January of the book's second year
+        {"12/20", "20251220"},  // the row's year already keeps it inside
+        {"9/30", "20260930"},     {"10/1", "20251001"},
+        {"1/5/2025", "20250105"},  // a year typed is kept, outside or not
+        {"0105", "20260105"},
+    };
+    for (const auto& c : cases) {
+        Type(kTransactions, 1, kDate, c.typed);
+        EXPECT_EQ(Cell(kTransactions, 1, kDate), c.stored) << c.typed;
+    }
+}
+
+// File › Import data into the rate table: a date read as typing reads it dates the rate; a row
+// whose date is refused stays out, told, instead of coming in as a current rate; a row without
+// a date is a current rate as it always was.
+TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
+    Open(WriteBook(files.File("rates.ac2"), 130));
+    KDTView* view = GoTo(kIdExchangeRates, 0, kFieldRateDate);
+    ASSERT_NE(view, nullptr);
+    KDTabDati& rates = *doc->FindTable(kIdExchangeRates);
+    const int before = rates.RowCount();
+    const std::pair<const char*, const char*> written[] = {{"EUR", "6/30/2026"},
+                                                           {"GBP", "2026-06-30"},
+                                                           {"JPY", "20260231"},
+                                                           {"SEK", "20260630"},
+                                                           {"NOK", ""}};
+    std::string lines;
+    for (const auto& [currency, date] : written) {
+        const std::map<int, std::string> values = {{kFieldRateCurrency, currency},
+                                                   {kFieldRateReference, "CHF"},
+                                                   {kFieldRate, "0.95"},
+                                                   {kFieldRateMult, "1"},
+                                                   {kFieldRateDate, date}};
+        TipoColonna col;
+        for (int i = 0; view->GetColumns().GetColumnAt(i, col); ++i) {
+            if (i > 0) lines += '\t';
+            const auto found = values.find(col.GetFieldNumber());
+            if (found != values.end()) lines += found->second;
+        }
+        lines += "\r\n";
+    }
+    const int told = GetMsgMgr()->GetMessageCount();
+    AnswerTextDialog(files.Write("rates.txt", lines));
+    ASSERT_TRUE(host.Command(CmImportDataId));
+    ASSERT_EQ(rates.RowCount(), before + 3);
+    std::vector<std::string> rows;
+    for (int r = before; r < rates.RowCount(); ++r)
+        rows.push_back(Cell(kIdExchangeRates, r, kFieldRateCurrency) + " " +
+                       Cell(kIdExchangeRates, r, kFieldRateDate));
+    EXPECT_EQ(rows, (std::vector<std::string>{"EUR 20260630", "SEK 20260630", "NOK "}));
+    EXPECT_EQ(ToldSince(told),
+              (std::vector<std::string>{"\"2026-06-30\" Invalid date: row not imported",
+                                        "\"20260231\" Invalid date: row not imported"}));
+}
+
+}  // namespace
