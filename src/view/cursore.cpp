@@ -224,8 +224,8 @@ void Cursore::NextEditableCell(int& row, int& column) {
         // The step is recorded before the row exists, so undo removes exactly that row: it
         // lands at the end, which in a table without rows is 0, not below the cursor.
         const int added = table->RowCount();
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, GetView(),
-                                                     added, 0);
+        auto step =
+            std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, GetView(), added, 0);
         step->SetName(kUndoInsertRows);
         if (!table->AddEmptyRow()) return;
         KelCartella* doc = GetView()->GetDocument();

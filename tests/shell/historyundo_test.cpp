@@ -29,8 +29,8 @@ namespace {
 
 constexpr int kIdTransactions = 103;
 
-// Transactions posting to accounts of the chart, one of them locked, so that the kind writes
-// postings into every row the history moves.
+// Transactions posting to accounts of the chart's groups, so that the kind writes postings
+// into every row the history moves.
 std::string WriteBook(const std::string& path) {
     DoubleEntryLedger ledger(100);
     ledger.AddChartOfAccounts();
@@ -135,7 +135,8 @@ protected:
         return n;
     }
     void Keys(char key, int times) {
-        for (int i = 0; i < times; ++i) host.PressKey(static_cast<u32>(key), pl::KeyMods{.ctrl = true});
+        for (int i = 0; i < times; ++i)
+            host.PressKey(static_cast<u32>(key), pl::KeyMods{.ctrl = true});
     }
 
     KelCartella* doc = nullptr;
@@ -181,43 +182,43 @@ TEST_P(TypedAfterExtraction, EveryStepUndoesAndRedoes) {
     EXPECT_EQ(StepsLostMessages(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shrunk, TypedAfterExtraction,
-    ::testing::Values(
-        Before{"EveryRowDeletedThenExtracted",
-               [](HistoryAfterExtraction& h) {
-                   h.DeleteRows(0, 4);
-                   h.Extract("4");
-               }},
-        Before{"DeletedThenExtractedToNoRow",
-               [](HistoryAfterExtraction& h) {
-                   h.DeleteRows(1, 1);
-                   h.Extract("2");
-               }},
-        Before{"ThreeExtractions",
-               [](HistoryAfterExtraction& h) {
-                   h.Extract("s");
-                   h.Extract("a");
-                   h.Extract("3");
-               }},
-        Before{"ExtractedReplacedSorted",
-               [](HistoryAfterExtraction& h) {
-                   h.Extract("zz");
-                   h.ReplaceAll("e", "x");
-                   h.Sort();
-               }},
-        Before{"DeletedThenExtractedToRows",
-               [](HistoryAfterExtraction& h) {
-                   h.DeleteRows(1, 2);
-                   h.Extract("s");
-               }},
-        Before{"ExtractedReplacedSortedWithRows",
-               [](HistoryAfterExtraction& h) {
-                   h.Extract("e");
-                   h.ReplaceAll("e", "x");
-                   h.Sort();
-               }}),
-    [](const ::testing::TestParamInfo<Before>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Shrunk, TypedAfterExtraction,
+                         ::testing::Values(Before{"EveryRowDeletedThenExtracted",
+                                                  [](HistoryAfterExtraction& h) {
+                                                      h.DeleteRows(0, 4);
+                                                      h.Extract("4");
+                                                  }},
+                                           Before{"DeletedThenExtractedToNoRow",
+                                                  [](HistoryAfterExtraction& h) {
+                                                      h.DeleteRows(1, 1);
+                                                      h.Extract("2");
+                                                  }},
+                                           Before{"ThreeExtractions",
+                                                  [](HistoryAfterExtraction& h) {
+                                                      h.Extract("s");
+                                                      h.Extract("a");
+                                                      h.Extract("3");
+                                                  }},
+                                           Before{"ExtractedReplacedSorted",
+                                                  [](HistoryAfterExtraction& h) {
+                                                      h.Extract("zz");
+                                                      h.ReplaceAll("e", "x");
+                                                      h.Sort();
+                                                  }},
+                                           Before{"DeletedThenExtractedToRows",
+                                                  [](HistoryAfterExtraction& h) {
+                                                      h.DeleteRows(1, 2);
+                                                      h.Extract("s");
+                                                  }},
+                                           Before{"ExtractedReplacedSortedWithRows",
+                                                  [](HistoryAfterExtraction& h) {
+                                                      h.Extract("e");
+                                                      h.ReplaceAll("e", "x");
+                                                      h.Sort();
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Before>& p) {
+                             return std::string(p.param.what);
+                         });
 
 // Enter in the last column of a table an extraction left without rows adds the row at 0 and
 // moves onto it; its undo takes that row away, back at no rows, and the extraction's undo
