@@ -1,8 +1,10 @@
-// The undo history of a double-entry book's transactions as the user meets it after an
-// extraction: typing, Enter, Undo and Redo through the keys on the headless host. An
-// extraction can leave the table without rows, where a typed text finds no row.
+// The undo history of a double-entry book as the user meets it: the grid's commands, typing,
+// Enter, Undo and Redo through the keys on the headless host, after an extraction and at
+// random over the transactions and the accounts. An extraction can leave the table without
+// rows, where a typed text finds no row.
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -22,12 +24,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kIdTransactions = 103;
+constexpr int kIdAccounts = 100, kIdTransactions = 103;
+constexpr int kDescription = 12;  // in accounts and transactions alike
 
 // Transactions posting to accounts of the chart's groups, so that the kind writes postings
 // into every row the history moves.
@@ -73,7 +77,8 @@ public:
     }
     // The table shown in front, as a click on its tab shows it, the cursor on the cell.
     void GoTo(int row, int field) {
-        view = window->ShowTable(kIdTransactions, -1, -1, -1);
+        view = window->ShowTable(shown, -1, -1, -1);
+        table = view->GetTabDati();
         view->GoToCell(row, ViewColumnOf(*view, field));
     }
     void SelectRows(int first, int last) {
@@ -112,14 +117,24 @@ public:
 
 protected:
     // Every row's fields by number, what the kind wrote into them included.
-    std::vector<std::string> Rows() const {
+    std::vector<std::string> Rows() const { return RowsOf(*table); }
+    // The accounts' figures from the balance on are the transactions', which the kind writes
+    // as they post, and a transaction's account names are the accounts': no step of the
+    // table holds them.
+    static std::vector<std::string> RowsOf(const KDTabDati& t) {
+        const int last = t.GetId() == kIdAccounts ? conto::Opening : 1 << 30;
+        const auto named = [&t](int f) {
+            return t.GetId() == kIdTransactions &&
+                   (f == mov::AcctDebitDes || f == mov::AcctCreditDes || f == mov::VatAccountDes ||
+                    f == mov::CcThirdDes);
+        };
         std::vector<std::string> out;
-        for (int r = 0; r < table->RowCount(); ++r) {
+        for (int r = 0; r < t.RowCount(); ++r) {
             TipoRiga row;
-            table->GetRow(r, row);
+            t.GetRow(r, row);
             std::string line;
-            for (int f = 1; f <= row.GetFieldStore().MaxTag(); ++f)
-                if (CStringA text = row.FieldText(f); text.HasText())
+            for (int f = 1; f <= std::min<int>(row.GetFieldStore().MaxTag(), last); ++f)
+                if (CStringA text = row.FieldText(f); text.HasText() && !named(f))
                     line += std::to_string(f) + "=" + text.CStr() + " ";
             out.push_back(line);
         }
@@ -143,6 +158,7 @@ protected:
     FinestraDati* window = nullptr;
     KDTView* view = nullptr;
     KDTabDati* table = nullptr;
+    int shown = kIdTransactions;  // the table GoTo shows
 };
 
 // What the user did before typing, as the random model of the history found it.
@@ -240,5 +256,126 @@ TEST_F(HistoryAfterExtraction, EnterInATableWithoutRowsAddsARowItsUndoTakesAway)
     EXPECT_EQ(table->RowCount(), 1);
     EXPECT_EQ(StepsLostMessages(), 0);
 }
+
+// The user's commands, typing, Enter, Undo and Redo at random over the transactions and the
+// accounts. The model keeps each step the history should hold with its table and that
+// table's rows before and after it: an Undo in the table whose step is at the head gives the
+// rows of before, a Redo those of after, anywhere else nothing changes. A command records one
+// step or changes nothing.
+class BookHistoryModel : public HistoryAfterExtraction,
+                         public ::testing::WithParamInterface<unsigned> {
+protected:
+    struct Step {
+        int table;
+        std::vector<std::string> before, after;
+    };
+    int Below(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    const char* Pick(std::initializer_list<const char*> from) {
+        return from.begin()[Below(static_cast<int>(from.size()))];
+    }
+    KDTabDati& Table(int id) const { return *doc->FindTable(id); }
+
+    std::string Act() {
+        const int rows = table->RowCount();
+        switch (Below(7)) {
+        case 0: {
+            const int row = Below(rows);
+            const char* text = Pick({"4", "r1", "typed", "sale 9"});
+            GoTo(row, kDescription);
+            host.TypeText(text);
+            host.PressKey(pl::VK_RETURN);
+            if (GetTextEntryBar()->IsEditing()) host.PressKey(pl::VK_ESCAPE);
+            return std::string("type ") + text + " at " + std::to_string(row);
+        }
+        case 1: {
+            if (rows == 0) return "nothing";
+            const int first = Below(rows), last = first + Below(std::min(rows - first, 3));
+            DeleteRows(first, last);
+            return "delete " + std::to_string(first) + ".." + std::to_string(last);
+        }
+        case 2: {
+            const char* contains = Pick({"4", "s", "a", "3", "zz"});
+            Extract(contains);
+            return std::string("extract ") + contains;
+        }
+        case 3: {
+            const char* what = Pick({"e", "1", "a"});
+            ReplaceAll(what, "x");
+            return std::string("replace ") + what;
+        }
+        case 4: Sort(); return "sort";
+        case 5: {
+            GoTo(std::max(rows - 1, 0), kDescription);
+            view->GoToCell(std::max(rows - 1, 0), view->GetColumnCount() - 1);
+            host.PressKey(pl::VK_RETURN);
+            return "enter at the end";
+        }
+        default: {
+            if (rows == 0) return "nothing";
+            const int row = Below(rows);
+            SelectRows(row, row);
+            window->RouteCommand(CmInsertRowsId);
+            return "insert at " + std::to_string(row);
+        }
+        }
+    }
+
+    void Run(unsigned seed, int actions) {
+        rng.seed(seed);
+        const int ids[] = {kIdTransactions, kIdAccounts};
+        std::vector<std::string> expected[2] = {RowsOf(Table(ids[0])), RowsOf(Table(ids[1]))};
+        std::vector<Step> undo, redo;
+        StoriaUndo& history = *doc->GetUndoHistory();
+        std::string trace;
+        for (int n = 0; n < actions; ++n) {
+            const int at = Below(2);
+            shown = ids[at];
+            GoTo(0, kDescription);
+            const int roll = Below(10);
+            if (roll < 3) {
+                trace += "undo in " + std::to_string(at) + "\n";
+                Keys('Z', 1);
+                if (!undo.empty() && undo.back().table == at) {
+                    expected[at] = undo.back().before;
+                    redo.push_back(undo.back());
+                    undo.pop_back();
+                }
+            } else if (roll < 5) {
+                trace += "redo in " + std::to_string(at) + "\n";
+                Keys('Y', 1);
+                if (!redo.empty() && redo.back().table == at) {
+                    expected[at] = redo.back().after;
+                    undo.push_back(redo.back());
+                    redo.pop_back();
+                }
+            } else {
+                const OperazioneUndo* head = history.GetUndoOp();
+                const int count = history.CountUndo();
+                const std::vector<std::string> before = Rows();
+                trace += Act() + " in " + std::to_string(at) + "\n";
+                if (history.GetUndoOp() != head || history.CountUndo() != count) {
+                    undo.push_back({at, before, Rows()});
+                    if (static_cast<int>(undo.size()) > history.GetMaxLevels())
+                        undo.erase(undo.begin());
+                    redo.clear();
+                    expected[at] = undo.back().after;
+                }
+            }
+            for (int i = 0; i < 2; ++i)
+                ASSERT_EQ(RowsOf(Table(ids[i])), expected[i]) << "table " << ids[i] << "\n"
+                                                              << trace;
+            ASSERT_EQ(StepsLostMessages(), 0) << trace;
+        }
+    }
+
+    std::mt19937 rng;
+};
+
+TEST_P(BookHistoryModel, EveryUndoAndRedoGivesTheRowsItMust) {
+    Open();
+    Run(GetParam(), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BookHistoryModel, ::testing::Range(1u, 13u));
 
 }  // namespace
