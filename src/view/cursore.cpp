@@ -225,16 +225,20 @@ void Cursore::NextEditableCell(int& row, int& column) {
                 messages->ShowMessageAt(table, 3019, Posizione(-1, -1));
             return;
         }
-        // The step is recorded before the row exists, so undo removes exactly that row.
-        auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, GetView(),
-                                                     GetRow() + 1, 1);
+        // The step is recorded before the row exists, so undo removes exactly that row: it
+        // lands at the end, which in a table without rows is 0, not below the cursor.
+        const int added = table->RowCount();
+        auto step =
+            std::make_unique<OperazioneUndo>(OperazioneUndo::RemoveRows, GetView(), added, 0);
         step->SetName(kUndoInsertRows);
         if (!table->AddEmptyRow()) return;
         KelCartella* doc = GetView()->GetDocument();
         if (doc != nullptr && doc->GetUndoHistory() != nullptr)
             doc->GetUndoHistory()->Push(std::move(step));
+        row = added;
+    } else {
+        ++row;
     }
-    ++row;
     column = lastColumn;
     for (int c = 0; c <= lastColumn; ++c)
         if (!columns.IsColumnProtectedAt(c)) {

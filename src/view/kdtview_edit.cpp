@@ -96,7 +96,9 @@ RiferimentoData KDTView::DateReferenceAt(int row, int columnIndex) const {
 bool KDTView::WriteEditedCell(CStringA text) {
     const int row = m_lastReported.GetRow(), column = m_lastReported.GetColumn();
     TipoRiga before;
-    m_table->GetRow(row, before);
+    // No row at the edit position (an extraction can leave the table without rows): the
+    // write is refused, and a step naming the row could never be carried out.
+    const bool rowThere = m_table->GetRow(row, before);
     CStringA storedBefore, storedAfter;
     GetCellTextAt(row, column, storedBefore);
     // Made before the write, so that it keeps the table's modified flag of before.
@@ -109,7 +111,7 @@ bool KDTView::WriteEditedCell(CStringA text) {
     // A refused text the table kept anyway can still be undone. What the kind wrote into the
     // row for the typing is part of its step, even when the cell itself kept its text; a row
     // that came out as it was adds nothing.
-    if (storedAfter != storedBefore || RowChangedSince(row, before)) {
+    if (rowThere && (storedAfter != storedBefore || RowChangedSince(row, before))) {
         KelCartella* doc = GetDocument();
         if (doc != nullptr && doc->GetUndoHistory() != nullptr)
             doc->GetUndoHistory()->Push(std::move(step));

@@ -62,6 +62,16 @@ public:
         bar->BeginEditWith(CStringA(text.c_str()));
         ASSERT_TRUE(bar->Commit());
     }
+    // Typed where the commit is refused, and given up with Escape as the user does.
+    void TypeRefused(KDTView* v, int row, int column, const std::string& text) {
+        Front(v);
+        v->GoToCell(row, column);
+        bar->BeginEditWith(CStringA(text.c_str()));
+        v->GetWindow()->RouteCommand(kCmEnter);
+        ASSERT_TRUE(bar->IsEditing());
+        v->GetWindow()->RouteCommand(CmEscapeId);
+        ASSERT_FALSE(bar->IsEditing());
+    }
     static constexpr int kCmEnter = 2537;
     void SelectRowsOf(KDTView* v, int r1, int r2) {
         v->GoToCell(r1, 0);
@@ -227,14 +237,19 @@ protected:
     std::string Act(Side& s) {
         KDTView* v = s.view;
         const int rows = s.table->RowCount();
-        switch (Below(6)) {
+        switch (Below(7)) {
         case 0: {
-            if (v->GetRowCount() == 0) return "nothing";
             const int row = Below(v->GetRowCount()), column = Below(3);
             const std::string text = Pick({"4", "r1", "x", "c12", "typed"});
+            const std::string at = " at " + std::to_string(row) + "," + std::to_string(column);
+            if (v->GetRowCount() == 0) {
+                // An extraction left no row: the text finds none and is given up.
+                TypeRefused(v, row, column, text);
+                return "type " + text + at + " into no row, then Escape";
+            }
             TypeOnly(v, row, column, text);
             enterFollows = true;
-            return "type " + text + " at " + std::to_string(row) + "," + std::to_string(column);
+            return "type " + text + at;
         }
         case 1: {
             if (rows == 0) return "nothing";
@@ -261,6 +276,13 @@ protected:
             const std::string what = Pick({"c", "1", "r2"}), with = Pick({"x", "9", ""});
             ReplaceAll(s.window, v, what, with.empty() ? "z" : with);
             return "replace " + what;
+        }
+        case 6: {
+            // Enter in the last column of the last row (of no row at all) adds a row.
+            Front(v);
+            v->GoToCell(std::max(v->GetRowCount() - 1, 0), v->GetColumnCount() - 1);
+            s.window->RouteCommand(kCmEnter);
+            return "enter at the end";
         }
         default: {
             if (rows == 0) return "nothing";
