@@ -20,6 +20,24 @@ constexpr u32 kInvalidDate = 3024;
 constexpr u32 kOutOfRangeText = 3380;  // "Value out of range. Allowed:"
 constexpr u32 kNotANumber = 3381;
 constexpr u32 kNegative = 9700;  // "Must not be negative"
+constexpr u32 kUnkeptPassword = 3109;
+constexpr u32 kUnkeptCharacter = 9803;
+
+// The first control, in the order the dialog holds them, whose typed text the program could
+// not keep; the static text before it names it.
+const pl::TControl* FirstUnkept(const pl::TWindow& parent, const pl::TControl*& label) {
+    const pl::TControl* lastStatic = nullptr;
+    for (const pl::TWindow* w : parent.GetChildren()) {
+        const auto* c = dynamic_cast<const pl::TControl*>(w);
+        if (c == nullptr) continue;
+        if (c->GetClass() == pl::ControlClass::Static) lastStatic = c;
+        if (c->HoldsUnkeptText()) {
+            label = lastStatic;
+            return c;
+        }
+    }
+    return nullptr;
+}
 }
 
 DialogHelpHost* SetDialogHelpHost(DialogHelpHost* host) {
@@ -48,6 +66,18 @@ KelDialogWindow::~KelDialogWindow() = default;
 bool KelDialogWindow::Find(pl::TEventInfo& ev) {
     static const auto table = pl::TResponseTable<KelDialogWindow>().Command(pl::IDHELP, &KelDialogWindow::ShowHelp);
     return table.Dispatch(*this, ev) || pl::TDialog::Find(ev);
+}
+
+bool KelDialogWindow::CanEnd(int) {
+    const pl::TControl* label = nullptr;
+    const pl::TControl* field = FirstUnkept(*this, label);
+    if (field == nullptr) return true;
+    const bool password = field->GetClass() == pl::ControlClass::Edit && (field->Attr.Style & pl::ES_PASSWORD);
+    CStringA name = label != nullptr ? LabelText(label->GetId()) : CStringA();
+    name.StripChar(true, ' ');
+    name.StripChar(true, ':');  // RefuseField adds its own
+    RefuseField(name, field->GetId(), LoadResString(password ? kUnkeptPassword : kUnkeptCharacter));
+    return false;
 }
 
 void KelDialogWindow::ShowHelp() {

@@ -68,6 +68,9 @@ public:
 
 protected:
     bool Find(pl::TEventInfo& ev) override;
+    // A field holding a typed character the program cannot keep refuses the end at that
+    // field: what it would give is not what was typed.
+    bool CanEnd(int code) override;
     void ShowHelp();
 
 private:

@@ -282,7 +282,7 @@ void TControl::UserSetText(std::string_view text) { TakeTyped(text, false); }
 bool TControl::UserType(std::string_view utf8) {
     std::string text;
     const bool unkept = Utf8ToAnsi(utf8, text) != 0;
-    if (unkept && !(m_class == ControlClass::Edit && (Attr.Style & ES_PASSWORD))) {
+    if (unkept && m_class != ControlClass::Edit && m_class != ControlClass::ComboBox) {
         MessageBeep(0);
         return false;
     }
@@ -460,6 +460,7 @@ int TDialog::Execute() {
 }
 
 void TDialog::EndDialog(int code) {
+    if (code != IDCANCEL && !CanEnd(code)) return;
     m_result = code;
     m_ended = true;
     if (m_modal) {
