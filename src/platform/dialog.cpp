@@ -292,9 +292,10 @@ bool TControl::UserType(std::string_view utf8) {
 
 void TControl::TakeTyped(std::string_view text, bool unkept) {
     if (m_limit > 0 && text.size() > static_cast<std::size_t>(m_limit)) text = text.substr(0, static_cast<std::size_t>(m_limit));
+    // Marked first: the host, shown the new caption, keeps what was typed on view.
+    m_unkept = unkept;
     SetCaption(text);
     m_modified = true;
-    m_unkept = unkept;
     Changed();
     if (m_class == ControlClass::ComboBox) {
         m_sel = FindStringExact(text);
