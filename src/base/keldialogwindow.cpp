@@ -7,6 +7,7 @@
 #include "platform/uihost.h"
 #include "platform/res.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -20,7 +21,31 @@ constexpr u32 kInvalidDate = 3024;
 constexpr u32 kOutOfRangeText = 3380;  // "Value out of range. Allowed:"
 constexpr u32 kNotANumber = 3381;
 constexpr u32 kNegative = 9700;  // "Must not be negative"
+constexpr u32 kUnkeptPassword = 3109;
+constexpr u32 kUnkeptCharacter = 9803;
+constexpr u32 kTooLong = 9804;
+
+// The first control, in the order the dialog holds them, that the test picks; the static text
+// right before it names it, if there is one.
+template <class Test>
+const pl::TControl* FirstField(const pl::TWindow& parent, const pl::TControl*& label, Test test) {
+    const pl::TControl* lastStatic = nullptr;
+    for (const pl::TWindow* w : parent.GetChildren()) {
+        const auto* c = dynamic_cast<const pl::TControl*>(w);
+        if (c == nullptr) continue;
+        if (c->GetClass() == pl::ControlClass::Static) {
+            lastStatic = c;
+            continue;
+        }
+        if (test(*c)) {
+            label = lastStatic;
+            return c;
+        }
+        lastStatic = nullptr;
+    }
+    return nullptr;
 }
+}  // namespace
 
 DialogHelpHost* SetDialogHelpHost(DialogHelpHost* host) {
     DialogHelpHost* previous = g_helpHost;
@@ -50,6 +75,40 @@ bool KelDialogWindow::Find(pl::TEventInfo& ev) {
     return table.Dispatch(*this, ev) || pl::TDialog::Find(ev);
 }
 
+bool KelDialogWindow::CanEnd(int) {
+    const auto refuse = [this](const pl::TControl* label, const pl::TControl& field, const CStringA& why) {
+        CStringA name = label != nullptr ? LabelText(label->GetId()) : CStringA();
+        name.StripChar(true, ' ');
+        name.StripChar(true, ':');  // RefuseField adds its own
+        if (name.HasText())
+            RefuseField(name, field.GetId(), why);
+        else
+            Refuse(why, field.GetId());  // the focus shows the field
+        return false;
+    };
+    const pl::TControl* label = nullptr;
+    if (const pl::TControl* field = FirstField(*this, label, [](const pl::TControl& c) { return c.HoldsUnkeptText(); })) {
+        const bool password = field->GetClass() == pl::ControlClass::Edit && (field->Attr.Style & pl::ES_PASSWORD);
+        return refuse(label, *field, LoadResString(password ? kUnkeptPassword : kUnkeptCharacter));
+    }
+    // A text shortened since it was read is taken by the next reading.
+    u32 kept = 0;
+    const pl::TControl* field = FirstField(*this, label, [this, &kept](const pl::TControl& c) {
+        for (const auto& [id, length] : m_cutReads)
+            if (id == c.GetId() && c.GetText().size() > length) {
+                kept = length;
+                return true;
+            }
+        return false;
+    });
+    if (field == nullptr) return true;
+    CStringA why = LoadResString(kTooLong);
+    CStringA count;
+    count.SetInt(static_cast<int>(kept), true);
+    why.Replace(CStringA("@1"), count);
+    return refuse(label, *field, why);
+}
+
 void KelDialogWindow::ShowHelp() {
     DialogHelpHost* host = GetDialogHelpHost();
     if (host == nullptr) return;
@@ -66,7 +125,15 @@ void KelDialogWindow::CheckButton(int id, bool checked) {
 bool KelDialogWindow::IsButtonChecked(int id) const { return IsDlgButtonChecked(id) == pl::BST_CHECKED; }
 
 CStringA KelDialogWindow::GetItemText(int id, int maximum) const {
-    return GetControlText(GetControl(id), maximum > 0 ? maximum : 512);
+    const pl::TControl* control = GetControl(id);
+    const int length = maximum > 0 ? maximum : 512;
+    const u32 kept = static_cast<u32>(length - 1);
+    if (control != nullptr && control->GetText().size() > kept) {
+        const bool noted = std::any_of(m_cutReads.begin(), m_cutReads.end(),
+                                       [id, kept](const auto& read) { return read.first == id && read.second == kept; });
+        if (!noted) m_cutReads.emplace_back(id, kept);
+    }
+    return GetControlText(control, length);
 }
 
 void KelDialogWindow::SetItemText(int id, const CStringA& text) { SetDlgItemText(id, text.View()); }

@@ -6,6 +6,9 @@
 #include "base/cstringa.h"
 #include "platform/dialog.h"
 
+#include <utility>
+#include <vector>
+
 namespace pl {
 class ResModule;
 }
@@ -38,7 +41,8 @@ public:
 
     void CheckButton(int id, bool checked);
     bool IsButtonChecked(int id) const;
-    // At most maximum - 1 characters; maximum 0 means 512.
+    // At most maximum - 1 characters; maximum 0 means 512. A longer text is noted, and the
+    // dialog then refuses to end at that field while it holds more than was read.
     CStringA GetItemText(int id, int maximum = 0) const;
     void SetItemText(int id, const CStringA& text);
     void ShowItem(int id, bool show);
@@ -68,6 +72,9 @@ public:
 
 protected:
     bool Find(pl::TEventInfo& ev) override;
+    // A field holding a typed character the program cannot keep, or more than its reading
+    // keeps, refuses the end at that field: what it would give is not what was typed.
+    bool CanEnd(int code) override;
     void ShowHelp();
 
 private:
@@ -75,6 +82,8 @@ private:
     void Refuse(const CStringA& text, int fieldId);
 
     int m_helpId = 0;
+    // Fields read shorter than they held: id and the characters kept.
+    mutable std::vector<std::pair<int, u32>> m_cutReads;
 };
 
 // The control's text; empty for a missing control. length 0 takes the whole text, any other

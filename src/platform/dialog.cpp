@@ -282,7 +282,7 @@ void TControl::UserSetText(std::string_view text) { TakeTyped(text, false); }
 bool TControl::UserType(std::string_view utf8) {
     std::string text;
     const bool unkept = Utf8ToAnsi(utf8, text) != 0;
-    if (unkept && !(m_class == ControlClass::Edit && (Attr.Style & ES_PASSWORD))) {
+    if (unkept && m_class != ControlClass::Edit && m_class != ControlClass::ComboBox) {
         MessageBeep(0);
         return false;
     }
@@ -292,9 +292,10 @@ bool TControl::UserType(std::string_view utf8) {
 
 void TControl::TakeTyped(std::string_view text, bool unkept) {
     if (m_limit > 0 && text.size() > static_cast<std::size_t>(m_limit)) text = text.substr(0, static_cast<std::size_t>(m_limit));
+    // Marked first: the host, shown the new caption, keeps what was typed on view.
+    m_unkept = unkept;
     SetCaption(text);
     m_modified = true;
-    m_unkept = unkept;
     Changed();
     if (m_class == ControlClass::ComboBox) {
         m_sel = FindStringExact(text);
@@ -460,6 +461,7 @@ int TDialog::Execute() {
 }
 
 void TDialog::EndDialog(int code) {
+    if (code != IDCANCEL && !CanEnd(code)) return;
     m_result = code;
     m_ended = true;
     if (m_modal) {

@@ -156,9 +156,9 @@ public:
 
     // What the user does, as the host (or a test) reports it.
     void UserSetText(std::string_view text);  // typed into an edit or a combo box
-    // Typed as the keyboard gives it, in UTF-8. A character the code page lacks is refused
-    // with a beep and the control keeps its text (false). A password edit takes it, held as
-    // "?" and marked, so that its dialog can refuse the entry rather than keep a weaker one.
+    // Typed as the keyboard gives it, in UTF-8. An edit or a combo box takes a character the
+    // code page lacks held as "?" and marked, so that its dialog can refuse the entry rather
+    // than keep other text than was typed; any other control refuses it with a beep (false).
     bool UserType(std::string_view utf8);
     // The text holds typed characters the code page could not keep.
     bool HoldsUnkeptText() const { return m_unkept; }
@@ -283,6 +283,8 @@ protected:
     virtual void CmOk();
     virtual void CmCancel();
     void EvClose() override { CmCancel(); }
+    // Asked as the dialog would end with any code but IDCANCEL: false keeps it open.
+    virtual bool CanEnd(int) { return true; }
 
 private:
     bool BuildFromTemplate();

@@ -268,3 +268,34 @@ TEST_F(BasicData, ARateOrMultiplierThatIsNotWhollyANumberKeepsTheDialogOpen) {
         EXPECT_EQ(Base().Divisa2_Molt, "1.000000000000") << what;
     }
 }
+
+// A header of 600 characters was taken as its first 511, the end gone without a word. A text
+// longer than the field keeps is now refused at its field, the dialog open and nothing stored;
+// as much as is kept is taken whole.
+TEST_F(BasicData, AHeaderLongerThanTheFieldKeepsIsRefusedAtItsField) {
+    Open(100);
+    const CStringA before = ledger->doc.GetBasicData().Intestazione2;
+    bool closed = true;
+    pl::TWindow* focus = nullptr;
+    pl::TWindow* field = nullptr;
+    ui.host.ScriptDialog(DlgDatiBase_ContDoppiaBase::kTemplateId, [&](pl::TDialog& dialog) {
+        field = dialog.GetControl(21);
+        dialog.GetControl(20)->SetFocus();
+        dialog.GetControl(21)->UserSetText(std::string(600, 'h'));
+        ui.host.AnswerMessageBox(pl::IDOK);
+        dialog.Press(pl::IDOK);
+        closed = dialog.HasEnded();
+        focus = pl::TWindow::GetFocus();
+        if (!closed) dialog.Press(pl::IDCANCEL);
+    });
+    EXPECT_FALSE(ledger->kind->EditBasicData(nullptr));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(focus, field);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "The text is longer than the field keeps: at most 511 characters");
+    EXPECT_EQ(ledger->doc.GetBasicData().Intestazione2, before);
+
+    ASSERT_TRUE(EditBy([](pl::TDialog& dialog) { dialog.GetControl(21)->UserSetText(std::string(511, 'k')); }));
+    EXPECT_EQ(std::string(ledger->doc.GetBasicData().Intestazione2.View()), std::string(511, 'k'));
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
+}

@@ -225,6 +225,33 @@ TEST_F(QtHostTest, ADialogRunsOnNativeControlsPlacedInDialogUnits) {
     EXPECT_EQ(dlg.IsDlgButtonChecked(102), pl::BST_CHECKED);
 }
 
+// Typed characters the code page lacks stay shown as typed, marked in the model for the
+// dialog to refuse: the edit showed the model's text again, "Łódź" becoming "ód"
+// key by key without a word.
+TEST_F(QtHostTest, TypingACharacterTheCodePageLacksKeepsItShownAndMarked) {
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    pl::TDialog dlg(app.frame, 30, &WinModelRes());
+    QString shown;
+    bool marked = false;
+    std::string held;
+    QTimer::singleShot(0, [&] {
+        auto* edit = qobject_cast<QLineEdit*>(pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(101)));
+        ASSERT_NE(edit, nullptr);
+        const QString typed = QString::fromUtf8("\u0141\u00f3d\u017a");
+        edit->setText(typed);
+        Q_EMIT edit->textEdited(typed);
+        pl::QtHost::ProcessEvents();
+        shown = edit->text();
+        marked = dlg.GetControl(101)->HoldsUnkeptText();
+        held = dlg.GetDlgItemText(101);
+        qobject_cast<QPushButton*>(pl::qt::QtWinHost::WidgetOf(*dlg.GetControl(pl::IDCANCEL)))->click();
+    });
+    EXPECT_EQ(dlg.Execute(), pl::IDCANCEL);
+    EXPECT_EQ(shown, QString::fromUtf8("\u0141\u00f3d\u017a"));
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(held, "?\xF3" "d?");
+}
+
 // A static text's mnemonic goes to the next control that takes the focus (over group boxes
 // and other static texts); with none after it, or with SS_NOPREFIX, nothing is a mnemonic
 // and "&&" shows one '&'.

@@ -180,11 +180,12 @@ TEST_F(DialogModel, EditsAndCombosTellTheirParentAsTheFocusComesAndGoes) {
               (std::vector<std::string>{"edit in", "edit out", "combo in", "combo out"}));
 }
 
-// Text arrives from the keyboard as UTF-8. What the code page cannot hold is refused with a
-// beep, the edit keeping its text; a password edit takes it, marked, so that its dialog can
-// refuse it whole instead of keeping fewer characters than were typed.
-TEST_F(DialogModel, TypedTextTheCodePageLacksIsRefusedOrInAPasswordMarked) {
+// Text arrives from the keyboard as UTF-8. What the code page cannot hold an edit or a combo
+// box takes as "?", marked, so that its dialog can refuse it whole instead of keeping other
+// characters than were typed; a control that takes no typing refuses it with a beep.
+TEST_F(DialogModel, TypedTextTheCodePageLacksIsMarkedOrRefused) {
     struct Case {
+        pl::ControlClass cls;
         u32 style;
         const char* typed;
         bool taken;
@@ -193,13 +194,15 @@ TEST_F(DialogModel, TypedTextTheCodePageLacksIsRefusedOrInAPasswordMarked) {
         size_t beeps;
     };
     const Case cases[] = {
-        {0, "caf\u00e9", true, "caf\xE9", false, 0},
-        {0, "\u0141x", false, "before", false, 1},
-        {pl::ES_PASSWORD, "\u0141x", true, "?x", true, 0},
-        {pl::ES_PASSWORD, "caf\u00e9", true, "caf\xE9", false, 0},
+        {pl::ControlClass::Edit, 0, "caf\u00e9", true, "caf\xE9", false, 0},
+        {pl::ControlClass::Edit, 0, "\u0141x", true, "?x", true, 0},
+        {pl::ControlClass::ComboBox, 0, "\u0141\u00f3d\u017a", true, "?\xF3" "d?", true, 0},
+        {pl::ControlClass::Edit, pl::ES_PASSWORD, "\u0141x", true, "?x", true, 0},
+        {pl::ControlClass::Edit, pl::ES_PASSWORD, "caf\u00e9", true, "caf\xE9", false, 0},
+        {pl::ControlClass::Static, 0, "\u0141x", false, "before", false, 1},
     };
     for (const Case& c : cases) {
-        pl::TControl edit(nullptr, 101, pl::ControlClass::Edit, c.style);
+        pl::TControl edit(nullptr, 101, c.cls, c.style);
         edit.SetText("before");
         const size_t beeps = ui.Beeps().size();
         EXPECT_EQ(edit.UserType(c.typed), c.taken) << c.typed;

@@ -173,3 +173,32 @@ TEST(DlgColDatiVis, CancelLeavesTheCallersColumn) {
     EXPECT_EQ(run.result, pl::IDCANCEL);
     EXPECT_EQ(run.dialog.GetHelpId(), DlgColDatiVis::kHelpId);
 }
+
+// A column title of 600 characters was taken as its first 511, the end gone without a word; it
+// is now refused at its field, naming it, and the column stays as it was.
+TEST(DlgColDatiVis, ATitleLongerThanTheFieldKeepsIsRefusedAtItsField) {
+    ProgramStrings strings;
+    ScriptedUi ui;
+    DlgColDatiVis dialog(nullptr, Column());
+    bool closed = true;
+    pl::TWindow* focus = nullptr;
+    pl::TWindow* field = nullptr;
+    ui.host.ScriptDialog(DlgColDatiVis::kTemplateId, [&](pl::TDialog& d) {
+        field = d.GetControl(DlgColDatiVis::kHeaderId);
+        d.GetControl(DlgColDatiVis::kWidthId)->SetFocus();
+        d.GetControl(DlgColDatiVis::kHeaderId)->UserSetText(std::string(600, 't'));
+        d.Press(pl::IDOK);
+        closed = d.HasEnded();
+        focus = pl::TWindow::GetFocus();
+        if (closed) return;
+        d.GetControl(DlgColDatiVis::kHeaderId)->UserSetText(std::string(511, 'k'));
+        d.Press(pl::IDOK);
+    });
+    ui.host.AnswerMessageBox(pl::IDOK);
+    EXPECT_EQ(dialog.Execute(), pl::IDOK);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(focus, field);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Header: The text is longer than the field keeps: at most 511 characters");
+    EXPECT_EQ(std::string(dialog.GetColumn().GetHeader().View()), std::string(511, 'k'));
+}

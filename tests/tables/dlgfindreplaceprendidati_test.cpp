@@ -1,5 +1,6 @@
 #include "tables/dlgfindreplaceprendidati.h"
 
+#include "support/programstrings.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,34 @@ TEST(DlgFindReplacePrendiDati, TheReplaceControlsShowOnlyForAReplace) {
             EXPECT_EQ(result.replacedText, "aXYcabc");
         }
     }
+}
+
+// "Łódź" typed into the find text was searched as "ód": the characters
+// the code page lacks went without a word. The search is now refused at its field, saying
+// so, and runs with what is typed after.
+TEST(DlgFindReplacePrendiDati, AFindTextWithACharacterTheCodePageLacksIsRefusedAtItsField) {
+    ProgramStrings strings;
+    ScriptedUi ui;
+    bool stayed = false, focused = false;
+    ui.host.ScriptDialog(DlgFindReplacePrendiDati::kTemplateId, [&](pl::TDialog& d) {
+        pl::TControl* combo = d.GetControl(DlgFindReplacePrendiDati::kFindId);
+        EXPECT_TRUE(combo->UserType("\u0141\u00f3d\u017a"));
+        d.GetControl(DlgFindReplacePrendiDati::kFindButton)->SetFocus();
+        d.Press(DlgFindReplacePrendiDati::kFindButton);
+        stayed = !d.HasEnded();
+        focused = pl::TWindow::GetFocus() == combo;
+        if (!stayed) return;
+        EXPECT_TRUE(combo->UserType("Lodz"));
+        d.Press(DlgFindReplacePrendiDati::kFindButton);
+    });
+    ui.host.AnswerMessageBox(pl::IDOK);
+    StruFindReplace search;
+    DlgFindReplacePrendiDati dialog(nullptr, search);
+    EXPECT_EQ(dialog.Execute(), 1);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(focused);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text,
+              "Find what: The text holds a character the program cannot keep; use other letters, digits or signs");
+    EXPECT_EQ(dialog.GetSearch().findText, "Lodz");
 }

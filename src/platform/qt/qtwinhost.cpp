@@ -999,10 +999,11 @@ public:
             for (int i = 0; i < m_control.GetCount(); ++i) l->item(i)->setSelected(m_control.GetSel(i));
             if (m_control.GetSelIndex() >= 0) l->setCurrentRow(m_control.GetSelIndex());
         } else if (auto* cb = qobject_cast<QComboBox*>(m_widget)) {
+            const QString typed = cb->currentText();
             cb->clear();
             for (const std::string& s : m_control.Items()) cb->addItem(ToQ(s));
             cb->setCurrentIndex(m_control.GetSelIndex());
-            if (cb->isEditable()) cb->setEditText(text);
+            if (cb->isEditable()) cb->setEditText(m_control.HoldsUnkeptText() ? typed : text);
         } else if (auto* sb = qobject_cast<QScrollBar*>(m_widget)) {
             sb->setRange(m_control.GetRangeMin(), m_control.GetRangeMax());
             sb->setValue(m_control.GetPosition());
@@ -1073,8 +1074,8 @@ private:
         }
     }
 
-    // Text the code page cannot hold is refused by the model with a beep, and the control
-    // shows the model's text again; a password edit keeps it for its dialog to refuse.
+    // Text the code page cannot hold stays shown as typed, marked in the model for the
+    // dialog to refuse; a control that refuses it shows the model's text again.
     void Typed(const QString& text) {
         if (!m_control.UserType(text.toStdString())) {
             StateChanged();
