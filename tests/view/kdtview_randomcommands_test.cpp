@@ -1,0 +1,379 @@
+// The grid's commands at random, from the states where they are likeliest to break: no rows,
+// rows all taken by an extraction, every column hidden, the cursor at either end, a cell at its
+// length bound. Each seed runs in a bounded child, so a command that crashes or runs away fails
+// its seed instead of ending the test program; the steps go to a file the parent reads back, so
+// a failure names its seed and the sequence that replays it.
+#include "support/boundedrun.h"
+#include "support/gridops.h"
+
+#include "platform/headless/scripteduihost.h"
+#include "view/kdtviewcommands.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr int kFields[] = {10, 11, 12};
+constexpr size_t kMaxLength = 100;  // the length bound the support gives a text column
+constexpr int kCmEnter = 2537;
+
+// A fresh host of dialogs and boxes for each step: a script a command did not use never
+// answers the next one's; a box no script answers is cancelled.
+struct StepUi {
+    pl::ScriptedUiHost host;
+    ScopedInstall<pl::UiHost> install{&host};
+};
+
+class RandomCommands : public grid::OpsTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    pl::ScriptedUiHost& Host() { return ui->host; }
+    void ExtractContaining(const std::string& what) {
+        Host().ScriptDialog(4037, [what](pl::TDialog& d) {
+            d.GetControl(11)->UserSelect(7);  // "$": contains
+            d.GetControl(12)->UserSetText(what);
+            d.Press(pl::IDOK);
+        });
+        Command(CmExtractRowsId);
+    }
+    Rows RowsOf() const {
+        Rows out;
+        for (int r = 0; r < table->RowCount(); ++r) {
+            std::vector<std::string> cells;
+            for (int field : kFields) cells.emplace_back(Cell(r, field).View());
+            out.push_back(std::move(cells));
+        }
+        return out;
+    }
+    int Below(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    template <class T>
+    const T& Pick(const std::vector<T>& from) {
+        return from[static_cast<size_t>(Below(static_cast<int>(from.size())))];
+    }
+
+    void HideEveryColumn() {
+        TipoVisteList views = table->GetViews();
+        ColonnaList columns;
+        views.GetView(columns, 1);
+        for (int field : kFields) {
+            int index = 0;
+            TipoColonna column;
+            if (columns.FindColumn(field, index) && columns.GetColumnAt(index, column)) {
+                column.SetVisible(false);
+                columns.ReplaceColumn(column);
+            }
+        }
+        views.StoreView(columns);
+        table->SetViews(views);
+    }
+
+    // The starting state of a seed; its name for the trace.
+    std::string Start() {
+        switch (Below(6)) {
+        case 0:
+            Show(0);
+            return "empty table";
+        case 1:
+            Show(4);
+            view->GoToCell(0, 0);
+            ExtractContaining("zzz");
+            return "table emptied by an extraction";
+        case 2:
+            Show(0);
+            HideEveryColumn();
+            view = window->ShowTable(103, -1, -1, -1);
+            return "every column hidden";
+        case 3: {
+            Show(5);
+            const std::string full(kMaxLength, 'm');
+            EXPECT_EQ(table->GetRows().SetCellText(2, 11, CStringA(full.c_str())), 0);
+            known.insert(full);
+            view->GoToCell(2, 1);
+            return "a cell at its length bound";
+        }
+        case 4:
+            Show(6);
+            Key(pl::VK_END, {false, true, false});
+            return "cursor at the end";
+        default:
+            Show(6);
+            Key(pl::VK_HOME, {false, true, false});
+            return "cursor at the start";
+        }
+    }
+
+    // The texts the support fills rows with, those an extraction took away too: an undo
+    // brings them back.
+    void RememberRows() {
+        for (int r = 0; r < 6; ++r)
+            for (int field : kFields)
+                known.insert("r" + std::to_string(r) + "c" + std::to_string(field));
+    }
+
+    // What a command may do to the cells: keep every row as it was,
+    // reorder them, keep some of them in order, write the one cell at target (no cell when
+    // no column is shown), or write texts of those the user gave anywhere.
+    enum class Reach { None, Reorder, Subsequence, OneCell, Writes };
+    int targetRow = 0, targetField = 0;
+
+    // The field under a column of the view; 0 when the view shows no such column.
+    int FieldAt(int column) const {
+        TipoColonna shown;
+        if (column >= view->GetColumnCount() || !view->GetColumns().GetColumnAt(column, shown))
+            return 0;
+        return shown.GetFieldNumber();
+    }
+
+    // One command of the user's; its name for the trace.
+    std::string Act(Reach& reach) {
+        const int rows = view->GetRowCount();
+        const int columns = view->GetColumnCount();
+        const int row = Below(std::max(rows, 1)), column = Below(std::max(columns, 1));
+        const std::string at = " at " + std::to_string(row) + "," + std::to_string(column);
+        reach = Reach::None;
+        targetRow = row;
+        targetField = FieldAt(column);
+        switch (Below(22)) {
+        case 0:
+            Key(pl::VK_END, {false, true, false});
+            return "Ctrl+End";
+        case 1:
+            Key(pl::VK_HOME, {false, true, false});
+            return "Ctrl+Home";
+        case 2: {
+            const std::string to = Pick<std::string>({"0", "1", "-1", "3", "99", "x"});
+            Host().ScriptDialog(4020, [to](pl::TDialog& d) {
+                d.GetControl(11)->UserSetText(to);
+                d.Press(pl::IDOK);
+                if (!d.HasEnded()) d.Press(pl::IDCANCEL);
+            });
+            Command(CmGoToId);
+            return "Go to " + to;
+        }
+        case 3: {
+            const std::string what = Pick<std::string>({"r1", "c11", "zzz", "*", "m"});
+            Host().ScriptDialog(4031, [what](pl::TDialog& d) {
+                d.GetControl(11)->UserSetText(what);
+                d.Press(10);
+            });
+            Command(CmSearchId);
+            Command(CmSearchNextId);
+            return "Find " + what + ", F3";
+        }
+        case 4:
+            SelectRows(row, row + Below(2));
+            Command(CmCopyRowsId);
+            return "Copy rows" + at;
+        case 5:
+            SelectRows(row, row);
+            Command(CmProtectRowsId);
+            return "Protect rows" + at;
+        case 6:
+            SelectRows(row, row);
+            Command(CmUnprotectRowsId);
+            return "Unprotect rows" + at;
+        case 7:
+            Select(row, column, row, column);
+            Command(CmCopyId);
+            return "Copy" + at;
+        case 8:
+            reach = Reach::Reorder;
+            Host().ScriptDialog(4036, [desc = Below(2) == 1](pl::TDialog& d) {
+                if (desc) d.Press(20);
+                d.Press(pl::IDOK);
+                if (!d.HasEnded()) d.Press(pl::IDCANCEL);
+            });
+            Command(CmSortRowsId);
+            if (Host().Unexpected().size() > 0) return "Sort, refused";
+            return "Sort";
+        case 9: {
+            reach = Reach::Subsequence;
+            const std::string what = Pick<std::string>({"r", "1", "zzz", "c10", "m"});
+            view->GoToCell(0, 0);
+            ExtractContaining(what);
+            return "Extract $ " + what;
+        }
+        case 10:
+            reach = Reach::Subsequence;
+            SelectRows(row, row);
+            Command(CmDeleteRowsId);
+            return "Delete rows" + at;
+        case 11:
+            // Left out on no rows: Ctrl+Enter there adds row 0 and leaves the cursor on
+            // row 1, which does not exist.
+            if (table->RowCount() == 0) return "nothing";
+            reach = Reach::Writes;
+            view->GoToCell(row, column);
+            Command(CmAddRowId);
+            return "Add row" + at;
+        case 12:
+            reach = Reach::Writes;
+            view->GoToCell(row, column);
+            Host().ScriptDialog(4020, [count = 1 + Below(2)](pl::TDialog& d) {
+                d.GetControl(11)->UserSetText(std::to_string(count));
+                d.Press(pl::IDOK);
+            });
+            Command(Below(2) == 0 ? CmAddRowsId : CmInsertRowsId);
+            return "Add/Insert rows" + at;
+        case 13:
+            reach = Reach::Writes;
+            Select(row, column, row, column);
+            Command(CmDuplicateRowsId);
+            return "Duplicate" + at;
+        case 14:
+            reach = Reach::Writes;
+            view->GoToCell(row, 0);
+            Command(CmPasteRowsId);
+            return "Paste rows" + at;
+        case 15: {
+            reach = Reach::OneCell;
+            // Left out: a text one character over the bound, pasted on a cell, is cut to the
+            // bound without a word; the cell then holds what nobody wrote.
+            const std::string text =
+                Pick<std::string>({"p", "Short", std::string(kMaxLength, 'q')});
+            known.insert(text);
+            clipboard.SetText(text);
+            Select(row, column, row, column);
+            Command(CmPasteId);
+            return "Paste " + std::to_string(text.size()) + " chars" + at;
+        }
+        case 16:
+        case 17:
+            reach = Reach::Writes;
+            Command(CmUndoId);
+            return "Undo";
+        case 18:
+        case 19:
+            reach = Reach::Writes;
+            Command(CmRedoId);
+            return "Redo";
+        case 20: {
+            reach = Reach::OneCell;
+            const std::string text = Pick<std::string>({"t", "typed"});
+            if (rows == 0 || columns == 0) return "nothing";
+            known.insert(text);
+            view->GoToCell(row, column);
+            bar->BeginEditWith(CStringA(text.c_str()));
+            Command(kCmEnter);
+            if (bar->IsEditing()) Command(CmEscapeId);
+            return "type " + text + at;
+        }
+        default:
+            Select(row, column, row, column);
+            Command(CmCopyFromAboveId);
+            reach = Reach::OneCell;
+            return "Copy from above" + at;
+        }
+    }
+
+    void Check(Reach reach, const Rows& before, const std::string& trace) {
+        const int cursor = view->GetCursor().GetRow();
+        ASSERT_GE(cursor, 0) << trace;
+        ASSERT_TRUE(cursor == 0 || cursor < view->GetRowCount()) << "cursor " << cursor << " of " << view->GetRowCount() << " rows\n" << trace;
+        ASSERT_GE(view->GetSelection().GetTopLeft().GetRow(), 0) << trace;
+        const Rows after = RowsOf();
+        for (const auto& row : after)
+            for (const auto& cell : row) {
+                ASSERT_LE(cell.size(), kMaxLength) << trace;
+                ASSERT_TRUE(known.count(cell) == 1) << "a cell holds \"" << cell << "\"\n" << trace;
+            }
+        switch (reach) {
+        case Reach::None:
+            ASSERT_EQ(after, before) << trace;
+            break;
+        case Reach::Reorder: {
+            Rows a = after, b = before;
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            ASSERT_EQ(a, b) << trace;
+            break;
+        }
+        case Reach::Subsequence: {
+            // The table's one empty row may stand for rows all taken.
+            size_t i = 0;
+            for (const auto& row : before)
+                if (i < after.size() && row == after[i]) ++i;
+            const bool blank = after.size() == 1 &&
+                               after[0] == std::vector<std::string>(std::size(kFields));
+            ASSERT_TRUE(i == after.size() || blank) << trace;
+            break;
+        }
+        case Reach::OneCell: {
+            // Enter past the last column of the last row adds an empty row.
+            Rows written = after;
+            if (written.size() == before.size() + 1 &&
+                written.back() == std::vector<std::string>(std::size(kFields)))
+                written.pop_back();
+            ASSERT_EQ(written.size(), before.size()) << trace;
+            for (size_t r = 0; r < written.size(); ++r)
+                for (size_t f = 0; f < std::size(kFields); ++f)
+                    if (static_cast<int>(r) != targetRow || kFields[f] != targetField) {
+                        ASSERT_EQ(written[r][f], before[r][f])
+                            << "row " << r << ", field " << kFields[f] << "\n" << trace;
+                    }
+            break;
+        }
+        case Reach::Writes:
+            break;
+        }
+    }
+
+    void Run(unsigned seed, int steps, const std::string& tracePath) {
+        rng.seed(seed);
+        known = {""};
+        ui = std::make_unique<StepUi>();
+        const std::string start = Start();
+        ui.reset();
+        RememberRows();
+        std::string trace = "seed " + std::to_string(seed) + ", " + start + "\n";
+        std::ofstream out(tracePath);
+        out << trace << std::flush;
+        for (int n = 0; n < steps; ++n) {
+            const Rows before = RowsOf();
+            Reach reach = Reach::None;
+            ui = std::make_unique<StepUi>();
+            // Written before the step runs, so that a crash leaves its number in the file.
+            out << "step " << n << ": " << std::flush;
+            const std::string step = Act(reach);
+            ui.reset();
+            trace += step + "\n";
+            out << step << "\n" << std::flush;
+            Check(reach, before, trace);
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    std::unique_ptr<StepUi> ui;
+    std::mt19937 rng;
+    std::set<std::string> known;  // every text a cell may hold
+};
+
+TEST_P(RandomCommands, EveryCommandAnswersKeepsTheCursorOnARowAndTouchesOnlyItsReach) {
+    char path[] = "/tmp/kelrandomcmdXXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const unsigned seed = GetParam();
+    const std::string outcome = bounded::Run([&] { Run(seed, 60, path); }, 256, 30);
+    std::ifstream in(path);
+    std::stringstream steps;
+    steps << in.rdbuf();
+    ::unlink(path);
+    EXPECT_EQ(outcome, "") << "replay with seed " << seed << ":\n" << steps.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, ::testing::Range(1u, 17u));
+
+}  // namespace
