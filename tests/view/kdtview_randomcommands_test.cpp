@@ -145,7 +145,25 @@ protected:
         reach = Reach::None;
         targetRow = row;
         targetField = FieldAt(column);
-        switch (Below(22)) {
+        switch (Below(26)) {
+        case 22:
+            reach = Reach::OneCell;
+            Select(row, column, row, column);
+            Command(CmCutId);
+            return "Cut" + at;
+        case 23:
+            reach = Reach::OneCell;
+            Select(row, column, row, column);
+            Command(CmDeleteId);
+            return "Delete" + at;
+        case 24:
+            reach = Reach::Reorder;
+            Command(CmRestoreSortId);
+            return "Restore sort";
+        case 25:
+            view->GoToCell(row, column);
+            Command(CmGoToOriginalRowId);
+            return "Go to original row" + at;
         case 0:
             Key(pl::VK_END, {false, true, false});
             return "Ctrl+End";
@@ -366,7 +384,7 @@ TEST_P(RandomCommands, EveryCommandAnswersKeepsTheCursorOnARowAndTouchesOnlyItsR
     ASSERT_GE(fd, 0);
     ::close(fd);
     const unsigned seed = GetParam();
-    const std::string outcome = bounded::Run([&] { Run(seed, 60, path); }, 256, 30);
+    const std::string outcome = bounded::Run([&] { Run(seed, 120, path); }, 256, 30);
     std::ifstream in(path);
     std::stringstream steps;
     steps << in.rdbuf();
