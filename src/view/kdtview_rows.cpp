@@ -122,8 +122,10 @@ void KDTView::InsertRows(bool after, bool ask) {
 
 void KDTView::AddOneRow() {
     const int before = GetRowCount();
+    // Where InsertRows puts the row: in a table without rows that is row 0, not the one below.
+    const int added = std::clamp(m_selection->GetBottomRight().GetRow() + 1, 0, before);
     InsertRows(true, false);
-    if (GetRowCount() > before) GoToCell(m_selection->GetBottomRight().GetRow() + 1, 0);
+    if (GetRowCount() > before) GoToCell(added, 0);
 }
 
 void KDTView::CopyRows() {

@@ -229,9 +229,6 @@ protected:
             Command(CmDeleteRowsId);
             return "Delete rows" + at;
         case 11:
-            // Left out on no rows: Ctrl+Enter there adds row 0 and leaves the cursor on
-            // row 1, which does not exist.
-            if (table->RowCount() == 0) return "nothing";
             reach = Reach::Writes;
             view->GoToCell(row, column);
             Command(CmAddRowId);
