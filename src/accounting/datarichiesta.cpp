@@ -8,19 +8,13 @@ namespace {
 bool ReadDate(CStringA& text) {
     text.Trim(' ');
     if (!text.HasText()) return true;
-    const TipoDefCampo def(TipoDefCampo::Date);
-    // The stored form first: typed, eight digits would be read in the settings' order.
-    if (IsStoredDate(text)) {
-        CStringA stored = text;
-        if (def.Validate(stored) == FieldOk && stored.HasText()) {
-            text = stored;
-            return true;
-        }
-    }
-    CStringA typed = text;
-    def.NormaliseInput(typed, 0);
-    if (def.Validate(typed) != FieldOk || !typed.HasText()) return false;
-    text = typed;
+    // As another program writes a cell: the stored form first, else read as typed (eight
+    // digits read typed would follow the settings' order).
+    CStringA read = text;
+    if (TipoDefCampo(TipoDefCampo::Date).ReadIncoming(read, Provenienza()) != FieldOk ||
+        !read.HasText())
+        return false;
+    text = read;
     return true;
 }
 

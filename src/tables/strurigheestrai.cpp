@@ -28,8 +28,8 @@ int StruRigheEstrai::ReadAsTyped(const TipoDefCampo& column, int language) {
     reader.SetMinLength(0);
     reader.SetMaxLength(0x7FFF);
     CStringA read = text;
-    reader.NormaliseInput(read, language);
-    if (const int code = reader.Validate(read); code != FieldOk) return code;
+    if (const int code = reader.ReadIncoming(read, Provenienza::TypedIn(language)); code != FieldOk)
+        return code;
     text = read;
     if (column.GetType() == TipoDefCampo::Text) {
         if (upper != 0) text.MakeUpper();

@@ -148,15 +148,6 @@ int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
 int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData& dateReference) const {
     if (!text.HasText()) return FieldOk;
     switch (m_type) {
-    case Number:
-    case Amount: {
-        NumeroLetto read;
-        if (ReadFileNumber(text.View(), m_format.decimals, read)) {
-            text.AssignChars(read.stored, read.length);
-            return FieldOk;
-        }
-        return IsBlankText(text) ? FieldOk : FieldNotANumber;
-    }
     case Date: {
         if (IsStoredDate(text)) return FieldOk;
         CStringA date;

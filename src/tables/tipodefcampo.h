@@ -59,13 +59,6 @@ public:
     // ParseDateInput). A text that reads as nothing is left for Validate to refuse.
     bool NormaliseInput(CStringA& text, int language,
                         const RiferimentoData& dateReference = RiferimentoData()) const;
-    // What a file or another program wrote, turned into the stored form in place, as the
-    // imports read it: a number as ReadFileNumber reads it at the field's decimals; a date in
-    // its stored eight digits, else as a typed date cell reads it (dateReference); a time in its
-    // stored digits, else as typed. FieldOk, or FieldNotANumber for a text no number reading
-    // takes. Any other text that reads as nothing is left for Validate to refuse.
-    int NormaliseFileInput(CStringA& text,
-                           const RiferimentoData& dateReference = RiferimentoData()) const;
     // Checks a text and cleans it into the stored form in place; 0 when valid, else a result
     // code for GetFieldErrorMessageId. A number is read wholly, in the stored form first, then in
     // the regional one (a file may carry either). A refused text may already have been changed.
@@ -82,6 +75,11 @@ public:
     bool ApplyFormat(CStringA& value, const CStringA& format, int language) const;
 
 private:
+    // A date or a time a file or another program wrote, turned into the stored form in place:
+    // its stored digits, else read as a typed cell reads it (a date's left-out parts from
+    // dateReference). What reads as nothing is left for Validate to refuse.
+    int NormaliseFileInput(CStringA& text,
+                           const RiferimentoData& dateReference = RiferimentoData()) const;
     int ValidateText(CStringA& text) const;
         // Written: as a file or a program writes (ReadWrittenNumber); StoredFirst: a text already in
     // or near the stored form, as Validate reads it.

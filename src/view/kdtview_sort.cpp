@@ -306,8 +306,9 @@ bool KDTView::ReadAsNewTypes(const std::vector<TipoColonna>& retyped,
                 rows.GetCellText(r, field, stored);
                 if (!stored.HasText()) continue;
                 CStringA read = stored;
-                column.GetFieldDef().NormaliseInput(read, language);
-                if (const int code = column.GetFieldDef().Validate(read); code != FieldOk) {
+                if (const int code = column.GetFieldDef().ReadIncoming(
+                        read, Provenienza::TypedIn(language));
+                    code != FieldOk) {
                     if (MsgMgr* messages = GetMsgMgr())
                         messages->ShowItemMessageAt(m_table, stored, GetFieldErrorMessageId(code),
                                                     Posizione(memorized ? -1 : r, field));

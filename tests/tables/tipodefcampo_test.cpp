@@ -245,27 +245,27 @@ TEST_F(FieldRoad, AFilesTextIsReadAsTheImportsReadIt) {
         const char* normalised;
     };
     const Case cases[] = {
-        {TipoDefCampo::Amount, "1.234", 0, "1234"},
-        {TipoDefCampo::Amount, "12.345", 0, "12345"},
-        {TipoDefCampo::Amount, "1.5", 0, "1.5"},
-        {TipoDefCampo::Amount, "1.234,5", 0, "1234.5"},
-        {TipoDefCampo::Amount, "1,234", 0, "1.234"},  // the regional form, rounded as typed
+        {TipoDefCampo::Amount, "1.234", 0, "1234.00"},
+        {TipoDefCampo::Amount, "12.345", 0, "12345.00"},
+        {TipoDefCampo::Amount, "1.5", 0, "1.50"},
+        {TipoDefCampo::Amount, "1.234,5", 0, "1234.50"},
+        {TipoDefCampo::Amount, "1,234", 0, "1.23"},  // the regional form, rounded as typed
         {TipoDefCampo::Amount, "0.125", FieldNotANumber, "0.125"},
         {TipoDefCampo::Amount, "12abc", FieldNotANumber, "12abc"},
-        {TipoDefCampo::Amount, "  ", 0, "  "},
+        {TipoDefCampo::Amount, "  ", 0, ""},
         {TipoDefCampo::Date, "20260305", 0, "20260305"},
         {TipoDefCampo::Date, "05.03.2026", 0, "20260305"},
         {TipoDefCampo::Date, "5.3.26", 0, "20260305"},
-        {TipoDefCampo::Date, "31.02.2026", 0, "31.02.2026"},  // for the check to refuse
+        {TipoDefCampo::Date, "31.02.2026", FieldInvalidDate, "31.02.2026"},
         {TipoDefCampo::Time, "235959", 0, "235959"},
         {TipoDefCampo::Time, "12:30", 0, "123000000"},
-        {TipoDefCampo::Time, "12abc", 0, "12abc"},  // for the check to refuse
+        {TipoDefCampo::Time, "12abc", FieldInvalidTime, "12abc"},
     };
     for (const Case& c : cases) {
         TipoDefCampo def(c.type);
         def.SetDecimalFormat(2, true);
         CStringA text(c.written);
-        EXPECT_EQ(def.NormaliseFileInput(text), c.code) << c.written;
+        EXPECT_EQ(def.ReadIncoming(text, Provenienza()), c.code) << c.written;
         EXPECT_EQ(Str(text), c.normalised) << c.written;
     }
 }
