@@ -83,6 +83,11 @@ void MsgMgr::TellRefusal(KelDataUnit* unit, const CStringA& typed, int resId, Po
     ShowItemMessageAt(unit, typed, resId, pos);
 }
 
+void MsgMgr::TellRefusal(KelDataUnit* unit, const CStringA& typed, const CStringA& why,
+                         Posizione pos) {
+    ShowItemTextAt(unit, typed, why, pos);
+}
+
 CStringA MsgMgr::FormatPosition(const KelDataUnit* unit, Posizione pos) const {
     if (unit == nullptr) return CStringA();
     CStringA result = m_links != nullptr ? m_links->GetUnitName(*unit) : CStringA();

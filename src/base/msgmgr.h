@@ -79,6 +79,7 @@ public:
     // warn" choice, the same way for every such refusal. typed, when given, is quoted before
     // the message.
     void TellRefusal(KelDataUnit* unit, const CStringA& typed, int resId, Posizione pos);
+    void TellRefusal(KelDataUnit* unit, const CStringA& typed, const CStringA& why, Posizione pos);
 
     CStringA FormatPosition(const KelDataUnit* unit, Posizione pos) const;
     void ShowAlert(const KelDataUnit* unit, const CStringA& text);

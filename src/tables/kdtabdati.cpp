@@ -111,8 +111,12 @@ void KDTabDati::Notify(int code, int first, int second) {
 }
 
 void KDTabDati::ReportField(const CStringA& text, int code, int row, int field) {
-    if (MsgMgr* msg = GetMsgMgr())
-        msg->TellRefusal(this, text, GetFieldErrorMessageId(code), Posizione(row, field));
+    MsgMgr* msg = GetMsgMgr();
+    if (msg == nullptr) return;
+    TipoDefCampo def;
+    (void)GetFieldDef(field, def);  // the bound a message may name
+    msg->TellRefusal(this, text, FieldErrorText(GetFieldErrorMessageId(code), def),
+                     Posizione(row, field));
 }
 
 // The write's own form of SetModified: only a write of the key column spoils the index.

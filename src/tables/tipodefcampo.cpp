@@ -11,6 +11,8 @@ namespace {
 
 constexpr u32 kYesTextId = 3350;
 constexpr u32 kNoTextId = 3745;
+// "The text is longer than the field keeps: at most @1 characters"
+constexpr int kTooLongTextId = 9804;
 // "12m" is typed for 12000; a runaway entry of m's stops growing after this many.
 constexpr int kMaxThousandsShortcuts = 11;
 
@@ -201,8 +203,8 @@ int TipoDefCampo::Validate(CStringA& text) const {
 }
 
 int TipoDefCampo::ValidateText(CStringA& text) const {
-    if (m_maxLength >= 0 && text.Length() > static_cast<u32>(m_maxLength))
-        text.SetLength(static_cast<u32>(m_maxLength));
+    // Cut to the bound, the text would lose its end without a word.
+    if (m_maxLength >= 0 && text.Length() > static_cast<u32>(m_maxLength)) return FieldTooLong;
     if (IsAllCaps()) text.MakeUpper();
     if (m_minValue.HasText() && text < m_minValue) return FieldBelowMinimum;
     if (m_maxValue.HasText() && text > m_maxValue) return FieldAboveMaximum;
@@ -312,6 +314,17 @@ int GetFieldErrorMessageId(int code) {
     case FieldInvalidTime: return 3025;
     case FieldRecordFull: return 3030;
     case FieldInvalidYesNo: return 3360;
+    case FieldTooLong: return kTooLongTextId;
     default: return 3010;
     }
+}
+
+CStringA FieldErrorText(int messageId, const TipoDefCampo& def) {
+    CStringA text = LoadResString(static_cast<u32>(messageId));
+    if (messageId == kTooLongTextId) {
+        CStringA bound;
+        bound.SetInt(def.GetMaxLength(), true);
+        text.Replace(CStringA("@1"), bound);
+    }
+    return text;
 }

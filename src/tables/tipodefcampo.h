@@ -118,7 +118,11 @@ enum : int {
     FieldInvalidTime = 9,
     FieldRecordFull = 10,
     FieldInvalidYesNo = 11,
+    FieldTooLong = 12,
 };
 
 // String-table id of the message for a result code.
 int GetFieldErrorMessageId(int code);
+// The words of a cell's refusal (its message id) under def: where the message names the
+// column's length bound, the bound is filled in.
+CStringA FieldErrorText(int messageId, const TipoDefCampo& def);

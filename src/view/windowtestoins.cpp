@@ -186,14 +186,17 @@ void WindowTestoIns::EvChar(u32 key, u32 repeat, u32) {
             ch = RegionalDecimalSeparator();
     }
     // The text as it comes out is bounded: a key over a selection takes its place when the
-    // result fits; one that does not fit leaves the text, selection and all, as it was.
+    // result fits; one that does not fit leaves the text, selection and all, as it was, and
+    // says so as a paste that does not fit does.
     CStringA chars;
     const int length =
         static_cast<int>(m_text.Length()) - (GetSelectionEnd() - GetSelectionStart());
-    for (u32 i = 0; i < std::max(repeat, 1u); ++i) {
+    const u32 keys = std::max(repeat, 1u);
+    for (u32 i = 0; i < keys; ++i) {
         if (length + static_cast<int>(chars.Length()) >= m_maxLength) break;
         chars += ch;
     }
+    if (chars.Length() < keys) pl::MessageBeep(pl::MB_OK);
     if (chars.Length() == 0) return;
     DeleteSelection(false);
     InsertAtCaret(chars);

@@ -69,7 +69,8 @@ TEST_F(FieldRoad, Text) {
     caps.SetMinValue(CStringA("B"));
     caps.SetMaxValue(CStringA("M"));
     const Road limited[] = {
-        {"caf\xE9 au lait", "caf\xE9 au lait", 0, "CAF\xC9", "CAF\xC9"},
+        {"caf\xE9", "caf\xE9", 0, "CAF\xC9", "CAF\xC9"},
+        {"caf\xE9 au lait", "caf\xE9 au lait", FieldTooLong, "", ""},
         {"a", "a", 5, "", ""},
         {"zz", "zz", 6, "", ""},
         {"M", "M", 0, "M", "M"},
@@ -85,11 +86,23 @@ TEST_F(FieldRoad, TextInputLosesZeroBytesWithTheOtherControlBytes) {
     EXPECT_EQ(std::string(text.View()), "abcdz");
 }
 
-TEST_F(FieldRoad, LongTextIsCutToTheMaximumAndStaysValid) {
+// Cut to the bound, a text would lose its end without a word: one character over is refused,
+// whichever road brings it, and the message names the bound.
+TEST_F(FieldRoad, ATextLongerThanTheBoundIsRefusedNeverCut) {
     const TipoDefCampo def(TipoDefCampo::Text);
-    CStringA text(std::string(300, 'x').c_str());
-    EXPECT_EQ(def.Validate(text), 0);
-    EXPECT_EQ(Str(text), std::string(256, 'x'));
+    const Provenienza roads[] = {Provenienza(), Provenienza::TypedIn(kEnglish),
+                                 Provenienza::CopiedFrom(def, kEnglish)};
+    for (const Provenienza& from : roads) {
+        CStringA whole(std::string(256, 'x').c_str());
+        EXPECT_EQ(def.ReadIncoming(whole, from), FieldOk) << int{from.via};
+        EXPECT_EQ(Str(whole), std::string(256, 'x'));
+        CStringA over(std::string(257, 'x').c_str());
+        EXPECT_EQ(def.ReadIncoming(over, from), FieldTooLong) << int{from.via};
+    }
+    EXPECT_EQ(Str(FieldErrorText(GetFieldErrorMessageId(FieldTooLong), def)),
+              "The text is longer than the field keeps: at most 256 characters");
+    EXPECT_EQ(Str(FieldErrorText(GetFieldErrorMessageId(FieldNotANumber), def)),
+              "Must be a numeric value");
 }
 
 TEST_F(FieldRoad, Number) {
@@ -361,7 +374,7 @@ TEST_F(FieldRoad, ApplyFormatRoundsWithTheDefinitionsRule) {
 TEST(GetFieldErrorMessageId, EveryCode) {
     const int expected[][2] = {{1, 3027},  {2, 3028},  {3, 3029}, {4, 3010}, {5, 3023},
                                {6, 3022},  {7, 3024},  {8, 3026}, {9, 3025}, {10, 3030},
-                               {11, 3360}, {12, 3010}, {-1, 3010}};
+                               {11, 3360}, {12, 9804}, {13, 3010}, {-1, 3010}};
     for (const auto& e : expected) EXPECT_EQ(GetFieldErrorMessageId(e[0]), e[1]) << e[0];
 }
 

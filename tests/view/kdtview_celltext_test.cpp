@@ -13,6 +13,7 @@
 #include "view/dlgdatitabexport.h"
 #include "view/kdtviewcommands.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,15 +23,18 @@ namespace {
 using grid::Col;
 
 constexpr int kColumnText = 0, kColumnAmount = 1, kColumnDate = 2;
+constexpr int kBound = 100;  // the length bound the support gives every column
 
 // What a road makes of a text: the stored form, or a refusal said at the cell (its message id),
-// the cell keeping what it held.
+// the cell keeping what it held. A key the text-entry bar refuses is said by a beep.
 struct Esito {
     const char* stored;
     int refused = 0;
+    bool beeped = false;
 };
 Esito Taken(const char* stored) { return {stored, 0}; }
 Esito Refused(int messageId) { return {nullptr, messageId}; }
+Esito KeysPastTheBoundBeep(const char* stored) { return {stored, 0, true}; }
 
 struct Caso {
     const char* settings;
@@ -38,11 +42,21 @@ struct Caso {
     const char* text;
     Esito typed;    // typing, the cell's box, pastes, Replace
     Esito written;  // File > Import data
+    // Typing, where it differs: the bar takes keys only up to the column's bound.
+    std::optional<Esito> keyed = std::nullopt;
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.settings << " \"" << c.text << "\""; }
 
-enum class Via { Typed, Written };
+// The words of a message as a cell of this fixture says it: a length bound is the support's.
+std::string Said(int id) {
+    std::string text(LoadResString(static_cast<u32>(id)).View());
+    if (const std::size_t at = text.find("@1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(kBound));
+    return text;
+}
+
+enum class Via { Keyed, Typed, Written };
 
 class CellTextRoads : public grid::OpsTest, public ::testing::WithParamInterface<Caso> {
 protected:
@@ -118,16 +132,18 @@ protected:
         ui.host.ScriptDialog(4031, [find, text](pl::TDialog& d) {
             d.GetControl(11)->UserSetText(std::string(find.View()));
             d.GetControl(13)->UserSetText(text);
-            d.Press(12);  // Replace all
+            d.GetControl(20)->UserClick();  // the cell alone: other rows may hold the text
+            d.Press(12);                    // Replace all
         });
-        view->GoToCell(row, column);
+        Select(row, column, row, column);
         Command(2192);
         return row;
     }
 
     int ImportData(int, int column, const std::string& text, bool) {
-        std::string line = "x\t\t";
-        line.insert(column == kColumnAmount ? 2 : 3, text);
+        std::string fields[] = {"x", "", ""};
+        fields[column] = text;
+        const std::string line = fields[0] + "\t" + fields[1] + "\t" + fields[2];
         const std::string path = dir.Write("import.txt", line + "\r\n");
         ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [path](pl::TDialog& d) {
             d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(path);
@@ -140,7 +156,7 @@ protected:
 
     static const std::vector<Road>& Roads() {
         static const std::vector<Road> roads = {
-            {"typing", Via::Typed, &CellTextRoads::Typing},
+            {"typing", Via::Keyed, &CellTextRoads::Typing},
             {"the cell's box", Via::Typed, &CellTextRoads::CellBox},
             {"paste of a copied text cell", Via::Typed, &CellTextRoads::PasteOfATextCell},
             {"paste from another program", Via::Typed, &CellTextRoads::PasteFromAnotherProgram},
@@ -159,20 +175,26 @@ protected:
         const int field = 10 + c.column;
         for (int i = 0; i < rows; ++i) {
             const Road& road = Roads()[static_cast<std::size_t>(i)];
-            const Esito& expected = road.via == Via::Typed ? c.typed : c.written;
+            const Esito& expected = road.via == Via::Written ? c.written
+                                    : road.via == Via::Keyed && c.keyed ? *c.keyed
+                                                                        : c.typed;
             const std::string where =
                 std::string(c.settings) + " \"" + c.text + "\" by " + road.name;
             const CStringA before = road.via == Via::Written ? CStringA() : Cell(i, field);
             const int said = Messages();
+            const std::size_t beeps = ui.host.Beeps().size();
             const int row = (this->*road.drive)(i, c.column, c.text, expected.refused != 0);
             if (expected.refused == 0) {
                 EXPECT_EQ(std::string(Cell(row, field).View()), expected.stored) << where;
                 EXPECT_EQ(Messages(), said) << where;
+                EXPECT_EQ(ui.host.Beeps().size() > beeps, expected.beeped) << where;
                 continue;
             }
             EXPECT_EQ(Cell(row, field), before) << where;
             ASSERT_GT(Messages(), said) << where;
-            EXPECT_TRUE(LastSays(expected.refused)) << where << ": " << gw.msgMgr->GetLast().CStr();
+            EXPECT_NE(std::string(gw.msgMgr->GetLast().View()).find(Said(expected.refused)),
+                      std::string::npos)
+                << where << ": " << gw.msgMgr->GetLast().CStr();
             const Posizione at = gw.msgMgr->GetMessage(0)->pos;
             EXPECT_EQ(at.GetRow(), row) << where;
             EXPECT_EQ(at.GetColumn(), field) << where;
@@ -183,7 +205,15 @@ protected:
     TempDir dir;
 };
 
-constexpr int kNotANumber = 3026, kAboveMaximum = 3022, kInvalidDate = 3024;
+constexpr int kNotANumber = 3026, kAboveMaximum = 3022, kInvalidDate = 3024, kTooLong = 9804;
+
+// A text of n characters whose every cut shows.
+std::string TextOf(std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+const std::string kFull = TextOf(kBound), kOneOver = TextOf(kBound + 1);
 
 // Add a row for each text a road should read as the others do.
 const Caso kCasi[] = {
@@ -205,6 +235,10 @@ const Caso kCasi[] = {
     {"en_US", kColumnDate, "20260301", Taken("20260301"), Taken("20260301")},
     {"en_US", kColumnDate, "abc", Refused(kInvalidDate), Refused(kInvalidDate)},
     {"de_DE", kColumnDate, "20260231", Refused(kInvalidDate), Refused(kInvalidDate)},
+    {"en_US", kColumnText, kFull.c_str(), Taken(kFull.c_str()), Taken(kFull.c_str())},
+    // One character over is refused whole, never cut; the bar refuses the key past the bound.
+    {"en_US", kColumnText, kOneOver.c_str(), Refused(kTooLong), Refused(kTooLong),
+     KeysPastTheBoundBeep(kFull.c_str())},
 };
 
 TEST_P(CellTextRoads, EveryRoadReadsATextAsItsKindOfRoadDoes) { Check(GetParam()); }
