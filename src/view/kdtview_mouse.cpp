@@ -272,7 +272,8 @@ void KDTView::EvLButtonDblClk(u32, pl::TPoint& point) {
         EditColumnDisplay(c);
         if (KelDataViewMgr* views = GetDataViewMgr())
             views->NotifyViews(m_table, HintViewChanged, m_viewId, 0);
-        GoToCellWithoutScrolling(m_firstRow, c);
+        // A column hidden there is gone from the view: the cursor takes the one in its place.
+        GoToCellWithoutScrolling(m_firstRow, std::min(c, GetColumnCount() - 1));
     } else if (IsInCells(point) && cell.GetRow() >= 0 && cell.GetColumn() >= 0) {
         int field = 0;
         if (KelAction* kind = GetAction(); kind != nullptr && m_columns.GetFieldNumberAt(cell.GetColumn(), field))

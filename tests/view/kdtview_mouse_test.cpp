@@ -267,6 +267,23 @@ TEST_F(GridMouseTest, DoubleClickOnATitleEditsItsColumnAsOneEditViewStep) {
     EXPECT_EQ(stored(2).GetHeader(), "C2");
 }
 
+// The column hidden from its own title leaves the cursor on the column that took its place, or
+// on the last one still shown: never on a column the view no longer has.
+TEST_F(GridMouseTest, HidingTheLastColumnFromItsTitleLeavesTheCursorOnAShownColumn) {
+    Show(5);
+    ScriptedUi ui;
+    ui.host.ScriptDialog(DlgColDatiVis::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgColDatiVis::kVisibleId)->UserClick();
+        d.Press(pl::IDOK);
+    });
+    const pl::TRect last = view->GetColumnRect(2);
+    gw.host.DoubleClick(*window, pl::TPoint((last.left + last.right) / 2, TitleY()));
+    ASSERT_EQ(view->GetColumnCount(), 2);
+    EXPECT_EQ(view->GetCursorCell(), Posizione(view->GetFirstVisibleRow(), 1));
+    EXPECT_EQ(view->GetCursor().GetColumn(), 1);
+    EXPECT_EQ(view->GetSelection().GetBottomRight().GetColumn(), 1);
+}
+
 TEST_F(GridMouseTest, TabClicksShowTheTableOrViewUnderThem) {
     grid::AddTable(doc, 101, "Accounts", {{"Account", 1}}, 1)->SetVisible(true);
     Show(5);

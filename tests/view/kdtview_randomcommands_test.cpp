@@ -1,12 +1,16 @@
-// The grid's commands at random, from the states where they are likeliest to break: no rows,
-// rows all taken by an extraction, every column hidden, the cursor at either end, a cell at its
-// length bound. Each seed runs in a bounded child, so a command that crashes or runs away fails
+// The grid's commands at random, row and column commands alike, from the states where they are
+// likeliest to break: no rows, rows all taken by an extraction, every column hidden, the cursor
+// at either end, a cell at its length bound. Each seed runs in a bounded child, so a command that crashes or runs away fails
 // its seed instead of ending the test program; the steps go to a file the parent reads back, so
 // a failure names its seed and the sequence that replays it.
 #include "support/boundedrun.h"
 #include "support/gridops.h"
 
 #include "platform/headless/scripteduihost.h"
+#include "tables/dlgcoldativis.h"
+#include "tables/dlgcoldefdati.h"
+#include "tables/dlglistacampi.h"
+#include "tables/dlglistaviste.h"
 #include "view/kdtviewcommands.h"
 
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -124,8 +129,9 @@ protected:
 
     // What a command may do to the cells: keep every row as it was,
     // reorder them, keep some of them in order, write the one cell at target (no cell when
-    // no column is shown), or write texts of those the user gave anywhere.
-    enum class Reach { None, Reorder, Subsequence, OneCell, Writes };
+    // no column is shown), write the target's column alone, or write texts of those the user
+    // gave anywhere.
+    enum class Reach { None, Reorder, Subsequence, OneCell, OneField, Writes };
     int targetRow = 0, targetField = 0;
 
     // The field under a column of the view; 0 when the view shows no such column.
@@ -134,6 +140,135 @@ protected:
         if (column >= view->GetColumnCount() || !view->GetColumns().GetColumnAt(column, shown))
             return 0;
         return shown.GetFieldNumber();
+    }
+
+    // The field at that entry of Data > Set up fields' list: the view's columns, hidden ones
+    // too; 0 past the list.
+    int FieldInList(int entry) const {
+        ColonnaList list;
+        table->GetViews().GetView(list, view->GetCurrentViewId());
+        TipoColonna column;
+        return list.GetColumnAt(entry, column) ? column.GetFieldNumber() : 0;
+    }
+
+    // Data > Set up fields with the list's entry selected, then what the script does there.
+    void SetUpFields(int entry, std::function<void(pl::TDialog&)> then) {
+        Host().ScriptDialog(DlgListaCampi::kTemplateId, [entry, then](pl::TDialog& d) {
+            d.GetControl(DlgListaCampi::kListId)->UserSelect(entry);
+            then(d);
+            if (!d.HasEnded()) d.Press(pl::IDOK);
+            if (!d.HasEnded()) d.Press(pl::IDCANCEL);
+        });
+        Command(CmSetUpFieldsId);
+    }
+
+    // A column's attributes: visibility switched, or a width typed.
+    static void Attributes(pl::TDialog& d, const std::string& width) {
+        if (width.empty())
+            d.GetControl(DlgColDatiVis::kVisibleId)->UserClick();
+        else
+            d.GetControl(DlgColDatiVis::kWidthId)->UserSetText(width);
+        d.Press(pl::IDOK);
+        if (!d.HasEnded()) d.Press(pl::IDCANCEL);
+    }
+
+    // The middle of a shown column's title; false when the column is not on screen.
+    bool TitleOf(int column, pl::TPoint& at) {
+        if (column >= view->GetColumnCount()) return false;
+        const pl::TRect r = view->GetColumnRect(column);
+        if (r.right <= r.left) return false;
+        at = pl::TPoint((r.left + r.right) / 2,
+                        view->GetColumnsArea().top + view->GetTitleRowHeight() / 2);
+        // The first click into a window that is not active only makes it active.
+        if (!window->IsActive()) gw.host.Click(*window, at);
+        return true;
+    }
+
+    std::string Field() const { return " (field " + std::to_string(targetField) + ")"; }
+
+    // One of the column commands; its name for the trace.
+    std::string ActOnColumns(Reach& reach, int column, const std::string& at) {
+        ColonnaList list;
+        table->GetViews().GetView(list, view->GetCurrentViewId());
+        const int entry = Below(list.GetColumnCount());
+        const std::string of = " of entry " + std::to_string(entry);
+        pl::TPoint title;
+        switch (Below(10)) {
+        case 0: {
+            const bool up = Below(2) == 0;
+            SetUpFields(entry, [up](pl::TDialog& d) {
+                d.Press(up ? DlgListaCampi::kUpId : DlgListaCampi::kDownId);
+            });
+            return std::string("Set up fields, move ") + (up ? "up" : "down") + of;
+        }
+        case 1:
+        case 2: {
+            const std::string width =
+                Below(2) == 0 ? "" : Pick<std::string>({"0", "0.01", "2.5", "300", "-1", "x"});
+            Host().ScriptDialog(DlgColDatiVis::kTemplateId,
+                                [width](pl::TDialog& d) { Attributes(d, width); });
+            SetUpFields(entry, [](pl::TDialog& d) { d.Press(DlgListaCampi::kEditAttributesId); });
+            return "Set up fields, " + (width.empty() ? "show/hide" : "width " + width) + of;
+        }
+        case 3: {
+            // The column's values are read as the new type reads them, or the change refused.
+            reach = Reach::OneField;
+            targetField = FieldInList(entry);
+            const int type = Below(6);
+            Host().ScriptDialog(DlgColDefDati::kTemplateId, [type](pl::TDialog& d) {
+                d.GetControl(DlgColDefDati::kTypeId)->UserSelect(type);
+                d.Press(pl::IDOK);
+                if (!d.HasEnded()) d.Press(pl::IDCANCEL);
+            });
+            SetUpFields(entry, [](pl::TDialog& d) { d.Press(DlgListaCampi::kEditDataId); });
+            return "Set up fields, type " + std::to_string(type) + of + Field();
+        }
+        case 4:
+            reach = Reach::OneField;
+            targetField = FieldInList(entry);
+            SetUpFields(entry, [](pl::TDialog& d) { d.Press(DlgListaCampi::kDeleteId); });
+            return "Set up fields, delete" + of + Field();
+        case 5: {
+            const std::string width =
+                Below(2) == 0 ? "" : Pick<std::string>({"0", "1", "99", "x"});
+            if (!TitleOf(column, title)) return "nothing";
+            Host().ScriptDialog(DlgColDatiVis::kTemplateId,
+                                [width](pl::TDialog& d) { Attributes(d, width); });
+            gw.host.DoubleClick(*window, title);
+            return "Double click on the title, " + (width.empty() ? "show/hide" : "width " + width) +
+                   at;
+        }
+        case 6: {
+            // Released left of the column, on its edge, or far to the right.
+            const int to = Pick<int>({-30, 0, 1, 40, 3000});
+            if (!TitleOf(column, title)) return "nothing";
+            const pl::TRect r = view->GetColumnRect(column);
+            const pl::TPoint edge(r.right - 2, title.y);
+            pl::DeliverMouse(*window, pl::WM_MOUSEMOVE, edge, 0);
+            pl::DeliverMouse(*window, pl::WM_LBUTTONDOWN, edge, pl::MK_LBUTTON);
+            pl::DeliverMouse(*window, pl::WM_LBUTTONUP, pl::TPoint(r.left + to, title.y), 0);
+            return "Drag the width to " + std::to_string(to) + at;
+        }
+        case 7: {
+            // A whole column selected on its title, then emptied.
+            if (!TitleOf(column, title)) return "nothing";
+            reach = Reach::OneField;
+            gw.host.Click(*window, pl::TPoint(view->GetColumnRect(column).left + 5, title.y));
+            targetField = FieldAt(view->GetCursor().GetColumn());
+            Command(Below(2) == 0 ? CmCutId : CmDeleteId);
+            return "Click the title, Cut/Delete" + at;
+        }
+        case 8:
+            Command(Below(2) == 0 ? CmNextViewId : CmPreviousViewId);
+            return "Next/previous view";
+        default:
+            Host().ScriptDialog(DlgListaViste::kTemplateId, [](pl::TDialog& d) {
+                d.Press(pl::IDOK);
+                if (!d.HasEnded()) d.Press(pl::IDCANCEL);
+            });
+            Command(CmSelectViewId);
+            return "Views, OK";
+        }
     }
 
     // One command of the user's; its name for the trace.
@@ -145,7 +280,12 @@ protected:
         reach = Reach::None;
         targetRow = row;
         targetField = FieldAt(column);
-        switch (Below(26)) {
+        switch (Below(30)) {
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+            return ActOnColumns(reach, column, at);
         case 22:
             reach = Reach::OneCell;
             Select(row, column, row, column);
@@ -254,11 +394,10 @@ protected:
             return "Paste rows" + at;
         case 15: {
             reach = Reach::OneCell;
-            // Left out: a text one character over the bound, pasted on a cell, is cut to the
-            // bound without a word; the cell then holds what nobody wrote.
-            const std::string text =
-                Pick<std::string>({"p", "Short", std::string(kMaxLength, 'q')});
-            known.insert(text);
+            // One character over the bound is refused: no cell may come to hold it, whole or cut.
+            const std::string text = Pick<std::string>(
+                {"p", "Short", std::string(kMaxLength, 'q'), std::string(kMaxLength + 1, 'o')});
+            if (text.size() <= kMaxLength) known.insert(text);
             clipboard.SetText(text);
             Select(row, column, row, column);
             Command(CmPasteId);
@@ -276,14 +415,15 @@ protected:
             return "Redo";
         case 20: {
             reach = Reach::OneCell;
-            const std::string text = Pick<std::string>({"t", "typed"});
+            const std::string text =
+                Pick<std::string>({"t", "typed", std::string(kMaxLength + 1, 'u')});
             if (rows == 0 || columns == 0) return "nothing";
-            known.insert(text);
+            if (text.size() <= kMaxLength) known.insert(text);
             view->GoToCell(row, column);
             bar->BeginEditWith(CStringA(text.c_str()));
             Command(kCmEnter);
             if (bar->IsEditing()) Command(CmEscapeId);
-            return "type " + text + at;
+            return "type " + std::to_string(text.size()) + " chars" + at;
         }
         default:
             Select(row, column, row, column);
@@ -297,6 +437,10 @@ protected:
         const int cursor = view->GetCursor().GetRow();
         ASSERT_GE(cursor, 0) << trace;
         ASSERT_TRUE(cursor == 0 || cursor < view->GetRowCount()) << "cursor " << cursor << " of " << view->GetRowCount() << " rows\n" << trace;
+        const int column = view->GetCursor().GetColumn();
+        ASSERT_TRUE(column == 0 || (column > 0 && column < view->GetColumnCount()))
+            << "cursor on column " << column << " of " << view->GetColumnCount() << "\n"
+            << trace;
         ASSERT_GE(view->GetSelection().GetTopLeft().GetRow(), 0) << trace;
         const Rows after = RowsOf();
         for (const auto& row : after)
@@ -336,6 +480,16 @@ protected:
                 for (size_t f = 0; f < std::size(kFields); ++f)
                     if (static_cast<int>(r) != targetRow || kFields[f] != targetField) {
                         ASSERT_EQ(written[r][f], before[r][f])
+                            << "row " << r << ", field " << kFields[f] << "\n" << trace;
+                    }
+            break;
+        }
+        case Reach::OneField: {
+            ASSERT_EQ(after.size(), before.size()) << trace;
+            for (size_t r = 0; r < after.size(); ++r)
+                for (size_t f = 0; f < std::size(kFields); ++f)
+                    if (kFields[f] != targetField) {
+                        ASSERT_EQ(after[r][f], before[r][f])
                             << "row " << r << ", field " << kFields[f] << "\n" << trace;
                     }
             break;
