@@ -47,6 +47,11 @@ constexpr int kRefusedAmount = 0, kRefusedCurrencyAmt = 1, kRefusedRate = 2;
 // A value that held a character the code page lacks came as no value: its text rides with the
 // row, after the column it was for (one byte), each such text apart from the next by '\x1e'.
 constexpr int kLostText = kRefusedNumber + static_cast<int>(std::size(kRefusedColumns));
+// A text longer than its column keeps came as no value, never cut: its text rides with the row
+// the same way.
+constexpr int kLongText = kLostText + 1;
+// Every field a text of the import can go to lies below this: a note names it in one byte.
+constexpr int kNotedFields = 256;
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
@@ -245,6 +250,7 @@ struct CD_ImportaMovimenti::Mappatore {
     std::string refused[std::size(kRefusedColumns)];
     std::string lost;
     CStringA lostText;
+    std::string tooLong;
 };
 
 // What a run of lines comes to: its rows in line order, the span of their dates as a list
@@ -287,6 +293,7 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     if (wait != nullptr) wait->Expect(GetFileSize(m_path) / kLeastBytesPerLine);
     if (!LoadTextFile(m_path, reader)) return false;
     m_rows.RemoveAll();
+    ReadTextBounds();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     const int count = reader.LineRecordCount();
     if (wait != nullptr) wait->Expect(count);
@@ -380,16 +387,23 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     if (m.date > out.last) out.last.AssignCopy(m.date);
     field.Read(record);
     m.lost.clear();
+    m.tooLong.clear();
     const auto lostAt = [&](int k, int column) {
         if (field.AnyLost()) NoteLostValue(record, k, column, m.lostText, m.lost);
     };
+    const auto keep = [&](int column, const std::string& text) {
+        if (IsTooLong(column, text.size()))
+            AddNote(m.tooLong, static_cast<char>(column), text);
+        else
+            values.Add(column, text);
+    };
     const auto takeText = [&](int column, int k) {
         lostAt(k, column);
-        values.Add(column, field.Text(k));
+        keep(column, field.Text(k));
     };
     const auto takeCode = [&](int column, int k) {
         lostAt(k, column);
-        values.Add(column, field.Code(k));
+        keep(column, field.Code(k));
     };
     takeText(mov::Date, 1);
     takeText(mov::Doc, 2);
@@ -444,7 +458,8 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
         for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot)
             if ((refused & (1u << slot)) != 0) values.Add(kRefusedNumber + slot, m.refused[slot]);
     values.Add(kLostText, m.lost);
-    if (refused != 0 || !m.lost.empty()) ++out.refused;
+    values.Add(kLongText, m.tooLong);
+    if (refused != 0 || !m.lost.empty() || !m.tooLong.empty()) ++out.refused;
     TipoRigaCreator creator(out.rows);
     values.StoreIn(*new (creator) TipoRiga());
 }
@@ -458,6 +473,7 @@ void CD_ImportaMovimenti::CompleteCurrency(TipoRiga& row, int index) {
 
 bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     m_rows.RemoveAll();
+    ReadTextBounds();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     // Making the rows and finishing the import are one bar, with room for the rest from the
     // start.
@@ -471,7 +487,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         records.GetAt(i, record);
         TipoRiga row;
         const int slot = currencies ? kRefusedCurrencyAmt : kRefusedAmount;
-        std::string lost;
+        std::string lost, tooLong;
         CStringA lostText;
         const bool anyLost = HasLostValue(record);
         const auto lostAt = [&](int k, int column) {
@@ -479,7 +495,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         };
         const auto take = [&](int column, int k) {
             lostAt(k, column);
-            row.SetFieldText(column, Field(record, k));
+            TakeText(row, column, Field(record, k), tooLong);
         };
         take(mov::Date, 1);
         take(mov::Doc, 2);
@@ -501,7 +517,8 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         net -= number(5);
         if (!note.empty()) row.SetFieldText(kRefusedNumber + slot, CStringA(note.c_str()));
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
-        if (!note.empty() || !lost.empty()) ++m_refusedRows;
+        if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
+        if (!note.empty() || !lost.empty() || !tooLong.empty()) ++m_refusedRows;
         if (net >= 0) {
             row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
         } else {
@@ -518,7 +535,8 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
 
 TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& source, ContDoppiaBase& from) {
     TipoRiga row;
-    auto take = [&](int field) { row.SetFieldText(field, source.FieldText(field)); };
+    std::string tooLong;
+    auto take = [&](int field) { TakeText(row, field, source.FieldText(field), tooLong); };
     for (int field : kCopiedFields) take(field);
     const DatiBaseConta& base = m_kind->GetDatiBase();
     if (base.conIva != 0)
@@ -530,12 +548,15 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& source, ContDoppiaB
         if (RoundAmountToFormat(amount, format)) row.SetFieldText(field, amount);
     };
     inFormat(mov::Amount, m_kind->GetAmountFormat());
-    if (base.conDivise == 0) return row;
-    if (from.GetDatiBase().conDivise != 0) {
+    if (base.conDivise != 0 && from.GetDatiBase().conDivise != 0) {
         for (int field : kCopiedCurrencyFields) take(field);
         inFormat(mov::CurrencyAmt, base.formatoDivise);
-        return row;
     }
+    if (!tooLong.empty()) {
+        row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
+        ++m_refusedRows;
+    }
+    if (base.conDivise == 0 || from.GetDatiBase().conDivise != 0) return row;
     // The source knows only its basic currency: that becomes the transaction's currency.
     const CStringA amount = source.FieldText(mov::Amount);
     const CStringA currency = from.GetDatiBase().DivisaBase;
@@ -572,6 +593,7 @@ bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
         messages->SetShowDialogs(true);
     }
     m_rows.RemoveAll();
+    ReadTextBounds();
     for (int r = 0; r < rows.RowCount(); ++r) {
         const TipoRiga& row = *rows.RowAt(r);
         if (OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) continue;
@@ -681,6 +703,7 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
         for (int slot = 0; slot < static_cast<int>(std::size(kRefusedColumns)); ++slot)
             row.RemoveField(kRefusedNumber + slot);
         row.RemoveField(kLostText);
+        row.RemoveField(kLongText);
     }
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
@@ -763,6 +786,10 @@ void CD_ImportaMovimenti::TakeRefusedNumbers(const TipoRiga& row, int index,
     ForEachNote(note.View(), [&](u8 column, std::string_view text) {
         said(column, kMsgCharacterNotHeld, text);
     });
+    row.GetFieldText(kLongText, note);
+    ForEachNote(note.View(), [&](u8 column, std::string_view text) {
+        said(column, GetFieldErrorMessageId(FieldTooLong), text);
+    });
 }
 
 // Each at its row and column with the text the file held, as a refused cell write is said; a
@@ -771,11 +798,40 @@ void CD_ImportaMovimenti::SayRefusedNumbers(KDTabDati& table, int start,
                                             const std::vector<RefusedNumber>& refused) const {
     MsgMgr* messages = GetMsgMgr();
     if (messages == nullptr) return;
+    // The words of the message, with the column's length bound where it names one.
+    const auto why = [&table](const RefusedNumber& n) {
+        TipoDefCampo def;
+        (void)table.GetFieldDef(n.column, def);
+        return FieldErrorText(n.message, def);
+    };
     for (const RefusedNumber& n : refused)
-        messages->ShowItemMessageAt(&table, n.text, n.message,
-                                    Posizione(start + n.index, n.column));
+        messages->ShowItemTextAt(&table, n.text, why(n), Posizione(start + n.index, n.column));
     for (const RefusedNumber& n : m_refusedLeftOut)
-        messages->ShowItemMessageAt(&table, n.text, n.message, Posizione(-1, n.column));
+        messages->ShowItemTextAt(&table, n.text, why(n), Posizione(-1, n.column));
+}
+
+void CD_ImportaMovimenti::ReadTextBounds() {
+    m_textBounds.assign(kNotedFields, -1);
+    const KDTabDati* table = m_kind->GetTransactionsTable();
+    if (table == nullptr) return;
+    TipoDefCampo def;
+    for (int field = 0; field < kNotedFields; ++field)
+        if (table->GetFieldDef(field, def) && def.GetType() == TipoDefCampo::Text)
+            m_textBounds[static_cast<std::size_t>(field)] = def.GetMaxLength();
+}
+
+bool CD_ImportaMovimenti::IsTooLong(int field, std::size_t length) const {
+    if (field < 0 || static_cast<std::size_t>(field) >= m_textBounds.size()) return false;
+    const int bound = m_textBounds[static_cast<std::size_t>(field)];
+    return bound >= 0 && length > static_cast<std::size_t>(bound);
+}
+
+void CD_ImportaMovimenti::TakeText(TipoRiga& row, int field, const CStringA& text,
+                                   std::string& tooLong) const {
+    if (IsTooLong(field, text.Length()))
+        AddNote(tooLong, static_cast<char>(field), text.View());
+    else
+        row.SetFieldText(field, text);
 }
 
 // Posting row by row moves the accounts and totals once for every row; past a few thousand

@@ -81,6 +81,12 @@ private:
     void TakeRefusedNumbers(const TipoRiga& row, int index, std::vector<RefusedNumber>& into) const;
     void SayRefusedNumbers(KDTabDati& table, int start,
                            const std::vector<RefusedNumber>& refused) const;
+    // Each text column's length bound (-1: none), read before the rows are made, on the calling
+    // thread; a text beyond its column's bound comes in as no value and is told at its cell.
+    void ReadTextBounds();
+    bool IsTooLong(int field, std::size_t length) const;
+    // The text into the row's field, or, beyond the field's bound, noted in tooLong.
+    void TakeText(TipoRiga& row, int field, const CStringA& text, std::string& tooLong) const;
 
     ContDoppiaBase* m_kind;
     DlgCD_ImportaMov_Parametri m_options;
@@ -92,4 +98,5 @@ private:
     std::vector<CStringA> m_unreadLeftOut;       // such dates of rows left out
     int m_refusedRows = 0;                       // rows with a refused number or a lost character
     std::vector<RefusedNumber> m_refusedLeftOut;  // such numbers of rows left out
+    std::vector<int> m_textBounds;                // by field
 };

@@ -310,8 +310,10 @@ bool KDTView::ReadAsNewTypes(const std::vector<TipoColonna>& retyped,
                         read, Provenienza::TypedIn(language));
                     code != FieldOk) {
                     if (MsgMgr* messages = GetMsgMgr())
-                        messages->ShowItemMessageAt(m_table, stored, GetFieldErrorMessageId(code),
-                                                    Posizione(memorized ? -1 : r, field));
+                        messages->ShowItemTextAt(
+                            m_table, stored,
+                            FieldErrorText(GetFieldErrorMessageId(code), column.GetFieldDef()),
+                            Posizione(memorized ? -1 : r, field));
                     return false;
                 }
                 if (read != stored) values.push_back({memorized, r, field, read});

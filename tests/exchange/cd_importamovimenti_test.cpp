@@ -699,6 +699,75 @@ TEST_F(ImportTransactions, AnAmountThatIsNotWhollyANumberIsSaidAtItsRowAndTheRes
     }
 }
 
+// A text longer than its column keeps comes in as no value, never cut, and is said at its cell
+// with the text the file held, in the Messages pane as a refused amount is; the rest of its row
+// comes in. The same from a text file of transactions, of receipts and payments, and from
+// another document whose rows hold such a text.
+TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestComesIn) {
+    for (int index : {2, 3, 1}) {
+        Open(100);
+        const int before = msgMgr->GetMessageCount();
+        TipoDefCampo description, doc;
+        ASSERT_TRUE(ledger->Transactions().GetFieldDef(12, description));
+        ASSERT_TRUE(ledger->Transactions().GetFieldDef(11, doc));
+        const auto text = [](int length, char c) { return std::string(static_cast<std::size_t>(length), c); };
+        const std::string full = text(description.GetMaxLength(), 'f');
+        const std::string over = text(description.GetMaxLength() + 1, 'o');
+        const std::string longDoc = text(doc.GetMaxLength() + 1, 'd');
+        // Doc, Description of each row.
+        const std::pair<std::string, std::string> rows[] = {{"D1", full}, {"D2", over}, {longDoc, "Rent"}};
+        if (index == 1) {
+            const std::string path = SaveDocument("source.ac2", CartellaAppDes(100, 100, 100), [&](KelCartella& d) {
+                auto* kind = dynamic_cast<ContDoppiaBase*>(d.GetAction());
+                RigaList& stored = kind->GetTransactionsTable()->GetRows();
+                stored.RemoveAll();
+                for (const auto& [number, words] : rows)
+                    stored.AddRow(DoubleEntryLedger::Row({{10, "20250110"}, {11, number.c_str()}, {12, words.c_str()},
+                                                          {50, "1000"}, {51, "3000"}, {52, "7.00"}}));
+            });
+            ChooseImport(D::kTransactions, 1, path);
+            ui.host.ScriptDialog(M::kTemplateId, [](pl::TDialog& dialog) { dialog.Press(pl::IDOK); });
+            ui.host.AnswerDialog(MsgMgr::WarningDialogId, 10);  // this import shows its warnings
+            EXPECT_TRUE(ImportAccountingFile(Kind()));
+        } else {
+            std::string file;
+            for (const auto& [number, words] : rows)
+                file += "20250110\t" + number + "\t" + words + (index == 2 ? "\t1000\t3000\t7\t\r\n" : "\t7\t\r\n");
+            EXPECT_TRUE(ImportText(
+                file,
+                [&](pl::TDialog& d) {
+                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
+                },
+                index));
+        }
+        ASSERT_EQ(Rows(), 3) << index;
+        EXPECT_EQ(Cell(0, 12), full) << index;
+        EXPECT_EQ(Cell(1, 12), "") << index;
+        EXPECT_EQ(Cell(1, 11), "D2") << index;
+        EXPECT_EQ(Cell(2, 11), "") << index;
+        EXPECT_EQ(Cell(2, 12), "Rent") << index;
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(Cell(r, 10), "20250110") << index << " row " << r;
+            EXPECT_EQ(Cell(r, 52), "7.00") << index << " row " << r;
+        }
+        // Each refusal at its cell, naming the column's bound.
+        std::vector<std::string> said;
+        for (int i = msgMgr->GetMessageCount() - before - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *msgMgr->GetMessage(i);
+            said.push_back(std::to_string(m.pos.GetRow()) + "," + std::to_string(m.pos.GetColumn()) + " " +
+                           m.text.CStr());
+        }
+        const auto at = [](int row, int column, const std::string& held, int bound) {
+            return std::to_string(row) + "," + std::to_string(column) + " [Row " +
+                   std::to_string(row + 1) + ",Column " + std::to_string(column + 1) + "] \"" + held +
+                   "\" The text is longer than the field keeps: at most " + std::to_string(bound) + " characters";
+        };
+        EXPECT_EQ(said, (std::vector<std::string>{at(1, 12, over, description.GetMaxLength()),
+                                                  at(2, 11, longDoc, doc.GetMaxLength())}))
+            << index;
+    }
+}
+
 // Under German settings a point before three places the amount does not hold groups thousands,
 // as typing reads it, where the stored form would round it away; a first group of 0 groups
 // nothing.
