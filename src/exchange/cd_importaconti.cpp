@@ -18,6 +18,9 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const char* const kSection = "IMPORTACONTA_CONTI";
@@ -43,6 +46,22 @@ CStringA Trimmed(const ContCampo& record, int field) {
     CStringA value = Field(record, field);
     value.Trim(' ');
     return value;
+}
+
+// Whether the text is longer than the table's column for field keeps.
+bool IsTooLong(const KDTabDati& table, int field, const CStringA& text) {
+    TipoDefCampo def;
+    return table.GetFieldDef(field, def) && def.GetType() == TipoDefCampo::Text &&
+           def.GetMaxLength() >= 0 && text.Length() > static_cast<u32>(def.GetMaxLength());
+}
+
+// Said at its cell as the table says a refused value, the column's bound named.
+void SayTooLong(KDTabDati& table, int row, int field, const CStringA& text) {
+    MsgMgr* messages = GetMsgMgr();
+    TipoDefCampo def;
+    if (messages == nullptr || !table.GetFieldDef(field, def)) return;
+    messages->TellRefusal(&table, text, FieldErrorText(GetFieldErrorMessageId(FieldTooLong), def),
+                          Posizione(row, field));
 }
 
 bool IsCostCentre(const CStringA& account) {
@@ -276,9 +295,23 @@ bool CD_ImportaConti::Merge() {
                     write(openingField);
             }
         } else if (m_options.addNew != 0) {
+            // A new account's code longer than its column keeps, cut, would name another: the
+            // line goes to none.
+            if (IsTooLong(*table, conto::Account, account)) {
+                SayTooLong(*table, -1, conto::Account, account);
+                continue;
+            }
             TipoRiga added = row;
             added.RemoveField(kRefusedOpening);
             added.RemoveField(kLostText);
+            // A text longer than its column keeps comes in as no value, never cut.
+            std::vector<std::pair<int, CStringA>> tooLong;
+            for (int field : kCopiedFields) {
+                const CStringA text = added.FieldText(field);
+                if (!IsTooLong(*table, field, text)) continue;
+                tooLong.emplace_back(field, text);
+                added.RemoveField(field);
+            }
             // The new account comes in without its opening, which is then entered as a typed one
             // is: its balance follows it, and no recheck is left to the user.
             CStringA opening = added.FieldText(openingField);
@@ -286,6 +319,7 @@ bool CD_ImportaConti::Merge() {
             table->InsertRow(position, added);
             sayRefused(position);
             sayLost(position, 0);
+            for (const auto& [field, text] : tooLong) SayTooLong(*table, position, field, text);
             m_kind->NotifyRowChanged(table->GetId(), position);
             if (opening.HasText() && !refused.HasText() && !lostFrom(openingField))
                 (void)table->SetCellText(position, openingField, opening);  // refused: said there

@@ -187,6 +187,43 @@ TEST_F(ImportAccounts, AnOpeningThatIsNotWhollyANumberIsSaidAtItsRowAndTheRestCo
                                         {5, 24, "\"123456789012345678901234\"", 3022}}));
 }
 
+// A text longer than its column keeps is never cut: an existing account keeps its description,
+// a new one comes in without it, and a new account code that long adds nothing; each is said at
+// its cell (a line that went to no row, at none) naming the column's bound.
+TEST_F(ImportAccounts, ATextLongerThanItsColumnIsSaidAtItsCellAndNeverCut) {
+    Open(100);
+    ledger->Accounts().GetRows().RemoveAll();
+    for (const char* a : {"1000", "2000"})
+        ledger->Accounts().GetRows().AddRow(DoubleEntryLedger::Row({{11, a}, {12, "old"}}));
+    ledger->Accounts().UpdateKeyIndex(true);
+    TipoDefCampo description, account;
+    ASSERT_TRUE(ledger->Accounts().GetFieldDef(12, description));
+    ASSERT_TRUE(ledger->Accounts().GetFieldDef(11, account));
+    const std::string full(static_cast<std::size_t>(description.GetMaxLength()), 'f');
+    const std::string over(static_cast<std::size_t>(description.GetMaxLength()) + 1, 'o');
+    const std::string code(static_cast<std::size_t>(account.GetMaxLength()) + 1, '7');
+    const int before = msgMgr->GetMessageCount();
+    EXPECT_TRUE(ImportText("1000\t" + over + "\t1\r\n1100\t" + full + "\t2\r\n1200\t" + over + "\t3\r\n" + code +
+                           "\tLong\t4\r\n"));
+    EXPECT_EQ(Chart(24), (std::vector<std::string>{"1000|old|1.00", "1100|" + full + "|2.00", "1200||3.00",
+                                                   "2000|old|"}));
+    std::vector<std::string> said;
+    for (int i = msgMgr->GetMessageCount() - before - 1; i >= 0; --i) {
+        const TipoMessaggio& m = *msgMgr->GetMessage(i);
+        const std::string text = m.text.CStr();
+        if (text.find("longer than the field") == std::string::npos) continue;  // not the warnings of a new account
+        said.push_back(std::to_string(m.pos.GetRow()) + "," + std::to_string(m.pos.GetColumn()) + " " + text);
+    }
+    const auto at = [](int row, int column, const std::string& held, int bound) {
+        const std::string where = row >= 0 ? "[Row " + std::to_string(row + 1) + ",Column " : "[Column ";
+        return std::to_string(row) + "," + std::to_string(column) + " " + where + std::to_string(column + 1) + "] \"" +
+               held + "\" The text is longer than the field keeps: at most " + std::to_string(bound) + " characters";
+    };
+    EXPECT_EQ(said, (std::vector<std::string>{at(0, 12, over, description.GetMaxLength()),
+                                              at(2, 12, over, description.GetMaxLength()),
+                                              at(-1, 11, code, account.GetMaxLength())}));
+}
+
 // A UTF-8 file, with its mark or without, gives its characters in the program's text. A value
 // holding a character the text cannot hold leaves its cell as it was (empty for a new account)
 // and is said at the row its line went to; an account code that lost one went to none. A file
