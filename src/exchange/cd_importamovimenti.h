@@ -56,9 +56,9 @@ private:
         int index;
         CStringA text;
     };
-    // A number of the file that was refused, or a value that held a character the code page
-    // lacks: its row's place among the rows inserted (-1 for a row left out), the column it was
-    // for and the message's id.
+    // A number of the file that was refused, a value that held a character the code page lacks
+    // or a text longer than its column keeps: its row's place among the rows inserted (-1 for a
+    // row left out), the column it was for and the message's id.
     struct RefusedNumber {
         int index;
         int column;
@@ -96,7 +96,7 @@ private:
     std::unordered_set<std::string> m_existing;  // "date\x1famount" of the table's rows
     int m_unreadDates = 0;                       // rows whose file date gave no date
     std::vector<CStringA> m_unreadLeftOut;       // such dates of rows left out
-    int m_refusedRows = 0;                       // rows with a refused number or a lost character
+    int m_refusedRows = 0;                       // rows with a refused number or text, or a lost character
     std::vector<RefusedNumber> m_refusedLeftOut;  // such numbers of rows left out
     std::vector<int> m_textBounds;                // by field
 };
