@@ -264,7 +264,7 @@ TEST_F(VatBook, AnEmptyDecimalsCellIsTwoDecimalsInTheSecondCurrency) {
 }
 
 // A book with a fixed rate for its second currency: Account1 › Basic data… takes yen at 158.37 a
-// franc with 0 decimals, beside the dollar's account and rate row. The yen figures are rounded
+// franc with 0 decimals, and the cash account in foreign currency is in yen. The yen figures are rounded
 // to whole yen, and the report shows them so on the screen, on paper and in HTML, not with
 // ".00": 1000.00 / 77.00 of the sale are 158370 / 12194 (12194.49), the credit note's -100.00 /
 // -7.70 are -15837 / -1219 (-1219.449), 500.00 / 38.50 after the lock 79185 / 6097 (6097.245);
@@ -305,6 +305,14 @@ TEST_F(VatBook, TheSecondCurrencysFiguresAreShownWithTheDecimalsTheyWereRoundedT
         });
         ASSERT_TRUE(ledger->kind->EditBasicData(nullptr)) << c.currency;
         msgMgr->SetShowDialogs(false);
+        // The cash account in foreign currency is kept in the second one, the book's only one.
+        int cash = -1;
+        ASSERT_TRUE(ledger->Accounts().FindRowByKey(11, "1010", cash));
+        ASSERT_TRUE(ledger->Commit(ledger->Accounts(), cash, 50, c.currency));
+        Forget();
+        ledger->kind->RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        for (const std::string& m : Said()) ADD_FAILURE() << m;
         RunReport(DlgCalcolaIva::kButtonCodes, "V77");
         ColonnaList view;
         Report().GetViews().GetView(view, kViewCurrency2);
