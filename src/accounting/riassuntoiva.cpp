@@ -244,8 +244,8 @@ void RiassuntoIva::PrepareReportTable() {
 // another program. The book's foreign-amount format stays as it is.
 void RiassuntoIva::ShowCurrency2Decimals() {
     ColonnaList defs;
-    for (int field : {kFieldReportTaxable2, kFieldReportRecover2, kFieldReportDue2,
-                      kFieldReportBalance2}) {
+    for (int field :
+         {kFieldReportTaxable2, kFieldReportRecover2, kFieldReportDue2, kFieldReportBalance2}) {
         TipoColonna column;
         if (!m_report->GetColumnList().GetColumn(field, column)) continue;
         TipoDefCampo def = column.GetFieldDef();
@@ -529,7 +529,9 @@ void RiassuntoIva::Totalize() {
     default: break;
     }
     for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldReportRecover, kFieldReportDue}) add(f, m_format);
-    for (int f : std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2}) add(f, m_format2);
+    for (int f :
+         std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2})
+        add(f, m_format2);
     TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
     if (m_base.TipoReport == kVatReportTotals) {
         StruRigheEstrai withGroup;

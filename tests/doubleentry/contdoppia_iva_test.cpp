@@ -264,8 +264,8 @@ TEST_F(VatBook, AnEmptyDecimalsCellIsTwoDecimalsInTheSecondCurrency) {
 }
 
 // A book with a fixed rate for its second currency: Account1 › Basic data… takes yen at 158.37 a
-// franc with 0 decimals, and the cash account in foreign currency is in yen. The yen figures are rounded
-// to whole yen, and the report shows them so on the screen, on paper and in HTML, not with
+// franc with 0 decimals, and the cash account in foreign currency is in yen. The yen figures are
+// rounded to whole yen, and the report shows them so on the screen, on paper and in HTML, not with
 // ".00": 1000.00 / 77.00 of the sale are 158370 / 12194 (12194.49), the credit note's -100.00 /
 // -7.70 are -15837 / -1219 (-1219.449), 500.00 / 38.50 after the lock 79185 / 6097 (6097.245);
 // V77 totals 221718 / 17072; the balance runs -12194, -10975, -17072. The dollar at 0.9 with 2
@@ -352,8 +352,7 @@ TEST_F(VatBook, TheSecondCurrencysFiguresAreShownWithTheDecimalsTheyWereRoundedT
         writer.SetRowRange(0, 0);
         CStringA html;
         ASSERT_TRUE(writer.WriteRows(html));
-        EXPECT_NE(std::string(html.CStr()).find(c.html), std::string::npos)
-            << c.currency << "\n"
-            << html.CStr();
+        EXPECT_NE(std::string(html.CStr()).find(c.html), std::string::npos) << c.currency << "\n"
+                                                                            << html.CStr();
     }
 }

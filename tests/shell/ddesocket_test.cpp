@@ -741,9 +741,10 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
 }
 
 // A book whose second currency is the yen at a fixed 158.37 a franc with 0 decimals, with a yen
-// account beside the francs': after ACC_VATREPORT another program reads the yen figures as whole yen, as
-// they were rounded, not with ".00". The sale's 1000.00 / 77.00 are 158370 / 12194 (12194.49),
-// the credit note's -100.00 / -7.70 are -15837 / -1219 (-1219.449); V77's VAT 10975 yen.
+// account beside the francs': after ACC_VATREPORT another program reads the yen figures as whole
+// yen, as they were rounded, not with ".00". The sale's 1000.00 / 77.00 are 158370 / 12194
+// (12194.49), the credit note's -100.00 / -7.70 are -15837 / -1219 (-1219.449); V77's VAT 10975
+// yen.
 TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
@@ -765,8 +766,10 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
     KDTabDati* accounts = kind->GetAccountsTable();
     accounts->GetRows().RemoveAll();
     for (auto [account, group, currency] :
-         std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"1000", "11", "CHF"}, {"1010", "11", "JPY"}, {"2100", "21", "CHF"}, {"3000", "31", "CHF"}})
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"1000", "11", "CHF"},
+                                                                        {"1010", "11", "JPY"},
+                                                                        {"2100", "21", "CHF"},
+                                                                        {"3000", "31", "CHF"}})
         accounts->GetRows().AddRow(
             RowWith({{11, account}, {13, "1"}, {14, group}, {50, currency}}));
     for (const char* group : {"11", "21", "31"})
@@ -781,8 +784,12 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
     codes->UpdateKeyIndex(true);
     KDTabDati* transactions = kind->GetTransactionsTable();
     transactions->GetRows().RemoveAll();
-    transactions->GetRows().AddRow(RowWith(
-        {{10, "20260105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "1077.00"}, {26, "V77"}}));
+    transactions->GetRows().AddRow(RowWith({{10, "20260105"},
+                                            {12, "Sale"},
+                                            {50, "1000"},
+                                            {51, "3000"},
+                                            {52, "1077.00"},
+                                            {26, "V77"}}));
     transactions->GetRows().AddRow(RowWith({{10, "20260210"},
                                             {12, "Credit note"},
                                             {50, "3000"},
@@ -811,12 +818,13 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
         const char* shown;
     };
     const Read reads[] = {
-        {"1", taxable2, "158370"}, {"1", due2, "12194"},   {"2", taxable2, "-15837"},
+        {"1", taxable2, "158370"}, {"1", due2, "12194"},      {"2", taxable2, "-15837"},
         {"2", due2, "-1219"},      {"3", taxable2, "142533"}, {"3", due2, "10975"},
     };
     for (const Read& r : reads)
-        EXPECT_EQ(Run(&instance, {"request", std::string("GETCELL;;111;") + r.row + ";" + r.column}),
-                  Result(0, r.shown))
+        EXPECT_EQ(
+            Run(&instance, {"request", std::string("GETCELL;;111;") + r.row + ";" + r.column}),
+            Result(0, r.shown))
             << r.row << " " << r.column;
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
