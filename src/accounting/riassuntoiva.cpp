@@ -16,14 +16,12 @@
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "platform/uihost.h"
-#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
 #include "tables/stileriga.h"
 #include "tables/strurigheestrai.h"
 #include "tables/strurighesort.h"
-#include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
@@ -243,19 +241,9 @@ void RiassuntoIva::PrepareReportTable() {
 // rounded to, so that whole yen do not read as 106.00 on the screen, on paper, in HTML or to
 // another program. The book's foreign-amount format stays as it is.
 void RiassuntoIva::ShowCurrency2Decimals() {
-    ColonnaList defs;
     for (int field :
-         {kFieldReportTaxable2, kFieldReportRecover2, kFieldReportDue2, kFieldReportBalance2}) {
-        TipoColonna column;
-        if (!m_report->GetColumnList().GetColumn(field, column)) continue;
-        TipoDefCampo def = column.GetFieldDef();
-        DecimalFormat format;
-        def.GetDecimalFormat(format);
-        def.SetDecimalFormat(m_format2.decimals, format.RoundsHalfUp());
-        column.SetFieldDef(def);
-        defs.InsertColumnAt(column, -1);
-    }
-    m_report->GetViews().ApplyFieldDefinitions(defs);
+         {kFieldReportTaxable2, kFieldReportRecover2, kFieldReportDue2, kFieldReportBalance2})
+        m_report->GetViews().SetColumnDecimals(field, m_format2.decimals);
 }
 
 void RiassuntoIva::CollectTransactions() {
