@@ -248,7 +248,7 @@ TEST_F(VatBook, ALockedPeriodReportsAsItWasLocked) {
 
 // The second currency's rate row leaves "Decimal Points" empty: read as two decimals, as every
 // other road reads it, so 1077.00 CHF at 0.9 is 969.30 USD and 77.00 is 69.30, not whole dollars
-// shown with ".00"; 0 typed in the cell is whole dollars.
+// shown with ".00".
 TEST_F(VatBook, AnEmptyDecimalsCellIsTwoDecimalsInTheSecondCurrency) {
     Open(130);
     constexpr int kTaxable2 = 43, kDue2 = 45;
