@@ -348,8 +348,8 @@ void RiassuntoIva::SplitRecoverableDue() {
             m_contDoppia->ConvertToCurrency2(basic, taxable, taxable, taxable2);
             m_contDoppia->ConvertToCurrency2(basic, posted, posted, vat2);
             // They come written with the foreign-amount format's decimals, zeros past their own.
-            RoundAmountToFormat(taxable2, m_format2);
-            RoundAmountToFormat(vat2, m_format2);
+            DropZerosPast(taxable2, m_format2.decimals);
+            DropZerosPast(vat2, m_format2.decimals);
             row.SetFieldText(kFieldReportTaxable2, taxable2);
             row.SetFieldText(due ? kFieldReportDue2 : kFieldReportRecover2, vat2);
         }

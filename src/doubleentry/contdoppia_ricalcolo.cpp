@@ -149,7 +149,7 @@ void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {
         for (const auto& c : conversions) {
             CStringA out;
             ConvertToCurrency2(c.currency, row.FieldText(c.amount), row.FieldText(c.basicAmount), out);
-            RoundAmountToFormat(out, second);
+            DropZerosPast(out, second.decimals);
             rows.SetCellText(i, c.target, out);
         }
     }

@@ -249,7 +249,7 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
                 row.SetFieldText(kCurBalance, currencyOpening);
                 CStringA second;
                 m_kind.ConvertToCurrency2(currency, currencyOpening, opening, second);
-                RoundAmountToFormat(second, m_currency2Format);
+                DropZerosPast(second, m_currency2Format.decimals);
                 row.SetFieldText(kCur2Balance, second);
             }
             row.SetFieldText(mov::Description, Text(kIdInitialBalance));
