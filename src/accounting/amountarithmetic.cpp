@@ -159,6 +159,18 @@ bool RoundAmountToFormat(CStringA& amount, DecimalFormat fmt) {
     return true;
 }
 
+bool DropZerosPast(CStringA& amount, int decimals) {
+    u32 point = 0;
+    if (!amount.FindChar('.', point)) return false;
+    const u32 keep = point + 1 + static_cast<u32>(std::max(decimals, 0));
+    u32 end = amount.Length();
+    while (end > keep && amount.CharAt(end - 1) == '0') --end;
+    if (end == point + 1) end = point;
+    if (end == amount.Length()) return false;
+    amount.SetLength(end);
+    return true;
+}
+
 bool GrossUpByPercent(CStringA amount, CStringA percent, CStringA& out, DecimalFormat fmt) {
     out = amount;
     if (!amount.HasText() || !percent.HasText()) return true;

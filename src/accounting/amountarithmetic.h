@@ -56,6 +56,9 @@ CStringA ExactSum(std::initializer_list<Addendo> amounts, DecimalFormat fmt);
 const CStringA& AmountInFormat(const CStringA& amount, DecimalFormat fmt, CStringA& scratch);
 // The same in place; true when the text changed.
 bool RoundAmountToFormat(CStringA& amount, DecimalFormat fmt);
+// The zeros a text carries past decimals places go, and a point left last with them; any other
+// digit stays, so the value never changes. True when the text changed.
+bool DropZerosPast(CStringA& amount, int decimals);
 // A leading '-' becomes replacement (or goes, for 0) and the answer is true; otherwise
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);

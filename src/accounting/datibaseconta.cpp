@@ -3,6 +3,7 @@
 #include "base/impostazionibase.h"
 #include "tables/rigalist.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -146,6 +147,12 @@ void DatiBaseConta::UseSelection(const SelezioneSalvata& saved) {
 void DatiBaseConta::UseAllCardsSelection() { UseSelection(schedeTutte); }
 
 void DatiBaseConta::UseOneCardSelection() { UseSelection(schedaUna); }
+
+DecimalFormat DatiBaseConta::Currency2FigureFormat() const {
+    DecimalFormat format = formatoDivisa2;
+    format.decimals = std::min(formatoDivisa2.decimals, formatoDivise.decimals);
+    return format;
+}
 
 void DatiBaseConta::TakeVatSummaryChoices(const DatiBaseConta& chosen) {
     TipoReport = chosen.TipoReport;

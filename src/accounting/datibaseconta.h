@@ -38,6 +38,9 @@ public:
     void UseOneCardSelection();
     // The choices of a VAT summary's dialog, which the kind keeps; nothing else changes.
     void TakeVatSummaryChoices(const DatiBaseConta& chosen);
+    // The format a figure converted into the second currency is rounded to: the currency's own
+    // decimals, at most those of the foreign-amount format it is then written with.
+    DecimalFormat Currency2FigureFormat() const;
 
     u32 codiceTipo = 0;  // a KindCode; not stored
     u8 DeveRicalcolareTotali = 0;

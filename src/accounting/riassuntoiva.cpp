@@ -210,7 +210,10 @@ bool RiassuntoIva::Build() {
         // The totals round as the rows were converted: with the decimals the rate gives now.
         m_base.formatoDivisa2 = m_contDoppia->GetBaseData().formatoDivisa2;
     }
+    m_format2 = m_contDoppia != nullptr ? m_contDoppia->GetBaseData().Currency2FigureFormat()
+                                        : m_base.formatoDivisa2;
     PrepareReportTable();
+    if (WithCurrency2()) ShowCurrency2Decimals();
     CollectTransactions();
     FillVatNumbers();
     SplitRecoverableDue();
@@ -232,6 +235,15 @@ void RiassuntoIva::PrepareReportTable() {
     const CStringA period = FormatPeriod(options.PeriodoDataInizio, options.PeriodoDataFine);
     for (int f : std::initializer_list<int>{kFieldReportRecover, kFieldReportDue, kFieldReportBalance}) m_report->GetViews().SetColumnHeader2(f, period);
     m_report->SetPageTexts(CStringA(), period);
+}
+
+// The report has one second currency: its columns hold its figures with the decimals they were
+// rounded to, so that whole yen do not read as 106.00 on the screen, on paper, in HTML or to
+// another program. The book's foreign-amount format stays as it is.
+void RiassuntoIva::ShowCurrency2Decimals() {
+    for (int field :
+         {kFieldReportTaxable2, kFieldReportRecover2, kFieldReportDue2, kFieldReportBalance2})
+        m_report->GetViews().SetColumnDecimals(field, m_format2.decimals);
 }
 
 void RiassuntoIva::CollectTransactions() {
@@ -335,6 +347,9 @@ void RiassuntoIva::SplitRecoverableDue() {
             CStringA taxable2, vat2;
             m_contDoppia->ConvertToCurrency2(basic, taxable, taxable, taxable2);
             m_contDoppia->ConvertToCurrency2(basic, posted, posted, vat2);
+            // They come written with the foreign-amount format's decimals, zeros past their own.
+            DropZerosPast(taxable2, m_format2.decimals);
+            DropZerosPast(vat2, m_format2.decimals);
             row.SetFieldText(kFieldReportTaxable2, taxable2);
             row.SetFieldText(due ? kFieldReportDue2 : kFieldReportRecover2, vat2);
         }
@@ -365,7 +380,7 @@ int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup, int only
                                      const CStringA& sumInto) {
     CStringA balance, balance2;
     const bool currency2 = WithCurrency2();
-    const DecimalFormat format2 = currency2 ? m_contDoppia->GetBaseData().formatoDivise : m_format;
+    const DecimalFormat format2 = currency2 ? m_format2 : m_format;
     int appended = 0;
     ForEachRowOf(m_collected, [&](const TipoRiga& collected, int index) {
         const bool match = byGroup ? collected.FieldText(kFieldReportGr) == key
@@ -502,7 +517,9 @@ void RiassuntoIva::Totalize() {
     default: break;
     }
     for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldReportRecover, kFieldReportDue}) add(f, m_format);
-    for (int f : std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2}) add(f, m_base.formatoDivisa2);
+    for (int f :
+         std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2})
+        add(f, m_format2);
     TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
     if (m_base.TipoReport == kVatReportTotals) {
         StruRigheEstrai withGroup;
@@ -526,5 +543,5 @@ void RiassuntoIva::Totalize() {
     if (!balance(kFieldReportBalance, kFieldReportRecover, kFieldReportDue, m_format)) return;
     TipoDefCampo def;
     if (m_report->GetFieldDef(kFieldReportBalance2, def))
-        (void)balance(kFieldReportBalance2, kFieldReportRecover2, kFieldReportDue2, m_base.formatoDivisa2);
+        (void)balance(kFieldReportBalance2, kFieldReportRecover2, kFieldReportDue2, m_format2);
 }

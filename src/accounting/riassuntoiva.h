@@ -71,6 +71,7 @@ private:
     void AppendRow(const TipoRiga& row);
     void AppendSeparator();
     bool WithCurrency2() const;
+    void ShowCurrency2Decimals();
 
     RigaList m_collected;
     std::vector<char> m_rowDue;  // per collected row: its VAT is due
@@ -84,4 +85,5 @@ private:
     ServiziContDoppia* m_contDoppia = nullptr;
     DatiBaseConta m_base;
     DecimalFormat m_format;
+    DecimalFormat m_format2;  // the second currency's figures, as they were rounded
 };

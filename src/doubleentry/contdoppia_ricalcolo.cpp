@@ -22,6 +22,7 @@
 #include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
 #include "tables/tiporiga.h"
+#include "tables/tipovistelist.h"
 
 #include <vector>
 
@@ -75,7 +76,7 @@ void ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
         columns[14] = {conto::ExchangeDiff, format};
         const int second[] = {conto::Cur2Open, conto::Cur2Debit, conto::Cur2Credit,
                               conto::Cur2Balance, conto::Cur2BalanceCalc};
-        for (int i = 0; i < 5; ++i) columns[15 + i] = {second[i], m_datiBase.formatoDivisa2};
+        for (int i = 0; i < 5; ++i) columns[15 + i] = {second[i], m_datiBase.Currency2FigureFormat()};
     }
     TotalizeGroups(table, conto::Group, conto::Gr, columns, false, false, conto::GroupTotalled);
     ComputeColumnDifference(table, conto::Balance, conto::Budget, conto::BudgetDiff, format);
@@ -123,6 +124,12 @@ void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {
             messages->ShowItemMessageAt(accounts, exchangeAccount, 9414, Posizione());
     }
     const CStringA basic = m_datiBase.DivisaBase;
+    // Every account's figures in the second currency are in that one currency, rounded to its
+    // decimals: its columns are of those decimals, not the foreign-amount format's zeros.
+    const DecimalFormat second = m_datiBase.Currency2FigureFormat();
+    for (int f : {conto::Cur2Open, conto::Cur2Debit, conto::Cur2Credit, conto::Cur2Balance,
+                  conto::Cur2BalanceCalc})
+        accounts->GetViews().SetColumnDecimals(f, second.decimals);
     for (int i = 0; i < rows.RowCount(); ++i) {
         TipoRiga row;
         rows.GetRow(i, row);
@@ -142,6 +149,7 @@ void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {
         for (const auto& c : conversions) {
             CStringA out;
             ConvertToCurrency2(c.currency, row.FieldText(c.amount), row.FieldText(c.basicAmount), out);
+            DropZerosPast(out, second.decimals);
             rows.SetCellText(i, c.target, out);
         }
     }

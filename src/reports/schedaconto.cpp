@@ -181,6 +181,7 @@ SchedaContoDoppia::SchedaContoDoppia(ContDoppiaBase& kind)
       m_transactions(kind.GetTransactionsTable()),
       m_format(kind.GetAmountFormat()),
       m_currencyFormat(kind.GetDatiBase().formatoDivise),
+      m_currency2Format(kind.GetDatiBase().Currency2FigureFormat()),
       m_currencies(kind.GetDatiBase().conDivise != 0) {}
 
 CStringA SchedaContoDoppia::Text(int stringId) const {
@@ -207,7 +208,7 @@ void SchedaContoDoppia::Post(TipoRiga& row, bool credit, const CStringA& amount,
     row.CalcField(credit ? kCurCredit : kCurDebit, currencyAmount, m_currencyFormat, kCalcAdd);
     CStringA second;
     m_kind.ConvertToCurrency2(currency, currencyAmount, amount, second);
-    row.CalcField(credit ? kCur2Credit : kCur2Debit, second, m_currencyFormat, kCalcAdd);
+    row.CalcField(credit ? kCur2Credit : kCur2Debit, second, m_currency2Format, kCalcAdd);
 }
 
 void SchedaContoDoppia::PostCardDebit(TipoRiga& row, const CStringA& amount, const CStringA& currencyAmount,
@@ -248,6 +249,7 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
                 row.SetFieldText(kCurBalance, currencyOpening);
                 CStringA second;
                 m_kind.ConvertToCurrency2(currency, currencyOpening, opening, second);
+                DropZerosPast(second, m_currency2Format.decimals);
                 row.SetFieldText(kCur2Balance, second);
             }
             row.SetFieldText(mov::Description, Text(kIdInitialBalance));
@@ -261,8 +263,13 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
     }
 
     TipoVisteList& views = m_card->GetViews();
-    if (m_currencies)
+    if (m_currencies) {
         for (int f : {kCurDebit, kCurCredit, kCurBalance}) views.SetColumnHeader2(f, currency);
+        // One second currency for every row: its columns are of the decimals its figures were
+        // rounded to, not the foreign-amount format's zeros.
+        for (int f : {kCur2Debit, kCur2Credit, kCur2Balance})
+            views.SetColumnDecimals(f, m_currency2Format.decimals);
+    }
     m_card->SetName(title);
     m_card->SetPageTexts(title, CStringA());
     views.SetColumnHeader2(mov::Description,
@@ -663,7 +670,7 @@ void SchedaContoDoppia::PostAsTexts(TipoRiga& row, bool inPeriod, TipoRiga& tota
     running = row.FieldText(kBalance);
     if (!m_currencies) return;
     row.CalcField(kCurBalance, runningCur, m_currencyFormat, kCalcAdd);
-    row.CalcField(kCur2Balance, runningCur2, m_currencyFormat, kCalcAdd);
+    row.CalcField(kCur2Balance, runningCur2, m_currency2Format, kCalcAdd);
     const struct {
         int amount, second, sign;
     } sides[] = {{kCurDebit, kCur2Debit, kCalcAdd}, {kCurCredit, kCur2Credit, kCalcSubtract}};
@@ -672,10 +679,10 @@ void SchedaContoDoppia::PostAsTexts(TipoRiga& row, bool inPeriod, TipoRiga& tota
         if (!amount.HasText()) continue;
         const CStringA second = row.FieldText(s.second);
         row.CalcField(kCurBalance, amount, m_currencyFormat, s.sign);
-        row.CalcField(kCur2Balance, second, m_currencyFormat, s.sign);
+        row.CalcField(kCur2Balance, second, m_currency2Format, s.sign);
         if (inPeriod) {
             totals.CalcField(s.amount, amount, m_currencyFormat, kCalcAdd);
-            totals.CalcField(s.second, second, m_currencyFormat, kCalcAdd);
+            totals.CalcField(s.second, second, m_currency2Format, kCalcAdd);
         }
     }
     runningCur = row.FieldText(kCurBalance);

@@ -85,6 +85,7 @@ private:
     KDTabDati* m_transactions;
     DecimalFormat m_format;
     DecimalFormat m_currencyFormat;
+    DecimalFormat m_currency2Format;  // the second currency's figures, as they were rounded
     bool m_currencies;
     CStringA m_period;  // the period text, when the card keeps to its period
     std::unordered_map<std::string, CStringA> m_descriptions;  // of the offset accounts

@@ -176,6 +176,30 @@ void TipoVisteList::SetColumnAttribute(int field, int code, const CStringA& text
     });
 }
 
+namespace {
+
+void SetDecimalsInList(ColonnaList& list, int field, int decimals) {
+    TipoColonna col;
+    if (!list.GetColumn(field, col)) return;
+    TipoDefCampo def = col.GetFieldDef();
+    DecimalFormat format;
+    def.GetDecimalFormat(format);
+    if (format.decimals == decimals) return;
+    def.SetDecimalFormat(decimals, format.RoundsHalfUp());
+    col.SetFieldDef(def);
+    list.ReplaceColumn(col);
+}
+
+}  // namespace
+
+void TipoVisteList::SetColumnDecimals(int field, int decimals) {
+    SetDecimalsInList(m_active, field, decimals);
+    ForEachView([&](ColonnaList& v) {
+        SetDecimalsInList(v, field, decimals);
+        return true;
+    });
+}
+
 void TipoVisteList::SetColumnHeader2(int field, const CStringA& text) {
     ForEachView([&](ColonnaList& v) {
         TipoColonna col;

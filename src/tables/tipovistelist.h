@@ -52,6 +52,9 @@ public:
     bool ReplaceColumn(const TipoColonna& col);
     void SetColumnAttribute(int field, int code, const CStringA& text);
     void SetColumnHeader2(int field, const CStringA& text);
+    // The definition of the field's column takes decimals, its rounding rule kept, in the
+    // active columns and every view.
+    void SetColumnDecimals(int field, int decimals);
     bool SetColumnVisible(int viewId, int field, bool on);
     // Widens to least (tenths of a millimetre) every system column of that field type whose
     // defined width is above 0 and below it, in the active columns and every view; true when

@@ -461,3 +461,25 @@ TEST(AmountArithmetic, AmountInFormatRoundsOnlyTextsFinerThanTheFormat) {
         EXPECT_EQ(rounded, CStringA(c.value)) << c.text;
     }
 }
+
+// Only zeros past the decimals go: a figure keeps its value, never rounded.
+TEST(AmountArithmetic, DropZerosPastKeepsTheValue) {
+    struct Case {
+        const char* text;
+        int decimals;
+        const char* out;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"158370.00", 0, "158370", true}, {"-1219.00", 0, "-1219", true},
+        {"100.000", 2, "100.00", true},   {"0.10", 1, "0.1", true},
+        {"12194.49", 0, "12194.49", false}, {"106.50", 0, "106.5", true},
+        {"969.30", 2, "969.30", false},   {"500", 0, "500", false},
+        {"", 0, "", false},
+    };
+    for (const Case& c : cases) {
+        CStringA text = c.text;
+        EXPECT_EQ(DropZerosPast(text, c.decimals), c.changed) << c.text;
+        EXPECT_EQ(std::string(text.CStr()), c.out) << c.text;
+    }
+}

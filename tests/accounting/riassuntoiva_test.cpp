@@ -252,6 +252,7 @@ TEST_F(VatSummary, DoubleEntryGivesVatNumbersAndSecondCurrencyAmounts) {
     transactions->GetRows().SetCellText(3, 51, "4000");
     contDoppia.accounts = accounts;
     contDoppia.base.conDivise = 1;
+    contDoppia.base.formatoDivisa2.decimals = 2;  // as its conversion rounds
     report->GetColumnList().InsertColumnAt(conta::Column({"CUR2_BAL", 46, conta::A}), -1);
     ASSERT_TRUE(Build(kVatReportCodes, "V20"));
     EXPECT_EQ(contDoppia.refreshed, 1);

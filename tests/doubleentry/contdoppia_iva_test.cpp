@@ -5,17 +5,24 @@
 
 #include "accounting/dlgbloccaregistrazioni.h"
 #include "accounting/dlgcalcolaiva.h"
+#include "accounting/dlgdatibaseconta.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/kelaction.h"
+#include "doubleentry/dlgdatibase_contdoppia.h"
 #include "platform/scopedinstall.h"
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
 #include "support/recordingview.h"
 #include "support/scriptedui.h"
+#include "tables/colonnalist.h"
+#include "tables/convertabellatohtml.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
 #include "tables/stacknotifychange.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
+#include "tables/tipovistelist.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +248,7 @@ TEST_F(VatBook, ALockedPeriodReportsAsItWasLocked) {
 
 // The second currency's rate row leaves "Decimal Points" empty: read as two decimals, as every
 // other road reads it, so 1077.00 CHF at 0.9 is 969.30 USD and 77.00 is 69.30, not whole dollars
-// shown with ".00"; 0 typed in the cell is whole dollars.
+// shown with ".00".
 TEST_F(VatBook, AnEmptyDecimalsCellIsTwoDecimalsInTheSecondCurrency) {
     Open(130);
     constexpr int kTaxable2 = 43, kDue2 = 45;
@@ -253,5 +260,99 @@ TEST_F(VatBook, AnEmptyDecimalsCellIsTwoDecimalsInTheSecondCurrency) {
         EXPECT_EQ(Cell(0, kTaxable2), "900.00") << decimals;
         EXPECT_EQ(Cell(0, kDue2), "69.30") << decimals;
         EXPECT_EQ(Cell(RowOf("V77"), kDue2), "97.02") << decimals;
+    }
+}
+
+// A book with a fixed rate for its second currency: Account1 › Basic data… takes yen at 158.37 a
+// franc with 0 decimals, and the cash account in foreign currency is in yen. The yen figures are
+// rounded to whole yen, and the report shows them so on the screen, on paper and in HTML, not with
+// ".00": 1000.00 / 77.00 of the sale are 158370 / 12194 (12194.49), the credit note's -100.00 /
+// -7.70 are -15837 / -1219 (-1219.449), 500.00 / 38.50 after the lock 79185 / 6097 (6097.245);
+// V77 totals 221718 / 17072; the balance runs -12194, -10975, -17072. The dollar at 0.9 with 2
+// decimals keeps its cents. The book's regional form groups thousands with "'".
+TEST_F(VatBook, TheSecondCurrencysFiguresAreShownWithTheDecimalsTheyWereRoundedTo) {
+    Open(150);
+    constexpr int kTaxable2 = 43, kDue2 = 45, kBalance2 = 46;
+    constexpr int kViewCurrency2 = 6;
+    struct Case {
+        const char* currency;
+        const char* decimals;
+        const char* rate;
+        std::vector<std::string> shown;  // taxable, due, balance of the three rows; the totals
+        std::string html;                // the sale's figures as the HTML file holds them
+    };
+    const Case cases[] = {
+        {"JPY",
+         "0",
+         "158.37",
+         {"158'370", "12'194", "-12'194", "-15'837", "-1'219", "-10'975", "79'185", "6'097",
+          "-17'072", "221'718", "17'072"},
+         "<TD>158370</TD><TD>12194</TD>"},
+        {"USD",
+         "2",
+         "0.9",
+         {"900.00", "69.30", "-69.30", "-90.00", "-6.93", "-62.37", "450.00", "34.65", "-97.02",
+          "1'260.00", "97.02"},
+         "<TD>900.00</TD><TD>69.30</TD>"},
+    };
+    for (const Case& c : cases) {
+        ui.host.ScriptDialog(DlgDatiBase_ContDoppiaBase::kTemplateId, [&](pl::TDialog& dialog) {
+            dialog.GetControl(DlgDatiBaseConta::kCurrency2)->UserSetText(c.currency);
+            dialog.GetControl(DlgDatiBaseConta::kCurrency2Decimals)->UserSetText(c.decimals);
+            dialog.GetControl(DlgDatiBaseConta::kMultiplier)->UserSetText("1");
+            dialog.GetControl(DlgDatiBaseConta::kRate)->UserSetText(c.rate);
+            dialog.Press(pl::IDOK);
+        });
+        ASSERT_TRUE(ledger->kind->EditBasicData(nullptr)) << c.currency;
+        msgMgr->SetShowDialogs(false);
+        // The cash account in foreign currency is kept in the second one, the book's only one.
+        int cash = -1;
+        ASSERT_TRUE(ledger->Accounts().FindRowByKey(11, "1010", cash));
+        ASSERT_TRUE(ledger->Commit(ledger->Accounts(), cash, 50, c.currency));
+        Forget();
+        ledger->kind->RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        for (const std::string& m : Said()) ADD_FAILURE() << m;
+        RunReport(DlgCalcolaIva::kButtonCodes, "V77");
+        ColonnaList view;
+        Report().GetViews().GetView(view, kViewCurrency2);
+        // What the grid and the printout draw of a cell: its text under its column's format.
+        const auto shown = [&](int row, int field) {
+            TipoColonna column;
+            if (!view.GetColumn(field, column)) return std::string("no column");
+            CStringA text;
+            Report().GetCellText(row, field, text);
+            column.GetFieldDef().ApplyFormat(text, column.GetFormat(), 0);
+            return std::string(text.CStr());
+        };
+        ASSERT_EQ(Cell(1, kDescription), "Credit note") << c.currency;
+        std::vector<std::string> got;
+        for (int row = 0; row < 3; ++row)
+            for (int field : {kTaxable2, kDue2, kBalance2}) got.push_back(shown(row, field));
+        const int total = RowOf("V77");
+        ASSERT_GE(total, 0) << c.currency;
+        for (int field : {kTaxable2, kDue2}) got.push_back(shown(total, field));
+        EXPECT_EQ(got, c.shown) << c.currency;
+        // The columns are of the currency's decimals, so a copied or summed cell is too.
+        for (int field : {kTaxable2, kDue2, kBalance2}) {
+            TipoDefCampo def;
+            ASSERT_TRUE(view.GetFieldDef(field, def));
+            DecimalFormat format;
+            def.GetDecimalFormat(format);
+            EXPECT_EQ(format.decimals, std::stoi(c.decimals)) << c.currency << " " << field;
+        }
+        // File › File Html… of the currency-2 view writes each cell as it shows it.
+        ColonnaList written;
+        for (int field : {kTaxable2, kDue2}) {
+            TipoColonna column;
+            ASSERT_TRUE(view.GetColumn(field, column));
+            written.InsertColumnAt(column, -1);
+        }
+        ConvertTabellaToHtml writer(written, Report().GetRows());
+        writer.SetRowRange(0, 0);
+        CStringA html;
+        ASSERT_TRUE(writer.WriteRows(html));
+        EXPECT_NE(std::string(html.CStr()).find(c.html), std::string::npos) << c.currency << "\n"
+                                                                            << html.CStr();
     }
 }

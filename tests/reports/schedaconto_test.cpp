@@ -64,6 +64,37 @@ protected:
         return column.GetHeader2().CStr();
     }
     std::string Title() { return Kind().GetAccountCardTable()->GetName().CStr(); }
+    // A fixed rate for the second currency, the yen at 158.37 a franc with 0 decimals, and the
+    // cash account in foreign currency in yen; a sale to and a purchase from Cash.
+    void YenBook() {
+        Open(150);
+        Base().Divisa2 = "JPY";
+        Base().Divisa2_Molt = "1";
+        Base().Divisa2_Cambio = "158.37";
+        Base().formatoDivisa2.decimals = 0;
+        ledger->Accounts().GetRows().SetCellText(ledger->kind->FindAccountRow("1010"), 50, "JPY");
+        ledger->AddStoredTransaction(
+            {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "108.00"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250111"}, {12, "Buy"}, {50, "4000"}, {51, "1000"}, {52, "54.15"}});
+        Recheck();
+    }
+    // What the grid and the printout draw of a cell: its text under its column's format.
+    static std::string Shown(const KDTabDati& table, int row, int field) {
+        TipoColonna column;
+        if (!table.GetColumnList().GetColumn(field, column)) return "no column";
+        CStringA text;
+        table.GetCellText(row, field, text);
+        column.GetFieldDef().ApplyFormat(text, column.GetFormat(), 0);
+        return text.CStr();
+    }
+    static int Decimals(const KDTabDati& table, int field) {
+        TipoDefCampo def;
+        if (!table.GetFieldDef(field, def)) return -1;
+        DecimalFormat format;
+        def.GetDecimalFormat(format);
+        return format.decimals;
+    }
     // The card's choices as the sheet leaves them: table order, the whole year.
     void WholeCard() {
         Base().campoSortCorrente = 0;
@@ -198,6 +229,51 @@ TEST_F(AccountCard, VatAndCurrencyColumnsOnAMultiCurrencyLedger) {
     EXPECT_EQ(Title(), "1000 CHF Cash");
     EXPECT_EQ(Header2(75), "CHF");
     EXPECT_EQ(Header2(12), "");
+    EXPECT_TRUE(Said().empty());
+}
+
+// The yen book: the card's second-currency columns hold and show whole yen, as
+// they were rounded. Cash opens at 1000.00 CHF, 158370 yen; the sale's 108.00 is 17104
+// (17103.96), the purchase's 54.15 is 8576 (8575.7355); the balance runs 175474, 166898. The
+// yen account opens at its own 500 yen.
+TEST_F(AccountCard, TheSecondCurrencysColumnsShowItsFiguresWithItsDecimals) {
+    YenBook();
+    WholeCard();
+    BuildAccountCard(Kind(), "1000");
+    const KDTabDati& card = *Kind().GetAccountCardTable();
+    const auto shown = [&](int row, int field) { return Shown(card, row, field); };
+    std::vector<std::string> got;
+    for (int row = 0; row < card.RowCount(); ++row)
+        for (int field : {78, 79, 80}) got.push_back(shown(row, field));
+    EXPECT_EQ(got, (std::vector<std::string>{"", "", "158,370", "17,104", "", "175,474", "",
+                                             "8,576", "166,898", "17,104", "8,576", ""}));
+    for (int field : {78, 79, 80}) EXPECT_EQ(Decimals(card, field), 0) << field;
+    // Its own currency's columns keep the foreign-amount format.
+    EXPECT_EQ(shown(1, 75), "108.00");
+    BuildAccountCard(Kind(), "1010");
+    EXPECT_EQ(shown(0, 77), "500.00");
+    EXPECT_EQ(shown(0, 80), "500");
+    EXPECT_TRUE(Said().empty());
+}
+
+// The same book's accounts: their second-currency columns hold and show whole yen too, the
+// group's as its members'. Cash has 1053.85 CHF, 166898 yen (166898.2245).
+TEST_F(AccountCard, TheAccountsSecondCurrencyColumnsShowItsFiguresWithItsDecimals) {
+    YenBook();
+    const KDTabDati& accounts = ledger->Accounts();
+    const auto shown = [&](int row, int field) { return Shown(accounts, row, field); };
+    const int cash = ledger->kind->FindAccountRow("1000");
+    const int yen = ledger->kind->FindAccountRow("1010");
+    int group = -1;
+    ASSERT_TRUE(ledger->Accounts().FindRowByKey(10, "11", group));
+    std::vector<std::string> got;
+    for (int field : {55, 56, 57, 58, 59}) got.push_back(shown(cash, field));
+    got.push_back(shown(yen, 55));
+    got.push_back(shown(group, 56));
+    EXPECT_EQ(got, (std::vector<std::string>{"158,370", "17,104", "8,576", "166,898", "166,898",
+                                             "500", "17,104"}));
+    EXPECT_EQ(shown(cash, 25), "1,053.85");
+    for (int field : {55, 56, 57, 58, 59}) EXPECT_EQ(Decimals(accounts, field), 0) << field;
     EXPECT_TRUE(Said().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
+#include "doubleentry/contdoppiabase.h"
 #include "platform/headless/headlesswinhost.h"
 #include "platform/locale.h"
 #include "shell/appglobals.h"
@@ -41,6 +42,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 
@@ -734,6 +736,96 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
                   Result(0, std::string(r.why) + "\t" + request + "\t"))
             << r.tail;
     }
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    GetWinMgr()->RemoveWindow(&window);
+}
+
+// A book whose second currency is the yen at a fixed 158.37 a franc with 0 decimals, with a yen
+// account beside the francs': after ACC_VATREPORT another program reads the yen figures as whole
+// yen, as they were rounded, not with ".00". The sale's 1000.00 / 77.00 are 158370 / 12194
+// (12194.49), the credit note's -100.00 / -7.70 are -15837 / -1219 (-1219.449); V77's VAT 10975
+// yen.
+TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    doc->GetBasicData().DecimaliImporto.decimals = 2;
+    DatiBaseConta& base = kind->GetDatiBase();
+    base.DivisaBase = "CHF";
+    base.Divisa2 = "JPY";
+    base.Divisa2_Molt = "1";
+    base.Divisa2_Cambio = "158.37";
+    base.formatoDivise.decimals = 2;
+    base.formatoDivisa2.decimals = 0;
+    KDTabDati* accounts = kind->GetAccountsTable();
+    accounts->GetRows().RemoveAll();
+    for (auto [account, group, currency] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"1000", "11", "CHF"},
+                                                                        {"1010", "11", "JPY"},
+                                                                        {"2100", "21", "CHF"},
+                                                                        {"3000", "31", "CHF"}})
+        accounts->GetRows().AddRow(
+            RowWith({{11, account}, {13, "1"}, {14, group}, {50, currency}}));
+    for (const char* group : {"11", "21", "31"})
+        accounts->GetRows().AddRow(RowWith({{10, group}, {14, "T"}}));
+    accounts->GetRows().AddRow(RowWith({{10, "T"}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* codes = kind->GetVatCodesTable();
+    codes->GetRows().RemoveAll();
+    codes->GetRows().AddRow(RowWith({{10, "G1"}, {12, "Sales"}}));
+    codes->GetRows().AddRow(
+        RowWith({{11, "V77"}, {12, "Sales"}, {13, "G1"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}));
+    codes->UpdateKeyIndex(true);
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    transactions->GetRows().RemoveAll();
+    transactions->GetRows().AddRow(RowWith({{10, "20260105"},
+                                            {12, "Sale"},
+                                            {50, "1000"},
+                                            {51, "3000"},
+                                            {52, "1077.00"},
+                                            {26, "V77"}}));
+    transactions->GetRows().AddRow(RowWith({{10, "20260210"},
+                                            {12, "Credit note"},
+                                            {50, "3000"},
+                                            {51, "1000"},
+                                            {52, "107.70"},
+                                            {26, "-V77"}}));
+    messages.SetShowDialogs(false);
+    const int told = messages.GetMessageCount();
+    kind->RecheckAccounting();
+    EXPECT_EQ(messages.GetMessageCount(), told);
+    messages.SetShowDialogs(true);
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;2;;V77"}), Result(0, ""));
+    KDTabDati* report = doc->FindTable(111);
+    ASSERT_NE(report, nullptr);
+    const auto name = [&](int field) {
+        TipoColonna column;
+        EXPECT_TRUE(report->GetColumnList().GetColumn(field, column)) << field;
+        return std::string(column.GetXmlName().CStr());
+    };
+    const std::string taxable2 = name(43), due2 = name(45);
+    struct Read {
+        const char* row;
+        const std::string& column;
+        const char* shown;
+    };
+    const Read reads[] = {
+        {"1", taxable2, "158370"}, {"1", due2, "12194"},      {"2", taxable2, "-15837"},
+        {"2", due2, "-1219"},      {"3", taxable2, "142533"}, {"3", due2, "10975"},
+    };
+    for (const Read& r : reads)
+        EXPECT_EQ(
+            Run(&instance, {"request", std::string("GETCELL;;111;") + r.row + ";" + r.column}),
+            Result(0, r.shown))
+            << r.row << " " << r.column;
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
 }
