@@ -350,8 +350,16 @@ bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
         step->SetName(kIdUnlockStep);
         SaveLockDate(*step, *transactions);
     }
+    // A row the checks refused that was not locked and lies within the lock (or has no date)
+    // may count once the lock date is gone, which only a recheck finds: the book asks for one.
+    bool leftOut = false;
+    CStringA date;
     ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int index) {
-        if (row.GetProtection() != kLockedProtection) return;
+        if (row.GetProtection() != kLockedProtection) {
+            row.GetFieldText(kFieldTransDate, date);
+            if (row.GetStatus() == 2 && !date.Greater(base.DataMaxBloccoRegistrazioni)) leftOut = true;
+            return;
+        }
         if (step != nullptr) step->SaveRow(row, index);
         for (int f : std::initializer_list<int>{kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine})
             row.RemoveField(f);
@@ -359,6 +367,7 @@ bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions) {
     });
     if (step != nullptr) history->Push(std::move(step));
     base.DataMaxBloccoRegistrazioni.Clear();
+    if (leftOut) base.DeveRicalcolareTutto = 1;
     AfterLockChange(*transactions);
     return true;
 }

@@ -124,10 +124,22 @@ void TFrameWindow::EvSetFocus(TWindow* lost) {
     if (m_client != nullptr && m_client->IsWindow()) m_client->SetFocus();
 }
 
+// The focus takes the frame's commands when it lies in the client area, or in a window with
+// keys of its own (a pane, a dialog). A bar of the frame that holds the focus with no keys of
+// its own (the host may give it on a click) does not: its menus then go where its keys go
+// (input.cpp, AcceleratorOwners), to the document, which passes them on to the bar.
+bool TFrameWindow::FocusTakesCommands(TWindow& focus) const {
+    if (m_client != nullptr && focus.IsChildOf(m_client)) return true;
+    for (TWindow* w = &focus; w != nullptr && w != this; w = w->GetParent())
+        if (w->GetAcceleratorTable() != nullptr || w->GetKind() == WindowKind::Dialog) return true;
+    return false;
+}
+
 TWindow* TFrameWindow::CommandTarget() {
     TWindow* focus = GetFocus();
     auto* mdi = dynamic_cast<TMDIClient*>(m_client);
-    if (focus != nullptr && focus->IsChildOf(this) && focus != this && focus != m_client)
+    if (focus != nullptr && focus->IsChildOf(this) && focus != this && focus != m_client &&
+        FocusTakesCommands(*focus))
         return focus;
     if (mdi != nullptr && mdi->GetActiveMDIChild() != nullptr) {
         TMDIChild* child = mdi->GetActiveMDIChild();

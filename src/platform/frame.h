@@ -90,6 +90,8 @@ protected:
     virtual void LayoutClient();
 
 private:
+    bool FocusTakesCommands(TWindow& focus) const;
+
     struct Decoration {
         TWindow* window;
         Location where;

@@ -171,6 +171,27 @@ TEST_F(Windowed, RowsThatDoNotCountStayOutOfThePeriod) {
     }
 }
 
+// Unlock transactions lets the row within the lock and the dateless row count; only the
+// recheck posts them, so until it runs the book asks for it instead of showing the balance
+// without them.
+TEST_F(Windowed, AnUnlockThatLetsLeftOutRowsCountAsksForTheRecheck) {
+    d.Base().DataRegistrazioneObbligatoria = 0;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20260131", kIncrease, kDecrease));
+    Type(d, 1, "20260120", "SALES", "55", "");
+    Type(d, 2, "", "SALES", "7", "");
+    ASSERT_EQ(d.Cat("SALES", 25), "100.00");
+    ASSERT_EQ(d.Base().DeveRicalcolareTutto, 0);
+    ScriptedUi ui;
+    ui.host.AnswerMessageBox(pl::IDYES);
+    ASSERT_TRUE(Run(5001));
+    ASSERT_FALSE(d.Base().DataMaxBloccoRegistrazioni.HasText());
+    EXPECT_EQ(d.Base().DeveRicalcolareTutto, 1);
+    ASSERT_TRUE(Run(2259));
+    EXPECT_EQ(d.Base().DeveRicalcolareTutto, 0);
+    EXPECT_EQ(d.Cat("SALES", 25), "162.00");
+}
+
 TEST_F(Windowed, TheLockCheckReportsADatelessTransactionEvenWhenDatesAreOptional) {
     d.Base().DataRegistrazioneObbligatoria = 0;
     Type(d, 0, "20260105", "SALES", "100", "");

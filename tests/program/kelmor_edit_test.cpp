@@ -338,3 +338,62 @@ TEST_F(KelmorEdit, EscapeClosesAMenuAndTheNextClickOnTheBarOpensOne) {
     while (QWidget* open = QApplication::activePopupWidget()) open->close();
     pl::QtHost::ProcessEvents();
 }
+
+// This host gives the focus to the text-entry bar when it is clicked. Once the edit begun there
+// is written, the menus still answer for the document, as its keys do: Save and Undo are
+// offered, not grey until the grid is clicked.
+TEST_F(KelmorEdit, AfterAnEditBegunInTheBarTheMenusStillAnswerForTheDocument) {
+    auto* main = qobject_cast<QMainWindow*>(pl::qt::QtWinHost::WidgetOf(*GetFrame()));
+    ASSERT_NE(main, nullptr);
+    WindowTestoIns* bar = GetTextEntryBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* barWidget = pl::qt::QtWinHost::WidgetOf(*bar);
+    ASSERT_NE(barWidget, nullptr);
+    const QPoint end = barWidget->mapTo(main, QPoint(barWidget->width() - 4, barWidget->height() / 2));
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, end);
+    pl::QtHost::ProcessEvents();
+    ASSERT_TRUE(bar->IsEditing());
+    ASSERT_EQ(QApplication::focusWidget(), barWidget);
+    Type(FocusIn(main), "x");
+    PressEnter(FocusIn(main));
+    CStringA text;
+    view->GetTabDati()->GetCellText(0, 10, text);
+    ASSERT_EQ(text, "oldx");
+    ASSERT_FALSE(bar->IsEditing());
+
+    const auto opened = [main](int index) {
+        QMenuBar* menus = main->menuBar();
+        QAction* title = menus->actions().at(index);
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          menus->mapTo(main, menus->actionGeometry(title).center()));
+        pl::QtHost::ProcessEvents();
+        return title->menu();
+    };
+    const auto item = [](QMenu* menu, const QString& start) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(start)) return a;
+        return nullptr;
+    };
+    QMenu* file = opened(0);
+    ASSERT_NE(file, nullptr);
+    QAction* save = item(file, "&Save\t");
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled());
+    QAction* open = item(file, "&Open...");
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled());
+    QTest::keyClick(FocusIn(file), Qt::Key_Escape);
+    pl::QtHost::ProcessEvents();
+    QMenu* edit = opened(1);
+    ASSERT_NE(edit, nullptr);
+    QAction* undo = item(edit, "&Undo: Edit");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    // The menu's Undo does what Ctrl+Z does: the cell is as it was, the book unmodified.
+    undo->trigger();
+    pl::QtHost::ProcessEvents();
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    pl::QtHost::ProcessEvents();
+    view->GetTabDati()->GetCellText(0, 10, text);
+    EXPECT_EQ(text, "old");
+}

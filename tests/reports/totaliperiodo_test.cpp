@@ -267,6 +267,39 @@ TEST_F(LockedPeriod, RowsThatDoNotCountStayOutOfThePeriod) {
     }
 }
 
+// Account2 > Unlock transactions lets the row within the lock and the undated row count, which
+// only the recheck posts: until then the book asks for it (Shift+F9), where it used to show the
+// balances without them and say nothing. An unlock that left no row out asks for nothing.
+TEST_F(LockedPeriod, AnUnlockThatLetsLeftOutRowsCountAsksForTheRecheck) {
+    Books(100);
+    ASSERT_EQ(Account("1000", 25), "1129.40");
+    ASSERT_EQ(Account("1100", 25), "45.25");
+    ASSERT_EQ(Base().DeveRicalcolareTutto, 0);
+    ui.host.AnswerMessageBox(pl::IDYES);
+    Kind().UnlockTransactionsCommand();
+    ASSERT_FALSE(Base().DataMaxBloccoRegistrazioni.HasText());
+    EXPECT_EQ(Base().DeveRicalcolareTutto, 1);
+    Recheck();
+    EXPECT_EQ(Base().DeveRicalcolareTutto, 0);
+    EXPECT_EQ(Account("1000", 25), "1229.40");
+    EXPECT_EQ(Account("1100", 25), "52.25");
+    winMgr->RemoveWindow(window.get());
+    window.reset();
+
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250110"}, {50, "1000"}, {51, "3000"}, {52, "300"}});
+    ledger->AddStoredTransaction({{10, "20250201"}, {50, "4200"}, {51, "1000"}, {52, "120.50"}});
+    Recheck();
+    ASSERT_TRUE(ApplyTransactionLock(Base(), ledger->Transactions(), "20250131", 52, 0));
+    window = std::make_unique<RecordingWindow>(&ledger->doc);
+    winMgr->AddWindow(window.get());
+    ledger->doc.SetMainWindow(window.get());
+    ui.host.AnswerMessageBox(pl::IDYES);
+    Kind().UnlockTransactionsCommand();
+    ASSERT_FALSE(Base().DataMaxBloccoRegistrazioni.HasText());
+    EXPECT_EQ(Base().DeveRicalcolareTutto, 0);
+}
+
 TEST_F(PeriodTotals, EmptyBoundsGiveTheOpeningAndTheBalanceOnEveryAccount) {
     std::mt19937 random(26);
     const char* accounts[] = {"1000", "1010", "1100", "1200", "2000", "2100",
