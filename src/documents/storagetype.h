@@ -168,6 +168,9 @@ private:
     std::unique_ptr<KelCartella> m_replacement;
     bool m_progress = false;
     bool m_refused = false;  // the user declined the conversion: nothing more to report
+    // Whether a row of the list being read carries its former position: noted as each row is
+    // made, where its record is at hand, rather than by a walk of the whole list after it.
+    bool m_formerPositions = false;
 };
 
 // The style number of a row style code of the older formats; unknown codes give 0.

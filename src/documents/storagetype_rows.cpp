@@ -53,15 +53,21 @@ struct StorageType::BloccoLetto {
     std::vector<u8> bytes;
     std::vector<RigaTrovata> found;
     RigaList made;  // the rows made of them, on whichever thread made them
+    bool formerPositions = false;  // a row made carries its former position
 };
 
 namespace {
 
 // On a helper thread: everything made here is the block's own, and a new row's attributes
 // are all 0, as an empty record of them leaves them.
+bool CarriesFormerPosition(const TipoRiga& row) {
+    return row.GetFieldStore().FieldUnits(RigaList::kFieldFormerPosition) != 0;
+}
+
 void MakeRows(const std::vector<u8>& bytes, const std::vector<RigaTrovata>& found, u32 valuesRoom,
-              RigaList& made) {
+              RigaList& made, bool& formerPositions) {
     made.ExpectElements(static_cast<u32>(found.size()));
+    formerPositions = false;
     ContCampo attributes;
     for (const RigaTrovata& f : found) {
         TipoRigaCreator creator(made);
@@ -75,6 +81,7 @@ void MakeRows(const std::vector<u8>& bytes, const std::vector<RigaTrovata>& foun
             const u32 n = f.values.units;
             if (WChar* units = row.GetFieldStore().FillInWithRoom(n, n + valuesRoom))
                 f.values.Decode(bytes, units);
+            formerPositions = formerPositions || CarriesFormerPosition(row);
         }
         if (!f.entered.Empty()) {
             if (WChar* units = row.GetEnteredTexts().FillInExact(f.entered.units))
@@ -105,6 +112,7 @@ bool StorageType::ReadRows(RigaList& rows) {
         TipoRigaCreator creator(rows);
         auto* row = new (creator) TipoRiga();
         if (row == nullptr || !ReadRowBlock(*row)) return false;
+        m_formerPositions = m_formerPositions || CarriesFormerPosition(*row);
         creator.Commit();
         if (!PassDeeperThan(level)) return false;
     }
@@ -128,10 +136,11 @@ bool StorageType::ReadRowsOnHelpers(RigaList& rows, int level) {
     work.Run(
         [&](int, int, int slot) {
             BloccoLetto& b = blocks[static_cast<std::size_t>(slot)];
-            MakeRows(b.bytes, b.found, kRowValuesRoom, b.made);
+            MakeRows(b.bytes, b.found, kRowValuesRoom, b.made, b.formerPositions);
         },
         [&](int block, int slot) {
             BloccoLetto& b = blocks[static_cast<std::size_t>(slot)];
+            m_formerPositions = m_formerPositions || b.formerPositions;
             if (!rows.TakeAll(b.made)) {
                 rows.AppendRows(b.made);
                 b.made.RemoveAll();

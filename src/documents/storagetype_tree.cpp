@@ -655,6 +655,7 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table, int* readId) {
     RigaList* rows = into != nullptr ? into : &scratch;
     const int before = rows->RowCount();
     int counted = 0;
+    m_formerPositions = false;
     const bool read = WalkBlock(kTagRowList, [&](int tag, const ContCampo& r) {
         if (tag == 1) {
             const int listId = r.GetFieldInt(3);
@@ -682,7 +683,10 @@ bool StorageType::ReadRowList(RigaList* into, KDTabDati* table, int* readId) {
     const int brought = rows == into ? rows->RowCount() - before : rows->RowCount();
     // A sort that saved the order leaves each row's former position in it, and only such a
     // sort does: the rows that carry one can have their order restored after a reopening.
-    if (read) rows->SetOrderSaved(rows->CarriesField(RigaList::kFieldFormerPosition));
+    if (read)
+        rows->SetOrderSaved(m_formerPositions ||
+                            (rows == into && before > 0 &&
+                             rows->CarriesField(RigaList::kFieldFormerPosition)));
     return read && brought >= counted;
 }
 

@@ -13,6 +13,8 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <optional>
+
 namespace {
 constexpr int RowsListId = 1;
 constexpr int MemorizedListId = 2;
@@ -142,22 +144,24 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienz
         return false;
     }
     AzioniTabella* kind = GetAction();
-    // The reading empties a 0; the text of before tells it from blanks.
-    CStringA zero;
+    // The reading empties a 0; the text of before tells it from blanks. Both are made only
+    // where needed: an import writes millions of cells that need neither.
+    std::optional<CStringA> zero;
     if (kind != nullptr && def.GetType() == TipoDefCampo::Number && text.HasText() &&
         kind->RefusesZero(GetId(), field))
-        zero = text;
+        zero.emplace(text);
     // A stored date needs no reference: the kind is asked only for a date to be completed.
-    RiferimentoData reference;
+    std::optional<RiferimentoData> reference;
     if (kind != nullptr && def.GetType() == TipoDefCampo::Date &&
         (from.via != Provenienza::Written || !IsStoredDate(text)))
-        reference = kind->DateInputReference(GetId(), row, field);
-    if (int code = def.ReadIncoming(text, from, reference); code != FieldOk) {
+        reference.emplace(kind->DateInputReference(GetId(), row, field));
+    if (int code = def.ReadIncoming(text, from, reference ? &*reference : nullptr);
+        code != FieldOk) {
         ReportField(text, code, row, field);
         return false;
     }
-    if (zero.HasText() && !text.HasText() && !IsBlankOnly(zero)) {
-        ReportField(zero, FieldBelowMinimum, row, field);
+    if (zero && zero->HasText() && !text.HasText() && !IsBlankOnly(*zero)) {
+        ReportField(*zero, FieldBelowMinimum, row, field);
         return false;
     }
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;

@@ -117,7 +117,7 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
 }
 
 int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
-                               const RiferimentoData& dateReference) const {
+                               const RiferimentoData* dateReference) const {
     Provenienza::Via via = from.via;
     if (via == Provenienza::Copied && from.copiedFrom != nullptr) {
         const TipoDefCampo& source = *from.copiedFrom;
@@ -141,19 +141,23 @@ int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
         case Provenienza::Written: return ValidateNumber(text, Lettura::Written);
         }
     }
-    if (via == Provenienza::Typed) NormaliseInput(text, from.language, dateReference);
-    else if (via == Provenienza::Written && (m_type == Date || m_type == Time))
+    if (via == Provenienza::Typed) {
+        if (dateReference != nullptr) NormaliseInput(text, from.language, *dateReference);
+        else NormaliseInput(text, from.language);
+    } else if (via == Provenienza::Written && (m_type == Date || m_type == Time))
         NormaliseFileInput(text, dateReference);
     return Validate(text);
 }
 
-int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData& dateReference) const {
+int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData* dateReference) const {
     if (!text.HasText()) return FieldOk;
     switch (m_type) {
     case Date: {
         if (IsStoredDate(text)) return FieldOk;
         CStringA date;
-        if (ParseDateInput(text, date, dateReference)) text = date;
+        if (dateReference != nullptr ? ParseDateInput(text, date, *dateReference)
+                                     : ParseDateInput(text, date))
+            text = date;
         return FieldOk;
     }
     case Time:

@@ -66,9 +66,10 @@ public:
     // The one reading of a text that comes into a cell, whichever road brings it: the text
     // becomes the stored form in place, and the answer is 0, or a result code for
     // GetFieldErrorMessageId when the text is refused. A typed date, or a written one not in
-    // its stored form, takes its left-out parts from dateReference.
+    // its stored form, takes its left-out parts from dateReference, or from none when null (a
+    // pointer: an import reads millions of cells that need none, and each would make one).
     int ReadIncoming(CStringA& text, const Provenienza& from,
-                     const RiferimentoData& dateReference = RiferimentoData()) const;
+                     const RiferimentoData* dateReference = nullptr) const;
     // The text shown while a cell is edited or asked for.
     bool FormatForDisplay(CStringA& value, int language) const;
     // The text painted, printed or exported under a column's format; false when nothing applied.
@@ -78,8 +79,7 @@ private:
     // A date or a time a file or another program wrote, turned into the stored form in place:
     // its stored digits, else read as a typed cell reads it (a date's left-out parts from
     // dateReference). What reads as nothing is left for Validate to refuse.
-    int NormaliseFileInput(CStringA& text,
-                           const RiferimentoData& dateReference = RiferimentoData()) const;
+    int NormaliseFileInput(CStringA& text, const RiferimentoData* dateReference) const;
     int ValidateText(CStringA& text) const;
         // Written: as a file or a program writes (ReadWrittenNumber); StoredFirst: a text already in
     // or near the stored form, as Validate reads it.

@@ -288,7 +288,7 @@ bool KDTView::RefusesKeyDate(TipoFileExport& file, int row, const std::vector<in
         CStringA text = value;
         const RiferimentoData reference =
             IsStoredDate(text) ? RiferimentoData() : DateReferenceAt(row, i);
-        if (col.GetFieldDef().ReadIncoming(text, Provenienza(), reference) == FieldOk) continue;
+        if (col.GetFieldDef().ReadIncoming(text, Provenienza(), &reference) == FieldOk) continue;
         if (MsgMgr* messages = GetMsgMgr())
             messages->TellRefusal(m_table, value, kRowKeyDateRefused,
                                   Posizione(-1, col.GetFieldNumber()));

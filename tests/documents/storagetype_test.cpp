@@ -24,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -570,23 +571,28 @@ TEST_F(StorageTypeTest, ALoadedRowTakesASortsFormerPositionIntoItsOwnStorage) {
 // A sort that saved the order leaves the rows' former positions in the file: reopened, the
 // rows can have that order restored; after a sort that did not save it, or a restore, not.
 TEST_F(StorageTypeTest, RowsThatCarryTheirFormerPositionsReopenWithTheirOrderSaved) {
-    for (bool saved : {true, false}) {
+    // Rows added after the sort carry none: with such rows first, the kept positions lie only
+    // among the rows that helpers make, past those the calling thread reads one by one.
+    for (auto [saved, addedAbove] : {std::pair{true, 0}, {false, 0}, {true, 9000}}) {
         KelCartella doc;
         doc.CreateBasicTable();
-        KDTabDati* table = sample::AddTable(doc, 103, 5000, 2);
+        KDTabDati* table = sample::AddTable(doc, 103, 5000 + addedAbove, 2);
         StruRigheSort spec;
         spec.keyField[0] = 513;  // numbers out of order
         spec.ascending[0] = 0;
         OrdinePrecedente former(saved, false);
         table->SortRows(spec, &former);
         ASSERT_EQ(table->GetRows().IsOrderSaved(), saved);
+        for (int i = 0; i < addedAbove; ++i)
+            table->GetRows().RowAt(i)->GetFieldStore().EraseField(RigaList::kFieldFormerPosition);
         const std::string bytes = Save(doc, saved ? "saved.ac2" : "plain.ac2");
         for (int helpers : {0, 3}) {
             ScopedHelpers threads(helpers);
             KelCartella read;
             ASSERT_TRUE(Load(read, bytes)) << helpers;
+            ASSERT_EQ(read.FindTable(103)->RowCount(), 5000 + addedAbove);
             EXPECT_EQ(read.FindTable(103)->GetRows().IsOrderSaved(), saved)
-                << saved << ", " << helpers << " helpers";
+                << saved << ", " << addedAbove << " added above, " << helpers << " helpers";
             // The memorized lines carry no order of their own.
             EXPECT_FALSE(read.FindTable(103)->GetSecondRows().IsOrderSaved());
         }
