@@ -4,6 +4,7 @@
 // history's row whose date cannot be read stays out, and a currency's 0 decimals stay apart from
 // an empty cell's 2.
 #include "accounting/accountingcolumns.h"
+#include "accounting/storicocambi.h"
 #include "accounting/tableids.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
@@ -14,6 +15,7 @@
 #include "platform/locale.h"
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
+#include "support/doubleentrykinds.h"
 #include "support/doubleentryledger.h"
 #include "support/scopedglobals.h"
 #include "support/viewcolumn.h"
@@ -225,6 +227,52 @@ TEST_F(TypedValues, AZeroImportedIntoDecimalPointsIsKept) {
     EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
     host.PressKey(pl::VK_F(9));
     EXPECT_EQ(Cell(kAccounts, sales, conto::Cur2Balance), "-12194");
+}
+
+// A rate history with the yen and the pound at 30 June, their Decimal Points empty.
+std::string WriteHistory(const std::string& path) {
+    KelCartella doc;
+    CartellaAppDes type(100, 200, 100);
+    doc.CreateBasicTable();
+    auto* kind = dynamic_cast<StoricoCambi*>(CreateDocumentKind(&doc, type));
+    if (kind == nullptr || !kind->CreateTables()) return {};
+    RigaList& rows = kind->GetRateTable()->GetRows();
+    rows.RemoveAll();
+    for (const char* currency : {"JPY", "GBP"})
+        rows.AddRow(DoubleEntryLedger::Row({{kFieldRateCurrency, currency},
+                                            {kFieldRateReference, "CHF"},
+                                            {kFieldRateMult, "1"},
+                                            {kFieldRate, "158.37"},
+                                            {kFieldRateDate, "20260630"}}));
+    doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    return path;
+}
+
+// In a rate history too a 0 typed into Decimal Points stays 0 and blanks empty it; the yen's 0
+// copied into the pound's cell is a 0 there; both outlive a save and a new start.
+TEST_F(TypedValues, AZeroTypedOrPastedIntoAHistorysDecimalPointsIsKept) {
+    const std::string path = WriteHistory(files.File("history.ac2"));
+    Open(path);
+    constexpr int kYen = 0, kPound = 1;
+    const struct {
+        const char *typed, *stored;
+    } cases[] = {{"0", "0"}, {" ", ""}, {"0.00", "0"}, {"3", "3"}, {"00", "0"}};
+    for (const auto& c : cases) {
+        Type(kIdExchangeRates, kYen, kFieldRateDecimals, c.typed);
+        EXPECT_EQ(Cell(kIdExchangeRates, kYen, kFieldRateDecimals), c.stored) << c.typed;
+        EXPECT_EQ(Shown(kIdExchangeRates, kYen, kFieldRateDecimals), c.stored) << c.typed;
+    }
+    ASSERT_NE(GoTo(kIdExchangeRates, kYen, kFieldRateDecimals), nullptr);
+    ASSERT_TRUE(host.PressKey('C', {.ctrl = true}));
+    ASSERT_NE(GoTo(kIdExchangeRates, kPound, kFieldRateDecimals), nullptr);
+    ASSERT_TRUE(host.PressKey('V', {.ctrl = true}));
+    EXPECT_EQ(Cell(kIdExchangeRates, kPound, kFieldRateDecimals), "0");
+    ASSERT_TRUE(host.PressKey('S', {.ctrl = true}));
+    app.reset();
+    Open(path);
+    EXPECT_EQ(Cell(kIdExchangeRates, kYen, kFieldRateDecimals), "0");
+    EXPECT_EQ(Cell(kIdExchangeRates, kPound, kFieldRateDecimals), "0");
 }
 
 // A rate of 0 is refused as a negative one is, the rate kept. A currency whose row holds no rate
