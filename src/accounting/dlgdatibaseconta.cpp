@@ -138,7 +138,7 @@ bool DlgDatiBaseConta::FindChosenRate(TipoRiga& out) const {
 
 void DlgDatiBaseConta::ShowRate(const TipoRiga& rate, bool dropRatePoint) {
     CStringA decimals;
-    decimals.SetInt(static_cast<int>(FieldOf(rate, kDecimalsField).ToLong()), true);
+    decimals.SetInt(CurrencyDecimals(FieldOf(rate, kDecimalsField)), true);
     SetItemText(kCurrency2Decimals, decimals);
     SetItemText(kMultiplier, TrimNumber(FieldOf(rate, kMultField)));
     CStringA text = TrimNumber(FieldOf(rate, kRateField), dropRatePoint);

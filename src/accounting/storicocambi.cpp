@@ -103,6 +103,11 @@ bool StoricoCambi::RefusesZero(int tableId, int field) const {
     return tableId == kIdExchangeRates && field == kFieldRate;
 }
 
+// An empty cell is the currency's 2 decimals; yen are set up by a 0 that stays one.
+bool StoricoCambi::KeepsZero(int tableId, int field) const {
+    return tableId == kIdExchangeRates && field == kFieldRateDecimals;
+}
+
 bool StoricoCambi::IsRowKeyDate(int tableId, int field) const {
     return tableId == kIdExchangeRates && field == kFieldRateDate;
 }

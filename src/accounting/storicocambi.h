@@ -25,6 +25,7 @@ public:
     bool CreateTables() override;
     bool IsRowKeyDate(int tableId, int field) const override;
     bool RefusesZero(int tableId, int field) const override;
+    bool KeepsZero(int tableId, int field) const override;
     bool AdjustCellInput(int tableId, int field, CStringA& text) override;
     void ShowRowInfo(int tableId, int row, int field) override;
     int GetMenuId(int index) override;

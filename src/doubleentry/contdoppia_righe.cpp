@@ -458,6 +458,11 @@ bool ContDoppiaBase::RefusesZero(int tableId, int field) const {
     return tableId == kIdExchangeRates && field == kFieldRate;
 }
 
+// An empty cell is the currency's 2 decimals; yen are set up by a 0 that stays one.
+bool ContDoppiaBase::KeepsZero(int tableId, int field) const {
+    return tableId == kIdExchangeRates && field == kFieldRateDecimals;
+}
+
 bool ContDoppiaBase::IsRowKeyDate(int tableId, int field) const {
     return tableId == kIdExchangeRates && field == kFieldRateDate;
 }

@@ -203,6 +203,7 @@ public:
     RiferimentoData DateInputReference(int tableId, int row, int field) const override;
     bool IsRowKeyDate(int tableId, int field) const override;
     bool RefusesZero(int tableId, int field) const override;
+    bool KeepsZero(int tableId, int field) const override;
     bool AdjustCellInput(int tableId, int field, CStringA& text) override;
     // All the transactions at once (an extraction, its undo): their postings go out, or the
     // rows are completed, checked and posted again, in one pass whose postings are summed per

@@ -18,6 +18,7 @@ void EachRowWithProgress(int rows, Fn fn) {
 RiferimentoData AzioniTabella::DateInputReference(int, int, int) const { return {}; }
 bool AzioniTabella::IsRowKeyDate(int, int) const { return false; }
 bool AzioniTabella::RefusesZero(int, int) const { return false; }
+bool AzioniTabella::KeepsZero(int, int) const { return false; }
 bool AzioniTabella::AdjustCellInput(int, int, CStringA&) { return true; }
 bool AzioniTabella::RowChanging(int, int, int) { return true; }
 bool AzioniTabella::RowChanged(int, int, int) { return true; }

@@ -24,6 +24,9 @@ public:
     // A number field whose 0 is no value (a rate): a 0 written there is refused as one below
     // its minimum, where another field would be emptied by it.
     virtual bool RefusesZero(int tableId, int field) const;
+    // A number field whose 0 is a value apart from no value (a currency's 0 decimals against
+    // an empty cell's 2): a 0 written there is kept as "0", where another field is emptied.
+    virtual bool KeepsZero(int tableId, int field) const;
     // May change the text; false refuses the input.
     virtual bool AdjustCellInput(int tableId, int field, CStringA& text);
     // Before a validated cell write; false refuses it.

@@ -24,6 +24,12 @@ constexpr int kLabelExtracting = 3158;  // "Extracting rows"
 bool IsBlankOnly(const CStringA& text) {
     return text.View().find_first_not_of(" \t\xA0") == std::string_view::npos;
 }
+
+// The reading empties a 0; where the kind holds it apart from an empty cell it is put back.
+bool KeepsZeroIn(const AzioniTabella* kind, const TipoDefCampo& def, int tableId, int field) {
+    return kind != nullptr && def.GetType() == TipoDefCampo::Number &&
+           kind->KeepsZero(tableId, field);
+}
 }  // namespace
 
 KDTabDati::KDTabDati(OsservaTab* document, int id)
@@ -147,8 +153,9 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienz
     // The reading empties a 0; the text of before tells it from blanks. Both are made only
     // where needed: an import writes millions of cells that need neither.
     std::optional<CStringA> zero;
+    const bool keepsZero = KeepsZeroIn(kind, def, GetId(), field);
     if (kind != nullptr && def.GetType() == TipoDefCampo::Number && text.HasText() &&
-        kind->RefusesZero(GetId(), field))
+        (keepsZero || kind->RefusesZero(GetId(), field)))
         zero.emplace(text);
     // A stored date needs no reference: the kind is asked only for a date to be completed.
     std::optional<RiferimentoData> reference;
@@ -161,8 +168,11 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienz
         return false;
     }
     if (zero && zero->HasText() && !text.HasText() && !IsBlankOnly(*zero)) {
-        ReportField(*zero, FieldBelowMinimum, row, field);
-        return false;
+        if (!keepsZero) {
+            ReportField(*zero, FieldBelowMinimum, row, field);
+            return false;
+        }
+        text = "0";
     }
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
     if (kind != nullptr && !kind->RowChanging(GetId(), row, field)) return false;
@@ -208,7 +218,12 @@ bool KDTabDati::SetRowFieldChecked(TipoRiga& row, int field, CStringA& text,
     TipoDefCampo def;
     int code = FieldNotDefined;
     if (GetFieldDef(field, def)) {
+        const bool keepsZero = KeepsZeroIn(kind, def, GetId(), field);
+        std::optional<CStringA> before;
+        if (keepsZero) before.emplace(text);
         code = def.ReadIncoming(text, from);
+        if (code == FieldOk && !text.HasText() && keepsZero && !IsBlankOnly(*before))
+            text = "0";
         if (code == FieldOk) code = row.SetFieldText(field, text);
     }
     if (code == FieldOk) return true;

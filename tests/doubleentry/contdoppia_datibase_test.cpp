@@ -164,18 +164,21 @@ TEST_F(BasicData, AProfitAccountLosesItsLeadingPointAndAnUnknownOneIsOnlyWarnedA
     EXPECT_EQ(ui.host.MessageBoxes()[0].text, "X9: Account not found");
 }
 
+// The rate file's Decimal Points is read as on every road: a 0 is whole units, an empty cell
+// the currency's 2 decimals.
 TEST_F(BasicData, AFoundRateShowsWithoutTrailingZerosButKeepsItsPoint) {
     Open(140);
     struct Caso {
-        const char *stored, *shown;
+        const char *stored, *shown, *decimals, *shownDecimals;
     };
-    for (const Caso& c : {Caso{"1.500000", "1.5"}, Caso{"2.000000", "2."}}) {
+    for (const Caso& c : {Caso{"1.500000", "1.5", "0", "0"}, Caso{"2.000000", "2.", "", "2"},
+                          Caso{"1.500000", "1.5", "3", "3"}}) {
         std::string shown, mult, decimals;
         EditBy([&](pl::TDialog& dialog) {
             auto& own = dynamic_cast<DlgDatiBaseConta&>(dialog);
             own.GetRates().RemoveAll();
             own.GetRates().AddRow(DoubleEntryLedger::Row(
-                {{10, "JPY"}, {18, "CHF"}, {13, "100.000"}, {14, c.stored}, {22, "0"}}));
+                {{10, "JPY"}, {18, "CHF"}, {13, "100.000"}, {14, c.stored}, {22, c.decimals}}));
             pl::TControl* second = dialog.GetControl(41);
             second->InsertString("JPY", 0);
             second->UserSelect(second->FindStringExact("JPY"));
@@ -188,7 +191,7 @@ TEST_F(BasicData, AFoundRateShowsWithoutTrailingZerosButKeepsItsPoint) {
         expected.DecimalToRegional();
         EXPECT_EQ(shown, expected.CStr()) << c.stored;
         EXPECT_EQ(mult, "100");
-        EXPECT_EQ(decimals, "0");
+        EXPECT_EQ(decimals, c.shownDecimals) << '"' << c.decimals << '"';
     }
 }
 

@@ -2,11 +2,14 @@
 // differ, rows added for missing currencies, and the one undo step.
 #include "exchange/cd_importacambi.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/storicocambi.h"
 #include "documents/storiaundo.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchangefixture.h"
 #include "tables/kdtabdati.h"
+#include "tables/tipodefcampo.h"
 
 namespace {
 
@@ -128,6 +131,49 @@ TEST_F(ImportRates, AddRowsTakesOnlyMissingCurrenciesAsCurrentRates) {
     EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), steps);
     EXPECT_EQ(Stored("IMPORTACONTA_CAMBI", ("FILENAME_" + path).c_str(), "AggiungiRighe"), "1");
     EXPECT_EQ(Stored("IMPORTACONTA_CAMBI", ("FILENAME_" + path).c_str(), "AggiornaCambi"), "");
+}
+
+// A rate history whose yen row was given 0 decimals as a user types them, and the pound's
+// blanks: saved, read by the import, the yen comes in with its 0 and the book, whose second
+// currency it is, converts a sale of 77.00 francs at 158.37 into whole yen (12,194.49 with two);
+// the pound keeps an empty cell.
+TEST_F(ImportRates, AZeroTypedIntoAHistorysDecimalPointsComesInAsWholeUnits) {
+    Open(130);
+    Kind().GetDatiBase().Divisa2 = "JPY";
+    ledger->AddStoredTransaction(
+        {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "77.00"}});
+    const std::string path =
+        SaveDocument("typed.ac2", CartellaAppDes(100, 200, 100), [](KelCartella& doc) {
+            KDTabDati& table = *dynamic_cast<StoricoCambi*>(doc.GetAction())->GetRateTable();
+            RigaList& rows = table.GetRows();
+            rows.RemoveAll();
+            rows.AddRow(DoubleEntryLedger::Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.95"}}));
+            for (const char* currency : {"JPY", "GBP"})
+                rows.AddRow(DoubleEntryLedger::Row({{10, currency},
+                                                    {18, "CHF"},
+                                                    {13, "1"},
+                                                    {14, "158.37"},
+                                                    {15, "158.37"},
+                                                    {19, "20250630"}}));
+            for (const auto& [row, typed] : {std::pair{1, "0.00"}, std::pair{2, " "}}) {
+                CStringA text(typed);
+                EXPECT_TRUE(table.SetCellText(row, kFieldRateDecimals, text,
+                                              Provenienza::TypedIn(0)));
+            }
+            EXPECT_EQ(DoubleEntryLedger::Cell(table, 1, kFieldRateDecimals), "0");
+        });
+    EXPECT_TRUE(Import(path, 1, false, true));
+    const KDTabDati& rates = *Kind().GetExchangeRatesTable();
+    std::vector<std::string> decimals;
+    for (int r = 0; r < rates.RowCount(); ++r)
+        decimals.push_back(DoubleEntryLedger::Cell(rates, r, kFieldRateCurrency) + " " +
+                           DoubleEntryLedger::Cell(rates, r, kFieldRateDecimals));
+    EXPECT_EQ(decimals, (std::vector<std::string>{"USD ", "JPY 0", "GBP "}));
+    Kind().RecheckAccounting();
+    int sales = -1;
+    ASSERT_TRUE(Kind().GetAccountsTable()->FindRowByKey(11, CStringA("3000"), sales));
+    EXPECT_EQ(DoubleEntryLedger::Cell(*Kind().GetAccountsTable(), sales, conto::Cur2Balance),
+              "-12194");
 }
 
 TEST_F(ImportRates, AnotherAccountingsRateTableServesToo) {

@@ -1,17 +1,21 @@
 // What a user types into a book's cells and what File › Import data brings in, read in the
 // program as typing reads them: an exchange rate of 0 is no rate, a row whose rate cannot be
-// found is never booked at 0, a date without its year stays inside the book's year, and a rate
-// history's row whose date cannot be read stays out.
+// found is never booked at 0, a date without its year stays inside the book's year, a rate
+// history's row whose date cannot be read stays out, and a currency's 0 decimals stay apart from
+// an empty cell's 2.
 #include "accounting/accountingcolumns.h"
+#include "accounting/storicocambi.h"
 #include "accounting/tableids.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
+#include "support/doubleentrykinds.h"
 #include "support/doubleentryledger.h"
 #include "support/scopedglobals.h"
 #include "support/viewcolumn.h"
@@ -76,6 +80,16 @@ protected:
         return std::string(text.View());
     }
     // The messages told since count was taken, oldest first, without their position.
+    // The cell as the grid shows it: the stored text in its column's format.
+    std::string Shown(int tableId, int row, int field) const {
+        const KDTabDati& table = *doc->FindTable(tableId);
+        TipoColonna column;
+        if (!table.GetColumnList().GetColumn(field, column)) return "no column";
+        CStringA text;
+        table.GetCellText(row, field, text);
+        column.GetFieldDef().ApplyFormat(text, column.GetFormat(), 0);
+        return std::string(text.View());
+    }
     std::vector<std::string> ToldSince(int count) const {
         std::vector<std::string> out;
         for (int i = GetMsgMgr()->GetMessageCount() - count - 1; i >= 0; --i) {
@@ -113,6 +127,152 @@ std::string WriteBook(const std::string& path, int number,
     ledger.kind->WriteBasicData();
     EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
     return path;
+}
+
+// A book whose second currency is the yen, at 158.37 to the franc on a row whose Decimal Points
+// holds decimals (no row with nullptr), and a sale of 77.00 francs: 12,194.49 yen, or 12,194 in
+// whole yen.
+constexpr int kYenRow = 1;
+std::string WriteYenBook(const std::string& path, const char* decimals) {
+    return WriteBook(path, 130, [=](DoubleEntryLedger& l) {
+        l.kind->GetDatiBase().Divisa2 = "JPY";
+        if (decimals != nullptr) {
+            KDTabDati& rates = *l.kind->GetExchangeRatesTable();
+            rates.GetRows().AddRow(DoubleEntryLedger::Row({{kFieldRateCurrency, "JPY"},
+                                                           {kFieldRateDescription, "Yen"},
+                                                           {kFieldRateReference, "CHF"},
+                                                           {kFieldRateMult, "1"},
+                                                           {kFieldRate, "158.37"},
+                                                           {kFieldRateOpening, "158.37"},
+                                                           {kFieldRateDecimals, decimals}}));
+            rates.UpdateKeyIndex(true);
+        }
+        l.AddStoredTransaction({{kDate, "20250110"},
+                                {kDescription, "Sale"},
+                                {kDebitAccount, "1000"},
+                                {kCreditAccount, "3000"},
+                                {kAmount, "77.00"}});
+    });
+}
+
+// A 0 typed into the yen's Decimal Points is kept as 0, apart from an empty cell, which is two
+// decimals as on every road: the sales account's yen figure is whole yen after a 0, in any form
+// it is typed, and keeps its sen after blanks; the 0 outlives a save and a new start.
+TEST_F(TypedValues, AZeroTypedIntoDecimalPointsIsWholeUnitsAndAnEmptyCellTwoDecimals) {
+    const std::string path = WriteYenBook(files.File("yen.ac2"), "");
+    Open(path);
+    int sales = -1;
+    ASSERT_TRUE(doc->FindTable(kAccounts)->FindRowByKey(11, CStringA("3000"), sales));
+    ASSERT_EQ(Cell(kAccounts, sales, conto::Cur2Balance), "-12194.49");
+    const struct {
+        const char *typed, *stored, *yen;
+    } cases[] = {
+        {"0", "0", "-12194"},       {" ", "", "-12194.49"}, {"0.00", "0", "-12194"},
+        {"2", "2", "-12194.49"},    {"00", "0", "-12194"},  {"1", "1", "-12194.5"},
+        {"0", "0", "-12194"},
+    };
+    const int told = GetMsgMgr()->GetMessageCount();
+    for (const auto& c : cases) {
+        Type(kIdExchangeRates, kYenRow, kFieldRateDecimals, c.typed);
+        host.PressKey(pl::VK_F(9));
+        EXPECT_EQ(Cell(kIdExchangeRates, kYenRow, kFieldRateDecimals), c.stored) << c.typed;
+        EXPECT_EQ(Shown(kIdExchangeRates, kYenRow, kFieldRateDecimals), c.stored) << c.typed;
+        EXPECT_EQ(Cell(kAccounts, sales, conto::Cur2Balance), c.yen) << c.typed;
+    }
+    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+    ASSERT_TRUE(host.PressKey('S', {.ctrl = true}));
+    app.reset();
+    Open(path);
+    EXPECT_EQ(Cell(kIdExchangeRates, kYenRow, kFieldRateDecimals), "0");
+    host.PressKey(pl::VK_F(9));
+    EXPECT_EQ(Cell(kAccounts, sales, conto::Cur2Balance), "-12194");
+}
+
+// File › Import data into the rate table: a 0 in a file's Decimal Points comes in as 0, blanks as
+// an empty cell; the yen row brought in so converts to whole yen.
+TEST_F(TypedValues, AZeroImportedIntoDecimalPointsIsKept) {
+    Open(WriteYenBook(files.File("noyen.ac2"), nullptr));
+    int sales = -1;
+    ASSERT_TRUE(doc->FindTable(kAccounts)->FindRowByKey(11, CStringA("3000"), sales));
+    KDTView* view = GoTo(kIdExchangeRates, 0, kFieldRateDecimals);
+    ASSERT_NE(view, nullptr);
+    KDTabDati& rates = *doc->FindTable(kIdExchangeRates);
+    const int before = rates.RowCount();
+    const std::pair<const char*, const char*> written[] = {
+        {"JPY", "0.00"}, {"GBP", "0"}, {"SEK", " "}, {"NOK", ""}, {"EUR", "2"}};
+    std::string lines;
+    for (const auto& [currency, decimals] : written) {
+        const std::map<int, std::string> values = {{kFieldRateCurrency, currency},
+                                                   {kFieldRateReference, "CHF"},
+                                                   {kFieldRate, "158.37"},
+                                                   {kFieldRateMult, "1"},
+                                                   {kFieldRateDecimals, decimals}};
+        TipoColonna col;
+        for (int i = 0; view->GetColumns().GetColumnAt(i, col); ++i) {
+            if (i > 0) lines += '\t';
+            const auto found = values.find(col.GetFieldNumber());
+            if (found != values.end()) lines += found->second;
+        }
+        lines += "\r\n";
+    }
+    const int told = GetMsgMgr()->GetMessageCount();
+    AnswerTextDialog(files.Write("rates.txt", lines));
+    ASSERT_TRUE(host.Command(CmImportDataId));
+    ASSERT_EQ(rates.RowCount(), before + 5);
+    std::vector<std::string> rows;
+    for (int r = before; r < rates.RowCount(); ++r)
+        rows.push_back(Cell(kIdExchangeRates, r, kFieldRateCurrency) + " " +
+                       Cell(kIdExchangeRates, r, kFieldRateDecimals));
+    EXPECT_EQ(rows, (std::vector<std::string>{"JPY 0", "GBP 0", "SEK ", "NOK ", "EUR 2"}));
+    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+    host.PressKey(pl::VK_F(9));
+    EXPECT_EQ(Cell(kAccounts, sales, conto::Cur2Balance), "-12194");
+}
+
+// A rate history with the yen and the pound at 30 June, their Decimal Points empty.
+std::string WriteHistory(const std::string& path) {
+    KelCartella doc;
+    CartellaAppDes type(100, 200, 100);
+    doc.CreateBasicTable();
+    auto* kind = dynamic_cast<StoricoCambi*>(CreateDocumentKind(&doc, type));
+    if (kind == nullptr || !kind->CreateTables()) return {};
+    RigaList& rows = kind->GetRateTable()->GetRows();
+    rows.RemoveAll();
+    for (const char* currency : {"JPY", "GBP"})
+        rows.AddRow(DoubleEntryLedger::Row({{kFieldRateCurrency, currency},
+                                            {kFieldRateReference, "CHF"},
+                                            {kFieldRateMult, "1"},
+                                            {kFieldRate, "158.37"},
+                                            {kFieldRateDate, "20260630"}}));
+    doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    return path;
+}
+
+// In a rate history too a 0 typed into Decimal Points stays 0 and blanks empty it; the yen's 0
+// copied into the pound's cell is a 0 there; both outlive a save and a new start.
+TEST_F(TypedValues, AZeroTypedOrPastedIntoAHistorysDecimalPointsIsKept) {
+    const std::string path = WriteHistory(files.File("history.ac2"));
+    Open(path);
+    constexpr int kYen = 0, kPound = 1;
+    const struct {
+        const char *typed, *stored;
+    } cases[] = {{"0", "0"}, {" ", ""}, {"0.00", "0"}, {"3", "3"}, {"00", "0"}};
+    for (const auto& c : cases) {
+        Type(kIdExchangeRates, kYen, kFieldRateDecimals, c.typed);
+        EXPECT_EQ(Cell(kIdExchangeRates, kYen, kFieldRateDecimals), c.stored) << c.typed;
+        EXPECT_EQ(Shown(kIdExchangeRates, kYen, kFieldRateDecimals), c.stored) << c.typed;
+    }
+    ASSERT_NE(GoTo(kIdExchangeRates, kYen, kFieldRateDecimals), nullptr);
+    ASSERT_TRUE(host.PressKey('C', {.ctrl = true}));
+    ASSERT_NE(GoTo(kIdExchangeRates, kPound, kFieldRateDecimals), nullptr);
+    ASSERT_TRUE(host.PressKey('V', {.ctrl = true}));
+    EXPECT_EQ(Cell(kIdExchangeRates, kPound, kFieldRateDecimals), "0");
+    ASSERT_TRUE(host.PressKey('S', {.ctrl = true}));
+    app.reset();
+    Open(path);
+    EXPECT_EQ(Cell(kIdExchangeRates, kYen, kFieldRateDecimals), "0");
+    EXPECT_EQ(Cell(kIdExchangeRates, kPound, kFieldRateDecimals), "0");
 }
 
 // A rate of 0 is refused as a negative one is, the rate kept. A currency whose row holds no rate
