@@ -20,6 +20,8 @@ public:
     // How many bytes of the UTF-8 mark begin the file, which are no part of the first line.
     std::size_t MarkLength() const { return m_form == kUtf8 && HeadIs("\xEF\xBB\xBF") ? 3 : 0; }
     bool IsUtf8() const { return m_form == kUtf8; }
+    // Nothing but ASCII looked at so far, which reads the same in either form.
+    bool AsciiSoFar() const { return m_wellFormed && !m_multiByte && m_need == 0; }
     bool IsUtf16() const { return m_form == kUtf16; }
 
     static bool HasHighByte(std::string_view text);

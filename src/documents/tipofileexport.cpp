@@ -151,17 +151,45 @@ bool TipoFileExport::AppendField(const CStringA&) { return false; }
 
 // --- delimited records ---
 
+namespace {
+constexpr int kFormPiece = 1 << 16;
+}  // namespace
+
 bool TipoFileExportLineFeed::OpenRead() {
     if (!TipoFileExport::OpenRead()) return false;
     // A first line alone cannot tell UTF-8 from 8-bit bytes that happen to look like it.
-    constexpr int kPiece = 1 << 16;
-    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    const std::unique_ptr<char[]> piece(new char[kFormPiece]);
     m_form = FormaTesto();
-    for (int got; m_form.NeedsMore() && (got = ReadChunk(piece.get(), kPiece)) > 0;)
-        m_form.Look(std::string_view(piece.get(), static_cast<std::size_t>(got)));
-    m_form.Decide();
+    m_lookFrom = -1;
+    int got = ReadChunk(piece.get(), kFormPiece);
+    if (got > 0) m_form.Look(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+    // A large file of figures may never hold a byte beyond ASCII: it is not read twice.
+    if (got == kFormPiece && m_form.AsciiSoFar()) {
+        m_lookFrom = got;
+    } else {
+        while (m_form.NeedsMore() && (got = ReadChunk(piece.get(), kFormPiece)) > 0)
+            m_form.Look(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+        m_form.Decide();
+    }
     m_utf16Text = m_form.IsUtf16() ? 1 : 0;
     return Seek(static_cast<long>(m_form.MarkLength()));
+}
+
+void TipoFileExportLineFeed::LookAtTheRest() {
+    CStringA path;
+    GetPath(path);
+    TipoFile rest(path);
+    if (rest.Open(0, nullptr) && rest.Seek(m_lookFrom)) {
+        const std::unique_ptr<char[]> piece(new char[kFormPiece]);
+        for (int got; m_form.NeedsMore() && (got = rest.ReadChunk(piece.get(), kFormPiece)) > 0;)
+            m_form.Look(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+    } else {
+        // The rest cannot be read apart: the line at hand decides, with the ASCII before it.
+        m_form.Look(m_line.View());
+    }
+    (void)rest.Close();
+    m_form.Decide();
+    m_lookFrom = -1;
 }
 
 bool TipoFileExportLineFeed::ReadLine() {
@@ -191,6 +219,7 @@ bool TipoFileExportLineFeed::ReadLine() {
         m_line.Clear();
         return false;
     }
+    if ((high & 0x80) != 0 && m_lookFrom >= 0) LookAtTheRest();
     // Lines of ASCII read the same either way.
     if ((high & 0x80) != 0 && m_form.IsUtf8())
         DecodeUtf8Line();

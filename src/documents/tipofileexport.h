@@ -98,7 +98,9 @@ public:
 
     char Separator() const { return m_separator; }
 
-    // Opens the file and looks at all of it (see FormaTesto) for the form its lines are in.
+    // Opens the file and looks at all of it (see FormaTesto) for the form its lines are in:
+    // a file whose first piece is all ASCII has the rest looked at only when a line beyond
+    // ASCII comes, as lines of ASCII read the same in either form.
     [[nodiscard]] bool OpenRead() override;
     // The next line up to LF, every CR dropped; false only at the end of the file. The lines
     // of a UTF-8 file are given in the code page; the mark is no part of a line, and the DOS
@@ -116,10 +118,14 @@ public:
 
 private:
     void DecodeUtf8Line();
+    // The look at the file's form, from the place it stopped to the end, through a handle of
+    // its own, so that the lines read on where they were.
+    void LookAtTheRest();
 
     char m_separator;
     u8 m_alwaysQuote;
     FormaTesto m_form;
+    long m_lookFrom = -1;  // where the look at the form stopped, all ASCII; -1 when settled
     std::string m_decoded;        // a UTF-8 line in the code page, its room reused line after line
     std::vector<u32> m_unmapped;  // offsets in m_line of characters the code page lacks
 };

@@ -191,7 +191,32 @@ TEST_F(TextIoTest, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
         {"end mark", "Z\xFCrich\t2\r\n\x1A", {{"Z\xFCrich", "2.00", "", "", "", ""}}},
         {"UTF-8, end mark", "Z\xC3\xBCrich\t2\r\n\x1A", {{"Z\xFCrich", "2.00", "", "", "", ""}}},
     };
-    for (const Case& c : cases) {
+    // Lines of ASCII beyond the first piece the reader looks at, before the first line that
+    // tells the form: it is still the whole file that decides.
+    std::string ascii;
+    std::vector<Row> asciiRows;
+    while (ascii.size() <= 70000) {
+        ascii += "plain row\t1\r\n";
+        asciiRows.push_back({"plain row", "1.00", "", "", "", ""});
+    }
+    const auto after = [&](std::vector<Row> last) {
+        std::vector<Row> rows = asciiRows;
+        rows.insert(rows.end(), last.begin(), last.end());
+        return rows;
+    };
+    const Case late[] = {
+        {"ASCII, then UTF-8",
+         ascii + "M\xC3\xA9lanie\t1\r\nZ\xC3\xBCrich\t2\r\n",
+         after({{"M\xE9lanie", "1.00", "", "", "", ""}, {"Z\xFCrich", "2.00", "", "", "", ""}})},
+        {"ASCII, then 8-bit after a UTF-8 look",
+         ascii + "M\xC3\xA9lanie\t1\r\nplain\t3\r\nZ\xFCrich\t2\r\n",
+         after({{"M\xC3\xA9lanie", "1.00", "", "", "", ""},
+                {"plain", "3.00", "", "", "", ""},
+                {"Z\xFCrich", "2.00", "", "", "", ""}})},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(late), std::end(late));
+    for (const Case& c : all) {
         Answer(false, dir.Write("w.txt", c.bytes), 1);
         ASSERT_TRUE(Command(CmImportDataId));
         EXPECT_EQ(Rows(), c.rows) << c.name;
