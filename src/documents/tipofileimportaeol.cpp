@@ -311,22 +311,21 @@ void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const
         }
         // As File > Export data reads: two quotes stand for one only in a quoted stretch, which
         // a quote before the separator or the line's end closes; elsewhere a quote is a quote.
+        // One put for every character that goes in, so that it stays inline in this loop.
         if (quoted && ch == '"') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
-                put('"');
-                ++i;
-            } else if (i + 1 == bytes.size() || bytes[i + 1] == separator) {
+            const bool doubled = i + 1 < bytes.size() && bytes[i + 1] == '"';
+            if (!doubled && (i + 1 == bytes.size() || bytes[i + 1] == separator)) {
                 quoted = false;
-            } else {
-                put(ch);
+                continue;
             }
-        } else if (quoted || ch != separator) {
-            put(ch);
-        } else {
+            if (doubled) ++i;
+        } else if (!quoted && ch == separator) {
             close(i);
             ++field;
             atStart = true;
+            continue;
         }
+        put(ch);
     }
     if (!atStart) close(bytes.size());
     if (exact) record.AssignExact(scratch.data(), static_cast<u32>(scratch.size()));
