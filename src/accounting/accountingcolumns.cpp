@@ -273,3 +273,15 @@ std::unique_ptr<KDTabDati> CreateVatReportTable(KelCartella& doc, ColonnaList& c
     table->SetFieldDefinitionSourceId(kIdTransactions);
     return table;
 }
+
+bool RateTableRefusesZero(int tableId, int field) {
+    return tableId == kIdExchangeRates && field == kFieldRate;
+}
+
+bool RateTableKeepsZero(int tableId, int field) {
+    return tableId == kIdExchangeRates && field == kFieldRateDecimals;
+}
+
+bool RateTableKeyDate(int tableId, int field) {
+    return tableId == kIdExchangeRates && field == kFieldRateDate;
+}

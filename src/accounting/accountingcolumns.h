@@ -28,6 +28,14 @@ enum : int {
     kFieldRateDecimals = 22,
 };
 
+// The cell rules of a rate table, the same in every kind that holds one (tableId the table
+// asked about): a dated rate's 0 is refused, since without its value it would become the
+// current rate; a 0 in Decimal Points stays one, apart from an empty cell (2 decimals), so a
+// currency without decimals can be set up; a rate's date is its row's key.
+bool RateTableRefusesZero(int tableId, int field);
+bool RateTableKeepsZero(int tableId, int field);
+bool RateTableKeyDate(int tableId, int field);
+
 // Fields of a transactions row that the shared columns define.
 enum : int {
     kFieldTransDate = 10,

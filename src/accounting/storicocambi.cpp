@@ -100,17 +100,12 @@ std::unique_ptr<KDTabDati> StoricoCambi::CreateRateTable() {
 }
 
 bool StoricoCambi::RefusesZero(int tableId, int field) const {
-    return tableId == kIdExchangeRates && field == kFieldRate;
+    return RateTableRefusesZero(tableId, field);
 }
 
-// An empty cell is the currency's 2 decimals; yen are set up by a 0 that stays one.
-bool StoricoCambi::KeepsZero(int tableId, int field) const {
-    return tableId == kIdExchangeRates && field == kFieldRateDecimals;
-}
+bool StoricoCambi::KeepsZero(int tableId, int field) const { return RateTableKeepsZero(tableId, field); }
 
-bool StoricoCambi::IsRowKeyDate(int tableId, int field) const {
-    return tableId == kIdExchangeRates && field == kFieldRateDate;
-}
+bool StoricoCambi::IsRowKeyDate(int tableId, int field) const { return RateTableKeyDate(tableId, field); }
 
 bool StoricoCambi::AdjustCellInput(int tableId, int, CStringA& text) {
     if (tableId == kIdExchangeRates) text.Trim(' ');

@@ -453,19 +453,13 @@ RiferimentoData ContDoppiaBase::DateInputReference(int tableId, int row, int fie
     return ::DateInputReference(m_registrazioni, m_datiBase, row);
 }
 
-// A dated rate is an earlier one: without its date it would become the current rate.
 bool ContDoppiaBase::RefusesZero(int tableId, int field) const {
-    return tableId == kIdExchangeRates && field == kFieldRate;
+    return RateTableRefusesZero(tableId, field);
 }
 
-// An empty cell is the currency's 2 decimals; yen are set up by a 0 that stays one.
-bool ContDoppiaBase::KeepsZero(int tableId, int field) const {
-    return tableId == kIdExchangeRates && field == kFieldRateDecimals;
-}
+bool ContDoppiaBase::KeepsZero(int tableId, int field) const { return RateTableKeepsZero(tableId, field); }
 
-bool ContDoppiaBase::IsRowKeyDate(int tableId, int field) const {
-    return tableId == kIdExchangeRates && field == kFieldRateDate;
-}
+bool ContDoppiaBase::IsRowKeyDate(int tableId, int field) const { return RateTableKeyDate(tableId, field); }
 
 bool ContDoppiaBase::AdjustCellInput(int tableId, int field, CStringA& text) {
     const bool transactionKey = tableId == kIdTransactions &&
