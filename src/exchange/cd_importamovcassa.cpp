@@ -13,6 +13,7 @@
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
 #include <map>
@@ -167,6 +168,28 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
     }
     const bool ownDocument = p.monthsPerGroup == 0 && !p.documentNumber.HasText();
 
+    // A text longer than its column here keeps (the two books' bounds need not agree) comes in
+    // as no value and is told at its cell, never cut and never stored past the bound.
+    struct Lungo {
+        int row, field;
+        CStringA text;
+    };
+    std::vector<Lungo> tooLong;
+    std::map<int, TipoDefCampo> textColumns;
+    TipoDefCampo def;
+    for (int field = 0; field < 256; ++field)
+        if (target->GetFieldDef(field, def) && def.GetType() == TipoDefCampo::Text &&
+            def.GetMaxLength() >= 0)
+            textColumns.emplace(field, def);
+    const auto keepBounds = [&](TipoRiga& row, int at) {
+        for (const auto& [field, column] : textColumns) {
+            CStringA text = row.FieldText(field);
+            if (text.Length() <= static_cast<u32>(column.GetMaxLength())) continue;
+            tooLong.push_back({at, field, text});
+            row.RemoveField(field);
+        }
+    };
+
     RigaList created;
     const RigaList& rows = work.GetRows();
     {
@@ -202,8 +225,16 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
                     row.SetFieldText(mov::ChangeRate, rate.FieldText(kFieldRate));
                 }
             }
+            keepBounds(row, created.RowCount());
             created.AddRow(row);
         }
     }
+    const int start = target->RowCount();
     m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
+    if (MsgMgr* messages = GetMsgMgr())
+        for (const Lungo& l : tooLong)
+            messages->TellRefusal(target, l.text,
+                                  FieldErrorText(GetFieldErrorMessageId(FieldTooLong),
+                                                 textColumns[l.field]),
+                                  Posizione(start + l.row, l.field));
 }

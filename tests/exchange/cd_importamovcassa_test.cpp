@@ -327,3 +327,33 @@ TEST_F(CashImport, WithCurrenciesTheAmountIsInTheDestinationAccountsCurrency) {
         EXPECT_EQ(cells, c.cells) << c.destination;
     }
 }
+
+// The two books' columns need not keep texts of one length: a cash row's text longer than the
+// accounting's column comes in as no value, told at its cell with the bound, and the rest of
+// its row comes in; a text that fits is taken whole.
+TEST_F(CashImport, ATextLongerThanTheAccountingsColumnIsToldAtItsCellNeverCut) {
+    Prepare();
+    TipoDefCampo description, doc;
+    ASSERT_TRUE(ledger->Transactions().GetFieldDef(12, description));
+    ASSERT_TRUE(ledger->Transactions().GetFieldDef(11, doc));
+    const std::string full(static_cast<std::size_t>(description.GetMaxLength()), 'f');
+    const std::string over(static_cast<std::size_t>(description.GetMaxLength()) + 1, 'o');
+    const std::string longDoc(static_cast<std::size_t>(doc.GetMaxLength()) + 1, 'd');
+    RigaList& cashRows = cash->kind->GetTransactionsTable()->GetRows();
+    cashRows.AddRow(Ledger::Row({{10, "20040305"}, {11, "A1"}, {12, full.c_str()}, {50, "SALES"}, {51, "100"}}));
+    cashRows.AddRow(Ledger::Row({{10, "20040306"}, {11, "A2"}, {12, over.c_str()}, {50, "SALES"}, {51, "7"}}));
+    cashRows.AddRow(Ledger::Row({{10, "20040307"}, {11, longDoc.c_str()}, {12, "Rent"}, {50, "GOODS"}, {52, "5"}}));
+    const int before = msgMgr->GetMessageCount();
+    const int start = ledger->Transactions().RowCount();
+    EXPECT_EQ(Import(Choices(0)), (std::vector<std::string>{"20040305 A1 1000 3000 100.00 " + full,
+                                                            "20040306 A2 1000 3000 7.00 ",
+                                                            "20040307  4000 1000 5.00 Rent"}));
+    ASSERT_EQ(msgMgr->GetMessageCount(), before + 2);
+    const std::string second = msgMgr->GetMessage(1)->text.CStr(), last = msgMgr->GetLast().CStr();
+    EXPECT_NE(second.find(over), std::string::npos) << second;
+    EXPECT_NE(second.find("at most " + std::to_string(description.GetMaxLength())), std::string::npos) << second;
+    EXPECT_EQ(msgMgr->GetMessage(1)->pos.GetRow(), start + 1);
+    EXPECT_NE(last.find(longDoc), std::string::npos) << last;
+    EXPECT_EQ(msgMgr->GetMessage(0)->pos.GetRow(), start + 2);
+    EXPECT_EQ(msgMgr->GetMessage(0)->pos.GetColumn(), 11);
+}
