@@ -143,12 +143,11 @@ void KDTabDati::AfterKindRefused(int row, int field, int result) {
     Notify(HintCellChanged, row, field);
 }
 
-bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienza& from) {
+// The column's reading, then the kind's word on a 0 the reading empties; row -1 is a row not
+// in the table. A refused text is left as it is to be told.
+int KDTabDati::ReadForCell(int row, int field, CStringA& text, const Provenienza& from) {
     TipoDefCampo def;
-    if (!GetFieldDef(field, def)) {
-        ReportField(text, FieldNotDefined, row, field);
-        return false;
-    }
+    if (!GetFieldDef(field, def)) return FieldNotDefined;
     AzioniTabella* kind = GetAction();
     // The reading empties a 0; the text of before tells it from blanks. Both are made only
     // where needed: an import writes millions of cells that need neither.
@@ -159,21 +158,28 @@ bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienz
         zero.emplace(text);
     // A stored date needs no reference: the kind is asked only for a date to be completed.
     std::optional<RiferimentoData> reference;
-    if (kind != nullptr && def.GetType() == TipoDefCampo::Date &&
+    if (kind != nullptr && row >= 0 && def.GetType() == TipoDefCampo::Date &&
         (from.via != Provenienza::Written || !IsStoredDate(text)))
         reference.emplace(kind->DateInputReference(GetId(), row, field));
     if (int code = def.ReadIncoming(text, from, reference ? &*reference : nullptr);
-        code != FieldOk) {
-        ReportField(text, code, row, field);
-        return false;
-    }
+        code != FieldOk)
+        return code;
     if (zero && zero->HasText() && !text.HasText() && !IsBlankOnly(*zero)) {
         if (!keepsZero) {
-            ReportField(*zero, FieldBelowMinimum, row, field);
-            return false;
+            text = *zero;
+            return FieldBelowMinimum;
         }
         text = "0";
     }
+    return FieldOk;
+}
+
+bool KDTabDati::SetCellText(int row, int field, CStringA& text, const Provenienza& from) {
+    if (int code = ReadForCell(row, field, text, from); code != FieldOk) {
+        ReportField(text, code, row, field);
+        return false;
+    }
+    AzioniTabella* kind = GetAction();
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
     if (kind != nullptr && !kind->RowChanging(GetId(), row, field)) return false;
     const int result = m_rows->SetCellText(row, field, text);
@@ -215,17 +221,8 @@ bool KDTabDati::SetRowFieldChecked(TipoRiga& row, int field, CStringA& text,
                                    const Provenienza& from) {
     AzioniTabella* kind = GetAction();
     if (kind != nullptr && !kind->AdjustCellInput(GetId(), field, text)) return false;
-    TipoDefCampo def;
-    int code = FieldNotDefined;
-    if (GetFieldDef(field, def)) {
-        const bool keepsZero = KeepsZeroIn(kind, def, GetId(), field);
-        std::optional<CStringA> before;
-        if (keepsZero) before.emplace(text);
-        code = def.ReadIncoming(text, from);
-        if (code == FieldOk && !text.HasText() && keepsZero && !IsBlankOnly(*before))
-            text = "0";
-        if (code == FieldOk) code = row.SetFieldText(field, text);
-    }
+    int code = ReadForCell(-1, field, text, from);
+    if (code == FieldOk) code = row.SetFieldText(field, text);
     if (code == FieldOk) return true;
     ReportField(text, code, -1, field);
     return false;

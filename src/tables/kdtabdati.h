@@ -125,6 +125,7 @@ private:
     void AfterKindRefused(int row, int field, int result);
     void Notify(int code, int first, int second);
     void ReportField(const CStringA& text, int code, int row, int field);
+    int ReadForCell(int row, int field, CStringA& text, const Provenienza& from);
 
     TipoVisteList m_views;
     std::unique_ptr<RigaList> m_rows;
