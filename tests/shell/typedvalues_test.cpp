@@ -111,6 +111,31 @@ protected:
     ScopedSetupInternazionale regional;  // the program reads its record once per process
     KelCartella* doc = nullptr;
     KelDataWindow* window = nullptr;
+    // Rate rows as File › Import data reads them: the view's columns in order, tab-separated, a
+    // line for each row; a column a row does not name is left empty.
+    static std::string RateLines(KDTView& view,
+                                 const std::vector<std::map<int, std::string>>& rows) {
+        std::string lines;
+        for (const std::map<int, std::string>& row : rows) {
+            TipoColonna col;
+            for (int i = 0; view.GetColumns().GetColumnAt(i, col); ++i) {
+                if (i > 0) lines += '\t';
+                const auto found = row.find(col.GetFieldNumber());
+                if (found != row.end()) lines += found->second;
+            }
+            lines += "\r\n";
+        }
+        return lines;
+    }
+    // A rate against CHF, multiplier 1, with one more field.
+    static std::map<int, std::string> RateRow(const char* currency, const char* rate, int field,
+                                              const char* value) {
+        return {{kFieldRateCurrency, currency},
+                {kFieldRateReference, "CHF"},
+                {kFieldRate, rate},
+                {kFieldRateMult, "1"},
+                {field, value}};
+    }
 };
 
 // A book of the ledger's chart, without transactions but one empty row; fill adds what the case
@@ -167,8 +192,8 @@ TEST_F(TypedValues, AZeroTypedIntoDecimalPointsIsWholeUnitsAndAnEmptyCellTwoDeci
     const struct {
         const char *typed, *stored, *yen;
     } cases[] = {
-        {"0", "0", "-12194"},       {" ", "", "-12194.49"}, {"0.00", "0", "-12194"},
-        {"2", "2", "-12194.49"},    {"00", "0", "-12194"},  {"1", "1", "-12194.5"},
+        {"0", "0", "-12194"},    {" ", "", "-12194.49"}, {"0.00", "0", "-12194"},
+        {"2", "2", "-12194.49"}, {"00", "0", "-12194"},  {"1", "1", "-12194.5"},
         {"0", "0", "-12194"},
     };
     const int told = GetMsgMgr()->GetMessageCount();
@@ -200,21 +225,10 @@ TEST_F(TypedValues, AZeroImportedIntoDecimalPointsIsKept) {
     const int before = rates.RowCount();
     const std::pair<const char*, const char*> written[] = {
         {"JPY", "0.00"}, {"GBP", "0"}, {"SEK", " "}, {"NOK", ""}, {"EUR", "2"}};
-    std::string lines;
-    for (const auto& [currency, decimals] : written) {
-        const std::map<int, std::string> values = {{kFieldRateCurrency, currency},
-                                                   {kFieldRateReference, "CHF"},
-                                                   {kFieldRate, "158.37"},
-                                                   {kFieldRateMult, "1"},
-                                                   {kFieldRateDecimals, decimals}};
-        TipoColonna col;
-        for (int i = 0; view->GetColumns().GetColumnAt(i, col); ++i) {
-            if (i > 0) lines += '\t';
-            const auto found = values.find(col.GetFieldNumber());
-            if (found != values.end()) lines += found->second;
-        }
-        lines += "\r\n";
-    }
+    std::vector<std::map<int, std::string>> values;
+    for (const auto& [currency, decimals] : written)
+        values.push_back(RateRow(currency, "158.37", kFieldRateDecimals, decimals));
+    const std::string lines = RateLines(*view, values);
     const int told = GetMsgMgr()->GetMessageCount();
     AnswerTextDialog(files.Write("rates.txt", lines));
     ASSERT_TRUE(host.Command(CmImportDataId));
@@ -385,21 +399,10 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
                                                            {"JPY", "20260231"},
                                                            {"SEK", "20260630"},
                                                            {"NOK", ""}};
-    std::string lines;
-    for (const auto& [currency, date] : written) {
-        const std::map<int, std::string> values = {{kFieldRateCurrency, currency},
-                                                   {kFieldRateReference, "CHF"},
-                                                   {kFieldRate, "0.95"},
-                                                   {kFieldRateMult, "1"},
-                                                   {kFieldRateDate, date}};
-        TipoColonna col;
-        for (int i = 0; view->GetColumns().GetColumnAt(i, col); ++i) {
-            if (i > 0) lines += '\t';
-            const auto found = values.find(col.GetFieldNumber());
-            if (found != values.end()) lines += found->second;
-        }
-        lines += "\r\n";
-    }
+    std::vector<std::map<int, std::string>> values;
+    for (const auto& [currency, date] : written)
+        values.push_back(RateRow(currency, "0.95", kFieldRateDate, date));
+    const std::string lines = RateLines(*view, values);
     const int told = GetMsgMgr()->GetMessageCount();
     AnswerTextDialog(files.Write("rates.txt", lines));
     ASSERT_TRUE(host.Command(CmImportDataId));
