@@ -3,6 +3,7 @@
 #include "accounting/datibaseconta.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
+#include "base/numeroletto.h"
 #include "documents/cartellaappdes.h"
 #include "documents/cartellahost.h"
 #include "documents/kelcartella.h"
@@ -19,7 +20,6 @@
 #include "tables/tipodefcampo.h"
 
 #include <memory>
-#include <string_view>
 
 namespace {
 
@@ -46,12 +46,8 @@ bool TakesPart(const KelDataUnit& unit) {
 
 // The decimals an amount in the stored form needs: trailing zeros need none.
 int DecimalsNeeded(const CStringA& amount) {
-    const std::string_view text = amount.View();
-    const size_t point = text.find('.');
-    if (point == std::string_view::npos) return 0;
-    size_t last = text.size();
-    while (last > point + 1 && text[last - 1] == '0') --last;
-    return static_cast<int>(last - point - 1);
+    NumeroLetto read;
+    return ReadStoredNumber(amount.View(), read) ? read.DecimalsNeeded() : 0;
 }
 
 // Every amount taken holds in the decimals of the column it came into: none would be rounded.
