@@ -269,8 +269,8 @@ protected:
         ASSERT_TRUE(host.Command(command));
     }
     // File › File Html… of every part but the statistics, not opened after; its text.
-    std::string ArchiveText() {
-        const std::string path = files.File("archive.html");
+    std::string ArchiveText(const std::string& name = "archive.html") {
+        const std::string path = files.File(name);
         ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [=](pl::TDialog& d) {
             d.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path);
             d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
@@ -349,6 +349,30 @@ TEST_F(Archive, EveryPageStatesTheYearWhateverReportPeriodOrViewWasShown) {
     EXPECT_EQ(chosen.riassuntoIva.SoloPeriodo, 1);
     EXPECT_EQ(chosen.riassuntoIva.PeriodoDataFine, CStringA("20250220"));
     EXPECT_EQ(CurrentView(accounts), kPeriodView);
+
+    // A report of All keeps the first and last date the rows had then; a sale typed since, of
+    // 27.00 with its 2.00 due, is still the year's: 30.00 due.
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [](pl::TDialog& dlg) {
+        dlg.Press(DlgCalcolaIva::kRadioAll);
+        dlg.Press(DlgCalcolaIva::kButtonComplete);
+    });
+    ASSERT_TRUE(host.Command(kCmVatReport));
+    KDTabDati& transactions = *kind.GetTransactionsTable();
+    const int row = transactions.RowCount();
+    transactions.InsertEmptyRows(row, 1);
+    KDTView* view = WindowOf(path)->ShowTable(103, -1, -1, -1);
+    ASSERT_NE(view, nullptr);
+    const std::pair<int, std::string> typed[] = {
+        {10, Typed("20251215")}, {12, "Sale Dec"}, {50, "1000"}, {51, "3000"},
+        {52, "27.00"},           {26, "V1"},
+    };
+    for (const auto& [field, text] : typed)
+        ASSERT_TRUE(view->SetCellTextAt(row, ViewColumnOf(*view, field), CStringA(text.c_str())))
+            << field;
+    const std::string later =
+        TablePart(ArchiveText("later.html"), kind.GetVatReportTable()->GetName().CStr());
+    EXPECT_EQ(Count(later, ">Sale Dec<"), 1u);
+    EXPECT_NE(later.find(">30.00<"), std::string::npos);
 }
 
 // The cash book's archive: after a VAT report of February and Cash1 › Calculate period… of
