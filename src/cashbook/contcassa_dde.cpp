@@ -37,6 +37,14 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
             request->SetDone(true);
             return false;
         }
+        // A category, cost centre or VAT account is a row of the categories: the card of any
+        // other code lists nothing, and would be answered as done.
+        int categoryRow = -1;
+        if (m_conti == nullptr || !m_conti->FindRowByKey(kCatAccount, account, categoryRow)) {
+            request->SetDone(true);
+            request->SetError(ParamDDE::kErrArgument, account);
+            return false;
+        }
         SelezioneSalvata& one = m_datiBase.schedaUna;
         one.PeriodoDataInizio = from;
         one.PeriodoDataFine = to;

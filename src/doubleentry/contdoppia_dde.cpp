@@ -67,6 +67,13 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         account.MakeUpper();
         CStringA from, to;
         if (!ReadRequestDate(*request, 3, from) || !ReadRequestDate(*request, 4, to)) return false;
+        // A card of no account would be answered as done with a title that says so, which the
+        // program that asked never sees.
+        int accountRow = -1;
+        if (m_conti == nullptr || !m_conti->FindRowByKey(conto::Account, account, accountRow)) {
+            request->SetError(ParamDDE::kErrArgument, account);
+            return false;
+        }
         SelezioneSalvata& one = m_datiBase.schedaUna;
         one.PeriodoDataInizio = from;
         one.PeriodoDataFine = to;

@@ -1,6 +1,7 @@
 #include "reports/zr_archiviahtml.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/columnspec.h"
 #include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
@@ -135,8 +136,11 @@ bool ZR_ArchiviaHtml::WriteBody(TipoFile& file) {
     if (!file.WriteText(MakeHtmlHead(CStringA()))) return false;
     if (m_include.statistics != 0) m_statistics = m_document->BuildStatistics(-1);
     if (HasVatPart()) {
+        // The year's report, whatever the last one chosen: the period the dialog kept is its
+        // first and last date even when All was chosen, which leaves out any row added since.
         DatiBaseConta base = m_datiBase;
         base.TipoReport = kVatReportComplete;
+        base.riassuntoIva = SelezioneSalvata();
         RiassuntoIva summary(m_document, base, CStringA());
         if (m_doppia != nullptr) summary.SetContDoppia(m_doppia);
         summary.Build();
@@ -226,8 +230,10 @@ bool ZR_ArchiviaHtml::WriteAccountLinks(ListaContCampo& out) {
 bool ZR_ArchiviaHtml::WriteTable(int tableId, TipoFile& file) {
     KDTabDati* table = m_document->FindTable(tableId);
     if (table == nullptr) return true;
+    // The base view, not the one shown last: a period view of the accounts holds no balance,
+    // and the archive states the whole accounting.
     ColonnaList columns;
-    table->GetViews().GetView(columns, 0);
+    table->GetViews().GetView(columns, colspec::kFirstViewId);
     columns.RemoveHiddenColumns();
     ConvertTabellaToHtml writer(columns, table->GetRows(), m_document->GetLanguageId());
     writer.Options() = m_html;

@@ -3,6 +3,8 @@
 // caption of the grid.
 #include "cashbook/contcassabase.h"
 
+#include "accounting/amountarithmetic.h"
+#include "accounting/selectionpages.h"
 #include "accounting/transactionlock.h"
 #include "base/setupinternazionale.h"
 #include "documents/storiaundo.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -380,6 +384,70 @@ std::vector<std::string> PrintAll(int succeeding) {
 TEST(ContCassaPrintAllCards, OnlyCardsWithLinesArePrintedAndAFailedPrintStops) {
     EXPECT_EQ(PrintAll(100), (std::vector<std::string>{"Account card: SALES Sales", "Account card: COSTS Costs"}));
     EXPECT_EQ(PrintAll(0), (std::vector<std::string>{"Account card: SALES Sales"}));
+}
+
+// Cash1 › Print all category cards… with "Print accounts without transactions" and February:
+// every card printed states the balance brought into the period, also one whose category has no
+// row in it. Sales take 10.00 in January and 7.00 in March, Costs 4.00 in February.
+class CardsPrinted : public RecordingWindow {
+public:
+    using RecordingWindow::RecordingWindow;
+    int PrintView(int, int, bool, int) override {
+        std::vector<std::string>& rows = printed[card->GetName().CStr()];
+        for (int r = 0; r < card->RowCount(); ++r) {
+            CStringA description, balance;
+            card->GetCellText(r, kDescription, description);
+            card->GetCellText(r, 53, balance);
+            rows.push_back(std::string(description.CStr()) + " " + balance.CStr());
+        }
+        return 1;
+    }
+    KDTabDati* card = nullptr;
+    std::map<std::string, std::vector<std::string>> printed;
+};
+
+TEST(ContCassaPrintAllCards, EveryCardAskedForStatesTheBalanceBroughtIntoThePeriod) {
+    Regional regional;
+    CashBookDocument d(100);
+    CardsPrinted window(&d.book.doc);
+    window.card = d.kind->GetAccountCardTable();
+    d.winMgr->AddWindow(&window);
+    d.book.doc.SetMainWindow(&window);
+    Type(d, 0, "20260105", "SALES", "10", "");
+    Type(d, 1, "20260206", "COSTS", "", "4");
+    Type(d, 2, "20260310", "SALES", "7", "");
+    CStringA start("20260201"), end("20260228");
+    start.FormatDateLong();
+    end.FormatDateLong();
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(PP_SchedaContoStampaTutte::kTemplateId, [&](pl::TDialog& dialog) {
+            auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+            pl::TPropertyPage* categories = sheet.GetPage(0);
+            categories->GetControl(PP_SchedaContoStampaTutte::kButtonAll)->UserClick();
+            categories->CheckDlgButton(PP_SchedaContoStampaTutte::kWithoutTransactions,
+                                       pl::BST_CHECKED);
+            ASSERT_TRUE(sheet.SelectPage(1));
+            pl::TPropertyPage* period = sheet.GetPage(1);
+            period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+            period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText(start.CStr());
+            period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText(end.CStr());
+            EXPECT_TRUE(sheet.PressOk());
+        });
+        KindCommand command{5013, {}};
+        ASSERT_TRUE(d.kind->Find(command));
+        command.handler();
+    }
+    d.winMgr->RemoveWindow(&window);
+    const std::string totals =
+        "Total transactions [" + std::string(FormatPeriod("20260201", "20260228").CStr()) + "] ";
+    EXPECT_EQ(window.printed["Account card: SALES Sales"],
+              (std::vector<std::string>{"Initial balance 10.00", totals}));
+    EXPECT_EQ(window.printed["Account card: COSTS Costs"],
+              (std::vector<std::string>{" -4.00", totals}));
+    // No row before the period and none in it: nothing brought forward.
+    EXPECT_EQ(window.printed["Account card: VATACC VAT account"],
+              (std::vector<std::string>{totals}));
 }
 
 }  // namespace

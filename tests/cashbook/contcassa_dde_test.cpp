@@ -188,6 +188,41 @@ TEST_F(Served, DoubleClickOpensTheCardOfTheCodeOrTheVatSummaryOfTheCode) {
     EXPECT_EQ(d.Base().SingoloText, "");  // cancelled: the kind's choices stay
 }
 
+// Cash1 › VAT Report… with a code or a group named twice: one block, whose total is the VAT of
+// its rows once. Sales of 122.00 and 61.00 due at 22 % of the gross: 22.00 and 11.00.
+TEST_F(Served, AVatCodeOrGroupNamedTwiceIsReportedOnce) {
+    CashBookDocument::SetRows(
+        d.vatCodes,
+        {{{10, "GS"}, {12, "Sales"}},
+         {{11, "S22"}, {12, "Due 22"}, {13, "GS"}, {15, "1"}, {16, "22"}, {17, "VATACC"}},
+         {{11, "V22"}, {12, "Deductible 22"}, {16, "22"}, {17, "VATACC"}}});
+    Type(0, "20260110", "SALES", "122", "");
+    ASSERT_TRUE(d.Write(0, kVatCode, "S22"));
+    Type(1, "20260120", "SALES", "61", "");
+    ASSERT_TRUE(d.Write(1, kVatCode, "S22"));
+    const struct {
+        int button;
+        const char* list;
+        const char* key;
+    } cases[] = {{27, "S22;S22", "S22"}, {27, "s22; S22", "S22"}, {29, "GS;gs", "GS"}};
+    KDTabDati* report = d.book.doc.FindTable(111);
+    ASSERT_NE(report, nullptr);
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(5001, [&](pl::TDialog& dialog) {
+            dialog.GetControl(28)->UserSetText(c.list);
+            dialog.Press(c.button);
+        });
+        KindCommand command{5004, {}};
+        ASSERT_TRUE(d.kind->Find(command));
+        command.handler();
+        std::vector<std::string> totals;
+        for (int r = 0; r < report->RowCount(); ++r)
+            if (d.Cell(report, r, 41) == c.key) totals.push_back(d.Cell(report, r, 39));
+        EXPECT_EQ(totals, std::vector<std::string>{"33.00"}) << c.list;
+    }
+}
+
 TEST_F(Served, RowCaptionsForTransactionTablesOnly) {
     Type(0, "20260110", "SALES", "10", "");
     CStringA text;

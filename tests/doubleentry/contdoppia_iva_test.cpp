@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,6 +215,33 @@ TEST_F(VatBook, ListsWithBlanksAfterTheSemicolonReadEachItem) {
     EXPECT_EQ(Cell(RowOf("V25"), kDescription), "Total code:V25 Sales 2.5 net");
     RunReport(DlgCalcolaIva::kButtonGroups, "G1; G2");
     EXPECT_EQ(Cell(RowOf("G1"), kDue), "112.80");
+    EXPECT_EQ(Cell(RowOf("G2"), kRecover), "19.25");
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+// A code or a group named twice in the list is one block, totalled once: V77 holds 77.00 - 7.70
+// + 38.50, G1 that and V25's 5.00. The item named again takes nothing from the first.
+TEST_F(VatBook, AnItemNamedTwiceIsReportedOnceWithItsOwnTotal) {
+    struct Case {
+        int button;
+        const char* list;
+        std::vector<std::pair<std::string, std::string>> dues;  // each block's key and its due
+    };
+    const Case cases[] = {
+        {DlgCalcolaIva::kButtonCodes, "V77;V77", {{"V77", "107.80"}}},
+        {DlgCalcolaIva::kButtonCodes, "V77; v25;V77", {{"V77", "107.80"}, {"V25", "5.00"}}},
+        {DlgCalcolaIva::kButtonGroups, "G1;G1", {{"G1", "112.80"}}},
+        {DlgCalcolaIva::kButtonGroups, "G2;G1; g2", {{"G2", ""}, {"G1", "112.80"}}},
+    };
+    for (const Case& c : cases) {
+        RunReport(c.button, c.list);
+        std::vector<std::pair<std::string, std::string>> blocks;
+        for (int r = 0; r < Report().RowCount(); ++r)
+            if (!Cell(r, kGroup).empty()) blocks.emplace_back(Cell(r, kGroup), Cell(r, kDue));
+        EXPECT_EQ(blocks, c.dues) << c.list;
+        EXPECT_EQ(Listed("Sale"), 1) << c.list;
+        EXPECT_EQ(Listed("Credit note"), 1) << c.list;
+    }
     EXPECT_EQ(Cell(RowOf("G2"), kRecover), "19.25");
     EXPECT_EQ(Said(), std::vector<std::string>{});
 }

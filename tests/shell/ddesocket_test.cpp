@@ -43,6 +43,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 
@@ -826,6 +827,195 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
             Run(&instance, {"request", std::string("GETCELL;;111;") + r.row + ";" + r.column}),
             Result(0, r.shown))
             << r.row << " " << r.column;
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    GetWinMgr()->RemoveWindow(&window);
+}
+
+namespace {
+
+// The report's rows whose GROUP is the key, and the first one's field as stored.
+std::pair<int, std::string> KeyRows(KDTabDati& report, const char* key, int field) {
+    int count = 0;
+    std::string first = "(none)";
+    for (int r = 0; r < report.RowCount(); ++r) {
+        CStringA group, text;
+        report.GetCellText(r, 41, group);
+        if (group != key) continue;
+        report.GetCellText(r, field, text);
+        if (count++ == 0) first = text.CStr();
+    }
+    return {count, first};
+}
+
+}  // namespace
+
+// A request that names an account, a code or a group the book does not have did nothing that
+// was asked: it exits 1 and LASTERROR names what was not found, the card or report shown before
+// left as it was. A code or group named twice is reported once, its total its rows' VAT: the
+// sale's 77.00 less the credit note's 7.70. Boxes are on, as the program starts: none appears.
+TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 110, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* accounts = kind->GetAccountsTable();
+    accounts->GetRows().RemoveAll();
+    for (auto [account, description, opening] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"1000", "Cash", "500"},
+                                                                        {"2100", "VAT due", ""},
+                                                                        {"3000", "Sales", ""},
+                                                                        {".10", "Shop", ""}})
+        accounts->GetRows().AddRow(RowWith(
+            {{11, account}, {12, description}, {13, *account == '.' ? "" : "1"}, {24, opening}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* codes = kind->GetVatCodesTable();
+    codes->GetRows().RemoveAll();
+    codes->GetRows().AddRow(RowWith({{10, "G1"}, {12, "Sales"}}));
+    codes->GetRows().AddRow(
+        RowWith({{11, "V77"}, {12, "Sales"}, {13, "G1"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}));
+    codes->GetRows().AddRow(RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}}));
+    codes->UpdateKeyIndex(true);
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    transactions->GetRows().RemoveAll();
+    transactions->GetRows().AddRow(RowWith({{10, "20260105"},
+                                            {12, "Sale"},
+                                            {50, "1000"},
+                                            {51, "3000"},
+                                            {52, "1077.00"},
+                                            {26, "V77"}}));
+    transactions->GetRows().AddRow(RowWith({{10, "20260210"},
+                                            {12, "Credit note"},
+                                            {50, "3000"},
+                                            {51, "1000"},
+                                            {52, "107.70"},
+                                            {26, "-V77"},
+                                            {20, "10"}}));
+    transactions->GetRows().AddRow(RowWith({{10, "20260220"},
+                                            {12, "Goods"},
+                                            {50, "3000"},
+                                            {51, "1000"},
+                                            {52, "205.00"},
+                                            {26, "R25"}}));
+    messages.SetShowDialogs(false);
+    const int told = messages.GetMessageCount();
+    kind->RecheckAccounting();
+    EXPECT_EQ(messages.GetMessageCount(), told);
+    messages.SetShowDialogs(true);
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    KDTabDati* report = doc->FindTable(111);
+    ASSERT_NE(report, nullptr);
+
+    // Cash takes the sale's 1077.00 in; V77's VAT is its 77.00 less the credit note's 7.70.
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_ACCOUNTCARD;;1000"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+              Result(0, "1077.00"));
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;3;;g1"}), Result(0, ""));
+    EXPECT_EQ(KeyRows(*report, "G1", 39), std::make_pair(1, std::string("69.30")));
+    const int reportRows = report->RowCount();
+    struct Refused {
+        const char* request;
+        const char* named;
+    };
+    const Refused refused[] = {
+        {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
+        {"ACC_ACCOUNTCARD;;nosuch;20260101;20261231", "NOSUCH"},
+        {"ACC_ACCOUNTCARD;;.99", ".99"},
+        {"ACC_VATREPORT;;;;3;;ZZ", "ZZ"},
+        {"ACC_VATREPORT;;;;3;;G1&SEMICOLON& zz", "ZZ"},
+        {"ACC_VATREPORT;;;;2;;V77&SEMICOLON&G1", "G1"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(Run(&instance, {"execute", r.request}).first, 1) << r.request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.named + "\t" +
+                                r.request + "\t"))
+            << r.request;
+    }
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+              Result(0, "1077.00"));
+    EXPECT_EQ(std::string(kind->GetAccountCardTable()->GetName().CStr()), "1000 Cash");
+    EXPECT_EQ(report->RowCount(), reportRows);
+    EXPECT_EQ(KeyRows(*report, "G1", 39), std::make_pair(1, std::string("69.30")));
+
+    // Named twice, reported once with its own rows' VAT.
+    for (const char* twice :
+         {"ACC_VATREPORT;;;;2;;V77&SEMICOLON&V77", "ACC_VATREPORT;;;;2;;V77&SEMICOLON& v77"}) {
+        EXPECT_EQ(Run(&instance, {"execute", twice}), Result(0, "")) << twice;
+        EXPECT_EQ(KeyRows(*report, "V77", 39), std::make_pair(1, std::string("69.30"))) << twice;
+    }
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;3;;G1&SEMICOLON&G1"}), Result(0, ""));
+    EXPECT_EQ(KeyRows(*report, "G1", 39), std::make_pair(1, std::string("69.30")));
+    // The cost centre's card is there to be asked for.
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_ACCOUNTCARD;;.10"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+              Result(0, "107.70"));
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    GetWinMgr()->RemoveWindow(&window);
+}
+
+// The cash book's twins: a category, cost centre or VAT account it does not have, and a VAT
+// group it does not have, exit 1 naming it; the categories it has are answered.
+TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(130, 110, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* categories = kind->GetCategoriesTable();
+    categories->GetRows().RemoveAll();
+    for (const char* code : {"SALES", "VATACC", ".100"})
+        categories->GetRows().AddRow(RowWith({{11, code}, {12, code}}));
+    categories->UpdateKeyIndex(true);
+    KDTabDati* codes = kind->GetVatCodesTable();
+    ASSERT_NE(codes, nullptr);
+    codes->GetRows().RemoveAll();
+    codes->GetRows().AddRow(RowWith({{10, "GS"}, {12, "Sales"}}));
+    codes->GetRows().AddRow(
+        RowWith({{11, "S22"}, {12, "Due 22"}, {13, "GS"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}));
+    codes->UpdateKeyIndex(true);
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    messages.SetShowDialogs(false);
+    for (auto [field, text] : std::vector<std::pair<int, const char*>>{{10, "20260105"},
+                                                                       {12, "Repair"},
+                                                                       {50, "SALES"},
+                                                                       {20, "100"},
+                                                                       {26, "S22"},
+                                                                       {51, "122"}}) {
+        CStringA value(text);
+        ASSERT_TRUE(transactions->SetCellText(0, field, value));
+    }
+    messages.SetShowDialogs(true);
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const char* known : {"ACC_ACCOUNTCARD;;.100", "ACC_ACCOUNTCARD;;sales",
+                              "ACC_ACCOUNTCARD;;VATACC", "ACC_VATREPORT;;;;3;;GS"})
+        EXPECT_EQ(Run(&instance, {"execute", known}), Result(0, "")) << known;
+    const struct {
+        const char* request;
+        const char* named;
+    } refused[] = {
+        {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
+        {"ACC_ACCOUNTCARD;;.999", ".999"},
+        {"ACC_ACCOUNTCARD;;100", "100"},
+        {"ACC_VATREPORT;;;;3;;ZZ", "ZZ"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(Run(&instance, {"execute", r.request}).first, 1) << r.request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.named + "\t" +
+                                r.request + "\t"))
+            << r.request;
+    }
+    // The group's report of before stands: the repair's 22.00 due.
+    EXPECT_EQ(KeyRows(*doc->FindTable(111), "GS", 39), std::make_pair(1, std::string("22.00")));
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
 }

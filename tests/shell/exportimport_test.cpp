@@ -1,7 +1,11 @@
 // File › Export data, the HTML export, the archive and File › Import data in the program, with
 // books open as a user has them: no export takes the place of an open book, and an import
 // changes only what typing could change, keeping the figures as typing keeps them.
+#include "accounting/dlgcalcolaiva.h"
+#include "base/dlgdateperiodo.h"
 #include "base/msgmgr.h"
+#include "cashbook/cassafields.h"
+#include "cashbook/contcassabase.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "exchange/dlgcd_esportafile.h"
@@ -9,6 +13,7 @@
 #include "platform/frame.h"
 #include "reports/dlgcd_archiviahtml.h"
 #include "shell/shellapp.h"
+#include "support/cashbookkinds.h"
 #include "support/doubleentryledger.h"
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
@@ -21,13 +26,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-enum : int { kCmHtmlArchive = 2231, kCmExportToAccounting = 9043, kCmRecalculate = 2258 };
+enum : int {
+    kCmHtmlArchive = 2231,
+    kCmExportToAccounting = 9043,
+    kCmRecalculate = 2258,
+    kCmVatReport = 5004,
+    kCmPeriod = 9010,
+    kCmCashPeriod = 6002,
+};
 constexpr int kAccounts = 100;
 constexpr int kPeriodView = 5;
 
@@ -199,6 +213,227 @@ TEST_F(ExportImport, AnImportedOpeningGivesTheBalanceAsTypingDoes) {
     ASSERT_TRUE(
         view->SetCellTextAt(row + 1, ViewColumnOf(*view, conto::Opening), CStringA("1234.56")));
     EXPECT_EQ(DoubleEntryLedger::Cell(accounts, row + 1, conto::Balance), "1234.56");
+}
+
+// A date as the user types it in the regional form of the program's dialogs.
+std::string Typed(const char* stored) {
+    CStringA date(stored);
+    date.FormatDateLong();
+    return date.CStr();
+}
+
+// The part of an archive that is a table: from its anchor to the table's end.
+std::string TablePart(const std::string& html, const std::string& name) {
+    const size_t from = html.find("<A NAME=\"LINKTAB_" + name + "\">");
+    if (from == std::string::npos) return "(no part " + name + ")";
+    return html.substr(from, html.find("</TABLE>", from) - from);
+}
+
+// The text with the thousands marks between digits taken out, whatever the regional form.
+std::string WithoutThousands(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool mark = (text[i] == ',' || text[i] == '\'') && i > 0 && i + 1 < text.size() &&
+                          std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+                          std::isdigit(static_cast<unsigned char>(text[i + 1]));
+        if (!mark) out += text[i];
+    }
+    return out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class Archive : public ExportImport {
+protected:
+    // VAT1 › VAT Report…, complete, for the period typed.
+    void VatReportOfPeriod(const char* start, const char* end) {
+        ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [=](pl::TDialog& dlg) {
+            dlg.Press(DlgCalcolaIva::kRadioPeriod);
+            dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText(Typed(start));
+            dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText(Typed(end));
+            dlg.Press(DlgCalcolaIva::kButtonComplete);
+        });
+        ASSERT_TRUE(host.Command(kCmVatReport));
+    }
+    // Calculate period… for the period typed.
+    void CalculatePeriod(int command, const char* start, const char* end) {
+        ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [=](pl::TDialog& dlg) {
+            dlg.GetControl(DlgDatePeriodo::kStartId)->UserSetText(Typed(start));
+            dlg.GetControl(DlgDatePeriodo::kEndId)->UserSetText(Typed(end));
+            dlg.Press(pl::IDOK);
+        });
+        ASSERT_TRUE(host.Command(command));
+    }
+    // File › File Html… of every part but the statistics, not opened after; its text.
+    std::string ArchiveText(const std::string& name = "archive.html") {
+        const std::string path = files.File(name);
+        ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [=](pl::TDialog& d) {
+            d.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path);
+            d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
+            d.CheckDlgButton(DlgCD_ArchiviaHtml::kStatistics, pl::BST_UNCHECKED);
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(host.Command(kCmHtmlArchive));
+        host.Flush();
+        return WithoutThousands(ReadFileBytes(path));
+    }
+    static int CurrentView(KDTabDati& table) {
+        ColonnaList view;
+        table.GetViews().GetView(view, 0);
+        return view.GetViewId();
+    }
+};
+
+// A VAT report of January and part of February, then the accounts shown in the view "Period"
+// after Calculate period…: the archive's VAT page and Accounts part still state the year. Due
+// at 8 % of the gross: 8.00 (January), 16.00 (February), 4.00 (November); 5.00 recoverable at
+// 2.5 % of the net 200.00 (March). Cash: 1,000.00 + 108.00 + 216.00 - 205.00 (the goods and
+// their VAT) + 54.00 = 1,173.00; in the period 1,324.00. The user's report and view stay as he
+// chose them.
+TEST_F(Archive, EveryPageStatesTheYearWhateverReportPeriodOrViewWasShown) {
+    const std::string path = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        KDTabDati& codes = *ledger.kind->GetVatCodesTable();
+        // V1 due; V2 recoverable, of the net amount.
+        ASSERT_TRUE(codes.GetRows().SetRow(
+            0, DoubleEntryLedger::Row(
+                   {{11, "V1"}, {12, "Standard"}, {15, "1"}, {16, "8"}, {17, "2100"}})));
+        const struct {
+            const char *date, *description, *debit, *credit, *amount, *code;
+        } rows[] = {
+            {"20250110", "Sale Jan", "1000", "3000", "108.00", "V1"},
+            {"20250215", "Sale Feb", "1000", "3000", "216.00", "V1"},
+            {"20250310", "Goods Mar", "4000", "1000", "200.00", "V2"},
+            {"20251120", "Sale Nov", "1000", "3000", "54.00", "V1"},
+        };
+        for (const auto& r : rows)
+            ledger.AddStoredTransaction({{10, r.date},
+                                         {12, r.description},
+                                         {50, r.debit},
+                                         {51, r.credit},
+                                         {52, r.amount},
+                                         {26, r.code}});
+        ledger.kind->RecheckAccounting();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    }
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    ContDoppiaBase& kind = *KindOf(path);
+    KDTabDati& accounts = *kind.GetAccountsTable();
+    ASSERT_EQ(DoubleEntryLedger::Cell(accounts, kind.FindAccountRow("1000"), conto::Balance),
+              "1173.00");
+    VatReportOfPeriod("20250101", "20250220");
+    CalculatePeriod(kCmPeriod, "20250101", "20250220");
+    ASSERT_EQ(CurrentView(accounts), kPeriodView);
+    ASSERT_EQ(DoubleEntryLedger::Cell(accounts, kind.FindAccountRow("1000"), conto::PeriodBalance),
+              "1324.00");
+
+    const std::string html = ArchiveText();
+    const std::string vat = TablePart(html, kind.GetVatReportTable()->GetName().CStr());
+    for (const char* row : {"Sale Jan", "Sale Feb", "Goods Mar", "Sale Nov"})
+        EXPECT_EQ(Count(vat, ">" + std::string(row) + "<"), 1u) << row;
+    EXPECT_NE(vat.find(">28.00<"), std::string::npos);
+    EXPECT_NE(vat.find(">-23.00<"), std::string::npos);  // recoverable less due
+    const std::string part = TablePart(html, accounts.GetName().CStr());
+    EXPECT_NE(part.find(">1173.00<"), std::string::npos) << part.substr(0, 2000);
+    EXPECT_EQ(part.find(">1324.00<"), std::string::npos);
+
+    const DatiBaseConta& chosen = kind.GetDatiBase();
+    EXPECT_EQ(chosen.riassuntoIva.SoloPeriodo, 1);
+    EXPECT_EQ(chosen.riassuntoIva.PeriodoDataFine, CStringA("20250220"));
+    EXPECT_EQ(CurrentView(accounts), kPeriodView);
+
+    // A report of All keeps the first and last date the rows had then; a sale typed since, of
+    // 27.00 with its 2.00 due, is still the year's: 30.00 due.
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [](pl::TDialog& dlg) {
+        dlg.Press(DlgCalcolaIva::kRadioAll);
+        dlg.Press(DlgCalcolaIva::kButtonComplete);
+    });
+    ASSERT_TRUE(host.Command(kCmVatReport));
+    KDTabDati& transactions = *kind.GetTransactionsTable();
+    const int row = transactions.RowCount();
+    transactions.InsertEmptyRows(row, 1);
+    KDTView* view = WindowOf(path)->ShowTable(103, -1, -1, -1);
+    ASSERT_NE(view, nullptr);
+    const std::pair<int, std::string> typed[] = {
+        {10, Typed("20251215")}, {12, "Sale Dec"}, {50, "1000"}, {51, "3000"},
+        {52, "27.00"},           {26, "V1"},
+    };
+    for (const auto& [field, text] : typed)
+        ASSERT_TRUE(view->SetCellTextAt(row, ViewColumnOf(*view, field), CStringA(text.c_str())))
+            << field;
+    const std::string later =
+        TablePart(ArchiveText("later.html"), kind.GetVatReportTable()->GetName().CStr());
+    EXPECT_EQ(Count(later, ">Sale Dec<"), 1u);
+    EXPECT_NE(later.find(">30.00<"), std::string::npos);
+}
+
+// The cash book's archive: after a VAT report of February and Cash1 › Calculate period… of
+// February, its VAT page and Categories part state the year. Sales of 122.00 in January, 244.00
+// in February and 61.00 in May, due at 22 % of the gross: 22.00, 44.00 and 11.00, 77.00 in the
+// year; Sales take the net, 350.00 in the year and 200.00 in February.
+TEST_F(Archive, ACashBooksPagesStateTheYearToo) {
+    const std::string path = files.File("cash.ac2");
+    {
+        NewCashBook book(110);
+        ASSERT_NE(book.kind, nullptr);
+        KDTabDati& categories = *book.kind->GetCategoriesTable();
+        categories.GetRows().RemoveAll();
+        for (const char* code : {"SALES", "VATACC"}) {
+            TipoRiga row;
+            row.SetFieldText(cassa::kCatAccount, code);
+            row.SetFieldText(cassa::kCatDescription, code);
+            categories.GetRows().AddRow(row);
+        }
+        categories.UpdateKeyIndex(true);
+        KDTabDati& codes = *book.kind->GetVatCodesTable();
+        codes.GetRows().RemoveAll();
+        codes.GetRows().AddRow(DoubleEntryLedger::Row(
+            {{11, "S22"}, {12, "Due 22"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}));
+        codes.UpdateKeyIndex(true);
+        KDTabDati& transactions = *book.kind->GetTransactionsTable();
+        transactions.GetRows().RemoveAll();
+        const struct {
+            const char *date, *description, *amount;
+        } rows[] = {{"20260110", "Sale Jan", "122.00"},
+                    {"20260215", "Sale Feb", "244.00"},
+                    {"20260520", "Sale May", "61.00"}};
+        for (const auto& r : rows)
+            transactions.GetRows().AddRow(DoubleEntryLedger::Row({{10, r.date},
+                                                                  {12, r.description},
+                                                                  {cassa::kTrCategory, "SALES"},
+                                                                  {cassa::kTrIncrease, r.amount},
+                                                                  {26, "S22"}}));
+        book.kind->RecheckAll();
+        book.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+    }
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    KelCartella* doc = GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
+    ASSERT_NE(doc, nullptr);
+    auto& kind = dynamic_cast<ContCassaBase&>(*doc->GetAction());
+    KDTabDati& categories = *kind.GetCategoriesTable();
+    VatReportOfPeriod("20260201", "20260228");
+    CalculatePeriod(kCmCashPeriod, "20260201", "20260228");
+    ASSERT_EQ(CurrentView(categories), kPeriodView);
+
+    const std::string html = ArchiveText();
+    const std::string vat = TablePart(html, doc->FindTable(111)->GetName().CStr());
+    for (const char* row : {"Sale Jan", "Sale Feb", "Sale May"})
+        EXPECT_EQ(Count(vat, ">" + std::string(row) + "<"), 1u) << row;
+    EXPECT_NE(vat.find(">77.00<"), std::string::npos);
+    const std::string part = TablePart(html, categories.GetName().CStr());
+    EXPECT_NE(part.find(">350.00<"), std::string::npos) << part.substr(0, 2000);
+    EXPECT_EQ(kind.GetDatiBase().riassuntoIva.PeriodoDataInizio, CStringA("20260201"));
+    EXPECT_EQ(CurrentView(categories), kPeriodView);
 }
 
 }  // namespace
