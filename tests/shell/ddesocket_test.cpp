@@ -16,7 +16,7 @@
 #include "shell/appglobals.h"
 #include "accounting/transactionlock.h"
 #include "documents/passworddigest.h"
-#include "support/cashbookdocument.h"
+#include "support/cashbookfile.h"
 #include "support/doubleentryfile.h"
 #include "support/doubleentryledger.h"
 #include "support/faultydisk.h"
@@ -42,7 +42,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <poll.h>
@@ -169,13 +168,6 @@ TipoRiga RowWith(std::initializer_list<std::pair<int, const char*>> cells) {
     return row;
 }
 
-// A book is locked as its rows were posted; what the recheck finds while the test makes it goes
-// to the pane, and the boxes are as they were.
-void RecheckQuietly(const std::function<void()>& recheck) {
-    const AvvisiNelPannello pane;
-    recheck();
-}
-
 // A double-entry book with VAT and a foreign currency: the chart with its groups and openings
 // (cash 1000.00, stock 250.00), the rent of 500.00 locked, a return of goods of 108.00 with
 // recoverable VAT (8.00) between a stock and an expense account, which the recheck warns of as
@@ -194,7 +186,11 @@ std::string WriteWarnedDoubleEntry(const std::string& path, const char* password
                                  {26, "V1"}});
     ledger.AddStoredTransaction(
         {{10, "20250120"}, {12, "Paid to whom?"}, {50, "9999"}, {51, "1000"}, {52, "40.00"}});
-    RecheckQuietly([&] { ledger.kind->RecheckAccounting(); });
+    {
+        // Locked as its rows were posted; what the recheck finds is for no box.
+        const AvvisiNelPannello pane;
+        ledger.kind->RecheckAccounting();
+    }
     EXPECT_TRUE(
         ApplyTransactionLock(ledger.kind->GetDatiBase(), ledger.Transactions(), "20250110", 52, 0));
     if (password != nullptr) ledger.doc.GetBasicData().PW = MakePasswordDigest(password);
@@ -207,28 +203,14 @@ std::string WriteWarnedDoubleEntry(const std::string& path, const char* password
 // (the recheck says so) and costs of 122.00 with deductible VAT at 22 %. By hand: sales 500.00,
 // costs -100.00, the VAT account -22.00, their group 400.00.
 std::string WriteWarnedCashBook(const std::string& path) {
-    NewCashBook book(110);
-    CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
-                              {
-                                  {{10, "G1"}, {12, "Group one"}},
-                                  {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
-                                  {{11, "COSTS"}, {12, "Costs"}, {14, "G1"}},
-                                  {{11, "VATACC"}, {12, "VAT account"}},
-                              });
-    CashBookDocument::SetRows(book.kind->GetVatCodesTable(),
-                              {{{11, "V22"}, {12, "Deductible 22"}, {16, "22"}, {17, "VATACC"}}});
-    KDTabDati& transactions = *book.kind->GetTransactionsTable();
-    CashBookDocument::SetRows(
-        &transactions,
+    EXPECT_TRUE(WriteCashBookFile(
+        path,
         {
             {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
             {{10, "20250112"}, {12, "Taken in"}, {50, "NOSUCH"}, {51, "80.00"}},
             {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, "V22"}, {52, "122.00"}},
-        });
-    RecheckQuietly([&] { book.kind->RecheckAccounting(); });
-    EXPECT_TRUE(ApplyTransactionLock(book.kind->GetDatiBase(), transactions, "20250110", 51, 52));
-    book.doc.WriteBasicData();
-    EXPECT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+        },
+        "20250110"));
     return path;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/locale.h"
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
-#include "support/cashbookdocument.h"
+#include "support/cashbookfile.h"
 #include "support/doubleentryledger.h"
 #include "support/infopanetexts.h"
 #include "support/scopedglobals.h"
@@ -99,28 +99,14 @@ protected:
 // 122.00 with deductible VAT at 22 % (costs -100.00, the VAT account -22.00, the cash 878.00),
 // and an empty row below them.
 std::string WriteLockedCashBook(const std::string& path) {
-    NewCashBook book(110);
-    CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
-                              {
-                                  {{10, "G1"}, {12, "Group one"}},
-                                  {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
-                                  {{11, "COSTS"}, {12, "Costs"}, {14, "G1"}},
-                                  {{11, "VATACC"}, {12, "VAT account"}},
-                              });
-    CashBookDocument::SetRows(book.kind->GetVatCodesTable(),
-                              {{{11, "V22"}, {12, "Deductible 22"}, {16, "22"}, {17, "VATACC"}}});
-    KDTabDati& transactions = *book.kind->GetTransactionsTable();
-    CashBookDocument::SetRows(
-        &transactions,
+    EXPECT_TRUE(WriteCashBookFile(
+        path,
         {
             {{10, "20260105"}, {12, "Sales"}, {50, "SALES"}, {51, "1000.00"}},
             {{10, "20260210"}, {12, "Costs"}, {50, "COSTS"}, {26, "V22"}, {52, "122.00"}},
             {},
-        });
-    book.kind->RecheckAccounting();
-    EXPECT_TRUE(ApplyTransactionLock(book.kind->GetDatiBase(), transactions, "20260228", 51, 52));
-    book.doc.WriteBasicData();
-    EXPECT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+        },
+        "20260228"));
     return path;
 }
 
