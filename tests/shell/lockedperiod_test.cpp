@@ -3,6 +3,7 @@
 // row's information, which shows no posting for them.
 #include "accounting/transactionlock.h"
 #include "base/msgmgr.h"
+#include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
 #include "platform/input.h"
 #include "platform/locale.h"
@@ -70,6 +71,11 @@ protected:
         accounts->GetCellText(row, kBalance, text);
         return text.CStr();
     }
+    // What the cash book's transactions add up to.
+    std::string CashBalance() const {
+        const auto* kind = dynamic_cast<const ContCassaBase*>(doc->GetAction());
+        return kind != nullptr ? kind->GetDatiBase().SaldoConto.CStr() : "<no cash book>";
+    }
     // The messages told since count was taken, oldest first.
     std::vector<std::string> ToldSince(int count) const {
         std::vector<std::string> out;
@@ -134,6 +140,7 @@ TEST_F(LockedPeriodTyping, ACashBookRowThatDoesNotCountIsToldAndShowsNoPosting) 
         Type(row, kIncrease, r.amount);
         EXPECT_TRUE(ToldAtRow(ToldSince(told), row + 1, r.told)) << r.told;
         EXPECT_EQ(Balance("SALES"), "1000.00") << r.told;
+        EXPECT_EQ(CashBalance(), "878.00") << r.told;
         GoTo(row, kIncrease);
         const std::vector<std::string> pane = InfoPaneTexts();
         EXPECT_TRUE(Shows(pane, r.told)) << r.told;
@@ -150,6 +157,7 @@ TEST_F(LockedPeriodTyping, ACashBookRowThatDoesNotCountIsToldAndShowsNoPosting) 
     EXPECT_EQ(Balance("SALES"), "1000.00");
     EXPECT_EQ(Balance("COSTS"), "-100.00");
     EXPECT_EQ(Balance("VATACC"), "-22.00");
+    EXPECT_EQ(CashBalance(), "878.00");
 }
 
 // The same in a double-entry book: the row's information of a transaction typed into the
