@@ -38,8 +38,9 @@ bool AskReplaceOthersChange(pl::TWindow* parent, const CStringA& path) {
     CStringA text = LoadResString(3076);
     text += '\n';
     text += path;
-    // Enter keeps the other's change: a Yes given without reading would lose it.
-    return Ask(parent, text, pl::MB_YESNO | pl::MB_DEFBUTTON2) == pl::IDYES;
+    // Nobody reads the question for another program: its Yes would lose the other's change.
+    if (pl::Unattended::Active()) return false;
+    return Ask(parent, text, pl::MB_YESNO) == pl::IDYES;
 }
 
 }  // namespace
