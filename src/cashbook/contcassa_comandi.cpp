@@ -211,7 +211,11 @@ void ContCassaBase::CalculatePeriodBalances(const CStringA& start, const CString
     KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
     if (window == nullptr || m_conti == nullptr) return;
     CalculatePeriodTotals(start, end);
-    RecalculateBalances();
+    {
+        // The rows that do not count are listed in the Messages pane, not a box for each.
+        const AvvisiNelPannello pane;
+        RecalculateBalances();
+    }
     TipoVisteList& views = m_conti->GetViews();
     const CStringA period = FormatPeriod(start, end);
     views.SetColumnHeader2(kCatPeriodBegin, LongDate(start));

@@ -31,6 +31,7 @@ enum : int {
     kMsgCc2NotFound = 5258,
     kMsgBeforeOpening = 5259,
     kMsgAfterClosing = 5260,
+    kMsgNotAfterLock = 5262,
     kMsgNoDate = 5263,
     kMsgRateNotCalculated = 5277,
     kMsgNotBalanced = 6062,
@@ -199,6 +200,8 @@ bool ContCassaBase::ReportTransactionErrors(const TipoMovCassa& m) {
     say(m.dateBeforeOpening, kMsgBeforeOpening, nullptr);
     say(m.dateAfterClosing, kMsgAfterClosing, nullptr);
     say(m.dateMissing, kMsgNoDate, nullptr);
+    // Left out of every total: as silent as a row that counts, it would pass for posted.
+    say(m.dateNotAfterLock, kMsgNotAfterLock, nullptr);
     say(m.differenceNotZero, kMsgNotBalanced, &m.difference);
     say(m.category.notFound, kMsgCategoryNotFound, &m.category.code);
     say(m.vatCode.notFound, kMsgVatCodeNotFound, &m.vatCode.code);

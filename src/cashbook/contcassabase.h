@@ -88,6 +88,7 @@ public:
     int ShowTransactionMessages(const TipoMovCassa& record);  // lines used
     // Nothing (false) for a code that is not a category.
     bool ShowPostingLine(const CStringA& code, const CStringA& amount, int line);
+    int ShowPostingLines(const TipoMovCassa& m, int line);  // the next line
 
     // ---- category card (table 120) ----
     void OpenCategoryCard(CStringA code);  // an empty code is asked for first

@@ -221,12 +221,15 @@ void ContDoppiaBase::ShowTransactionRowInfo(int tableId, int row, int column) {
         }
         if (hint != 0) pane->AddText(line++, 1, 80, Text(hint), false, CStringA());
     }
-    if (m.debitRow >= 0) ShowPostingLine(false, m.debitAccount, m.debitAmount, line++);
-    if (m.creditRow >= 0) ShowPostingLine(true, m.creditAccount, m.creditAmount, line++);
-    if (m.vatAccountRow >= 0)
-        ShowPostingLine(m.vatInCredit != 0, m.vatAccount, m.vatAmount, line++);
-    for (const TipoMovDoppia::CentroCosto& cc : m.costCentres)
-        if (cc.row >= 0) ShowPostingLine(cc.isCredit != 0, cc.code, m.amount, line++);
+    // A row that is not registered posts nothing: no line may pass for a posting.
+    if (!m.notRegistered) {
+        if (m.debitRow >= 0) ShowPostingLine(false, m.debitAccount, m.debitAmount, line++);
+        if (m.creditRow >= 0) ShowPostingLine(true, m.creditAccount, m.creditAmount, line++);
+        if (m.vatAccountRow >= 0)
+            ShowPostingLine(m.vatInCredit != 0, m.vatAccount, m.vatAmount, line++);
+        for (const TipoMovDoppia::CentroCosto& cc : m.costCentres)
+            if (cc.row >= 0) ShowPostingLine(cc.isCredit != 0, cc.code, m.amount, line++);
+    }
     if (m_datiBase.conIva && m.vatCodeRow >= 0)
         pane->AddColumns(line, m.vatCode, Cell(m_codiciIva, m.vatCodeRow, kFieldVatCodeDescription),
                          CStringA());

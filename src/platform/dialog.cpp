@@ -437,7 +437,7 @@ int TDialog::Execute() {
     m_modal = true;
     m_ended = false;
     m_result = IDCANCEL;
-    if (!Create()) {
+    if (Unattended::Active() || !Create()) {
         m_modal = false;
         return IDCANCEL;
     }

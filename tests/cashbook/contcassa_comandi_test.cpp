@@ -11,13 +11,16 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "support/cashbookdocument.h"
+#include "platform/locale.h"
 #include "support/recordingview.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 #include "support/sortstep.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -173,6 +176,40 @@ TEST_F(Windowed, RowsThatDoNotCountStayOutOfThePeriod) {
         EXPECT_EQ(line, c.sales) << c.start;
         EXPECT_EQ(d.Cat("G1", kPeriodBalance), "49.90") << c.start;
     }
+}
+
+// Cash1 › Calculate period… for February to December with the boxes on, in a book locked to the
+// end of January with a row typed into the lock and one for a category that does not exist:
+// neither counts, each is told in the Messages pane and no box comes up for it. By hand, sales
+// open the period with 100.00 - 30.10 = 69.90, costs take 40.00 in it, the group 29.90.
+TEST_F(Windowed, CalculatePeriodListsTheRowsThatDoNotCountWithoutABoxForEach) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "20260131", "SALES", "", "30.10");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20260131", kIncrease, kDecrease));
+    Type(d, 2, "20260120", "SALES", "55", "");
+    Type(d, 3, "20260210", "NOSUCH", "12", "");
+    Type(d, 4, "20260305", "COSTS", "", "40");
+    d.msgMgr->SetShowDialogs(true);
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4023, [](pl::TDialog& dialog) {
+        dialog.GetControl(10)->UserSetText("2/1/2026");
+        dialog.GetControl(11)->UserSetText("12/31/2026");
+        dialog.Press(pl::IDOK);
+    });
+    d.ForgetMessages();
+    ASSERT_TRUE(Run(6002));
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    const std::vector<std::string> told = d.Messages();
+    for (const char* finding : {"Transaction not registered: Date prior or equal to the lock date",
+                                "\"NOSUCH\" Category not found"})
+        EXPECT_NE(std::find(told.begin(), told.end(), finding), told.end()) << finding;
+    EXPECT_TRUE(d.msgMgr->GetShowDialogs());
+    EXPECT_EQ(d.Cat("SALES", kPeriodBegin), "69.90");
+    EXPECT_EQ(d.Cat("SALES", kPeriodBalance), "69.90");
+    EXPECT_EQ(d.Cat("COSTS", kPeriodDecrease), "40.00");
+    EXPECT_EQ(d.Cat("G1", kPeriodBalance), "29.90");
 }
 
 // Unlock transactions lets the row within the lock and the dateless row count; only the

@@ -274,6 +274,38 @@ TEST_F(VatBook, ALockedPeriodReportsAsItWasLocked) {
     EXPECT_EQ(Said(), std::vector<std::string>{});
 }
 
+// Locked to 14 February, then V77 typed again as a further row: the locked sale and credit note
+// take their VAT from the first V77 row, so an edit of the second one's rate touches no locked
+// transaction and is not told so, while the same edit of the first one is. The locked period
+// still reports its 74.30 due.
+TEST_F(VatBook, OnlyTheCodesRowTheLockedTransactionsUseIsToldAsUsedByThem) {
+    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("14.02.2025");
+        d.Press(pl::IDOK);
+    });
+    Command(kCmLock);
+    msgMgr->SetShowDialogs(false);
+    const int added = Codes().RowCount();
+    Codes().InsertEmptyRows(added, 1);
+    ASSERT_TRUE(ledger->Commit(Codes(), added, 11, "V77"));
+    const struct {
+        int row;
+        std::vector<std::string> said;
+    } cases[] = {
+        {added, {}},
+        {2,
+         {"[Row 3] \"V77\" VAT code used by locked transactions: their VAT stays as it was "
+          "locked"}},
+    };
+    for (const auto& c : cases) {
+        Forget();
+        ASSERT_TRUE(ledger->Commit(Codes(), c.row, 16, "8.1"));
+        EXPECT_EQ(Said(), c.said) << c.row;
+    }
+    RunReport(DlgCalcolaIva::kButtonComplete, "", "01.01.2025", "14.02.2025");
+    EXPECT_EQ(Cell(RowOf("_tot_"), kDue), "74.30");
+}
+
 // The second currency's rate row leaves "Decimal Points" empty: read as two decimals, as every
 // other road reads it, so 1077.00 CHF at 0.9 is 969.30 USD and 77.00 is 69.30, not whole dollars
 // shown with ".00".

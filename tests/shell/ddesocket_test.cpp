@@ -3,6 +3,7 @@
 #include "shell/tddeserver.h"
 
 #include "base/dlgavvisamessaggi.h"
+#include "base/impostazionibase.h"
 #include "cashbook/contcassabase.h"
 #include "documents/cartellaappdes.h"
 #include "base/msgmgr.h"
@@ -13,7 +14,12 @@
 #include "platform/headless/headlesswinhost.h"
 #include "platform/locale.h"
 #include "shell/appglobals.h"
+#include "accounting/transactionlock.h"
+#include "documents/passworddigest.h"
+#include "support/cashbookfile.h"
 #include "support/doubleentryfile.h"
+#include "support/doubleentryledger.h"
+#include "support/faultydisk.h"
 #include "support/kelddeclient.h"
 #include "support/programstrings.h"
 #include "support/recordingview.h"
@@ -34,6 +40,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -96,7 +106,19 @@ public:
 class DdeSocketTest : public ::testing::Test {
 protected:
     DdeSocketTest() : runtime(dir.Path()) {}
-    ~DdeSocketTest() override { mgr.DeleteAll(); }
+    ~DdeSocketTest() override {
+        for (const auto& window : bookWindows) GetWinMgr()->RemoveWindow(window.get());
+        mgr.DeleteAll();
+    }
+    // The open book named so, given a window of its own, as the accounting requests need one.
+    KelCartella* ShownInAWindow(const std::string& name) {
+        KelCartella* doc = mgr.FindByPath(CStringA(name.c_str()), true);
+        if (doc == nullptr || doc->GetMainWindow() != nullptr) return doc;
+        bookWindows.push_back(std::make_unique<RecordingWindow>(doc));
+        GetWinMgr()->AddWindow(bookWindows.back().get());
+        doc->SetMainWindow(bookWindows.back().get());
+        return doc;
+    }
     std::string WriteBooks() {
         const std::string path = files.File("books.ac2");
         EXPECT_TRUE(WriteBooksWithDataValue(path, "caf\xE9"));
@@ -119,6 +141,7 @@ protected:
     KelCartMgr& mgr = globals.CartMgr();
     TestHost host;
     TDDEServer server{&host};
+    std::vector<std::unique_ptr<RecordingWindow>> bookWindows;
 };
 
 using Result = std::pair<int, std::string>;
@@ -144,6 +167,85 @@ TipoRiga RowWith(std::initializer_list<std::pair<int, const char*>> cells) {
     TipoRiga row;
     for (const auto& [field, text] : cells) row.SetFieldText(field, text);
     return row;
+}
+
+// A double-entry book with VAT and a foreign currency: the chart with its groups and openings
+// (cash 1000.00, stock 250.00), the rent of 500.00 locked, a return of goods of 108.00 with
+// recoverable VAT (8.00) between a stock and an expense account, which the recheck warns of as
+// VAT recorded in debit, and 40.00 paid from the cash to an account that is not in the chart.
+// By hand: cash 1000.00 - 500.00 - 40.00 = 460.00, stock 250.00 + 100.00 = 350.00, VAT 8.00.
+std::string WriteWarnedDoubleEntry(const std::string& path, const char* password = nullptr) {
+    DoubleEntryLedger ledger(130);
+    ledger.AddChartOfAccounts();
+    ledger.AddStoredTransaction(
+        {{10, "20250110"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}});
+    ledger.AddStoredTransaction({{10, "20250115"},
+                                 {12, "Goods returned"},
+                                 {50, "1200"},
+                                 {51, "4000"},
+                                 {52, "108.00"},
+                                 {26, "V1"}});
+    ledger.AddStoredTransaction(
+        {{10, "20250120"}, {12, "Paid to whom?"}, {50, "9999"}, {51, "1000"}, {52, "40.00"}});
+    {
+        // Locked as its rows were posted; what the recheck finds is for no box.
+        const AvvisiNelPannello pane;
+        ledger.kind->RecheckAccounting();
+    }
+    EXPECT_TRUE(
+        ApplyTransactionLock(ledger.kind->GetDatiBase(), ledger.Transactions(), "20250110", 52, 0));
+    if (password != nullptr) ledger.doc.GetBasicData().PW = MakePasswordDigest(password);
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// A cash book with VAT: sales 500.00 locked, 80.00 taken in for a category that does not exist
+// (the recheck says so) and costs of 122.00 with deductible VAT at 22 %. By hand: sales 500.00,
+// costs -100.00, the VAT account -22.00, their group 400.00.
+std::string WriteWarnedCashBook(const std::string& path) {
+    EXPECT_TRUE(WriteCashBookFile(
+        path,
+        {
+            {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
+            {{10, "20250112"}, {12, "Taken in"}, {50, "NOSUCH"}, {51, "80.00"}},
+            {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, "V22"}, {52, "122.00"}},
+        },
+        "20250110"));
+    return path;
+}
+
+// The balance of the row whose ACCOUNT (or GROUP) is the code; the same columns in both kinds.
+std::string BalanceOf(KelCartella& doc, const char* code) {
+    KDTabDati* accounts = doc.FindTable(100);
+    int row = -1;
+    if (accounts == nullptr || (!accounts->GetRows().FindRow(11, CStringA(code), row) &&
+                                !accounts->GetRows().FindRow(10, CStringA(code), row)))
+        return std::string("<no ") + code + ">";
+    CStringA text;
+    accounts->GetCellText(row, 25, text);
+    return text.CStr();
+}
+
+// The messages since the count, oldest first.
+std::vector<std::string> ToldSince(const MsgMgr& messages, int count) {
+    std::vector<std::string> out;
+    for (int i = messages.GetMessageCount() - count - 1; i >= 0; --i)
+        out.push_back(messages.GetMessage(i)->text.CStr());
+    return out;
+}
+
+bool AnyEndsWith(const std::vector<std::string>& lines, const std::string& end) {
+    for (const std::string& line : lines)
+        if (line.size() >= end.size() &&
+            line.compare(line.size() - end.size(), end.size(), end) == 0)
+            return true;
+    return false;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -254,32 +356,32 @@ TEST_F(DdeSocketTest, ARestartTakesOverTheSocketOfAKilledInstance) {
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t\t"));
 }
 
-TEST_F(DdeSocketTest, ARequestDuringACommandsMessageWaitsForIt) {
+// A request that comes while the user answers a box of the program's own (here the message of
+// an open from the menu that failed) waits for the box, and is then served.
+TEST_F(DdeSocketTest, ARequestDuringTheUsersBoxWaitsForIt) {
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
     const std::string missing = files.File("missing.ac2");
     std::unique_ptr<KelddeRun> second;
     bool waited = false;
-    // The open fails and tells the user; while that message is up, another client asks.
     ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
         second = std::make_unique<KelddeRun>(std::vector<std::string>{"request", "LASTERROR"});
         for (int i = 0; i < kMaxRounds && instance.GetSocket()->PendingCount() < 1; ++i) instance.Poll(kPollMs);
         waited = instance.GetSocket()->PendingCount() == 1 && !second->Finished();
         d.Press(pl::IDOK);
     });
-    KelddeRun first({"execute", "DOC_OPEN;" + missing});
-    ASSERT_TRUE(Serve(&instance, first));
-    EXPECT_EQ(first.exitCode, 0);
+    bool alreadyOpen = false;
+    EXPECT_EQ(mgr.OpenFile(CStringA(missing.c_str()), &alreadyOpen, true), nullptr);
     EXPECT_TRUE(waited);
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(Serve(&instance, *second));
     EXPECT_EQ(second->exitCode, 0);
-    EXPECT_EQ(second->output, "\t\tDOC_OPEN;" + missing + "\t");
+    EXPECT_EQ(second->output, "\t\t\t");
 }
 
-// While a command waits for the user's answer, a client whose wait runs out first is told
-// that no answer came in time: the server is there, only busy.
-TEST_F(DdeSocketTest, AClientKeptWaitingByAQuestionHearsNoAnswerInTime) {
+// While the user has not yet answered a box, a client whose wait runs out first is told that
+// no answer came in time: the server is there, only busy.
+TEST_F(DdeSocketTest, AClientKeptWaitingByTheUsersBoxHearsNoAnswerInTime) {
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
     int late = -1;
@@ -289,9 +391,9 @@ TEST_F(DdeSocketTest, AClientKeptWaitingByAQuestionHearsNoAnswerInTime) {
         late = second.exitCode;
         d.Press(pl::IDOK);
     });
-    KelddeRun first({"execute", "DOC_OPEN;" + files.File("missing.ac2")});
-    ASSERT_TRUE(Serve(&instance, first));
-    EXPECT_EQ(first.exitCode, 0);
+    bool alreadyOpen = false;
+    EXPECT_EQ(mgr.OpenFile(CStringA(files.File("missing.ac2").c_str()), &alreadyOpen, true),
+              nullptr);
     EXPECT_EQ(late, 3);
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).first, 0);
 }
@@ -540,7 +642,7 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
 // as a date cell reads them (shown form or stored form), a row that is not wholly a number, a
 // request word it does not know. The program that sent it reads the cause in LASTERROR.
 // The statistics' option is a whole number, empty being 0; a text read by its first digits
-// could give -1, which asks on the program's screen (the strict host would fail on it).
+// ("-1x") would be taken as another option.
 TEST_F(DdeSocketTest, TheStatisticsOptionIsReadWholeOrRefused) {
     KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
     ASSERT_NE(doc, nullptr);
@@ -829,6 +931,133 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
             << r.row << " " << r.column;
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
+}
+
+// Requests that recheck a book or build its statistics, sent with the boxes on as the program
+// starts: the recheck's findings go to the Messages pane, nothing waits for a click (the strict
+// host fails on any box or question), the request is carried out with the book's figures, and
+// afterwards the boxes are on or off as the user had them.
+TEST_F(DdeSocketTest, ARequestThatRechecksOpensNoBoxAndLeavesTheUsersChoice) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string ledger = WriteWarnedDoubleEntry(files.File("ledger.ac2"));
+    const std::string cash = WriteWarnedCashBook(files.File("cash.ac2"));
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const std::string& path : {ledger, cash})
+        ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+    ASSERT_NE(ShownInAWindow("ledger"), nullptr);
+    ASSERT_NE(ShownInAWindow("cash"), nullptr);
+    using Figures = std::vector<std::pair<const char*, const char*>>;
+    const Figures ledgerFigures = {{"1000", "460.00"}, {"1200", "350.00"}, {"2100", "8.00"}};
+    const Figures cashFigures = {{"SALES", "500.00"}, {"COSTS", "-100.00"}, {"VATACC", "-22.00"}};
+    const std::vector<std::string> ledgerTold = {"Warning: VAT recorded in debit",
+                                                 "\"9999\" Debit account not found"};
+    const std::vector<std::string> cashTold = {"\"NOSUCH\" Category not found"};
+    struct Case {
+        const char* request;
+        const char* book;
+        const std::vector<std::string>& told;
+        const Figures& figures;
+    };
+    const Case cases[] = {
+        {"ACC_RECALCULATEALL;ledger", "ledger", ledgerTold, ledgerFigures},
+        {"DOC_STATISTICS;ledger;1", "ledger", ledgerTold, ledgerFigures},
+        {"DOC_STATISTICS;ledger;-1", "ledger", ledgerTold, ledgerFigures},
+        {"ACC_RECALCULATEALL;cash", "cash", cashTold, cashFigures},
+        {"DOC_STATISTICS;cash;1", "cash", cashTold, cashFigures},
+        {"DOC_STATISTICS;cash;-1", "cash", cashTold, cashFigures},
+        {"ACC_BALANCEPERIOD;cash;20250101;20251231", "cash", cashTold, cashFigures},
+    };
+    for (const bool boxes : {true, false}) {
+        for (const Case& c : cases) {
+            messages.SetShowDialogs(boxes);
+            const int before = messages.GetMessageCount();
+            EXPECT_EQ(Run(&instance, {"execute", c.request}), Result(0, "")) << c.request;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << c.request;
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                      Result(0, std::string("\t\t") + c.request + "\t"))
+                << c.request;
+            EXPECT_EQ(messages.GetShowDialogs(), boxes) << c.request;
+            const std::vector<std::string> told = ToldSince(messages, before);
+            for (const std::string& finding : c.told)
+                EXPECT_TRUE(AnyEndsWith(told, finding)) << c.request << ": " << finding;
+            KelCartella* doc = mgr.FindByPath(CStringA(c.book), true);
+            ASSERT_NE(doc, nullptr) << c.book;
+            for (const auto& [code, balance] : c.figures)
+                EXPECT_EQ(BalanceOf(*doc, code), balance) << c.request << " " << code;
+        }
+    }
+    KelCartella* cashBook = mgr.FindByPath(CStringA("cash"), true);
+    ASSERT_NE(cashBook, nullptr);
+    EXPECT_EQ(BalanceOf(*cashBook, "G1"), "400.00");
+    EXPECT_NE(cashBook->FindTable(1000), nullptr);
+}
+
+// An open by request that fails tells the Messages pane, not a box: a file that is not there,
+// and a book kept by a password nobody is at the screen to type (it is not opened).
+TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndOpensNoBox) {
+    const std::string missing = files.File("missing.ac2");
+    const std::string kept = WriteWarnedDoubleEntry(files.File("kept.ac2"), "SECRET");
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "\"" + missing + "\" File not found: Cannot load"},
+        {kept, "Number of possible attempts to introduce password has been reached"},
+    };
+    for (const auto& [path, told] : cases) {
+        ASSERT_TRUE(messages.GetShowDialogs());
+        EXPECT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << path;
+        EXPECT_EQ(std::string(messages.GetLast().CStr()), told) << path;
+        EXPECT_TRUE(messages.GetShowDialogs()) << path;
+    }
+    EXPECT_EQ(mgr.Count(), 0);
+}
+
+// A save by request that would ask asks nothing: over a change another program made to the
+// file nothing is written, for a book without a file no chooser opens. Either is refused,
+// naming the book by its file or its caption, where it was answered as carried out; the book
+// stays as it was.
+TEST_F(DdeSocketTest, ASaveThatWouldAskIsRefusedAndWritesNothing) {
+    FaultyDisk disk;
+    disk.noLocks = true;  // where nothing keeps a second writer out
+    GetSettings()->CreateBackup = false;
+    const std::string ledger = WriteWarnedDoubleEntry(files.File("ledger.ac2"));
+    const std::string theirs = WriteWarnedCashBook(files.File("theirs.ac2"));
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + ledger}), Result(0, ""));
+    KelCartella* doc = mgr.FindByPath(CStringA("ledger"), true);
+    ASSERT_NE(doc, nullptr);
+    doc->GetBasicData().Intestazione1 = "Mine";
+    doc->SetModified(true);
+    const std::string next = ledger + ".next";
+    std::filesystem::copy_file(theirs, next);
+    std::filesystem::rename(next, ledger);
+    KelCartella* untitled =
+        mgr.NewDocument(CartellaAppDes(100, 110, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(untitled, nullptr);
+    untitled->SetModified(true);
+    // Named by its file, or by its caption when it has none.
+    CStringA caption;
+    untitled->GetCaption(caption);
+    const struct {
+        std::string name, named;
+        KelCartella* book;
+    } cases[] = {{"ledger", ledger, doc}, {"", caption.CStr(), untitled}};
+    for (const auto& [name, named, book] : cases) {
+        const std::string request = "DOC_SAVE;" + name;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << request;
+        EXPECT_EQ(
+            Run(&instance, {"request", "LASTERROR"}),
+            Result(0, "7\t007: DDE ERROR:Argument not valid: " + named + "\t" + request + "\t"))
+            << request;
+        EXPECT_TRUE(book->IsModified()) << request;
+        EXPECT_TRUE(messages.GetShowDialogs()) << request;
+    }
+    EXPECT_TRUE(Bytes(ledger) == Bytes(theirs));
 }
 
 namespace {
