@@ -24,6 +24,9 @@ public:
     bool AttachTables() override;
     void ReadBasicData() override;
     void WriteBasicData() override;
+    // Rows merged from a variant with options this one lacks come as this variant holds
+    // them: the cash each moved, without the columns of the options.
+    void AdaptMergedTable(const KDTabDati& table, KDTabDati& incoming) override;
     // Accounts and VAT codes already there are not merged twice.
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
     // Each change of a row reaches OnRowChange before and after it, inside the program-wide
@@ -51,6 +54,9 @@ protected:
     virtual bool HasRequiredTables() const { return true; }
     // The kind's own answer to a row change of one of its tables.
     virtual void OnRowChange(bool /*after*/, int /*tableId*/, int /*row*/, int /*column*/) {}
+    // A transaction of a variant with VAT, about to lose its VAT: its amount becomes the cash
+    // the row moved (its gross), so that nothing it moved is lost with the VAT.
+    virtual void KeepCashWithoutVat(TipoRiga& /*row*/) const {}
 
     DatiBaseConta m_datiBase;
 

@@ -3,6 +3,7 @@
 #include "accounting/datarichiesta.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountingrows.h"
+#include "accounting/amountarithmetic.h"
 #include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
@@ -91,6 +92,18 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
 }
 
 bool ContCassaBase::MergeRow(KDTabDati* table, TipoRiga* row) { return ContabilitaBase::MergeRow(table, row); }
+
+// The gross the row keeps is the cash it moved; a net row's amount becomes it.
+void ContCassaBase::KeepCashWithoutVat(TipoRiga& row) const {
+    CStringA cash = row.FieldText(kTrGross);
+    if (!cash.HasText()) return;
+    const long double amount =
+        row.FieldText(kTrIncrease).ToLongDouble() - row.FieldText(kTrDecrease).ToLongDouble();
+    if (cash.ToLongDouble() == amount) return;
+    const bool out = TakeMinusSign(cash, 0);
+    row.SetFieldText(out ? kTrDecrease : kTrIncrease, cash);
+    row.RemoveField(out ? kTrIncrease : kTrDecrease);
+}
 
 void ContCassaBase::DropValuesOfMissingOptions() {
     if (!m_datiBase.conIva && m_registrazioni != nullptr) ClearVatColumns(m_registrazioni->GetRows());

@@ -135,8 +135,10 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
                 CStringA signedAmount, back;
                 signedAmount.SetNumber(m.income.ToLongDouble() - m.expense.ToLongDouble(), format,
                                        false);
-                ConvertCurrency2ToBasic(m.gross2, back);
-                if (signedAmount == back) m.currency2Mismatch = 0;
+                // A typed amount must give the basic amount back (the row's own conversion
+                // always would); a row without one passes, as it always has.
+                ConvertCurrency2ToBasic(m.currency2Amount, back);
+                if (!m.currency2Amount.HasText() || signedAmount == back) m.currency2Mismatch = 0;
             }
         }
     }

@@ -151,6 +151,7 @@ public:
 protected:
     int Language() const;
     bool HasRequiredTables() const override;
+    void KeepCashWithoutVat(TipoRiga& row) const override;
 
 private:
     void OnRowChange(bool after, int tableId, int row, int column) override;

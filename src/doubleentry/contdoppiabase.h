@@ -280,6 +280,7 @@ protected:
     // Accounts, transactions, account card and totals always; VAT codes and report with VAT;
     // the rate table with currencies at a floating rate.
     bool HasRequiredTables() const override;
+    void KeepCashWithoutVat(TipoRiga& row) const override;
 
     int Language() const;
     // Calculated writes into one account: DEBIT or CREDIT and BALANCE by amount, the currency

@@ -30,11 +30,14 @@ constexpr int kPreparationSteps = 10;
 constexpr int kOpAdd = 1;
 const char* const kRateInBasicCurrency = "1.0";
 
-// The columns a grouped row is told apart by, besides the account and the category.
-constexpr int kGroupKeyFields[] = {mov::VatCode, mov::VatPercExempt, mov::Cc1, mov::Cc2, mov::CcThird};
-// What the new transaction takes over from the work row as it is.
-constexpr int kCopiedFields[] = {mov::Date,          mov::Description, mov::VatCode, mov::VatPercExempt,
-                                 mov::Cc1,           mov::Cc2,         mov::CcThird};
+// The columns a grouped row is told apart by, besides the account and the category: every
+// one that makes the row's VAT among them, so that a group's VAT is worked out as its rows'.
+constexpr int kGroupKeyFields[] = {mov::VatCode, mov::VatPercExempt, mov::VatPercCc,
+                                   mov::Cc1,     mov::Cc2,           mov::CcThird};
+// What the new transaction takes over from the work row as it is; the VAT fields are all
+// those the cash book works the row's VAT out of, so that the accounting gives the same.
+constexpr int kCopiedFields[] = {mov::Date,      mov::Description, mov::VatCode, mov::VatPercExempt,
+                                 mov::VatPercCc, mov::Cc1,         mov::Cc2,     mov::CcThird};
 
 void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step();

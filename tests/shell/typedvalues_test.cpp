@@ -1,11 +1,12 @@
 // What a user types into a book's cells and what File › Import data brings in, read in the
 // program as typing reads them: an exchange rate of 0 is no rate, a row whose rate cannot be
 // found is never booked at 0, a date without its year stays inside the book's year, a rate
-// history's row whose date cannot be read stays out, and a currency's 0 decimals stay apart from
-// an empty cell's 2.
+// history's row whose date cannot be read stays out, a currency's 0 decimals stay apart from
+// an empty cell's 2, and a second-currency amount the fixed rate does not give is marked.
 #include "accounting/accountingcolumns.h"
 #include "accounting/storicocambi.h"
 #include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -16,6 +17,7 @@
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
 #include "support/doubleentrykinds.h"
+#include "support/cashbookdocument.h"
 #include "support/doubleentryledger.h"
 #include "support/scopedglobals.h"
 #include "support/viewcolumn.h"
@@ -73,6 +75,11 @@ protected:
     void TypeRefused(int tableId, int row, int field, const char* text) {
         Type(tableId, row, field, text);
         host.PressKey(pl::VK_ESCAPE);
+    }
+    int Mark(int row) const {
+        TipoRiga r;
+        doc->FindTable(kTransactions)->GetRow(row, r);
+        return r.GetStatus();
     }
     std::string Cell(int tableId, int row, int field) const {
         CStringA text;
@@ -418,3 +425,149 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kCurrency2 = 60;  // the cash book's second-currency amount
+constexpr int kCmRecheck = 2259, kCmLock = 5000;
+const char* const kRateNotCalculated = "The exchange rate input is not the one actually calculated";
+
+// A cash book of 2026 with VAT and the euro as its fixed second currency at rate euros to the
+// franc, the rate valid from the basic currency or not: an opening, a sale with VAT due and a
+// purchase in a group of categories, locked to 10 January, and an empty row after them.
+std::string WriteFixedRateCashBook(const std::string& path, const char* rate, bool validFromBasic) {
+    CashBookDocument book(150);
+    DatiBaseConta& base = book.Base();
+    base.DataInizio = "20260101";
+    base.DataFine = "20261231";
+    base.DivisaBase = "CHF";
+    base.Divisa2 = "EUR";
+    base.Divisa2_Molt = "1";
+    base.Divisa2_Cambio = rate;
+    base.CambioValidoDivisaBase = validFromBasic ? 1 : 0;
+    book.transactions->GetRows().RemoveAll();
+    const struct {
+        int row, field;
+        const char* text;
+    } typed[] = {{0, kDate, "20260101"},
+                 {0, kDescription, "Initial balance"},
+                 {0, 51, "1000"},
+                 {1, kDate, "20260105"},
+                 {1, kDescription, "Sale"},
+                 {1, 50, "SALES"},
+                 {1, 26, "S22"},
+                 {1, 51, "122"},
+                 {2, kDate, "20260108"},
+                 {2, kDescription, "Goods"},
+                 {2, 50, "COSTS"},
+                 {2, 52, "50"}};
+    for (const auto& t : typed) EXPECT_TRUE(book.Write(t.row, t.field, t.text));
+    book.kind->RecheckAccounting();
+    EXPECT_EQ(book.Messages(), std::vector<std::string>());
+    EXPECT_TRUE(ApplyTransactionLock(base, *book.transactions, "20260110", 51, 52));
+    book.transactions->GetRows().AddRow(TipoRiga());
+    book.book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+}  // namespace
+
+// A second-currency amount typed over the one the fixed rate gives is judged by the rate: the
+// rate's own passes, and so, while the rate is valid from the basic currency, does one that
+// converts back to the franc amount (EUR 30.01 at 3 gives back CHF 10.00); any other (EUR 80.00
+// for CHF 100.00 at 0.95, which gives EUR 95.00 and takes EUR 80.00 back to CHF 84.21) marks the
+// row at once and after Shift+F9, and the book cannot be locked over it.
+TEST_F(TypedValues, ASecondCurrencyAmountTheFixedRateDoesNotGiveIsMarked) {
+    const struct {
+        const char *rate, *francs, *given, *typed;
+        bool validFromBasic, marked;
+    } cases[] = {
+        {"0.95", "100", "95.00", "80", true, true},
+        {"0.95", "100", "95.00", "95", true, false},
+        {"0.95", "100", "95.00", "80", false, true},
+        {"3", "10", "30.00", "30.01", true, false},
+        {"3", "10", "30.00", "30.01", false, true},
+        // Blanks leave the row without a second-currency amount, which the rate valid from the
+        // basic currency lets pass as it always has.
+        {"0.95", "100", "95.00", " ", true, false},
+        {"0.95", "100", "95.00", " ", false, true},
+    };
+    constexpr int row = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " " + c.typed + (c.validFromBasic ? " valid" : ""));
+        Open(WriteFixedRateCashBook(files.File(std::string("fixed ") + c.rate + c.typed + ".ac2"),
+                                    c.rate, c.validFromBasic));
+        Type(kTransactions, row, kDate, "1/20/2026");
+        Type(kTransactions, row, kDescription, "Sale");
+        Type(kTransactions, row, 50, "SALES");
+        Type(kTransactions, row, 51, c.francs);
+        EXPECT_EQ(Cell(kTransactions, row, kCurrency2), c.given);
+        const int told = GetMsgMgr()->GetMessageCount();
+        Type(kTransactions, row, kCurrency2, c.typed);
+        const std::vector<std::string> said =
+            c.marked ? std::vector<std::string>{kRateNotCalculated} : std::vector<std::string>{};
+        EXPECT_EQ(ToldSince(told), said);
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        if (c.marked) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        ASSERT_TRUE(host.Command(kCmRecheck));
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        if (c.marked) {
+            // The row's error is shown, then the refusal.
+            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            ASSERT_TRUE(host.Command(kCmLock));
+            EXPECT_EQ(GetMsgMgr()->GetLast(),
+                      "[Transactions] Transaction errors: Impossible to lock");
+            TipoRiga typed;
+            doc->FindTable(kTransactions)->GetRow(row, typed);
+            EXPECT_NE(typed.GetProtection(), kLockedProtection);
+        }
+        app.reset();
+    }
+}
+
+// The double-entry twin, a book with the dollar as its fixed second currency at 0.9: an amount
+// typed over the one the currency amount gives is judged as the cash book judges it, 120.00
+// for 90 dollars marked, and 10.05 for 9.05 dollars (which give 10.06) passing only while the
+// rate is valid from the basic currency (10.05 at 0.9 gives 9.05 dollars back).
+TEST_F(TypedValues, ADoubleEntryAmountTheFixedRateDoesNotGiveIsMarked) {
+    const struct {
+        const char *dollars, *given, *typed;
+        bool validFromBasic, marked;
+    } cases[] = {
+        {"90", "100.00", "120", true, true},
+        {"9.05", "10.06", "10.05", true, false},
+        {"9.05", "10.06", "10.05", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dollars) + " " + c.typed + (c.validFromBasic ? " valid" : ""));
+        Open(WriteBook(
+            files.File(std::string("fixed ") + c.typed + (c.validFromBasic ? "v" : "") + ".ac2"),
+            140, [&](DoubleEntryLedger& l) {
+                l.kind->GetDatiBase().CambioValidoDivisaBase = c.validFromBasic ? 1 : 0;
+                l.doc.WriteBasicData();  // the book's two decimals with it
+                l.AddStoredTransaction({{kDate, "20250110"},
+                                        {kDescription, "Sale"},
+                                        {kDebitAccount, "1000"},
+                                        {kCreditAccount, "3000"},
+                                        {kAmount, "77.00"}});
+            }));
+        constexpr int row = 1;
+        Type(kTransactions, row, kDate, "1/20/2025");
+        Type(kTransactions, row, kDebitAccount, "1010");
+        Type(kTransactions, row, kCreditAccount, "3000");
+        Type(kTransactions, row, kCurrency, "USD");
+        Type(kTransactions, row, kCurrencyAmount, c.dollars);
+        EXPECT_EQ(Cell(kTransactions, row, kAmount), c.given);
+        const int told = GetMsgMgr()->GetMessageCount();
+        Type(kTransactions, row, kAmount, c.typed);
+        const std::vector<std::string> said = ToldSince(told);
+        EXPECT_EQ(std::count(said.begin(), said.end(), kRateNotCalculated), c.marked ? 1 : 0);
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        if (c.marked) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        ASSERT_TRUE(host.Command(kCmRecheck));
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        app.reset();
+    }
+}
