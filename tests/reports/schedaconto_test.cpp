@@ -659,6 +659,21 @@ protected:
     ~CardCommand() override {
         if (window) winMgr->RemoveWindow(window.get());
     }
+    // The sheet's account page on the account's line, then its period page with the dates
+    // typed; the period page, null when it could not be shown.
+    static pl::TPropertyPage* TypePeriod(pl::TPropertySheet& sheet, const char* account,
+                                         const char* start, const char* end) {
+        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+        const std::string line = std::string(account) + " ";
+        for (int i = 0; i < accounts->GetCount(); ++i)
+            if (accounts->GetString(i).rfind(line, 0) == 0) accounts->UserSelect(i);
+        if (!sheet.SelectPage(1)) return nullptr;
+        pl::TPropertyPage* period = sheet.GetPage(1);
+        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText(start);
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText(end);
+        return period;
+    }
 
     ScopedInstall<KelWinMgr> winMgr;
     std::unique_ptr<CellWindow> window;
@@ -758,14 +773,7 @@ TEST_F(CardCommand, APeriodCardInAnotherOrderBringsTheEarlierRowsForwardFirst) {
 
     ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
         auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
-        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
-        for (int i = 0; i < accounts->GetCount(); ++i)
-            if (accounts->GetString(i).rfind("1000 ", 0) == 0) accounts->UserSelect(i);
-        ASSERT_TRUE(sheet.SelectPage(1));
-        pl::TPropertyPage* period = sheet.GetPage(1);
-        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
-        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("01.04.2025");
-        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("30.06.2025");
+        ASSERT_NE(TypePeriod(sheet, "1000", "01.04.2025", "30.06.2025"), nullptr);
         ASSERT_TRUE(sheet.SelectPage(2));
         pl::TControl* sort = sheet.GetPage(2)->GetControl(PP_SelezionaDaLista::kList);
         int documentDate = -1;
@@ -846,14 +854,8 @@ TEST_F(CardCommand, APeriodThatEndsBeforeItStartsIsRefusedOnThePeriodPage) {
     bool kept = false, focusAtEnd = false;
     ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
         auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
-        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
-        for (int i = 0; i < accounts->GetCount(); ++i)
-            if (accounts->GetString(i).rfind("1000 ", 0) == 0) accounts->UserSelect(i);
-        ASSERT_TRUE(sheet.SelectPage(1));
-        pl::TPropertyPage* period = sheet.GetPage(1);
-        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
-        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("01.04.2025");
-        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("31.03.2025");
+        pl::TPropertyPage* period = TypePeriod(sheet, "1000", "01.04.2025", "31.03.2025");
+        ASSERT_NE(period, nullptr);
         kept = !sheet.SelectPage(2) && !sheet.PressOk() && sheet.GetCurrentIndex() == 1;
         info = period->GetDlgItemText(PP_SelezionaPeriodo::kInformation);
         focusAtEnd = pl::TWindow::GetFocus() == period->GetControl(PP_SelezionaPeriodo::kEndDate);

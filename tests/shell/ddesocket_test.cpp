@@ -37,6 +37,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,7 +97,31 @@ public:
 class DdeSocketTest : public ::testing::Test {
 protected:
     DdeSocketTest() : runtime(dir.Path()) {}
-    ~DdeSocketTest() override { mgr.DeleteAll(); }
+    ~DdeSocketTest() override {
+        for (auto& window : bookWindows) GetWinMgr()->RemoveWindow(window.get());
+        mgr.DeleteAll();
+    }
+    // A new book of that type shown in a window: francs with amounts of two decimals and a
+    // fixed second currency, currency2 at that rate a franc and at its decimals; its kind.
+    template <class Kind>
+    Kind* NewFixedRateBook(CartellaAppDes type, const char* currency2, const char* rate,
+                           int decimals2) {
+        KelCartella* doc = mgr.NewDocument(type);
+        auto* kind = doc != nullptr ? dynamic_cast<Kind*>(doc->GetAction()) : nullptr;
+        if (kind == nullptr) return nullptr;
+        bookWindows.push_back(std::make_unique<RecordingWindow>(doc));
+        GetWinMgr()->AddWindow(bookWindows.back().get());
+        doc->SetMainWindow(bookWindows.back().get());
+        doc->GetBasicData().DecimaliImporto.decimals = 2;
+        DatiBaseConta& base = kind->GetDatiBase();
+        base.DivisaBase = "CHF";
+        base.Divisa2 = currency2;
+        base.Divisa2_Molt = "1";
+        base.Divisa2_Cambio = rate;
+        base.formatoDivise.decimals = 2;
+        base.formatoDivisa2.decimals = decimals2;
+        return kind;
+    }
     std::string WriteBooks() {
         const std::string path = files.File("books.ac2");
         EXPECT_TRUE(WriteBooksWithDataValue(path, "caf\xE9"));
@@ -119,6 +144,7 @@ protected:
     KelCartMgr& mgr = globals.CartMgr();
     TestHost host;
     TDDEServer server{&host};
+    std::vector<std::unique_ptr<RecordingWindow>> bookWindows;
 };
 
 using Result = std::pair<int, std::string>;
@@ -749,21 +775,10 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
 TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
-    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion));
-    ASSERT_NE(doc, nullptr);
-    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    auto* kind = NewFixedRateBook<ContDoppiaBase>(
+        CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion), "JPY", "158.37", 0);
     ASSERT_NE(kind, nullptr);
-    RecordingWindow window(doc);
-    GetWinMgr()->AddWindow(&window);
-    doc->SetMainWindow(&window);
-    doc->GetBasicData().DecimaliImporto.decimals = 2;
-    DatiBaseConta& base = kind->GetDatiBase();
-    base.DivisaBase = "CHF";
-    base.Divisa2 = "JPY";
-    base.Divisa2_Molt = "1";
-    base.Divisa2_Cambio = "158.37";
-    base.formatoDivise.decimals = 2;
-    base.formatoDivisa2.decimals = 0;
+    KelCartella* doc = kind->GetCartella();
     KDTabDati* accounts = kind->GetAccountsTable();
     accounts->GetRows().RemoveAll();
     for (auto [account, group, currency] :
@@ -828,7 +843,6 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
             Result(0, r.shown))
             << r.row << " " << r.column;
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
-    GetWinMgr()->RemoveWindow(&window);
 }
 
 // A period that ends before it starts holds no day: the card and the period balances refuse it
@@ -842,21 +856,11 @@ TEST_F(DdeSocketTest, APeriodThatEndsBeforeItStartsIsRefusedByEveryRequest) {
     // opening at 475 euros, 500.00 francs): accounts with openings in groups, a sale at 7.7 % VAT
     // due and goods at 2.5 % recoverable in January, locked to its end, and a rent in February.
     // Cash: 1000.00 + 1077.00 - 205.00 in January, 1872.00 on 1 February, 1572.00 after the rent.
-    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion));
-    ASSERT_NE(doc, nullptr);
-    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    auto* kind = NewFixedRateBook<ContDoppiaBase>(
+        CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion), "EUR", "0.95", 2);
     ASSERT_NE(kind, nullptr);
-    RecordingWindow window(doc);
-    GetWinMgr()->AddWindow(&window);
-    doc->SetMainWindow(&window);
-    doc->GetBasicData().DecimaliImporto.decimals = 2;
+    KelCartella* doc = kind->GetCartella();
     DatiBaseConta& base = kind->GetDatiBase();
-    base.DivisaBase = "CHF";
-    base.Divisa2 = "EUR";
-    base.Divisa2_Molt = "1";
-    base.Divisa2_Cambio = "0.95";
-    base.formatoDivise.decimals = 2;
-    base.formatoDivisa2.decimals = 2;
     KDTabDati* accounts = kind->GetAccountsTable();
     accounts->GetRows().RemoveAll();
     for (auto [account, group, currency, opening] :
@@ -902,21 +906,11 @@ TEST_F(DdeSocketTest, APeriodThatEndsBeforeItStartsIsRefusedByEveryRequest) {
 
     // A cash book with VAT and the same second currency: a sale of 215.40 (204.63 euros) with
     // 7.7 % due on the gross in January, 200.00 net, locked, and costs of 120.00 in February.
-    KelCartella* cashDoc =
-        mgr.NewDocument(CartellaAppDes(130, 150, CartellaAppDes::kCatalogueVersion));
-    ASSERT_NE(cashDoc, nullptr);
-    auto* cash = dynamic_cast<ContCassaBase*>(cashDoc->GetAction());
+    auto* cash = NewFixedRateBook<ContCassaBase>(
+        CartellaAppDes(130, 150, CartellaAppDes::kCatalogueVersion), "EUR", "0.95", 2);
     ASSERT_NE(cash, nullptr);
-    RecordingWindow cashWindow(cashDoc);
-    GetWinMgr()->AddWindow(&cashWindow);
-    cashDoc->SetMainWindow(&cashWindow);
-    cashDoc->GetBasicData().DecimaliImporto.decimals = 2;
+    KelCartella* cashDoc = cash->GetCartella();
     DatiBaseConta& cashBase = cash->GetDatiBase();
-    cashBase.DivisaBase = "CHF";
-    cashBase.Divisa2 = "EUR";
-    cashBase.Divisa2_Molt = "1";
-    cashBase.Divisa2_Cambio = "0.95";
-    cashBase.formatoDivisa2.decimals = 2;
     KDTabDati* categories = cash->GetCategoriesTable();
     categories->GetRows().RemoveAll();
     categories->GetRows().AddRow(RowWith({{10, "G1"}, {12, "Operations"}}));
@@ -1008,6 +1002,4 @@ TEST_F(DdeSocketTest, APeriodThatEndsBeforeItStartsIsRefusedByEveryRequest) {
               Result(0, ""));
     EXPECT_EQ(period(accounts, "1000"), "1000.00|1077.00||2077.00|1077.00");
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
-    GetWinMgr()->RemoveWindow(&cashWindow);
-    GetWinMgr()->RemoveWindow(&window);
 }
