@@ -172,6 +172,13 @@ TipoRiga RowWith(std::initializer_list<std::pair<int, const char*>> cells) {
     return row;
 }
 
+// The table's rows as a file brings them: the kind is told of none.
+void SetRows(KDTabDati& table, const std::vector<TipoRiga>& rows) {
+    table.GetRows().RemoveAll();
+    for (const TipoRiga& row : rows) table.GetRows().AddRow(row);
+    table.UpdateKeyIndex(true);
+}
+
 }  // namespace
 
 TEST_F(DdeSocketTest, OpensReadsSavesAndClosesADocument) {
@@ -879,25 +886,21 @@ TEST_F(DdeSocketTest, APeriodThatEndsBeforeItStartsIsRefusedByEveryRequest) {
     accounts->GetRows().AddRow(RowWith({{10, "T"}}));
     accounts->UpdateKeyIndex(true);
     KDTabDati* codes = kind->GetVatCodesTable();
-    codes->GetRows().RemoveAll();
-    codes->GetRows().AddRow(
-        RowWith({{11, "V77"}, {12, "Sales"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}));
-    codes->GetRows().AddRow(RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}}));
-    codes->UpdateKeyIndex(true);
+    SetRows(*codes, {RowWith({{11, "V77"}, {12, "Sales"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}),
+                     RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}})});
     KDTabDati* transactions = kind->GetTransactionsTable();
-    transactions->GetRows().RemoveAll();
-    transactions->GetRows().AddRow(RowWith({{10, "20260105"},
-                                            {12, "Sale"},
-                                            {50, "1000"},
-                                            {51, "3000"},
-                                            {52, "1077.00"},
-                                            {26, "V77"}}));
-    transactions->GetRows().AddRow(RowWith({{10, "20260110"},
-                                            {12, "Goods"},
-                                            {50, "4000"},
-                                            {51, "1000"},
-                                            {52, "205.00"},
-                                            {26, "R25"}}));
+    SetRows(*transactions, {RowWith({{10, "20260105"},
+                                     {12, "Sale"},
+                                     {50, "1000"},
+                                     {51, "3000"},
+                                     {52, "1077.00"},
+                                     {26, "V77"}}),
+                            RowWith({{10, "20260110"},
+                                     {12, "Goods"},
+                                     {50, "4000"},
+                                     {51, "1000"},
+                                     {52, "205.00"},
+                                     {26, "R25"}})});
     kind->RecheckAccounting();
     ASSERT_TRUE(ApplyTransactionLock(base, *transactions, "20260131", 52, 0));
     transactions->GetRows().AddRow(
@@ -912,25 +915,18 @@ TEST_F(DdeSocketTest, APeriodThatEndsBeforeItStartsIsRefusedByEveryRequest) {
     KelCartella* cashDoc = cash->GetCartella();
     DatiBaseConta& cashBase = cash->GetDatiBase();
     KDTabDati* categories = cash->GetCategoriesTable();
-    categories->GetRows().RemoveAll();
-    categories->GetRows().AddRow(RowWith({{10, "G1"}, {12, "Operations"}}));
-    for (const char* category : {"SALES", "COSTS"})
-        categories->GetRows().AddRow(RowWith({{11, category}, {14, "G1"}}));
-    categories->GetRows().AddRow(RowWith({{11, "VATACC"}}));
-    categories->UpdateKeyIndex(true);
-    KDTabDati* cashCodes = cash->GetVatCodesTable();
-    cashCodes->GetRows().RemoveAll();
-    cashCodes->GetRows().AddRow(
-        RowWith({{11, "S77"}, {12, "Due"}, {15, "1"}, {16, "7.7"}, {17, "VATACC"}}));
-    cashCodes->UpdateKeyIndex(true);
+    SetRows(*categories,
+            {RowWith({{10, "G1"}, {12, "Operations"}}), RowWith({{11, "SALES"}, {14, "G1"}}),
+             RowWith({{11, "COSTS"}, {14, "G1"}}), RowWith({{11, "VATACC"}})});
+    SetRows(*cash->GetVatCodesTable(),
+            {RowWith({{11, "S77"}, {12, "Due"}, {15, "1"}, {16, "7.7"}, {17, "VATACC"}})});
     KDTabDati* cashRows = cash->GetTransactionsTable();
-    cashRows->GetRows().RemoveAll();
-    cashRows->GetRows().AddRow(RowWith({{10, "20260105"},
-                                        {12, "Sale"},
-                                        {50, "SALES"},
-                                        {51, "215.40"},
-                                        {60, "204.63"},
-                                        {26, "S77"}}));
+    SetRows(*cashRows, {RowWith({{10, "20260105"},
+                                 {12, "Sale"},
+                                 {50, "SALES"},
+                                 {51, "215.40"},
+                                 {60, "204.63"},
+                                 {26, "S77"}})});
     cash->RecheckAccounting();
     ASSERT_TRUE(ApplyTransactionLock(cashBase, *cashRows, "20260131", 51, 52));
     cashRows->GetRows().AddRow(
