@@ -8,6 +8,7 @@
 #include "accounting/tableids.h"
 #include "accounting/transactionlock.h"
 #include "accounting/upgradeolderfile.h"
+#include "base/datetime.h"
 #include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
 #include "documents/kelcartella.h"
@@ -105,9 +106,15 @@ bool ContabilitaBase::AskBalancePeriod(KDTabDati* transactions, int dateField, C
     doc->GetBasicValue(storedEnd, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
     CStringA from = GetColumnMinimum(transactions, dateField);
     CStringA to = GetColumnMaximum(transactions, dateField);
+    const CStringA first = from, last = to;
     // A stored period narrows the proposal; it never widens the range of the transactions.
     if (storedStart.HasText() && storedStart > from) from = storedStart;
     if (storedEnd.HasText() && (!to.HasText() || storedEnd < to)) to = storedEnd;
+    // One that lies wholly outside them (another year's) would make a period of no day.
+    if (EndsBeforeStart(from, to)) {
+        from = first;
+        to = last;
+    }
     DlgDatePeriodo dialog(window->GetWindow());
     dialog.SetPeriod(from, to);
     if (dialog.Execute() != pl::IDOK) return false;

@@ -41,7 +41,8 @@ protected:
 
     void SetFlags(u8 iva, u8 divise, u8 fisso);
     // Proposes the stored balance period, narrowed to the transactions' dates (field
-    // dateField), and stores what the user confirms; false when cancelled or windowless.
+    // dateField), or their own range where the stored one lies outside them, and stores what the
+    // user confirms; false when cancelled or windowless.
     bool AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start, CStringA& end);
     // A merge that copies base data keeps this document's type and its three flags.
     void TakeOverBasicData(const DatiBaseConta& source);

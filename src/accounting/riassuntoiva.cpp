@@ -123,11 +123,7 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
     // other text is refused with the request's own error, before anything is built.
     CStringA from, to;
     long long type = kVatReportComplete;
-    if (!ReadRequestDate(request, 2, from) || !ReadRequestDate(request, 3, to)) return false;
-    if (from.HasText() && to.HasText() && to.Less(from)) {
-        request.SetError(ParamDDE::kErrArgument, request.GetParam(3));
-        return false;
-    }
+    if (!ReadRequestPeriod(request, 2, 3, from, to)) return false;
     if (const CStringA typed = request.GetParam(4);
         typed.HasText() &&
         !ReadWholeNumber(typed.View(), kVatReportComplete, kVatReportGroups, type)) {

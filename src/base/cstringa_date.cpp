@@ -376,6 +376,10 @@ bool MeansNoDate(const CStringA& text) {
     return text.View().find_first_not_of(" 0") == std::string_view::npos;
 }
 
+bool EndsBeforeStart(const CStringA& start, const CStringA& end) {
+    return start.HasText() && end.HasText() && end.Less(start);
+}
+
 // ---- CStringA members ----------------------------------------------------------------
 
 bool CStringA::SetDate(int year, int month, int day) {

@@ -52,6 +52,10 @@ bool IsStoredDate(const CStringA& text);
 // gives no date is a date that could not be read.
 bool MeansNoDate(const CStringA& text);
 
+// A period of two stored dates that holds no day: both given and the end before the start. An
+// open end, or the same day at both, is a period.
+bool EndsBeforeStart(const CStringA& start, const CStringA& end);
+
 // The regional short-date pattern in lower case ("ddmmyy" without regional settings). When
 // numeric, month and day names are replaced by their digit forms.
 CStringA GetShortDatePattern(bool numeric);

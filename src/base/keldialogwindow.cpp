@@ -173,8 +173,10 @@ void KelDialogWindow::BrowseSaveFile(int id, int filterId, int defaultExtensionI
     SetItemText(id, CStringA(data.fileName));
 }
 
-CStringA KelDialogWindow::LabelText(int id) const {
-    const CStringA text = GetControlText(GetControl(id));
+CStringA KelDialogWindow::LabelText(int id) const { return ShownLabel(GetControl(id)); }
+
+CStringA ShownLabel(const pl::TControl* label) {
+    const CStringA text = GetControlText(label);
     std::string shown;
     for (u32 i = 0; i < text.Length(); ++i) {
         if (text.CStr()[i] == '&' && i + 1 < text.Length()) ++i;  // "&&" shows one '&'
@@ -208,6 +210,24 @@ bool KelDialogWindow::ReadDateField(int fieldId, CStringA& date, const CStringA&
     // Worded as a refused date cell is: "typed" Invalid date.
     Refuse(CStringA("\"") + typed + CStringA("\" ") + LoadResString(kInvalidDate), fieldId);
     return false;
+}
+
+bool KelDialogWindow::AcceptPeriod(int endLabelId, int endFieldId, const CStringA& start,
+                                   const CStringA& end) {
+    if (!EndsBeforeStart(start, end)) return true;
+    RefuseField(endLabelId, endFieldId, LoadResString(kInvalidDate));
+    return false;
+}
+
+bool KelDialogWindow::ReadPeriodFields(int startFieldId, int endLabelId, int endFieldId,
+                                       CStringA& start, CStringA& end) {
+    CStringA from, to;
+    if (!ReadDateField(startFieldId, from) || !ReadDateField(endFieldId, to) ||
+        !AcceptPeriod(endLabelId, endFieldId, from, to))
+        return false;
+    start = from;
+    end = to;
+    return true;
 }
 
 bool KelDialogWindow::ReadNumberField(int labelId, int fieldId, long double& value) {

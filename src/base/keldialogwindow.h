@@ -57,6 +57,13 @@ public:
     // stored form, empty for no date. A text that is no date is refused at its field with
     // "Invalid date", the focus kept there: false, date unchanged.
     bool ReadDateField(int fieldId, CStringA& date, const CStringA& reference = CStringA());
+    // A period that ends before it starts holds no day: refused at the end field, named by its
+    // label, as an invalid date is. An open end, or one day at both ends, is taken.
+    bool AcceptPeriod(int endLabelId, int endFieldId, const CStringA& start, const CStringA& end);
+    // Both dates of a period, each read as ReadDateField reads it, then AcceptPeriod: false, the
+    // two left as they were, at the first field at fault.
+    bool ReadPeriodFields(int startFieldId, int endLabelId, int endFieldId, CStringA& start,
+                          CStringA& end);
     // The number typed into edit fieldId, all of it, in the regional form or the stored one;
     // blanks alone read as 0. Any other text is refused at its field, named by the label, with
     // "Not a number", the focus kept there: false, value unchanged.
@@ -89,6 +96,8 @@ private:
 // The control's text; empty for a missing control. length 0 takes the whole text, any other
 // at most length - 1 characters.
 CStringA GetControlText(const pl::TControl* control, int length = 0);
+// A label's text as shown: without its shortcut markers, on one line.
+CStringA ShownLabel(const pl::TControl* label);
 bool IsCheckBoxChecked(const pl::TControl* check);
 void SetCheckBox(pl::TControl* check, bool checked);
 // "Value out of range. Allowed: low - high", for RefuseField.

@@ -3,6 +3,7 @@
 #include "accounting/accountinghelpers.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/cambioanno.h"
 #include "accounting/cardsheets.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/rowhelpers.h"
@@ -16,6 +17,7 @@
 #include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/tipomovcassa.h"
+#include "documents/datibasecartella.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -328,6 +330,8 @@ void ContCassaBase::CreateNewYear() {
     if (!doc->QuerySave()) return;
     m_registrazioni->RemoveAllRows();
     m_registrazioni->AddEmptyRow();
+    // Last year's lock would leave out the opening row, which has no date.
+    ClearTransactionLock(m_datiBase, m_registrazioni);
     const CStringA opening = Absolute(m_datiBase.SaldoConto);
     if (opening.HasText()) {
         CStringA description = doc->LoadString(kIdInitialBalance);
@@ -340,6 +344,13 @@ void ContCassaBase::CreateNewYear() {
     doc->GetPath(path);
     if (ImpostazioniBase* settings = GetSettings()) settings->AddRecentFile(path);
     m_datiBase.NomeFileAnnoPrecedente = GetFullPath(path);
+    // The book's own dates and header lines are the user's to set next; what the dialogs kept
+    // moves on as they would.
+    const DatiBaseCartella& headers = doc->GetBasicData();
+    CambioAnno change = m_datiBase.NextYear(headers.Intestazione1, headers.Intestazione2);
+    change.oldPath = path;
+    m_datiBase.ClearSavedPeriods();
+    CarryChoicesIntoNewYear(*doc, change);
     doc->MakeUntitled();
     RecheckAccounting();
     // A new year's book: no step of last year's fits it, those of the categories, whose

@@ -34,7 +34,7 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
         CStringA account = request->GetParam(2);
         account.MakeUpper();
         CStringA from, to;
-        if (!ReadRequestDate(*request, 3, from) || !ReadRequestDate(*request, 4, to)) {
+        if (!ReadRequestPeriod(*request, 3, 4, from, to)) {
             request->SetDone(true);
             return false;
         }
@@ -70,7 +70,7 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
             windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
     } else if (command == "ACC_BALANCEPERIOD") {
         CStringA from, to;
-        if (!ReadRequestDate(*request, 2, from) || !ReadRequestDate(*request, 3, to)) {
+        if (!ReadRequestPeriod(*request, 2, 3, from, to)) {
             request->SetDone(true);
             return false;
         }

@@ -1,6 +1,7 @@
 #include "reports/zr_archiviahtml.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/cambioanno.h"
 #include "accounting/columnspec.h"
 #include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
@@ -32,8 +33,8 @@
 
 namespace {
 
-const CStringA kKey1 = "CONTA";
-const CStringA kKey2 = "ArchiviaHtml";
+const CStringA kKey1 = kArchiveKey1;
+const CStringA kKey2 = kArchiveKey2;
 constexpr int kMsgCannotSave = 3061;
 constexpr int kMsgFileExists = 3063;
 constexpr int kCaption = 3151;
@@ -74,12 +75,15 @@ bool ZR_ArchiviaHtml::AskOptions() {
     if (m_html.LoadSave(false, rows, kKey1, kKey2)) {
         m_include.LoadSave(false, rows, kKey1, kKey2);
     } else {
+        m_html.heading1 = m_document->GetBasicData().Intestazione1;
+        m_html.heading2 = m_document->GetBasicData().Intestazione2;
+    }
+    // Beside the book, as at the first run: a new year's book leaves its file to be named so.
+    if (!m_html.fileName.HasText()) {
         CStringA path;
         m_document->GetPath(path);
         ChangeFileExtension(path, "html");
         m_html.fileName = path;
-        m_html.heading1 = m_document->GetBasicData().Intestazione1;
-        m_html.heading2 = m_document->GetBasicData().Intestazione2;
     }
     DlgCD_ArchiviaHtml dialog(window->GetWindow());
     dialog.withVat = m_datiBase.conIva;

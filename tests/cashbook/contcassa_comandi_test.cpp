@@ -123,6 +123,99 @@ TEST_F(Windowed, CalculatePeriodProposesTheFirstTransactionDateOverAnEarlierStor
     EXPECT_TRUE(window.shown.empty());  // cancelled: nothing calculated
 }
 
+// Cash1 > Calculate period... takes no period that ends before it starts: refused at its end
+// as an invalid date is, the dialog kept open, where it used to calculate it backwards; the
+// period typed next is calculated. Sales of 100.00 in January, locked, 30.00 back in March.
+TEST_F(Windowed, APeriodThatEndsBeforeItStartsIsRefusedAtItsEnd) {
+    Regional regional;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20260131", kIncrease, kDecrease));
+    Type(d, 1, "20260305", "SALES", "", "30");
+    ScriptedUi ui;
+    bool stayed = false;
+    std::string endKept;
+    ui.host.ScriptDialog(4023, [&](pl::TDialog& dialog) {
+        dialog.GetControl(10)->UserSetText("20260301");
+        dialog.GetControl(11)->UserSetText("20260201");
+        ui.host.AnswerMessageBox(pl::IDOK);
+        dialog.Press(pl::IDOK);
+        stayed = !dialog.HasEnded();
+        endKept = dialog.GetDlgItemText(11);
+        dialog.GetControl(11)->UserSetText("20260331");
+        dialog.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(Run(6002));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(endKept, "20260201");
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "End date (inclusive): Invalid date ");
+    std::string line;
+    for (int f = kPeriodBegin; f <= kPeriodTotal; ++f)
+        line += (f > kPeriodBegin ? "|" : "") + d.Cat("SALES", f);
+    EXPECT_EQ(line, "100.00||30.00|70.00|-30.00");
+}
+
+// The periods a cash book kept are the closed year's: its new year leaves the one Calculate
+// period kept and those of the cards and the VAT report, as double entry does, so the first
+// period proposed is the new year's own rows, never one that ends before it starts. A year of
+// sales locked to the end of January closes with 70.00 in cash; the new year opens with that
+// and a sale of 10.00 on 1 March.
+TEST_F(Windowed, ANewYearLeavesThePeriodsKeptForTheClosedOne) {
+    Regional regional;
+    d.Base().DataRegistrazioneObbligatoria = 0;  // the opening row has no date
+    Type(d, 0, "20250110", "SALES", "100", "");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20250131", kIncrease, kDecrease));
+    Type(d, 1, "20250520", "COSTS", "", "30");
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4023, [](pl::TDialog& dialog) {
+        dialog.GetControl(10)->UserSetText("20250101");
+        dialog.GetControl(11)->UserSetText("20250630");
+        dialog.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(Run(6002));
+    CStringA kept;
+    ASSERT_TRUE(d.book.doc.GetBasicValue(kept, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine"));
+    ASSERT_EQ(kept, "20250630");
+    for (SelezioneSalvata* s :
+         {&d.Base().schedaUna, &d.Base().schedeTutte, &d.Base().riassuntoIva}) {
+        s->PeriodoDataInizio = "20250101";
+        s->PeriodoDataFine = "20250630";
+        s->SoloPeriodo = 1;
+        s->NcdCampoPerSort = 12;
+    }
+    d.book.doc.SetModified(true);
+    ui.host.AnswerMessageBox(pl::IDNO);  // not saved: the year goes on as last saved
+    ui.host.PressInDialog(6010, pl::IDOK);
+    ASSERT_TRUE(Run(6000));
+    // The opening row has no date: last year's lock goes, or it would not count.
+    ASSERT_EQ(d.Tr(0, kIncrease), "70.00");
+    EXPECT_EQ(d.Base().DataMaxBloccoRegistrazioni, "");
+    EXPECT_EQ(d.Base().SaldoConto, "70.00");
+    Type(d, 1, "20260301", "SALES", "10", "");
+    std::string from, to;
+    ui.host.ScriptDialog(4023, [&](pl::TDialog& dialog) {
+        from = dialog.GetDlgItemText(10);
+        to = dialog.GetDlgItemText(11);
+        dialog.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(Run(6002));
+    CStringA day("20260301");
+    day.FormatDateLong();
+    EXPECT_EQ(from, "");  // the opening row has no date: the period is open at its start
+    EXPECT_EQ(to, day.CStr());
+    std::string line;
+    for (int f = kPeriodBegin; f <= kPeriodTotal; ++f)
+        line += (f > kPeriodBegin ? "|" : "") + d.Cat("SALES", f);
+    EXPECT_EQ(line, "|10.00||10.00|10.00");
+    for (const SelezioneSalvata* s :
+         {&d.Base().schedaUna, &d.Base().schedeTutte, &d.Base().riassuntoIva}) {
+        EXPECT_EQ(s->PeriodoDataInizio, "");
+        EXPECT_EQ(s->PeriodoDataFine, "");
+        EXPECT_EQ(s->SoloPeriodo, 0);
+        EXPECT_EQ(s->NcdCampoPerSort, 12);  // the sort is no period's
+    }
+}
+
 TEST_F(Windowed, PeriodTotalsSplitBeforeAndInsideThePeriod) {
     // Dates optional: the dateless row counts (it would not, dates being obligatory).
     d.Base().DataRegistrazioneObbligatoria = 0;

@@ -227,9 +227,10 @@ TEST_F(CashImport, AFirstImportProposesTheCashBooksPeriodABlankIsNoLimitAndNothi
         std::string start, end;
         std::vector<std::string> starts, ends;
     };
-    // Each run of the dialog: what it shows; then the blank chosen for both ends, or a start
+    // Each run of the dialog: what it shows; then the blank chosen for both ends, or a period
     // typed, or the proposals kept. A run that takes nothing says so in a message.
-    auto run = [&](bool blanks, const char* typedStart = nullptr, bool nothing = false) {
+    auto run = [&](bool blanks, const char* typedStart = nullptr, const char* typedEnd = nullptr,
+                   bool nothing = false) {
         Shown shown;
         ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
             shown.start = d.GetDlgItemText(DlgCD_RiprendiCassa::kStartDate);
@@ -245,6 +246,8 @@ TEST_F(CashImport, AFirstImportProposesTheCashBooksPeriodABlankIsNoLimitAndNothi
             }
             if (typedStart != nullptr)
                 d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText(typedStart);
+            if (typedEnd != nullptr)
+                d.GetControl(DlgCD_RiprendiCassa::kEndDate)->UserSetText(typedEnd);
             d.Press(pl::IDOK);
         });
         if (nothing) ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
@@ -274,7 +277,7 @@ TEST_F(CashImport, AFirstImportProposesTheCashBooksPeriodABlankIsNoLimitAndNothi
     EXPECT_EQ(saved.endDate, CStringA());
 
     const int rows = ledger->Transactions().RowCount();
-    const Shown third = run(false, "01.01.2005", true);
+    const Shown third = run(false, "01.01.2005", "31.12.2005", true);
     EXPECT_EQ(third.start, "05.03.2004");  // no stored start: the cash book's again
     EXPECT_EQ(third.end, "01.04.2004");
     EXPECT_EQ(ledger->Transactions().RowCount(), rows);
@@ -464,4 +467,32 @@ TEST_F(CashImport, EachImportedRowsVatIsTheCashBooksOwn) {
         EXPECT_EQ(Account(ledger->Accounts(), "2100", 25), "13.58");
         manager->DeleteAll();
     }
+}
+
+// A period that ends before it starts holds no day: refused at its end with the dialog kept
+// open, where it used to go on and say that nothing was imported; the period typed next is
+// the one imported.
+TEST_F(CashImport, APeriodThatEndsBeforeItStartsIsRefusedAtItsEnd) {
+    Prepare();
+    Cash("20040305", "A1", "SALES", "100", "");
+    Cash("20040320", "A2", "GOODS", "", "40");
+    Cash("20040410", "A3", "SALES", "7", "");
+    const int before = ledger->Transactions().RowCount();
+    bool stayed = false;
+    ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+        d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+        d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.04.2004");
+        d.GetControl(DlgCD_RiprendiCassa::kEndDate)->UserSetText("31.03.2004");
+        ui.host.AnswerMessageBox(pl::IDOK);
+        d.Press(pl::IDOK);
+        stayed = !d.HasEnded();
+        d.GetControl(DlgCD_RiprendiCassa::kEndDate)->UserSetText("30.04.2004");
+        d.Press(pl::IDOK);
+    });
+    CD_ImportaMovCassa importer(ledger->kind, cash->kind);
+    EXPECT_TRUE(importer.Run());
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "End date (inclusive): Invalid date ");
+    EXPECT_EQ(Added(before), (std::vector<std::string>{"20040410 A3 1000 3000 7.00 cash row"}));
 }

@@ -177,7 +177,9 @@ TEST_F(ImportTransactions, ThePeriodChosenLimitsTheRowsAndAnEmptyOneImportsNothi
     EXPECT_EQ(Table().size(), 2u);
     EXPECT_EQ(Cell(0, 12), "B");
     ledger->Transactions().GetRows().RemoveAll();
-    EXPECT_TRUE(ImportText(file, period("01.03.2025", "01.02.2025")));
+    // A period that holds none of the rows; one that ends before it starts holds no day and is
+    // refused at its end.
+    EXPECT_TRUE(ImportText(file, period("01.04.2025", "30.04.2025")));
     EXPECT_EQ(Rows(), 0);
 }
 

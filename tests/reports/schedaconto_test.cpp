@@ -4,6 +4,7 @@
 
 #include "accounting/selectionpages.h"
 #include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
 #include "accounting/amountarithmetic.h"
 #include "base/lavoroinblocchi.h"
 #include "base/paramdde.h"
@@ -664,6 +665,21 @@ protected:
     ~CardCommand() override {
         if (window) winMgr->RemoveWindow(window.get());
     }
+    // The sheet's account page on the account's line, then its period page with the dates
+    // typed; the period page, null when it could not be shown.
+    static pl::TPropertyPage* TypePeriod(pl::TPropertySheet& sheet, const char* account,
+                                         const char* start, const char* end) {
+        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+        const std::string line = std::string(account) + " ";
+        for (int i = 0; i < accounts->GetCount(); ++i)
+            if (accounts->GetString(i).rfind(line, 0) == 0) accounts->UserSelect(i);
+        if (!sheet.SelectPage(1)) return nullptr;
+        pl::TPropertyPage* period = sheet.GetPage(1);
+        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText(start);
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText(end);
+        return period;
+    }
 
     ScopedInstall<KelWinMgr> winMgr;
     std::unique_ptr<CellWindow> window;
@@ -763,14 +779,7 @@ TEST_F(CardCommand, APeriodCardInAnotherOrderBringsTheEarlierRowsForwardFirst) {
 
     ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
         auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
-        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
-        for (int i = 0; i < accounts->GetCount(); ++i)
-            if (accounts->GetString(i).rfind("1000 ", 0) == 0) accounts->UserSelect(i);
-        ASSERT_TRUE(sheet.SelectPage(1));
-        pl::TPropertyPage* period = sheet.GetPage(1);
-        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
-        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("01.04.2025");
-        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("30.06.2025");
+        ASSERT_NE(TypePeriod(sheet, "1000", "01.04.2025", "30.06.2025"), nullptr);
         ASSERT_TRUE(sheet.SelectPage(2));
         pl::TControl* sort = sheet.GetPage(2)->GetControl(PP_SelezionaDaLista::kList);
         int documentDate = -1;
@@ -909,3 +918,43 @@ TEST_F(PrintAllCards, EveryCardAskedForStatesTheBalanceBroughtIntoThePeriod) {
 }
 
 }  // namespace
+
+// The card's period page takes no period that ends before it starts: told on the page as an
+// end that is no date, the sheet kept open on it with the focus at the end, where it used to
+// build a card of totals only; the period typed next is the card's. Cash opened at 1000.00,
+// 70.00 in March (locked) brought forward, 5.00 in and 20.00 out in the period.
+TEST_F(CardCommand, APeriodThatEndsBeforeItStartsIsRefusedOnThePeriodPage) {
+    OpenWithWindow();
+    ledger->Transactions().GetRows().RemoveAll();
+    ledger->AddStoredTransaction(
+        {{10, "20250310"}, {12, "March"}, {50, "1000"}, {51, "3000"}, {52, "70"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250505"}, {12, "May"}, {50, "4200"}, {51, "1000"}, {52, "20"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250410"}, {12, "April"}, {50, "1000"}, {51, "3000"}, {52, "5"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250801"}, {12, "August"}, {50, "1000"}, {51, "3000"}, {52, "9"}});
+    Recheck();
+    ASSERT_TRUE(ApplyTransactionLock(Base(), ledger->Transactions(), "20250331", 52, 0));
+    std::string info;
+    bool kept = false, focusAtEnd = false;
+    ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
+        auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+        pl::TPropertyPage* period = TypePeriod(sheet, "1000", "01.04.2025", "31.03.2025");
+        ASSERT_NE(period, nullptr);
+        kept = !sheet.SelectPage(2) && !sheet.PressOk() && sheet.GetCurrentIndex() == 1;
+        info = period->GetDlgItemText(PP_SelezionaPeriodo::kInformation);
+        focusAtEnd = pl::TWindow::GetFocus() == period->GetControl(PP_SelezionaPeriodo::kEndDate);
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("30.06.2025");
+        EXPECT_TRUE(sheet.PressOk());
+    });
+    Kind().ShowAccountCard("");
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(info, "End date (inclusive): Invalid date ");
+    EXPECT_TRUE(focusAtEnd);
+    EXPECT_FALSE(ui.host.Beeps().empty());
+    EXPECT_EQ(Dump(),
+              ",20250410,April,3000,Sales,5.00,,1075.00,1;0;0;2;0\n"
+              ",20250505,May,4200,Rent,,20.00,1055.00,1;0;0;1;0\n"
+              "TOTALS,,Total transactions [01.04.2025\\30.06.2025],,,5.00,20.00,,1;B;2;-1;0\n");
+}

@@ -2,6 +2,7 @@
 // running in this test's loop, over a socket in a private temporary runtime folder.
 #include "shell/tddeserver.h"
 
+#include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "cashbook/contcassabase.h"
@@ -14,7 +15,6 @@
 #include "platform/headless/headlesswinhost.h"
 #include "platform/locale.h"
 #include "shell/appglobals.h"
-#include "accounting/transactionlock.h"
 #include "documents/passworddigest.h"
 #include "support/cashbookfile.h"
 #include "support/doubleentryfile.h"
@@ -107,8 +107,29 @@ class DdeSocketTest : public ::testing::Test {
 protected:
     DdeSocketTest() : runtime(dir.Path()) {}
     ~DdeSocketTest() override {
-        for (const auto& window : bookWindows) GetWinMgr()->RemoveWindow(window.get());
+        for (auto& window : bookWindows) GetWinMgr()->RemoveWindow(window.get());
         mgr.DeleteAll();
+    }
+    // A new book of that type shown in a window: francs with amounts of two decimals and a
+    // fixed second currency, currency2 at that rate a franc and at its decimals; its kind.
+    template <class Kind>
+    Kind* NewFixedRateBook(CartellaAppDes type, const char* currency2, const char* rate,
+                           int decimals2) {
+        KelCartella* doc = mgr.NewDocument(type);
+        auto* kind = doc != nullptr ? dynamic_cast<Kind*>(doc->GetAction()) : nullptr;
+        if (kind == nullptr) return nullptr;
+        bookWindows.push_back(std::make_unique<RecordingWindow>(doc));
+        GetWinMgr()->AddWindow(bookWindows.back().get());
+        doc->SetMainWindow(bookWindows.back().get());
+        doc->GetBasicData().DecimaliImporto.decimals = 2;
+        DatiBaseConta& base = kind->GetDatiBase();
+        base.DivisaBase = "CHF";
+        base.Divisa2 = currency2;
+        base.Divisa2_Molt = "1";
+        base.Divisa2_Cambio = rate;
+        base.formatoDivise.decimals = 2;
+        base.formatoDivisa2.decimals = decimals2;
+        return kind;
     }
     // The open book named so, given a window of its own, as the accounting requests need one.
     KelCartella* ShownInAWindow(const std::string& name) {
@@ -167,6 +188,13 @@ TipoRiga RowWith(std::initializer_list<std::pair<int, const char*>> cells) {
     TipoRiga row;
     for (const auto& [field, text] : cells) row.SetFieldText(field, text);
     return row;
+}
+
+// The table's rows as a file brings them: the kind is told of none.
+void SetRows(KDTabDati& table, const std::vector<TipoRiga>& rows) {
+    table.GetRows().RemoveAll();
+    for (const TipoRiga& row : rows) table.GetRows().AddRow(row);
+    table.UpdateKeyIndex(true);
 }
 
 // A double-entry book with VAT and a foreign currency: the chart with its groups and openings
@@ -851,21 +879,10 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
 TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
-    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion));
-    ASSERT_NE(doc, nullptr);
-    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    auto* kind = NewFixedRateBook<ContDoppiaBase>(
+        CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion), "JPY", "158.37", 0);
     ASSERT_NE(kind, nullptr);
-    RecordingWindow window(doc);
-    GetWinMgr()->AddWindow(&window);
-    doc->SetMainWindow(&window);
-    doc->GetBasicData().DecimaliImporto.decimals = 2;
-    DatiBaseConta& base = kind->GetDatiBase();
-    base.DivisaBase = "CHF";
-    base.Divisa2 = "JPY";
-    base.Divisa2_Molt = "1";
-    base.Divisa2_Cambio = "158.37";
-    base.formatoDivise.decimals = 2;
-    base.formatoDivisa2.decimals = 0;
+    KelCartella* doc = kind->GetCartella();
     KDTabDati* accounts = kind->GetAccountsTable();
     accounts->GetRows().RemoveAll();
     for (auto [account, group, currency] :
@@ -930,7 +947,154 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
             Result(0, r.shown))
             << r.row << " " << r.column;
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
-    GetWinMgr()->RemoveWindow(&window);
+}
+
+// A period that ends before it starts holds no day: the card and the period balances refuse it
+// with the request's own error on either kind, as the VAT report does, and what the last
+// request built stays as it was; one day at both ends is a period. Boxes are on, as the program
+// starts: nothing may wait on one.
+TEST_F(DdeSocketTest, APeriodThatEndsBeforeItStartsIsRefusedByEveryRequest) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    // A book with VAT and a fixed second currency (euros at 0.95 a franc, an account in euros
+    // opening at 475 euros, 500.00 francs): accounts with openings in groups, a sale at 7.7 % VAT
+    // due and goods at 2.5 % recoverable in January, locked to its end, and a rent in February.
+    // Cash: 1000.00 + 1077.00 - 205.00 in January, 1872.00 on 1 February, 1572.00 after the rent.
+    auto* kind = NewFixedRateBook<ContDoppiaBase>(
+        CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion), "EUR", "0.95", 2);
+    ASSERT_NE(kind, nullptr);
+    KelCartella* doc = kind->GetCartella();
+    DatiBaseConta& base = kind->GetDatiBase();
+    KDTabDati* accounts = kind->GetAccountsTable();
+    accounts->GetRows().RemoveAll();
+    for (auto [account, group, currency, opening] :
+         std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"1000", "11", "CHF", "1000"},
+             {"1010", "11", "EUR", "475"},
+             {"2100", "21", "CHF", ""},
+             {"2800", "21", "CHF", "-1500"},
+             {"3000", "31", "CHF", ""},
+             {"4000", "31", "CHF", ""},
+             {"4200", "31", "CHF", ""}})
+        accounts->GetRows().AddRow(
+            RowWith({{11, account}, {13, "1"}, {14, group}, {50, currency}, {51, opening}}));
+    for (const char* group : {"11", "21", "31"})
+        accounts->GetRows().AddRow(RowWith({{10, group}, {14, "T"}}));
+    accounts->GetRows().AddRow(RowWith({{10, "T"}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* codes = kind->GetVatCodesTable();
+    SetRows(*codes, {RowWith({{11, "V77"}, {12, "Sales"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}),
+                     RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}})});
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    SetRows(*transactions, {RowWith({{10, "20260105"},
+                                     {12, "Sale"},
+                                     {50, "1000"},
+                                     {51, "3000"},
+                                     {52, "1077.00"},
+                                     {26, "V77"}}),
+                            RowWith({{10, "20260110"},
+                                     {12, "Goods"},
+                                     {50, "4000"},
+                                     {51, "1000"},
+                                     {52, "205.00"},
+                                     {26, "R25"}})});
+    kind->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(base, *transactions, "20260131", 52, 0));
+    transactions->GetRows().AddRow(
+        RowWith({{10, "20260210"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "300.00"}}));
+    kind->RecheckAccounting();
+
+    // A cash book with VAT and the same second currency: a sale of 215.40 (204.63 euros) with
+    // 7.7 % due on the gross in January, 200.00 net, locked, and costs of 120.00 in February.
+    auto* cash = NewFixedRateBook<ContCassaBase>(
+        CartellaAppDes(130, 150, CartellaAppDes::kCatalogueVersion), "EUR", "0.95", 2);
+    ASSERT_NE(cash, nullptr);
+    KelCartella* cashDoc = cash->GetCartella();
+    DatiBaseConta& cashBase = cash->GetDatiBase();
+    KDTabDati* categories = cash->GetCategoriesTable();
+    SetRows(*categories,
+            {RowWith({{10, "G1"}, {12, "Operations"}}), RowWith({{11, "SALES"}, {14, "G1"}}),
+             RowWith({{11, "COSTS"}, {14, "G1"}}), RowWith({{11, "VATACC"}})});
+    SetRows(*cash->GetVatCodesTable(),
+            {RowWith({{11, "S77"}, {12, "Due"}, {15, "1"}, {16, "7.7"}, {17, "VATACC"}})});
+    KDTabDati* cashRows = cash->GetTransactionsTable();
+    SetRows(*cashRows, {RowWith({{10, "20260105"},
+                                 {12, "Sale"},
+                                 {50, "SALES"},
+                                 {51, "215.40"},
+                                 {60, "204.63"},
+                                 {26, "S77"}})});
+    cash->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(cashBase, *cashRows, "20260131", 51, 52));
+    cashRows->GetRows().AddRow(
+        RowWith({{10, "20260210"}, {12, "Costs"}, {50, "COSTS"}, {52, "120.00"}}));
+    cash->RecheckAccounting();
+
+    EXPECT_EQ(messages.GetMessageCount(), 0);
+    // Named, so that each request finds its book.
+    ASSERT_TRUE(doc->SaveToFile(CStringA(files.File("books.ac2"))));
+    ASSERT_TRUE(cashDoc->SaveToFile(CStringA(files.File("cash.ac2"))));
+
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const auto cell = [](KDTabDati* table, int keyField, const char* key, int field) {
+        int row = -1;
+        CStringA text;
+        if (table->GetRows().FindRow(keyField, CStringA(key), row))
+            table->GetCellText(row, field, text);
+        return std::string(text.CStr());
+    };
+    // The five period columns of an account or category, joined by "|".
+    const auto period = [&](KDTabDati* table, const char* key) {
+        std::string out;
+        for (int f = 30; f <= 34; ++f) out += (f > 30 ? "|" : "") + cell(table, 11, key, f);
+        return out;
+    };
+    KDTabDati* card = kind->GetAccountCardTable();
+    KDTabDati* cashCard = cash->GetAccountCardTable();
+    const auto built = [&] {
+        return period(accounts, "1000") + " " + cell(card, 2, "TOTALS", 61) + " " +
+               period(categories, "COSTS") + " " + cell(cashCard, 2, "TOTALS", 51);
+    };
+    for (const char* request : {"ACC_BALANCEPERIOD;books;20260201;20260228",
+                                "ACC_ACCOUNTCARD;books;3000;20260101;20260131",
+                                "ACC_BALANCEPERIOD;cash;20260201;20260228",
+                                "ACC_ACCOUNTCARD;cash;SALES;20260101;20260131"})
+        ASSERT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << request;
+    // February's rent out of the cash; January's sale of 1000.00 net; the sale's 200.00 net
+    // before February, the costs in it.
+    const std::string before =
+        "1872.00||300.00|1572.00|-300.00 1000.00 ||120.00|-120.00|-120.00 200.00";
+    ASSERT_EQ(built(), before);
+    EXPECT_EQ(period(categories, "SALES"), "200.00|||200.00|");
+
+    struct Refused {
+        const char* request;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        {"ACC_BALANCEPERIOD;books;20260228;20260201", "20260201"},
+        {"ACC_BALANCEPERIOD;books;2/28/2026;2/1/2026", "2/1/2026"},
+        {"ACC_ACCOUNTCARD;books;3000;20270101;20261231", "20261231"},
+        {"ACC_ACCOUNTCARD;books;3000;1/31/2026;1/1/2026", "1/1/2026"},
+        {"ACC_VATREPORT;books;20260228;20260201", "20260201"},
+        {"ACC_BALANCEPERIOD;cash;20260228;20260201", "20260201"},
+        {"ACC_ACCOUNTCARD;cash;SALES;20270101;20261231", "20261231"},
+        {"ACC_VATREPORT;cash;20261231;20260101", "20260101"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(Run(&instance, {"execute", r.request}).first, 1) << r.request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
+                                "\t" + r.request + "\t"))
+            << r.request;
+        EXPECT_EQ(built(), before) << r.request;
+    }
+    // The day of the sale alone: the cash it brought is the period's.
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;books;20260105;20260105"}),
+              Result(0, ""));
+    EXPECT_EQ(period(accounts, "1000"), "1000.00|1077.00||2077.00|1077.00");
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
 }
 
 // Requests that recheck a book or build its statistics, sent with the boxes on as the program
