@@ -92,7 +92,7 @@ void KDTView::ExtractRows() {
     StruRigheEstrai condition;
     condition.FromDialog(dialog);
     // A condition no row meets would empty the table: the user is told, and decides.
-    if (!m_table->AnyRowMeets(condition) &&
+    if (m_table->RowCount() > 0 && !m_table->AnyRowMeets(condition) &&
         pl::MessageBox(m_window, LoadResString(kMsgNoRowMeets).View(),
                        LoadResString(kCaptionProgram).View(),
                        pl::MB_YESNO | pl::MB_ICONQUESTION | pl::MB_DEFBUTTON2) != pl::IDYES)

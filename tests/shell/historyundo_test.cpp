@@ -105,7 +105,7 @@ public:
             table->GetCellText(r, mov::Description, text);
             any = std::string(text.View()).find(contains) != std::string::npos;
         }
-        if (!any) ui.host.AnswerMessageBox(pl::IDYES);
+        if (!any && table->RowCount() > 0) ui.host.AnswerMessageBox(pl::IDYES);
         window->RouteCommand(CmExtractRowsId);
     }
     void ReplaceAll(const char* what, const char* with) {

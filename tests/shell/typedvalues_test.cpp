@@ -643,6 +643,38 @@ TEST_F(BookValues, ReplacingAPieceOfAStoredValueKeepsItsFormAndAWholeCellIsTyped
     }
 }
 
+// Replace one match at a time: a replacement confirmed as the confirmation proposes it is a piece
+// replaced inside a stored value, read as stored; one the user changes there is the whole cell,
+// typed.
+TEST_F(BookValues, AReplacementConfirmedAsProposedIsStoredAndOneChangedThereIsTyped) {
+    Regional settings("de_DE");
+    Open(WriteUserBook(files.File("confirm.ac2")));
+    KDTView* view = GoTo(kTransactions, kSale, kQuantity);
+    ASSERT_NE(view, nullptr);
+    view->GetSelection().SetExtent(Posizione(kPurchase, view->GetCursorCell().GetColumn()));
+    ui.host.ScriptDialog(4031, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("2");
+        d.GetControl(13)->UserSetText("3");
+        d.Press(10);  // Find: each match is confirmed
+    });
+    std::vector<std::string> proposed;
+    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
+        proposed.push_back(d.GetDlgItemText(22));
+        d.Press(25);  // Replace
+    });
+    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
+        proposed.push_back(d.GetDlgItemText(22));
+        d.GetControl(22)->UserSetText("2,5");
+        d.Press(25);
+    });
+    const int told = GetMsgMgr()->GetMessageCount();
+    ASSERT_TRUE(host.Command(CmReplaceId));
+    EXPECT_EQ(proposed, (std::vector<std::string>{"1.135", "13.500"}));
+    EXPECT_EQ(Cell(kTransactions, kSale, kQuantity), "1.135");
+    EXPECT_EQ(Cell(kTransactions, kPurchase, kQuantity), "2.500");
+    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+}
+
 // File › Import data of a German file: a point before three digits groups thousands throughout
 // an amount column of two decimals ("1.500" as "1.234"), while a quantity of three decimals reads
 // every such figure in the stored form, as the program writes it.
@@ -772,6 +804,10 @@ TEST_F(BookValues, ContainsLooksInTheShownValueAndAnExtractionOfNoRowAsksFirst) 
     Extract(StruRigheEstrai::Contiene, "zzz", pl::IDYES);
     EXPECT_EQ(ui.host.MessageBoxes().size(), 2u);
     EXPECT_EQ(doc->FindTable(kTransactions)->RowCount(), 0);
+    // A table without rows has none to lose: nothing is asked.
+    Extract(StruRigheEstrai::Contiene, "zzz");
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 2u);
+    ASSERT_TRUE(host.Command(CmUndoId));
     ASSERT_TRUE(host.Command(CmUndoId));
     EXPECT_EQ(Descriptions(), all);
 }

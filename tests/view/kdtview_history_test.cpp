@@ -78,8 +78,8 @@ public:
         v->GetSelection().Set(Posizione(r1, 0), true, false);
         v->GetSelection().SetExtent(Posizione(r2, v->GetColumnCount() - 1));
     }
-    // Extract rows whose Text contains the text; where none does, the user takes every row out
-    // when asked.
+    // Extract rows whose Text contains the text; where none of the rows does, the user takes
+    // every row out when asked.
     void Extract(FinestraDati* w, KDTView* v, const std::string& contains) {
         v->GoToCell(0, 0);
         ui.host.ScriptDialog(4037, [contains](pl::TDialog& d) {
@@ -97,7 +97,7 @@ public:
             t->GetCellText(r, field, text);
             any = std::string(text.View()).find(contains) != std::string::npos;
         }
-        if (!any) ui.host.AnswerMessageBox(pl::IDYES);
+        if (!any && t->RowCount() > 0) ui.host.AnswerMessageBox(pl::IDYES);
         w->RouteCommand(CmExtractRowsId);
     }
     void ReplaceAll(FinestraDati* w, KDTView* v, const std::string& what, const std::string& with) {
