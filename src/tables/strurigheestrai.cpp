@@ -1,7 +1,7 @@
 #include "tables/strurigheestrai.h"
 
-#include "tables/dlgscegliordine.h"
 #include "base/datetime.h"
+#include "tables/dlgscegliordine.h"
 #include "tables/tipodefcampo.h"
 
 void StruRigheEstrai::FromDialog(const DlgScegliPerEstrazione& dialog) {

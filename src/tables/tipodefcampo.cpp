@@ -14,7 +14,7 @@ constexpr u32 kYesTextId = 3350;
 constexpr u32 kNoTextId = 3745;
 // "The text is longer than the field keeps: at most @1 characters"
 constexpr int kTooLongTextId = 9804;
-// "12m" is typed for 12000; a runaway entry of m's stops growing after this many.
+// "12m" is typed for 12000; a runaway entry of more m's than this is no number.
 constexpr int kMaxThousandsShortcuts = 11;
 
 // The integer that the characters first .. first+count-1 spell, as atoi reads it;
