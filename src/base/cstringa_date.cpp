@@ -164,6 +164,15 @@ CStringA CurrentTimeText() {
     return CStringA(buf);
 }
 
+long double StoredTimeValue(std::string_view stored) {
+    if (!AllDigits(stored)) return CStringA(std::string(stored)).ToLongDouble();
+    auto group = [stored](std::size_t from, std::size_t n) {
+        return from < stored.size() ? DigitsValue(stored.substr(from, n)) : 0;
+    };
+    return static_cast<long double>(
+        ((group(0, 2) * 100LL + group(2, 2)) * 100 + group(4, 2)) * 1000LL + group(6, 3));
+}
+
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month) {

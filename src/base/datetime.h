@@ -5,6 +5,8 @@
 #pragma once
 #include "base/cstringa.h"
 
+#include <string_view>
+
 // The local clock of the platform (fixed in tests through pl::FixLocalTime).
 int CurrentYear();
 int CurrentMonth();
@@ -44,6 +46,12 @@ struct RiferimentoData {
 
 bool ParseDateInput(const CStringA& input, CStringA& out,
                     const RiferimentoData& reference = RiferimentoData());
+
+// A stored time as the number its nine digits hhmmssiii make, whatever digits it was stored
+// with: a time kept as six digits (earlier files and imports) compares and sorts among those of
+// nine. Groups are read as the time is shown (two, two, two, then three digits); a text of
+// other characters than digits reads as its number.
+long double StoredTimeValue(std::string_view stored);
 
 // The stored form: eight digits of a day of the calendar, or blanks and zeros for none.
 bool IsStoredDate(const CStringA& text);

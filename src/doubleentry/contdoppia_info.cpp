@@ -8,7 +8,6 @@
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
 #include "base/loadresstring.h"
-#include "base/numeroletto.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -284,11 +283,7 @@ namespace {
 // A typed amount or rate in the internal form with the given format, without its sign; false
 // for a text that is not wholly a number.
 bool TypedNumber(const CStringA& typed, DecimalFormat format, CStringA& out) {
-    out.Clear();
-    NumeroLetto read;
-    const Digitato got = ReadTypedNumber(typed.View(), read);
-    if (got != Digitato::Number) return got == Digitato::Blank;
-    out.SetNumber(read.value, format, false);
+    if (!ReadTypedAmount(typed, format, out)) return false;
     TakeMinusSign(out, 0);
     return true;
 }

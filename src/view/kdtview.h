@@ -308,8 +308,8 @@ public:
         int field;
         CStringA text;
     };
-    // Each value of those columns read as its new type reads it typed; false, told at the
-    // first cell it cannot read, when one cannot be.
+    // Each value of those columns read by its new type as a copy of a cell of its old type;
+    // false, told at the first cell it cannot read, when one cannot be.
     bool ReadAsNewTypes(const std::vector<TipoColonna>& retyped, std::vector<Retyped>& values) const;
     // The display attributes of the view's column c through the column dialog (a double click
     // on its title); OK is one "Edit view" step.

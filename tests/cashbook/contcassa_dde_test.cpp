@@ -5,7 +5,9 @@
 #include "base/paramdde.h"
 #include "platform/dialog.h"
 #include "support/cashbookdocument.h"
+#include "platform/locale.h"
 #include "support/recordingview.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,38 @@ TEST_F(Served140, F6ConvertsBetweenTheTwoCurrencies) {
     EXPECT_EQ(d.Tr(0, kCurrency2), "-37.50");
     EXPECT_FALSE(d.kind->ExecuteCellCommand(100, 0, kIncrease, "1"));
     EXPECT_FALSE(d.kind->ExecuteCellCommand(103, 0, kDate, "1"));
+}
+
+// F6 reads the text it is given (the bar's, or the cell's as the grid shows it) whole, as
+// typing reads it under the settings: never by its first digits; a text that is no number
+// changes nothing.
+TEST_F(Served140, F6ReadsItsTextWholeAsTypingDoes) {
+    const struct {
+        const char* settings;
+        int column;
+        const char* typed;
+        const char *increase, *decrease, *currency2;  // nullptr: refused, the row unchanged
+    } cases[] = {
+        {"de_DE", kIncrease, "1.234,00", "1234.00", "80.00", "1442.50"},
+        {"de_DE", kIncrease, "1280,8", "1280.80", "80.00", "1501.00"},
+        {"de_DE", kCurrency2, "-1.000,50", "", "800.40", "-1000.50"},
+        {"en_US", kIncrease, "1,280.8", "1280.80", "80.00", "1501.00"},
+        {"de_DE", kIncrease, "12abc", nullptr, nullptr, nullptr},
+        {"en_US", kCurrency2, "1.234,50", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        ScopedUserLocale locale{pl::LocaleForPosixName(c.settings)};
+        ScopedSetupInternazionale regional;
+        Type(0, "20260110", "SALES", "", "80");
+        ASSERT_TRUE(d.Write(0, kIncrease, ""));
+        const std::string increase = d.Tr(0, kIncrease), decrease = d.Tr(0, kDecrease),
+                          currency2 = d.Tr(0, kCurrency2);
+        const bool done = d.kind->ExecuteCellCommand(103, 0, c.column, c.typed);
+        EXPECT_EQ(done, c.increase != nullptr) << c.typed;
+        EXPECT_EQ(d.Tr(0, kIncrease), c.increase != nullptr ? c.increase : increase) << c.typed;
+        EXPECT_EQ(d.Tr(0, kDecrease), c.decrease != nullptr ? c.decrease : decrease) << c.typed;
+        EXPECT_EQ(d.Tr(0, kCurrency2), c.currency2 != nullptr ? c.currency2 : currency2) << c.typed;
+    }
 }
 
 TEST_F(Served, F6WithoutASecondCurrencyLeavesTheAmountsAndFillsSimilarRows) {

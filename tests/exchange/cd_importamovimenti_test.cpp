@@ -771,8 +771,8 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
 }
 
 // Under German settings a point before three places the amount does not hold groups thousands,
-// as typing reads it, where the stored form would round it away; a first group of 0 groups
-// nothing.
+// as typing reads it, where the stored form would round it away or read it with more places
+// than the program writes ("1.500" as "1.234"); a first group of 0 groups nothing.
 TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
     pl::LocaleValues german = DottedDates();
     german.decimal = ",";
@@ -787,7 +787,8 @@ TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
     const Case cases[] = {
         {"1.234", "1234.00", 0},   {"12.345", "12345.00", 0}, {"1.5", "1.50", 0},
         {"1.234,5", "1234.50", 0}, {"1,234", "1.23", 0},      {"0.125", "", 3026},
-        {"0.12", "0.12", 0},
+        {"0.12", "0.12", 0},       {"1.500", "1500.00", 0},   {"2.000", "2000.00", 0},
+        {"12.500", "12500.00", 0}, {"1.50", "1.50", 0},
     };
     Open(100);
     msgMgr->ClearMessages();

@@ -2,13 +2,17 @@
 // program as typing reads them: an exchange rate of 0 is no rate, a row whose rate cannot be
 // found is never booked at 0, a date without its year stays inside the book's year, a rate
 // history's row whose date cannot be read stays out, a currency's 0 decimals stay apart from
-// an empty cell's 2, and a second-currency amount the fixed rate does not give is marked.
+// an empty cell's 2, and a second-currency amount the fixed rate does not give is marked. A
+// value the book already holds, brought back into a cell (a column's new type, Replace) or
+// compared (sorts, extractions), is read as stored, never as typed.
 #include "accounting/accountingcolumns.h"
 #include "accounting/storicocambi.h"
 #include "accounting/tableids.h"
 #include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "base/posizione.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -23,11 +27,15 @@
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/strurigheestrai.h"
 #include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
 #include "view/dlgdatitabexport.h"
 #include "view/kdtview.h"
 #include "view/kdtviewcommands.h"
+#include "view/zonaselezione.h"
 
 #include <gtest/gtest.h>
 
@@ -118,10 +126,10 @@ protected:
     ScopedSetupInternazionale regional;  // the program reads its record once per process
     KelCartella* doc = nullptr;
     KelDataWindow* window = nullptr;
-    // Rate rows as File › Import data reads them: the view's columns in order, tab-separated, a
-    // line for each row; a column a row does not name is left empty.
-    static std::string RateLines(KDTView& view,
-                                 const std::vector<std::map<int, std::string>>& rows) {
+    // Rows as File › Import data reads them: the view's columns in order, tab-separated, a line
+    // for each row; a column a row does not name is left empty.
+    static std::string ImportLines(KDTView& view,
+                                   const std::vector<std::map<int, std::string>>& rows) {
         std::string lines;
         for (const std::map<int, std::string>& row : rows) {
             TipoColonna col;
@@ -235,7 +243,7 @@ TEST_F(TypedValues, AZeroImportedIntoDecimalPointsIsKept) {
     std::vector<std::map<int, std::string>> values;
     for (const auto& [currency, decimals] : written)
         values.push_back(RateRow(currency, "158.37", kFieldRateDecimals, decimals));
-    const std::string lines = RateLines(*view, values);
+    const std::string lines = ImportLines(*view, values);
     const int told = GetMsgMgr()->GetMessageCount();
     AnswerTextDialog(files.Write("rates.txt", lines));
     ASSERT_TRUE(host.Command(CmImportDataId));
@@ -409,7 +417,7 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
     std::vector<std::map<int, std::string>> values;
     for (const auto& [currency, date] : written)
         values.push_back(RateRow(currency, "0.95", kFieldRateDate, date));
-    const std::string lines = RateLines(*view, values);
+    const std::string lines = ImportLines(*view, values);
     const int told = GetMsgMgr()->GetMessageCount();
     AnswerTextDialog(files.Write("rates.txt", lines));
     ASSERT_TRUE(host.Command(CmImportDataId));
@@ -422,6 +430,427 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
     EXPECT_EQ(ToldSince(told),
               (std::vector<std::string>{"\"2026-06-30\" Invalid date: row not imported",
                                         "\"20260231\" Invalid date: row not imported"}));
+}
+
+// ---- values the book already holds, brought back into cells ----
+
+// The user's own columns of the transactions: a quantity of three decimals, a due date and a
+// time of day.
+constexpr int kQuantity = 512, kDue = 513, kTime = 514;
+
+void AddUserColumns(KDTabDati& transactions) {
+    const struct {
+        const char* name;
+        int field;
+        u32 type;
+    } columns[] = {{"Quantity", kQuantity, TipoDefCampo::Number},
+                   {"Due", kDue, TipoDefCampo::Date},
+                   {"Time", kTime, TipoDefCampo::Time}};
+    TipoVisteList views = transactions.GetViews();
+    int after = kAmount;
+    for (const auto& c : columns) {
+        TipoDefCampo def(c.type);
+        if (c.type == TipoDefCampo::Number) def.SetDecimalFormat(3, true);
+        TipoColonna column(CStringA(c.name), c.field, def, 20);
+        column.SetHeader(CStringA(c.name));
+        column.SetVisible(true);
+        views.InsertColumnAfter(column, after);
+        after = c.field;
+    }
+    transactions.SetViews(views);
+}
+
+// The ledger's book (groups, openings, VAT codes, dollars) with those columns and four
+// transactions: a sale with VAT, a purchase whose time an earlier import kept in six digits, the
+// rent, and a dollar receipt; and a memorized line of rent.
+constexpr int kSale = 0, kPurchase = 1, kRent = 2, kDollars = 3;
+std::string WriteUserBook(const std::string& path) {
+    return WriteBook(path, 130, [](DoubleEntryLedger& l) {
+        AddUserColumns(l.Transactions());
+        l.AddStoredTransaction({{kDate, "20250110"},
+                                {kDescription, "Sale"},
+                                {kDebitAccount, "1100"},
+                                {kCreditAccount, "3000"},
+                                {kAmount, "1250.00"},
+                                {mov::VatCode, "V1"},
+                                {kQuantity, "1.125"},
+                                {kDue, "20101105"},
+                                {kTime, "083000000"}});
+        l.AddStoredTransaction({{kDate, "20250215"},
+                                {kDescription, "Purchase"},
+                                {kDebitAccount, "4000"},
+                                {kCreditAccount, "1000"},
+                                {kAmount, "12.50"},
+                                {kQuantity, "12.500"},
+                                {kDue, "20250301"},
+                                {kTime, "235959"}});
+        l.AddStoredTransaction({{kDate, "20250301"},
+                                {kDescription, "Rent"},
+                                {kDebitAccount, "4200"},
+                                {kCreditAccount, "1000"},
+                                {kAmount, "500.00"},
+                                {kQuantity, "250.250"},
+                                {kTime, "123000000"}});
+        l.AddStoredTransaction({{kDate, "20250305"},
+                                {kDescription, "Dollars"},
+                                {kDebitAccount, "1010"},
+                                {kCreditAccount, "3000"},
+                                {kCurrency, "USD"},
+                                {kCurrencyAmount, "100.00"},
+                                {kRate, "0.9"},
+                                {kAmount, "90.00"},
+                                {kTime, "093000000"}});
+        l.Transactions().GetSecondRows().AddRow(DoubleEntryLedger::Row(
+            {{mov::Doc, "RENT"}, {kDescription, "Rent"}, {kQuantity, "2.500"}}));
+    });
+}
+
+// Settings of the case, in force before the program starts, which reads them.
+struct Regional {
+    explicit Regional(const char* name) : locale{pl::LocaleForPosixName(name)} {}
+    ScopedUserLocale locale;
+    ScopedSetupInternazionale record;
+};
+
+class BookValues : public TypedValues {
+protected:
+    std::vector<std::string> Column(int field) const {
+        std::vector<std::string> out;
+        const KDTabDati& table = *doc->FindTable(kTransactions);
+        for (int r = 0; r < table.RowCount(); ++r) {
+            CStringA text;
+            table.GetCellText(r, field, text);
+            if (r < 4 || text.HasText()) out.emplace_back(text.View());
+        }
+        return out;
+    }
+    // The descriptions of the rows, in table order.
+    std::vector<std::string> Descriptions() const {
+        std::vector<std::string> out;
+        const KDTabDati& table = *doc->FindTable(kTransactions);
+        for (int r = 0; r < table.RowCount(); ++r) {
+            CStringA text;
+            table.GetCellText(r, kDescription, text);
+            if (text.HasText()) out.emplace_back(text.View());
+        }
+        return out;
+    }
+    // Data › Extract rows on the cursor's column with one condition, OK; the question the
+    // extraction then asks, if any, answered so.
+    void Extract(int op, const std::string& text, int answer = 0) {
+        ui.host.ScriptDialog(4037, [op, text](pl::TDialog& d) {
+            d.GetControl(11)->UserSelect(op);
+            d.GetControl(12)->UserSetText(text);
+            d.Press(pl::IDOK);
+        });
+        if (answer != 0) ui.host.AnswerMessageBox(answer);
+        ASSERT_TRUE(host.Command(CmExtractRowsId));
+    }
+};
+
+// Data › Set up fields…, Edit data, another type: each stored value goes over as a value copied
+// from a cell of the old type. A number becomes an amount as stored, under any settings, in the
+// rows and the memorized lines alike; a date's digits are no amount, and the change is refused
+// at the first; into text a date or a time goes as the grid shows it.
+TEST_F(BookValues, ChangingAColumnsTypeKeepsEachValueAsACopiedCellOfTheOldType) {
+    const struct {
+        const char* settings;
+        int field;
+        u32 type;
+        std::vector<std::string> stored;  // empty: refused at the first value
+    } cases[] = {
+        {"de_DE", kQuantity, TipoDefCampo::Amount, {"1.125", "12.500", "250.250", ""}},
+        {"en_US", kQuantity, TipoDefCampo::Amount, {"1.125", "12.500", "250.250", ""}},
+        {"de_DE", kDue, TipoDefCampo::Amount, {}},
+        {"en_US", kDue, TipoDefCampo::Number, {}},
+        {"de_DE", kDue, TipoDefCampo::Text, {"05.11.2010", "01.03.2025", "", ""}},
+        {"en_US", kTime, TipoDefCampo::Text, {"08:30:00", "23:59:59", "12:30:00", "09:30:00"}},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.settings) + " " + std::to_string(c.field);
+        Regional settings(c.settings);
+        Open(WriteUserBook(files.File("retype.ac2")));
+        const std::vector<std::string> before = Column(c.field);
+        const std::string line =
+            doc->FindTable(kTransactions)->GetSecondRows().RowAt(0)->FieldText(c.field).CStr();
+        ASSERT_NE(GoTo(kTransactions, kSale, c.field), nullptr) << where;
+        ui.host.ScriptDialog(4035, [](pl::TDialog& d) {
+            d.Press(13);  // Edit data of the cursor's column
+            d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(4040, [&c](pl::TDialog& d) {
+            d.GetControl(12)->UserSelect(static_cast<int>(c.type));
+            d.Press(pl::IDOK);
+        });
+        const int told = GetMsgMgr()->GetMessageCount();
+        ASSERT_TRUE(host.Command(CmSetUpFieldsId)) << where;
+        TipoDefCampo def;
+        ASSERT_TRUE(doc->FindTable(kTransactions)->GetFieldDef(c.field, def)) << where;
+        if (c.stored.empty()) {
+            EXPECT_NE(def.GetType(), c.type) << where;
+            EXPECT_EQ(Column(c.field), before) << where;
+            ASSERT_GT(GetMsgMgr()->GetMessageCount(), told) << where;
+            EXPECT_EQ(GetMsgMgr()->GetMessage(0)->pos, Posizione(kSale, c.field)) << where;
+        } else {
+            EXPECT_EQ(def.GetType(), c.type) << where;
+            EXPECT_EQ(Column(c.field), c.stored) << where;
+            EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << where;
+            if (c.field == kQuantity) {
+                EXPECT_EQ(
+                    doc->FindTable(kTransactions)->GetSecondRows().RowAt(0)->FieldText(c.field),
+                    CStringA(line.c_str()))
+                    << where;
+            }
+        }
+        app.reset();
+    }
+}
+
+// Edit › Replace… over the cells of a selection: a piece replaced inside a stored value leaves it
+// in the stored form (a quantity's digit, a due date's year); a match that is the whole cell is
+// a text the user typed; a replacement that leaves the cell as it was changes nothing.
+TEST_F(BookValues, ReplacingAPieceOfAStoredValueKeepsItsFormAndAWholeCellIsTyped) {
+    const struct {
+        const char* settings;
+        int field;
+        int row;
+        const char *find, *with, *stored;
+    } cases[] = {
+        {"de_DE", kQuantity, kSale, "2", "3", "1.135"},
+        {"de_DE", kQuantity, kRent, "250", "150", "150.250"},
+        {"de_DE", kDue, kSale, "2010", "2011", "20111105"},
+        {"en_US", kDue, kSale, "2010", "2011", "20111105"},
+        {"de_DE", kQuantity, kPurchase, "12.500", "12.500", "12.500"},
+        {"de_DE", kQuantity, kPurchase, "12.500", "1.234,5", "1234.500"},
+        {"de_DE", kAmount, kRent, "500.00", "1.250,5", "1250.50"},
+        {"en_US", kQuantity, kPurchase, "12.500", "1,234.5", "1234.500"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.settings) + " " + c.find + " " + c.with;
+        Regional settings(c.settings);
+        Open(WriteUserBook(files.File("replace.ac2")));
+        KDTView* view = GoTo(kTransactions, c.row, c.field);
+        ASSERT_NE(view, nullptr) << where;
+        // The cell and the one below it, which holds no match.
+        view->GetSelection().SetExtent(Posizione(kDollars, view->GetCursorCell().GetColumn()));
+        const int steps = doc->GetUndoHistory()->CountUndo();
+        ui.host.ScriptDialog(4031, [&c](pl::TDialog& d) {
+            d.GetControl(11)->UserSetText(c.find);
+            d.GetControl(13)->UserSetText(c.with);
+            d.Press(12);  // Replace all
+        });
+        const int told = GetMsgMgr()->GetMessageCount();
+        ASSERT_TRUE(host.Command(CmReplaceId)) << where;
+        EXPECT_EQ(Cell(kTransactions, c.row, c.field), c.stored) << where;
+        EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << where;
+        // Nothing changed, nothing to undo.
+        EXPECT_EQ(doc->GetUndoHistory()->CountUndo(),
+                  steps + (std::string(c.find) == c.with ? 0 : 1))
+            << where;
+        app.reset();
+    }
+}
+
+// Replace one match at a time: a replacement confirmed as the confirmation proposes it is a piece
+// replaced inside a stored value, read as stored; one the user changes there is the whole cell,
+// typed.
+TEST_F(BookValues, AReplacementConfirmedAsProposedIsStoredAndOneChangedThereIsTyped) {
+    Regional settings("de_DE");
+    Open(WriteUserBook(files.File("confirm.ac2")));
+    KDTView* view = GoTo(kTransactions, kSale, kQuantity);
+    ASSERT_NE(view, nullptr);
+    view->GetSelection().SetExtent(Posizione(kPurchase, view->GetCursorCell().GetColumn()));
+    ui.host.ScriptDialog(4031, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("2");
+        d.GetControl(13)->UserSetText("3");
+        d.Press(10);  // Find: each match is confirmed
+    });
+    std::vector<std::string> proposed;
+    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
+        proposed.push_back(d.GetDlgItemText(22));
+        d.Press(25);  // Replace
+    });
+    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
+        proposed.push_back(d.GetDlgItemText(22));
+        d.GetControl(22)->UserSetText("2,5");
+        d.Press(25);
+    });
+    const int told = GetMsgMgr()->GetMessageCount();
+    ASSERT_TRUE(host.Command(CmReplaceId));
+    EXPECT_EQ(proposed, (std::vector<std::string>{"1.135", "13.500"}));
+    EXPECT_EQ(Cell(kTransactions, kSale, kQuantity), "1.135");
+    EXPECT_EQ(Cell(kTransactions, kPurchase, kQuantity), "2.500");
+    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+}
+
+// File › Import data of a German file: a point before three digits groups thousands throughout
+// an amount column of two decimals ("1.500" as "1.234"), while a quantity of three decimals reads
+// every such figure in the stored form, as the program writes it.
+TEST_F(BookValues, AGermanFilesFiguresReadOneWayThroughoutAColumn) {
+    Regional settings("de_DE");
+    Open(WriteUserBook(files.File("german.ac2")));
+    KDTView* view = GoTo(kTransactions, 0, kAmount);
+    ASSERT_NE(view, nullptr);
+    const char* figures[] = {"1.234", "1.500", "2.000", "12.500"};
+    std::vector<std::map<int, std::string>> rows;
+    for (const char* figure : figures)
+        rows.push_back({{kDate, "20250320"},
+                        {kDescription, "Imported"},
+                        {kDebitAccount, "1000"},
+                        {kCreditAccount, "3000"},
+                        {kAmount, figure},
+                        {kQuantity, figure}});
+    const KDTabDati& transactions = *doc->FindTable(kTransactions);
+    const int first = transactions.RowCount();
+    const int told = GetMsgMgr()->GetMessageCount();
+    AnswerTextDialog(files.Write("german.txt", ImportLines(*view, rows)));
+    ASSERT_TRUE(host.Command(CmImportDataId));
+    ASSERT_EQ(transactions.RowCount(), first + 4);
+    std::vector<std::string> amounts, quantities;
+    for (int r = first; r < first + 4; ++r) {
+        amounts.push_back(Cell(kTransactions, r, kAmount));
+        quantities.push_back(Cell(kTransactions, r, kQuantity));
+    }
+    EXPECT_EQ(amounts, (std::vector<std::string>{"1234.00", "1500.00", "2000.00", "12500.00"}));
+    EXPECT_EQ(quantities, (std::vector<std::string>{"1.234", "1.500", "2.000", "12.500"}));
+    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+}
+
+// A time has one stored form on every road: File › Import data stores the nine digits typing
+// stores. One the book already holds in six digits (an earlier import's) is still compared and
+// sorted as the time it is: by a sort, an extraction and Copy data to selections.
+TEST_F(BookValues, ATimeIsStoredComparedAndSortedAsATimeWhateverItsDigits) {
+    Open(WriteUserBook(files.File("times.ac2")));
+    ASSERT_EQ(Cell(kTransactions, kPurchase, kTime), "235959");
+    // A sort by the time.
+    ASSERT_NE(GoTo(kTransactions, 0, kTime), nullptr);
+    ui.host.ScriptDialog(4036, [](pl::TDialog& d) { d.Press(pl::IDOK); });
+    ASSERT_TRUE(host.Command(CmSortRowsId));
+    EXPECT_EQ(Descriptions(), (std::vector<std::string>{"Sale", "Dollars", "Rent", "Purchase"}));
+    ASSERT_TRUE(host.Command(CmUndoId));
+    ASSERT_EQ(Descriptions(), (std::vector<std::string>{"Sale", "Purchase", "Rent", "Dollars"}));
+    // Extractions by the time, each taken back.
+    const struct {
+        int op;
+        const char* typed;
+        std::vector<std::string> kept;
+    } conditions[] = {
+        {StruRigheEstrai::Maggiore, "12:00", {"Purchase", "Rent"}},
+        {StruRigheEstrai::Uguale, "23:59:59", {"Purchase"}},
+        {StruRigheEstrai::Minore, "235959", {"Sale", "Rent", "Dollars"}},
+    };
+    for (const auto& c : conditions) {
+        ASSERT_NE(GoTo(kTransactions, 0, kTime), nullptr);
+        Extract(c.op, c.typed);
+        EXPECT_EQ(Descriptions(), c.kept) << c.typed;
+        ASSERT_TRUE(host.Command(CmUndoId));
+        ASSERT_EQ(Descriptions().size(), 4u) << c.typed;
+    }
+    // Copy data to selections of that time.
+    ASSERT_NE(GoTo(kTransactions, 0, kTime), nullptr);
+    ui.host.ScriptDialog(4020, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("23:59:59");
+        d.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(host.Command(CmCopyToSelectionsId));
+    const KDTabDati* selections = doc->FindTable(kIdSelections);
+    ASSERT_NE(selections, nullptr);
+    ASSERT_EQ(selections->RowCount(), 1);
+    CStringA found;
+    selections->GetCellText(0, kDescription, found);
+    EXPECT_EQ(found, "Purchase");
+
+    // File › Import data: the file's six digits and its shown time alike come in as nine.
+    KDTView* view = GoTo(kTransactions, 0, kTime);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::map<int, std::string>> rows;
+    for (const char* time : {"235959", "07:15", "0715"})
+        rows.push_back({{kDate, "20250320"},
+                        {kDescription, "Imported"},
+                        {kDebitAccount, "1000"},
+                        {kCreditAccount, "3000"},
+                        {kAmount, "1.00"},
+                        {kTime, time}});
+    const KDTabDati& transactions = *doc->FindTable(kTransactions);
+    const int first = transactions.RowCount();
+    AnswerTextDialog(files.Write("times.txt", ImportLines(*view, rows)));
+    ASSERT_TRUE(host.Command(CmImportDataId));
+    ASSERT_EQ(transactions.RowCount(), first + 3);
+    EXPECT_EQ(Cell(kTransactions, first, kTime), "235959000");
+    EXPECT_EQ(Cell(kTransactions, first + 1, kTime), "071500000");
+    EXPECT_EQ(Cell(kTransactions, first + 2, kTime), "071500000");
+}
+
+// "$" on a date or an amount looks in the text the grid shows, never in the stored digits; a
+// condition no row meets says so before any row goes, and the user decides.
+TEST_F(BookValues, ContainsLooksInTheShownValueAndAnExtractionOfNoRowAsksFirst) {
+    Open(WriteUserBook(files.File("contains.ac2")));
+    const struct {
+        int field;
+        const char* typed;
+        std::vector<std::string> kept;
+    } conditions[] = {
+        {kDate, "3/1/2025", {"Rent"}},  {kAmount, "1,250", {"Sale"}},
+        {kAmount, ".50", {"Purchase"}}, {kDue, "2010", {"Sale"}},
+        {kTime, "23:59", {"Purchase"}},
+    };
+    for (const auto& c : conditions) {
+        ASSERT_NE(GoTo(kTransactions, 0, c.field), nullptr) << c.typed;
+        Extract(StruRigheEstrai::Contiene, c.typed);
+        EXPECT_EQ(Descriptions(), c.kept) << c.typed;
+        ASSERT_TRUE(host.Command(CmUndoId));
+        ASSERT_EQ(Descriptions().size(), 4u) << c.typed;
+    }
+    const std::vector<std::string> all = Descriptions();
+    const int steps = doc->GetUndoHistory()->CountUndo();
+    ASSERT_NE(GoTo(kTransactions, 0, kDescription), nullptr);
+    Extract(StruRigheEstrai::Contiene, "zzz", pl::IDNO);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes().back().text, std::string(LoadResString(9831).View()));
+    EXPECT_EQ(Descriptions(), all);
+    EXPECT_EQ(doc->GetUndoHistory()->CountUndo(), steps);
+    Extract(StruRigheEstrai::Contiene, "zzz", pl::IDYES);
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 2u);
+    EXPECT_EQ(doc->FindTable(kTransactions)->RowCount(), 0);
+    // A table without rows has none to lose: nothing is asked.
+    Extract(StruRigheEstrai::Contiene, "zzz");
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 2u);
+    ASSERT_TRUE(host.Command(CmUndoId));
+    ASSERT_TRUE(host.Command(CmUndoId));
+    EXPECT_EQ(Descriptions(), all);
+}
+
+// The thousands shortcut multiplies the number typed before it: "1.5m" is 1,500, as "12m" is
+// 12,000; a number the settings do not read is refused as it was typed.
+TEST_F(BookValues, TheThousandsShortcutMultipliesTheNumberTypedBeforeIt) {
+    const struct {
+        const char *settings, *typed, *stored, *told;
+    } cases[] = {
+        {"en_US", "1.5m", "1500.00", nullptr},
+        {"en_US", "12m", "12000.00", nullptr},
+        {"en_US", "0.25mm", "250000.00", nullptr},
+        {"en_US", "1,234.5m", "1234500.00", nullptr},
+        {"de_DE", "1,5m", "1500.00", nullptr},
+        {"de_DE", "1.234,5 m", "1234500.00", nullptr},
+        {"en_US", "1,5m", nullptr, "\"1,5m\" Must be a numeric value"},
+        {"en_US", "1m5", nullptr, "\"1m5\" Must be a numeric value"},
+        {"en_US", "m", nullptr, "\"m\" Must be a numeric value"},
+    };
+    for (const auto& c : cases) {
+        Regional settings(c.settings);
+        Open(WriteUserBook(files.File("thousands.ac2")));
+        const int told = GetMsgMgr()->GetMessageCount();
+        if (c.stored != nullptr) {
+            Type(kTransactions, kRent, kAmount, c.typed);
+            EXPECT_EQ(Cell(kTransactions, kRent, kAmount), c.stored) << c.typed;
+            EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << c.typed;
+        } else {
+            TypeRefused(kTransactions, kRent, kAmount, c.typed);
+            EXPECT_EQ(Cell(kTransactions, kRent, kAmount), "500.00") << c.typed;
+            EXPECT_EQ(ToldSince(told), std::vector<std::string>{c.told}) << c.typed;
+        }
+        app.reset();
+    }
 }
 
 }  // namespace

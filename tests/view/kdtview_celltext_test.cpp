@@ -75,7 +75,11 @@ protected:
             {{"Text", 10}, {"Amount", 11, TipoDefCampo::Amount}, {"Date", 12, TipoDefCampo::Date}});
         for (int r = 0; r < rows; ++r) {
             const std::string n = std::to_string(r + 1);
-            table->GetRows().SetCellText(r, 10, CStringA(text.c_str()));
+            // Replace finds the cell's whole text: one that already held the text would be
+            // left as it was.
+            const bool replaced =
+                Roads()[static_cast<std::size_t>(r)].drive == &CellTextRoads::ReplaceAll;
+            table->GetRows().SetCellText(r, 10, CStringA(replaced ? "seed" : text.c_str()));
             table->GetRows().SetCellText(r, 11, CStringA((n + ".0" + n).c_str()));
             table->GetRows().SetCellText(r, 12, CStringA(("2025010" + n).c_str()));
         }
@@ -226,11 +230,16 @@ const Caso kCasi[] = {
      Refused(kAboveMaximum)},
     // "m" for thousands is a typing shortcut; a file means no such thing.
     {"en_US", kColumnAmount, "12m", Taken("12000.00"), Refused(kNotANumber)},
+    {"en_US", kColumnAmount, "1.5m", Taken("1500.00"), Refused(kNotANumber)},
+    {"en_US", kColumnAmount, "1,5m", Refused(kNotANumber), Refused(kNotANumber)},
+    {"de_DE", kColumnAmount, "1,5m", Taken("1500.00"), Refused(kNotANumber)},
     {"de_DE", kColumnAmount, "1.234,50", Taken("1234.50"), Taken("1234.50")},
     {"de_DE", kColumnAmount, "1,234", Taken("1.23"), Taken("1.23")},
     {"de_DE", kColumnAmount, "1.5", Taken("1.50"), Taken("1.50")},
-    // Typed, the grouped form of the settings; written, the stored form comes first.
-    {"de_DE", kColumnAmount, "1.500", Taken("1500.00"), Taken("1.50")},
+    // Written with more places than the column holds, the grouped form reads it, as it reads
+    // "1.234": one reading for the form throughout a file.
+    {"de_DE", kColumnAmount, "1.500", Taken("1500.00"), Taken("1500.00")},
+    {"de_DE", kColumnAmount, "1.50", Taken("1.50"), Taken("1.50")},
     {"de_DE", kColumnAmount, "1,234.50", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kColumnDate, "20260301", Taken("20260301"), Taken("20260301")},
     {"en_US", kColumnDate, "abc", Refused(kInvalidDate), Refused(kInvalidDate)},

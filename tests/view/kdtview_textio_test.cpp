@@ -93,9 +93,9 @@ protected:
 };
 
 const std::vector<Row> kFixture = {
-    {"two words", "-1234.50", "20050312", "235959", "1", "7"},
+    {"two words", "-1234.50", "20050312", "235959000", "1", "7"},
     {"a;b,c \xE9\"", "0.05", "", "", "", ""},
-    {"", "", "20041231", "000001", "1", "-3"},
+    {"", "", "20041231", "000001000", "1", "-3"},
 };
 
 TEST_F(TextIoTest, EveryTypeExportsAndImportsTheRowsBack) {
@@ -427,7 +427,8 @@ TEST_F(NumberImportTest, GermanSettingsTakeTheirGroupingAndTheStoredPoint) {
             "a\t1.234,50\r\nb\t1,234.50\r\nc\t1234.5\r\nd\t1.5\r\ne\t1.2345,6\r\n"
             "f\t1.234\r\ng\t12.345\r\nh\t-1.234.567\r\ni\t1.500\r\n",
             // A point before three places the column does not hold groups them, as typed.
-            {"1234.50", "", "1234.50", "1.50", "", "1234.00", "12345.00", "-1234567.00", "1.50"},
+            // "1.500" groups thousands as "1.234" does: one reading for the form in a file.
+            {"1234.50", "", "1234.50", "1.50", "", "1234.00", "12345.00", "-1234567.00", "1500.00"},
             {"1 11 \"1,234.50\" Must be a numeric value",
              "4 11 \"1.2345,6\" Must be a numeric value"}});
 }
@@ -446,7 +447,8 @@ TEST_F(TextIoTest, DatesAndTimesAreReadAsTypedCellsReadThem) {
     ASSERT_TRUE(Command(CmImportDataId));
     std::vector<std::string> when;
     for (const Row& r : Rows()) when.push_back(r[2] + " " + r[3]);
-    EXPECT_EQ(when, (std::vector<std::string>{"20260305 123000000", "20260305 235959",
+    // The file's stored digits take the nine every road stores.
+    EXPECT_EQ(when, (std::vector<std::string>{"20260305 123000000", "20260305 235959000",
                                               "20260305 090530000", "20260305 ", " ", " "}));
     std::vector<std::string> said;
     for (int i = gw.msgMgr->GetMessageCount() - 1; i >= 0; --i) {
