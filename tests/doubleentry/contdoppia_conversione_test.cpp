@@ -385,22 +385,23 @@ TEST_F(Conversion, CancellingTheSettingsMakesNothing) {
 // A book with a fixed second currency converts it at the rate of its base data; the book made
 // with floating rates finds it as a row of its rate table, and every figure stays the book's.
 // Worked out by hand: dollars at 0.9 a franc, 1010 opens with 500 USD (555.56), takes 90 USD
-// in (100.00) and pays 45 (50.00) and 100 USD (111.11); a sale of 108 with VAT due of 8 % on
-// the gross amount, a purchase of 100 with VAT recoverable of 2.5 % on the net one.
+// in (100.00) and pays 45 (50.00) and 100 USD (111.11), rows locked to 1/20; a sale of 108 with
+// VAT due of 8 % on the gross amount, a credit note of 54 on it, a purchase of 100 with VAT
+// recoverable of 2.5 % on the net one.
 TEST_F(Conversion, AFixedRateBecomesARowOfTheNewRateTableAndTheFiguresStay) {
     const std::map<std::string, std::string> withVat = {
-        {"1000", "897.50"},  {"1010", "494.45"}, {"1100", "108.00"},   {"1200", "250.00"},
-        {"2000", "-300.00"}, {"2100", "-5.50"},  {"2800", "-1450.00"}, {"3000", "-200.00"},
+        {"1000", "897.50"},  {"1010", "494.45"}, {"1100", "54.00"},    {"1200", "250.00"},
+        {"2000", "-300.00"}, {"2100", "-1.50"},  {"2800", "-1450.00"}, {"3000", "-150.00"},
         {"3100", ""},        {"4000", "211.11"}, {"4100", ""},         {"4200", "50.00"},
         {".10", ""},         {".20", ""},        {",30", ""},          {";40", ""},
-        {"11", "1749.95"},   {"21", "-1755.50"}, {"31", "61.11"},      {"T", "55.56"}};
+        {"11", "1695.95"},   {"21", "-1751.50"}, {"31", "111.11"},     {"T", "55.56"}};
     // Without VAT the VAT goes into the accounts on its side; the cash and the debtor stay.
     std::map<std::string, std::string> withoutVat = withVat;
     withoutVat["2100"] = "";
-    withoutVat["3000"] = "-208.00";
+    withoutVat["3000"] = "-154.00";
     withoutVat["4000"] = "213.61";
     withoutVat["21"] = "-1750.00";
-    withoutVat["31"] = "55.61";
+    withoutVat["31"] = "109.61";
     const struct {
         int line, number;
         bool vat, currencies, rateTable;
@@ -421,8 +422,12 @@ TEST_F(Conversion, AFixedRateBecomesARowOfTheNewRateTableAndTheFiguresStay) {
         ledger->AddStoredTransaction(
             {{10, "20250125"}, {50, "1100"}, {51, "3000"}, {52, "108"}, {26, "-V1"}});
         ledger->AddStoredTransaction(
+            {{10, "20250126"}, {50, "3000"}, {51, "1100"}, {52, "54"}, {26, "V1"}});
+        ledger->AddStoredTransaction(
             {{10, "20250130"}, {50, "4000"}, {51, "1000"}, {52, "100"}, {26, "V2"}});
         ledger->kind->RecheckAccounting();
+        ASSERT_TRUE(ApplyTransactionLock(ledger->kind->GetDatiBase(), ledger->Transactions(),
+                                         "20250120", 52, 0));
         ASSERT_EQ(ByAccount(&ledger->Accounts(), 25), withVat);
         ASSERT_EQ(Cell(&ledger->Accounts(), AccountRow(&ledger->Accounts(), "1010"), 52), "445.00");
         msgMgr->ClearMessages();
@@ -456,6 +461,8 @@ TEST_F(Conversion, AFixedRateBecomesARowOfTheNewRateTableAndTheFiguresStay) {
         }
         for (const std::string& said : Said())
             EXPECT_EQ(said.find("Currency symbol does not exist"), std::string::npos) << said;
+        EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "20250120");
+        EXPECT_TRUE(VerifyTransactionLock(copy->GetDatiBase(), *transactions));
         host.added.clear();
     }
 }
