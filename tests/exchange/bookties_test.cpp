@@ -38,6 +38,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -532,14 +533,18 @@ public:
         return rows;
     }
     // A row's figure worked out here: an account's from its figures, a group's from its
-    // members'.
+    // members'. of takes the account and its figures.
     template <class Of>
     Cents HandRow(int row, const std::map<std::string, Figures>& figures, Of of) {
         KDTabDati& accounts = Accounts();
         const std::string account = Ledger::Cell(accounts, row, kAccount);
         if (!account.empty()) {
             const auto found = figures.find(account);
-            return found == figures.end() ? 0 : of(found->second);
+            if (found == figures.end()) return 0;
+            if constexpr (std::is_invocable_v<Of, const std::string&, const Figures&>)
+                return of(account, found->second);
+            else
+                return of(found->second);
         }
         Cents sum = 0;
         const std::string group = Ledger::Cell(accounts, row, kGroup);
@@ -976,18 +981,64 @@ void BalancesAndGroupsAreTheRows(Books& b) {
                 << at;
             continue;
         }
-        if (account.empty()) continue;
-        const Figures& f = figures.at(account);
-        const bool dollars = b.CurrencyOf(account) == "USD";
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::CurrencyBalance)), f.CurBalance()) << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::Cur2Balance)),
-                  dollars ? f.CurBalance() : b.ToCurrency2(f.Balance()))
+        // The account's own currency, and each figure in the second one: the dollars
+        // themselves, or the francs converted; a group sums its members'.
+        const auto dollars = [&b](const std::string& a) { return b.CurrencyOf(a) == "USD"; };
+        if (!account.empty()) {
+            EXPECT_EQ(CentsOf(Cell(accounts, r, conto::CurrencyBalance)),
+                      figures.at(account).CurBalance())
+                << at;
+        }
+        const struct {
+            int field;
+            Cents (*of)(const Books&, bool, const Figures&);
+        } second[] = {
+            {conto::Cur2Balance,
+             [](const Books& k, bool usd, const Figures& f) {
+                 return usd ? f.CurBalance() : k.ToCurrency2(f.Balance());
+             }},
+            {conto::Cur2Open,
+             [](const Books& k, bool usd, const Figures& f) {
+                 return usd ? f.curOpening : k.ToCurrency2(f.opening);
+             }},
+            {conto::Cur2Debit,
+             [](const Books& k, bool, const Figures& f) { return k.ToCurrency2(f.debit); }},
+            {conto::Cur2Credit,
+             [](const Books& k, bool, const Figures& f) { return k.ToCurrency2(f.credit); }},
+        };
+        for (const auto& c : second)
+            EXPECT_EQ(CentsOf(Cell(accounts, r, c.field)),
+                      b.HandRow(r, figures,
+                                [&](const std::string& a, const Figures& f) {
+                                    return c.of(b, dollars(a), f);
+                                }))
+                << at << " field " << c.field;
+        // The balance the dollars give at today's rate, and what the rate has moved since the
+        // francs were posted; all that it moved goes to the exchange loss (or profit) account.
+        Cents moved = 0;
+        for (const auto& [a, f] : figures)
+            if (dollars(a)) moved += f.Balance() - hand::DividedBy(f.CurBalance(), kUsdRate);
+        const auto calculated = [&](const std::string& a, const Figures& f) {
+            Cents calc = dollars(a) ? hand::DividedBy(f.CurBalance(), kUsdRate) : f.CurBalance();
+            if (moved != 0 && a == (moved > 0 ? "4100" : "3100")) calc += moved;
+            return calc;
+        };
+        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::BalanceCalc)), b.HandRow(r, figures, calculated))
             << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::Cur2Open)),
-                  dollars ? f.curOpening : b.ToCurrency2(f.opening))
+        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::ExchangeDiff)),
+                  b.HandRow(r, figures,
+                            [&](const std::string& a, const Figures& f) {
+                                return dollars(a)
+                                           ? f.Balance() - hand::DividedBy(f.CurBalance(), kUsdRate)
+                                           : 0;
+                            }))
             << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::Cur2Debit)), b.ToCurrency2(f.debit)) << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::Cur2Credit)), b.ToCurrency2(f.credit)) << at;
+        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::Cur2BalanceCalc)),
+                  b.HandRow(r, figures,
+                            [&](const std::string& a, const Figures& f) {
+                                return b.ToCurrency2(calculated(a, f));
+                            }))
+            << at;
     }
     if (!b.Cash()) return;
     const Cents cash = b.HandCash();
@@ -1198,6 +1249,8 @@ void EachVatReportIsItsRowsVat(Books& b) {
         const VatSums totals = totalOf("_tot_");
         EXPECT_EQ(totals.due, all.due) << at << " totals only";
         EXPECT_EQ(totals.recoverable, all.recoverable) << at << " totals only";
+        for (const std::string& code : b.CodesOfBook())
+            expect(code, b.HandVat(*p, code, ""), at + " totals only");
         // Codes and groups, one of them named twice: each block once, with its own rows.
         run(*p, DlgCalcolaIva::kButtonCodes, "D8;V2;D8");
         for (const char* code : {"D8", "V2"}) expect(code, b.HandVat(*p, code, ""), at);
