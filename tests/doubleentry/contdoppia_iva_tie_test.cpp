@@ -44,6 +44,7 @@ constexpr int kSeeds = 12;
 
 // Transactions.
 constexpr int kDate = 10, kVatCode = 26, kVatCoverage = 28, kVatExempt = 31;
+constexpr int kDebitPosting = 53, kCreditPosting = 54;
 
 struct Period {
     std::string name, start, end;
@@ -309,7 +310,7 @@ protected:
 
 }  // namespace
 
-TEST_F(VatTie, EachRowHoldsTheVatItsAmountAndCodeGive) {
+TEST_F(VatTie, EachRowHoldsTheVatAndPostsTheSidesItsAmountAndCodeGive) {
     int locked = 0, flippedLocked = 0;
     for (unsigned seed = 1; seed <= kSeeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -336,6 +337,10 @@ TEST_F(VatTie, EachRowHoldsTheVatItsAmountAndCodeGive) {
             EXPECT_EQ(DoubleEntryLedger::Cell(t, r, kFieldVatIsDueCopy),
                       e.asComputed.due ? "1" : "")
                 << at;
+            // Its sides as the VAT leaves them.
+            const hand::Sides sides = hand::SidesOf(e.asComputed, e.amount, v, !e.exempt.empty());
+            EXPECT_EQ(CentsOf(DoubleEntryLedger::Cell(t, r, kDebitPosting)), sides.debit) << at;
+            EXPECT_EQ(CentsOf(DoubleEntryLedger::Cell(t, r, kCreditPosting)), sides.credit) << at;
             const hand::Code* now = Find(m_codes, e.code);
             flippedLocked += e.locked && now != nullptr && now->due != e.asComputed.due;
         }

@@ -393,18 +393,9 @@ public:
         if (code == nullptr) return p;
         p.withVat = true;
         p.vat = VatOf(e);
-        const Cents posted = p.vat.posted;
-        Cents& vatSide = p.vat.owed ? p.credit : p.debit;
-        Cents& otherSide = p.vat.owed ? p.debit : p.credit;
-        if (code->net && !e.exempt.empty()) {
-            const Cents gross = e.amount + p.vat.vat;
-            vatSide = gross - posted;
-            otherSide = gross;
-        } else if (code->net) {
-            otherSide = e.amount + posted;
-        } else {
-            vatSide = e.amount - posted;
-        }
+        const hand::Sides sides = hand::SidesOf(*code, e.amount, p.vat, !e.exempt.empty());
+        p.debit = sides.debit;
+        p.credit = sides.credit;
         return p;
     }
     // A cash row's cash (gross) and its category's share (net), signed as income.

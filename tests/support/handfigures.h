@@ -155,4 +155,26 @@ inline Vat VatOf(const Code& code, Cents amount, bool minus, const std::string& 
     return out;
 }
 
+// A double-entry row's debit and credit amounts once its VAT is taken into account: the side
+// that carries the VAT gives up what is posted to the VAT account, net amounts add it to the
+// other side, and net amounts with a share that is not deductible take the whole VAT on both
+// sides first.
+struct Sides {
+    Cents debit = 0, credit = 0;
+};
+inline Sides SidesOf(const Code& code, Cents amount, const Vat& vat, bool shareNotDeductible) {
+    Sides s{amount, amount};
+    Cents& vatSide = vat.owed ? s.credit : s.debit;
+    Cents& otherSide = vat.owed ? s.debit : s.credit;
+    if (code.net && shareNotDeductible) {
+        vatSide = amount + vat.vat - vat.posted;
+        otherSide = amount + vat.vat;
+    } else if (code.net) {
+        otherSide = amount + vat.posted;
+    } else {
+        vatSide = amount - vat.posted;
+    }
+    return s;
+}
+
 }  // namespace hand
