@@ -33,12 +33,14 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -934,102 +936,72 @@ void EveryRowPostsWhatItsAmountAndCodeGive(Books& b) {
 // every group on the sum of its members; a cash book's cash is the cash its rows move.
 void BalancesAndGroupsAreTheRows(Books& b) {
     const auto figures = b.HandFigures();
+    using Of = std::function<Cents(const std::string& account, const Figures&)>;
+    std::vector<std::pair<int, Of>> columns = {
+        {kBalance, [](const std::string&, const Figures& f) { return f.Balance(); }},
+        {kDebit, [](const std::string&, const Figures& f) { return f.debit; }},
+        {kCredit, [](const std::string&, const Figures& f) { return f.credit; }},
+    };
+    if (!b.Cash())
+        columns.push_back(
+            {kOpening, [](const std::string&, const Figures& f) { return f.opening; }});
+    if (b.Cash() && b.Currencies()) {
+        // Each category's figures converted; a group sums its members' conversions.
+        columns.push_back({cassa::kCatCur2Balance, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.Balance());
+                           }});
+        columns.push_back({cassa::kCatCur2Increase, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.debit);
+                           }});
+        columns.push_back({cassa::kCatCur2Decrease, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.credit);
+                           }});
+    }
+    // The balance the dollars give at today's rate, and what the rate has moved since the
+    // francs were posted; all that it moved goes to the exchange loss (or profit) account.
+    const auto dollars = [&b](const std::string& a) { return b.CurrencyOf(a) == "USD"; };
+    const auto difference = [&](const std::string& a, const Figures& f) {
+        return dollars(a) ? f.Balance() - hand::DividedBy(f.CurBalance(), kUsdRate) : 0;
+    };
+    Cents moved = 0;
+    for (const auto& [a, f] : figures) moved += difference(a, f);
+    const auto calculated = [&](const std::string& a, const Figures& f) {
+        const Cents calc = f.Balance() - difference(a, f);
+        return moved != 0 && a == (moved > 0 ? "4100" : "3100") ? calc + moved : calc;
+    };
+    if (!b.Cash() && b.Currencies()) {
+        // In the second currency: the dollars themselves, or the francs converted.
+        columns.push_back({conto::Cur2Balance, [&](const std::string& a, const Figures& f) {
+                               return dollars(a) ? f.CurBalance() : b.ToCurrency2(f.Balance());
+                           }});
+        columns.push_back({conto::Cur2Open, [&](const std::string& a, const Figures& f) {
+                               return dollars(a) ? f.curOpening : b.ToCurrency2(f.opening);
+                           }});
+        columns.push_back({conto::Cur2Debit, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.debit);
+                           }});
+        columns.push_back({conto::Cur2Credit, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.credit);
+                           }});
+        columns.push_back({conto::BalanceCalc, calculated});
+        columns.push_back({conto::ExchangeDiff, difference});
+        columns.push_back({conto::Cur2BalanceCalc, [&](const std::string& a, const Figures& f) {
+                               return b.ToCurrency2(calculated(a, f));
+                           }});
+    }
     KDTabDati& accounts = b.Accounts();
-    const auto balance = [](const Figures& f) { return f.Balance(); };
-    const auto debit = [](const Figures& f) { return f.debit; };
-    const auto credit = [](const Figures& f) { return f.credit; };
     for (int r = 0; r < accounts.RowCount(); ++r) {
-        const std::string at =
-            b.Where() + " " + Cell(accounts, r, kAccount) + Cell(accounts, r, kGroup);
-        EXPECT_EQ(CentsOf(Cell(accounts, r, kBalance)), b.HandRow(r, figures, balance)) << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, kDebit)), b.HandRow(r, figures, debit)) << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, kCredit)), b.HandRow(r, figures, credit)) << at;
-        if (!b.Cash()) {
-            EXPECT_EQ(CentsOf(Cell(accounts, r, kOpening)),
-                      b.HandRow(r, figures, [](const Figures& f) { return f.opening; }))
-                << at;
-        }
-        if (!b.Currencies()) continue;
         const std::string account = Cell(accounts, r, kAccount);
-        if (b.Cash()) {
-            // Each category's figures converted; a group sums its members' conversions.
-            const auto second = [&](int field) {
-                return [&b, field](const Figures& f) {
-                    const Cents basic = field == kBalance ? f.Balance()
-                                        : field == kDebit ? f.debit
-                                                          : f.credit;
-                    return b.ToCurrency2(basic);
-                };
-            };
-            EXPECT_EQ(CentsOf(Cell(accounts, r, cassa::kCatCur2Balance)),
-                      b.HandRow(r, figures, second(kBalance)))
-                << at;
-            EXPECT_EQ(CentsOf(Cell(accounts, r, cassa::kCatCur2Increase)),
-                      b.HandRow(r, figures, second(kDebit)))
-                << at;
-            EXPECT_EQ(CentsOf(Cell(accounts, r, cassa::kCatCur2Decrease)),
-                      b.HandRow(r, figures, second(kCredit)))
-                << at;
-            continue;
-        }
-        // The account's own currency, and each figure in the second one: the dollars
-        // themselves, or the francs converted; a group sums its members'.
-        const auto dollars = [&b](const std::string& a) { return b.CurrencyOf(a) == "USD"; };
-        if (!account.empty()) {
+        const std::string at = b.Where() + " " + account + Cell(accounts, r, kGroup);
+        for (const auto& [field, of] : columns)
+            EXPECT_EQ(CentsOf(Cell(accounts, r, field)), b.HandRow(r, figures, of))
+                << at << " field " << field;
+        // Amounts of several currencies never add up: a group has none.
+        if (!b.Cash() && b.Currencies() && !account.empty()) {
             EXPECT_EQ(CentsOf(Cell(accounts, r, conto::CurrencyBalance)),
                       figures.at(account).CurBalance())
                 << at;
         }
-        const struct {
-            int field;
-            Cents (*of)(const Books&, bool, const Figures&);
-        } second[] = {
-            {conto::Cur2Balance,
-             [](const Books& k, bool usd, const Figures& f) {
-                 return usd ? f.CurBalance() : k.ToCurrency2(f.Balance());
-             }},
-            {conto::Cur2Open,
-             [](const Books& k, bool usd, const Figures& f) {
-                 return usd ? f.curOpening : k.ToCurrency2(f.opening);
-             }},
-            {conto::Cur2Debit,
-             [](const Books& k, bool, const Figures& f) { return k.ToCurrency2(f.debit); }},
-            {conto::Cur2Credit,
-             [](const Books& k, bool, const Figures& f) { return k.ToCurrency2(f.credit); }},
-        };
-        for (const auto& c : second)
-            EXPECT_EQ(CentsOf(Cell(accounts, r, c.field)),
-                      b.HandRow(r, figures,
-                                [&](const std::string& a, const Figures& f) {
-                                    return c.of(b, dollars(a), f);
-                                }))
-                << at << " field " << c.field;
-        // The balance the dollars give at today's rate, and what the rate has moved since the
-        // francs were posted; all that it moved goes to the exchange loss (or profit) account.
-        Cents moved = 0;
-        for (const auto& [a, f] : figures)
-            if (dollars(a)) moved += f.Balance() - hand::DividedBy(f.CurBalance(), kUsdRate);
-        const auto calculated = [&](const std::string& a, const Figures& f) {
-            Cents calc = dollars(a) ? hand::DividedBy(f.CurBalance(), kUsdRate) : f.CurBalance();
-            if (moved != 0 && a == (moved > 0 ? "4100" : "3100")) calc += moved;
-            return calc;
-        };
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::BalanceCalc)), b.HandRow(r, figures, calculated))
-            << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::ExchangeDiff)),
-                  b.HandRow(r, figures,
-                            [&](const std::string& a, const Figures& f) {
-                                return dollars(a)
-                                           ? f.Balance() - hand::DividedBy(f.CurBalance(), kUsdRate)
-                                           : 0;
-                            }))
-            << at;
-        EXPECT_EQ(CentsOf(Cell(accounts, r, conto::Cur2BalanceCalc)),
-                  b.HandRow(r, figures,
-                            [&](const std::string& a, const Figures& f) {
-                                return b.ToCurrency2(calculated(a, f));
-                            }))
-            << at;
     }
     if (!b.Cash()) return;
     const Cents cash = b.HandCash();
