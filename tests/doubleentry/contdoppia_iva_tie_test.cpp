@@ -69,6 +69,7 @@ std::ostream& operator<<(std::ostream& out, const Sums& s) {
                << "}";
 }
 
+// A date as the user types it into a dialog.
 std::string Typed(const std::string& date) {
     return date.substr(6, 2) + "." + date.substr(4, 2) + "." + date.substr(0, 4);
 }
