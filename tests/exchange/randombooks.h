@@ -115,6 +115,7 @@ struct Entry {
     Cents amount = 0;           // double entry: AMOUNT; cash book: income less expense
     std::string code;           // as typed: "-D8" is D8 turned to the other side
     std::string exempt;         // the share of the VAT that is not deductible
+    std::string coverage;       // %CC: the share of the amount that is not the company's
     std::string cc1, cc2, cc3;  // as typed: "-10" is cost centre .10 in credit
     std::string currency;
     Cents currencyAmount = 0;
@@ -216,7 +217,8 @@ struct HandBook {
     std::string openingRate;               // the dollar's at the opening
     std::string rate2;                     // the second currency: francs times this; "" none
     std::string lockDate = kLockDate;
-    // Francs in hundredths (1) or thousandths (10); dollars are always in hundredths.
+    // Francs in hundredths (1) or thousandths (10); dollars are always in hundredths, and so
+    // is what an account holds in its own currency (OwnBalance).
     int scale = 1;
 
     // A row counts when it has a date after the lock, or was locked.
@@ -236,8 +238,9 @@ struct HandBook {
         const hand::Code* code = vat ? CodeOf(e.code) : nullptr;
         if (code == nullptr) return hand::Vat();
         const bool minus = e.code[0] == '-';
-        if (scale == 1 || !e.locked) return hand::VatOf(*code, e.amount, minus, e.exempt);
-        hand::Vat v = hand::VatOf(*code, e.amount / scale, minus, e.exempt);
+        if (scale == 1 || !e.locked)
+            return hand::VatOf(*code, e.amount, minus, e.exempt, e.coverage);
+        hand::Vat v = hand::VatOf(*code, e.amount / scale, minus, e.exempt, e.coverage);
         v.taxable *= scale;
         v.vat *= scale;
         v.posted *= scale;
@@ -376,6 +379,30 @@ struct HandBook {
         }
         if (year) m_year = out;
         return out;
+    }
+
+    // What an account of a book with currencies holds in its own currency, in hundredths.
+    // Francs worked out to the thousandth are added into the account's cell, held at the
+    // currency's two decimals, one posting after another in the rows' order, each sum rounded.
+    Cents OwnBalance(const std::string& account) const {
+        const auto figures = HandFigures();
+        const auto found = figures.find(account);
+        if (scale == 1 || CurrencyOf(account) == "USD")
+            return found == figures.end() ? 0 : found->second.CurBalance();
+        auto held = [this](Cents hundredths, Cents more) {
+            return static_cast<Cents>(hand::Rounded(hundredths * scale + more, scale));
+        };
+        const auto opening = openings.find(account);
+        Cents cell = held(0, opening == openings.end() ? 0 : opening->second);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!Counts(entries[i])) continue;
+            const Shares& shares = SharesAt(i);
+            const auto s = shares.find(account);
+            if (s == shares.end()) continue;
+            if (s->second.curDebit != 0) cell = held(cell, s->second.curDebit);
+            if (s->second.curCredit != 0) cell = held(cell, -s->second.curCredit);
+        }
+        return cell;
     }
 
     // The cash a cash book holds: what the rows that count move.
@@ -774,6 +801,12 @@ protected:
         table.UpdateKeyIndex(true);
     }
 
+    // A purchase now and then of which a share is not the company's, read off its amount so
+    // that the books of a seed stay what they were.
+    static std::string CoverageOf(Cents amount) {
+        return amount % 7 == 0 ? "30" : amount % 11 == 0 ? "12.5" : std::string();
+    }
+
     void Add(std::mt19937& random, const std::string& date, Shape shape = Shape::Any) {
         Entry e;
         e.date = date;
@@ -801,6 +834,7 @@ protected:
                 e.amount = -amount;
                 if (Vat()) e.code = pickOf({"V1", "V2", "VG"});
                 if (Vat() && random() % 4 == 0) e.exempt = "50";
+                if (Vat()) e.coverage = CoverageOf(amount);
                 break;
             case Shape::CreditNote:
                 e.category = "SALES";
@@ -839,6 +873,7 @@ protected:
                     e.credit = pickOf({"2000", "1000"});
                     if (Vat()) e.code = pickOf({"V1", "V2", "VG"});
                     if (Vat() && random() % 4 == 0) e.exempt = "50";
+                    if (Vat()) e.coverage = CoverageOf(amount);
                     break;
                 case Shape::CreditNote:
                     e.debit = "3000";
@@ -880,6 +915,7 @@ protected:
                 type(cassa::kTrCategory, e.category);
                 type(kFieldVatCode, e.code);
                 type(kFieldVatPercExempt, e.exempt);
+                type(kFieldVatPercCc, e.coverage);
                 type(cassa::kTrCc1, e.cc1);
                 type(cassa::kTrCc2, e.cc2);
                 type(cassa::kTrCcThird, e.cc3);
@@ -902,6 +938,7 @@ protected:
             cell(mov::Amount, TextOf(e.amount));
             cell(mov::VatCode, e.code);
             cell(mov::VatPercExempt, e.exempt);
+            cell(mov::VatPercCc, e.coverage);
             cell(mov::Cc1, e.cc1);
             cell(mov::Cc2, e.cc2);
             cell(mov::CcThird, e.cc3);
