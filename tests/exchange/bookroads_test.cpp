@@ -69,6 +69,15 @@ std::string Header(const KDTabDati& table, int field) {
     return table.GetColumnList().GetColumn(field, column) ? column.GetHeader().CStr() : "";
 }
 
+// The field numbers of the table's columns, in order.
+std::vector<int> ColumnFields(const KDTabDati& table) {
+    std::vector<int> out;
+    TipoColonna column;
+    for (int i = 0; table.GetColumnList().GetColumnAt(i, column); ++i)
+        out.push_back(column.GetFieldNumber());
+    return out;
+}
+
 bool IsCostCentre(const std::string& account) {
     return !account.empty() && (account[0] == '.' || account[0] == ',' || account[0] == ';');
 }
@@ -238,8 +247,8 @@ protected:
     // ---- the new book holds what was worked out ----
 
     // Every account's and group's balance, each account's balance in its own currency, each
-    // row's cash and VAT and whether it counts, and a cash book's cash; none of the values of
-    // an option the kind has not.
+    // row's cash and VAT, whether it counts and whether it is locked, and a cash book's cash;
+    // none of the values of an option the kind has not.
     void ExpectHolds(const HandBook& hand, ContabilitaBase& kind, const std::string& at) {
         KelCartella& doc = *kind.GetCartella();
         const KDTabDati& accounts = *doc.FindTable(kIdAccounts);
@@ -265,6 +274,9 @@ protected:
             ASSERT_EQ(Cell(rows, r, kFieldDescription), e.description) << where;
             EXPECT_EQ(Cell(rows, r, kFieldNotRegistered) == "1", !hand.Counts(e))
                 << where << " left out";
+            TipoRiga row;
+            rows.GetRow(r, row);
+            EXPECT_EQ(row.GetProtection() == kLockedProtection, e.locked) << where << " locked";
             if (!hand.Counts(e)) continue;
             if (hand.cash) {
                 EXPECT_EQ(UnitsOf(Cell(rows, r, cassa::kTrGross), scale), hand.CashOf(e).gross)
@@ -421,6 +433,7 @@ protected:
         }
         // Fewer decimals than the amounts hold: refused with a word, the settings asked again.
         const std::string at = "Convert to new file, " + Where() + " at 1 decimal";
+        SCOPED_TRACE(at);
         bool hundredths = false;
         for (const Entry& e : book.entries) hundredths = hundredths || e.amount % 10 != 0;
         ASSERT_TRUE(hundredths) << at;
@@ -466,7 +479,13 @@ protected:
         ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         const int said = msgMgr->GetMessageCount();
         const size_t boxes = ui.host.MessageBoxes().size();
+        const std::vector<int> accountColumns = ColumnFields(Accounts());
+        const std::vector<int> rowColumns = ColumnFields(Transactions());
+        // As the grid's File › Merge file… asks for the file.
         ASSERT_TRUE(Doc().MergeFile(nullptr, true)) << at;
+        // The rows come as this kind holds them, never under columns of their own.
+        EXPECT_EQ(ColumnFields(Accounts()), accountColumns) << at;
+        EXPECT_EQ(ColumnFields(Transactions()), rowColumns) << at;
         const auto& asked = ui.host.MessageBoxes();
         ASSERT_EQ(asked.size(), boxes + (source.number != target.number ? 2 : 1)) << at;
         if (source.number != target.number) {
@@ -795,9 +814,15 @@ protected:
             ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
                                  DlgAvvisaMessaggi::kDontWarnResult);
         const int before = Transactions().RowCount();
+        const int said = msgMgr->GetMessageCount();
         Command(kCmImportToAccounting);
         msgMgr->SetShowDialogs(false);
         ASSERT_EQ(Transactions().RowCount(), before + static_cast<int>(imported.size())) << at;
+        // What the import brought that does not count here is said, row by row.
+        std::set<int> leftOutHere;
+        for (int r : LeftOut(expected))
+            if (r >= before) leftOutHere.insert(r);
+        EXPECT_EQ(RowsSaidLeftOut(Transactions(), said), leftOutHere) << at;
         // The groups, as after every posting, wait for the next F9.
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
