@@ -24,6 +24,7 @@ enum : int {
     kMsgLockedRows = 3016,
     kMsgNotFound = 3018,
     kMsgProtectedTable = 3019,
+    kMsgBreakInCell = 9821,  // "The text holds a line break or a tab, which a cell cannot keep"
     kLabelCopyRows = 3141,
     kLabelDeleteRows = 3143,
     kLabelRedoRows = 3144,

@@ -416,6 +416,10 @@ private:
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
+    // The value refused at its cell, with the message's words.
+    void TellAtCell(int row, int columnIndex, const CStringA& value, int messageId);
+    // The edited cell's text holds characters the code page lacks: told at the cell.
+    void TellUnkeptCharacter(const CStringA& text);
     void WriteImportedCell(int row, int columnIndex, const CStringA& value);
     bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
                         const std::vector<CStringA>& names) const;
