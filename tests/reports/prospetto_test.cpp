@@ -295,8 +295,8 @@ TEST_F(ReportDialog, AddTwiceRemoveTheMiddleAndCalculateAsOneStep) {
 
 // A report file typed with a character the program cannot keep is refused by each way that
 // would store it (another report chosen, Add, Calculate), the typed text left on view with the
-// report it was typed for; it is never stored with '?' in the character's place. Put right, it
-// is stored and the report runs.
+// report it was typed for; it is never stored with '?' in the character's place. A file chosen
+// with Browse takes its place, and Calculate then stores it and runs the report.
 TEST_F(ReportDialog, AFileNameWithACharacterTheProgramCannotKeepIsRefusedNeverStored) {
     OpenWithWindow();
     const std::string path = SaveDefinition("def.ac2", {{"11", "", "", ""}});
@@ -316,10 +316,11 @@ TEST_F(ReportDialog, AFileNameWithACharacterTheProgramCannotKeepIsRefusedNeverSt
         dialog.Press(pl::IDOK);
         ended = dialog.HasEnded();
         texts.push_back(files->GetText());
-        files->UserSetText(path);
+        dialog.Press(DlgCD_Prospetto::kBrowse);
         dialog.Press(pl::IDOK);
     });
     for (int i = 0; i < 3; ++i) ui.host.AnswerMessageBox(pl::IDOK);
+    ui.host.AnswerFileDialog(pl::IDOK, path);
     Kind().EditExternalReport();
     EXPECT_EQ(shown, (std::vector<int>{1, 2}));
     EXPECT_EQ(texts, (std::vector<std::string>{"?\xF3"

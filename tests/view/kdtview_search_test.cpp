@@ -203,6 +203,29 @@ TEST_F(SearchOps, CancelEscapeAndTheCloseBoxEndADialogWhoseFieldHoldsACharacterI
     EXPECT_EQ(Messages(), 0);
 }
 
+// A text picked from the find history replaces what was typed in the field: a character the
+// program cannot keep, typed before the pick, no longer holds the search back.
+TEST_F(SearchOps, AHistoryTextPickedOverAnUnkeptCharacterIsSearched) {
+    Show(3);
+    Put(2, 11, "abc");
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    Find(ui, "abc");
+    Command(2190);
+    ASSERT_EQ(Cursor(), Posizione(2, 1));
+    view->GoToCell(0, 0);
+    ui.host.ScriptDialog(4031, [](pl::TDialog& d) {
+        pl::TControl* combo = d.GetControl(11);
+        EXPECT_TRUE(combo->UserType("\u0141\u00f3d\u017a"));
+        const int abc = combo->FindStringExact("abc");
+        ASSERT_GE(abc, 0);
+        combo->UserSelect(abc);
+        d.Press(10);
+    });
+    Command(2190);
+    EXPECT_EQ(Cursor(), Posizione(2, 1));
+}
+
 TEST_F(SearchOps, GoToTakesRowsNumberedFromOne) {
     Show(4);
     ScriptedUi ui;
