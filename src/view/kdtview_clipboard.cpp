@@ -116,23 +116,6 @@ std::vector<std::vector<CellaIncollata>> SplitPastedText(std::string_view text,
     return lines;
 }
 
-// A quoted cell of another program may hold a tab or a line break, which a cell cannot keep:
-// read as typed, its words would join.
-bool HoldsBreak(std::string_view text) {
-    return text.find_first_of("\t\r\n") != std::string_view::npos;
-}
-
-// Such a text as the refusal shows it, on one line.
-CStringA OnOneLine(std::string_view text) {
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        line += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
-    }
-    return CStringA(line);
-}
-
 // Both formats of a block onto the clipboard.
 void RenderToClipboard(SorgenteCopy& source) {
     CStringA text;

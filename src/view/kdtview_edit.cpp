@@ -142,7 +142,7 @@ bool KDTView::CommitEdit() {
     // What is left of the text without the characters the code page lacks is not what the
     // user gave: the cell keeps its value and the text is told with their places marked.
     const bool lost = bar->HoldsLostCharacter();
-    if (lost) TellUnkeptCharacter(bar->GetText());
+    if (lost) TellAtEditedCell(bar->GetText(), kUnkeptCharacterMsg);
     if (lost || !WriteEditedCell(bar->GetText())) {
         if (pl::TWindow* frame = m_window->GetParent()) {
             if (frame->IsIconic()) frame->Show(pl::SW_RESTORE);
@@ -216,12 +216,11 @@ void KDTView::CmExtend(int id) {
         m_selection->Extend(code);
 }
 
-void KDTView::TellUnkeptCharacter(const CStringA& text) {
+void KDTView::TellAtEditedCell(const CStringA& text, int messageId) {
     int field = -1;
     if (!m_columns.GetFieldNumberAt(m_lastReported.GetColumn(), field)) field = -1;
     if (MsgMgr* messages = GetMsgMgr())
-        messages->TellRefusal(m_table, text, kUnkeptCharacterMsg,
-                              Posizione(m_lastReported.GetRow(), field));
+        messages->TellRefusal(m_table, text, messageId, Posizione(m_lastReported.GetRow(), field));
 }
 
 void KDTView::TellProtectedCell() {

@@ -15,6 +15,7 @@
 #include "view/appclipboard.h"
 #include "view/commoncaret.h"
 #include "view/finestradati.h"
+#include "view/gridops.h"
 #include "view/infolist.h"
 #include "view/kdtview.h"
 
@@ -317,11 +318,22 @@ void WindowTestoIns::PasteText() {
     // another program's text held and the code page lacks is marked where it stands.
     std::vector<u32> unmapped;
     const CStringA clipboard = ClipboardGetText(unmapped);
+    // What ends the copied text is no part of it; a break inside goes to no cell, joined.
+    std::string_view whole = clipboard.View();
+    if (!whole.empty() && whole.back() == '\n') whole.remove_suffix(1);
+    if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+    if (gridops::HoldsBreak(whole)) {
+        if (KDTView* view = GetView())
+            view->TellAtEditedCell(gridops::OnOneLine(whole), gridops::kMsgBreakInCell);
+        else
+            pl::MessageBeep(pl::MB_OK);
+        return;
+    }
     std::string pasted;
     std::vector<unsigned> lost;
     auto next = unmapped.begin();
-    for (u32 i = 0; i < clipboard.Length(); ++i) {
-        const char c = clipboard.View()[i];
+    for (u32 i = 0; i < whole.size(); ++i) {
+        const char c = whole[i];
         while (next != unmapped.end() && *next < i) ++next;
         if (static_cast<u8>(c) <= 31 && c != 0) continue;
         if (next != unmapped.end() && *next == i)

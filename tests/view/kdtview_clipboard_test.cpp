@@ -294,12 +294,7 @@ TEST_F(ClipboardOps, ACharacterTheProgramCannotHoldIsToldAtItsCell) {
 // characters are deleted, Enter writes what is left.
 TEST_F(ClipboardOps, ACharacterTheCodePageLacksTypedOrPastedInTheBarKeepsTheCellAndIsNamed) {
     Show(2, {{"Description", 10}});
-    const auto lodz = [] {
-        pl::DeliverCharNotInCodePage({});
-        pl::DeliverChar(0xF3, {});
-        pl::DeliverChar('d', {});
-        pl::DeliverCharNotInCodePage({});
-    };
+    const auto lodz = [this] { gw.host.TypeUtf8("\u0141\u00f3d\u017a"); };
     const struct {
         const char* how;
         std::function<void()> enter;
@@ -356,6 +351,46 @@ TEST_F(ClipboardOps, ACharacterTheCodePageLacksTypedOrPastedInTheBarKeepsTheCell
         EXPECT_FALSE(bar->IsEditing()) << c.how;
         EXPECT_EQ(std::string(Cell(0, 10).View()), c.written) << c.how;
         ASSERT_EQ(table->GetRows().SetCellText(0, 10, "r0c10"), 0);
+    }
+}
+
+// Pasted into the bar, another program's text goes to one cell: a line break or a tab inside it
+// is refused at the cell, the bar's text as it was, never joined; the line end that closes a
+// copied line is no part of it.
+TEST_F(ClipboardOps, ABreakInsideTextPastedIntoTheBarIsRefusedAtTheCellNeverJoined) {
+    Show(2, {{"Description", 10}});
+    const struct {
+        const char* pasted;
+        const char* bar;
+        const char* told;  // null: nothing
+    } cases[] = {
+        {"Line one\r\nline two", "r0c10", "\"Line one line two\""},
+        {"a\tb", "r0c10", "\"a b\""},
+        {"Whole line\r\n", "r0c10Whole line", nullptr},
+        {"Plain", "r0c10Plain", nullptr},
+    };
+    for (const auto& c : cases) {
+        view->GoToCell(0, 0);
+        window->SetFocus();
+        Command(2546);  // F2
+        clipboard.SetForeignText(c.pasted);
+        const int before = Messages();
+        Key('V', {false, true, false});
+        EXPECT_EQ(std::string(bar->GetText().View()), c.bar) << c.pasted;
+        if (c.told != nullptr) {
+            ASSERT_EQ(Messages(), before + 1) << c.pasted;
+            const TipoMessaggio* told = gw.msgMgr->GetMessage(0);
+            EXPECT_EQ(told->pos, Posizione(0, 10));
+            EXPECT_NE(std::string(told->text.View())
+                          .find(std::string(c.told) +
+                                " The text holds a line break or a tab, which a cell cannot keep"),
+                      std::string::npos)
+                << told->text.CStr();
+        } else {
+            EXPECT_EQ(Messages(), before) << c.pasted;
+        }
+        Key(pl::VK_ESCAPE);
+        EXPECT_EQ(std::string(Cell(0, 10).View()), "r0c10");
     }
 }
 
