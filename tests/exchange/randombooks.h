@@ -622,7 +622,7 @@ public:
     HandCardOf HandCard(const std::string& account, const Period& period) {
         HandCardOf card;
         if (!Cash()) {
-            const Figures& f = HandFigures().at(account);
+            const Figures f = HandFigures().at(account);
             card.balance = f.opening;
             card.curBalance = f.curOpening;
             card.cur2Balance = f.cur2Opening;
