@@ -33,6 +33,9 @@ public:
     // guard against a change set off while another is under way.
     bool RowChanging(int tableId, int row, int column) override;
     bool RowChanged(int tableId, int row, int column) override;
+    // A transaction of a variant with VAT, about to lose its VAT: its amount becomes the cash
+    // the row moved (its gross), so that nothing it moved is lost with the VAT.
+    virtual void KeepCashWithoutVat(TipoRiga& /*row*/) const {}
 
 protected:
     // Each slot is set to the document's table of that id when the kind attaches its tables.
@@ -55,9 +58,6 @@ protected:
     virtual bool HasRequiredTables() const { return true; }
     // The kind's own answer to a row change of one of its tables.
     virtual void OnRowChange(bool /*after*/, int /*tableId*/, int /*row*/, int /*column*/) {}
-    // A transaction of a variant with VAT, about to lose its VAT: its amount becomes the cash
-    // the row moved (its gross), so that nothing it moved is lost with the VAT.
-    virtual void KeepCashWithoutVat(TipoRiga& /*row*/) const {}
 
     DatiBaseConta m_datiBase;
 

@@ -330,10 +330,20 @@ void ContCassaBase::CreateNewYear() {
     if (!doc->QuerySave()) return;
     m_registrazioni->RemoveAllRows();
     m_registrazioni->AddEmptyRow();
-    // Last year's lock would leave out the opening row, which has no date.
+    // The book's own dates and header lines are the user's to set next; what the dialogs kept
+    // moves on as they would.
+    const DatiBaseCartella& headers = doc->GetBasicData();
+    CambioAnno change = m_datiBase.NextYear(headers.Intestazione1, headers.Intestazione2);
+    // Last year's lock would leave out the opening row.
     ClearTransactionLock(m_datiBase, m_registrazioni);
     const CStringA opening = Absolute(m_datiBase.SaldoConto);
     if (opening.HasText()) {
+        // A book that wants its rows dated, as a new one does, would leave an undated opening
+        // out and open the year on no cash: it is dated the new year's first day.
+        if (m_datiBase.DataRegistrazioneObbligatoria && m_datiBase.DataInizio.HasText()) {
+            CStringA first = change.newStart;
+            (void)m_registrazioni->SetCellText(0, kFieldTransDate, first);
+        }
         CStringA description = doc->LoadString(kIdInitialBalance);
         (void)m_registrazioni->SetCellText(0, kTrDescription, description);
         const bool positive = m_datiBase.SaldoConto.ToLongDouble() > 0;
@@ -344,10 +354,6 @@ void ContCassaBase::CreateNewYear() {
     doc->GetPath(path);
     if (ImpostazioniBase* settings = GetSettings()) settings->AddRecentFile(path);
     m_datiBase.NomeFileAnnoPrecedente = GetFullPath(path);
-    // The book's own dates and header lines are the user's to set next; what the dialogs kept
-    // moves on as they would.
-    const DatiBaseCartella& headers = doc->GetBasicData();
-    CambioAnno change = m_datiBase.NextYear(headers.Intestazione1, headers.Intestazione2);
     change.oldPath = path;
     m_datiBase.ClearSavedPeriods();
     CarryChoicesIntoNewYear(*doc, change);

@@ -97,6 +97,8 @@ void CD_ImportaMovCassa::CollectRows(KDTabDati& work) {
     if (transactions == nullptr || doc == nullptr) return;
     const DlgCD_RiprendiCassa_Parametri& p = m_param;
     const bool grouped = p.monthsPerGroup != 0;
+    const bool withoutVat = !m_kind->GetBaseData().conIva;
+    const ContabilitaBase& cashBook = *m_cassa;
     const DecimalFormat cashAmounts = m_cassa->GetAmountFormat();
     const CStringA totalText = doc->LoadString(kIdTotalImported);
     if (categories != nullptr) categories->UpdateKeyIndex(false);
@@ -121,6 +123,12 @@ void CD_ImportaMovCassa::CollectRows(KDTabDati& work) {
         }
         if (!account.HasText()) account = category;
         row.SetFieldText(cassa::kTrCategory, account);
+        // An accounting without VAT takes the cash the row moved, as a merge into one does,
+        // and none of the VAT values it keeps no columns for.
+        if (withoutVat) {
+            cashBook.KeepCashWithoutVat(row);
+            for (int f = kFieldVatTaxable; f <= kFieldVatIsNetCopy; ++f) row.RemoveField(f);
+        }
         if (!p.costCentres)
             for (int f : {mov::Cc1, mov::Cc2, mov::CcThird}) row.RemoveField(f);
         if (!grouped) {

@@ -6,6 +6,7 @@
 #include "accounting/amountarithmetic.h"
 #include "accounting/selectionpages.h"
 #include "accounting/transactionlock.h"
+#include "base/dlgavvisamessaggi.h"
 #include "base/setupinternazionale.h"
 #include "documents/storiaundo.h"
 #include "platform/dialog.h"
@@ -214,6 +215,43 @@ TEST_F(Windowed, ANewYearLeavesThePeriodsKeptForTheClosedOne) {
         EXPECT_EQ(s->SoloPeriodo, 0);
         EXPECT_EQ(s->NcdCampoPerSort, 12);  // the sort is no period's
     }
+}
+
+// A new cash book wants every row dated: the new year's opening row takes the new year's first
+// day, so that the year opens on the cash the old one closed with, where an undated row was
+// left out and the new year opened on nothing; Lock transactions takes it too. Until the new
+// dates are set the row lies after the book's period, which is said. A year of 2025 locked to
+// January: 1,000.00 in and 250.50 out, then 80.25 out in March: 669.25.
+TEST_F(Windowed, ANewYearOpensOnTheClosedYearsCashWhereRowsMustBeDated) {
+    ASSERT_EQ(d.Base().DataRegistrazioneObbligatoria, 1);  // as a new book has it
+    d.Base().DataInizio = "20250101";
+    d.Base().DataFine = "20251231";
+    Type(d, 0, "20250105", "SALES", "1000", "");
+    Type(d, 1, "20250120", "COSTS", "", "250.50");
+    d.kind->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20250131", kIncrease, kDecrease));
+    Type(d, 2, "20250305", "COSTS", "", "80.25");
+    ASSERT_EQ(d.Base().SaldoConto, "669.25");
+    ScriptedUi ui;
+    ui.host.AnswerMessageBox(pl::IDNO);  // not saved: the year goes on as last saved
+    // Said as the row is written, and by the recheck that follows.
+    ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
+    ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
+    ui.host.ScriptDialog(6010, [](pl::TDialog& dialog) {  // the new year's dates
+        dialog.GetControl(25)->UserSetText("01.01.2026");
+        dialog.GetControl(26)->UserSetText("31.12.2026");
+        dialog.Press(pl::IDOK);
+    });
+    d.book.doc.SetModified(true);
+    ASSERT_TRUE(Run(6000));
+    ASSERT_EQ(d.transactions->RowCount(), 1);
+    EXPECT_EQ(d.Tr(0, kDate), "20260101");
+    EXPECT_EQ(d.Tr(0, kIncrease), "669.25");
+    EXPECT_EQ(d.Tr(0, 23), "");  // registered
+    EXPECT_EQ(d.Base().SaldoConto, "669.25");
+    EXPECT_EQ(d.Cat("SALES", 26), "");
+    EXPECT_EQ(d.Base().DataInizio, "20260101");
+    EXPECT_FALSE(d.kind->CheckAllTransactionsForLock());
 }
 
 TEST_F(Windowed, PeriodTotalsSplitBeforeAndInsideThePeriod) {

@@ -469,6 +469,50 @@ TEST_F(CashImport, EachImportedRowsVatIsTheCashBooksOwn) {
     }
 }
 
+// Into an accounting without VAT each cash-book row comes as the cash it moved, a net row's
+// gross, and without the VAT values that accounting keeps no columns for, one by one and summed
+// by month, as a merge of the cash book brings it: the sale of 200.00 with 2.5 % on the net
+// amount moved 205.00, where the row came as 200.00 and the cash lost its VAT. The ledger's cash
+// of 1,272.00 takes -100.00 + 205.00 - 54.00: 1,323.00.
+TEST_F(CashImport, IntoAnAccountingWithoutVatEachRowIsTheCashItMoved) {
+    const struct {
+        int months;
+        std::vector<std::string> made;  // date debit credit amount
+    } cases[] = {
+        {0, {"20040305 4000 1000 100.00", "20040310 1000 3000 205.00", "20040315 4000 1000 54.00"}},
+        {1, {"20040331 4000 1000 154.00", "20040331 1000 3000 205.00"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.months);
+        Open(100);
+        const std::string path = SaveDocument("cash " + std::to_string(c.months) + ".ac2",
+                                              CartellaAppDes(130, 110, 100), FillCashBookWithVat);
+        const int before = ledger->Transactions().RowCount();
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
+                                       : DlgCD_RiprendiCassa::kMonthly)
+                ->UserClick();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.03.2004");
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        EXPECT_EQ(Said(), std::vector<std::string>());
+        KDTabDati& rows = ledger->Transactions();
+        std::vector<std::string> made;
+        for (int r = before; r < rows.RowCount(); ++r) {
+            std::string line;
+            for (int f : {10, 50, 51, 52}) line += (f == 10 ? "" : " ") + Ledger::Cell(rows, r, f);
+            made.push_back(line);
+            for (int f = kFieldVatTaxable; f <= kFieldVatIsNetCopy; ++f)
+                EXPECT_EQ(Ledger::Cell(rows, r, f), "") << r << " " << f;
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1323.00");
+        manager->DeleteAll();
+    }
+}
+
 // A period that ends before it starts holds no day: refused at its end with the dialog kept
 // open, where it used to go on and say that nothing was imported; the period typed next is
 // the one imported.
