@@ -44,6 +44,15 @@ public:
     // At most maximum - 1 characters; maximum 0 means 512. A longer text is noted, and the
     // dialog then refuses to end at that field while it holds more than was read.
     CStringA GetItemText(int id, int maximum = 0) const;
+    // The field's text as a way out of it takes it (another line of a list, Apply, Enter):
+    // refused at the field, as OK refuses it, when it holds a typed character the program
+    // cannot keep or more than maximum - 1 characters (maximum as GetItemText's). False, text
+    // untouched.
+    bool TakeItemText(int id, CStringA& text, int maximum = 0);
+    // Whether TakeItemText would take the field's text; asks nothing.
+    bool ItemTextFits(int id, int maximum = 0) const;
+    // Refuses the field's text for a typed character the program cannot keep, as OK would.
+    void RefuseUnkeptText(int id);
     void SetItemText(int id, const CStringA& text);
     void ShowItem(int id, bool show);
     // Offers to save under the name in edit id (no must-exist: a new name has to be accepted;
@@ -87,6 +96,8 @@ protected:
 private:
     // The box that refuses a field's value, then the focus on the field.
     void Refuse(const CStringA& text, int fieldId);
+    // The same naming the field by the static text right before it, when there is one.
+    void RefuseAtField(const pl::TControl& field, const CStringA& why);
 
     int m_helpId = 0;
     // Fields read shorter than they held: id and the characters kept.

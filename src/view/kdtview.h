@@ -171,6 +171,8 @@ public:
     void EditCellInDialog();
     // Tells that the cursor's cell is protected, at its table and cell as a replace there does.
     void TellProtectedCell() override;
+    // A text refused for the cell being edited, told there with the message's words.
+    void TellAtEditedCell(const CStringA& text, int messageId);
     void EvRButtonDblClk(u32 modKeys, pl::TPoint& point) override;
     void EvChar(u32 key, u32 repeat, u32 flags) override;
     void EvKeyDown(u32, u32, u32) override {}
@@ -416,6 +418,8 @@ private:
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
+    // The value refused at its cell, with the message's words.
+    void TellAtCell(int row, int columnIndex, const CStringA& value, int messageId);
     void WriteImportedCell(int row, int columnIndex, const CStringA& value);
     bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
                         const std::vector<CStringA>& names) const;

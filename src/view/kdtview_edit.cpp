@@ -44,6 +44,7 @@ enum : int {
     kCmLastExtend = 2577,
 };
 constexpr int kProtectedCellMsg = 3013;
+constexpr int kUnkeptCharacterMsg = 9803;  // "The text holds a character the program cannot keep…"
 
 // Move codes of the commands 2523..2538, in id order.
 constexpr int kMoveOfCommand[] = {
@@ -138,7 +139,11 @@ bool KDTView::RowChangedSince(int row, const TipoRiga& before) const {
 bool KDTView::CommitEdit() {
     WindowTestoIns* bar = GetTextEntryBar();
     if (bar == nullptr) return true;
-    if (!WriteEditedCell(bar->GetText())) {
+    // What is left of the text without the characters the code page lacks is not what the
+    // user gave: the cell keeps its value and the text is told with their places marked.
+    const bool lost = bar->HoldsLostCharacter();
+    if (lost) TellAtEditedCell(bar->GetText(), kUnkeptCharacterMsg);
+    if (lost || !WriteEditedCell(bar->GetText())) {
         if (pl::TWindow* frame = m_window->GetParent()) {
             if (frame->IsIconic()) frame->Show(pl::SW_RESTORE);
             frame->BringWindowToTop();
@@ -188,6 +193,10 @@ void KDTView::EvChar(u32 key, u32 repeat, u32 flags) {
         return;
     }
     if (key <= 27) return;
+    if (key == pl::kCharNotInCodePage) {
+        if (bar->BeginEditWith(CStringA())) bar->EvChar(key, repeat, flags);
+        return;
+    }
     char ch = static_cast<char>(key);
     if (ch == '.' && m_window->GetLastKey() == pl::VK_DECIMAL &&
         GetSetupInternazionale() != nullptr)
@@ -205,6 +214,13 @@ void KDTView::CmMove(int id) {
 void KDTView::CmExtend(int id) {
     if (const int code = kExtendOfCommand[id - kCmFirstExtend]; code != 0)
         m_selection->Extend(code);
+}
+
+void KDTView::TellAtEditedCell(const CStringA& text, int messageId) {
+    int field = -1;
+    if (!m_columns.GetFieldNumberAt(m_lastReported.GetColumn(), field)) field = -1;
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->TellRefusal(m_table, text, messageId, Posizione(m_lastReported.GetRow(), field));
 }
 
 void KDTView::TellProtectedCell() {

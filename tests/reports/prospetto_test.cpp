@@ -351,6 +351,52 @@ TEST_F(ReportDialog, AGrThatNamesNoRowAndAGroupWrittenTwiceAreTold) {
     }
 }
 
+// A report file typed with a character the program cannot keep is refused by each way that
+// would store it (another report chosen, Add, Calculate), the typed text left on view with the
+// report it was typed for; it is never stored with '?' in the character's place. A file chosen
+// with Browse takes its place, and Calculate then stores it and runs the report.
+TEST_F(ReportDialog, AFileNameWithACharacterTheProgramCannotKeepIsRefusedNeverStored) {
+    OpenWithWindow();
+    const std::string path = SaveDefinition("def.ac2", {{"11", "", "", ""}});
+    std::vector<int> shown;
+    std::vector<std::string> texts;
+    bool ended = true;
+    ui.host.ScriptDialog(DlgCD_Prospetto::kTemplateId, [&](pl::TDialog& dialog) {
+        pl::TControl* files = dialog.GetControl(DlgCD_Prospetto::kReportFile);
+        files->UserSetText("one.ac2");
+        dialog.Press(DlgCD_Prospetto::kAdd);
+        EXPECT_TRUE(files->UserType("\u0141\u00f3d\u017a.ac2"));
+        files->UserSelect(0);
+        shown.push_back(static_cast<DlgCD_Prospetto&>(dialog).GetCurrentIndex());
+        texts.push_back(files->GetText());
+        dialog.Press(DlgCD_Prospetto::kAdd);
+        shown.push_back(files->GetCount());
+        dialog.Press(pl::IDOK);
+        ended = dialog.HasEnded();
+        texts.push_back(files->GetText());
+        dialog.Press(DlgCD_Prospetto::kBrowse);
+        dialog.Press(pl::IDOK);
+    });
+    for (int i = 0; i < 3; ++i) ui.host.AnswerMessageBox(pl::IDOK);
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    Kind().EditExternalReport();
+    EXPECT_EQ(shown, (std::vector<int>{1, 2}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"?\xF3"
+                                               "d?.ac2",
+                                               "?\xF3"
+                                               "d?.ac2"}));
+    EXPECT_FALSE(ended);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 3u);
+    for (const auto& box : ui.host.MessageBoxes())
+        EXPECT_NE(box.text.find("The text holds a character the program cannot keep"),
+                  std::string::npos)
+            << box.text;
+    EXPECT_EQ(Stored("0", "FileName"), "one.ac2");
+    EXPECT_EQ(Stored("1", "FileName"), path);
+    EXPECT_EQ(Stored("2", "InUse"), "");
+    EXPECT_EQ(Report().back(), "11,,1800.00,1");
+}
+
 TEST_F(ReportDialog, ALongFileNameIsKeptWhole) {
     OpenWithWindow();
     const std::string name = "/" + std::string(300, 'r') + ".ac2";

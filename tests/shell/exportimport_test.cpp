@@ -1,7 +1,10 @@
 // File › Export data, the HTML export, the archive and File › Import data in the program, with
 // books open as a user has them: no export takes the place of an open book, and an import
 // changes only what typing could change, keeping the figures as typing keeps them.
+#include "accounting/accountingcolumns.h"
 #include "accounting/dlgcalcolaiva.h"
+#include "accounting/storicocambi.h"
+#include "accounting/tableids.h"
 #include "base/dlgdateperiodo.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
@@ -434,6 +437,299 @@ TEST_F(Archive, ACashBooksPagesStateTheYearToo) {
     EXPECT_NE(part.find(">350.00<"), std::string::npos) << part.substr(0, 2000);
     EXPECT_EQ(kind.GetDatiBase().riassuntoIva.PeriodoDataInizio, CStringA("20260201"));
     EXPECT_EQ(CurrentView(categories), kPeriodView);
+}
+
+// ---- every table of the accounting kinds, out through File › Export data and back in ----
+
+TipoRiga RowWith(const DoubleEntryLedger::Cells& cells, int protection = 0) {
+    TipoRiga row = DoubleEntryLedger::Row(cells);
+    row.SetProtection(protection);
+    return row;
+}
+
+// The rate rows of real books: the dollar's Decimal Points left empty (two decimals), the yen's
+// 0 (whole units), a pound whose rate was cleared, a dated dollar rate.
+void FillRates(KDTabDati& rates) {
+    rates.GetRows().RemoveAll();
+    const DoubleEntryLedger::Cells rows[] = {
+        {{kFieldRateCurrency, "USD"},
+         {kFieldRateDescription, "US dollar"},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRate, "0.9"},
+         {kFieldRateOpening, "0.95"}},
+        {{kFieldRateCurrency, "JPY"},
+         {kFieldRateDescription, "\"Yen\""},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRate, "158.37"},
+         {kFieldRateOpening, "158.37"},
+         {kFieldRateDecimals, "0"}},
+        {{kFieldRateCurrency, "GBP"},
+         {kFieldRateDescription, "Pound, cleared"},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRateDecimals, "3"}},
+        {{kFieldRateCurrency, "USD"},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRate, "0.88"},
+         {kFieldRateDate, "20250630"}},
+    };
+    for (const auto& cells : rows) rates.GetRows().AddRow(RowWith(cells));
+    rates.UpdateKeyIndex(true);
+}
+
+// A double-entry book of the variant as real books are: groups, openings and cost centres, VAT
+// codes, transactions with a locked one, one in dollars where the variant has currencies, a
+// quoted text, and the rate rows above.
+void FillDoubleEntry(DoubleEntryLedger& l) {
+    l.AddChartOfAccounts();
+    l.Transactions().GetRows().RemoveAll();
+    l.AddStoredTransaction({{kFieldTransDate, "20250110"},
+                            {kFieldTransDoc, "\"7\""},
+                            {mov::Description, "\"Special\" sale"},
+                            {mov::AcctDebit, "1000"},
+                            {mov::AcctCredit, "3000"},
+                            {mov::Amount, "500.00"},
+                            {kFieldDateDoc, "20250109"}});
+    l.Transactions().GetRows().AddRow(RowWith({{kFieldTransDate, "20250115"},
+                                               {mov::Description, "Rent; January"},
+                                               {mov::AcctDebit, "4200"},
+                                               {mov::AcctCredit, "1000"},
+                                               {mov::Amount, "200.00"}},
+                                              1));
+    if (l.kind->GetDatiBase().conIva != 0)
+        l.AddStoredTransaction({{kFieldTransDate, "20250120"},
+                                {mov::Description, "Purchase"},
+                                {mov::AcctDebit, "4000"},
+                                {mov::AcctCredit, "2000"},
+                                {mov::Amount, "108.00"},
+                                {mov::VatCode, "V1"}});
+    if (l.Currencies())
+        l.AddStoredTransaction({{kFieldTransDate, "20250125"},
+                                {mov::Description, "Dollars"},
+                                {mov::AcctDebit, "1010"},
+                                {mov::AcctCredit, "3000"},
+                                {mov::ChangeCurrency, "USD"},
+                                {mov::CurrencyAmt, "100.00"},
+                                {mov::ChangeRate, "0.9"}});
+    // A row of the basic currency carries it, as the program completes a typed one.
+    if (l.Currencies())
+        for (int r = 0; r < l.Transactions().RowCount(); ++r)
+            if (DoubleEntryLedger::Cell(l.Transactions(), r, mov::ChangeCurrency).empty())
+                (void)l.Transactions().GetRows().SetCellText(r, mov::ChangeCurrency, "CHF");
+    if (KDTabDati* rates = l.kind->GetExchangeRatesTable()) FillRates(*rates);
+    l.kind->RecheckAccounting();
+    l.kind->WriteBasicData();
+}
+
+// A cash book of the variant: categories in a group, the three kinds of cost centre, VAT codes
+// where it has them, a receipt, an expense with VAT and a locked row.
+void FillCashBook(ContCassaBase& kind) {
+    using namespace cassa;
+    RigaList& categories = kind.GetCategoriesTable()->GetRows();
+    categories.RemoveAll();
+    const DoubleEntryLedger::Cells chart[] = {
+        {{kCatGroup, "G1"}, {kCatDescription, "Group one"}},
+        {{kCatAccount, "SALES"}, {kCatDescription, "\"Main\" sales"}, {kCatGr, "G1"}},
+        {{kCatAccount, "COSTS"}, {kCatDescription, "Costs"}, {kCatGr, "G1"}},
+        {{kCatAccount, "VATACC"}, {kCatDescription, "VAT account"}},
+        {{kCatAccount, ".ADMIN"}, {kCatDescription, "Administration"}},
+        {{kCatAccount, ",SHOP"}, {kCatDescription, "Shop"}},
+        {{kCatAccount, ";CLIENT"}, {kCatDescription, "Client"}},
+    };
+    for (const auto& cells : chart) categories.AddRow(RowWith(cells));
+    kind.GetCategoriesTable()->UpdateKeyIndex(true);
+    if (KDTabDati* codes = kind.GetVatCodesTable()) {
+        codes->GetRows().RemoveAll();
+        codes->GetRows().AddRow(RowWith({{kFieldVatCodeCode, "V22"},
+                                         {kFieldVatCodeDescription, "Deductible 22"},
+                                         {kFieldVatCodePercent, "22"},
+                                         {kFieldVatCodeAccount, "VATACC"}}));
+        codes->GetRows().AddRow(RowWith({{kFieldVatCodeCode, "N150"},
+                                         {kFieldVatCodeDescription, "Net 1.5"},
+                                         {kFieldVatCodePercent, "1.5"},
+                                         {kFieldVatCodeAccount, "VATACC"},
+                                         {kFieldVatCodeNet, "1"}}));
+        codes->UpdateKeyIndex(true);
+    }
+    RigaList& transactions = kind.GetTransactionsTable()->GetRows();
+    transactions.RemoveAll();
+    transactions.AddRow(RowWith({{kFieldTransDate, "20250110"},
+                                 {kFieldTransDoc, "\"7\""},
+                                 {kTrDescription, "Takings"},
+                                 {kTrIncrease, "100.00"},
+                                 {kTrCategory, "SALES"}}));
+    DoubleEntryLedger::Cells expense = {{kFieldTransDate, "20250112"},
+                                        {kTrDescription, "Paper, pens"},
+                                        {kTrDecrease, "40.00"},
+                                        {kTrCategory, "COSTS"},
+                                        {kTrCc1, "ADMIN"}};
+    if (kind.GetVatCodesTable() != nullptr) expense.push_back({kFieldVatCode, "V22"});
+    transactions.AddRow(RowWith(expense));
+    transactions.AddRow(RowWith({{kFieldTransDate, "20250114"},
+                                 {kTrDescription, "Locked"},
+                                 {kTrIncrease, "5.00"},
+                                 {kTrCategory, "SALES"}},
+                                1));
+    kind.RecheckAccounting();
+    kind.WriteBasicData();
+}
+
+// The number cells as the program stores what it reads ("8" as "8.00"): the book then holds
+// only what the program could have written itself.
+void Settle(KelCartella& doc) {
+    for (const int id : {kIdAccounts, kIdTransactions, kIdExchangeRates, kIdVatCodes}) {
+        KDTabDati* table = doc.FindTable(id);
+        if (table == nullptr) continue;
+        TipoColonna col;
+        for (int i = 0; table->GetColumnList().GetColumnAt(i, col); ++i) {
+            const TipoDefCampo& def = col.GetFieldDef();
+            if (def.GetType() != TipoDefCampo::Number && def.GetType() != TipoDefCampo::Amount)
+                continue;
+            for (int r = 0; r < table->RowCount(); ++r) {
+                CStringA text;
+                table->GetCellText(r, col.GetFieldNumber(), text);
+                if (!text.HasText() || text == "0") continue;
+                if (def.ReadIncoming(text, Provenienza()) == FieldOk)
+                    (void)table->GetRows().SetCellText(r, col.GetFieldNumber(), text);
+            }
+        }
+    }
+}
+
+struct BookKind {
+    std::string name;
+    // Fills the document, or empties the table given (0: none) after filling it.
+    std::function<bool(const std::string& path, int emptiedTable)> write;
+};
+
+// The table left with one empty row, as a table the user emptied holds.
+void Empty(KelCartella& doc, int table) {
+    if (KDTabDati* t = doc.FindTable(table)) {
+        t->GetRows().RemoveAll();
+        t->GetRows().AddRow(TipoRiga());
+        t->UpdateKeyIndex(true);
+    }
+}
+
+std::vector<BookKind> AccountingBooks() {
+    std::vector<BookKind> books;
+    for (int number : {100, 110, 120, 130, 140, 150})
+        books.push_back({"double entry " + std::to_string(number),
+                         [number](const std::string& path, int emptied) {
+                             DoubleEntryLedger ledger(number);
+                             if (ledger.kind == nullptr) return false;
+                             FillDoubleEntry(ledger);
+                             Settle(ledger.doc);
+                             Empty(ledger.doc, emptied);
+                             return SaveDocumentFile(ledger.doc, CStringA(path.c_str()));
+                         }});
+    for (int number : {100, 110, 140, 150})
+        books.push_back(
+            {"cash book " + std::to_string(number), [number](const std::string& path, int emptied) {
+                 NewCashBook book(number);
+                 if (!book.created) return false;
+                 FillCashBook(*book.kind);
+                 Settle(book.doc);
+                 Empty(book.doc, emptied);
+                 return SaveDocumentFile(book.doc, CStringA(path.c_str()));
+             }});
+    books.push_back({"rate history", [](const std::string& path, int emptied) {
+                         KelCartella doc;
+                         CartellaAppDes type(100, 200, 100);
+                         doc.CreateBasicTable();
+                         auto* kind = dynamic_cast<StoricoCambi*>(CreateDocumentKind(&doc, type));
+                         if (kind == nullptr || !kind->CreateTables()) return false;
+                         FillRates(*kind->GetRateTable());
+                         Settle(doc);
+                         doc.WriteBasicData();
+                         Empty(doc, emptied);
+                         return SaveDocumentFile(doc, CStringA(path.c_str()));
+                     }});
+    return books;
+}
+
+// The cells of rows first.. that typing could change in the view, as the grid shows them, a line
+// for each row.
+std::vector<std::string> EditableCells(const KDTView& view, const KDTabDati& table, int first) {
+    std::vector<std::string> lines;
+    const ColonnaList& columns = view.GetColumns();
+    for (int r = first; r < table.RowCount(); ++r) {
+        std::string line;
+        TipoColonna col;
+        for (int i = 0; columns.GetColumnAt(i, col); ++i) {
+            if (!columns.IsColumnEditableAt(i)) continue;
+            CStringA text;
+            table.GetCellText(r, col.GetFieldNumber(), text);
+            col.GetFieldDef().ApplyFormat(text, col.GetFormat(), 0);
+            line += col.GetName().CStr() + std::string("=") + text.CStr() + "|";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every view of every table a user fills, in each accounting kind, written by File › Export
+// data and read by File › Import data into the same book with that table emptied: every cell
+// typing could change comes back as the grid showed it, quoted texts, a currency's 0 decimals
+// apart from an empty cell's two, a cleared rate and a dated one among them.
+TEST_F(ExportImport, EveryTableOfTheAccountingKindsComesBackThroughExportAndImportData) {
+    const int tables[] = {kIdAccounts, kIdTransactions, kIdExchangeRates, kIdVatCodes};
+    int books = 0;
+    for (const BookKind& book : AccountingBooks()) {
+        const std::string prefix = "b" + std::to_string(++books);
+        const std::string source = files.File(prefix + "source.ac2");
+        ASSERT_TRUE(book.write(source, 0)) << book.name;
+        for (const int tableId : tables) {
+            const std::string at = book.name + ", table " + std::to_string(tableId);
+            struct Exported {
+                int viewId;
+                std::string file;
+                std::vector<std::string> cells;
+            };
+            std::vector<Exported> exported;
+            Start({"/opt/kelmor/kelmor", source.c_str()});
+            GetMsgMgr()->SetShowDialogs(false);
+            KelCartella* doc = GetCartMgr()->GetAt(0);
+            const KDTabDati* table = doc->FindTable(tableId);
+            if (table == nullptr) {
+                app.reset();
+                continue;
+            }
+            const TipoVisteList views = table->GetViews();
+            for (int v = 0; v < views.GetViewCount(); ++v) {
+                const int viewId = views.GetViewIdAt(v);
+                KDTView* view = WindowOf(source)->ShowTable(tableId, viewId, -1, -1);
+                ASSERT_NE(view, nullptr) << at;
+                const std::string file = files.File(prefix + "t" + std::to_string(tableId) + "v" +
+                                                    std::to_string(viewId) + ".txt");
+                AnswerTextDialog(file);
+                ASSERT_TRUE(host.Command(CmExportDataId)) << at;
+                exported.push_back({viewId, file, EditableCells(*view, *table, 0)});
+            }
+            app.reset();
+            const std::string target = files.File(prefix + "t" + std::to_string(tableId) + ".ac2");
+            ASSERT_TRUE(book.write(target, tableId)) << at;
+            Start({"/opt/kelmor/kelmor", target.c_str()});
+            GetMsgMgr()->SetShowDialogs(false);
+            doc = GetCartMgr()->GetAt(0);
+            table = doc->FindTable(tableId);
+            const int kept = table->RowCount();
+            for (const Exported& e : exported) {
+                KDTView* view = WindowOf(target)->ShowTable(tableId, e.viewId, -1, -1);
+                ASSERT_NE(view, nullptr) << at;
+                AnswerTextDialog(e.file);
+                ASSERT_TRUE(host.Command(CmImportDataId)) << at;
+                EXPECT_EQ(EditableCells(*view, *table, kept), e.cells)
+                    << at << ", view " << e.viewId;
+                ASSERT_TRUE(host.Command(CmUndoId)) << at;
+                ASSERT_EQ(table->RowCount(), kept) << at;
+            }
+            app.reset();
+        }
+    }
 }
 
 }  // namespace

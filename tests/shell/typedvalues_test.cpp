@@ -16,6 +16,8 @@
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchange/dlgcd_importamov.h"
 #include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/vkeys.h"
@@ -50,6 +52,7 @@ namespace {
 constexpr int kAccounts = 100, kTransactions = 103;
 constexpr int kDate = 10, kDescription = 12, kDebitAccount = 50, kCreditAccount = 51, kAmount = 52;
 constexpr int kCurrency = 70, kCurrencyAmount = 71, kRate = 72;
+constexpr int kCmImportToAccounting = 9042;
 constexpr int kBalance = 25, kCurrencyBalance = 52;
 
 class TypedValues : public ShellApp {
@@ -397,6 +400,68 @@ TEST_F(TypedValues, ADateTypedWithoutItsYearTakesTheYearInsideTheBooksPeriod) {
     for (const auto& c : cases) {
         Type(kTransactions, 1, kDate, c.typed);
         EXPECT_EQ(Cell(kTransactions, 1, kDate), c.stored) << c.typed;
+    }
+}
+
+// A text file's date without its year takes the year that keeps it inside the book's period, as
+// one typed into the book's first row does, on each road of a file into the transactions:
+// Import to accounting of transactions and of receipts and payments, and File › Import data.
+// The book's year is not the clock's, which the file's date used to take.
+TEST_F(TypedValues, AFilesDateWithoutItsYearTakesTheYearInsideTheBooksPeriod) {
+    enum Road { Transactions, Receipts, ImportData };
+    const char* const names[] = {"transactions", "receipts", "import data"};
+    for (const Road road : {Transactions, Receipts, ImportData}) {
+        const std::string name = names[road];
+        Open(WriteBook(files.File(name + ".ac2"), 100, [](DoubleEntryLedger& l) {
+            l.kind->GetDatiBase().DataInizio = "20190701";
+            l.kind->GetDatiBase().DataFine = "20200630";
+        }));
+        KDTView* view = GoTo(kTransactions, 0, kDate);
+        ASSERT_NE(view, nullptr);
+        std::string lines;
+        for (const auto& [date, description] :
+             {std::pair{"3/15", "March"}, {"9/15", "September"}, {"7/1", "First"}}) {
+            if (road == Transactions)
+                lines += std::string(date) + "\tD\t" + description + "\t1000\t3000\t10\r\n";
+            else if (road == Receipts)
+                lines += std::string(date) + "\tD\t" + description + "\t10\t0\r\n";
+            else
+                lines += ImportLines(*view, {{{kDate, date},
+                                            {kDescription, description},
+                                            {kDebitAccount, "1000"},
+                                            {kCreditAccount, "3000"},
+                                            {kAmount, "10"}}});
+        }
+        const std::string file = files.Write(name + ".txt", lines);
+        if (road == ImportData) {
+            AnswerTextDialog(file);
+            ASSERT_TRUE(host.Command(CmImportDataId));
+        } else {
+            ui.host.ScriptDialog(DlgCD_ImportaFile::kTemplateId, [=](pl::TDialog& d) {
+                d.GetControl(DlgCD_ImportaFile::kTransactions)->UserClick();
+                d.GetControl(DlgCD_ImportaFile::kTypes)->UserSelect(road == Receipts ? 3 : 2);
+                d.GetControl(DlgCD_ImportaFile::kFileName)->UserSetText(file);
+                d.Press(pl::IDOK);
+            });
+            ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [=](pl::TDialog& d) {
+                if (road == Receipts)
+                    d.GetControl(DlgCD_ImportaMov::kDestinationAccount)->UserSetText("3000");
+                d.Press(pl::IDOK);
+            });
+            ASSERT_TRUE(host.Command(kCmImportToAccounting));
+        }
+        std::map<std::string, std::string> dates;
+        for (int r = 0; r < doc->FindTable(kTransactions)->RowCount(); ++r)
+            if (const std::string d = Cell(kTransactions, r, kDescription); !d.empty())
+                dates[d] = Cell(kTransactions, r, kDate);
+        EXPECT_EQ(dates,
+                  (std::map<std::string, std::string>{
+                      {"March", "20200315"}, {"September", "20190915"}, {"First", "20190701"}}))
+            << name;
+        // Typed into the book's first row, the same text gives the same day.
+        Type(kTransactions, 0, kDate, "3/15");
+        EXPECT_EQ(Cell(kTransactions, 0, kDate), "20200315") << name;
+        app.reset();
     }
 }
 

@@ -1496,15 +1496,14 @@ bool QtWinHost::eventFilter(QObject* watched, QEvent* event) {
     }
     bool taken = vk != 0 && DeliverKeyDown(vk, mods);
     if (!taken) {
-        for (QChar c : ke->text()) {
-            if (c.unicode() == 0x7F) continue;  // Delete types nothing
-            std::size_t missing = 0;
-            const std::string bytes = FromQ(QString(c), &missing);
-            if (missing != 0 || bytes.empty()) {
-                MessageBeep(0);
-                continue;
-            }
-            DeliverChar(static_cast<u8>(bytes[0]), mods);
+        // By characters, so that one beyond 16 bits is one key, not two halves.
+        for (char32_t c : ke->text().toUcs4()) {
+            if (c == 0x7F) continue;  // Delete types nothing
+            u8 byte = 0;
+            if (WideCharToAnsi(c, byte))
+                DeliverChar(byte, mods);
+            else
+                DeliverCharNotInCodePage(mods);
         }
     }
     AfterEvent();
