@@ -52,7 +52,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -145,7 +144,7 @@ Esito KeysPastTheBoundBeep(const char* stored) { return {stored, 0, true}; }
 Esito ThePasteBeeps() { return {nullptr, 0, true}; }
 
 constexpr int kAboveMaximum = 3022, kBelowMinimum = 3023, kInvalidDate = 3024, kInvalidTime = 3025,
-              kNotANumber = 3026, kInvalidYesNo = 3360, kTooLong = 9804;
+              kNotANumber = 3026, kInvalidYesNo = 3360, kTooLong = 9804, kBreakInCell = 9821;
 // A character the program's text has no byte for: the grid's paste and the file imports say
 // it cannot be held, what the user types or gives a dialog that it cannot be kept.
 constexpr int kNotHeld = 9740, kNotKept = 9803;
@@ -314,6 +313,8 @@ struct Strada {
     // it at its field (the cell then untouched) rather than the Messages pane at the cell.
     int unkept = kNotKept;
     bool toldByDialog = false;
+    // A line break inside the text reaches the cell by this road (no key types one).
+    bool carriesBreaks = false;
 };
 
 std::string InCodePage(const std::string& utf8, bool& lost) {
@@ -467,9 +468,8 @@ public:
             pl::DeliverKeyDown(vk, mods);
         pl::DeliverKeyUp(vk, mods);
     }
-    void TypeChars(const std::string& text) {
-        for (char c : text) pl::DeliverChar(static_cast<u8>(c), {});
-    }
+    // As the keyboard gives them: a character the code page lacks arrives as such.
+    void TypeChars(const Prova& p) { gw.host.TypeUtf8(p.utf8); }
     // Enter; a text the cell refused stays in the bar until Escape gives the cell back.
     void Enter() {
         Key(pl::VK_RETURN);
@@ -480,7 +480,7 @@ public:
 
     int Typing(Prova& p) {
         GoTo(p);
-        TypeChars(p.text);
+        TypeChars(p);
         Enter();
         return p.row;
     }
@@ -488,7 +488,7 @@ public:
         GoTo(p);
         Key(kF2);
         Key(pl::VK_HOME, {true, false, false});
-        TypeChars(p.text);
+        TypeChars(p);
         Enter();
         return p.row;
     }
@@ -530,7 +530,7 @@ public:
     }
     int F6(Prova& p) {
         GoTo(p);
-        TypeChars(p.text);
+        TypeChars(p);
         Key(kF6);
         if (bar->IsEditing()) Key(pl::VK_ESCAPE);
         return p.row;
@@ -710,6 +710,7 @@ bool FitsANote(const Prova& p) {
     return !p.outsideCodePage && p.text.size() <= static_cast<std::size_t>(kTextBound) &&
            p.text.find_first_of("\r\n\t") == std::string::npos;
 }
+bool HoldsABreak(const Prova& p) { return p.text.find_first_of("\r\n") != std::string::npos; }
 bool Typed(const Prova& p) { return FromOutside(p); }
 // F6 writes its amounts and rates without their sign.
 bool F6Reads(const Prova& p) { return FromOutside(p) && Of(p.to).f6 && p.text[0] != '-'; }
@@ -740,13 +741,14 @@ bool Retypes(const Prova& p) {
 const Strada kStrade[] = {
     {"typing", Via::Keyed, &CellTextRoads::Typing, Typed},
     {"the bar, typed over", Via::Keyed, &CellTextRoads::Bar, Typed},
-    {"the bar's paste", Via::BarPaste, &CellTextRoads::BarPaste, Typed},
-    {"the cell's box", Via::Typed, &CellTextRoads::CellBox, Typed, kNotKept, true},
+    {"the bar's paste", Via::BarPaste, &CellTextRoads::BarPaste, Typed, kNotKept, false, true},
+    {"the cell's box", Via::Typed, &CellTextRoads::CellBox, Typed, kNotKept, true, true},
     {"paste from another program", Via::Typed, &CellTextRoads::PasteFromAnotherProgram, Typed,
-     kNotHeld},
+     kNotHeld, false, true},
     {"Replace of the whole cell", Via::Typed, &CellTextRoads::WholeReplace, FindsTheSeed, kNotKept,
      true},
     {"F6", Via::Typed, &CellTextRoads::F6, F6Reads},
+    // A record of a file is one line: a line break ends it.
     {"File > Import data", Via::Written, &CellTextRoads::ImportData, Typed, kNotHeld},
     {"Import to accounting", Via::Written, &CellTextRoads::ImportToAccounting, AccountingImports,
      kNotHeld},
@@ -758,33 +760,6 @@ const Strada kStrade[] = {
     {"a column's type change", Via::Copied, &CellTextRoads::TypeChange, Retypes},
 };
 
-// Checks that wait for the mend of their road, named by road and text, each left out until that
-// mend is in.
-struct Attesa {
-    const char* road;
-    const char* text;
-    const char* waitsFor;
-};
-const Attesa kWaiting[] = {
-    {"typing", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
-     "the keyboard's character the code page lacks reaching the cell, told there"},
-    {"the bar, typed over", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
-     "the keyboard's character the code page lacks reaching the bar, told at the cell"},
-    {"the bar's paste", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
-     "the bar's paste marking a character the code page lacks, told at the cell"},
-    {"Replace of the whole cell", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
-     "Cancel closing Replace while its field holds a character the code page lacks"},
-    {"cut and paste", "\"7\"", "the clipboard holding a cut cell as an export line does"},
-    {"Import to accounting", "3/15", "a file's date without its year taking the book's year"},
-    {"Import to accounting", "15.3.", "a file's date without its year taking the book's year"},
-};
-
-bool Waits(const Prova& p) {
-    return !p.from && std::any_of(std::begin(kWaiting), std::end(kWaiting), [&p](const Attesa& w) {
-        return p.utf8 == w.text && std::string(p.road->name) == w.road;
-    });
-}
-
 // The words of a refusal as the cell says it: a length bound is a text column's.
 std::string Said(int id) {
     std::string text(LoadResString(static_cast<u32>(id)).View());
@@ -794,9 +769,7 @@ std::string Said(int id) {
 }
 
 void CellTextRoads::Run(const std::vector<Prova>& given) {
-    std::vector<Prova> checks;
-    std::copy_if(given.begin(), given.end(), std::back_inserter(checks),
-                 [](const Prova& p) { return !Waits(p); });
+    std::vector<Prova> checks = given;
     for (Prova& p : checks) Lay(p);
     // Every word goes to the Messages pane, where the checks read it: Import to accounting
     // would otherwise show its first in a box.
@@ -998,6 +971,8 @@ const Caso kCasi[] = {
      Taken("Caf\xC3\xA9 Z\xC3\xBCrich")},
     {"en_US", kText, "\xC5\x81\xC3\xB3\x64\xC5\xBA", Refused(kUnkept), Refused(kUnkept)},
     {"de_DE", kText, "1.234,50", Taken("1.234,50"), Taken("1.234,50")},
+    // A line break given with the text is refused, never dropped to join the words around it.
+    {"en_US", kText, "Line one\nline two", Refused(kBreakInCell), Refused(kBreakInCell)},
     {"en_US", kText, kFull.c_str(), Taken(kFull.c_str()), Taken(kFull.c_str())},
     // One character over is refused whole, never cut; the bar refuses the key past the bound,
     // and a paste past it.
@@ -1180,7 +1155,7 @@ TEST_P(CellTextRoads, EveryRoadReadsATextAsItsKindOfRoadDoes) {
             Prova p =
                 MakeProva(road, c.kind, std::nullopt, c.text, expected,
                           std::string(c.settings) + " " + Of(c.kind).name + " \"" + c.text + "\"");
-            if (road.takes(p)) checks.push_back(p);
+            if (road.takes(p) && (road.carriesBreaks || !HoldsABreak(p))) checks.push_back(p);
         }
     }
     Run(checks);
