@@ -448,11 +448,12 @@ public:
         auto* view = dynamic_cast<KDTView*>(window->GetCurrentView());
         if (view == nullptr || view->GetTabDati()->GetId() != table)
             view = window->ShowTable(table, -1, -1, -1);
+        EXPECT_NE(view, nullptr) << "table " << table;
         if (view == nullptr) return nullptr;
         window->SetFocus();  // as the click that brought the window forward
         const int column = ViewColumnOf(*view, field);
-        if (column < 0) return nullptr;
-        view->GoToCell(row, column);
+        EXPECT_GE(column, 0) << "field " << field << " is in the view";
+        view->GoToCell(row, std::max(column, 0));
         current = window;
         return view;
     }
@@ -537,6 +538,7 @@ public:
     }
     void ReplaceIn(Prova& p, const std::string& find, const std::string& with, bool outside) {
         KDTView* view = GoTo(p);
+        if (view == nullptr) return;
         view->GetSelection().SetExtent(view->GetCursorCell());
         ui.host.ScriptDialog(kFindReplace, [find, with, outside](pl::TDialog& d) {
             d.GetControl(11)->UserSetText(find);
@@ -559,6 +561,7 @@ public:
     }
     int ImportData(Prova& p) {
         KDTView* view = GoTo(windowA, p.table, 0, p.field);
+        if (view == nullptr) return -1;
         KDTabDati& table = *view->GetTabDati();
         // The amount in francs is the book's to work out from the currency amount.
         TipoRiga seed = SeedRow(p.to, table.RowCount());

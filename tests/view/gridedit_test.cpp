@@ -568,8 +568,14 @@ TEST_F(GridEditTest, TheCellDialogWritesOneStepAndOpensAgainAfterARefusal) {
         d.GetControl(DlgTestoInput::kEditId)->UserSetText("one\r\ntwo");
         d.Press(pl::IDOK);
     });
+    // A line break typed in the box goes to no cell: the box opens again with the text.
+    ui.host.ScriptDialog(DlgTestoInput::kTemplateId, [](pl::TDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(DlgTestoInput::kEditId), "one\r\ntwo");
+        d.GetControl(DlgTestoInput::kEditId)->UserSetText("one two");
+        d.Press(pl::IDOK);
+    });
     Key(kF2, {true, false, false});
-    EXPECT_EQ(Cell(0, 10), "onetwo");  // line breaks typed in the box go
+    EXPECT_EQ(Cell(0, 10), "one two");
     EXPECT_EQ(History().CountUndo(), 1);
 
     view->GoToCell(1, 1);
