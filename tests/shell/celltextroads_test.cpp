@@ -107,6 +107,8 @@ struct Colonna {
 const Colonna kColonne[kKinds] = {
     {"Text", kTransactions, mov::Description, "Seed", "Other", TipoDefCampo::Text, 0, nullptr,
      false, 3},
+    // The amount a book of several currencies is typed in, the account's; the franc amount
+    // follows from it.
     {"Amount", kTransactions, mov::CurrencyAmt, "10.00", "20.00", TipoDefCampo::Amount, 2, "0",
      true, 6, true},
     {"Number of 3 decimals", kTransactions, kQuantity, "3.333", "4.444", TipoDefCampo::Number, 3,
