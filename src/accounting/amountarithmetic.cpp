@@ -1,7 +1,5 @@
 #include "accounting/amountarithmetic.h"
 
-#include "base/numeroletto.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -251,13 +249,4 @@ int GetScrollScale(int n) {
     long long p = 1;
     while (magnitude / (p * 60000) != 0) p *= 10;
     return static_cast<int>(p);
-}
-
-bool ReadTypedAmount(const CStringA& typed, DecimalFormat format, CStringA& out) {
-    out.Clear();
-    NumeroLetto read;
-    const Digitato got = ReadTypedNumber(typed.View(), read);
-    if (got != Digitato::Number) return got == Digitato::Blank;
-    out.SetNumber(read.value, format, false);
-    return true;
 }

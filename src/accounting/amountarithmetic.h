@@ -62,10 +62,6 @@ bool DropZerosPast(CStringA& amount, int decimals);
 // A leading '-' becomes replacement (or goes, for 0) and the answer is true; otherwise
 // replacement, when not 0, is put in front and the answer is false.
 bool TakeMinusSign(CStringA& text, char replacement);
-// A text the user typed (the bar's text, or a cell's as the grid shows it) as an amount of
-// format, sign kept: read whole, as typing reads it; blanks are the empty amount. False for a
-// text that is not wholly a number, which read by its first digits would be another amount.
-bool ReadTypedAmount(const CStringA& typed, DecimalFormat format, CStringA& out);
 
 // The date in the long regional form.
 CStringA LongDate(CStringA date);

@@ -63,10 +63,10 @@ bool ContCassaBase::SetAmountAndCurrency2(int row, const CStringA& text, int col
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return false;
     CStringA increase = copy.FieldText(kTrIncrease), decrease = copy.FieldText(kTrDecrease);
-    // Read whole, as typing reads it: by its first digits "1.234,50" would be 1.23.
+    // Read as typing reads the cell: by its first digits "1.234,50" would be 1.23.
     CStringA value;
-    if (!ReadTypedAmount(text, GetAmountFormat(), value)) return false;
-    value.MakePositive();
+    if (!ReadCommandNumber(*m_registrazioni, row, column, text, true, Language(), value))
+        return false;
     (column == kTrIncrease ? increase : decrease) = value;
     Put(copy, kTrIncrease, increase);
     Put(copy, kTrDecrease, decrease);
@@ -78,7 +78,9 @@ bool ContCassaBase::SetAmountFromCurrency2(int row, const CStringA& text) {
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return false;
     CStringA amount2;
-    if (!ReadTypedAmount(text, m_datiBase.formatoDivisa2, amount2)) return false;
+    if (!ReadCommandNumber(*m_registrazioni, row, kTrCurrency2Amt, text, false, Language(),
+                           amount2))
+        return false;
     CStringA basic;
     ConvertCurrency2ToBasic(amount2, basic);
     basic = Unsigned(basic, GetAmountFormat());

@@ -280,21 +280,11 @@ void ContDoppiaBase::ShowVatCodeRowInfo(int, int row, int) {
 
 namespace {
 
-// A typed amount or rate in the internal form with the given format, without its sign; false
-// for a text that is not wholly a number.
-bool TypedNumber(const CStringA& typed, DecimalFormat format, CStringA& out) {
-    if (!ReadTypedAmount(typed, format, out)) return false;
-    TakeMinusSign(out, 0);
-    return true;
-}
-
 CStringA InFormat(const CStringA& amount, DecimalFormat format) {
     CStringA out;
     out.SetNumber(amount.ToLongDouble(), format, false);
     return out;
 }
-
-constexpr int kRateDecimals = 12;
 
 }  // namespace
 
@@ -323,7 +313,9 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
     switch (field) {
     case mov::CurrencyAmt: {
         CStringA currencyAmount;
-        if (!TypedNumber(command, m_datiBase.formatoDivise, currencyAmount)) return false;
+        if (!ReadCommandNumber(*m_registrazioni, row, field, command, true, Language(),
+                               currencyAmount))
+            return false;
         copy.SetFieldText(mov::CurrencyAmt, currencyAmount);
         for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::Amount, mov::ChangeMult})
             copy.RemoveField(f);
@@ -334,7 +326,8 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
     }
     case mov::Amount: {
         CStringA amount;
-        if (!TypedNumber(command, format, amount)) return false;
+        if (!ReadCommandNumber(*m_registrazioni, row, field, command, true, Language(), amount))
+            return false;
         copy.SetFieldText(mov::Amount, amount);
         if (decoded.currency == basic) {
             copy.SetFieldText(mov::ChangeRate, "1");
@@ -351,7 +344,7 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
     }
     case mov::ChangeRate: {
         CStringA rate;
-        if (!TypedNumber(command, DecimalFormat(kRateDecimals, format.roundHalfUp), rate))
+        if (!ReadCommandNumber(*m_registrazioni, row, field, command, true, Language(), rate))
             return false;
         copy.SetFieldText(mov::ChangeRate, rate);
         if (decoded.currency == basic) {

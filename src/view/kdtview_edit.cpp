@@ -22,6 +22,7 @@
 #include "tables/tiporiga.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
+#include "view/gridops.h"
 #include "view/windowposizione.h"
 #include "view/windowtestoins.h"
 #include "view/zonacopia.h"
@@ -168,8 +169,18 @@ void KDTView::EditCellInDialog() {
     for (;;) {
         DlgTestoInput dialog(m_window, text);
         if (dialog.Execute() != pl::IDOK) return;
+        // A line end closing the text is no part of it; a break inside goes to no cell, and
+        // dropped, the words around it would join: refused, the box opens again with it.
+        std::string_view given = dialog.GetText().View();
+        while (!given.empty() && (given.back() == '\n' || given.back() == '\r'))
+            given.remove_suffix(1);
+        if (gridops::HoldsBreak(given)) {
+            TellAtEditedCell(gridops::OnOneLine(given), gridops::kMsgBreakInCell);
+            text = dialog.GetText();
+            continue;
+        }
         std::string typed;
-        for (char c : dialog.GetText().View())
+        for (char c : given)
             if (static_cast<u8>(c) > 31 || c == 0) typed += c;
         // Read once, by the write, as the grid reads what is typed.
         text = CStringA(typed);

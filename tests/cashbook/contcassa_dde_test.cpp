@@ -3,6 +3,7 @@
 #include "cashbook/contcassabase.h"
 
 #include "base/paramdde.h"
+#include "base/posizione.h"
 #include "platform/dialog.h"
 #include "support/cashbookdocument.h"
 #include "platform/locale.h"
@@ -161,8 +162,9 @@ TEST_F(Served140, F6ConvertsBetweenTheTwoCurrencies) {
 }
 
 // F6 reads the text it is given (the bar's, or the cell's as the grid shows it) whole, as
-// typing reads it under the settings: never by its first digits; a text that is no number
-// changes nothing.
+// typing reads the cell under the settings: never by its first digits, the thousands shortcut a
+// thousand; a text typing refuses (no number, more digits than the column holds exactly)
+// changes nothing and is refused at its cell with typing's words.
 TEST_F(Served140, F6ReadsItsTextWholeAsTypingDoes) {
     const struct {
         const char* settings;
@@ -174,8 +176,10 @@ TEST_F(Served140, F6ReadsItsTextWholeAsTypingDoes) {
         {"de_DE", kIncrease, "1280,8", "1280.80", "80.00", "1501.00"},
         {"de_DE", kCurrency2, "-1.000,50", "", "800.40", "-1000.50"},
         {"en_US", kIncrease, "1,280.8", "1280.80", "80.00", "1501.00"},
+        {"en_US", kIncrease, "12m", "12000.00", "80.00", "14900.00"},
         {"de_DE", kIncrease, "12abc", nullptr, nullptr, nullptr},
         {"en_US", kCurrency2, "1.234,50", nullptr, nullptr, nullptr},
+        {"en_US", kIncrease, "1234567890123456789.12", nullptr, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         ScopedUserLocale locale{pl::LocaleForPosixName(c.settings)};
@@ -184,8 +188,16 @@ TEST_F(Served140, F6ReadsItsTextWholeAsTypingDoes) {
         ASSERT_TRUE(d.Write(0, kIncrease, ""));
         const std::string increase = d.Tr(0, kIncrease), decrease = d.Tr(0, kDecrease),
                           currency2 = d.Tr(0, kCurrency2);
+        const int said = d.msgMgr->GetMessageCount();
         const bool done = d.kind->ExecuteCellCommand(103, 0, c.column, c.typed);
         EXPECT_EQ(done, c.increase != nullptr) << c.typed;
+        EXPECT_EQ(d.msgMgr->GetMessageCount(), said + (done ? 0 : 1)) << c.typed;
+        if (!done && d.msgMgr->GetMessageCount() > said) {
+            EXPECT_EQ(d.msgMgr->GetMessage(0)->pos, Posizione(0, c.column)) << c.typed;
+            EXPECT_NE(std::string(d.msgMgr->GetMessage(0)->text.CStr()).find(c.typed),
+                      std::string::npos)
+                << c.typed;
+        }
         EXPECT_EQ(d.Tr(0, kIncrease), c.increase != nullptr ? c.increase : increase) << c.typed;
         EXPECT_EQ(d.Tr(0, kDecrease), c.decrease != nullptr ? c.decrease : decrease) << c.typed;
         EXPECT_EQ(d.Tr(0, kCurrency2), c.currency2 != nullptr ? c.currency2 : currency2) << c.typed;
