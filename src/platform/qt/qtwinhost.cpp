@@ -732,10 +732,7 @@ public:
         m_surface->setGeometry(0, 0, std::max(1, d.Attr.W), std::max(1, d.Attr.H));
         if (auto* sheet = dynamic_cast<TPropertySheet*>(&d)) {
             m_tabs = new QTabBar(m_surface);
-            for (int i = 0; i < sheet->GetPageCount(); ++i) {
-                TPropertyPage* p = sheet->GetPage(i);
-                m_tabs->addTab(ToQ(p->GetTitle().empty() ? p->GetCaption() : p->GetTitle()));
-            }
+            for (int i = 0; i < sheet->GetPageCount(); ++i) m_tabs->addTab(TabName(*sheet->GetPage(i)));
             m_tabs->move(8, 4);
             QObject::connect(m_tabs, &QTabBar::tabBarClicked, m_tabs, [this, sheet](int index) {
                 sheet->SelectPage(index);
@@ -774,9 +771,23 @@ public:
     void StateChanged() override { SyncTabs(); }
 
 private:
+    static QString TabName(const TPropertyPage& page) {
+        return ToQ(page.GetTitle().empty() ? page.GetCaption() : page.GetTitle());
+    }
     void SyncTabs() {
         auto* sheet = dynamic_cast<TPropertySheet*>(&m_dialog);
-        if (m_tabs && sheet != nullptr && sheet->GetCurrentIndex() >= 0) {
+        if (!m_tabs || sheet == nullptr) return;
+        // A page without a title of its own is named by its template, read only as the page is
+        // made: after the tab row was built.
+        bool renamed = false;
+        for (int i = 0; i < sheet->GetPageCount() && i < m_tabs->count(); ++i) {
+            const QString name = TabName(*sheet->GetPage(i));
+            if (m_tabs->tabText(i) == name) continue;
+            m_tabs->setTabText(i, name);
+            renamed = true;
+        }
+        if (renamed) m_tabs->adjustSize();
+        if (sheet->GetCurrentIndex() >= 0) {
             QSignalBlocker block(m_tabs);
             m_tabs->setCurrentIndex(sheet->GetCurrentIndex());
         }
