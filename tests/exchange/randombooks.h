@@ -181,29 +181,9 @@ struct CashAmounts {
 };
 
 // An amount as a book at scale 1 (hundredths) or 10 (thousandths) holds it: "12.345" is 12345
-// at scale 10; digits past the scale are not read.
+// at scale 10.
 inline Cents UnitsOf(const std::string& text, int scale) {
-    const int places = scale == 10 ? 3 : 2;
-    Cents whole = 0, part = 0;
-    int decimals = -1;
-    bool negative = false;
-    for (char c : text) {
-        if (c == '-')
-            negative = true;
-        else if (c == '.')
-            decimals = 0;
-        else if (c >= '0' && c <= '9') {
-            if (decimals < 0)
-                whole = whole * 10 + (c - '0');
-            else if (decimals < places)
-                part = part * 10 + (c - '0'), ++decimals;
-        }
-    }
-    while (decimals >= 0 && decimals < places) part *= 10, ++decimals;
-    Cents units = whole;
-    for (int i = 0; i < places; ++i) units *= 10;
-    units += part;
-    return negative ? -units : units;
+    return hand::UnitsOf(text, scale == 10 ? 3 : 2);
 }
 
 // A book as the test typed it, and the figures its rows give, worked out here.

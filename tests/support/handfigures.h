@@ -13,8 +13,9 @@ namespace hand {
 using Cents = long long;
 using Wide = __int128;
 
-// "1234.5", "-0.07", "": read digit by digit, so no binary fraction creeps in.
-inline Cents CentsOf(const std::string& text) {
+// "1234.5", "-0.07", "": read digit by digit, so no binary fraction creeps in; in units of the
+// places given (2: hundredths, 3: thousandths), digits past them not read.
+inline Cents UnitsOf(const std::string& text, int places) {
     Cents whole = 0, part = 0;
     int decimals = -1;
     bool negative = false;
@@ -26,14 +27,18 @@ inline Cents CentsOf(const std::string& text) {
         else if (c >= '0' && c <= '9') {
             if (decimals < 0)
                 whole = whole * 10 + (c - '0');
-            else if (decimals < 2)
+            else if (decimals < places)
                 part = part * 10 + (c - '0'), ++decimals;
         }
     }
-    while (decimals >= 0 && decimals < 2) part *= 10, ++decimals;
-    const Cents cents = whole * 100 + part;
-    return negative ? -cents : cents;
+    while (decimals >= 0 && decimals < places) part *= 10, ++decimals;
+    Cents units = whole;
+    for (int i = 0; i < places; ++i) units *= 10;
+    units += part;
+    return negative ? -units : units;
 }
+
+inline Cents CentsOf(const std::string& text) { return UnitsOf(text, 2); }
 
 inline std::string TextOf(Cents cents) {
     if (cents == 0) return std::string();
