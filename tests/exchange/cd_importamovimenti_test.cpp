@@ -953,14 +953,14 @@ TEST_F(ImportTransactions, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesN
 // whether it carries its mark, of either byte order, or is known by the zeros of its characters.
 TEST_F(ImportTransactions, AUtf16FileIsRefusedNamingIt) {
     // "2025<TAB>Aódz<TAB>5" and a line end, little-endian.
-    const std::string text(
+    static const char bytes[] =
         "2\0"
         "0\0"
         "2\0"
         "5\0\t\0"
         "A\0\xF3\0d\0z\0\t\0"
-        "5\0\r\0\n\0",
-        30);
+        "5\0\r\0\n\0";
+    const std::string text(bytes, sizeof bytes - 1);
     std::string bigEndian;
     for (std::size_t i = 0; i < text.size(); i += 2) bigEndian += std::string{text[i + 1], text[i]};
     const struct {
