@@ -310,6 +310,37 @@ TEST_F(SortOps, RestoreSortKeepsAddedRowsBehindTheirPredecessorThenIsOff) {
     EXPECT_FALSE(Enabled(2198));
 }
 
+// "Selected rows only" ticked by the user sorts the rows of the selection and no other, however
+// many it holds: one cell, one row, two rows.
+TEST_F(SortOps, SelectedRowsOnlySortsNoRowOutsideTheSelection) {
+    const struct {
+        int top, bottom;
+        std::vector<std::string> after;
+    } cases[] = {
+        {2, 2, {"r0c10", "r1c10", "r2c10", "r3c10"}},
+        {1, 2, {"r0c10", "r2c10", "r1c10", "r3c10"}},
+    };
+    Show(4);
+    for (const auto& c : cases) {
+        for (bool wholeRows : {false, true}) {
+            ScriptedUi ui;
+            ui.host.ScriptDialog(4036, [&](pl::TDialog& d) {
+                if (d.IsDlgButtonChecked(23) == 0) d.GetControl(23)->UserClick();
+                d.Press(20);  // descending
+                d.Press(pl::IDOK);
+            });
+            if (wholeRows)
+                SelectRows(c.top, c.bottom);
+            else
+                Select(c.top, 0, c.bottom, 0);
+            Command(CmSortRowsId);
+            EXPECT_EQ(Column(10), c.after) << c.top << "-" << c.bottom << " " << wholeRows;
+            Command(CmUndoId);
+            ASSERT_EQ(Column(10), (std::vector<std::string>{"r0c10", "r1c10", "r2c10", "r3c10"}));
+        }
+    }
+}
+
 TEST_F(SortOps, ASortWithoutSavingTheOrderLeavesRestoreOff) {
     Show(3);
     ScriptedUi ui;
