@@ -200,6 +200,14 @@ std::string LettersOf(const std::string& text, std::mt19937& rng) {
     return text.substr(at, end - at);
 }
 
+std::string CaseTurned(std::string s) {
+    for (char& c : s)
+        c = std::isupper(static_cast<unsigned char>(c))
+                ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 long double Number(const std::string& stored) {
     return stored.empty() ? 0 : std::strtold(stored.c_str(), nullptr);
 }
@@ -570,32 +578,63 @@ protected:
         return name + ", " + given;
     }
 
+    // A value of the field in one of the rows, mostly one that is not empty: what a user sees
+    // and asks for.
+    std::string ValueOf(const Rows& rows, int field) {
+        std::vector<std::string> values;
+        for (const Row& r : rows)
+            if (const std::string v = r.Text(field); !v.empty()) values.push_back(v);
+        if (values.empty() || Below(4) == 0)
+            return rows.empty()
+                       ? std::string()
+                       : rows[static_cast<size_t>(Below(static_cast<int>(rows.size())))].Text(
+                             field);
+        return Pick(values);
+    }
+
     // The extraction's condition chosen in its dialog, and the rows the test keeps for it.
     std::string Extract(Expect& e) {
         KDTabDati* table = Table();
         const ColonnaList& list = table->GetColumnList();
-        const int entry = EntryOf(list);
+        // 0, no condition, is refused at the dialog; the comparisons and "$" come more often.
+        // "$" is asked of text columns alone: how it reads a date or a figure is left to the
+        // tests of its reading.
+        const int op = Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 7, 7, 8, 9});
+        int entry = EntryOf(list);
         TipoColonna column;
+        if (op == 7) {
+            // A column of texts that holds some.
+            const Rows rows = RowsOf(table->GetRows());
+            std::vector<int> texts;
+            for (int i = 0; i < list.GetColumnCount(); ++i)
+                if (list.GetColumnAt(i, column) &&
+                    column.GetFieldDef().GetType() == TipoDefCampo::Text &&
+                    std::any_of(rows.begin(), rows.end(), [&](const Row& r) {
+                        return !r.Text(column.GetFieldNumber()).empty();
+                    }))
+                    texts.push_back(i + 1);
+            entry = texts.empty() ? 0 : Pick(texts);
+            // Above all the descriptions, where the words are.
+            if (int at = 0; Below(2) == 0 && list.FindColumn(mov::Description, at)) entry = at + 1;
+        }
         const bool hasColumn = entry > 0 && list.GetColumnAt(entry - 1, column);
         const u32 type = hasColumn ? column.GetFieldDef().GetType() : TipoDefCampo::Text;
-        // 0, no condition, is refused at the dialog. "$" is asked of text columns alone, and
-        // there more often: how it reads a date or a figure is left to the tests of its reading.
-        int op = Below(13);
-        if (op >= 10) op = 7;
-        if (op == 7 && type != TipoDefCampo::Text) op = 8;
         const bool upper = type == TipoDefCampo::Text && Below(3) == 0;
         // The comparison: a value of a row, as the grid shows it, or a text of its own.
         const Rows before = RowsOf(table->GetRows());
         std::string stored, typed;
         const bool fromRow = hasColumn && !before.empty() && Below(4) != 0;
         if (fromRow) {
-            stored = before[static_cast<size_t>(Below(static_cast<int>(before.size())))].Text(
-                column.GetFieldNumber());
+            stored = ValueOf(before, column.GetFieldNumber());
             CStringA shown(stored.c_str());
             column.GetFieldDef().FormatForDisplay(shown, doc->GetLanguageId());
             typed = shown.CStr();
-            if (op == 7 && typed.size() > 2) typed = typed.substr(1, 2);
-            if (op == 7 && Below(2) == 0) typed = Upper(typed);  // found only with the box ticked
+            if (op == 7) {
+                // A few letters of it, their case turned half the time: found then only with
+                // the box ticked.
+                if (const std::string piece = LettersOf(typed, rng); !piece.empty()) typed = piece;
+                if (Below(2) == 0) typed = CaseTurned(typed);
+            }
         } else {
             typed = type == TipoDefCampo::Text ? Pick<std::string>({"Sale", "sale", "e", "1", ""})
                                                : TypedText(column);
@@ -672,10 +711,11 @@ protected:
         std::vector<Key> keys(1 + Below(2));
         for (Key& k : keys) {
             k.entry = std::max(EntryOf(list), 1);
-            // Transactions are sorted by their date above all.
-            if (int date = 0;
-                &k == &keys[0] && Below(3) == 0 && list.FindColumn(kFieldTransDate, date))
-                k.entry = date + 1;
+            // Transactions are sorted by their date or their description above all.
+            if (int at = 0;
+                &k == &keys[0] && Below(2) == 0 &&
+                list.FindColumn(Below(2) == 0 ? int{kFieldTransDate} : int{mov::Description}, at))
+                k.entry = at + 1;
             k.descending = Below(2) == 0;
             k.natural = Below(2) == 0;  // here: untick it
         }
@@ -843,8 +883,7 @@ protected:
         const bool all = Below(4) == 0;
         std::string stored, typed = "*";
         if (!all && field != 0 && ColumnOf(field, column) && !before.empty()) {
-            stored =
-                before[static_cast<size_t>(Below(static_cast<int>(before.size())))].Text(field);
+            stored = ValueOf(before, field);
             CStringA shown(stored.c_str());
             column.GetFieldDef().FormatForDisplay(shown, doc->GetLanguageId());
             typed = shown.CStr();
@@ -1207,7 +1246,7 @@ protected:
         const std::string at = " at " + std::to_string(row) + "," + std::to_string(column);
         e = Expect();
         e.table = Table();
-        if (offerUndo && Below(3) == 0) return Undo(e);
+        if (offerUndo && Below(2) == 0) return Undo(e);
         if (offerRedo && Below(3) == 0) return Redo(e);
         const int command = NextCommand();
         if (command >= kColumnCommands) return ActOnColumns(e, command - kColumnCommands);
@@ -1452,9 +1491,9 @@ protected:
     static constexpr int kRowCommands = 100, kColumnCommands = 200;
     int NextCommand() {
         if (deck.empty()) {
-            deck = {0,   1,   2,   3,   4,   5,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,
-                    20,  21,  23,  25,  26,  27,  28,  29,  30,  31,  32,  33,  100, 100, 101, 102,
-                    103, 104, 105, 106, 106, 200, 201, 202, 203, 204, 205, 206, 207, 208};
+            deck = {0,   1,   2,   3,   4,   5,   10,  11,  11,  12,  12,  13,  14,  15,  16,  17,
+                    18,  19,  20,  21,  23,  25,  26,  27,  28,  29,  30,  31,  32,  33,  100, 100,
+                    101, 102, 103, 104, 105, 106, 106, 200, 201, 202, 203, 204, 205, 206, 207, 208};
             std::shuffle(deck.begin(), deck.end(), rng);
         }
         const int next = deck.back();
@@ -1653,8 +1692,15 @@ protected:
         // (a table refilled without one) leave an older step at the head.
         const int count = h.CountUndo();
         if (count < undoCount || (count == undoCount && count < h.GetMaxLevels())) return;
-        // More than one step at once: the ones below the head were never seen.
-        if (count > undoCount + 1) beforeStep.clear();
+        // More than one step at once (Enter past the last cell adds a row after the typing's
+        // step): no step holds the rows of before the command, and the ones below the head were
+        // never seen.
+        const bool rowAdded = e.extraEmptyRow && e.table != nullptr && before.count(e.table) == 1 &&
+                              e.table->RowCount() > static_cast<int>(before.at(e.table).size());
+        if (count > undoCount + 1 || rowAdded) {
+            beforeStep.clear();
+            return;
+        }
         beforeStep.erase(head);
         beforeUndo.erase(head);
         if (const Rows* rows = rowsOf(head))
@@ -1667,7 +1713,9 @@ protected:
         // seeds in a row meet each of them.
         book = static_cast<Book>(seed % 3);
         german = seed % 2 == 0;
-        const Guard guard = static_cast<Guard>(seed / 3 % 3);
+        static constexpr Guard guards[] = {Guard::None, Guard::Protected, Guard::None,
+                                           Guard::Locked};
+        const Guard guard = guards[seed / 3 % 4];
         ScopedUserLocale locale{pl::LocaleForPosixName(german ? "de_DE" : "en_US")};
         ScopedSetupInternazionale regional;
         const pl::ClipboardHost* previous = pl::SetClipboardHost(&clipboard);
