@@ -69,6 +69,12 @@ bool FillProgressiveNumber(KDTabDati& table, int row, CStringA cellText);
 // was typed. True when the table changed.
 bool FillFromSimilarRow(KDTabDati* table, int row, CStringA typed, ContCampo fields,
                         bool withVat);
+// F6 in an amount or rate cell: the text it was given, read as typing reads it into that cell of
+// table, in out's stored form; with unsigned, the value is written without its sign, so the
+// column's lower bound is not asked of the sign. False, the text told refused at the cell as
+// typing tells it, for a text typing would refuse.
+bool ReadCommandNumber(KDTabDati& table, int row, int field, const CStringA& typed, bool unsigned_,
+                       int language, CStringA& out);
 
 // The date a DATE cell typed in that row completes its left-out parts from: the nearest date
 // above it, else the start of the accounting period.

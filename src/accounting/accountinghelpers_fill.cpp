@@ -2,6 +2,7 @@
 #include "accounting/accountinghelpers.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/amountarithmetic.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/eachrow.h"
 #include "accounting/rowhelpers.h"
@@ -21,6 +22,7 @@
 #include "tables/keldataview.h"
 #include "tables/rigalist.h"
 #include "tables/strurighesort.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
 #include <cmath>
@@ -258,4 +260,22 @@ void CompleteDateInput(KDTabDati* transactions, const DatiBaseConta& base, CStri
         work.DateFromInput(pattern);
     work.FormatDate(pattern);
     pane->ProposeText(AlignWithTyped(work, typed));
+}
+
+bool ReadCommandNumber(KDTabDati& table, int row, int field, const CStringA& typed, bool unsigned_,
+                       int language, CStringA& out) {
+    out.Clear();
+    TipoDefCampo def;
+    if (!table.GetFieldDef(field, def)) return false;
+    if (unsigned_) def.SetMinValue(CStringA());
+    CStringA read = typed;
+    if (const int code = def.ReadIncoming(read, Provenienza::TypedIn(language)); code != FieldOk) {
+        if (MsgMgr* messages = GetMsgMgr())
+            messages->TellRefusal(&table, typed, FieldErrorText(GetFieldErrorMessageId(code), def),
+                                  Posizione(row, field));
+        return false;
+    }
+    if (unsigned_) TakeMinusSign(read, 0);
+    out = read;
+    return true;
 }

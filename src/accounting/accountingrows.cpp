@@ -88,7 +88,11 @@ void TellVatCodeEdit(KDTabDati& codes, const KDTabDati* transactions, int row, i
     const bool computesVat = whole || column == kFieldVatCodeDue ||
                              column == kFieldVatCodePercent || column == kFieldVatCodeAccount ||
                              column == kFieldVatCodeNet || column == kFieldVatCodeGross;
-    if (computesVat && transactions != nullptr && UsedByLockedRows(*transactions, code))
+    // A transaction takes its code's first row: a later row of the same code is used by none.
+    int used = -1;
+    if (computesVat && transactions != nullptr &&
+        codes.FindRowByKey(kFieldVatCodeCode, code, used) && used == row &&
+        UsedByLockedRows(*transactions, code))
         messages->ShowItemMessageAt(&codes, code, kMsgVatCodeLocked, Posizione(row, -1));
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 enum : int { kSysCod = 2, kDescription = 12 };
+constexpr int kIdInitialBalance = 5107;
 constexpr int kIdTotalTransactions = 5108;
 constexpr int kCardProtection = 1;
 constexpr u32 kTotalsRowKind = 2;
@@ -74,6 +75,13 @@ void MarkAsCardTotal(TipoRiga& row) {
     row.SetStyle(BoldStyleNumber());
     row.SetKind(kTotalsRowKind);
     row.SetOriginalRow(-1);
+}
+
+void MakeCardOpeningRow(TipoRiga& opening, const KelCartella* document) {
+    opening.SetFieldText(
+        kDescription, document != nullptr ? document->LoadString(kIdInitialBalance) : CStringA());
+    opening.SetFieldText(kSysCod, "OPENING");
+    MarkAsCardTotal(opening);
 }
 
 void MakeCardTotalsRow(TipoRiga& totals, const KelCartella* document, const DatiBaseConta& d) {

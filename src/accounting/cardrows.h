@@ -25,6 +25,9 @@ void TakeOutRowsBeyondPeriod(KDTabDati& card, const DatiBaseConta& base, int dat
                              const std::function<void(TipoRiga&)>& bringForward);
 // The card's own rows (opening and totals): protected, bold, of the totals kind, from no row.
 void MarkAsCardTotal(TipoRiga& row);
+// The opening row, whose balance the caller writes: "OPENING", "Initial balance" in the
+// document's language, marked as the card's own.
+void MakeCardOpeningRow(TipoRiga& opening, const KelCartella* document);
 // The totals row: "TOTALS", "Total transactions" (with the period when the card keeps to
 // it) in the document's language, marked as the card's own.
 void MakeCardTotalsRow(TipoRiga& totals, const KelCartella* document, const DatiBaseConta& base);

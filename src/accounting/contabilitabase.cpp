@@ -1,16 +1,26 @@
 #include "accounting/contabilitabase.h"
 
+#include "accounting/accountingcolumns.h"
 #include "accounting/accountingrows.h"
+#include "accounting/eachrow.h"
 #include "accounting/kindbasicdata.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
 #include "accounting/upgradeolderfile.h"
+#include "base/datetime.h"
 #include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
 #include "documents/kelcartella.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
 #include "tables/stacknotifychange.h"
 #include "tables/kelwinmgr.h"
+#include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
+
+#include <algorithm>
 
 ContabilitaBase::ContabilitaBase(KelCartella* document, u32 typeCode,
                                  std::initializer_list<TableSlot> tables)
@@ -48,8 +58,42 @@ void ContabilitaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiB
 
 void ContabilitaBase::WriteBasicData() { SaveKindBasicData(GetCartella(), m_datiBase); }
 
+void ContabilitaBase::AdaptMergedTable(const KDTabDati& table, KDTabDati& incoming) {
+    const bool mine = std::any_of(m_tables.begin(), m_tables.end(),
+                                  [&table](const TableSlot& t) { return *t.second == &table; });
+    if (!mine) return;
+    std::vector<int> dropped;
+    if (table.GetId() == kIdTransactions && !m_datiBase.conIva) {
+        for (RigaList* rows : {&incoming.GetRows(), &incoming.GetSecondRows()})
+            ForEachRowOf(*rows, [this](TipoRiga& row, int) { KeepCashWithoutVat(row); });
+        // The hidden copies of the code's flags go with the columns.
+        for (int field = kFieldVatTaxable; field <= kFieldVatIsNetCopy; ++field)
+            dropped.push_back(field);
+    }
+    // The kind's tables have fixed columns: a system column this one lacks belongs to an
+    // option this variant does not have, and the merge would add it as a column of its own.
+    const ColonnaList& ours = table.GetColumnList();
+    TipoColonna column, same;
+    for (int i = 0; incoming.GetColumnList().GetColumnAt(i, column); ++i)
+        if (column.GetFieldNumber() < kFirstUserField &&
+            !ours.GetColumn(column.GetFieldNumber(), same))
+            dropped.push_back(column.GetFieldNumber());
+    for (int field : dropped) {
+        incoming.GetRows().RemoveField(field);
+        incoming.GetSecondRows().RemoveField(field);
+        incoming.GetColumnList().DeleteColumn(field);
+    }
+}
+
 bool ContabilitaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
-    return table == nullptr || row == nullptr || MergeVatCodeRow(*table, *row);
+    if (table == nullptr || row == nullptr) return true;
+    // A copied locked row would break this document's lock chain: it arrives unlocked.
+    if (table->GetId() == kIdTransactions && row->GetProtection() == kLockedProtection) {
+        row->SetProtection(0);
+        for (int f : {kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine})
+            row->RemoveField(f);
+    }
+    return MergeVatCodeRow(*table, *row);
 }
 
 bool ContabilitaBase::AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start,
@@ -62,9 +106,15 @@ bool ContabilitaBase::AskBalancePeriod(KDTabDati* transactions, int dateField, C
     doc->GetBasicValue(storedEnd, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
     CStringA from = GetColumnMinimum(transactions, dateField);
     CStringA to = GetColumnMaximum(transactions, dateField);
+    const CStringA first = from, last = to;
     // A stored period narrows the proposal; it never widens the range of the transactions.
     if (storedStart.HasText() && storedStart > from) from = storedStart;
     if (storedEnd.HasText() && (!to.HasText() || storedEnd < to)) to = storedEnd;
+    // One that lies wholly outside them (another year's) would make a period of no day.
+    if (EndsBeforeStart(from, to)) {
+        from = first;
+        to = last;
+    }
     DlgDatePeriodo dialog(window->GetWindow());
     dialog.SetPeriod(from, to);
     if (dialog.Execute() != pl::IDOK) return false;

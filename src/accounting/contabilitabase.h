@@ -24,12 +24,18 @@ public:
     bool AttachTables() override;
     void ReadBasicData() override;
     void WriteBasicData() override;
+    // Rows merged from a variant with options this one lacks come as this variant holds
+    // them: the cash each moved, without the columns of the options.
+    void AdaptMergedTable(const KDTabDati& table, KDTabDati& incoming) override;
     // Accounts and VAT codes already there are not merged twice.
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
     // Each change of a row reaches OnRowChange before and after it, inside the program-wide
     // guard against a change set off while another is under way.
     bool RowChanging(int tableId, int row, int column) override;
     bool RowChanged(int tableId, int row, int column) override;
+    // A transaction of a variant with VAT, about to lose its VAT: its amount becomes the cash
+    // the row moved (its gross), so that nothing it moved is lost with the VAT.
+    virtual void KeepCashWithoutVat(TipoRiga& /*row*/) const {}
 
 protected:
     // Each slot is set to the document's table of that id when the kind attaches its tables.
@@ -38,7 +44,8 @@ protected:
 
     void SetFlags(u8 iva, u8 divise, u8 fisso);
     // Proposes the stored balance period, narrowed to the transactions' dates (field
-    // dateField), and stores what the user confirms; false when cancelled or windowless.
+    // dateField), or their own range where the stored one lies outside them, and stores what the
+    // user confirms; false when cancelled or windowless.
     bool AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start, CStringA& end);
     // A merge that copies base data keeps this document's type and its three flags.
     void TakeOverBasicData(const DatiBaseConta& source);

@@ -1,5 +1,6 @@
 #include "accounting/datarichiesta.h"
 
+#include "base/datetime.h"
 #include "base/paramdde.h"
 #include "tables/tipodefcampo.h"
 
@@ -24,5 +25,13 @@ bool ReadRequestDate(ParamDDE& request, int n, CStringA& date) {
     date = request.GetParam(n);
     if (ReadDate(date)) return true;
     request.SetError(ParamDDE::kErrArgument, request.GetParam(n));
+    return false;
+}
+
+bool ReadRequestPeriod(ParamDDE& request, int nStart, int nEnd, CStringA& start, CStringA& end) {
+    if (!ReadRequestDate(request, nStart, start) || !ReadRequestDate(request, nEnd, end))
+        return false;
+    if (!EndsBeforeStart(start, end)) return true;
+    request.SetError(ParamDDE::kErrArgument, request.GetParam(nEnd));
     return false;
 }

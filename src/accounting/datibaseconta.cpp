@@ -1,5 +1,6 @@
 #include "accounting/datibaseconta.h"
 
+#include "accounting/cambioanno.h"
 #include "base/impostazionibase.h"
 #include "tables/rigalist.h"
 
@@ -71,7 +72,7 @@ std::vector<Voce> Voci(DatiBaseConta& d) {
 }
 
 // One year on from an eight-digit date; false when that day does not exist (29 February).
-bool NextYear(CStringA& date) {
+bool MoveOneYear(CStringA& date) {
     CStringA moved;
     if (!moved.SetDate(date.DateYear() + 1, date.DateMonth(), date.DateDay())) return false;
     date = moved;
@@ -120,16 +121,31 @@ void DatiBaseConta::Load(const RigaList& rows) {
 }
 
 void DatiBaseConta::AdvanceYear(CStringA& text1, CStringA& text2) {
-    if (DataInizio.HasText()) NextYear(DataInizio);
-    if (DataFine.HasText()) {
-        const int oldYear = DataFine.DateYear();
-        if (NextYear(DataFine)) {
-            const CStringA oldText(std::to_string(oldYear).c_str());
-            const CStringA newText(std::to_string(DataFine.DateYear()).c_str());
-            text1.Replace(oldText, newText);
-            text2.Replace(oldText, newText);
-        }
+    const CambioAnno change = NextYear(text1, text2);
+    DataInizio = change.newStart;
+    DataFine = change.newEnd;
+    text1 = change.newHeader1;
+    text2 = change.newHeader2;
+    ClearSavedPeriods();
+}
+
+CambioAnno DatiBaseConta::NextYear(const CStringA& text1, const CStringA& text2) const {
+    CambioAnno change;
+    change.oldStart = change.newStart = DataInizio;
+    change.oldEnd = change.newEnd = DataFine;
+    change.oldHeader1 = change.newHeader1 = text1;
+    change.oldHeader2 = change.newHeader2 = text2;
+    if (DataInizio.HasText()) MoveOneYear(change.newStart);
+    if (DataFine.HasText() && MoveOneYear(change.newEnd)) {
+        change.oldYear = CStringA(std::to_string(DataFine.DateYear()).c_str());
+        change.newYear = CStringA(std::to_string(change.newEnd.DateYear()).c_str());
+        change.newHeader1.Replace(change.oldYear, change.newYear);
+        change.newHeader2.Replace(change.oldYear, change.newYear);
     }
+    return change;
+}
+
+void DatiBaseConta::ClearSavedPeriods() {
     for (SelezioneSalvata* s : {&schedeTutte, &schedaUna, &riassuntoIva}) {
         s->PeriodoDataInizio = CStringA();
         s->PeriodoDataFine = CStringA();

@@ -7,6 +7,7 @@
 #include "platform/core.h"
 
 class RigaList;
+struct CambioAnno;
 
 // A saved choice of rows for account cards or the VAT summary.
 struct SelezioneSalvata {
@@ -34,6 +35,10 @@ public:
     // Moves the period one year on and the year in the two header lines with it; clears the
     // saved periods.
     void AdvanceYear(CStringA& text1, CStringA& text2);
+    // What AdvanceYear makes of the period and of the two header lines, nothing changed.
+    CambioAnno NextYear(const CStringA& text1, const CStringA& text2) const;
+    // The periods kept for all cards, one card and the VAT summary go; their sort stays.
+    void ClearSavedPeriods();
     void UseAllCardsSelection();
     void UseOneCardSelection();
     // The choices of a VAT summary's dialog, which the kind keeps; nothing else changes.

@@ -2,7 +2,6 @@
 
 #include "accounting/amountarithmetic.h"
 #include "base/contcampo.h"
-#include "base/loadresstring.h"
 #include "platform/uihost.h"
 
 #include <string>
@@ -10,7 +9,6 @@
 namespace {
 
 constexpr int kEndLabel = 103;
-constexpr u32 kIdInvalidDate = 3024;
 
 std::string Text(const CStringA& text) { return std::string(text.CStr(), text.Length()); }
 
@@ -71,11 +69,8 @@ bool DlgCalcolaIva::ReadChoices() {
     codeText.MakeUpper();
     CStringA start, end;
     if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return false;
-    // A period that ends before it starts holds no day: refused where the end was typed.
-    if (onlyPeriod && start.HasText() && end.HasText() && end.Less(start)) {
-        RefuseField(kEndLabel, kEndDate, LoadResString(kIdInvalidDate));
-        return false;
-    }
+    // The dates of "All" are not the report's: only a chosen period has to hold a day.
+    if (onlyPeriod && !AcceptPeriod(kEndLabel, kEndDate, start, end)) return false;
     startDate = start;
     endDate = end;
     return true;

@@ -25,7 +25,7 @@ public:
         kHeader1 = 20, kHeader2 = 21, kStartDate = 25, kEndDate = 26, kObligatoryDate = 33,
         kBasicCurrency = 40, kCurrency2 = 41, kCurrency2Decimals = 43, kMultiplier = 60,
         kRate = 61, kRateValidForBasic = 62, kCurrency2DecimalsLabel = 52, kMultiplierLabel = 55,
-        kRateLabel = 56,
+        kRateLabel = 56, kEndDateLabel = 103,
     };
 
     // The rates come from the rate file; a missing file shows no message.

@@ -47,6 +47,7 @@ constexpr int kIdTotalDue = 5122;
 constexpr int kIdTotalRecoverable = 5123;
 constexpr int kIdOverallTotal = 5124;
 constexpr int kIdTotalGroup = 5125;
+constexpr int kIdGroupNotFound = 5252;
 constexpr u32 kTotalRowKind = 2;
 constexpr int kLargeTotalSize = 120;
 // The amount columns of the transactions each kind totals.
@@ -122,11 +123,7 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
     // other text is refused with the request's own error, before anything is built.
     CStringA from, to;
     long long type = kVatReportComplete;
-    if (!ReadRequestDate(request, 2, from) || !ReadRequestDate(request, 3, to)) return false;
-    if (from.HasText() && to.HasText() && to.Less(from)) {
-        request.SetError(ParamDDE::kErrArgument, request.GetParam(3));
-        return false;
-    }
+    if (!ReadRequestPeriod(request, 2, 3, from, to)) return false;
     if (const CStringA typed = request.GetParam(4);
         typed.HasText() &&
         !ReadWholeNumber(typed.View(), kVatReportComplete, kVatReportGroups, type)) {
@@ -149,16 +146,20 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
             field = 0;
         options.NcdCampoPerSort = field;
     }
-    // The codes as the dialog reads them; one the table does not hold is refused here, since
-    // nobody is at the screen to read a box about it.
+    // The codes or groups as the dialog reads them; one the table does not hold is refused
+    // here, since nobody is at the screen to read the Messages pane about it.
     m_base.SingoloText = request.GetParam(6);
     m_base.SingoloText.MakeUpper();
-    if (m_base.TipoReport == kVatReportCodes) {
+    if (m_base.TipoReport == kVatReportCodes || m_base.TipoReport == kVatReportGroups) {
+        const bool byGroup = m_base.TipoReport == kVatReportGroups;
         CStringA item;
         for (u32 i = 0; m_base.SingoloText.GetToken(i, ';', item); ++i) {
             item.Trim(' ');
+            if (!item.HasText()) continue;
             int row = -1;
-            if (item.HasText() && !m_codes->FindRowByKey(kFieldVatCodeCode, item, row)) {
+            const bool known =
+                byGroup ? NamesGroup(item) : m_codes->FindRowByKey(kFieldVatCodeCode, item, row);
+            if (!known) {
                 request.SetError(ParamDDE::kErrArgument, item);
                 return false;
             }
@@ -482,22 +483,38 @@ bool RiassuntoIva::HasCollectedRows(const CStringA& code, bool due) const {
     return (due ? m_codesWithDue : m_codesWithRecoverable).Find(code.View()) >= 0;
 }
 
+// A group is a row of its own, or the Gr of the codes it gathers when that row is missing.
+bool RiassuntoIva::NamesGroup(const CStringA& group) const {
+    const RigaList& rows = m_codes->GetRows();
+    int row = -1;
+    return rows.FindRow(kFieldVatCodeGroup, group, row) ||
+           rows.FindRow(kFieldVatCodeGr, group, row);
+}
+
 void RiassuntoIva::BuildSpecified(bool byGroup) {
     const int keyField = byGroup ? kFieldVatCodeGroup : kFieldVatCodeCode;
     const CStringA totalText = m_document->LoadString(byGroup ? kIdTotalGroup : kIdTotalCode);
     CStringA item;
     bool first = true;
+    IndiceTesti reported;
     for (u32 i = 0; m_base.SingoloText.GetToken(i, ';', item); ++i) {
         // "V77; V25" names V25: the blanks around an item are no part of it.
         item.Trim(' ');
         // An empty item (a doubled or trailing ';') names nothing to report.
         if (!item.HasText()) continue;
+        // Blocks are totalled by their key: a second block of an item named again would give
+        // the first its rows twice and stay empty itself.
+        if (reported.Find(item.View()) >= 0) continue;
+        reported.Add(item.View(), static_cast<int>(i));
         if (!first) AppendRow(TipoRiga());
         first = false;
         AppendTransactions(item, byGroup);
         CStringA description;
-        if (!m_codes->GetCellTextByKey(keyField, item, kFieldVatCodeDescription, description) && !byGroup)
-            ShowItemMessage(m_codes, item, kIdCodeNotFound, Posizione(-1, -1));
+        const bool found =
+            m_codes->GetCellTextByKey(keyField, item, kFieldVatCodeDescription, description);
+        if (!byGroup && !found) ShowItemMessage(m_codes, item, kIdCodeNotFound, Posizione(-1, -1));
+        if (byGroup && !NamesGroup(item))
+            ShowItemMessage(m_codes, item, kIdGroupNotFound, Posizione(-1, -1));
         AppendRow(TotalRow(item, CStringA(), totalText + item + " " + description,
                            BoldStyleNumber()));
     }

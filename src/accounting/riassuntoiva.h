@@ -60,6 +60,7 @@ private:
     bool RowIsDue(const TipoRiga& row) const;
     bool CollectedIsDue(int index) const;
     bool HasCollectedRows(const CStringA& code, bool due) const;
+    bool NamesGroup(const CStringA& group) const;
     // onlyDue: -1 every row, else only the rows whose VAT is due (1) or recoverable (0);
     // sumInto: the total row they add into, when not the key.
     int AppendTransactions(const CStringA& key, bool byGroup, int onlyDue = -1,

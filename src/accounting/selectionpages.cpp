@@ -3,6 +3,7 @@
 #include "accounting/amountarithmetic.h"
 #include "base/contcampo.h"
 #include "base/datetime.h"
+#include "base/keldialogwindow.h"
 #include "base/loadresstring.h"
 #include "platform/uihost.h"
 
@@ -152,6 +153,15 @@ bool PP_SelezionaPeriodo::Validate() {
         pl::MessageBeep(pl::MB_OK);
         // The first field at fault keeps the focus, for the user to put right.
         if (pl::TControl* field = GetControl(startOk ? kEndDate : kStartDate)) field->SetFocus();
+        return false;
+    }
+    // A period that ends before it starts holds no day: told as an end that is no date.
+    if (EndsBeforeStart(start, end)) {
+        CStringA info = ShownLabel(GetControl(kEndLabel));
+        info.StripChar(true, ' ');
+        SetDlgItemText(kInformation, Text(info + ": " + LoadResString(kIdInvalidDate)));
+        pl::MessageBeep(pl::MB_OK);
+        if (pl::TControl* field = GetControl(kEndDate)) field->SetFocus();
         return false;
     }
     m_edited.startDate = start;

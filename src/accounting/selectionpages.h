@@ -51,6 +51,7 @@ public:
     static constexpr int kRadioPeriod = 25;
     static constexpr int kRadioAll = 26;
     static constexpr int kInformation = 101;
+    static constexpr int kEndLabel = 103;
 
     PP_SelezionaPeriodo(pl::TPropertySheet* sheet, const DatiSelezionaPeriodo& period,
                         int helpId);

@@ -17,6 +17,16 @@ namespace statline {
 namespace {
 constexpr int kIdYes = 3744;
 constexpr int kIdNo = 3745;
+
+// A row without a date is not registered and names no day, so it does not empty the answer.
+CStringA EarliestDate(const KDTabDati& transactions, int dateField) {
+    CStringA earliest, date;
+    ForEachRowOf(transactions.GetRows(), [&](const TipoRiga& row, int) {
+        row.GetFieldText(dateField, date);
+        if (date.HasText() && (!earliest.HasText() || date.Less(earliest))) earliest = date;
+    });
+    return earliest;
+}
 }  // namespace
 
 void AddBaseDataLines(KelCartella& doc, const DatiBaseConta& d, bool withFxAccounts) {
@@ -74,7 +84,7 @@ void AddTransactionLines(KelCartella& doc, const DatiBaseConta& base, KDTabDati&
     doc.AddStatisticsRow(3750, Count(locked, true), 0);
     doc.AddStatisticsRow(3753, lockedDigest, 0);
     doc.AddStatisticsRow(3754, doc.LoadString(lockValid ? kIdYes : kIdNo), 0);
-    doc.AddStatisticsRow(5385, LongDate(GetColumnMinimum(&transactions, form.dateField)), 0);
+    doc.AddStatisticsRow(5385, LongDate(EarliestDate(transactions, form.dateField)), 0);
     doc.AddStatisticsRow(5386, LongDate(GetColumnMaximum(&transactions, form.dateField)), 0);
 }
 

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -149,10 +150,12 @@ std::string Key(const TipoRiga& row) {
 }
 
 // Lock number -> the first row carrying it in table order, built in one pass.
-std::unordered_map<std::string, const TipoRiga*> IndexByLockNumber(const RigaList& rows) {
-    std::unordered_map<std::string, const TipoRiga*> index;
+template <class Rows,
+          class Row = std::conditional_t<std::is_const_v<Rows>, const TipoRiga, TipoRiga>>
+std::unordered_map<std::string, Row*> IndexByLockNumber(Rows& rows) {
+    std::unordered_map<std::string, Row*> index;
     index.reserve(static_cast<size_t>(rows.RowCount()));
-    ForEachRowOf(rows, [&](const TipoRiga& row, int) {
+    ForEachRowOf(rows, [&](Row& row, int) {
         std::string key = Key(row);
         if (!key.empty()) index.emplace(std::move(key), &row);
     });
@@ -294,6 +297,27 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
     }
     base.DataMaxBloccoRegistrazioni = newDate;
     AfterLockChange(transactions);
+    return true;
+}
+
+bool ResealTransactionLock(KDTabDati& transactions, int addColumn, int subtractColumn) {
+    const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
+    if (last <= 0) return true;
+    RigaList& rows = transactions.GetRows();
+    const auto index = IndexByLockNumber(rows);
+    std::vector<TipoRiga*> sealed;
+    sealed.reserve(static_cast<size_t>(last));
+    for (long n = 1; n <= last; ++n) {
+        const auto it = index.find(std::string(NumberText(n).View()));
+        if (it == index.end()) return false;
+        sealed.push_back(it->second);
+    }
+    LockRun run(DigestFields(SortedLockColumns(transactions)));
+    run.format = AmountFormatOf(transactions);
+    run.addColumn = addColumn;
+    run.subtractColumn = subtractColumn;
+    for (TipoRiga* row : sealed) run.Lock(*row);
+    transactions.SetModified(true);
     return true;
 }
 

@@ -19,6 +19,11 @@ bool LockTransactions(DatiBaseConta& base, KDTabDati* transactions, int addColum
 // changed) when no row qualified. A column of 0 or below is not summed.
 bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CStringA& newDate,
                           int addColumn, int subtractColumn);
+// The rows locked before, in the order of their lock numbers, sealed again with this table's
+// columns and amount format: their running totals and digests made anew, their numbers kept.
+// For a book made from a locked one whose own lock held. False, and nothing changed, when a
+// lock number is missing.
+bool ResealTransactionLock(KDTabDati& transactions, int addColumn, int subtractColumn);
 // sortedColumns: every column of the table, highest field number first. chain is read as
 // the previous link and replaced by the new one.
 void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CStringA& chain,

@@ -164,6 +164,15 @@ CStringA CurrentTimeText() {
     return CStringA(buf);
 }
 
+long double StoredTimeValue(std::string_view stored) {
+    if (!AllDigits(stored)) return CStringA(std::string(stored)).ToLongDouble();
+    auto group = [stored](std::size_t from, std::size_t n) {
+        return from < stored.size() ? DigitsValue(stored.substr(from, n)) : 0;
+    };
+    return static_cast<long double>(
+        ((group(0, 2) * 100LL + group(2, 2)) * 100 + group(4, 2)) * 1000LL + group(6, 3));
+}
+
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month) {
@@ -376,6 +385,10 @@ bool MeansNoDate(const CStringA& text) {
     return text.View().find_first_not_of(" 0") == std::string_view::npos;
 }
 
+bool EndsBeforeStart(const CStringA& start, const CStringA& end) {
+    return start.HasText() && end.HasText() && end.Less(start);
+}
+
 // ---- CStringA members ----------------------------------------------------------------
 
 bool CStringA::SetDate(int year, int month, int day) {
@@ -486,6 +499,27 @@ bool CStringA::DateFromInputDefaults(const CStringA& pattern, int year, int mont
     return true;
 }
 
+namespace {
+
+// Between separators each group of digits is one part of the time, two digits at most, three for
+// the milliseconds: read on into the next part, "01.03.2025" would be 01:03:20.025 and "1.250"
+// 01:25. Digits alone are the quick form, which the milliseconds end: a tenth digit would go.
+bool FitsTheTimeParts(std::string_view typed) {
+    if (typed.find_first_of(":.") == std::string_view::npos) return typed.size() <= 9;
+    u32 part = 0, digits = 0;
+    for (char c : typed) {
+        if (c == ':' || c == '.') {
+            if (++part > 3) return false;
+            digits = 0;
+        } else if (++digits > (part < 3 ? 2u : 3u)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // A time typed as digits and time separators (':', '.'), blanks around it: stored as hhmmssiii,
 // or emptied when all zero. Any other text is no time: false, the text left as it was.
 bool CStringA::TimeFromInput() {
@@ -496,6 +530,7 @@ bool CStringA::TimeFromInput() {
                 : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
     // Read by its digits alone, "12abc" would be noon and "half past 9" a few milliseconds.
     if (typed.find_first_not_of("0123456789:.") != std::string_view::npos) return false;
+    if (!FitsTheTimeParts(typed)) return false;
     Part parts[4];
     u32 current = 0;
     for (char c : typed) {

@@ -5,6 +5,8 @@
 #pragma once
 #include "base/cstringa.h"
 
+#include <string_view>
+
 // The local clock of the platform (fixed in tests through pl::FixLocalTime).
 int CurrentYear();
 int CurrentMonth();
@@ -45,12 +47,22 @@ struct RiferimentoData {
 bool ParseDateInput(const CStringA& input, CStringA& out,
                     const RiferimentoData& reference = RiferimentoData());
 
+// A stored time as the number its nine digits hhmmssiii make, whatever digits it was stored
+// with: a time kept as six digits (earlier files and imports) compares and sorts among those of
+// nine. Groups are read as the time is shown (two, two, two, then three digits); a text of
+// other characters than digits reads as its number.
+long double StoredTimeValue(std::string_view stored);
+
 // The stored form: eight digits of a day of the calendar, or blanks and zeros for none.
 bool IsStoredDate(const CStringA& text);
 
 // Blanks and zeros alone stand for no date (IsValidDate empties them); any other text that
 // gives no date is a date that could not be read.
 bool MeansNoDate(const CStringA& text);
+
+// A period of two stored dates that holds no day: both given and the end before the start. An
+// open end, or the same day at both, is a period.
+bool EndsBeforeStart(const CStringA& start, const CStringA& end);
 
 // The regional short-date pattern in lower case ("ddmmyy" without regional settings). When
 // numeric, month and day names are replaced by their digit forms.

@@ -21,9 +21,6 @@ void DlgDatePeriodo::SetupWindow() {
 
 void DlgDatePeriodo::CmOk() {
     // Empty is no limit.
-    CStringA start, end;
-    if (!ReadDateField(kStartId, start) || !ReadDateField(kEndId, end)) return;
-    m_start = start;
-    m_end = end;
+    if (!ReadPeriodFields(kStartId, kEndLabel, kEndId, m_start, m_end)) return;
     EndDialog(pl::IDOK);
 }

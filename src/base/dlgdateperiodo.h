@@ -1,4 +1,5 @@
-// A period of two dates, either of them open ("yyyymmdd" or empty).
+// A period of two dates, either of them open ("yyyymmdd" or empty); one that ends before it
+// starts is refused at its end.
 #pragma once
 #include "base/keldialogwindow.h"
 
@@ -8,6 +9,7 @@ public:
     static constexpr int kHelpId = 2203;
     static constexpr int kStartId = 10;
     static constexpr int kEndId = 11;
+    static constexpr int kEndLabel = 102;
 
     explicit DlgDatePeriodo(pl::TWindow* parent);
 

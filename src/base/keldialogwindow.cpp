@@ -25,6 +25,20 @@ constexpr u32 kUnkeptPassword = 3109;
 constexpr u32 kUnkeptCharacter = 9803;
 constexpr u32 kTooLong = 9804;
 
+CStringA UnkeptText(const pl::TControl& field) {
+    const bool password =
+        field.GetClass() == pl::ControlClass::Edit && (field.Attr.Style & pl::ES_PASSWORD);
+    return LoadResString(password ? kUnkeptPassword : kUnkeptCharacter);
+}
+
+CStringA TooLongText(u32 kept) {
+    CStringA why = LoadResString(kTooLong);
+    CStringA count;
+    count.SetInt(static_cast<int>(kept), true);
+    why.Replace(CStringA("@1"), count);
+    return why;
+}
+
 // The first control, in the order the dialog holds them, that the test picks; the static text
 // right before it names it, if there is one.
 template <class Test>
@@ -76,20 +90,10 @@ bool KelDialogWindow::Find(pl::TEventInfo& ev) {
 }
 
 bool KelDialogWindow::CanEnd(int) {
-    const auto refuse = [this](const pl::TControl* label, const pl::TControl& field, const CStringA& why) {
-        CStringA name = label != nullptr ? LabelText(label->GetId()) : CStringA();
-        name.StripChar(true, ' ');
-        name.StripChar(true, ':');  // RefuseField adds its own
-        if (name.HasText())
-            RefuseField(name, field.GetId(), why);
-        else
-            Refuse(why, field.GetId());  // the focus shows the field
-        return false;
-    };
     const pl::TControl* label = nullptr;
     if (const pl::TControl* field = FirstField(*this, label, [](const pl::TControl& c) { return c.HoldsUnkeptText(); })) {
-        const bool password = field->GetClass() == pl::ControlClass::Edit && (field->Attr.Style & pl::ES_PASSWORD);
-        return refuse(label, *field, LoadResString(password ? kUnkeptPassword : kUnkeptCharacter));
+        RefuseAtField(*field, UnkeptText(*field));
+        return false;
     }
     // A text shortened since it was read is taken by the next reading.
     u32 kept = 0;
@@ -102,11 +106,44 @@ bool KelDialogWindow::CanEnd(int) {
         return false;
     });
     if (field == nullptr) return true;
-    CStringA why = LoadResString(kTooLong);
-    CStringA count;
-    count.SetInt(static_cast<int>(kept), true);
-    why.Replace(CStringA("@1"), count);
-    return refuse(label, *field, why);
+    RefuseAtField(*field, TooLongText(kept));
+    return false;
+}
+
+void KelDialogWindow::RefuseAtField(const pl::TControl& field, const CStringA& why) {
+    const pl::TControl* label = nullptr;
+    FirstField(*this, label, [&field](const pl::TControl& c) { return &c == &field; });
+    CStringA name = label != nullptr ? LabelText(label->GetId()) : CStringA();
+    name.StripChar(true, ' ');
+    name.StripChar(true, ':');  // RefuseField adds its own
+    if (name.HasText())
+        RefuseField(name, field.GetId(), why);
+    else
+        Refuse(why, field.GetId());  // the focus shows the field
+}
+
+bool KelDialogWindow::ItemTextFits(int id, int maximum) const {
+    const pl::TControl* control = GetControl(id);
+    if (control == nullptr) return true;
+    const u32 kept = static_cast<u32>((maximum > 0 ? maximum : 512) - 1);
+    return !control->HoldsUnkeptText() && control->GetText().size() <= kept;
+}
+
+void KelDialogWindow::RefuseUnkeptText(int id) {
+    if (const pl::TControl* control = GetControl(id)) RefuseAtField(*control, UnkeptText(*control));
+}
+
+bool KelDialogWindow::TakeItemText(int id, CStringA& text, int maximum) {
+    const pl::TControl* control = GetControl(id);
+    if (control != nullptr && !ItemTextFits(id, maximum)) {
+        RefuseAtField(*control,
+                      control->HoldsUnkeptText()
+                          ? UnkeptText(*control)
+                          : TooLongText(static_cast<u32>((maximum > 0 ? maximum : 512) - 1)));
+        return false;
+    }
+    text = GetItemText(id, maximum);
+    return true;
 }
 
 void KelDialogWindow::ShowHelp() {
@@ -173,8 +210,10 @@ void KelDialogWindow::BrowseSaveFile(int id, int filterId, int defaultExtensionI
     SetItemText(id, CStringA(data.fileName));
 }
 
-CStringA KelDialogWindow::LabelText(int id) const {
-    const CStringA text = GetControlText(GetControl(id));
+CStringA KelDialogWindow::LabelText(int id) const { return ShownLabel(GetControl(id)); }
+
+CStringA ShownLabel(const pl::TControl* label) {
+    const CStringA text = GetControlText(label);
     std::string shown;
     for (u32 i = 0; i < text.Length(); ++i) {
         if (text.CStr()[i] == '&' && i + 1 < text.Length()) ++i;  // "&&" shows one '&'
@@ -208,6 +247,24 @@ bool KelDialogWindow::ReadDateField(int fieldId, CStringA& date, const CStringA&
     // Worded as a refused date cell is: "typed" Invalid date.
     Refuse(CStringA("\"") + typed + CStringA("\" ") + LoadResString(kInvalidDate), fieldId);
     return false;
+}
+
+bool KelDialogWindow::AcceptPeriod(int endLabelId, int endFieldId, const CStringA& start,
+                                   const CStringA& end) {
+    if (!EndsBeforeStart(start, end)) return true;
+    RefuseField(endLabelId, endFieldId, LoadResString(kInvalidDate));
+    return false;
+}
+
+bool KelDialogWindow::ReadPeriodFields(int startFieldId, int endLabelId, int endFieldId,
+                                       CStringA& start, CStringA& end) {
+    CStringA from, to;
+    if (!ReadDateField(startFieldId, from) || !ReadDateField(endFieldId, to) ||
+        !AcceptPeriod(endLabelId, endFieldId, from, to))
+        return false;
+    start = from;
+    end = to;
+    return true;
 }
 
 bool KelDialogWindow::ReadNumberField(int labelId, int fieldId, long double& value) {

@@ -44,6 +44,15 @@ public:
     // At most maximum - 1 characters; maximum 0 means 512. A longer text is noted, and the
     // dialog then refuses to end at that field while it holds more than was read.
     CStringA GetItemText(int id, int maximum = 0) const;
+    // The field's text as a way out of it takes it (another line of a list, Apply, Enter):
+    // refused at the field, as OK refuses it, when it holds a typed character the program
+    // cannot keep or more than maximum - 1 characters (maximum as GetItemText's). False, text
+    // untouched.
+    bool TakeItemText(int id, CStringA& text, int maximum = 0);
+    // Whether TakeItemText would take the field's text; asks nothing.
+    bool ItemTextFits(int id, int maximum = 0) const;
+    // Refuses the field's text for a typed character the program cannot keep, as OK would.
+    void RefuseUnkeptText(int id);
     void SetItemText(int id, const CStringA& text);
     void ShowItem(int id, bool show);
     // Offers to save under the name in edit id (no must-exist: a new name has to be accepted;
@@ -57,6 +66,13 @@ public:
     // stored form, empty for no date. A text that is no date is refused at its field with
     // "Invalid date", the focus kept there: false, date unchanged.
     bool ReadDateField(int fieldId, CStringA& date, const CStringA& reference = CStringA());
+    // A period that ends before it starts holds no day: refused at the end field, named by its
+    // label, as an invalid date is. An open end, or one day at both ends, is taken.
+    bool AcceptPeriod(int endLabelId, int endFieldId, const CStringA& start, const CStringA& end);
+    // Both dates of a period, each read as ReadDateField reads it, then AcceptPeriod: false, the
+    // two left as they were, at the first field at fault.
+    bool ReadPeriodFields(int startFieldId, int endLabelId, int endFieldId, CStringA& start,
+                          CStringA& end);
     // The number typed into edit fieldId, all of it, in the regional form or the stored one;
     // blanks alone read as 0. Any other text is refused at its field, named by the label, with
     // "Not a number", the focus kept there: false, value unchanged.
@@ -80,6 +96,8 @@ protected:
 private:
     // The box that refuses a field's value, then the focus on the field.
     void Refuse(const CStringA& text, int fieldId);
+    // The same naming the field by the static text right before it, when there is one.
+    void RefuseAtField(const pl::TControl& field, const CStringA& why);
 
     int m_helpId = 0;
     // Fields read shorter than they held: id and the characters kept.
@@ -89,6 +107,8 @@ private:
 // The control's text; empty for a missing control. length 0 takes the whole text, any other
 // at most length - 1 characters.
 CStringA GetControlText(const pl::TControl* control, int length = 0);
+// A label's text as shown: without its shortcut markers, on one line.
+CStringA ShownLabel(const pl::TControl* label);
 bool IsCheckBoxChecked(const pl::TControl* check);
 void SetCheckBox(pl::TControl* check, bool checked);
 // "Value out of range. Allowed: low - high", for RefuseField.

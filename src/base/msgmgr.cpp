@@ -107,13 +107,26 @@ CStringA MsgMgr::FormatPosition(const KelDataUnit* unit, Posizione pos) const {
 void MsgMgr::ShowAlert(const KelDataUnit* unit, const CStringA& text) {
     pl::TWindow* parent = m_links != nullptr ? m_links->FindAlertParent(unit) : nullptr;
     if (m_beep) PlayMessageBeep(pl::MB_OK);
-    if (!m_showDialogs) return;
+    if (!m_showDialogs || m_held > 0 || pl::Unattended::Active()) return;
     DlgAvvisaMessaggi dialog(parent, text);
     dialog.SetAcousticSignal(m_beep);
     const int result = dialog.Execute();
     if (result == DlgAvvisaMessaggi::kDontWarnResult) m_showDialogs = false;
     // Cancel gives back the signal as it was when the dialog started.
     m_beep = dialog.GetAcousticSignal();
+}
+
+AvvisiNelPannello::AvvisiNelPannello() : m_messages(GetMsgMgr()) {
+    if (m_messages == nullptr) return;
+    m_shown = m_messages->m_showDialogs;
+    ++m_messages->m_held;
+}
+
+AvvisiNelPannello::~AvvisiNelPannello() {
+    // A manager replaced meanwhile (a test's) is not this one's to touch.
+    if (m_messages == nullptr || GetMsgMgr() != m_messages) return;
+    --m_messages->m_held;
+    m_messages->m_showDialogs = m_shown;
 }
 
 const TipoMessaggio* MsgMgr::GetMessage(int index) const {

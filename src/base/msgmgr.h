@@ -93,6 +93,7 @@ public:
     const CStringA& GetLast() const { return m_last; }
 
 private:
+    friend class AvvisiNelPannello;
     static CStringA ItemPrefix(const CStringA& item);
 
     MsgPane* m_window = nullptr;
@@ -101,6 +102,22 @@ private:
     CStringA m_last;
     bool m_beep = true;
     bool m_showDialogs = true;
+    int m_held = 0;  // AvvisiNelPannello alive
+};
+
+// While one lives, what the manager is told goes to the Messages pane alone: no warning box,
+// also when the code it runs switches the boxes on. Afterwards the boxes are on or off as the
+// user had them.
+class AvvisiNelPannello {
+public:
+    AvvisiNelPannello();
+    ~AvvisiNelPannello();
+    AvvisiNelPannello(const AvvisiNelPannello&) = delete;
+    AvvisiNelPannello& operator=(const AvvisiNelPannello&) = delete;
+
+private:
+    MsgMgr* m_messages;
+    bool m_shown = true;
 };
 
 // The application's manager; null before the application-wide objects exist and after they

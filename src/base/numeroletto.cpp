@@ -156,6 +156,10 @@ bool ReadNumber(std::string_view text, NumeroLetto& out, FormaNumero order) {
     return ReadStoredNumber(text, out) || ReadRegionalNumber(text, decimal, thousands, out);
 }
 
+int NumeroLetto::DecimalsWritten() const {
+    return point < length ? static_cast<int>(length - point - 1) : 0;
+}
+
 int NumeroLetto::DecimalsNeeded() const {
     if (point >= length) return 0;
     u32 end = length;
@@ -165,8 +169,13 @@ int NumeroLetto::DecimalsNeeded() const {
 
 bool ReadFileNumber(std::string_view text, int decimals, char decimal, char thousands,
                     NumeroLetto& out) {
-    if (ReadStoredNumber(text, out) && out.DecimalsNeeded() <= decimals) return true;
-    return ReadRegionalNumber(text, decimal, thousands, out);
+    if (!ReadStoredNumber(text, out) || out.DecimalsNeeded() > decimals)
+        return ReadRegionalNumber(text, decimal, thousands, out);
+    if (out.DecimalsWritten() <= decimals) return true;
+    // More places written than the field holds, which the program never writes: where the
+    // settings group thousands by the point, "1.500" is 1500 as "1.234" is, never 1.5 beside it.
+    if (ReadRegionalNumber(text, decimal, thousands, out)) return true;
+    return ReadStoredNumber(text, out);
 }
 
 bool ReadFileNumber(std::string_view text, int decimals, NumeroLetto& out) {

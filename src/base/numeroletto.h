@@ -24,6 +24,8 @@ struct NumeroLetto {
     std::string_view Stored() const { return {stored, length}; }
     // The decimals written, the zeros that end them aside: "1.500" needs one.
     int DecimalsNeeded() const;
+    // The decimals as written, the zeros that end them among them: "1.500" has three.
+    int DecimalsWritten() const;
 };
 
 // True when all of text, blanks (a no-break space among them) around it aside, is a number in
@@ -40,8 +42,10 @@ bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, Num
 
 // A number a file or another program wrote, for a field of decimals places: the stored form
 // first, but a stored reading that needs more decimals than the field holds is none (the
-// program never writes one; "1.234" under German settings is 1234), then the regional form of
-// the separators given, as typing reads it.
+// program never writes one; "1.234" under German settings is 1234), nor is one written with
+// more places than the field holds where the regional form reads it ("1.500" for two places
+// under German settings is 1500, as "1.234" is); then the regional form of the separators
+// given, as typing reads it. A form thus reads one way throughout a column of a file.
 bool ReadFileNumber(std::string_view text, int decimals, char decimal, char thousands,
                     NumeroLetto& out);
 bool ReadFileNumber(std::string_view text, int decimals, NumeroLetto& out);

@@ -16,10 +16,10 @@ using namespace cassa;
 
 namespace {
 
-// The typed text as an amount of that format, without sign.
-CStringA Unsigned(const CStringA& typed, DecimalFormat format) {
+// An amount in the stored form as one of that format, without sign.
+CStringA Unsigned(const CStringA& amount, DecimalFormat format) {
     CStringA out;
-    out.SetNumber(typed.ToLongDouble(), format, false);
+    out.SetNumber(amount.ToLongDouble(), format, false);
     out.MakePositive();
     return out;
 }
@@ -63,7 +63,10 @@ bool ContCassaBase::SetAmountAndCurrency2(int row, const CStringA& text, int col
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return false;
     CStringA increase = copy.FieldText(kTrIncrease), decrease = copy.FieldText(kTrDecrease);
-    const CStringA value = Unsigned(text, GetAmountFormat());
+    // Read as typing reads the cell: by its first digits "1.234,50" would be 1.23.
+    CStringA value;
+    if (!ReadCommandNumber(*m_registrazioni, row, column, text, true, Language(), value))
+        return false;
     (column == kTrIncrease ? increase : decrease) = value;
     Put(copy, kTrIncrease, increase);
     Put(copy, kTrDecrease, decrease);
@@ -75,7 +78,9 @@ bool ContCassaBase::SetAmountFromCurrency2(int row, const CStringA& text) {
     TipoRiga copy;
     if (!m_registrazioni->GetRow(row, copy)) return false;
     CStringA amount2;
-    amount2.SetNumber(text.ToLongDouble(), m_datiBase.formatoDivisa2, false);
+    if (!ReadCommandNumber(*m_registrazioni, row, kTrCurrency2Amt, text, false, Language(),
+                           amount2))
+        return false;
     CStringA basic;
     ConvertCurrency2ToBasic(amount2, basic);
     basic = Unsigned(basic, GetAmountFormat());

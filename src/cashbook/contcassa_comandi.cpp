@@ -3,6 +3,7 @@
 #include "accounting/accountinghelpers.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/cambioanno.h"
 #include "accounting/cardsheets.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/rowhelpers.h"
@@ -16,6 +17,7 @@
 #include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/tipomovcassa.h"
+#include "documents/datibasecartella.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -211,7 +213,11 @@ void ContCassaBase::CalculatePeriodBalances(const CStringA& start, const CString
     KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
     if (window == nullptr || m_conti == nullptr) return;
     CalculatePeriodTotals(start, end);
-    RecalculateBalances();
+    {
+        // The rows that do not count are listed in the Messages pane, not a box for each.
+        const AvvisiNelPannello pane;
+        RecalculateBalances();
+    }
     TipoVisteList& views = m_conti->GetViews();
     const CStringA period = FormatPeriod(start, end);
     views.SetColumnHeader2(kCatPeriodBegin, LongDate(start));
@@ -324,8 +330,20 @@ void ContCassaBase::CreateNewYear() {
     if (!doc->QuerySave()) return;
     m_registrazioni->RemoveAllRows();
     m_registrazioni->AddEmptyRow();
+    // The book's own dates and header lines are the user's to set next; what the dialogs kept
+    // moves on as they would.
+    const DatiBaseCartella& headers = doc->GetBasicData();
+    CambioAnno change = m_datiBase.NextYear(headers.Intestazione1, headers.Intestazione2);
+    // Last year's lock would leave out the opening row.
+    ClearTransactionLock(m_datiBase, m_registrazioni);
     const CStringA opening = Absolute(m_datiBase.SaldoConto);
     if (opening.HasText()) {
+        // A book that wants its rows dated, as a new one does, would leave an undated opening
+        // out and open the year on no cash: it is dated the new year's first day.
+        if (m_datiBase.DataRegistrazioneObbligatoria && m_datiBase.DataInizio.HasText()) {
+            CStringA first = change.newStart;
+            (void)m_registrazioni->SetCellText(0, kFieldTransDate, first);
+        }
         CStringA description = doc->LoadString(kIdInitialBalance);
         (void)m_registrazioni->SetCellText(0, kTrDescription, description);
         const bool positive = m_datiBase.SaldoConto.ToLongDouble() > 0;
@@ -336,6 +354,9 @@ void ContCassaBase::CreateNewYear() {
     doc->GetPath(path);
     if (ImpostazioniBase* settings = GetSettings()) settings->AddRecentFile(path);
     m_datiBase.NomeFileAnnoPrecedente = GetFullPath(path);
+    change.oldPath = path;
+    m_datiBase.ClearSavedPeriods();
+    CarryChoicesIntoNewYear(*doc, change);
     doc->MakeUntitled();
     RecheckAccounting();
     // A new year's book: no step of last year's fits it, those of the categories, whose

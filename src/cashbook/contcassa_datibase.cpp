@@ -3,8 +3,11 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/accountingrows.h"
+#include "accounting/amountarithmetic.h"
+#include "accounting/eachrow.h"
 #include "accounting/newfileconversion.h"
 #include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/dlgdatibase_contcassa.h"
@@ -107,17 +110,6 @@ bool ContCassaBase::CheckConversionTarget(const CartellaAppDes&) {
 ContCassaBase* ContCassaBase::ConvertToKind(const CartellaAppDes& target) {
     ContCassaBase* created = CreateConvertedDocument(target);
     if (created == nullptr) return nullptr;
-    KDTabDati* transactions = created->GetTransactionsTable();
-    const DatiBaseConta& theirs = created->GetDatiBase();
-    if (transactions != nullptr) {
-        if (m_datiBase.conDivise && !theirs.conDivise)
-            for (int f : {kTrCurrency2Amt, kTrCurrency2Balance, kTrGross2, kTrNet2})
-                transactions->GetRows().RemoveField(f);
-        if (m_datiBase.conIva && !theirs.conIva) ClearVatColumns(transactions->GetRows());
-    }
-    ClearTransactionLock(created->GetDatiBase(), transactions);
-    created->RecheckAccounting();
-    created->RetitleCurrencyColumns(nullptr);
     if (CartellaHost* host = GetCartellaHost()) host->NewDocumentWindow(created->GetCartella());
     return created;
 }
@@ -125,9 +117,69 @@ ContCassaBase* ContCassaBase::ConvertToKind(const CartellaAppDes& target) {
 ContCassaBase* ContCassaBase::CreateConvertedDocument(const CartellaAppDes& target) {
     KelCartella* doc = GetCartella();
     if (doc == nullptr) return nullptr;
-    ContCassaBase* kind = CreateConvertedKind<ContCassaBase>(*doc, m_datiBase, target);
-    if (kind == nullptr) return nullptr;
-    kind->ApplyAmountFormats();
-    kind->RetitleCurrencyColumns(nullptr);
-    return kind;
+    return CreateConvertedKind<ContCassaBase>(
+        *doc, m_datiBase, target, [this](ContCassaBase& made) { return FitConverted(made); });
+}
+
+bool ContCassaBase::FitConverted(ContCassaBase& converted) const {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr) return false;
+    converted.ApplyAmountFormats();
+    converted.RetitleCurrencyColumns(nullptr);
+    KDTabDati* transactions = converted.GetTransactionsTable();
+    const DatiBaseConta& theirs = converted.GetDatiBase();
+    if (transactions != nullptr) {
+        if (m_datiBase.conIva && !theirs.conIva) {
+            TakeCashWithoutVat(converted);
+            ClearVatColumns(transactions->GetRows());
+        }
+        if (m_datiBase.conDivise && !theirs.conDivise)
+            for (int f : {kTrCurrency2Amt, kTrCurrency2Balance, kTrGross2, kTrNet2})
+                transactions->GetRows().RemoveField(f);
+        else if (!m_datiBase.conDivise && theirs.conDivise)
+            converted.GiveRowsTheSecondCurrency();
+    }
+    converted.RecheckAccounting();
+    // After the recheck, which writes the running figures of every row, locked ones too.
+    CarryTransactionLock(*doc, m_datiBase, converted, kTrIncrease, kTrDecrease);
+    converted.RetitleCurrencyColumns(nullptr);
+    return ConfirmConvertedFigures(*doc, m_datiBase, converted);
+}
+
+void ContCassaBase::GiveRowsTheSecondCurrency() {
+    if (m_registrazioni == nullptr) return;
+    ForEachRowOf(m_registrazioni->GetRows(), [&](TipoRiga& row, int) {
+        CStringA gross2, net2;
+        ConvertBasicToCurrency2(row.FieldText(kTrGross), gross2);
+        ConvertBasicToCurrency2(row.FieldText(kTrNet), net2);
+        row.SetFieldText(kTrCurrency2Amt, Currency2OfDifference(row.FieldText(kTrIncrease),
+                                                                row.FieldText(kTrDecrease)));
+        row.SetFieldText(kTrGross2, gross2);
+        row.SetFieldText(kTrNet2, net2);
+    });
+}
+
+void ContCassaBase::TakeCashWithoutVat(ContCassaBase& converted) const {
+    KDTabDati* transactions = converted.GetTransactionsTable();
+    if (transactions == nullptr) return;
+    const DecimalFormat format = converted.GetAmountFormat();
+    const bool currency2 = converted.GetDatiBase().conDivise != 0;
+    ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int) {
+        if (!row.FieldText(kFieldVatAmount).HasText()) return;
+        const CStringA gross = row.FieldText(kTrGross);
+        CStringA difference = gross;
+        AddAmount(difference, row.FieldText(kTrIncrease), kCalcSubtract, format);
+        AddAmount(difference, row.FieldText(kTrDecrease), kCalcAdd, format);
+        // A locked row is not worked out again: what its category takes is set here.
+        row.SetFieldText(kTrNet, gross);
+        if (currency2) row.SetFieldText(kTrNet2, row.FieldText(kTrGross2));
+        if (!gross.HasText() || !difference.HasText()) return;
+        // The VAT goes into the amount on the side the amount stands.
+        CStringA amount = row.FieldText(kTrIncrease);
+        const bool increase = amount.HasText();
+        if (!increase) amount = row.FieldText(kTrDecrease);
+        AddAmount(amount, difference, increase ? kCalcAdd : kCalcSubtract, format);
+        row.SetFieldText(increase ? kTrIncrease : kTrDecrease, amount);
+        if (currency2) row.SetFieldText(kTrCurrency2Amt, row.FieldText(kTrGross2));
+    });
 }

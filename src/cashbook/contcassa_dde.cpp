@@ -3,6 +3,7 @@
 #include "accounting/datarichiesta.h"
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountingrows.h"
+#include "accounting/amountarithmetic.h"
 #include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
@@ -33,8 +34,16 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
         CStringA account = request->GetParam(2);
         account.MakeUpper();
         CStringA from, to;
-        if (!ReadRequestDate(*request, 3, from) || !ReadRequestDate(*request, 4, to)) {
+        if (!ReadRequestPeriod(*request, 3, 4, from, to)) {
             request->SetDone(true);
+            return false;
+        }
+        // A category, cost centre or VAT account is a row of the categories: the card of any
+        // other code lists nothing, and would be answered as done.
+        int categoryRow = -1;
+        if (m_conti == nullptr || !m_conti->FindRowByKey(kCatAccount, account, categoryRow)) {
+            request->SetDone(true);
+            request->SetError(ParamDDE::kErrArgument, account);
             return false;
         }
         SelezioneSalvata& one = m_datiBase.schedaUna;
@@ -61,7 +70,7 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
             windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
     } else if (command == "ACC_BALANCEPERIOD") {
         CStringA from, to;
-        if (!ReadRequestDate(*request, 2, from) || !ReadRequestDate(*request, 3, to)) {
+        if (!ReadRequestPeriod(*request, 2, 3, from, to)) {
             request->SetDone(true);
             return false;
         }
@@ -83,6 +92,18 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
 }
 
 bool ContCassaBase::MergeRow(KDTabDati* table, TipoRiga* row) { return ContabilitaBase::MergeRow(table, row); }
+
+// The gross the row keeps is the cash it moved; a net row's amount becomes it.
+void ContCassaBase::KeepCashWithoutVat(TipoRiga& row) const {
+    CStringA cash = row.FieldText(kTrGross);
+    if (!cash.HasText()) return;
+    const long double amount =
+        row.FieldText(kTrIncrease).ToLongDouble() - row.FieldText(kTrDecrease).ToLongDouble();
+    if (cash.ToLongDouble() == amount) return;
+    const bool out = TakeMinusSign(cash, 0);
+    row.SetFieldText(out ? kTrDecrease : kTrIncrease, cash);
+    row.RemoveField(out ? kTrIncrease : kTrDecrease);
+}
 
 void ContCassaBase::DropValuesOfMissingOptions() {
     if (!m_datiBase.conIva && m_registrazioni != nullptr) ClearVatColumns(m_registrazioni->GetRows());

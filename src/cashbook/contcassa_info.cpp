@@ -41,6 +41,7 @@ enum : int {
     kLabelDifference = 6058,
     kMsgBeforeOpening = 5259,
     kMsgAfterClosing = 5260,
+    kMsgNotAfterLock = 5262,
     kMsgNoDate = 5263,
     kMsgNotBalanced = 6062,
     kMsgRateNotCalculated = 5277,
@@ -171,6 +172,7 @@ int ContCassaBase::ShowTransactionMessages(const TipoMovCassa& m) {
         {m.dateBeforeOpening != 0, false, &m.date, kMsgBeforeOpening},
         {m.dateAfterClosing != 0, false, &m.date, kMsgAfterClosing},
         {m.dateMissing != 0, true, nullptr, kMsgNoDate},
+        {m.dateNotAfterLock != 0, true, &m.date, kMsgNotAfterLock},
         {m.differenceNotZero != 0, true, &m.difference, kMsgNotBalanced},
         {m.currency2Mismatch != 0, true, nullptr, kMsgRateNotCalculated},
         {m.category.notFound != 0, true, &m.category.code, kMsgCategoryNotFound},
@@ -200,26 +202,36 @@ void ContCassaBase::ShowTransactionRowInfo(KDTabDati* table, int row, int column
         if (column == kTrDescription) ShowNote(*pane, line++, Text(kNoteSimilarText));
         else if (column == kFieldTransDoc) ShowNote(*pane, line++, Text(kNoteProgressive));
     }
-    if (m.gross.HasText()) pane->AddText(line, kAmountX, kAmountWidth, m.gross, true, CStringA());
+    // A row that is not registered moves nothing: the cash total shows without its amount.
+    if (m.gross.HasText() && !m.notRegistered)
+        pane->AddText(line, kAmountX, kAmountWidth, m.gross, true, CStringA());
     pane->AddText(line, kBalanceX, kBalanceWidth, m_datiBase.SaldoConto, true, CStringA());
     pane->AddText(line, kLabelX, kLabelWidth, Text(kLabelTransactions), false, CStringA());
     ++line;
-    if (m.category.found && ShowPostingLine(m.category.code, m.net, line)) ++line;
-    // VAT posted to an account written with '-' goes the other way, and shows without minus.
-    if (m.vatAccount.found &&
-        ShowPostingLine(m.vatAccount.code, WithMinus(m.vatPosted, !m.vatAccount.negative), line))
-        ++line;
-    CStringA net = m.net;
-    net.MakePositive();
-    for (int which : {TipoMovCassa::Cc1, TipoMovCassa::Cc2, TipoMovCassa::CcThird}) {
-        const TipoMovCassa::Voce& cc = m.costCentres[which];
-        if (cc.code.HasText() && ShowPostingLine(cc.code, WithMinus(net, cc.negative != 0), line)) ++line;
-    }
+    if (!m.notRegistered) line = ShowPostingLines(m, line);
     if (m_datiBase.conIva && m.vatCode.found && m_codiciIva != nullptr) {
         CStringA description;
         m_codiciIva->GetCellText(m.vatCode.row, kFieldVatCodeDescription, description);
         pane->AddColumns(line, m.vatCode.code, description, CStringA());
     }
+}
+
+int ContCassaBase::ShowPostingLines(const TipoMovCassa& m, int line) {
+    if (m.category.found && ShowPostingLine(m.category.code, m.net, line)) ++line;
+    // VAT posted to an account written with '-' goes the other way, and shows without minus.
+    if (m.vatAccount.found &&
+        ShowPostingLine(m.vatAccount.code, WithMinus(m.vatPosted, !m.vatAccount.negative), line))
+        ++line;
+    // A cost centre receives the whole amount the cash moves, VAT included, as the row's hook
+    // posts it: only when the row has a category amount.
+    CStringA gross = m.net.HasText() ? m.gross : CStringA();
+    gross.MakePositive();
+    for (int which : {TipoMovCassa::Cc1, TipoMovCassa::Cc2, TipoMovCassa::CcThird}) {
+        const TipoMovCassa::Voce& cc = m.costCentres[which];
+        if (cc.code.HasText() && ShowPostingLine(cc.code, WithMinus(gross, cc.negative != 0), line))
+            ++line;
+    }
+    return line;
 }
 
 bool ContCassaBase::ShowPostingLine(const CStringA& code, const CStringA& amount, int line) {

@@ -31,6 +31,7 @@ enum : int {
     kMsgCc2NotFound = 5258,
     kMsgBeforeOpening = 5259,
     kMsgAfterClosing = 5260,
+    kMsgNotAfterLock = 5262,
     kMsgNoDate = 5263,
     kMsgRateNotCalculated = 5277,
     kMsgNotBalanced = 6062,
@@ -134,8 +135,10 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
                 CStringA signedAmount, back;
                 signedAmount.SetNumber(m.income.ToLongDouble() - m.expense.ToLongDouble(), format,
                                        false);
-                ConvertCurrency2ToBasic(m.gross2, back);
-                if (signedAmount == back) m.currency2Mismatch = 0;
+                // A typed amount must give the basic amount back (the row's own conversion
+                // always would); a row without one passes, as it always has.
+                ConvertCurrency2ToBasic(m.currency2Amount, back);
+                if (!m.currency2Amount.HasText() || signedAmount == back) m.currency2Mismatch = 0;
             }
         }
     }
@@ -199,6 +202,8 @@ bool ContCassaBase::ReportTransactionErrors(const TipoMovCassa& m) {
     say(m.dateBeforeOpening, kMsgBeforeOpening, nullptr);
     say(m.dateAfterClosing, kMsgAfterClosing, nullptr);
     say(m.dateMissing, kMsgNoDate, nullptr);
+    // Left out of every total: as silent as a row that counts, it would pass for posted.
+    say(m.dateNotAfterLock, kMsgNotAfterLock, nullptr);
     say(m.differenceNotZero, kMsgNotBalanced, &m.difference);
     say(m.category.notFound, kMsgCategoryNotFound, &m.category.code);
     say(m.vatCode.notFound, kMsgVatCodeNotFound, &m.vatCode.code);

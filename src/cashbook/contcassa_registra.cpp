@@ -37,7 +37,8 @@ bool IsProcessedColumn(int column) {
         case kFieldVatPercExempt:
         case kTrCategory:
         case kTrIncrease:
-        case kTrDecrease: return true;
+        case kTrDecrease:
+        case kTrCurrency2Amt: return true;  // a typed second-currency amount is judged at once
         default: return false;
     }
 }

@@ -48,7 +48,9 @@ void ContCassaBase::RecalculateRunningBalances(bool checkRows) {
         ReadTransaction(row, m);
         if (checkRows) ReportTransactionErrors(m);
         row.SetMark(m.status);
-        AddAmount(balance, m.gross, kCalcAdd, format);
+        // A row that is not registered moves no cash, as it moves no category: the balance
+        // after the last row is the cash balance.
+        if (!m.notRegistered) AddAmount(balance, m.gross, kCalcAdd, format);
         if (m_datiBase.conDivise) ConvertBasicToCurrency2(balance, balance2);
         // A row that holds nothing gets no balance and does not break the run of the others.
         if (row.GetFieldStore().HasText()) {

@@ -179,12 +179,23 @@ void ContCassaBase::FinishAccountCard() {
     };
     // Whatever order is chosen, what lies before the period comes into the running balance
     // first: the first row of the period brings it forward.
-    TakeOutRowsBeyondPeriod(*m_schedaConto, d, kFieldTransDate,
-                            [&](TipoRiga& row) { post(row, false); });
+    bool broughtForward = false;
+    TakeOutRowsBeyondPeriod(*m_schedaConto, d, kFieldTransDate, [&](TipoRiga& row) {
+        post(row, false);
+        broughtForward = true;
+    });
     SortCardRows(*m_schedaConto, d, kFieldTransDate);
     for (int i = 0; i < rows.RowCount(); ++i) {
         post(*rows.RowAt(i), true);
         d.schedaConRighe = 1;
+    }
+    // With no row in the period nothing would bring the balance forward: it opens the card.
+    if (broughtForward && rows.RowCount() == 0) {
+        TipoRiga opening;
+        opening.SetFieldText(kTrBalance, balance);
+        if (d.conDivise) opening.SetFieldText(kTrCurrency2Balance, balance2);
+        MakeCardOpeningRow(opening, GetCartella());
+        rows.AddRow(opening);
     }
     MakeCardTotalsRow(totals, GetCartella(), d);
     rows.AddRow(totals);

@@ -88,6 +88,7 @@ public:
     int ShowTransactionMessages(const TipoMovCassa& record);  // lines used
     // Nothing (false) for a code that is not a category.
     bool ShowPostingLine(const CStringA& code, const CStringA& amount, int line);
+    int ShowPostingLines(const TipoMovCassa& m, int line);  // the next line
 
     // ---- category card (table 120) ----
     void OpenCategoryCard(CStringA code);  // an empty code is asked for first
@@ -97,8 +98,20 @@ public:
     // ---- conversion to a new file of another variant ----
     void ConvertToNewFile();
     bool CheckConversionTarget(const CartellaAppDes& target);
+    // The new document, fitted, rechecked and shown; this one is left as it was.
     ContCassaBase* ConvertToKind(const CartellaAppDes& target);
+    // The new document with this one's base data and rows, fitted and registered, not shown.
     ContCassaBase* CreateConvertedDocument(const CartellaAppDes& target);
+    // The copy's rows fitted to its variant so that its figures are this book's, the lock
+    // carried, the whole rechecked; false when the user, told what still changes, declines.
+    bool FitConverted(ContCassaBase& converted) const;
+    // Into a variant without VAT every row keeps the cash it moved: a row whose VAT came on
+    // top of its amount (a net amount) takes its gross amount.
+    void TakeCashWithoutVat(ContCassaBase& converted) const;
+    // On the copy that gains the second currency: every row gets its figures in it as typing
+    // it would have; a recheck neither works out a row's typed amount in the second currency
+    // nor anything of a locked row.
+    void GiveRowsTheSecondCurrency();
 
     // ---- basic data, currency titles, archive, menu ----
     bool EditBasicData(pl::TWindow* parent) override;
@@ -150,6 +163,7 @@ public:
 protected:
     int Language() const;
     bool HasRequiredTables() const override;
+    void KeepCashWithoutVat(TipoRiga& row) const override;
 
 private:
     void OnRowChange(bool after, int tableId, int row, int column) override;

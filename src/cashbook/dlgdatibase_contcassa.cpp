@@ -29,10 +29,9 @@ void DlgDatiBase_ContCassa::OnCurrencyChanged() {
 
 bool DlgDatiBase_ContCassa::ReadControls() {
     if (!ReadCommonControls()) return false;
-    CStringA start, end;
-    if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return false;
-    m_datiConta.DataInizio = start;
-    m_datiConta.DataFine = end;
+    if (!ReadPeriodFields(kStartDate, kEndDateLabel, kEndDate, m_datiConta.DataInizio,
+                          m_datiConta.DataFine))
+        return false;
     m_datiConta.DataRegistrazioneObbligatoria = IsButtonChecked(kObligatoryDate) ? 1 : 0;
     m_datiConta.CambioValidoDivisaBase = IsButtonChecked(kRateValidForBasic) ? 1 : 0;
     return true;

@@ -9,6 +9,8 @@ constexpr u64 kHighBits = 0x8080808080808080ull;
 void FormaTesto::Look(std::string_view piece) {
     for (std::size_t i = 0; m_headLength < sizeof m_head && i < piece.size(); ++i)
         m_head[m_headLength++] = piece[i];
+    for (std::size_t i = 0; m_zeroLooked < kZeroLook && i < piece.size(); ++i, ++m_zeroLooked)
+        if (piece[i] == 0) ++m_zeros[m_zeroLooked & 1];
     if (!m_wellFormed) return;
     const char* p = piece.data();
     const char* const end = p + piece.size();
@@ -47,18 +49,29 @@ void FormaTesto::Look(std::string_view piece) {
             return;
         }
         m_code = (m_code << 6) | (b & 0x3Fu);
-        if (--m_need == 0 &&
-            (m_code < m_least || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF))) {
+        if (--m_need != 0) continue;
+        if (m_code < m_least || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF)) {
             m_wellFormed = false;
             return;
         }
+        m_sawSequence = true;
     }
+}
+
+// Half the places of one kind zero, next to almost none of the other: the high bytes of UTF-16
+// characters of Latin letters, digits and line ends. A stray zero in an 8-bit file is not that.
+bool FormaTesto::IsUtf16Head() const {
+    if (HeadIs("\xFF\xFE") || HeadIs("\xFE\xFF")) return true;
+    const u32 pairs = m_zeroLooked / 2;
+    const u32 most = m_zeros[0] > m_zeros[1] ? m_zeros[0] : m_zeros[1];
+    const u32 least = m_zeros[0] > m_zeros[1] ? m_zeros[1] : m_zeros[0];
+    return pairs > 0 && most * 2 >= pairs && least * 10 < most;
 }
 
 void FormaTesto::Decide() {
     if (HeadIs("\xEF\xBB\xBF"))
         m_form = kUtf8;
-    else if (HeadIs("\xFF\xFE"))
+    else if (IsUtf16Head())
         m_form = kUtf16;
     else
         m_form = m_wellFormed && m_need == 0 && m_multiByte ? kUtf8 : kBytes;
@@ -76,4 +89,35 @@ bool FormaTesto::HasHighByte(std::string_view text) {
     }
     for (; n > 0; ++p, --n) high |= static_cast<u8>(*p);
     return (high & kHighBits) != 0;
+}
+
+bool FormaTesto::HoldsUtf8Sequence(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        for (u64 word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, 8);
+            if ((word & kHighBits) != 0) break;
+        }
+        if (p == end) break;
+        const u8 b = *p++;
+        if (b < 0x80) continue;
+        std::ptrdiff_t need = 0;
+        u32 code = 0, least = 0;
+        if ((b & 0xE0) == 0xC0) {
+            need = 1, code = b & 0x1Fu, least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            need = 2, code = b & 0x0Fu, least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            need = 3, code = b & 0x07u, least = 0x10000;
+        } else {
+            continue;
+        }
+        if (end - p < need) break;
+        std::ptrdiff_t k = 0;
+        for (; k < need && (p[k] & 0xC0) == 0x80; ++k) code = (code << 6) | (p[k] & 0x3Fu);
+        if (k == need && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
+            return true;
+    }
+    return false;
 }

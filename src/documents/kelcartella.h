@@ -175,6 +175,9 @@ public:
 
     // --- commands: saving, the password ---
     void Save();
+    // Save's work; true once the document is on the disk (not when refused, failed or
+    // answered No).
+    [[nodiscard]] bool TrySave();
     void SaveAs();
     [[nodiscard]] bool ChooseFileAndSave();  // false when cancelled or failed
     // Writes the document to path through a temporary file that replaces the old one only

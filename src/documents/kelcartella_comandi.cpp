@@ -38,21 +38,25 @@ bool AskReplaceOthersChange(pl::TWindow* parent, const CStringA& path) {
     CStringA text = LoadResString(3076);
     text += '\n';
     text += path;
+    // Nobody reads the question for another program: its Yes would lose the other's change.
+    if (pl::Unattended::Active()) return false;
     return Ask(parent, text, pl::MB_YESNO) == pl::IDYES;
 }
 
 }  // namespace
 
-void KelCartella::Save() {
+// A failed save has been reported and leaves the document modified; the command has no
+// caller to tell.
+void KelCartella::Save() { (void)TrySave(); }
+
+bool KelCartella::TrySave() {
     CStringA path;
     GetPath(path);
     if (path.HasText() && IsConverted() &&
         Ask(GetParentWindow(), ReplaceQuestion(path), pl::MB_YESNO) != pl::IDYES)
-        return;
-    // A failed save has been reported and leaves the document modified; the command has no
-    // caller to tell.
-    if (!IsReadOnly() && path.HasText()) (void)SaveToFile(path);
-    else (void)ChooseFileAndSave();
+        return false;
+    if (!IsReadOnly() && path.HasText()) return SaveToFile(path);
+    return ChooseFileAndSave();
 }
 
 void KelCartella::SaveAs() { (void)ChooseFileAndSave(); }  // as Save: reported, still modified

@@ -181,8 +181,8 @@ bool KelCartella::ExecuteDdeCommand(ParamDDE* request) {
     if (request == nullptr) return false;
     if (request->GetCommand() == "DOC_STATISTICS") {
         request->SetDone(true);
-        // Read whole, empty being 0: an option read by its first digits could be -1, which
-        // asks on the program's screen.
+        // Read whole, empty being 0: an option read by its first digits ("-1x") would be another
+        // (-1 asks whether to recalculate).
         const CStringA text = request->GetParam(2);
         long long option = 0;
         if (text.HasText() && !ReadWholeNumber(text.View(), INT_MIN, INT_MAX, option)) {

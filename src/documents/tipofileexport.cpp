@@ -128,6 +128,10 @@ bool TipoFileExport::ReadCutShort() {
 bool TipoFileExport::OpenWrite() { return Open(4, nullptr); }
 bool TipoFileExport::OpenRead() { return Open(0, nullptr); }
 
+void TipoFileExport::NoteEightBitLine(std::string_view bytes) {
+    if (m_eightBitOverUtf8 == 0 && FormaTesto::HoldsUtf8Sequence(bytes)) m_eightBitOverUtf8 = 1;
+}
+
 bool TipoFileExport::GetFieldByName(const CStringA& name, CStringA& out) const {
     int index = 0;
     if (!FindField(name, index)) {
@@ -163,8 +167,9 @@ bool TipoFileExportLineFeed::OpenRead() {
     m_lookFrom = -1;
     int got = ReadChunk(piece.get(), kFormPiece);
     if (got > 0) m_form.Look(std::string_view(piece.get(), static_cast<std::size_t>(got)));
-    // A large file of figures may never hold a byte beyond ASCII: it is not read twice.
-    if (got == kFormPiece && m_form.AsciiSoFar()) {
+    // A large file of figures may never hold a byte beyond ASCII: it is not read twice. UTF-16
+    // of such figures is ASCII with zeros between, and is refused at once.
+    if (got == kFormPiece && m_form.AsciiSoFar() && !m_form.IsUtf16Head()) {
         m_lookFrom = got;
     } else {
         while (m_form.NeedsMore() && (got = ReadChunk(piece.get(), kFormPiece)) > 0)
@@ -221,6 +226,7 @@ bool TipoFileExportLineFeed::ReadLine() {
     }
     if ((high & 0x80) != 0 && m_lookFrom >= 0) LookAtTheRest();
     // Lines of ASCII read the same either way.
+    if ((high & 0x80) != 0 && !m_form.IsUtf8()) NoteEightBitLine(m_line.View());
     if ((high & 0x80) != 0 && m_form.IsUtf8())
         DecodeUtf8Line();
     else if (!m_form.IsUtf8() && !IsAnsi())
@@ -287,16 +293,20 @@ bool TipoFileExportLineFeed::FormatField(CStringA& text, const CampoFileExport& 
         if (WritesZero(text, field)) text = "0";
         return true;
     }
-    const Segni marks = FindMarks(text.View(), m_separator);
-    const bool lineBreak = marks.lineBreak, quote = marks.quote, separator = marks.separator;
+    QuoteText(text, m_separator, m_alwaysQuote != 0);
+    return true;
+}
+
+void TipoFileExportLineFeed::QuoteText(CStringA& text, char separator, bool always) {
+    const Segni marks = FindMarks(text.View(), separator);
+    const bool lineBreak = marks.lineBreak, quote = marks.quote;
     // A record is one line; a read would drop these control characters all the same.
     if (lineBreak) {
         text.RemoveChar('\n');
         text.RemoveChar('\r');
     }
-    const bool quoted =
-        m_alwaysQuote != 0 || separator || (text.HasText() && text.CharAt(0) == '"');
-    if (!quoted) return true;
+    const bool quoted = always || marks.separator || (text.HasText() && text.CharAt(0) == '"');
+    if (!quoted) return;
     CStringA out;
     out.Reserve(text.Length() + 3);
     out += '"';
@@ -310,7 +320,6 @@ bool TipoFileExportLineFeed::FormatField(CStringA& text, const CampoFileExport& 
     }
     out += '"';
     text = out;
-    return true;
 }
 
 bool TipoFileExportLineFeed::AppendField(const CStringA& text) {
@@ -340,15 +349,26 @@ void TipoFileExportFisso::FitLine() {
     else if (m_line.Length() < m_recordLength) m_line.PadWithChar(' ', m_recordLength, true);
 }
 
+bool TipoFileExportFisso::OpenRead() {
+    if (!TipoFileExport::OpenRead()) return false;
+    char head[1024];
+    const int got = ReadChunk(head, static_cast<int>(sizeof head));
+    FormaTesto form;
+    if (got > 0) form.Look(std::string_view(head, static_cast<std::size_t>(got)));
+    m_utf16Text = form.IsUtf16Head() ? 1 : 0;
+    return Seek(0);
+}
+
 bool TipoFileExportFisso::ReadLine() {
     m_line.Clear();
-    if (m_recordLength == 0) return false;
+    if (m_recordLength == 0 || m_utf16Text != 0) return false;
     char ch = 0;
     u32 n = 0;
     for (; n < m_recordLength && ReadByte(ch); ++n) m_line += ch;
     if (n < m_recordLength && ReadCutShort()) return false;
     if (n == 0) return false;
     FitLine();
+    if (FormaTesto::HasHighByte(m_line.View())) NoteEightBitLine(m_line.View());
     if (!IsAnsi()) m_line.OemToAnsi();
     return true;
 }

@@ -17,6 +17,7 @@ struct CampoFileExport {
     i32 length = 0;   // width in a fixed record
     i32 start = 0;    // byte offset in a fixed record, assigned by AddField
     u8 nonText = 0;   // 1: number, amount, date, time or true/false
+    u8 zeroIsAValue = 0;  // 1: a 0 here is a value apart from an empty cell (0 decimals, a rate)
     i32 dataType = 0; // the column's field type, carried along
 };
 
@@ -45,6 +46,9 @@ public:
     bool IsAnsi() const { return m_ansi != 0; }
     // A text file found in UTF-16 on OpenRead: it gives no line, and the reader says so.
     bool IsUtf16Text() const { return m_utf16Text != 0; }
+    // The lines read so far were taken as 8-bit text though some held UTF-8 characters: the
+    // file is not UTF-8 throughout, and the reader says so once.
+    bool ReadEightBitOverUtf8() const { return m_eightBitOverUtf8 != 0; }
     void SetAnsi(bool ansi) { m_ansi = ansi ? 1 : 0; }
     bool IsFixedPosition() const { return m_fixedPosition != 0; }
     // The record being built stands for a row that holds nothing: its empty number fields are
@@ -70,13 +74,17 @@ public:
 
 protected:
     const CampoFileExport* FieldAt(int index) const;
-    // An empty number field of a record with values reads as "0".
+    // An empty number field of a record with values reads as "0", unless a 0 there would be
+    // read back as another value than the empty cell's.
     bool WritesZero(const CStringA& text, const CampoFileExport& field) const {
-        return field.nonText != 0 && !text.HasText() && m_emptyRecord == 0;
+        return field.nonText != 0 && field.zeroIsAValue == 0 && !text.HasText() &&
+               m_emptyRecord == 0;
     }
     // After a byte could not be read: true, the line emptied, when the stream failed rather
     // than ended. A record cut short by a failure is none; the error indication stays.
     bool ReadCutShort();
+    // A line about to be read as 8-bit text: notes whether it holds UTF-8 characters.
+    void NoteEightBitLine(std::string_view bytes);
 
     std::vector<CampoFileExport> m_fields;  // by index: lookups by index are the common case
     CStringA m_line;
@@ -86,6 +94,7 @@ protected:
     u8 m_fixedPosition = 0;
     u8 m_emptyRecord = 0;
     u8 m_utf16Text = 0;
+    u8 m_eightBitOverUtf8 = 0;
     mutable u8 m_fieldLostCharacter = 0;
 };
 
@@ -115,6 +124,9 @@ public:
     // that GetField gives it back; line breaks, which a read would remove, are left out.
     bool FormatField(CStringA& text, const CampoFileExport& field) const override;
     bool AppendField(const CStringA& text) override;
+    // A text value as a line of these files holds it: quoted when it begins with a quote or
+    // holds the separator (always, when asked), its quotes doubled; line breaks left out.
+    static void QuoteText(CStringA& text, char separator, bool always);
 
 private:
     void DecodeUtf8Line();
@@ -156,6 +168,8 @@ public:
     explicit TipoFileExportFisso(const CStringA& path) : TipoFileExport(path) { m_fixedPosition = 1; }
     ~TipoFileExportFisso() override;
 
+    // Refuses a text in UTF-16 (IsUtf16Text), as the other types do.
+    [[nodiscard]] bool OpenRead() override;
     // Exactly one record; a short last record is padded with blanks.
     bool ReadLine() override;
     bool GetField(int index, CStringA& out) const override;

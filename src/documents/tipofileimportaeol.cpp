@@ -109,6 +109,12 @@ bool TipoFileImportaEOL::ReadLines(TipoFile& file, int steps) {
         m_textSize = start;
         return false;
     }
+    // Only a file with a byte beyond ASCII that is not UTF-8 is looked at again; the look
+    // ended at its first byte that is not UTF-8.
+    if (!m_form.IsUtf8() && !m_form.AsciiSoFar())
+        m_eightBitOverUtf8 =
+            m_form.SawUtf8Sequence() ||
+            FormaTesto::HoldsUtf8Sequence(std::string_view(text + start, size - start));
     const std::size_t mark = m_form.MarkLength();
     // The DOS end mark alone on the last line ends the text; it is no line of its own.
     if (size > start + mark && text[size - 1] == '\x1A' &&
@@ -353,7 +359,8 @@ bool DateNeedsRegionalSettings(const ContCampo& record, int field, bool ymd) {
     return !(ymd && v.IsValidDate()) && HasDigit(v);
 }
 
-bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored) {
+bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored,
+                   const RiferimentoData& reference) {
     record.GetField(field, stored);
     CStringA v = stored;
     v.Trim(' ');
@@ -364,19 +371,20 @@ bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored) {
         CStringA typed = v;
         v.Clear();
         // Read as a typed date cell is: a word or "R2" is no date, never one made from today.
-        if (!ParseDateInput(typed, v)) v.Clear();
+        if (!ParseDateInput(typed, v, reference)) v.Clear();
     }
     record.SetField(field, v);
     return v.HasText() || MeansNoDate(stored);
 }
 
-int NormaliseDateColumn(ListaContCampo& records, int field, int unreadField) {
+int NormaliseDateColumn(ListaContCampo& records, int field, int unreadField,
+                        const RiferimentoData& reference) {
     const bool ymd = IsYmdDateColumn(records, field);
     CStringA stored;  // one text for every record's date
     int unread = 0;
     records.ForEachElement([&](void* e) {
         ContCampo& record = *static_cast<ContCampo*>(e);
-        if (NormaliseDate(record, field, ymd, stored)) return;
+        if (NormaliseDate(record, field, ymd, stored, reference)) return;
         ++unread;
         stored.Trim(' ');
         if (unreadField != 0) record.SetField(unreadField, stored);

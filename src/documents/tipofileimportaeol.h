@@ -6,6 +6,7 @@
 #pragma once
 #include "base/contcampo.h"
 #include "base/cstringa.h"
+#include "base/datetime.h"
 #include "documents/formatesto.h"
 #include "platform/core.h"
 #include "tables/listacontcampo.h"
@@ -51,6 +52,9 @@ public:
     // (IsUtf16), which is not read.
     bool ReadLines(TipoFile& file, int steps = 0);
     bool IsUtf16() const { return m_form.IsUtf16(); }
+    // The file was read as 8-bit text, not being UTF-8 throughout, though it holds UTF-8
+    // characters: the importer says so once.
+    bool ReadEightBitOverUtf8() const { return m_eightBitOverUtf8; }
     void DetectSeparator();
     void SplitLines(int steps = 0);
     static void SplitLine(char separator, const CStringA& line, ContCampo& record);
@@ -118,6 +122,7 @@ private:
     // Offsets in the text of the characters of a UTF-8 file that the code page lacks.
     std::vector<std::size_t> m_lost;
     FormaTesto m_form;
+    bool m_eightBitOverUtf8 = false;
     std::string m_decoded;           // a UTF-8 line in the code page, its room reused
     std::vector<u32> m_decodedLost;  // such characters of that line, its room reused
     std::vector<bool> m_recordLineHasText;
@@ -151,12 +156,15 @@ void TipoFileImportaEOL::ForEachLineRecordIn(int from, int end, std::u16string& 
 // Whether field n of the first records already holds dates of eight digits (year, month, day).
 bool IsYmdDateColumn(const ListaContCampo& records, int field);
 // Rewrites field n of every record as a valid eight-digit date, or empty when it cannot be read;
-// the text of such a date, trimmed, goes to field unreadField when one is given. Returns how
-// many dates could not be read.
-int NormaliseDateColumn(ListaContCampo& records, int field, int unreadField = 0);
+// the text of such a date, trimmed, goes to field unreadField when one is given. A date read
+// as typed takes its left-out parts from reference (see ParseDateInput), the clock's without
+// one. Returns how many dates could not be read.
+int NormaliseDateColumn(ListaContCampo& records, int field, int unreadField = 0,
+                        const RiferimentoData& reference = RiferimentoData());
 // The same for one record, ymd telling what IsYmdDateColumn said. False when the field held a
 // text that gives no date (see MeansNoDate); stored then holds that text as the record had it.
-bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored);
+bool NormaliseDate(ContCampo& record, int field, bool ymd, CStringA& stored,
+                   const RiferimentoData& reference = RiferimentoData());
 // Whether NormaliseDate would read the field by the regional date settings, which belong to
 // the program's own thread: never for a date already of eight digits.
 bool DateNeedsRegionalSettings(const ContCampo& record, int field, bool ymd);

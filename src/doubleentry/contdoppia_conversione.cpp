@@ -2,6 +2,8 @@
 // year with the balances carried into it, and the amounts in the document's formats.
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
+#include "accounting/amountarithmetic.h"
+#include "accounting/exchangerates.h"
 #include "accounting/accountingrows.h"
 #include "accounting/eachrow.h"
 #include "accounting/newfileconversion.h"
@@ -32,6 +34,12 @@ constexpr int kIdProgramName = 3151;
 constexpr int kMsgBasicCurrencyFirst = 9428;
 constexpr int kMsgDataPreparation = 3130;
 constexpr int kRateDecimals = 12;
+
+// A new table's one empty row, whose place a row put in takes.
+bool OnlyAnEmptyRow(const RigaList& rows) {
+    TipoRiga first;
+    return rows.RowCount() == 1 && rows.GetRow(0, first) && !first.GetFieldStore().HasText();
+}
 
 bool IsCurrencyTarget(const CartellaAppDes& type) {
     return type.group == kDoubleEntryGroup && (type.number == 120 || type.number == 130);
@@ -71,17 +79,6 @@ bool ContDoppiaBase::CanConvertTo(const CartellaAppDes& target) {
 ContDoppiaBase* ContDoppiaBase::ConvertTo(const CartellaAppDes& target) {
     ContDoppiaBase* created = CreateConvertedDocument(target);
     if (created == nullptr) return nullptr;
-    const DatiBaseConta& theirs = created->GetDatiBase();
-    if (theirs.conDivise && !m_datiBase.conDivise)
-        ConvertToMultiCurrency(*created);
-    else if (!theirs.conDivise && m_datiBase.conDivise)
-        ConvertFromMultiCurrency(*created);
-    KDTabDati* transactions = created->GetTransactionsTable();
-    if (m_datiBase.conIva && !theirs.conIva && transactions != nullptr)
-        ClearVatColumns(transactions->GetRows());
-    ClearTransactionLock(created->GetDatiBase(), transactions);
-    created->RecheckAccounting();
-    created->RetitleCurrencyColumns(nullptr);
     if (CartellaHost* host = GetCartellaHost()) host->NewDocumentWindow(created->GetCartella());
     return created;
 }
@@ -89,11 +86,85 @@ ContDoppiaBase* ContDoppiaBase::ConvertTo(const CartellaAppDes& target) {
 ContDoppiaBase* ContDoppiaBase::CreateConvertedDocument(const CartellaAppDes& target) {
     KelCartella* doc = GetCartella();
     if (doc == nullptr) return nullptr;
-    ContDoppiaBase* kind = CreateConvertedKind<ContDoppiaBase>(*doc, m_datiBase, target);
-    if (kind == nullptr) return nullptr;
-    kind->ApplyAmountFormats();
-    kind->RetitleCurrencyColumns(nullptr);
-    return kind;
+    return CreateConvertedKind<ContDoppiaBase>(
+        *doc, m_datiBase, target, [this](ContDoppiaBase& made) { return FitConverted(made); });
+}
+
+bool ContDoppiaBase::FitConverted(ContDoppiaBase& converted) const {
+    KelCartella* doc = GetCartella();
+    if (doc == nullptr) return false;
+    converted.ApplyAmountFormats();
+    converted.RetitleCurrencyColumns(nullptr);
+    const DatiBaseConta& theirs = converted.GetDatiBase();
+    KDTabDati* transactions = converted.GetTransactionsTable();
+    if (m_datiBase.conIva && !theirs.conIva && transactions != nullptr) {
+        TakeGrossAmountsWithoutVat(converted);
+        ClearVatColumns(transactions->GetRows());
+    }
+    if (m_datiBase.cambioFisso && theirs.conDivise && !theirs.cambioFisso)
+        CarryFixedRate(converted);
+    if (theirs.conDivise && !m_datiBase.conDivise)
+        ConvertToMultiCurrency(converted);
+    else if (!theirs.conDivise && m_datiBase.conDivise)
+        ConvertFromMultiCurrency(converted);
+    converted.RecheckAccounting();
+    // After the recheck, which writes the running figures of every row, locked ones too.
+    CarryTransactionLock(*doc, m_datiBase, converted, mov::Amount, 0);
+    converted.RetitleCurrencyColumns(nullptr);
+    return ConfirmConvertedFigures(*doc, m_datiBase, converted);
+}
+
+void ContDoppiaBase::TakeGrossAmountsWithoutVat(ContDoppiaBase& converted) const {
+    KDTabDati* transactions = converted.GetTransactionsTable();
+    if (transactions == nullptr) return;
+    const DatiBaseConta& base = converted.GetDatiBase();
+    ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int) {
+        if (!row.FieldText(kFieldVatAmount).HasText()) return;
+        CStringA posted = row.FieldText(kFieldVatPosted);
+        const bool vatInCredit = TakeMinusSign(posted, 0);
+        // The side without the VAT posted the whole amount the row moved.
+        const CStringA other = row.FieldText(vatInCredit ? mov::DebitPosting : mov::CreditPosting);
+        const long double gross = other.ToLongDouble();
+        const bool grown = other.HasText() && gross != row.FieldText(mov::Amount).ToLongDouble();
+        const CStringA amount = grown ? converted.FormatAmount(gross) : row.FieldText(mov::Amount);
+        // A locked row is not worked out again: its postings are set here.
+        for (int f : {mov::Amount, mov::DebitPosting, mov::CreditPosting})
+            row.SetFieldText(f, amount);
+        if (!grown) return;
+        const CStringA currency = row.FieldText(mov::ChangeCurrency);
+        if (!base.conDivise || !currency.HasText()) return;
+        if (currency == base.DivisaBase) {
+            row.SetFieldText(mov::CurrencyAmt, converted.FormatCurrencyAmount(gross));
+            return;
+        }
+        // The foreign account keeps the currency amount it moved: the row's rate becomes the
+        // one that links it to the whole amount.
+        CStringA rate;
+        if (converted.ComputeRate(row.FieldText(mov::ChangeMult), &rate,
+                                  row.FieldText(mov::CurrencyAmt), amount))
+            row.SetFieldText(mov::ChangeRate, rate);
+    });
+}
+
+void ContDoppiaBase::CarryFixedRate(ContDoppiaBase& converted) const {
+    KDTabDati* rates = converted.GetExchangeRatesTable();
+    const CStringA currency = m_datiBase.Divisa2;
+    if (rates == nullptr || !currency.HasText() || currency == m_datiBase.DivisaBase) return;
+    DatiBaseConta base = m_datiBase;
+    TipoRiga rate;
+    if (!::LookupExchangeRate(base, nullptr, currency, rate) ||
+        !(rate.FieldText(kFieldRate).ToLongDouble() > 0))
+        return;
+    RigaList& rows = rates->GetRows();
+    // The book converted at its fixed rate, whatever a table it kept aside says.
+    int at = -1;
+    if (!rows.FindRow(kFieldRateCurrency, currency, at)) at = OnlyAnEmptyRow(rows) ? 0 : -1;
+    if (at >= 0)
+        rows.SetRow(at, rate);
+    else
+        rows.AddRow(rate);
+    rates->UpdateKeyIndex(true);
+    rates->SetModified(true);
 }
 
 void ContDoppiaBase::ConvertToMultiCurrency(ContDoppiaBase& converted) const {

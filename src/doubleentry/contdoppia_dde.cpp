@@ -66,7 +66,14 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         CStringA account = request->GetParam(2);
         account.MakeUpper();
         CStringA from, to;
-        if (!ReadRequestDate(*request, 3, from) || !ReadRequestDate(*request, 4, to)) return false;
+        if (!ReadRequestPeriod(*request, 3, 4, from, to)) return false;
+        // A card of no account would be answered as done with a title that says so, which the
+        // program that asked never sees.
+        int accountRow = -1;
+        if (m_conti == nullptr || !m_conti->FindRowByKey(conto::Account, account, accountRow)) {
+            request->SetError(ParamDDE::kErrArgument, account);
+            return false;
+        }
         SelezioneSalvata& one = m_datiBase.schedaUna;
         one.PeriodoDataInizio = from;
         one.PeriodoDataFine = to;
@@ -124,7 +131,7 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
     if (command == "ACC_BALANCEPERIOD") {
         request->SetDone(true);
         CStringA from, to;
-        if (!ReadRequestDate(*request, 2, from) || !ReadRequestDate(*request, 3, to)) return false;
+        if (!ReadRequestPeriod(*request, 2, 3, from, to)) return false;
         CalculatePeriodBalances(from, to);
         return true;
     }

@@ -8,7 +8,6 @@
 #include "accounting/tableids.h"
 #include "base/contcampo.h"
 #include "base/loadresstring.h"
-#include "base/numeroletto.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -221,12 +220,15 @@ void ContDoppiaBase::ShowTransactionRowInfo(int tableId, int row, int column) {
         }
         if (hint != 0) pane->AddText(line++, 1, 80, Text(hint), false, CStringA());
     }
-    if (m.debitRow >= 0) ShowPostingLine(false, m.debitAccount, m.debitAmount, line++);
-    if (m.creditRow >= 0) ShowPostingLine(true, m.creditAccount, m.creditAmount, line++);
-    if (m.vatAccountRow >= 0)
-        ShowPostingLine(m.vatInCredit != 0, m.vatAccount, m.vatAmount, line++);
-    for (const TipoMovDoppia::CentroCosto& cc : m.costCentres)
-        if (cc.row >= 0) ShowPostingLine(cc.isCredit != 0, cc.code, m.amount, line++);
+    // A row that is not registered posts nothing: no line may pass for a posting.
+    if (!m.notRegistered) {
+        if (m.debitRow >= 0) ShowPostingLine(false, m.debitAccount, m.debitAmount, line++);
+        if (m.creditRow >= 0) ShowPostingLine(true, m.creditAccount, m.creditAmount, line++);
+        if (m.vatAccountRow >= 0)
+            ShowPostingLine(m.vatInCredit != 0, m.vatAccount, m.vatAmount, line++);
+        for (const TipoMovDoppia::CentroCosto& cc : m.costCentres)
+            if (cc.row >= 0) ShowPostingLine(cc.isCredit != 0, cc.code, m.amount, line++);
+    }
     if (m_datiBase.conIva && m.vatCodeRow >= 0)
         pane->AddColumns(line, m.vatCode, Cell(m_codiciIva, m.vatCodeRow, kFieldVatCodeDescription),
                          CStringA());
@@ -278,25 +280,11 @@ void ContDoppiaBase::ShowVatCodeRowInfo(int, int row, int) {
 
 namespace {
 
-// A typed amount or rate in the internal form with the given format, without its sign; false
-// for a text that is not wholly a number.
-bool TypedNumber(const CStringA& typed, DecimalFormat format, CStringA& out) {
-    out.Clear();
-    NumeroLetto read;
-    const Digitato got = ReadTypedNumber(typed.View(), read);
-    if (got != Digitato::Number) return got == Digitato::Blank;
-    out.SetNumber(read.value, format, false);
-    TakeMinusSign(out, 0);
-    return true;
-}
-
 CStringA InFormat(const CStringA& amount, DecimalFormat format) {
     CStringA out;
     out.SetNumber(amount.ToLongDouble(), format, false);
     return out;
 }
-
-constexpr int kRateDecimals = 12;
 
 }  // namespace
 
@@ -325,7 +313,9 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
     switch (field) {
     case mov::CurrencyAmt: {
         CStringA currencyAmount;
-        if (!TypedNumber(command, m_datiBase.formatoDivise, currencyAmount)) return false;
+        if (!ReadCommandNumber(*m_registrazioni, row, field, command, true, Language(),
+                               currencyAmount))
+            return false;
         copy.SetFieldText(mov::CurrencyAmt, currencyAmount);
         for (int f : {mov::ChangeCurrency, mov::ChangeRate, mov::Amount, mov::ChangeMult})
             copy.RemoveField(f);
@@ -336,7 +326,8 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
     }
     case mov::Amount: {
         CStringA amount;
-        if (!TypedNumber(command, format, amount)) return false;
+        if (!ReadCommandNumber(*m_registrazioni, row, field, command, true, Language(), amount))
+            return false;
         copy.SetFieldText(mov::Amount, amount);
         if (decoded.currency == basic) {
             copy.SetFieldText(mov::ChangeRate, "1");
@@ -353,7 +344,7 @@ bool ContDoppiaBase::ExecuteCellCommand(int tableId, int row, int field, CString
     }
     case mov::ChangeRate: {
         CStringA rate;
-        if (!TypedNumber(command, DecimalFormat(kRateDecimals, format.roundHalfUp), rate))
+        if (!ReadCommandNumber(*m_registrazioni, row, field, command, true, Language(), rate))
             return false;
         copy.SetFieldText(mov::ChangeRate, rate);
         if (decoded.currency == basic) {

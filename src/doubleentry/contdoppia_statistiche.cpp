@@ -1,5 +1,6 @@
 // The double-entry lines of the document statistics, with digests that tell whether two
 // copies of an accounting hold the same figures, and the merging of another document.
+#include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
 #include "accounting/statisticstext.h"
 #include "accounting/accountinghelpers.h"
@@ -109,13 +110,23 @@ void ContDoppiaBase::AddTransactionStatistics(KDTabDati*) {
 // ---- merging ----
 
 bool ContDoppiaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
-    // A copied locked row would break this document's lock chain: it arrives unlocked.
-    if (table != nullptr && row != nullptr && table == m_registrazioni &&
-        row->GetProtection() == kLockedProtection) {
-        row->SetProtection(0);
-        for (int f : {mov::LockNum, mov::LockAmt, mov::LockCrcProgr, mov::LockCrcLine}) row->RemoveField(f);
-    }
     return ContabilitaBase::MergeRow(table, row);
+}
+
+// The account across from the VAT account moved the whole amount: without the VAT it is the
+// row's amount, on both sides.
+void ContDoppiaBase::KeepCashWithoutVat(TipoRiga& row) const {
+    CStringA posted = row.FieldText(kFieldVatPosted);
+    if (!posted.HasText()) return;
+    const bool vatInCredit = TakeMinusSign(posted, 0);
+    const CStringA cash = row.FieldText(vatInCredit ? mov::DebitPosting : mov::CreditPosting);
+    const CStringA amount = row.FieldText(mov::Amount);
+    if (!cash.HasText() || cash.ToLongDouble() == amount.ToLongDouble()) return;
+    // A row in the basic currency carries its amount as its currency amount too.
+    const CStringA inCurrency = row.FieldText(mov::CurrencyAmt);
+    if (inCurrency.HasText() && inCurrency.ToLongDouble() == amount.ToLongDouble())
+        row.SetFieldText(mov::CurrencyAmt, cash);
+    row.SetFieldText(mov::Amount, cash);
 }
 
 bool ContDoppiaBase::MergeDocument(KelCartella* other, bool copyBasicData) {

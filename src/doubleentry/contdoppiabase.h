@@ -101,8 +101,17 @@ public:
     bool CanConvertTo(const CartellaAppDes& target);
     // The new document, adapted, rechecked and shown; this one is left as it was.
     ContDoppiaBase* ConvertTo(const CartellaAppDes& target);
-    // The new document with this one's base data and rows, not yet adapted to its variant.
+    // The new document with this one's base data and rows, fitted and registered, not shown.
     ContDoppiaBase* CreateConvertedDocument(const CartellaAppDes& target);
+    // The copy's rows fitted to its variant so that its figures are this book's, the lock
+    // carried, the whole rechecked; false when the user, told what still changes, declines.
+    bool FitConverted(ContDoppiaBase& converted) const;
+    // Into a variant without VAT: a row whose VAT came on top of its amount takes the whole
+    // amount its other side posted.
+    void TakeGrossAmountsWithoutVat(ContDoppiaBase& converted) const;
+    // From a fixed rate into floating ones: the fixed rate becomes the table's row of the
+    // second currency.
+    void CarryFixedRate(ContDoppiaBase& converted) const;
     // The values a currency variant needs, in the basic currency at rate 1; the recheck
     // computes the rest.
     void ConvertToMultiCurrency(ContDoppiaBase& converted) const;
@@ -280,6 +289,7 @@ protected:
     // Accounts, transactions, account card and totals always; VAT codes and report with VAT;
     // the rate table with currencies at a floating rate.
     bool HasRequiredTables() const override;
+    void KeepCashWithoutVat(TipoRiga& row) const override;
 
     int Language() const;
     // Calculated writes into one account: DEBIT or CREDIT and BALANCE by amount, the currency

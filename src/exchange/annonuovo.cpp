@@ -1,6 +1,7 @@
 #include "exchange/annonuovo.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/cambioanno.h"
 #include "accounting/datibaseconta.h"
 #include "base/filepath.h"
 #include "base/loadresstring.h"
@@ -12,6 +13,7 @@
 #include "exchange/annonuovo_internal.h"
 #include "exchange/dlgcd_riportasaldi.h"
 #include "platform/dialog.h"
+#include "reports/stampabilancio.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
@@ -126,7 +128,11 @@ void CreateNewYear(ContDoppiaBase& kind) {
                                         kMsgProfitLossNotAssigned, Posizione(-1, -1));
     }
     DatiBaseCartella& headers = nextDoc->GetBasicData();
+    CambioAnno change = nextBase.NextYear(headers.Intestazione1, headers.Intestazione2);
+    change.oldPath = path;
     nextBase.AdvanceYear(headers.Intestazione1, headers.Intestazione2);
+    CarryChoicesIntoNewYear(*nextDoc, change);
+    CarryEnhancedBalanceSheetIntoNewYear(*next, change);
     nextDoc->SetModified(true);
     next->EditBasicData(parent);
 }

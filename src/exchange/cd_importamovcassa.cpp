@@ -30,11 +30,14 @@ constexpr int kPreparationSteps = 10;
 constexpr int kOpAdd = 1;
 const char* const kRateInBasicCurrency = "1.0";
 
-// The columns a grouped row is told apart by, besides the account and the category.
-constexpr int kGroupKeyFields[] = {mov::VatCode, mov::VatPercExempt, mov::Cc1, mov::Cc2, mov::CcThird};
-// What the new transaction takes over from the work row as it is.
-constexpr int kCopiedFields[] = {mov::Date,          mov::Description, mov::VatCode, mov::VatPercExempt,
-                                 mov::Cc1,           mov::Cc2,         mov::CcThird};
+// The columns a grouped row is told apart by, besides the account and the category: every
+// one that makes the row's VAT among them, so that a group's VAT is worked out as its rows'.
+constexpr int kGroupKeyFields[] = {mov::VatCode, mov::VatPercExempt, mov::VatPercCc,
+                                   mov::Cc1,     mov::Cc2,           mov::CcThird};
+// What the new transaction takes over from the work row as it is; the VAT fields are all
+// those the cash book works the row's VAT out of, so that the accounting gives the same.
+constexpr int kCopiedFields[] = {mov::Date,      mov::Description, mov::VatCode, mov::VatPercExempt,
+                                 mov::VatPercCc, mov::Cc1,         mov::Cc2,     mov::CcThird};
 
 void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step();
@@ -94,6 +97,8 @@ void CD_ImportaMovCassa::CollectRows(KDTabDati& work) {
     if (transactions == nullptr || doc == nullptr) return;
     const DlgCD_RiprendiCassa_Parametri& p = m_param;
     const bool grouped = p.monthsPerGroup != 0;
+    const bool withoutVat = !m_kind->GetBaseData().conIva;
+    const ContabilitaBase& cashBook = *m_cassa;
     const DecimalFormat cashAmounts = m_cassa->GetAmountFormat();
     const CStringA totalText = doc->LoadString(kIdTotalImported);
     if (categories != nullptr) categories->UpdateKeyIndex(false);
@@ -118,6 +123,12 @@ void CD_ImportaMovCassa::CollectRows(KDTabDati& work) {
         }
         if (!account.HasText()) account = category;
         row.SetFieldText(cassa::kTrCategory, account);
+        // An accounting without VAT takes the cash the row moved, as a merge into one does,
+        // and none of the VAT values it keeps no columns for.
+        if (withoutVat) {
+            cashBook.KeepCashWithoutVat(row);
+            for (int f = kFieldVatTaxable; f <= kFieldVatIsNetCopy; ++f) row.RemoveField(f);
+        }
         if (!p.costCentres)
             for (int f : {mov::Cc1, mov::Cc2, mov::CcThird}) row.RemoveField(f);
         if (!grouped) {

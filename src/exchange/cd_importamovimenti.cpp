@@ -219,11 +219,18 @@ bool CD_ImportaMovimenti::ReadTextFile(ListaContCampo& records) {
     if (!LoadTextFile(m_path, reader)) return false;
     records.RemoveAll();
     if (!records.TakeAll(reader.Records())) records.CopyFrom(reader.Records());
-    m_unreadDates = NormaliseDateColumn(records, 1, kUnreadDate);
+    m_unreadDates = NormaliseDateColumn(records, 1, kUnreadDate, PeriodReference());
     m_options.startDate = records.MinFieldText(1, true);
     m_options.endDate = records.MaxFieldText(1);
     m_options.rowCount = static_cast<u32>(records.Count());
     return EditOptions();
+}
+
+// A file's date without its year is read as one typed into the book's first row: the year that
+// keeps it inside the book's period, not the clock's.
+RiferimentoData CD_ImportaMovimenti::PeriodReference() const {
+    const DatiBaseConta& base = m_kind->GetDatiBase();
+    return {base.DataInizio, base.DataInizio, base.DataFine};
 }
 
 bool CD_ImportaMovimenti::ImportTransactionsText() {
@@ -244,6 +251,7 @@ struct CD_ImportaMovimenti::Mappatore {
     RecordValues field{13};  // the last a record can have: with currencies and VAT
     RowValues values;
     CStringA date, stored;
+    RiferimentoData period;  // what a date without its year takes it from
     std::u16string scratch;
     ContCampo record;
     char decimal = '.', thousands = ',';  // the regional form, read on the calling thread
@@ -308,9 +316,14 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     std::vector<BloccoRighe> done(static_cast<std::size_t>(slots));
     std::vector<Mappatore> tools(static_cast<std::size_t>(helpers + 1));
     Mappatore& mine = tools.back();
+    const RiferimentoData period = PeriodReference();
     for (Mappatore& m : tools) {
         m.decimal = RegionalDecimalSeparator();
         m.thousands = RegionalThousandsSeparator();
+        // A buffer of its own for each thread's tools, as the other texts they hold.
+        m.period.date.AssignCopy(period.date);
+        m.period.first.AssignCopy(period.first);
+        m.period.last.AssignCopy(period.last);
     }
     const CStringA limit(kNoDateYet);
     CStringA first = limit, last;
@@ -381,7 +394,7 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     const bool vat = base.conIva != 0;
     RecordValues& field = m.field;
     RowValues& values = m.values;
-    const bool unread = !NormaliseDate(record, 1, ymd, m.stored);
+    const bool unread = !NormaliseDate(record, 1, ymd, m.stored, m.period);
     record.GetField(1, m.date);
     if (m.date < out.first) out.first.AssignCopy(m.date);
     if (m.date > out.last) out.last.AssignCopy(m.date);

@@ -3,6 +3,7 @@
 // and whether rows already in the table are left out; all in one undo step.
 #pragma once
 #include "base/cstringa.h"
+#include "base/datetime.h"
 #include "exchange/dlgcd_importamov.h"
 #include "tables/rigalist.h"
 
@@ -67,6 +68,7 @@ private:
     };
     struct Mappatore;
     struct BloccoRighe;
+    RiferimentoData PeriodReference() const;
     bool MapTransactionLines();  // the rows and the period of the transactions text file
     void MapLine(Mappatore& m, ContCampo& record, bool ymd, BloccoRighe& out) const;
     void AddRows(BloccoRighe& block, bool currencies, WaitTool* wait);

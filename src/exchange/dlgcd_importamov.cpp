@@ -59,7 +59,8 @@ bool DlgCD_ImportaMov::ReadDate(int id, const CStringA& current, CStringA& date)
 bool DlgCD_ImportaMov::ReadBack() {
     CStringA start, end;
     if (!ReadDate(kStartDate, m_options.startDate, start) ||
-        !ReadDate(kEndDate, m_options.endDate, end))
+        !ReadDate(kEndDate, m_options.endDate, end) ||
+        !AcceptPeriod(kEndLabel, kEndDate, start, end))
         return false;
     CStringA account;
     if (m_singleAccount) {

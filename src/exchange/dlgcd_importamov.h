@@ -29,6 +29,7 @@ public:
         kStartDate = 33,
         kEndDate = 34,
         kSkipExisting = 36,
+        kEndLabel = 103,
     };
 
     DlgCD_ImportaMov(pl::TWindow* parent, const DlgCD_ImportaMov_Parametri& options, bool singleAccount);

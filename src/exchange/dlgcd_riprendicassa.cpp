@@ -126,9 +126,6 @@ void DlgCD_RiprendiCassa::CmOk() {
     p.destinationAccount.MakeUpper();
     p.documentNumber = GetItemText(kDocumentNumber);
     p.documentNumber.Trim(' ');
-    CStringA start, end;
-    if (!ReadDateField(kStartDate, start) || !ReadDateField(kEndDate, end)) return;
-    p.startDate = start;
-    p.endDate = end;
+    if (!ReadPeriodFields(kStartDate, kEndLabel, kEndDate, p.startDate, p.endDate)) return;
     EndDialog(pl::IDOK);
 }

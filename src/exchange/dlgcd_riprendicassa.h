@@ -42,6 +42,7 @@ public:
         kDocumentNumber = 28,
         kOnePerCategory = 29,
         kCostCentres = 30,
+        kEndLabel = 104,
     };
 
     explicit DlgCD_RiprendiCassa(pl::TWindow* parent);

@@ -17,6 +17,7 @@
 namespace {
 constexpr int kMsgCannotLoad = 3059;
 constexpr int kMsgUtf16NotRead = 9742;  // "Text in UTF-16, ...: not imported"
+constexpr int kMsgNotUtf8Throughout = 9822;
 }
 
 RigaList* ParameterRowsOf(ContDoppiaBase* kind) {
@@ -113,6 +114,10 @@ bool LoadTextFile(const CStringA& path, TipoFileImportaEOL& reader) {
             messages->ShowItemMessage(path, kMsgUtf16NotRead);
         }
     }
+    // Read as 8-bit text, but it may have been meant as UTF-8: its accents are for the user to
+    // check.
+    if (reader.ReadEightBitOverUtf8())
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(path, kMsgNotUtf8Throughout);
     return file.Close() && loaded;
 }
 

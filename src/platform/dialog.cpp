@@ -225,7 +225,11 @@ int TControl::FindStringExact(std::string_view s, int startAfter) const {
 int TControl::SetSelIndex(int index) {
     if (index < -1 || index >= GetCount()) return LB_ERR;
     m_sel = index;
-    if (m_class == ControlClass::ComboBox) SetCaption(index >= 0 ? GetString(index) : std::string());
+    // A combo box's text is the item's now: what was typed into it, kept or not, is gone.
+    if (m_class == ControlClass::ComboBox) {
+        SetCaption(index >= 0 ? GetString(index) : std::string());
+        m_unkept = false;
+    }
     Changed();
     return index;
 }
@@ -437,7 +441,7 @@ int TDialog::Execute() {
     m_modal = true;
     m_ended = false;
     m_result = IDCANCEL;
-    if (!Create()) {
+    if (Unattended::Active() || !Create()) {
         m_modal = false;
         return IDCANCEL;
     }
@@ -461,7 +465,7 @@ int TDialog::Execute() {
 }
 
 void TDialog::EndDialog(int code) {
-    if (code != IDCANCEL && !CanEnd(code)) return;
+    if (code != IDCANCEL && !m_cancelling && !CanEnd(code)) return;
     m_result = code;
     m_ended = true;
     if (m_modal) {
@@ -476,12 +480,20 @@ void TDialog::CloseWindow(int retVal) {
 }
 
 bool TDialog::Find(TEventInfo& ev) {
-    static const auto table = TResponseTable<TDialog>().Command(IDOK, &TDialog::CmOk).Command(IDCANCEL, &TDialog::CmCancel);
+    static const auto table =
+        TResponseTable<TDialog>().Command(IDOK, &TDialog::CmOk).Command(IDCANCEL, &TDialog::Cancel);
     return table.Dispatch(*this, ev) || TWindow::Find(ev);
 }
 
 void TDialog::CmOk() { CloseWindow(IDOK); }
 void TDialog::CmCancel() { EndDialog(IDCANCEL); }
+
+void TDialog::Cancel() {
+    const bool outer = !m_cancelling;
+    m_cancelling = true;
+    CmCancel();
+    if (outer) m_cancelling = false;
+}
 
 TControl* TDialog::GetControl(int id) const { return dynamic_cast<TControl*>(ChildWithId(id)); }
 

@@ -279,14 +279,19 @@ public:
 protected:
     void SetupWindow() override;
     bool Find(TEventInfo& ev) override;
-    // OK reads through CanClose and ends with IDOK; Cancel ends with IDCANCEL.
+    // OK reads through CanClose and ends with IDOK; Cancel ends with IDCANCEL. A dialog may
+    // end its Cancel with a code of its own: Cancel, Escape and the close box still end it.
     virtual void CmOk();
     virtual void CmCancel();
-    void EvClose() override { CmCancel(); }
-    // Asked as the dialog would end with any code but IDCANCEL: false keeps it open.
+    void EvClose() override { Cancel(); }
+    // Asked as the dialog would end with any code but IDCANCEL, unless it is cancelled:
+    // false keeps it open.
     virtual bool CanEnd(int) { return true; }
 
 private:
+    // Cancel, Escape and the close box: what the fields hold is dropped, so nothing in them
+    // can keep the dialog open.
+    void Cancel();
     bool BuildFromTemplate();
     int m_resId;
     const ResModule* m_module;
@@ -294,6 +299,7 @@ private:
     TSize m_baseUnits{6, 13};
     bool m_modal = false;
     bool m_ended = false;
+    bool m_cancelling = false;
     int m_result = IDCANCEL;
 };
 

@@ -141,6 +141,14 @@ void DeliverChar(u8 ch, KeyMods mods) {
     }
 }
 
+void DeliverCharNotInCodePage(KeyMods mods) {
+    if (mods.alt) return;  // no menu's mnemonic is such a character
+    if (TWindow* target = KeyTarget()) {
+        target->SendMessage(WM_CHAR, kCharNotInCodePage, 1);
+        DeleteCondemnedWindows();
+    }
+}
+
 TPoint ClientToScreen(const TWindow& w, TPoint p) {
     for (const TWindow* x = &w; x != nullptr; x = x->GetParent()) {
         if (x->Attr.X != CW_USEDEFAULT) p = p.OffsetBy(x->Attr.X, x->Attr.Y);

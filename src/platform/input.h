@@ -25,6 +25,9 @@ bool TranslateAccelerator(u32 vk, KeyMods mods);
 void DeliverKeyUp(u32 vk, KeyMods mods);
 // An 8-bit character of the program's code page.
 void DeliverChar(u8 ch, KeyMods mods);
+// A typed character the code page has no byte for: no accelerator takes it; the focus window
+// gets WM_CHAR with kCharNotInCodePage.
+void DeliverCharNotInCodePage(KeyMods mods);
 
 // Mouse messages in the target's client coordinates; while a window holds the capture they
 // go to it instead, in its coordinates. A press inside a document child activates it.

@@ -37,7 +37,7 @@ enum : u32 {
     WM_CONTEXTMENU = 0x007B,   // p1 the window, p2 MAKELPARAM(screen x, screen y); -1,-1 from the key
     WM_KEYDOWN = 0x0100,       // p1 virtual key, p2 repeat count and flags
     WM_KEYUP = 0x0101,
-    WM_CHAR = 0x0102,          // p1 the 8-bit character
+    WM_CHAR = 0x0102,          // p1 the 8-bit character, or kCharNotInCodePage
     WM_SYSKEYDOWN = 0x0104,
     WM_SYSKEYUP = 0x0105,
     WM_SYSCHAR = 0x0106,
@@ -66,6 +66,10 @@ enum : u32 {
     WM_DESTROYCLIPBOARD = 0x0307,
     WM_USER = 0x0400,
 };
+
+// WM_CHAR's p1 for a typed character the code page has no byte for: a window that keeps text
+// marks its place and refuses the text, rather than drop the key or keep another character.
+inline constexpr u32 kCharNotInCodePage = 0x100;
 
 // Private to the window model: routes a command enabler (p2 the TCommandEnabler*).
 inline constexpr u32 WM_COMMAND_ENABLE = 0x7FFF;

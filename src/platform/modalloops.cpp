@@ -20,7 +20,7 @@ ModalLoop::~ModalLoop() {
 
 int RunModal(TWindow& window) {
     WindowHost* host = GetWindowHost();
-    if (host == nullptr) return IDCANCEL;
+    if (host == nullptr || Unattended::Active()) return IDCANCEL;
     ModalLoop loop;
     return host->RunModal(window);
 }

@@ -95,7 +95,7 @@ void TPrinter::ClearDevice() {
 bool TPrinter::Setup(TWindow* parent) {
     PrinterSettings copy = m_settings;
     UiHost* ui = GetUiHost();
-    if (ui == nullptr) return false;
+    if (ui == nullptr || Unattended::Active()) return false;
     ModalLoop loop;
     if (ui->PrintSetup(parent, copy) != IDOK) return false;
     m_settings = copy;

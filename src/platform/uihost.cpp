@@ -13,6 +13,9 @@ namespace {
 
 UiHost* g_uiHost = nullptr;
 
+int g_unattended = 0;  // the program's one thread only
+Unattended::Teller g_teller;
+
 constexpr u32 kNameNotUsable = 9760;
 
 std::string TableText(u32 id) {
@@ -34,7 +37,39 @@ UiHost* SetUiHost(UiHost* host) {
 
 UiHost* GetUiHost() { return g_uiHost; }
 
+Unattended::Unattended(Teller teller) {
+    if (g_unattended++ == 0) g_teller = std::move(teller);
+}
+
+Unattended::~Unattended() {
+    if (--g_unattended == 0) g_teller = nullptr;
+}
+
+bool Unattended::Active() { return g_unattended > 0; }
+
+std::vector<int> MessageBoxAnswers(unsigned style) {
+    switch (style & 0x0F) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case 2: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case 5: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
+// Past the last button, the first: as a box shows it.
+int DefaultAnswer(unsigned style) {
+    const std::vector<int> answers = MessageBoxAnswers(style);
+    const std::size_t preferred = (style & 0xF00) >> 8;
+    return answers[preferred < answers.size() ? preferred : 0];
+}
+
 int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style) {
+    if (Unattended::Active()) {
+        if (MessageBoxAnswers(style).size() == 1 && g_teller) g_teller(text);
+        return DefaultAnswer(style);
+    }
     if (g_uiHost == nullptr) return IDCANCEL;
     ModalLoop loop;
     return g_uiHost->MessageBox(parent, text, caption, style);
@@ -64,7 +99,7 @@ bool TakeChosenFile(TWindow* parent, FileDialogData& data, std::string_view chos
 }
 
 int ChooseFile(TWindow* parent, FileDialogData& data) {
-    if (g_uiHost == nullptr) return IDCANCEL;
+    if (g_uiHost == nullptr || Unattended::Active()) return IDCANCEL;
     ModalLoop loop;
     return g_uiHost->ChooseFile(parent, data);
 }

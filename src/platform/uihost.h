@@ -3,8 +3,10 @@
 #pragma once
 #include "platform/core.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pl {
 
@@ -71,7 +73,25 @@ UiHost* GetUiHost();
 inline UiHost* InstallGlobal(UiHost* host) { return SetUiHost(host); }
 
 int MessageBox(TWindow* parent, std::string_view text, std::string_view caption, unsigned style);
+// The answers of a box's buttons in their order on the screen, and the one Enter gives.
+std::vector<int> MessageBoxAnswers(unsigned style);
+int DefaultAnswer(unsigned style);
 void MessageBeep(u32 type);
 int ChooseFile(TWindow* parent, FileDialogData& data);
+
+// While one lives the program works for another program and nobody is taken to be at the
+// screen, whatever the code it runs asks for: no box, dialog, chooser or modal window opens,
+// so nothing waits for a click. A message (a box of one button) goes to the teller; a question
+// is answered as Enter would answer it; a dialog, chooser or modal window is cancelled. Inner
+// ones keep the outermost's teller.
+class Unattended {
+public:
+    using Teller = std::function<void(std::string_view text)>;
+    explicit Unattended(Teller teller = {});
+    ~Unattended();
+    Unattended(const Unattended&) = delete;
+    Unattended& operator=(const Unattended&) = delete;
+    static bool Active();
+};
 
 }  // namespace pl

@@ -93,6 +93,7 @@ void DlgCD_Prospetto::Fill() {
     if (m_index < 0) m_index = 0;
     files->SetSelIndex(m_index < files->GetCount() ? m_index : -1);
     m_fileText = GetControlText(files);
+    m_fileUnkept = false;
     ProspettoParam current;
     if (!current.Load(m_rows, m_index)) {
         m_index = 0;
@@ -133,9 +134,28 @@ void DlgCD_Prospetto::StoreCurrent() {
 
 // A new selection shows its own text at once: what was typed before is kept apart, so that
 // storing the report being left keeps it.
-void DlgCD_Prospetto::CmFileEdited() { m_fileText = GetControlText(GetControl(kReportFile)); }
+void DlgCD_Prospetto::CmFileEdited() {
+    const pl::TControl* files = GetControl(kReportFile);
+    m_fileText = GetControlText(files);
+    m_fileUnkept = files != nullptr && files->HoldsUnkeptText();
+}
+
+// A file name typed with a character the program cannot keep would be stored with '?' in its
+// place: it is refused, the report it was typed for still shown with it.
+bool DlgCD_Prospetto::RefusesUnkeptFile() {
+    if (!m_fileUnkept) return false;
+    RefuseUnkeptText(kReportFile);
+    return true;
+}
 
 void DlgCD_Prospetto::CmReportChanged() {
+    if (RefusesUnkeptFile()) {
+        if (pl::TControl* files = GetControl(kReportFile)) {
+            files->SetSelIndex(m_index);
+            files->SetText(m_fileText.View());
+        }
+        return;
+    }
     StoreCurrent();
     const pl::TControl* files = GetControl(kReportFile);
     const int selected = files != nullptr ? files->GetSelIndex() : -1;
@@ -144,6 +164,7 @@ void DlgCD_Prospetto::CmReportChanged() {
 }
 
 void DlgCD_Prospetto::CmAdd() {
+    if (RefusesUnkeptFile()) return;
     StoreCurrent();
     // Counted after the store: with no report yet, the shown defaults have just become the
     // first one, and the new one must not take its place.
@@ -172,12 +193,14 @@ void DlgCD_Prospetto::CmBrowse() {
     data.filter = std::string(LoadResString(kIdFileFilter).View());
     data.defaultExt = std::string(LoadResString(kIdDefaultExtension).View());
     if (pl::ChooseFile(this, data) != pl::IDOK) return;
+    m_fileUnkept = false;  // the chosen name takes the typed one's place
     StoreCurrent();
     m_rows.SetParameter(CStringA(data.fileName), kReportsKey, Number(m_index), "FileName");
     Fill();
 }
 
 void DlgCD_Prospetto::CmOk() {
+    if (RefusesUnkeptFile()) return;
     StoreCurrent();
     EndDialog(pl::IDOK);
 }

@@ -48,6 +48,9 @@ private:
 
     int m_index = 0;
     CStringA m_fileText;  // the report file's text as last shown or typed, kept whole
+    // The text typed holds a character the program cannot keep: no report takes it.
+    bool m_fileUnkept = false;
+    bool RefusesUnkeptFile();
     RigaList m_rows;
     ColonnaList m_columns;
 };

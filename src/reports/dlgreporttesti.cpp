@@ -58,9 +58,15 @@ void Dlg_ReportTesti::FillList(int selected) {
     EnableDlgItem(kApply, false);
 }
 
-void Dlg_ReportTesti::StoreText() {
+// Apply and OK take the text whole or refuse it at its field: cut, the list would show the
+// cut text as the one stored.
+bool Dlg_ReportTesti::StoreText() {
     const int tag = SelectedTag();
-    if (tag > 0) m_texts.SetField(tag, GetItemText(kEdit));
+    if (tag <= 0) return true;
+    CStringA text;
+    if (!TakeItemText(kEdit, text)) return false;
+    m_texts.SetField(tag, text);
+    return true;
 }
 
 void Dlg_ReportTesti::ListSelChange() {
@@ -75,7 +81,7 @@ void Dlg_ReportTesti::EditChange() { EnableDlgItem(kApply, true); }
 void Dlg_ReportTesti::CmApply() {
     const pl::TControl* list = GetControl(kList);
     const int selected = list != nullptr ? list->GetSelIndex() : 0;
-    StoreText();
+    if (!StoreText()) return;
     FillList(selected);
 }
 
@@ -85,6 +91,5 @@ void Dlg_ReportTesti::CmDefault() {
 }
 
 void Dlg_ReportTesti::CmOk() {
-    StoreText();
-    KelDialogWindow::CmOk();
+    if (StoreText()) KelDialogWindow::CmOk();
 }

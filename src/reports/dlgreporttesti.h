@@ -16,7 +16,8 @@ public:
     const ContCampo& GetTexts() const { return m_texts; }
 
     void FillList(int selected);
-    void StoreText();
+    // False, the text refused at its field, when it cannot be stored as typed.
+    bool StoreText();
 
 protected:
     bool Find(pl::TEventInfo& ev) override;

@@ -3,6 +3,7 @@
 #include "accounting/tableids.h"
 #include "documents/cartellaappdes.h"
 #include "base/filepath.h"
+#include "base/indicetesti.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
@@ -29,6 +30,8 @@ namespace {
 
 enum : int { kTotOnly = 18, kKeepRow = 19, kWithMovement = 20 };
 enum : int {
+    kIdGroupExists = 5249,
+    kIdGroupNotFound = 5252,
     kIdReportNotFound = 9410,
     kIdWithoutGrouping = 9418,
     kIdNotAReport = 9419,
@@ -79,6 +82,28 @@ void RecalculateKeepingMarks(ContDoppiaBase& kind, KDTabDati& report) {
     }
 }
 
+// A definition that names a group twice hangs every account under the first row of it and
+// prints the second empty; a Gr that names no row sends its figures nowhere. Either gives a
+// wrong total, so each is told as the accounts table tells it.
+void TellDefinitionFaults(KDTabDati& report, MsgMgr* messages) {
+    if (messages == nullptr) return;
+    const RigaList& rows = report.GetRows();
+    IndiceTesti groups;
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        const CStringA group = rows.RowAt(i)->FieldText(conto::Group);
+        if (group.HasText()) groups.Add(group.View(), i);
+    }
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        const TipoRiga& row = *rows.RowAt(i);
+        const CStringA group = row.FieldText(conto::Group);
+        const CStringA gr = row.FieldText(conto::Gr);
+        if (group.HasText() && groups.Find(group.View()) != i)
+            messages->ShowItemMessageAt(&report, group, kIdGroupExists, Posizione());
+        if (gr.HasText() && groups.Find(gr.View()) < 0)
+            messages->ShowItemMessageAt(&report, gr, kIdGroupNotFound, Posizione());
+    }
+}
+
 }  // namespace
 
 EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
@@ -122,6 +147,7 @@ void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const Prospett
     KDTabDati* accounts = kind.GetAccountsTable();
     if (accounts == nullptr) return;
     MsgMgr* messages = GetMsgMgr();
+    TellDefinitionFaults(report, messages);
     const RigaList& rows = accounts->GetRows();
     {
         WaitToolAccess progress(rows.RowCount());

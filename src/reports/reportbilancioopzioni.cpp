@@ -1,5 +1,6 @@
 #include "reports/reportbilancioopzioni.h"
 
+#include "accounting/cambioanno.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "documents/kelcartella.h"
@@ -74,4 +75,19 @@ ContCampo ReportBilancioOpzioni::ToStoredForm() const {
 void ReportBilancioOpzioni::FromStoredForm(const ContCampo& stored) {
     for (const StoredText& t : kStoredTexts) stored.GetField(t.tag, this->*t.member);
     for (const StoredFlag& f : kStoredFlags) this->*f.member = stored.GetFieldInt(f.tag) != 0;
+}
+
+void ReportBilancioOpzioni::MoveTitles(ContCampo& stored, const CambioAnno& change) {
+    for (const StoredText& t : kStoredTexts) {
+        CStringA text;
+        stored.GetField(t.tag, text);
+        const CStringA before = text;
+        const bool date = t.member == &ReportBilancioOpzioni::balanceColumn ||
+                          t.member == &ReportBilancioOpzioni::previousColumn;
+        if (date)
+            change.MoveDateTitle(text);
+        else
+            change.MoveText(text);
+        if (text != before) stored.SetField(t.tag, text);
+    }
 }

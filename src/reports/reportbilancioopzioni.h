@@ -6,6 +6,7 @@
 #include "base/cstringa.h"
 
 class KelCartella;
+struct CambioAnno;
 
 // Tags of the report texts record.
 enum ReportBilancioTesto : int {
@@ -46,6 +47,9 @@ struct ReportBilancioOpzioni {
     // Flags "1" when on, absent when off; the texts and margins are records of their own.
     ContCampo ToStoredForm() const;
     void FromStoredForm(const ContCampo& stored);
+    // The header lines and column titles of a stored form moved on with the year; the rest of
+    // the record stays as it was.
+    static void MoveTitles(ContCampo& stored, const CambioAnno& change);
 
     ContCampo texts;
     ContCampo defaultTexts;

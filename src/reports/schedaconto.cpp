@@ -44,7 +44,6 @@ enum : int {
 };
 
 enum : int {
-    kIdInitialBalance = 5107,
     kIdVatMark = 5109,
     kIdPeriodLabel = 5111,
     kIdAccountNotFound = 5156,
@@ -252,9 +251,7 @@ int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
                 DropZerosPast(second, m_currency2Format.decimals);
                 row.SetFieldText(kCur2Balance, second);
             }
-            row.SetFieldText(mov::Description, Text(kIdInitialBalance));
-            row.SetFieldText(mov::SysCod, "OPENING");
-            MarkAsCardTotal(row);
+            MakeCardOpeningRow(row, m_kind.GetCartella());
             m_card->GetRows().AddRow(row);
         }
     } else {
@@ -707,7 +704,11 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     };
     // Whatever order is chosen, what lies before the period comes into the running balance
     // first: the first row of the period brings it forward.
-    TakeOutRowsBeyondPeriod(*m_card, d, mov::Date, [&](TipoRiga& row) { post(row, false); });
+    bool broughtForward = false;
+    TakeOutRowsBeyondPeriod(*m_card, d, mov::Date, [&](TipoRiga& row) {
+        post(row, false);
+        broughtForward = true;
+    });
     SortCardRows(*m_card, d, mov::Date);
     for (int i = 0; i < rows.RowCount(); ++i) {
         post(*rows.RowAt(i), true);
@@ -715,6 +716,17 @@ void SchedaContoDoppia::ComputeCardBalances(int accountRow) {
     }
     if (units.Active()) running = units.Leave(totals);
     progress.End();
+    // With no row in the period nothing would bring the balance forward: it opens the card.
+    if (broughtForward && rows.RowCount() == 0) {
+        TipoRiga opening;
+        opening.SetFieldText(kBalance, running);
+        if (m_currencies) {
+            opening.SetFieldText(kCurBalance, runningCur);
+            opening.SetFieldText(kCur2Balance, runningCur2);
+        }
+        MakeCardOpeningRow(opening, m_kind.GetCartella());
+        rows.AddRow(opening);
+    }
 
     MakeCardTotalsRow(totals, m_kind.GetCartella(), d);
     rows.AddRow(totals);

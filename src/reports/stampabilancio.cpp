@@ -78,3 +78,7 @@ void EnhancedBalanceSheet(ContDoppiaBase& kind) {
     CartellaHost* shell = GetCartellaHost();
     printer->Print(shell != nullptr ? shell->GetClientWindow() : nullptr, printout, false);
 }
+
+void CarryEnhancedBalanceSheetIntoNewYear(ContDoppiaBase& kind, const CambioAnno& change) {
+    ReportBilancioOpzioni::MoveTitles(kind.GetOptionRecord(kStoredOptions), change);
+}

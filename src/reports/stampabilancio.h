@@ -4,5 +4,8 @@
 #pragma once
 
 class ContDoppiaBase;
+struct CambioAnno;
 
 void EnhancedBalanceSheet(ContDoppiaBase& kind);
+// The report's kept header lines and column titles of a new year's book moved on with the year.
+void CarryEnhancedBalanceSheetIntoNewYear(ContDoppiaBase& kind, const CambioAnno& change);

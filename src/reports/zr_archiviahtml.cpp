@@ -1,6 +1,8 @@
 #include "reports/zr_archiviahtml.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/cambioanno.h"
+#include "accounting/columnspec.h"
 #include "accounting/keptcardselection.h"
 #include "accounting/riassuntoiva.h"
 #include "accounting/tableids.h"
@@ -31,8 +33,8 @@
 
 namespace {
 
-const CStringA kKey1 = "CONTA";
-const CStringA kKey2 = "ArchiviaHtml";
+const CStringA kKey1 = kArchiveKey1;
+const CStringA kKey2 = kArchiveKey2;
 constexpr int kMsgCannotSave = 3061;
 constexpr int kMsgFileExists = 3063;
 constexpr int kCaption = 3151;
@@ -73,12 +75,15 @@ bool ZR_ArchiviaHtml::AskOptions() {
     if (m_html.LoadSave(false, rows, kKey1, kKey2)) {
         m_include.LoadSave(false, rows, kKey1, kKey2);
     } else {
+        m_html.heading1 = m_document->GetBasicData().Intestazione1;
+        m_html.heading2 = m_document->GetBasicData().Intestazione2;
+    }
+    // Beside the book, as at the first run: a new year's book leaves its file to be named so.
+    if (!m_html.fileName.HasText()) {
         CStringA path;
         m_document->GetPath(path);
         ChangeFileExtension(path, "html");
         m_html.fileName = path;
-        m_html.heading1 = m_document->GetBasicData().Intestazione1;
-        m_html.heading2 = m_document->GetBasicData().Intestazione2;
     }
     DlgCD_ArchiviaHtml dialog(window->GetWindow());
     dialog.withVat = m_datiBase.conIva;
@@ -135,8 +140,11 @@ bool ZR_ArchiviaHtml::WriteBody(TipoFile& file) {
     if (!file.WriteText(MakeHtmlHead(CStringA()))) return false;
     if (m_include.statistics != 0) m_statistics = m_document->BuildStatistics(-1);
     if (HasVatPart()) {
+        // The year's report, whatever the last one chosen: the period the dialog kept is its
+        // first and last date even when All was chosen, which leaves out any row added since.
         DatiBaseConta base = m_datiBase;
         base.TipoReport = kVatReportComplete;
+        base.riassuntoIva = SelezioneSalvata();
         RiassuntoIva summary(m_document, base, CStringA());
         if (m_doppia != nullptr) summary.SetContDoppia(m_doppia);
         summary.Build();
@@ -226,8 +234,10 @@ bool ZR_ArchiviaHtml::WriteAccountLinks(ListaContCampo& out) {
 bool ZR_ArchiviaHtml::WriteTable(int tableId, TipoFile& file) {
     KDTabDati* table = m_document->FindTable(tableId);
     if (table == nullptr) return true;
+    // The base view, not the one shown last: a period view of the accounts holds no balance,
+    // and the archive states the whole accounting.
     ColonnaList columns;
-    table->GetViews().GetView(columns, 0);
+    table->GetViews().GetView(columns, colspec::kFirstViewId);
     columns.RemoveHiddenColumns();
     ConvertTabellaToHtml writer(columns, table->GetRows(), m_document->GetLanguageId());
     writer.Options() = m_html;

@@ -36,23 +36,21 @@ std::string ToOutside(const CStringA& text) {
 }
 
 // Nobody need be at the screen for a request: while it runs, what it tells goes to the
-// Messages pane alone, and no box holds the requests after it. The user's choice comes back.
+// Messages pane alone, a question takes the answer Enter would give, and no box, dialog or
+// chooser holds the requests after it, whatever the code it runs switches on. The user's
+// choice of boxes comes back.
 class AvvisiTrattenuti {
 public:
-    AvvisiTrattenuti() : m_messages(GetMsgMgr()) {
-        if (m_messages == nullptr) return;
-        m_shown = m_messages->GetShowDialogs();
-        m_messages->SetShowDialogs(false);
-    }
-    ~AvvisiTrattenuti() {
-        if (m_messages != nullptr && GetMsgMgr() == m_messages) m_messages->SetShowDialogs(m_shown);
-    }
-    AvvisiTrattenuti(const AvvisiTrattenuti&) = delete;
-    AvvisiTrattenuti& operator=(const AvvisiTrattenuti&) = delete;
+    AvvisiTrattenuti()
+        : m_unattended([](std::string_view text) {
+              CStringA told;
+              told.AssignChars(text.data(), static_cast<u32>(text.size()));
+              if (MsgMgr* messages = GetMsgMgr()) messages->AddMessage(nullptr, told, Posizione());
+          }) {}
 
 private:
-    MsgMgr* m_messages;
-    bool m_shown = true;
+    AvvisiNelPannello m_pane;
+    pl::Unattended m_unattended;
 };
 
 pl::DdeAnswer Flags(u32 value) {
@@ -130,7 +128,14 @@ u32 TDDEServer::ExecuteCommand(const CStringA& text) {
     } else if (command == "DOC_SAVE") {
         request.SetDone(true);
         UsoCartella uso(doc);
-        doc->Save();
+        // Not on the disk (no file to write and nobody to choose one, another program's change
+        // kept, a failure): not carried out, and the book named as its window names it.
+        if (!doc->TrySave()) {
+            CStringA book;
+            doc->GetPath(book);
+            if (!book.HasText()) doc->GetCaption(book);
+            request.SetError(ParamDDE::kErrArgument, book);
+        }
     } else if (command == "DOC_CLOSE") {
         request.SetDone(true);
         if (KelCartMgr* manager = GetCartMgr()) manager->Close(doc);

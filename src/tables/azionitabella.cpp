@@ -33,5 +33,6 @@ void AzioniTabella::NotifyAllRowsChanged(int tableId, int rows) {
     EachRowWithProgress(rows, [&](int r) { NotifyRowChanged(tableId, r); });
 }
 
+void AzioniTabella::AdaptMergedTable(const KDTabDati&, KDTabDati&) {}
 bool AzioniTabella::MergeRow(KDTabDati*, TipoRiga*) { return true; }
 void AzioniTabella::RefreshMemorizedLines(int) {}

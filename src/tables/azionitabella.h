@@ -40,6 +40,10 @@ public:
     // progress step each. A kind may answer in one pass what comes to the same.
     virtual void NotifyAllRowsChanging(int tableId, int rows);
     virtual void NotifyAllRowsChanged(int tableId, int rows);
+    // Another document's table, a working copy, before its columns are matched to this
+    // table's: the kind may turn its rows into what this table holds and drop the columns it
+    // does not have, so that the merge neither brings their values nor adds them.
+    virtual void AdaptMergedTable(const KDTabDati& table, KDTabDati& incoming);
     // False drops the incoming row; the kind may change it.
     virtual bool MergeRow(KDTabDati* table, TipoRiga* row);
     // The memorized-lines table follows the table that took over another document's rows.

@@ -47,7 +47,7 @@ bool ConvertTabellaToHtml_Parametri::LoadSave(bool save, RigaList& rows, const C
                                               const CStringA& key2) {
     struct Testo { const char* key; CStringA* value; };
     struct Flag { const char* key; u8* value; };
-    const Testo texts[] = {{"FileName", &fileName}, {"Intestazione1", &heading1},
+    const Testo texts[] = {{kFileNameKey, &fileName}, {"Intestazione1", &heading1},
                            {"Intestazione2", &heading2}, {"Intestazione3", &heading3}};
     const Flag flags[] = {{"ShellExecute", &openAfterExport}, {"ConTitoliColonne", &withColumnTitles},
                           {"ConTableBorder", &withBorder}};
@@ -57,7 +57,7 @@ bool ConvertTabellaToHtml_Parametri::LoadSave(bool save, RigaList& rows, const C
         for (const Flag& f : flags) changed |= rows.SetParameter(*f.value != 0 ? "1" : "", key1, key2, f.key);
         return changed;
     }
-    if (!rows.HasParameter(key1, key2, "FileName")) return false;
+    if (!rows.HasParameter(key1, key2, kFileNameKey)) return false;
     for (const Testo& t : texts) {
         t.value->Clear();
         rows.GetParameter(*t.value, key1, key2, t.key);

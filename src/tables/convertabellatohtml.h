@@ -13,6 +13,11 @@ class TipoRiga;
 
 class ConvertTabellaToHtml_Parametri : public ParametriDlg {
 public:
+    // The second key of a table's HTML export choices, under the table's XML name; the third
+    // key of the stored file name.
+    static constexpr const char* kTableExportKey = "ExportHtml";
+    static constexpr const char* kFileNameKey = "FileName";
+
     i32 widthPercent = 100;
     u8 withBorder = 1;
     u8 withColumnTitles = 1;

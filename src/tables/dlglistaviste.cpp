@@ -29,16 +29,16 @@ bool DlgListaViste::Find(pl::TEventInfo& ev) {
                                   .Command(kDeleteId, &Self::CmDelete)
                                   .Command(kPageFormatId, &Self::CmPageFormat)
                                   .Command(kVisibleId, &Self::CmVisible)
-                                  .Notify(kListId, pl::LBN_SELCHANGE, &Self::ShowSelected)
+                                  .Notify(kListId, pl::LBN_SELCHANGE, &Self::CmListChanged)
                                   .Notify(kListId, pl::LBN_DBLCLK, &Self::CmDoubleClick)
-                                  .Notify(kNameId, pl::EN_KILLFOCUS, &Self::StoreSelected);
+                                  .Notify(kNameId, pl::EN_KILLFOCUS, &Self::NameLeft);
     return table.Dispatch(*this, ev) || KelDialogWindow::Find(ev);
 }
 
 bool DlgListaViste::PreProcessKey(u32 vk, bool shift, bool ctrl, bool alt) {
     const pl::TControl* name = GetControl(kNameId);
     if (vk == pl::VK_RETURN && !ctrl && !alt && name != nullptr && GetFocus() == name) {
-        StoreSelected();
+        (void)StoreSelected();
         return true;
     }
     return KelDialogWindow::PreProcessKey(vk, shift, ctrl, alt);
@@ -88,25 +88,46 @@ void DlgListaViste::ShowSelected() {
     CheckButton(kSystemId, view.IsSystemView());
 }
 
-// The name and the visible flag go back into the view the controls were showing.
-void DlgListaViste::StoreSelected() {
-    if (m_shownId < 1) return;
+// The name and the visible flag go back into the view the controls were showing. A name the
+// view cannot keep as typed is refused at its field on every way out of it, never cut.
+bool DlgListaViste::StoreSelected() {
+    if (m_shownId < 1) return true;
     ColonnaList view;
     m_views.GetView(view, m_shownId);
-    const CStringA name = GetItemText(kNameId);
+    CStringA name;
+    if (!TakeItemText(kNameId, name)) return false;
     const bool visible = IsButtonChecked(kVisibleId);
-    if (name == view.GetName() && visible == view.IsVisible()) return;
+    if (name == view.GetName() && visible == view.IsVisible()) return true;
     view.SetName(name, false);
     view.SetVisible(visible);
     m_views.StoreView(view);
     MakeCurrent(m_views.GetCurrentViewId());  // the active columns follow the current view
     const pl::TControl* list = GetControl(kListId);
     FillList(list != nullptr ? list->GetSelIndex() : -1);
+    return true;
+}
+
+// The focus leaving the name stores it quietly; a name that cannot be stored stays in the
+// field for the next way out to refuse, which says so once.
+void DlgListaViste::NameLeft() {
+    if (ItemTextFits(kNameId)) (void)StoreSelected();
+}
+
+// Another view chosen in the list: the name being left is stored first, or refused with the
+// list back on its view.
+void DlgListaViste::CmListChanged() {
+    if (StoreSelected()) {
+        ShowSelected();
+        return;
+    }
+    pl::TControl* list = GetControl(kListId);
+    for (int i = 0; list != nullptr && i < m_views.GetViewCount(); ++i)
+        if (m_views.GetViewIdAt(i) == m_shownId) list->SetSelIndex(i);
 }
 
 // Only a shown view becomes current this way; a hidden one takes a double click.
 void DlgListaViste::CmSelectView() {
-    StoreSelected();
+    if (!StoreSelected()) return;
     const int id = SelectedViewId();
     if (id < 1) return;
     ColonnaList view;
@@ -115,7 +136,7 @@ void DlgListaViste::CmSelectView() {
 }
 
 void DlgListaViste::CmDoubleClick() {
-    StoreSelected();
+    if (!StoreSelected()) return;
     const int id = SelectedViewId();
     if (id < 1) return;
     SelectCurrent(id);
@@ -135,13 +156,10 @@ void DlgListaViste::MakeCurrent(int id) {
     m_views.SetCurrentView(id);
 }
 
-bool DlgListaViste::CanClose() {
-    StoreSelected();
-    return true;
-}
+bool DlgListaViste::CanClose() { return StoreSelected(); }
 
 void DlgListaViste::CmAdd() {
-    StoreSelected();
+    if (!StoreSelected()) return;
     const int id = SelectedViewId();
     if (id < 1) return;
     DlgInputBox box(this, CStringA(), CStringA());
@@ -158,7 +176,7 @@ void DlgListaViste::CmAdd() {
 }
 
 void DlgListaViste::CmDelete() {
-    StoreSelected();
+    if (!StoreSelected()) return;
     const int id = SelectedViewId();
     // The copy's last view is never deleted: a table always has one to show.
     if (id >= 1 && m_views.GetViewCount() > 1) {
@@ -200,7 +218,7 @@ void DlgListaViste::MakeFirstVisibleCurrent() {
 }
 
 void DlgListaViste::CmPageFormat() {
-    StoreSelected();
+    if (!StoreSelected()) return;
     const int id = SelectedViewId();
     if (id < 1) return;
     ColonnaList view;

@@ -37,7 +37,10 @@ private:
     int SelectedViewId() const;
     void FillList(int select);
     void ShowSelected();
-    void StoreSelected();
+    // False, the name refused at its field, when the name cannot be stored as typed.
+    bool StoreSelected();
+    void NameLeft();
+    void CmListChanged();
     void MakeCurrent(int id);
     void SelectCurrent(int id);  // current, and the list marks it
     void CmSelectView();

@@ -138,7 +138,8 @@ bool DlgScegliPerEstrazione::CanClose() {
     m_condition.text = GetItemText(kTextId);
     m_condition.upper = IsButtonChecked(kUpperId) ? 1 : 0;
     if (hasColumn) {
-        const int code = m_condition.ReadAsTyped(column.GetFieldDef(), m_language);
+        const int code =
+            m_condition.ReadAsTyped(column.GetFieldDef(), m_language, column.GetFormat());
         if (code != FieldOk) {
             RefuseField(column.GetName(), kTextId, LoadResString(GetFieldErrorMessageId(code)));
             return false;

@@ -1,6 +1,7 @@
 #include "tables/kdtabdati.h"
 
 #include "base/msgmgr.h"
+#include "base/navigator.h"
 #include "base/waittool.h"
 #include "tables/colonnalist.h"
 #include "tables/azionitabella.h"
@@ -305,6 +306,18 @@ void KDTabDati::ExtractRows(const StruRigheEstrai& condition, RigaList* before) 
     }
     Notify(HintTableChanged, 0, 0);
     SetModified(true);
+}
+
+// From the last row up: the newest rows are the likeliest to meet a condition by date, so a
+// long table is seldom walked far.
+bool KDTabDati::AnyRowMeets(const StruRigheEstrai& condition) const {
+    Ring ring(*m_rows);
+    CStringA value;
+    for (bool on = ring.Last(); on; on = ring.Prev()) {
+        static_cast<const TipoRiga*>(ring.GetElement())->GetFieldText(condition.field, value);
+        if (condition.Matches(value)) return true;
+    }
+    return false;
 }
 
 void KDTabDati::SortRows(StruRigheSort& order, OrdinePrecedente* former) {

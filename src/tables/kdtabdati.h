@@ -88,6 +88,8 @@ public:
     // were, without a copy, and the table keeps copies of those that meet it: what an undo
     // step needs, at the price of the kept rows alone.
     void ExtractRows(const StruRigheEstrai& condition, RigaList* before = nullptr);
+    // Whether any row meets the condition, that is whether an extraction would keep one.
+    bool AnyRowMeets(const StruRigheEstrai& condition) const;
     void SortRows(StruRigheSort& order, OrdinePrecedente* former = nullptr);
 
     bool FindRowByKey(int field, const CStringA& key, int& row);

@@ -22,6 +22,7 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
     const auto* table = dynamic_cast<const KDTabDati*>(&other);
     if (table == nullptr) return false;
     KDTabDati copy(*table);
+    if (AzioniTabella* kind = GetAction()) kind->AdaptMergedTable(*this, copy);
     MergeColumnsFrom(copy, addUnmatched != 0);
     AppendRowsFrom(copy);
     m_memorized->AppendRows(copy.GetSecondRows());

@@ -12,6 +12,7 @@ bool StruFindReplace::MatchCell(const CStringA& text) {
     // Only the first occurrence counts, also with whole words: a later one is not sought.
     if (!text.Find(key, pos, ignoreCase, wholeWords)) return false;
     if (replaceMode) {
+        wholeCell = pos == 0 && key.Length() == text.Length();
         replacedText = text;
         replacedText.ReplaceRange(replaceText, TextRange(static_cast<i32>(pos), static_cast<i32>(pos + key.Length())));
     }

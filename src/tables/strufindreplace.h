@@ -22,6 +22,9 @@ struct StruFindReplace {
     CStringA replaceText;
     CStringA cellText;
     CStringA replacedText;
+    // The match took the cell's whole text: the replacement is then a text the user typed,
+    // where a piece replaced inside a stored text leaves the rest of it in the stored form.
+    bool wholeCell = false;
     ListaCString findHistory;     // the newest last
     ListaCString replaceHistory;  // the newest last
     bool wholeWords = false;

@@ -1,24 +1,28 @@
 #include "tables/strurigheestrai.h"
 
+#include "base/datetime.h"
 #include "tables/dlgscegliordine.h"
 #include "tables/tipodefcampo.h"
 
 void StruRigheEstrai::FromDialog(const DlgScegliPerEstrazione& dialog) {
-    const StruRigheEstrai& c = dialog.m_condition;
-    field = c.field;
-    op = c.op;
-    text = c.text;
-    upper = c.upper;
-    wholeWord = c.wholeWord;
-    byNumber = c.byNumber;
-    number = c.number;
+    *this = dialog.m_condition;
 }
 
-int StruRigheEstrai::ReadAsTyped(const TipoDefCampo& column, int language) {
+int StruRigheEstrai::ReadAsTyped(const TipoDefCampo& column, int language, const CStringA& format) {
     byNumber = false;
+    byTime = false;
+    byShownText = false;
     number = 0;
-    // "$" looks for the text in the stored values as they are.
-    if (op == Contiene && upper != 0) text.MakeUpper();
+    if (op == Contiene) {
+        if (upper != 0) text.MakeUpper();
+        if (column.GetType() != TipoDefCampo::Text) {
+            byShownText = true;
+            shownBy = column;
+            shownFormat = format;
+            shownLanguage = language;
+        }
+        return FieldOk;
+    }
     if (op < Uguale || op > MinoreUguale) return FieldOk;
     // The column's type and form; its bounds limit what a cell holds, not what it is compared
     // with.
@@ -38,7 +42,8 @@ int StruRigheEstrai::ReadAsTyped(const TipoDefCampo& column, int language) {
     // Numbers, amounts, dates ("yyyymmdd"), times and true/false are stored as digits: an
     // empty value reads as 0, as the column shows it.
     byNumber = true;
-    number = text.HasText() ? text.ToLongDouble() : 0;
+    byTime = column.GetType() == TipoDefCampo::Time;
+    number = !text.HasText() ? 0 : byTime ? StoredTimeValue(text.View()) : text.ToLongDouble();
     return FieldOk;
 }
 
@@ -51,7 +56,9 @@ bool StruRigheEstrai::Matches(const CStringA& value) const {
     if (op >= Uguale && op <= MinoreUguale) {
         int order = 0;
         if (byNumber) {
-            const long double v = value.HasText() ? value.ToLongDouble() : 0;
+            const long double v = !value.HasText() ? 0
+                                  : byTime         ? StoredTimeValue(value.View())
+                                                   : value.ToLongDouble();
             order = v < number ? -1 : (number < v ? 1 : 0);
         } else {
             CStringA v = value;
@@ -74,7 +81,10 @@ bool StruRigheEstrai::Matches(const CStringA& value) const {
     switch (op) {
     case Contiene: {
         u32 pos = 0;
-        return value.Find(text, pos, upper != 0, wholeWord != 0);
+        if (!byShownText) return value.Find(text, pos, upper != 0, wholeWord != 0);
+        CStringA shown = value;
+        return shownBy.ApplyFormat(shown, shownFormat, shownLanguage) &&
+               shown.Find(text, pos, upper != 0, wholeWord != 0);
     }
     case Vuoto: return !value.HasText();
     case NonVuoto: return value.HasText();

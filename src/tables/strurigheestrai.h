@@ -2,9 +2,9 @@
 #pragma once
 #include "base/cstringa.h"
 #include "platform/core.h"
+#include "tables/tipodefcampo.h"
 
 class DlgScegliPerEstrazione;
-class TipoDefCampo;
 
 struct StruRigheEstrai {
     // Operator codes; 0 and anything above 9 match nothing.
@@ -20,8 +20,9 @@ struct StruRigheEstrai {
     static CStringA GetOperatorText(int code);
     // For a condition the user gave: the text of the comparisons 1 to 6 read as a cell of a
     // column of that definition reads it typed, so that the rows are compared by the column's
-    // type; with upper, a text compared in upper case. 0 when read, else a field result code.
-    int ReadAsTyped(const TipoDefCampo& column, int language);
+    // type; with upper, a text compared in upper case. "$" on a column not of text looks in the
+    // values as the grid shows them under format. 0 when read, else a field result code.
+    int ReadAsTyped(const TipoDefCampo& column, int language, const CStringA& format = CStringA());
     bool Matches(const CStringA& value) const;
 
     i32 field = 0;
@@ -33,4 +34,12 @@ struct StruRigheEstrai {
     // for a column that is not of text; otherwise by the texts, as stored.
     bool byNumber = false;
     long double number = 0;
+    // A time column's values compare as times, whichever digits they were stored with.
+    bool byTime = false;
+    // "$" on a column not of text: the value shown as the column shows it, for the stored
+    // digits of a date or an amount are not what the user looks for.
+    bool byShownText = false;
+    TipoDefCampo shownBy;
+    CStringA shownFormat;
+    int shownLanguage = 0;
 };

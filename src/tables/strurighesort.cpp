@@ -1,8 +1,10 @@
 #include "tables/strurighesort.h"
 
 #include "base/contcampo.h"
+#include "base/datetime.h"
 #include "base/waittool.h"
 #include "tables/dlgscegliordine.h"
+#include "tables/tipodefcampo.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -233,7 +235,9 @@ void TipoRigaSortContainer::SetKey(int key, std::string_view text) {
         k.texts.push_back(DistinctId(k, text));
         return;
     }
-    long double value = ReadNumber(text);
+    long double value = m_sortOrder.keyKind[key] == static_cast<i32>(TipoDefCampo::Time)
+                            ? StoredTimeValue(text)
+                            : ReadNumber(text);
     if (m_sortOrder.ascending[key] == 0) value = -value;
     if (std::isnan(value)) {
         k.nan.push_back(entry);

@@ -21,7 +21,7 @@ struct StruRigheSort {
     i32 keyField[kMaxKeys];
     u8 ascending[kMaxKeys];
     u8 natural[kMaxKeys];  // texts in natural order (digit runs by value, letters without case)
-    i32 keyKind[kMaxKeys]; // 0 text, any other value number
+    i32 keyKind[kMaxKeys];  // the column's type: 0 text, a time by its time, any other a number
     u8 range = 0;          // sort only the rows first..last
     i32 first = -1;
     i32 last = -1;

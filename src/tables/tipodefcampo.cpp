@@ -5,6 +5,7 @@
 #include "base/numeroletto.h"
 #include "base/setupinternazionale.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -13,7 +14,7 @@ constexpr u32 kYesTextId = 3350;
 constexpr u32 kNoTextId = 3745;
 // "The text is longer than the field keeps: at most @1 characters"
 constexpr int kTooLongTextId = 9804;
-// "12m" is typed for 12000; a runaway entry of m's stops growing after this many.
+// "12m" is typed for 12000; a runaway entry of more m's than this is no number.
 constexpr int kMaxThousandsShortcuts = 11;
 
 // The integer that the characters first .. first+count-1 spell, as atoi reads it;
@@ -45,6 +46,16 @@ bool IsValidTime(const CStringA& text) {
     return hours < 24 || (minutes == 0 && seconds == 0 && millis == 0);
 }
 
+// One stored form for a time, whichever road brought it: a file's "235959" is the "235959000"
+// typing makes, so the two compare and sort as the times they are.
+void StoreNineDigits(CStringA& text) {
+    if (text.Length() == 9) return;
+    char nine[32];
+    std::snprintf(nine, sizeof nine, "%02d%02d%02d%03d", ReadPart(text, 0, 2), ReadPart(text, 2, 2),
+                  ReadPart(text, 4, 2), ReadPart(text, 6, 3));
+    text.AssignChars(nine, 9);
+}
+
 bool SameWord(CStringA text, CStringA word) {
     text.MakeUpper();
     word.MakeUpper();
@@ -66,9 +77,43 @@ bool ReadYesNo(CStringA& text, const CStringA& yes, const CStringA& no) {
     return false;
 }
 
-void ExpandThousandsShortcut(CStringA& text) {
-    const CStringA m("m"), thousand("000");
-    for (int i = 0; i < kMaxThousandsShortcuts && text.Replace(m, thousand); ++i) {}
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\xA0'; }
+
+// How many m's end a typed number ("12m" is 12000); 0 for none, and for more than the shortcut
+// takes, which then read as no number.
+int ThousandsShortcuts(std::string_view text) {
+    while (!text.empty() && IsBlankChar(text.back())) text.remove_suffix(1);
+    int count = 0;
+    for (; !text.empty() && text.back() == 'm'; text.remove_suffix(1)) ++count;
+    return count <= kMaxThousandsShortcuts ? count : 0;
+}
+
+// A typed number turned into the stored form in place, each m that ends it a factor of 1000:
+// the point moves, so "1.5m" is 1500 and no digit is rounded. False, the text untouched, when
+// it reads as no number.
+bool ReadTypedNumberText(CStringA& text) {
+    const int shortcuts = ThousandsShortcuts(text.View());
+    std::string_view number = text.View();
+    if (shortcuts > 0) number = number.substr(0, number.find_last_of('m') + 1 - shortcuts);
+    NumeroLetto read;
+    if (!ReadNumber(number, read, FormaNumero::RegionalFirst)) return false;
+    if (shortcuts == 0) {
+        text.AssignChars(read.stored, read.length);
+        return true;
+    }
+    std::string digits(read.Stored());
+    const std::size_t shift = 3 * static_cast<std::size_t>(shortcuts);
+    std::size_t point = digits.find('.');
+    if (point == std::string::npos)
+        point = digits.size();
+    else
+        digits.erase(point, 1);
+    if (point + shift < digits.size())
+        digits.insert(point + shift, 1, '.');
+    else
+        digits.append(point + shift - digits.size(), '0');
+    text = CStringA(digits);
+    return true;
 }
 
 }  // namespace
@@ -84,14 +129,10 @@ bool TipoDefCampo::NormaliseInput(CStringA& text, int language,
         text.RemoveControlChars();
         return true;
     case Number:
-    case Amount: {
-        ExpandThousandsShortcut(text);
+    case Amount:
         // A text that reads as no number is left as typed, for the check to refuse at its cell.
-        NumeroLetto read;
-        if (ReadNumber(text.View(), read, FormaNumero::RegionalFirst))
-            text.AssignChars(read.stored, read.length);
+        ReadTypedNumberText(text);
         return true;
-    }
     case Date: {
         // A text that is no date stays as typed, for the check to refuse and name.
         CStringA date;
@@ -134,9 +175,7 @@ int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
         // Read once, in the form its road writes: a number read again from its stored text
         // could be read in the other form.
         switch (via) {
-        case Provenienza::Typed:
-            ExpandThousandsShortcut(text);
-            return ValidateNumber(text, Lettura::RegionalFirst);
+        case Provenienza::Typed: return ValidateTypedNumber(text);
         case Provenienza::Copied: return ValidateNumber(text, Lettura::StoredOnly);
         case Provenienza::Written: return ValidateNumber(text, Lettura::Written);
         }
@@ -147,6 +186,16 @@ int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
     } else if (via == Provenienza::Written && (m_type == Date || m_type == Time))
         NormaliseFileInput(text, dateReference);
     return Validate(text);
+}
+
+int TipoDefCampo::ValidateTypedNumber(CStringA& text) const {
+    if (ThousandsShortcuts(text.View()) == 0) return ValidateNumber(text, Lettura::RegionalFirst);
+    // A refusal quotes what was typed, never the figure the shortcut made of it.
+    const CStringA typed = text;
+    if (!ReadTypedNumberText(text)) return FieldNotANumber;
+    const int code = ValidateNumber(text, Lettura::StoredOnly);
+    if (code != FieldOk) text = typed;
+    return code;
 }
 
 int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData* dateReference) const {
@@ -161,7 +210,8 @@ int TipoDefCampo::NormaliseFileInput(CStringA& text, const RiferimentoData* date
         return FieldOk;
     }
     case Time:
-        // The stored digits are kept as they are; a shown time is read as typed.
+        // Digits are the stored form, which the check gives its nine digits; a shown time is
+        // read as typed.
         if (text.View().find_first_not_of("0123456789") != std::string_view::npos)
             text.TimeFromInput();
         return FieldOk;
@@ -192,11 +242,15 @@ int TipoDefCampo::Validate(CStringA& text) const {
             text.Clear();
             return FieldOk;
         }
+        // Past the milliseconds a digit would be dropped from the stored form.
+        if (text.Length() > 9) return FieldInvalidTime;
         if (text.ToLong() == 0) {
             text.Clear();
             return FieldOk;
         }
-        return IsValidTime(text) ? FieldOk : FieldInvalidTime;
+        if (!IsValidTime(text)) return FieldInvalidTime;
+        StoreNineDigits(text);
+        return FieldOk;
     case TrueFalse:
         return ReadYesNo(text, LoadResString(kYesTextId), LoadResString(kNoTextId))
                    ? FieldOk

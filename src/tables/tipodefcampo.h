@@ -81,7 +81,9 @@ private:
     // dateReference). What reads as nothing is left for Validate to refuse.
     int NormaliseFileInput(CStringA& text, const RiferimentoData* dateReference) const;
     int ValidateText(CStringA& text) const;
-        // Written: as a file or a program writes (ReadWrittenNumber); StoredFirst: a text already in
+    // A typed number, the thousands shortcut among it, read as ValidateNumber reads it.
+    int ValidateTypedNumber(CStringA& text) const;
+    // Written: as a file or a program writes (ReadWrittenNumber); StoredFirst: a text already in
     // or near the stored form, as Validate reads it.
     enum class Lettura : u8 { StoredFirst, RegionalFirst, StoredOnly, Written };
     int ValidateNumber(CStringA& text, Lettura reading = Lettura::StoredFirst) const;

@@ -11,6 +11,8 @@
 #include "view/kdtview.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace gridops {
 
@@ -24,6 +26,7 @@ enum : int {
     kMsgLockedRows = 3016,
     kMsgNotFound = 3018,
     kMsgProtectedTable = 3019,
+    kMsgBreakInCell = 9821,  // "The text holds a line break or a tab, which a cell cannot keep"
     kLabelCopyRows = 3141,
     kLabelDeleteRows = 3143,
     kLabelRedoRows = 3144,
@@ -33,6 +36,23 @@ enum : int {
 
 inline void Tell(KDTabDati* table, int id) {
     if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessageAt(table, id, Posizione(-1, -1));
+}
+
+// Another program's text may hold a tab or a line break inside what goes to one cell, which a
+// cell cannot keep: read as typed, its words would join.
+inline bool HoldsBreak(std::string_view text) {
+    return text.find_first_of("\t\r\n") != std::string_view::npos;
+}
+
+// Such a text as its refusal shows it, on one line.
+inline CStringA OnOneLine(std::string_view text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        line += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+    }
+    return CStringA(line);
 }
 
 inline void Step() {

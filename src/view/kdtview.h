@@ -171,6 +171,8 @@ public:
     void EditCellInDialog();
     // Tells that the cursor's cell is protected, at its table and cell as a replace there does.
     void TellProtectedCell() override;
+    // A text refused for the cell being edited, told there with the message's words.
+    void TellAtEditedCell(const CStringA& text, int messageId);
     void EvRButtonDblClk(u32 modKeys, pl::TPoint& point) override;
     void EvChar(u32 key, u32 repeat, u32 flags) override;
     void EvKeyDown(u32, u32, u32) override {}
@@ -308,8 +310,8 @@ public:
         int field;
         CStringA text;
     };
-    // Each value of those columns read as its new type reads it typed; false, told at the
-    // first cell it cannot read, when one cannot be.
+    // Each value of those columns read by its new type as a copy of a cell of its old type;
+    // false, told at the first cell it cannot read, when one cannot be.
     bool ReadAsNewTypes(const std::vector<TipoColonna>& retyped, std::vector<Retyped>& values) const;
     // The display attributes of the view's column c through the column dialog (a double click
     // on its title); OK is one "Edit view" step.
@@ -416,6 +418,8 @@ private:
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
+    // The value refused at its cell, with the message's words.
+    void TellAtCell(int row, int columnIndex, const CStringA& value, int messageId);
     void WriteImportedCell(int row, int columnIndex, const CStringA& value);
     bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
                         const std::vector<CStringA>& names) const;

@@ -254,6 +254,8 @@ bool KDTView::PasteFromClipboard() {
             // keeps its value and says why, as the text import does.
             if (line[j].lost)
                 TellLostCharacter(r, c, cell);
+            else if (HoldsBreak(line[j].text))
+                TellAtCell(r, c, OnOneLine(line[j].text), kMsgBreakInCell);
             else
                 (void)SetCellTextAt(r, c, cell, typed);  // a refusal is told by the table
         }

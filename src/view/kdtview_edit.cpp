@@ -22,6 +22,7 @@
 #include "tables/tiporiga.h"
 #include "view/cursore.h"
 #include "view/finestradati.h"
+#include "view/gridops.h"
 #include "view/windowposizione.h"
 #include "view/windowtestoins.h"
 #include "view/zonacopia.h"
@@ -44,6 +45,7 @@ enum : int {
     kCmLastExtend = 2577,
 };
 constexpr int kProtectedCellMsg = 3013;
+constexpr int kUnkeptCharacterMsg = 9803;  // "The text holds a character the program cannot keep…"
 
 // Move codes of the commands 2523..2538, in id order.
 constexpr int kMoveOfCommand[] = {
@@ -138,7 +140,11 @@ bool KDTView::RowChangedSince(int row, const TipoRiga& before) const {
 bool KDTView::CommitEdit() {
     WindowTestoIns* bar = GetTextEntryBar();
     if (bar == nullptr) return true;
-    if (!WriteEditedCell(bar->GetText())) {
+    // What is left of the text without the characters the code page lacks is not what the
+    // user gave: the cell keeps its value and the text is told with their places marked.
+    const bool lost = bar->HoldsLostCharacter();
+    if (lost) TellAtEditedCell(bar->GetText(), kUnkeptCharacterMsg);
+    if (lost || !WriteEditedCell(bar->GetText())) {
         if (pl::TWindow* frame = m_window->GetParent()) {
             if (frame->IsIconic()) frame->Show(pl::SW_RESTORE);
             frame->BringWindowToTop();
@@ -163,8 +169,18 @@ void KDTView::EditCellInDialog() {
     for (;;) {
         DlgTestoInput dialog(m_window, text);
         if (dialog.Execute() != pl::IDOK) return;
+        // A line end closing the text is no part of it; a break inside goes to no cell, and
+        // dropped, the words around it would join: refused, the box opens again with it.
+        std::string_view given = dialog.GetText().View();
+        while (!given.empty() && (given.back() == '\n' || given.back() == '\r'))
+            given.remove_suffix(1);
+        if (gridops::HoldsBreak(given)) {
+            TellAtEditedCell(gridops::OnOneLine(given), gridops::kMsgBreakInCell);
+            text = dialog.GetText();
+            continue;
+        }
         std::string typed;
-        for (char c : dialog.GetText().View())
+        for (char c : given)
             if (static_cast<u8>(c) > 31 || c == 0) typed += c;
         // Read once, by the write, as the grid reads what is typed.
         text = CStringA(typed);
@@ -188,6 +204,10 @@ void KDTView::EvChar(u32 key, u32 repeat, u32 flags) {
         return;
     }
     if (key <= 27) return;
+    if (key == pl::kCharNotInCodePage) {
+        if (bar->BeginEditWith(CStringA())) bar->EvChar(key, repeat, flags);
+        return;
+    }
     char ch = static_cast<char>(key);
     if (ch == '.' && m_window->GetLastKey() == pl::VK_DECIMAL &&
         GetSetupInternazionale() != nullptr)
@@ -205,6 +225,13 @@ void KDTView::CmMove(int id) {
 void KDTView::CmExtend(int id) {
     if (const int code = kExtendOfCommand[id - kCmFirstExtend]; code != 0)
         m_selection->Extend(code);
+}
+
+void KDTView::TellAtEditedCell(const CStringA& text, int messageId) {
+    int field = -1;
+    if (!m_columns.GetFieldNumberAt(m_lastReported.GetColumn(), field)) field = -1;
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->TellRefusal(m_table, text, messageId, Posizione(m_lastReported.GetRow(), field));
 }
 
 void KDTView::TellProtectedCell() {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const CStringA kOptionsKey = "ExportHtml";
+const CStringA kOptionsKey = ConvertTabellaToHtml_Parametri::kTableExportKey;
 
 RigaList* ParameterRows(KelCartella* doc) {
     KDTabDati* basic = doc != nullptr ? doc->GetBasicTable() : nullptr;

@@ -165,6 +165,8 @@ void KDTView::Replace() {
             confirm.SetReplaceText(request.replacedText);
             answer = confirm.Execute();
             if (answer == 0) break;  // what was replaced so far stays one undo step
+            // A replacement the user changed here is the whole cell, typed.
+            if (confirm.GetReplaceText() != request.replacedText) request.wholeCell = true;
             request.replacedText = confirm.GetReplaceText();
         }
         if (answer == DlgReplaceSingle::kResultReplace ||
@@ -175,20 +177,28 @@ void KDTView::Replace() {
                 if (MsgMgr* messages = GetMsgMgr())
                     messages->TellRefusal(m_table, CStringA(), kMsgProtectedCell,
                                           Posizione(at.GetRow(), field));
-            } else {
+            } else if (request.replacedText != request.cellText) {
                 TipoRiga* row = rows.RowAt(at.GetRow());
                 // Each row is saved once per command, before its first change.
                 if (step != nullptr && row != nullptr && row->GetContext() != PassWord(pass)) {
                     row->SetContext(PassWord(pass));
                     step->SaveRow(*row, at.GetRow());
                 }
-                // The replacement is typed by the user, and read as typing is.
+                // A whole cell replaced is typed; a piece replaced inside a stored text leaves
+                // the rest stored, so the result is read as a copy of a cell of the column:
+                // "1.250" with its 2 made 3 is 1.35 under any settings, and a stored date with
+                // its year replaced stays a stored date.
+                TipoDefCampo def;
+                const bool typed =
+                    request.wholeCell || !m_columns.GetFieldDefAt(at.GetColumn(), def);
                 (void)SetCellTextAt(at.GetRow(), at.GetColumn(), request.replacedText,
-                                    Provenienza::TypedIn(GetLanguage()));
+                                    typed ? Provenienza::TypedIn(GetLanguage())
+                                          : Provenienza::CopiedFrom(def, GetLanguage()));
             }
         }
         request.start = Posizione(at.GetRow(), at.GetColumn() + 1);
     }
-    Push(*this, std::move(step));
+    // A replace that changed no cell leaves no step for the undo to take back.
+    if (step != nullptr && step->GetSavedRows().RowCount() > 0) Push(*this, std::move(step));
     if (!found) NotFound(m_table, request.findText);
 }

@@ -3,6 +3,8 @@
 // copy of the row above (F4) and the set-up of the table's fields.
 #include "view/kdtview.h"
 
+#include "base/loadresstring.h"
+#include "platform/uihost.h"
 #include "tables/azionitabella.h"
 #include "tables/dlgcoldativis.h"
 #include "tables/dlglistacampi.h"
@@ -27,6 +29,9 @@
 using namespace gridops;
 
 namespace {
+
+constexpr int kMsgNoRowMeets = 9831;
+constexpr int kCaptionProgram = 3151;
 
 void NotifyViews(KDTabDati* table, int code, int first, int second) {
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, code, first, second);
@@ -84,6 +89,14 @@ void KDTView::ExtractRows() {
     DlgScegliPerEstrazione dialog(m_window, m_table->GetColumnList(), field);
     dialog.SetLanguage(GetLanguage());
     if (dialog.Execute() != pl::IDOK) return;
+    StruRigheEstrai condition;
+    condition.FromDialog(dialog);
+    // A condition no row meets would empty the table: the user is told, and decides.
+    if (m_table->RowCount() > 0 && !m_table->AnyRowMeets(condition) &&
+        pl::MessageBox(m_window, LoadResString(kMsgNoRowMeets).View(),
+                       LoadResString(kCaptionProgram).View(),
+                       pl::MB_YESNO | pl::MB_ICONQUESTION | pl::MB_DEFBUTTON2) != pl::IDYES)
+        return;
     AzioniTabella* kind = m_table->GetAction();
     const int id = m_table->GetId();
     // One bar for the rows going out of the kind's sums, the extraction and the kept rows
@@ -97,8 +110,6 @@ void KDTView::ExtractRows() {
         WaitToolAccess going(rows);
         if (kind != nullptr) kind->NotifyAllRowsChanging(id, rows);
     }
-    StruRigheEstrai condition;
-    condition.FromDialog(dialog);
     if (keepsSteps) {
         // The step takes the table's rows themselves; the table keeps copies of those it keeps.
         auto step = NewStep(*this, OperazioneUndo::ReplaceRowsTold, 0, 0, kUndoExtractRows);
@@ -267,8 +278,8 @@ void KDTView::SetUpFields() {
             before.GetType() != column.GetFieldDef().GetType())
             retyped.push_back(column);
     }
-    // A column of another type keeps its values as that type reads them typed; one it cannot
-    // read refuses the whole change, told at its cell.
+    // A column of another type keeps its values, each read as a copy of a cell of its old
+    // type; one the new type cannot read refuses the whole change, told at its cell.
     std::vector<Retyped> values;
     if (!ReadAsNewTypes(retyped, values)) return;
     const bool rewrites = deletes || !values.empty();
@@ -301,13 +312,18 @@ bool KDTView::ReadAsNewTypes(const std::vector<TipoColonna>& retyped,
         const RigaList& rows = memorized ? m_table->GetSecondRows() : m_table->GetRows();
         for (const TipoColonna& column : retyped) {
             const int field = column.GetFieldNumber();
+            // The table still holds the old definition. Its stored texts are no typing: read
+            // as typed, "1.125" would be 1125 under German settings and a date's digits an
+            // amount.
+            TipoDefCampo old;
+            if (!m_table->GetFieldDef(field, old)) continue;
+            const Provenienza copied = Provenienza::CopiedFrom(old, language);
             for (int r = 0; r < rows.RowCount(); ++r) {
                 CStringA stored;
                 rows.GetCellText(r, field, stored);
                 if (!stored.HasText()) continue;
                 CStringA read = stored;
-                if (const int code = column.GetFieldDef().ReadIncoming(
-                        read, Provenienza::TypedIn(language));
+                if (const int code = column.GetFieldDef().ReadIncoming(read, copied);
                     code != FieldOk) {
                     if (MsgMgr* messages = GetMsgMgr())
                         messages->ShowItemTextAt(

@@ -43,6 +43,7 @@ enum : int {
     kColumnsLeftOut = 9741,
     kUtf16NotRead = 9742,
     kRowKeyDateRefused = 9743,
+    kNotUtf8Throughout = 9822,
 };
 
 const CStringA kTableKey = "TABELLA";
@@ -57,9 +58,10 @@ RigaList* ParameterRows(KelCartella* doc) {
 }
 
 std::unique_ptr<TipoFileExport> MakeFile(const CStringA& path, const DefStrutDatiExport& values,
-                                         const ColonnaList& columns) {
+                                         const ColonnaList& columns, const KDTabDati& table) {
     std::unique_ptr<TipoFileExport> file(TipoFileExport::Create(path, values.format));
     if (file == nullptr) return nullptr;
+    const AzioniTabella* kind = table.GetAction();
     TipoColonna col;
     for (int i = 0; columns.GetColumnAt(i, col); ++i) {
         CampoFileExport field;
@@ -67,6 +69,13 @@ std::unique_ptr<TipoFileExport> MakeFile(const CStringA& path, const DefStrutDat
         field.length = col.GetFieldDef().GetMaxLength();
         field.dataType = static_cast<i32>(col.GetFieldDef().GetType());
         field.nonText = col.GetFieldDef().GetType() != TipoDefCampo::Text ? 1 : 0;
+        // Where the kind keeps a 0 apart from an empty cell, or refuses it, an empty cell is
+        // written empty: a "0" would come back as another value, or not at all.
+        const int number = col.GetFieldNumber();
+        field.zeroIsAValue = kind != nullptr && (kind->KeepsZero(table.GetId(), number) ||
+                                                 kind->RefusesZero(table.GetId(), number))
+                                 ? 1
+                                 : 0;
         file->AddField(field);
     }
     return file;
@@ -117,7 +126,8 @@ void KDTView::ExportData() {
 bool KDTView::WriteTextFile(const DefStrutDatiExport& values) {
     SalvaSicuro safe(values.fileName);
     if (!safe.Begin()) return false;
-    std::unique_ptr<TipoFileExport> file = MakeFile(safe.GetTempPath(), values, m_columns);
+    std::unique_ptr<TipoFileExport> file =
+        MakeFile(safe.GetTempPath(), values, m_columns, *m_table);
     if (file == nullptr || !file->OpenWrite()) return false;
     if (values.charset == 1) file->SetAnsi(false);
     int first = 0;
@@ -166,7 +176,7 @@ void KDTView::ImportData() {
         if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kNotFound);
         return;
     }
-    std::unique_ptr<TipoFileExport> file = MakeFile(values.fileName, values, m_columns);
+    std::unique_ptr<TipoFileExport> file = MakeFile(values.fileName, values, m_columns, *m_table);
     if (file == nullptr || !file->OpenRead()) {
         if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kNotFound);
         return;
@@ -265,6 +275,10 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     if (KelCartella* doc = GetDocument(); doc != nullptr && doc->GetUndoHistory() != nullptr)
         doc->GetUndoHistory()->Push(std::move(step));
     leftOut.Tell(m_columns);
+    // Read as asked, but the file may have been meant as UTF-8: its accents are for the user
+    // to check.
+    if (file.ReadEightBitOverUtf8())
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(path, kNotUtf8Throughout);
     // The rows read before a read error stay, and the step takes them back.
     if (file.ErrorIndication() != 0) ReportFileError(path, kNotFound);
 }
@@ -300,8 +314,12 @@ bool KDTView::RefusesKeyDate(TipoFileExport& file, int row, const std::vector<in
 // A character the program's text cannot hold is not turned into another: the cell stays as it
 // was, and the value is shown with its place marked.
 void KDTView::TellLostCharacter(int row, int columnIndex, const CStringA& value) {
+    TellAtCell(row, columnIndex, value, kCharacterNotHeld);
+}
+
+void KDTView::TellAtCell(int row, int columnIndex, const CStringA& value, int messageId) {
     int field = 0;
     if (!m_columns.GetFieldNumberAt(columnIndex, field)) return;
     if (MsgMgr* messages = GetMsgMgr())
-        messages->ShowItemMessageAt(m_table, value, kCharacterNotHeld, Posizione(row, field));
+        messages->ShowItemMessageAt(m_table, value, messageId, Posizione(row, field));
 }

@@ -15,6 +15,7 @@
 #include "view/appclipboard.h"
 #include "view/commoncaret.h"
 #include "view/finestradati.h"
+#include "view/gridops.h"
 #include "view/infolist.h"
 #include "view/kdtview.h"
 
@@ -110,6 +111,7 @@ void WindowTestoIns::ShowCellText(KelDataView* view, const CStringA& text, int m
     m_view = view;
     m_maxLength = maxLength;
     m_text = text;
+    m_lostAt.clear();
     m_caret = 0;
     m_anchor = m_active = 0;
     m_protected = protectedCell;
@@ -119,6 +121,7 @@ void WindowTestoIns::ShowCellText(KelDataView* view, const CStringA& text, int m
 bool WindowTestoIns::BeginEditWith(const CStringA& text) {
     if (m_editing) return false;
     m_text = text;
+    m_lostAt.clear();
     m_caret = static_cast<int>(m_text.Length());
     m_anchor = m_active = static_cast<unsigned>(m_caret);
     m_editing = true;
@@ -136,6 +139,7 @@ void WindowTestoIns::SetText(const CStringA& text) {
     m_caret = 0;
     m_anchor = m_active = 0;
     m_text = text;
+    m_lostAt.clear();
     RedrawAndNotify();
 }
 
@@ -179,7 +183,10 @@ bool WindowTestoIns::Commit() {
 
 void WindowTestoIns::EvChar(u32 key, u32 repeat, u32) {
     if (key <= 27) return;
-    char ch = static_cast<char>(key);
+    // A character the code page lacks stands marked in the text, so that the commit refuses
+    // the text naming it rather than keep what is left.
+    const bool lost = key == pl::kCharNotInCodePage;
+    char ch = lost ? pl::kUnmappedAnsi : static_cast<char>(key);
     if (m_view != nullptr && ch == '.' && GetSetupInternazionale() != nullptr) {
         auto* window = dynamic_cast<FinestraDati*>(m_view->GetDataWindow());
         if (window != nullptr && window->GetLastKey() == pl::VK_DECIMAL)
@@ -198,17 +205,36 @@ void WindowTestoIns::EvChar(u32 key, u32 repeat, u32) {
     }
     if (chars.Length() < keys) pl::MessageBeep(pl::MB_OK);
     if (chars.Length() == 0) return;
+    std::vector<unsigned> lostAt;
+    for (unsigned i = 0; lost && i < chars.Length(); ++i) lostAt.push_back(i);
     DeleteSelection(false);
-    InsertAtCaret(chars);
+    InsertAtCaret(chars, lostAt);
     TextChanged();
 }
 
-void WindowTestoIns::InsertAtCaret(const CStringA& chars) {
+void WindowTestoIns::InsertAtCaret(const CStringA& chars, const std::vector<unsigned>& lost) {
     std::string s(m_text.View());
-    s.insert(static_cast<std::size_t>(m_caret), std::string(chars.View()));
+    const auto at = static_cast<unsigned>(m_caret);
+    s.insert(at, std::string(chars.View()));
     m_text = CStringA(s);
+    const auto after = std::lower_bound(m_lostAt.begin(), m_lostAt.end(), at);
+    for (auto it = after; it != m_lostAt.end(); ++it) *it += chars.Length();
+    std::vector<unsigned> added;
+    for (unsigned i : lost) added.push_back(at + i);
+    m_lostAt.insert(after, added.begin(), added.end());
     m_caret += static_cast<int>(chars.Length());
     m_anchor = m_active = static_cast<unsigned>(m_caret);
+}
+
+void WindowTestoIns::EraseText(int start, int count) {
+    if (count <= 0) return;
+    std::string s(m_text.View());
+    s.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    m_text = CStringA(s);
+    const auto from = static_cast<unsigned>(start), to = static_cast<unsigned>(start + count);
+    std::erase_if(m_lostAt, [&](unsigned at) { return at >= from && at < to; });
+    for (unsigned& at : m_lostAt)
+        if (at >= to) at -= static_cast<unsigned>(count);
 }
 
 void WindowTestoIns::NotifyView() {
@@ -246,11 +272,9 @@ void WindowTestoIns::RedrawAndNotify() {
 
 void WindowTestoIns::DeleteSelection(bool toClipboard) {
     const int start = GetSelectionStart(), end = GetSelectionEnd();
-    std::string s(m_text.View());
-    const std::string removed =
-        s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    s.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    m_text = CStringA(s);
+    const std::string removed(m_text.View().substr(static_cast<std::size_t>(start),
+                                                   static_cast<std::size_t>(end - start)));
+    EraseText(start, end - start);
     m_caret = start;
     m_anchor = m_active = static_cast<unsigned>(start);
     if (toClipboard) {
@@ -263,9 +287,7 @@ void WindowTestoIns::DeleteBackward() {
     if (GetSelectionStart() != GetSelectionEnd()) {
         DeleteSelection(false);
     } else if (m_caret > 0) {
-        std::string s(m_text.View());
-        s.erase(static_cast<std::size_t>(m_caret - 1), 1);
-        m_text = CStringA(s);
+        EraseText(m_caret - 1, 1);
         --m_caret;
         m_anchor = m_active = static_cast<unsigned>(m_caret);
     }
@@ -276,9 +298,7 @@ void WindowTestoIns::DeleteForward() {
     if (GetSelectionStart() != GetSelectionEnd()) {
         DeleteSelection(true);
     } else if (m_caret < static_cast<int>(m_text.Length())) {
-        std::string s(m_text.View());
-        s.erase(static_cast<std::size_t>(m_caret), 1);
-        m_text = CStringA(s);
+        EraseText(m_caret, 1);
     }
     RedrawAndNotify();
 }
@@ -294,11 +314,32 @@ void WindowTestoIns::CopySelection() {
 }
 
 void WindowTestoIns::PasteText() {
-    // Held here: the loop reads the text, which a temporary would no longer hold.
-    const CStringA clipboard = ClipboardGetText();
+    // Held here: the loop reads the text, which a temporary would no longer hold. A character
+    // another program's text held and the code page lacks is marked where it stands.
+    std::vector<u32> unmapped;
+    const CStringA clipboard = ClipboardGetText(unmapped);
+    // What ends the copied text is no part of it; a break inside goes to no cell, joined.
+    std::string_view whole = clipboard.View();
+    if (!whole.empty() && whole.back() == '\n') whole.remove_suffix(1);
+    if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+    if (gridops::HoldsBreak(whole)) {
+        if (KDTView* view = GetView())
+            view->TellAtEditedCell(gridops::OnOneLine(whole), gridops::kMsgBreakInCell);
+        else
+            pl::MessageBeep(pl::MB_OK);
+        return;
+    }
     std::string pasted;
-    for (char c : clipboard.View())
-        if (static_cast<u8>(c) > 31 || c == 0) pasted += c;
+    std::vector<unsigned> lost;
+    auto next = unmapped.begin();
+    for (u32 i = 0; i < whole.size(); ++i) {
+        const char c = whole[i];
+        while (next != unmapped.end() && *next < i) ++next;
+        if (static_cast<u8>(c) <= 31 && c != 0) continue;
+        if (next != unmapped.end() && *next == i)
+            lost.push_back(static_cast<unsigned>(pasted.size()));
+        pasted += c;
+    }
     const int kept =
         static_cast<int>(m_text.Length()) - (GetSelectionEnd() - GetSelectionStart());
     if (kept + static_cast<int>(pasted.size()) > m_maxLength) {
@@ -306,7 +347,7 @@ void WindowTestoIns::PasteText() {
         return;
     }
     DeleteSelection(false);
-    InsertAtCaret(CStringA(pasted.c_str()));
+    InsertAtCaret(CStringA(pasted.c_str()), lost);
     RedrawAndNotify();
 }
 

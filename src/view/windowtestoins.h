@@ -9,6 +9,7 @@
 #include "view/barratesto.h"
 
 #include <memory>
+#include <vector>
 
 class KelCartella;
 class KelDataView;
@@ -38,6 +39,9 @@ public:
     void ReturnFocus();
     void CancelEdit();
     const CStringA& GetText() const { return m_text; }
+    // The text holds characters the code page lacks, typed or pasted, each standing as
+    // pl::kUnmappedAnsi: no cell may take it as it stands.
+    bool HoldsLostCharacter() const { return !m_lostAt.empty(); }
     int GetSelectionStart() const { return static_cast<int>(std::min(m_anchor, m_active)); }
     int GetSelectionEnd() const { return static_cast<int>(std::max(m_anchor, m_active)); }
     int GetCaret() const { return m_caret; }
@@ -75,7 +79,9 @@ private:
     void TextChanged();
     void RedrawAndNotify();
     void Repaint();
-    void InsertAtCaret(const CStringA& chars);
+    // lost: the offsets in chars of characters the code page lacks.
+    void InsertAtCaret(const CStringA& chars, const std::vector<unsigned>& lost = {});
+    void EraseText(int start, int count);
     void NotifyView();
     int TextWidth(pl::TDC& dc, int chars);
     int CaretAfterMove(int code) const;
@@ -102,6 +108,7 @@ private:
     int m_margin = 0;
     int m_height = 0;
     CStringA m_text;
+    std::vector<unsigned> m_lostAt;  // offsets in m_text of lost characters, in order
     unsigned m_anchor = 0;
     unsigned m_active = 0;
     int m_caret = 0;

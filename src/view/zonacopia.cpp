@@ -1,5 +1,6 @@
 #include "view/zonacopia.h"
 
+#include "documents/tipofileexport.h"
 #include "tables/convertabellatohtml.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
@@ -142,6 +143,9 @@ bool ZonaCopia::RenderText(CStringA& out) {
             CStringA value;
             row.GetFieldText(col.GetFieldNumber(), value);
             if (value.Length() != 0) col.GetFieldDef().FormatForDisplay(value, view->GetLanguage());
+            // As File > Export data writes a cell, so that a paste reads back what was copied:
+            // a cell that begins with a quote would otherwise be taken for a quoted one.
+            TipoFileExportLineFeed::QuoteText(value, '\t', false);
             text += std::string(value.View());
         }
         if (lines) text += '\n';

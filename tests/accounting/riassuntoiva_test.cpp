@@ -208,8 +208,14 @@ TEST_F(VatSummary, GroupsCollectTheTransactionsOfTheirCodes) {
     EXPECT_EQ(Column(kGroup), (std::vector<std::string>{"", "", "P"}));
     EXPECT_EQ(Cell(2, 12), "Total group:P Purchases");
     EXPECT_EQ(Cell(2, kRecover), "10.00");
-    ASSERT_TRUE(Build(kVatReportGroups, "Q"));  // unknown group: no message
     EXPECT_EQ(msgMgr->GetMessageCount(), 0);
+    // A group the codes lack is told at the codes, as a code they lack is.
+    ScriptedUi ui;
+    ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
+    ASSERT_TRUE(Build(kVatReportGroups, "Q"));
+    ASSERT_EQ(msgMgr->GetMessageCount(), 1);
+    EXPECT_STREQ(msgMgr->GetMessage(0)->text.CStr(), "\"Q\" Group not found");
+    EXPECT_EQ(msgMgr->GetMessage(0)->unit, codes);
 }
 
 TEST_F(VatSummary, ThePeriodIncludesItsBoundaryDates) {

@@ -174,6 +174,45 @@ TEST_F(TransactionLock, VerificationFailsAfterAnyChangeOfALockedRow) {
     }
 }
 
+// A book made from a locked one seals its locked rows again as they now stand: in the order of
+// their lock numbers, whatever the table's order, with the numbers kept and the running totals
+// and chain a fresh lock of those rows would give; a row the lock left alone stays so. A lock
+// with a number missing is not sealed again.
+TEST_F(TransactionLock, ResealingGivesTheChainAFreshLockOfTheRowsAsTheyStandWouldGive) {
+    Add({{10, "20050220"}, {kAmount, "20"}});
+    Add({{10, "20050110"}, {kAmount, "100"}});
+    Add({{10, "20050310"}, {kAmount, "7"}});
+    ASSERT_TRUE(LockUpTo("20050131"));
+    ASSERT_TRUE(LockUpTo("20050228"));
+    ASSERT_EQ(Column(13), (std::vector<std::string>{"2", "1", ""}));
+    table->GetRows().SetCellText(1, kAmount, "108.00");
+    ASSERT_FALSE(Verify());
+    ASSERT_TRUE(ResealTransactionLock(*table, kAmount, 0));
+    EXPECT_TRUE(Verify());
+    EXPECT_EQ(Column(13), (std::vector<std::string>{"2", "1", ""}));
+    EXPECT_EQ(Column(48), (std::vector<std::string>{"128.00", "108.00", ""}));
+    EXPECT_EQ(Protections(), (std::vector<int>{2, 2, 0}));
+
+    conta::Documento other;
+    KDTabDati* fresh = conta::AddTransactions(other.doc);
+    for (int r : {1, 0}) {
+        TipoRiga row;
+        table->GetRow(r, row);
+        for (int f : {13, 14, 48, 49}) row.RemoveField(f);
+        row.SetProtection(0);
+        fresh->GetRows().AddRow(row);
+    }
+    ASSERT_TRUE(ApplyTransactionLock(other.kind->base, *fresh, "20050228", kAmount, 0));
+    EXPECT_EQ(conta::Cell(*fresh, 1, 14), Cell(0, 14));
+    EXPECT_EQ(conta::Cell(*fresh, 0, 49), Cell(1, 49));
+
+    table->GetRows().SetCellText(1, 13, "3");  // number 1 gone
+    table->GetRows().SetCellText(0, kAmount, "21.00");
+    const std::vector<std::string> chain = Column(14);
+    EXPECT_FALSE(ResealTransactionLock(*table, kAmount, 0));
+    EXPECT_EQ(Column(14), chain);
+}
+
 TEST_F(TransactionLock, ViewsAndFieldsWithoutColumnsDoNotEnterTheDigest) {
     Add({{10, "20050101"}, {11, "A"}, {12, "text"}});
     ASSERT_TRUE(LockUpTo("20050131"));

@@ -251,14 +251,27 @@ TEST(TimeFromInput, FillsHoursMinutesSecondsAndMilliseconds) {
         {"", ""},
         {"123015", "123015000"},
         {"12301599", "123015099"},
-        {"1230151234", "123015123"},  // milliseconds cut to three digits
-        {"1::5", "010005000"},        // two separators skip a part
-        {"25:75", "257500000"},       // not checked against a clock face
+        {"12:30:15:123", "123015123"},
+        {"8.30", "083000000"},
+        {"1::5", "010005000"},   // two separators skip a part
+        {"25:75", "257500000"},  // not checked against a clock face
     };
     for (const Case& c : cases) {
         CStringA s(c.input);
         EXPECT_TRUE(s.TimeFromInput());
         EXPECT_STREQ(s.CStr(), c.stored) << c.input;
+    }
+}
+
+// A text whose digits do not fit the parts of a time is no time, never one read by its first
+// digits: a date, a figure with its decimals, a group that runs on into the next part, a digit
+// past the milliseconds. The text stays as it was, for the cell to refuse.
+TEST(TimeFromInput, DigitsThatDoNotFitThePartsAreNoTime) {
+    for (const char* input : {"01.03.2025", "1.250", "1234.50", "1.082500000000", "12:30:150",
+                              "12:30:15:1234", "1:2:3:4:5", "1230151234"}) {
+        CStringA s(input);
+        EXPECT_FALSE(s.TimeFromInput()) << input;
+        EXPECT_STREQ(s.CStr(), input);
     }
 }
 

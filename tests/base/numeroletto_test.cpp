@@ -224,7 +224,8 @@ TEST(StoreNumber, WritesTheNeededDigitsAndFillsThePlacesWithZeros) {
 }
 
 // A file's number: the stored form first, but not one that needs more places than the field
-// holds, which the program never writes; then the settings' form, as typing reads it.
+// holds, nor one written with more places where the settings' form reads it, neither of which
+// the program writes; then the settings' form, as typing reads it.
 TEST(ReadFileNumber, AStoredReadingFinerThanTheFieldIsReadInTheRegionalFormOrRefused) {
     struct Case {
         const char* settings;
@@ -236,8 +237,14 @@ TEST(ReadFileNumber, AStoredReadingFinerThanTheFieldIsReadInTheRegionalFormOrRef
         {"de_DE", "1.234", 2, "1234"},
         {"de_DE", "12.345", 2, "12345"},
         {"de_DE", "1.5", 2, "1.5"},
-        {"de_DE", "1.500", 2, "1.500"},  // needs one place
+        // Written with more places than the field holds: grouped, as "1.234" is.
+        {"de_DE", "1.500", 2, "1500"},
+        {"de_DE", "2.000", 2, "2000"},
+        {"de_DE", "1.500", 3, "1.500"},
         {"de_DE", "1.234", 3, "1.234"},
+        {"de_DE", "1.2340", 3, "1.2340"},  // no grouping reads it
+        {"de_DE", "0.500", 2, "0.500"},    // nor a first group of 0
+        {"en_US", "1.500", 2, "1.500"},
         {"de_DE", "1.234,5", 2, "1234.5"},
         {"de_DE", "1,234", 2, "1.234"},  // the regional form, rounded as typed
         {"de_DE", "0.125", 2, kRefused},

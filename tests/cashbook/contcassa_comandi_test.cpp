@@ -3,20 +3,28 @@
 // caption of the grid.
 #include "cashbook/contcassabase.h"
 
+#include "accounting/amountarithmetic.h"
+#include "accounting/selectionpages.h"
 #include "accounting/transactionlock.h"
+#include "base/dlgavvisamessaggi.h"
 #include "base/setupinternazionale.h"
 #include "documents/storiaundo.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "support/cashbookdocument.h"
+#include "platform/locale.h"
 #include "support/recordingview.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 #include "support/sortstep.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +124,136 @@ TEST_F(Windowed, CalculatePeriodProposesTheFirstTransactionDateOverAnEarlierStor
     EXPECT_TRUE(window.shown.empty());  // cancelled: nothing calculated
 }
 
+// Cash1 > Calculate period... takes no period that ends before it starts: refused at its end
+// as an invalid date is, the dialog kept open, where it used to calculate it backwards; the
+// period typed next is calculated. Sales of 100.00 in January, locked, 30.00 back in March.
+TEST_F(Windowed, APeriodThatEndsBeforeItStartsIsRefusedAtItsEnd) {
+    Regional regional;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20260131", kIncrease, kDecrease));
+    Type(d, 1, "20260305", "SALES", "", "30");
+    ScriptedUi ui;
+    bool stayed = false;
+    std::string endKept;
+    ui.host.ScriptDialog(4023, [&](pl::TDialog& dialog) {
+        dialog.GetControl(10)->UserSetText("20260301");
+        dialog.GetControl(11)->UserSetText("20260201");
+        ui.host.AnswerMessageBox(pl::IDOK);
+        dialog.Press(pl::IDOK);
+        stayed = !dialog.HasEnded();
+        endKept = dialog.GetDlgItemText(11);
+        dialog.GetControl(11)->UserSetText("20260331");
+        dialog.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(Run(6002));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(endKept, "20260201");
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "End date (inclusive): Invalid date ");
+    std::string line;
+    for (int f = kPeriodBegin; f <= kPeriodTotal; ++f)
+        line += (f > kPeriodBegin ? "|" : "") + d.Cat("SALES", f);
+    EXPECT_EQ(line, "100.00||30.00|70.00|-30.00");
+}
+
+// The periods a cash book kept are the closed year's: its new year leaves the one Calculate
+// period kept and those of the cards and the VAT report, as double entry does, so the first
+// period proposed is the new year's own rows, never one that ends before it starts. A year of
+// sales locked to the end of January closes with 70.00 in cash; the new year opens with that
+// and a sale of 10.00 on 1 March.
+TEST_F(Windowed, ANewYearLeavesThePeriodsKeptForTheClosedOne) {
+    Regional regional;
+    d.Base().DataRegistrazioneObbligatoria = 0;  // the opening row has no date
+    Type(d, 0, "20250110", "SALES", "100", "");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20250131", kIncrease, kDecrease));
+    Type(d, 1, "20250520", "COSTS", "", "30");
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4023, [](pl::TDialog& dialog) {
+        dialog.GetControl(10)->UserSetText("20250101");
+        dialog.GetControl(11)->UserSetText("20250630");
+        dialog.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(Run(6002));
+    CStringA kept;
+    ASSERT_TRUE(d.book.doc.GetBasicValue(kept, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine"));
+    ASSERT_EQ(kept, "20250630");
+    for (SelezioneSalvata* s :
+         {&d.Base().schedaUna, &d.Base().schedeTutte, &d.Base().riassuntoIva}) {
+        s->PeriodoDataInizio = "20250101";
+        s->PeriodoDataFine = "20250630";
+        s->SoloPeriodo = 1;
+        s->NcdCampoPerSort = 12;
+    }
+    d.book.doc.SetModified(true);
+    ui.host.AnswerMessageBox(pl::IDNO);  // not saved: the year goes on as last saved
+    ui.host.PressInDialog(6010, pl::IDOK);
+    ASSERT_TRUE(Run(6000));
+    // The opening row has no date: last year's lock goes, or it would not count.
+    ASSERT_EQ(d.Tr(0, kIncrease), "70.00");
+    EXPECT_EQ(d.Base().DataMaxBloccoRegistrazioni, "");
+    EXPECT_EQ(d.Base().SaldoConto, "70.00");
+    Type(d, 1, "20260301", "SALES", "10", "");
+    std::string from, to;
+    ui.host.ScriptDialog(4023, [&](pl::TDialog& dialog) {
+        from = dialog.GetDlgItemText(10);
+        to = dialog.GetDlgItemText(11);
+        dialog.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(Run(6002));
+    CStringA day("20260301");
+    day.FormatDateLong();
+    EXPECT_EQ(from, "");  // the opening row has no date: the period is open at its start
+    EXPECT_EQ(to, day.CStr());
+    std::string line;
+    for (int f = kPeriodBegin; f <= kPeriodTotal; ++f)
+        line += (f > kPeriodBegin ? "|" : "") + d.Cat("SALES", f);
+    EXPECT_EQ(line, "|10.00||10.00|10.00");
+    for (const SelezioneSalvata* s :
+         {&d.Base().schedaUna, &d.Base().schedeTutte, &d.Base().riassuntoIva}) {
+        EXPECT_EQ(s->PeriodoDataInizio, "");
+        EXPECT_EQ(s->PeriodoDataFine, "");
+        EXPECT_EQ(s->SoloPeriodo, 0);
+        EXPECT_EQ(s->NcdCampoPerSort, 12);  // the sort is no period's
+    }
+}
+
+// A new cash book wants every row dated: the new year's opening row takes the new year's first
+// day, so that the year opens on the cash the old one closed with, where an undated row was
+// left out and the new year opened on nothing; Lock transactions takes it too. Until the new
+// dates are set the row lies after the book's period, which is said. A year of 2025 locked to
+// January: 1,000.00 in and 250.50 out, then 80.25 out in March: 669.25.
+TEST_F(Windowed, ANewYearOpensOnTheClosedYearsCashWhereRowsMustBeDated) {
+    ASSERT_EQ(d.Base().DataRegistrazioneObbligatoria, 1);  // as a new book has it
+    d.Base().DataInizio = "20250101";
+    d.Base().DataFine = "20251231";
+    Type(d, 0, "20250105", "SALES", "1000", "");
+    Type(d, 1, "20250120", "COSTS", "", "250.50");
+    d.kind->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20250131", kIncrease, kDecrease));
+    Type(d, 2, "20250305", "COSTS", "", "80.25");
+    ASSERT_EQ(d.Base().SaldoConto, "669.25");
+    ScriptedUi ui;
+    ui.host.AnswerMessageBox(pl::IDNO);  // not saved: the year goes on as last saved
+    // Said as the row is written, and by the recheck that follows.
+    ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
+    ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
+    ui.host.ScriptDialog(6010, [](pl::TDialog& dialog) {  // the new year's dates
+        dialog.GetControl(25)->UserSetText("01.01.2026");
+        dialog.GetControl(26)->UserSetText("31.12.2026");
+        dialog.Press(pl::IDOK);
+    });
+    d.book.doc.SetModified(true);
+    ASSERT_TRUE(Run(6000));
+    ASSERT_EQ(d.transactions->RowCount(), 1);
+    EXPECT_EQ(d.Tr(0, kDate), "20260101");
+    EXPECT_EQ(d.Tr(0, kIncrease), "669.25");
+    EXPECT_EQ(d.Tr(0, 23), "");  // registered
+    EXPECT_EQ(d.Base().SaldoConto, "669.25");
+    EXPECT_EQ(d.Cat("SALES", 26), "");
+    EXPECT_EQ(d.Base().DataInizio, "20260101");
+    EXPECT_FALSE(d.kind->CheckAllTransactionsForLock());
+}
+
 TEST_F(Windowed, PeriodTotalsSplitBeforeAndInsideThePeriod) {
     // Dates optional: the dateless row counts (it would not, dates being obligatory).
     d.Base().DataRegistrazioneObbligatoria = 0;
@@ -169,6 +307,40 @@ TEST_F(Windowed, RowsThatDoNotCountStayOutOfThePeriod) {
         EXPECT_EQ(line, c.sales) << c.start;
         EXPECT_EQ(d.Cat("G1", kPeriodBalance), "49.90") << c.start;
     }
+}
+
+// Cash1 › Calculate period… for February to December with the boxes on, in a book locked to the
+// end of January with a row typed into the lock and one for a category that does not exist:
+// neither counts, each is told in the Messages pane and no box comes up for it. By hand, sales
+// open the period with 100.00 - 30.10 = 69.90, costs take 40.00 in it, the group 29.90.
+TEST_F(Windowed, CalculatePeriodListsTheRowsThatDoNotCountWithoutABoxForEach) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    Type(d, 0, "20260105", "SALES", "100", "");
+    Type(d, 1, "20260131", "SALES", "", "30.10");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20260131", kIncrease, kDecrease));
+    Type(d, 2, "20260120", "SALES", "55", "");
+    Type(d, 3, "20260210", "NOSUCH", "12", "");
+    Type(d, 4, "20260305", "COSTS", "", "40");
+    d.msgMgr->SetShowDialogs(true);
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4023, [](pl::TDialog& dialog) {
+        dialog.GetControl(10)->UserSetText("2/1/2026");
+        dialog.GetControl(11)->UserSetText("12/31/2026");
+        dialog.Press(pl::IDOK);
+    });
+    d.ForgetMessages();
+    ASSERT_TRUE(Run(6002));
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    const std::vector<std::string> told = d.Messages();
+    for (const char* finding : {"Transaction not registered: Date prior or equal to the lock date",
+                                "\"NOSUCH\" Category not found"})
+        EXPECT_NE(std::find(told.begin(), told.end(), finding), told.end()) << finding;
+    EXPECT_TRUE(d.msgMgr->GetShowDialogs());
+    EXPECT_EQ(d.Cat("SALES", kPeriodBegin), "69.90");
+    EXPECT_EQ(d.Cat("SALES", kPeriodBalance), "69.90");
+    EXPECT_EQ(d.Cat("COSTS", kPeriodDecrease), "40.00");
+    EXPECT_EQ(d.Cat("G1", kPeriodBalance), "29.90");
 }
 
 // Unlock transactions lets the row within the lock and the dateless row count; only the
@@ -380,6 +552,70 @@ std::vector<std::string> PrintAll(int succeeding) {
 TEST(ContCassaPrintAllCards, OnlyCardsWithLinesArePrintedAndAFailedPrintStops) {
     EXPECT_EQ(PrintAll(100), (std::vector<std::string>{"Account card: SALES Sales", "Account card: COSTS Costs"}));
     EXPECT_EQ(PrintAll(0), (std::vector<std::string>{"Account card: SALES Sales"}));
+}
+
+// Cash1 › Print all category cards… with "Print accounts without transactions" and February:
+// every card printed states the balance brought into the period, also one whose category has no
+// row in it. Sales take 10.00 in January and 7.00 in March, Costs 4.00 in February.
+class CardsPrinted : public RecordingWindow {
+public:
+    using RecordingWindow::RecordingWindow;
+    int PrintView(int, int, bool, int) override {
+        std::vector<std::string>& rows = printed[card->GetName().CStr()];
+        for (int r = 0; r < card->RowCount(); ++r) {
+            CStringA description, balance;
+            card->GetCellText(r, kDescription, description);
+            card->GetCellText(r, 53, balance);
+            rows.push_back(std::string(description.CStr()) + " " + balance.CStr());
+        }
+        return 1;
+    }
+    KDTabDati* card = nullptr;
+    std::map<std::string, std::vector<std::string>> printed;
+};
+
+TEST(ContCassaPrintAllCards, EveryCardAskedForStatesTheBalanceBroughtIntoThePeriod) {
+    Regional regional;
+    CashBookDocument d(100);
+    CardsPrinted window(&d.book.doc);
+    window.card = d.kind->GetAccountCardTable();
+    d.winMgr->AddWindow(&window);
+    d.book.doc.SetMainWindow(&window);
+    Type(d, 0, "20260105", "SALES", "10", "");
+    Type(d, 1, "20260206", "COSTS", "", "4");
+    Type(d, 2, "20260310", "SALES", "7", "");
+    CStringA start("20260201"), end("20260228");
+    start.FormatDateLong();
+    end.FormatDateLong();
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(PP_SchedaContoStampaTutte::kTemplateId, [&](pl::TDialog& dialog) {
+            auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+            pl::TPropertyPage* categories = sheet.GetPage(0);
+            categories->GetControl(PP_SchedaContoStampaTutte::kButtonAll)->UserClick();
+            categories->CheckDlgButton(PP_SchedaContoStampaTutte::kWithoutTransactions,
+                                       pl::BST_CHECKED);
+            ASSERT_TRUE(sheet.SelectPage(1));
+            pl::TPropertyPage* period = sheet.GetPage(1);
+            period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+            period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText(start.CStr());
+            period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText(end.CStr());
+            EXPECT_TRUE(sheet.PressOk());
+        });
+        KindCommand command{5013, {}};
+        ASSERT_TRUE(d.kind->Find(command));
+        command.handler();
+    }
+    d.winMgr->RemoveWindow(&window);
+    const std::string totals =
+        "Total transactions [" + std::string(FormatPeriod("20260201", "20260228").CStr()) + "] ";
+    EXPECT_EQ(window.printed["Account card: SALES Sales"],
+              (std::vector<std::string>{"Initial balance 10.00", totals}));
+    EXPECT_EQ(window.printed["Account card: COSTS Costs"],
+              (std::vector<std::string>{" -4.00", totals}));
+    // No row before the period and none in it: nothing brought forward.
+    EXPECT_EQ(window.printed["Account card: VATACC VAT account"],
+              (std::vector<std::string>{totals}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the values the target lacks, the lock, the base data and the recheck.
 #include "cashbook/contcassabase.h"
 
+#include "accounting/newfileconversion.h"
 #include "accounting/transactionlock.h"
+#include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "documents/cartellahost.h"
 #include "tables/dlgimpostazioninuova.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,13 +62,17 @@ protected:
         window.reset();
         d.reset();
     }
-    // Chooses the variant by its line (0 to 3) and confirms the settings.
-    ContCassaBase* Convert(int line) {
+    // Chooses the variant by its line (0 to 3) and confirms the settings; with rowsSaid the
+    // first box of the copy's recheck, which says the rows left out, stops the rest.
+    ContCassaBase* Convert(int line, bool rowsSaid = false) {
         ui.host.ScriptDialog(4022, [line](pl::TDialog& dialog) {
             dialog.GetControl(13)->UserSelect(line);
             dialog.Press(pl::IDOK);
         });
         ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDOK);
+        if (rowsSaid)
+            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
+                                 DlgAvvisaMessaggi::kDontWarnResult);
         KindCommand command{2235, {}};
         if (!d->kind->Find(command)) return nullptr;
         command.handler();
@@ -76,6 +83,19 @@ protected:
         CStringA text;
         kind->GetTransactionsTable()->GetCellText(row, field, text);
         return text.CStr();
+    }
+    // Every category's and group's balance.
+    static std::map<std::string, std::string> Balances(ContCassaBase* kind) {
+        std::map<std::string, std::string> out;
+        KDTabDati* categories = kind->GetCategoriesTable();
+        for (int r = 0; r < categories->RowCount(); ++r) {
+            CStringA key, balance;
+            categories->GetCellText(r, 11, key);
+            if (!key.HasText()) categories->GetCellText(r, 10, key);
+            categories->GetCellText(r, 25, balance);
+            if (key.HasText()) out[key.CStr()] = balance.CStr();
+        }
+        return out;
     }
 
     ConvertingHost host;
@@ -136,7 +156,7 @@ TEST_F(Conversion, TheSecondCurrencyGoesOneWayAndStaysEmptyTheOther) {
     EXPECT_EQ(Tr(with, 0, kIncrease), "10.00");
 }
 
-TEST_F(Conversion, TheOwnVariantGivesAnUnlockedCopyAndCancelGivesNothing) {
+TEST_F(Conversion, TheOwnVariantGivesALockedCopyAndCancelGivesNothing) {
     Open(100);
     ASSERT_TRUE(d->Write(0, kDate, "20260105"));
     ASSERT_TRUE(d->Write(0, kCategory, "SALES"));
@@ -144,10 +164,10 @@ TEST_F(Conversion, TheOwnVariantGivesAnUnlockedCopyAndCancelGivesNothing) {
     ASSERT_TRUE(ApplyTransactionLock(d->Base(), *d->transactions, "20260131", kIncrease, kDecrease));
     ContCassaBase* copy = Convert(0);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "");
+    EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "20260131");
     TipoRiga row;
     copy->GetTransactionsTable()->GetRow(0, row);
-    EXPECT_NE(row.GetProtection(), kLockedProtection);
+    EXPECT_EQ(row.GetProtection(), kLockedProtection);
     EXPECT_EQ(d->Base().DataMaxBloccoRegistrazioni, "20260131");
 
     ui.host.ScriptDialog(4022, [](pl::TDialog& dialog) { dialog.Press(pl::IDCANCEL); });
@@ -209,6 +229,110 @@ TEST_F(Conversion, TheCopyProposesTheBooksDecimalsAndRefusesOnesThatWouldRound) 
     ASSERT_TRUE(copy->GetCategoriesTable()->GetRows().FindRow(11, CStringA("SALES"), row));
     copy->GetCategoriesTable()->GetCellText(row, 25, balance);
     EXPECT_EQ(balance, CStringA("70.45"));
+}
+
+// A cash book with VAT, worked out by hand: the cash opens at 268.17; a sale of 200 with 2.5 %
+// due on the net amount (cash 205.00) and a purchase of 100 with 8.1 % recoverable on the net
+// amount (cash 108.10) are locked to 1/31; then a purchase of 122 with 22 % on the gross amount,
+// a supplier's credit note of 50 on the net amount (cash back 54.05), a sale typed within the
+// lock and one without a date, which the book leaves out. Cash: 297.12, in dollars at 2 a franc
+// 594.24. Into
+// every variant the cash stays, the rows left out stay out and the lock goes on; without VAT
+// each row moves the cash it moved and its category takes the VAT with it.
+TEST_F(Conversion, EveryVariantKeepsTheCashTheLockAndTheRowsLeftOut) {
+    const std::map<std::string, std::string> withVat = {
+        {"G1", "50.00"}, {"SALES", "200.00"}, {"COSTS", "-150.00"}, {"VATACC", "-21.05"},
+        {".ADMIN", ""},  {",SHOP", ""},       {";CLIENT", ""}};
+    const std::map<std::string, std::string> withoutVat = {
+        {"G1", "28.95"}, {"SALES", "205.00"}, {"COSTS", "-176.05"}, {"VATACC", ""},
+        {".ADMIN", ""},  {",SHOP", ""},       {";CLIENT", ""}};
+    const struct {
+        int source, line, target;
+        bool vat, currency2;
+    } cases[] = {
+        {110, 0, 100, false, false}, {110, 1, 110, true, false}, {110, 3, 150, true, true},
+        {150, 2, 140, false, true},  {150, 3, 150, true, true},  {150, 0, 100, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " into " + std::to_string(c.target));
+        Open(c.source);
+        d->Base().DataRegistrazioneObbligatoria = 0;
+        d->Base().Divisa2 = "USD";
+        d->Base().Divisa2_Molt = "1";
+        d->Base().Divisa2_Cambio = "2";
+        d->vatCodes->GetRows().AddRow(RowOf(
+            {{11, "D25"}, {12, "Due net"}, {15, "1"}, {16, "2.5"}, {17, "VATACC"}, {18, "1"}}));
+        d->vatCodes->GetRows().AddRow(
+            RowOf({{11, "R81"}, {12, "Recoverable net"}, {16, "8.1"}, {17, "VATACC"}, {18, "1"}}));
+        d->vatCodes->UpdateKeyIndex(true);
+        const struct {
+            const char *date, *category, *code;
+            int field;
+            const char* amount;
+        } rows[] = {
+            {"20260102", "", "", kIncrease, "268.17"},
+            {"20260105", "SALES", "D25", kIncrease, "200"},
+            {"20260110", "COSTS", "R81", kDecrease, "100"},
+            {"20260205", "COSTS", "V22", kDecrease, "122"},
+            {"20260210", "COSTS", "-R81", kIncrease, "50"},  // the credit note
+            {"20260120", "SALES", "", kIncrease, "55"},
+            {"", "SALES", "", kIncrease, "7"},
+        };
+        for (int r = 0; r < 7; ++r) {
+            if (r == 3) {
+                // Locked once their running balances are written, as after F9.
+                d->kind->RecheckAccounting();
+                d->msgMgr->SetShowDialogs(false);
+                ASSERT_TRUE(ApplyTransactionLock(d->Base(), *d->transactions, "20260131", kIncrease,
+                                                 kDecrease));
+            }
+            for (const auto& [field, text] : {std::pair<int, const char*>{kDate, rows[r].date},
+                                              {kCategory, rows[r].category},
+                                              {26, rows[r].code},
+                                              {rows[r].field, rows[r].amount}}) {
+                if (text[0] != 0) { ASSERT_TRUE(d->Write(r, field, text)) << r << " " << field; }
+            }
+        }
+        // The rows left out are said, and the box's first answer stops the rest.
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        d->kind->RecheckAccounting();
+        ASSERT_TRUE(VerifyTransactionLock(d->Base(), *d->transactions));
+        ASSERT_EQ(d->Base().SaldoConto, "297.12");
+        ASSERT_EQ(Balances(d->kind), withVat);
+
+        d->ForgetMessages();
+        ContCassaBase* copy = Convert(c.line, true);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->GetCartella()->GetBasicData().appDes.number, c.target);
+        EXPECT_EQ(copy->GetDatiBase().SaldoConto, "297.12");
+        EXPECT_EQ(Balances(copy), c.vat ? withVat : withoutVat);
+        if (!c.vat) {
+            const char* const moved[][2] = {
+                {"268.17", ""}, {"205.00", ""}, {"", "108.10"}, {"", "122.00"}, {"54.05", ""}};
+            for (int r = 0; r < 5; ++r) {
+                EXPECT_EQ(Tr(copy, r, kIncrease), moved[r][0]) << r;
+                EXPECT_EQ(Tr(copy, r, kDecrease), moved[r][1]) << r;
+            }
+        }
+        if (c.currency2 && c.source == 150) {
+            EXPECT_EQ(Tr(copy, 1, kCurrency2), c.vat ? "400.00" : "410.00");
+            EXPECT_EQ(Tr(copy, 4, 61), "594.24");
+        }
+        KDTabDati* transactions = copy->GetTransactionsTable();
+        EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "20260131");
+        for (int r = 0; r < 7; ++r) {
+            TipoRiga row;
+            transactions->GetRow(r, row);
+            EXPECT_EQ(row.GetProtection(), r < 3 ? kLockedProtection : 0) << r;
+            if (r < 5) { EXPECT_EQ(row.GetStatus(), 0) << r; }
+            EXPECT_EQ(Tr(copy, r, 23), r >= 5 ? "1" : "") << r;  // left out
+        }
+        EXPECT_TRUE(VerifyTransactionLock(copy->GetDatiBase(), *transactions));
+        EXPECT_TRUE(
+            FiguresTheCopyChanged(d->book.doc, d->Base(), *copy->GetCartella(), copy->GetDatiBase())
+                .empty());
+        host.added.clear();
+    }
 }
 
 }  // namespace

@@ -211,3 +211,36 @@ TEST(ContCassaMenu, OneMenuWithItsTitle) {
 }
 
 }  // namespace
+
+// A period that ends before it starts holds no day: refused at the closing date as an invalid
+// date is, the dialog kept open and nothing taken; one day at both ends is a period.
+TEST(DlgDatiBaseContCassa, AClosingDateBeforeTheInitialDateIsRefusedAtItsField) {
+    Regional regional;
+    CashBookDocument d(110);
+    d.Base().DataInizio = "20260101";
+    d.Base().DataFine = "20261231";
+    ScriptedUi ui;
+    bool closed = true;
+    EXPECT_FALSE(EditBy(
+        ui, d,
+        [&](pl::TDialog& dialog) {
+            dialog.GetControl(25)->UserSetText("20260701");
+            dialog.GetControl(26)->UserSetText("20260630");
+        },
+        &closed, true));
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Closing date: Invalid date ");
+    EXPECT_EQ(d.Base().DataInizio, "20260101");
+    EXPECT_EQ(d.Base().DataFine, "20261231");
+    EXPECT_TRUE(EditBy(
+        ui, d,
+        [&](pl::TDialog& dialog) {
+            dialog.GetControl(25)->UserSetText("20260701");
+            dialog.GetControl(26)->UserSetText("20260701");
+        },
+        &closed));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(d.Base().DataInizio, "20260701");
+    EXPECT_EQ(d.Base().DataFine, "20260701");
+}

@@ -3,9 +3,12 @@
 #include "cashbook/contcassabase.h"
 
 #include "base/paramdde.h"
+#include "base/posizione.h"
 #include "platform/dialog.h"
 #include "support/cashbookdocument.h"
+#include "platform/locale.h"
 #include "support/recordingview.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +161,49 @@ TEST_F(Served140, F6ConvertsBetweenTheTwoCurrencies) {
     EXPECT_FALSE(d.kind->ExecuteCellCommand(103, 0, kDate, "1"));
 }
 
+// F6 reads the text it is given (the bar's, or the cell's as the grid shows it) whole, as
+// typing reads the cell under the settings: never by its first digits, the thousands shortcut a
+// thousand; a text typing refuses (no number, more digits than the column holds exactly)
+// changes nothing and is refused at its cell with typing's words.
+TEST_F(Served140, F6ReadsItsTextWholeAsTypingDoes) {
+    const struct {
+        const char* settings;
+        int column;
+        const char* typed;
+        const char *increase, *decrease, *currency2;  // nullptr: refused, the row unchanged
+    } cases[] = {
+        {"de_DE", kIncrease, "1.234,00", "1234.00", "80.00", "1442.50"},
+        {"de_DE", kIncrease, "1280,8", "1280.80", "80.00", "1501.00"},
+        {"de_DE", kCurrency2, "-1.000,50", "", "800.40", "-1000.50"},
+        {"en_US", kIncrease, "1,280.8", "1280.80", "80.00", "1501.00"},
+        {"en_US", kIncrease, "12m", "12000.00", "80.00", "14900.00"},
+        {"de_DE", kIncrease, "12abc", nullptr, nullptr, nullptr},
+        {"en_US", kCurrency2, "1.234,50", nullptr, nullptr, nullptr},
+        {"en_US", kIncrease, "1234567890123456789.12", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        ScopedUserLocale locale{pl::LocaleForPosixName(c.settings)};
+        ScopedSetupInternazionale regional;
+        Type(0, "20260110", "SALES", "", "80");
+        ASSERT_TRUE(d.Write(0, kIncrease, ""));
+        const std::string increase = d.Tr(0, kIncrease), decrease = d.Tr(0, kDecrease),
+                          currency2 = d.Tr(0, kCurrency2);
+        const int said = d.msgMgr->GetMessageCount();
+        const bool done = d.kind->ExecuteCellCommand(103, 0, c.column, c.typed);
+        EXPECT_EQ(done, c.increase != nullptr) << c.typed;
+        EXPECT_EQ(d.msgMgr->GetMessageCount(), said + (done ? 0 : 1)) << c.typed;
+        if (!done && d.msgMgr->GetMessageCount() > said) {
+            EXPECT_EQ(d.msgMgr->GetMessage(0)->pos, Posizione(0, c.column)) << c.typed;
+            EXPECT_NE(std::string(d.msgMgr->GetMessage(0)->text.CStr()).find(c.typed),
+                      std::string::npos)
+                << c.typed;
+        }
+        EXPECT_EQ(d.Tr(0, kIncrease), c.increase != nullptr ? c.increase : increase) << c.typed;
+        EXPECT_EQ(d.Tr(0, kDecrease), c.decrease != nullptr ? c.decrease : decrease) << c.typed;
+        EXPECT_EQ(d.Tr(0, kCurrency2), c.currency2 != nullptr ? c.currency2 : currency2) << c.typed;
+    }
+}
+
 TEST_F(Served, F6WithoutASecondCurrencyLeavesTheAmountsAndFillsSimilarRows) {
     Type(0, "20260110", "SALES", "", "12");
     EXPECT_FALSE(d.kind->ExecuteCellCommand(103, 0, kIncrease, "5"));
@@ -186,6 +232,41 @@ TEST_F(Served, DoubleClickOpensTheCardOfTheCodeOrTheVatSummaryOfTheCode) {
     d.kind->OpenCellDetail(&window, 103, 0, kVatCode);
     EXPECT_EQ(code, "V22");
     EXPECT_EQ(d.Base().SingoloText, "");  // cancelled: the kind's choices stay
+}
+
+// Cash1 › VAT Report… with a code or a group named twice: one block, whose total is the VAT of
+// its rows once. Sales of 122.00 and 61.00 due at 22 % of the gross: 22.00 and 11.00.
+TEST_F(Served, AVatCodeOrGroupNamedTwiceIsReportedOnce) {
+    CashBookDocument::SetRows(
+        d.vatCodes,
+        {{{10, "GS"}, {12, "Sales"}},
+         {{11, "S22"}, {12, "Due 22"}, {13, "GS"}, {15, "1"}, {16, "22"}, {17, "VATACC"}},
+         {{11, "V22"}, {12, "Deductible 22"}, {16, "22"}, {17, "VATACC"}}});
+    Type(0, "20260110", "SALES", "122", "");
+    ASSERT_TRUE(d.Write(0, kVatCode, "S22"));
+    Type(1, "20260120", "SALES", "61", "");
+    ASSERT_TRUE(d.Write(1, kVatCode, "S22"));
+    const struct {
+        int button;
+        const char* list;
+        const char* key;
+    } cases[] = {{27, "S22;S22", "S22"}, {27, "s22; S22", "S22"}, {29, "GS;gs", "GS"}};
+    KDTabDati* report = d.book.doc.FindTable(111);
+    ASSERT_NE(report, nullptr);
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(5001, [&](pl::TDialog& dialog) {
+            dialog.GetControl(28)->UserSetText(c.list);
+            dialog.Press(c.button);
+        });
+        KindCommand command{5004, {}};
+        ASSERT_TRUE(d.kind->Find(command));
+        command.handler();
+        std::vector<std::string> totals;
+        for (int r = 0; r < report->RowCount(); ++r)
+            if (d.Cell(report, r, 41) == c.key) totals.push_back(d.Cell(report, r, 39));
+        EXPECT_EQ(totals, std::vector<std::string>{"33.00"}) << c.list;
+    }
 }
 
 TEST_F(Served, RowCaptionsForTransactionTablesOnly) {

@@ -41,7 +41,7 @@ TEST(ContCassaRowInfo, ATransactionShowsItsAmountAndEachPostingWithTheBalanceItR
         {2, 1, 15, "VATACC", false, ""},    {2, 16, 40, "VAT account", false, ""},
         {2, 55, 16, "-22.00", true, ""},    {2, 72, 16, "-22.00", true, ""},
         {3, 1, 15, ".ADMIN", false, ""},    {3, 16, 40, "Administration", false, ""},
-        {3, 55, 16, "100.00", true, ""},    {3, 72, 16, "122.00", true, ""},
+        {3, 55, 16, "122.00", true, ""},    {3, 72, 16, "122.00", true, ""},
         {4, 1, 15, "V22", false, ""},       {4, 16, 80, "Deductible 22", false, ""},
     };
     EXPECT_EQ(pane.items, expected);

@@ -79,7 +79,8 @@ TEST(TipoMovCassa, EachCheckSetsItsFlagStatusAndMessage) {
          {"Transaction not registered: No transaction date"}},
         {"no date and nothing to post", locked, [] { return RowOf({{12, "note"}}); }, 0, 0, {}},
         {"dated on the lock date", locked,
-         [] { return RowOf({{10, "20260131"}, {50, "SALES"}, {51, "10"}, {54, "10"}, {55, "10"}}); }, 2, 1, {}},
+         [] { return RowOf({{10, "20260131"}, {50, "SALES"}, {51, "10"}, {54, "10"}, {55, "10"}}); }, 2, 1,
+         {"Transaction not registered: Date prior or equal to the lock date"}},
         {"dated on the lock date, locked", locked,
          [] {
              return RowOf({{10, "20260131"}, {13, "1"}, {50, "SALES"}, {51, "10"}, {54, "10"}, {55, "10"}});

@@ -2,6 +2,7 @@
 // from the transactions).
 #include "cashbook/contcassabase.h"
 
+#include "accounting/transactionlock.h"
 #include "base/msgmgr.h"
 #include "support/cashbookdocument.h"
 #include "support/scriptedui.h"
@@ -134,6 +135,29 @@ TEST(ContCassaShiftF9, RebuildsWhatTheHooksAccumulatedFromTheTransactions) {
     EXPECT_EQ(d.Base().DeveRicalcolareTutto, 0);
     EXPECT_EQ(Column(d, kBalance), (Strings{"100.00", "-22.00"}));
     EXPECT_TRUE(d.msgMgr->GetShowDialogs());
+}
+
+// Locked to the end of January, then a row within the lock and one without a date, neither of
+// which counts: each row's balance is the cash after it, in francs and at 2 in the second
+// currency, and the last one is the cash balance. Sales 100.00 in January, costs 30.00 in
+// February; the 500.00 within the lock and the undated 40.00 move nothing.
+TEST(ContCassaShiftF9, RowsThatDoNotCountLeaveTheRunningBalanceWhereTheCashIs) {
+    CashBookDocument d(140);
+    d.Base().Divisa2_Molt = "1";
+    d.Base().Divisa2_Cambio = "2";
+    d.Base().DataRegistrazioneObbligatoria = 0;
+    Type(d, 0, "20260110", "SALES", "100", "");
+    ASSERT_TRUE(ApplyTransactionLock(d.Base(), *d.transactions, "20260131", kIncrease, kDecrease));
+    Type(d, 1, "20260115", "SALES", "500", "");
+    Type(d, 2, "", "COSTS", "", "40");
+    Type(d, 3, "20260205", "COSTS", "", "30");
+    d.ForgetMessages();
+    ScriptedUi ui;
+    ui.host.AnswerDialog(4015, 10);  // "do not warn again" at the first message
+    d.kind->RecheckAccounting();
+    EXPECT_EQ(std::string(d.Base().SaldoConto.CStr()), "70.00");
+    EXPECT_EQ(Column(d, kBalance), (Strings{"100.00", "100.00", "100.00", "70.00"}));
+    EXPECT_EQ(Column(d, kCurrency2Balance), (Strings{"200.00", "200.00", "200.00", "140.00"}));
 }
 
 TEST(ContCassaShiftF9, ReportsEachFaultyTransactionOnce) {

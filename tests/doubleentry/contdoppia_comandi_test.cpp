@@ -212,6 +212,11 @@ TEST_F(Commands, ThePeriodProposalNeverWidensTheTransactionDates) {
         {"", "", "20250201", "20250901"},
         {"20250301", "20250601", "20250301", "20250601"},  // inside: kept
         {"20250101", "20251231", "20250201", "20250901"},  // outside: the transaction dates
+        // Wholly before or after them, as last year's period in a new year: never a period
+        // that ends before it starts, but the transactions' own.
+        {"20240101", "20240630", "20250201", "20250901"},
+        {"", "20250101", "20250201", "20250901"},
+        {"20251001", "", "20250201", "20250901"},
     };
     for (const Caso& c : casi) {
         Open(100);

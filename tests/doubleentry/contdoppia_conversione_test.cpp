@@ -3,7 +3,9 @@
 #include "doubleentry/contdoppiabase.h"
 
 #include "accounting/transactionlock.h"
+#include "accounting/newfileconversion.h"
 #include "base/impostazionibase.h"
+#include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/cartellaappdes.h"
 #include "documents/cartellahost.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +106,29 @@ protected:
     }
     static std::string Cell(KDTabDati* table, int row, int field) {
         return Ledger::Cell(*table, row, field);
+    }
+    // Every account's and group's column, by account or group.
+    static std::map<std::string, std::string> ByAccount(KDTabDati* accounts, int field) {
+        std::map<std::string, std::string> out;
+        for (int r = 0; r < accounts->RowCount(); ++r) {
+            std::string key = Cell(accounts, r, 11);
+            if (key.empty()) key = Cell(accounts, r, 10);
+            if (!key.empty()) out[key] = Cell(accounts, r, field);
+        }
+        return out;
+    }
+    // The rows of the book's transactions the checks left out of the balances.
+    static std::vector<int> LeftOut(KDTabDati* transactions) {
+        std::vector<int> out;
+        for (int r = 0; r < transactions->RowCount(); ++r)
+            if (Cell(transactions, r, 23) == "1") out.push_back(r);
+        return out;
+    }
+    std::vector<std::string> Said() const {
+        std::vector<std::string> out;
+        for (int i = msgMgr->GetMessageCount() - 1; i >= 0; --i)
+            out.push_back(msgMgr->GetMessage(i)->text.CStr());
+        return out;
     }
     // The row of the account in the table; -1 when none.
     static int AccountRow(KDTabDati* accounts, const char* account) {
@@ -250,20 +276,26 @@ TEST_F(Conversion, WithoutVatTheVatColumnsOfTheTransactionsGo) {
     EXPECT_EQ(Cell(&ledger->Transactions(), 2, 26), "V1");
 }
 
-TEST_F(Conversion, NoLockSurvivesInTheCopy) {
+// The lock goes on in the copy, as locked and still verified, and the book keeps its own.
+TEST_F(Conversion, TheLockGoesOnInTheCopy) {
     Open(100);
     ASSERT_TRUE(ApplyTransactionLock(ledger->kind->GetDatiBase(), ledger->Transactions(),
                                      "20250228", 52, 0));
     ContDoppiaBase* copy = Convert(0);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "");
+    EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "20250228");
     KDTabDati* transactions = copy->GetTransactionsTable();
     for (int r = 0; r < transactions->RowCount(); ++r) {
         TipoRiga row;
         transactions->GetRow(r, row);
-        EXPECT_EQ(row.GetProtection(), 0) << r;
-        for (int f : {13, 14, 48, 49}) EXPECT_EQ(Cell(transactions, r, f), "") << r << " " << f;
+        EXPECT_EQ(row.GetProtection(), 2) << r;
+        for (int f : {13, 48})
+            EXPECT_EQ(Cell(transactions, r, f), Cell(&ledger->Transactions(), r, f))
+                << r << " " << f;
     }
+    // The copy's amounts are written in its format ("500" becomes "500.00"): its rows are
+    // sealed again, in their lock order.
+    EXPECT_TRUE(VerifyTransactionLock(copy->GetDatiBase(), *transactions));
     EXPECT_EQ(ledger->kind->GetDatiBase().DataMaxBloccoRegistrazioni, "20250228");
     TipoRiga locked;
     ledger->Transactions().GetRow(0, locked);
@@ -348,6 +380,340 @@ TEST_F(Conversion, CancellingTheSettingsMakesNothing) {
     RunConvert();
     EXPECT_TRUE(host.added.empty());
     EXPECT_TRUE(host.shown.empty());
+}
+
+// A book with a fixed second currency converts it at the rate of its base data; the book made
+// with floating rates finds it as a row of its rate table, and every figure stays the book's.
+// Worked out by hand: dollars at 0.9 a franc, 1010 opens with 500 USD (555.56), takes 90 USD
+// in (100.00) and pays 45 (50.00) and 100 USD (111.11), rows locked to 1/20; a sale of 108 with
+// VAT due of 8 % on the gross amount, a credit note of 54 on it, a purchase of 100 with VAT
+// recoverable of 2.5 % on the net one.
+TEST_F(Conversion, AFixedRateBecomesARowOfTheNewRateTableAndTheFiguresStay) {
+    const std::map<std::string, std::string> withVat = {
+        {"1000", "897.50"},  {"1010", "494.45"}, {"1100", "54.00"},    {"1200", "250.00"},
+        {"2000", "-300.00"}, {"2100", "-1.50"},  {"2800", "-1450.00"}, {"3000", "-150.00"},
+        {"3100", ""},        {"4000", "211.11"}, {"4100", ""},         {"4200", "50.00"},
+        {".10", ""},         {".20", ""},        {",30", ""},          {";40", ""},
+        {"11", "1695.95"},   {"21", "-1751.50"}, {"31", "111.11"},     {"T", "55.56"}};
+    // Without VAT the VAT goes into the accounts on its side; the cash and the debtor stay.
+    std::map<std::string, std::string> withoutVat = withVat;
+    withoutVat["2100"] = "";
+    withoutVat["3000"] = "-154.00";
+    withoutVat["4000"] = "213.61";
+    withoutVat["21"] = "-1750.00";
+    withoutVat["31"] = "109.61";
+    const struct {
+        int line, number;
+        bool vat, currencies, rateTable;
+    } targets[] = {
+        {0, 100, false, false, false}, {1, 110, true, false, false}, {2, 120, false, true, true},
+        {3, 130, true, true, true},    {4, 150, true, true, false},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.number);
+        Open(150);
+        ledger->Transactions().GetRows().RemoveAll();
+        ledger->AddStoredTransaction(
+            {{10, "20250110"}, {50, "1010"}, {51, "3000"}, {70, "USD"}, {71, "90"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250115"}, {50, "4200"}, {51, "1010"}, {70, "USD"}, {71, "45"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250120"}, {50, "4000"}, {51, "1010"}, {70, "USD"}, {71, "100"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250125"}, {50, "1100"}, {51, "3000"}, {52, "108"}, {26, "-V1"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250126"}, {50, "3000"}, {51, "1100"}, {52, "54"}, {26, "V1"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250130"}, {50, "4000"}, {51, "1000"}, {52, "100"}, {26, "V2"}});
+        ledger->kind->RecheckAccounting();
+        ASSERT_TRUE(ApplyTransactionLock(ledger->kind->GetDatiBase(), ledger->Transactions(),
+                                         "20250120", 52, 0));
+        ASSERT_EQ(ByAccount(&ledger->Accounts(), 25), withVat);
+        ASSERT_EQ(Cell(&ledger->Accounts(), AccountRow(&ledger->Accounts(), "1010"), 52), "445.00");
+        msgMgr->ClearMessages();
+
+        ContDoppiaBase* copy = Convert(t.line);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetCartella()->GetBasicData().appDes.number, t.number);
+        KDTabDati* accounts = copy->GetAccountsTable();
+        EXPECT_EQ(ByAccount(accounts, 25), t.vat ? withVat : withoutVat);
+        if (t.currencies) {
+            const int usd = AccountRow(accounts, "1010");
+            EXPECT_EQ(Cell(accounts, usd, 24), "555.56");
+            EXPECT_EQ(Cell(accounts, usd, 52), "445.00");
+        }
+        if (t.rateTable) {
+            KDTabDati* rates = copy->GetExchangeRatesTable();
+            ASSERT_NE(rates, nullptr);
+            int row = -1;
+            ASSERT_TRUE(rates->GetRows().FindRow(10, CStringA("USD"), row));
+            EXPECT_EQ(Cell(rates, row, 18), "CHF");
+            EXPECT_EQ(Cell(rates, row, 13), "1");
+            EXPECT_EQ(Cell(rates, row, 14), "0.9");
+            EXPECT_EQ(Cell(rates, row, 15), "0.9");
+            EXPECT_EQ(Cell(rates, row, 22), "2");
+        }
+        KDTabDati* transactions = copy->GetTransactionsTable();
+        for (int r = 0; r < transactions->RowCount(); ++r) {
+            TipoRiga row;
+            transactions->GetRow(r, row);
+            EXPECT_EQ(row.GetStatus(), 0) << "row " << r;
+        }
+        for (const std::string& said : Said())
+            EXPECT_EQ(said.find("Currency symbol does not exist"), std::string::npos) << said;
+        EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "20250120");
+        EXPECT_TRUE(VerifyTransactionLock(copy->GetDatiBase(), *transactions));
+        host.added.clear();
+    }
+}
+
+// Without VAT a row posts one amount on both sides: a row whose VAT came on top of its net
+// amount takes what its other side moved, so the cash stays. Worked out by hand: a sale of 200
+// net with 2.5 % due (cash 205.00), a purchase of 100 net with 8 % recoverable (cash 108.00), a
+// credit note of 40 net on the sale (cash back 41.00), a purchase of 54 with 8 % on the gross
+// amount, and a purchase of 100 net with 2.5 % recoverable paid from 1010 (102.50; in a book of
+// currencies 90 USD); the cash opens at 1000, 1010 at 500 (at 500 USD, 526.32).
+TEST_F(Conversion, WithoutVatEachRowKeepsTheCashItMoved) {
+    const struct {
+        int source, line;
+        const char *usdBalance, *usdCurrencyBalance;
+    } cases[] = {{110, 0, "397.50", ""}, {130, 2, "423.82", "410.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Open(c.source);
+        KDTabDati& codes = *ledger->kind->GetVatCodesTable();
+        codes.GetRows().AddRow(Ledger::Row(
+            {{11, "D25"}, {12, "Due net"}, {15, "1"}, {16, "2.5"}, {17, "2100"}, {18, "1"}}));
+        codes.GetRows().AddRow(
+            Ledger::Row({{11, "R8"}, {12, "Recoverable net"}, {16, "8"}, {17, "2100"}, {18, "1"}}));
+        codes.UpdateKeyIndex(true);
+        ledger->Transactions().GetRows().RemoveAll();
+        ledger->AddStoredTransaction(
+            {{10, "20250110"}, {50, "1000"}, {51, "3000"}, {52, "200"}, {26, "D25"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250115"}, {50, "4000"}, {51, "1000"}, {52, "100"}, {26, "R8"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250120"}, {50, "3000"}, {51, "1000"}, {52, "40"}, {26, "-D25"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250125"}, {50, "4200"}, {51, "1000"}, {52, "54"}, {26, "V1"}});
+        if (ledger->Currencies())
+            ledger->AddStoredTransaction({{10, "20250128"},
+                                          {50, "4000"},
+                                          {51, "1010"},
+                                          {70, "USD"},
+                                          {71, "90"},
+                                          {26, "V2"}});
+        else
+            ledger->AddStoredTransaction(
+                {{10, "20250128"}, {50, "4000"}, {51, "1010"}, {52, "100"}, {26, "V2"}});
+        ledger->kind->RecheckAccounting();
+        KDTabDati& accounts = ledger->Accounts();
+        // 1000 + 205 - 108 - 41 - 54
+        ASSERT_EQ(Cell(&accounts, AccountRow(&accounts, "1000"), 25), "1002.00");
+        // -5 + 8 + 1 + 4 + 2.50
+        ASSERT_EQ(Cell(&accounts, AccountRow(&accounts, "2100"), 25), "10.50");
+        ASSERT_EQ(Cell(&accounts, AccountRow(&accounts, "1010"), 25), c.usdBalance);
+
+        ContDoppiaBase* copy = Convert(c.line);
+        ASSERT_NE(copy, nullptr);
+        KDTabDati* theirs = copy->GetAccountsTable();
+        const std::map<std::string, std::string> expected = {
+            {"1000", "1002.00"}, {"1010", c.usdBalance}, {"2100", ""},    {"3000", "-164.00"},
+            {"4000", "210.50"},  {"4200", "54.00"},      {"31", "100.50"}};
+        const auto balances = ByAccount(theirs, 25);
+        for (const auto& [account, balance] : expected)
+            EXPECT_EQ(balances.at(account), balance) << account;
+        EXPECT_EQ(ByAccount(theirs, 52)["1010"], c.usdCurrencyBalance);
+        KDTabDati* transactions = copy->GetTransactionsTable();
+        const char* const amounts[] = {"205.00", "108.00", "41.00", "54.00", "102.50"};
+        for (int r = 0; r < 5; ++r) {
+            EXPECT_EQ(Cell(transactions, r, 52), amounts[r]) << r;
+            EXPECT_EQ(Cell(transactions, r, 53), amounts[r]) << r;
+            EXPECT_EQ(Cell(transactions, r, 54), amounts[r]) << r;
+            TipoRiga row;
+            transactions->GetRow(r, row);
+            EXPECT_EQ(row.GetStatus(), 0) << r;
+        }
+        host.added.clear();
+    }
+}
+
+// A locked book, worked out by hand: a sale of 216 with 8 % due on the gross amount, a purchase
+// of 108 with V1 (8 % recoverable, gross) and one of 262.43 with 2.5 % recoverable on the net
+// amount (6.56) are locked to 2/28; then V1 is made a code of VAT due, a row dated within the
+// lock and one without a date are typed (neither counts), and after the lock a sale of 54 with
+// V1 (now due), cash of 1000 from the owner, a credit note of 108 on a sale and a purchase of
+// 88.61 with 2.5 % on the net amount (2.22).
+class LockedConversion : public Conversion {
+protected:
+    void OpenLocked(int number) {
+        Open(number);
+        KDTabDati& transactions = ledger->Transactions();
+        transactions.GetRows().RemoveAll();
+        ledger->AddStoredTransaction(
+            {{10, "20250110"}, {50, "1100"}, {51, "3000"}, {52, "216"}, {26, "-V1"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250120"}, {50, "4000"}, {51, "1000"}, {52, "108"}, {26, "V1"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250205"}, {50, "4200"}, {51, "1000"}, {52, "262.43"}, {26, "V2"}});
+        ledger->kind->RecheckAccounting();
+        ASSERT_TRUE(
+            ApplyTransactionLock(ledger->kind->GetDatiBase(), transactions, "20250228", 52, 0));
+        KDTabDati& codes = *ledger->kind->GetVatCodesTable();
+        int v1 = -1;
+        ASSERT_TRUE(codes.GetRows().FindRow(11, CStringA("V1"), v1));
+        TipoRiga code;
+        ASSERT_TRUE(codes.GetRow(v1, code));
+        code.SetFieldText(15, CStringA("1"));
+        ASSERT_TRUE(codes.GetRows().SetRow(v1, code));
+        ledger->kind->GetDatiBase().DataRegistrazioneObbligatoria = 0;
+        ledger->AddStoredTransaction({{10, "20250215"}, {50, "1000"}, {51, "3000"}, {52, "55"}});
+        ledger->AddStoredTransaction({{50, "1000"}, {51, "3000"}, {52, "7"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250310"}, {50, "1100"}, {51, "3000"}, {52, "54"}, {26, "V1"}});
+        ledger->AddStoredTransaction({{10, "20250320"}, {50, "1000"}, {51, "2800"}, {52, "1000"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250325"}, {50, "3000"}, {51, "1100"}, {52, "108"}, {26, "-V1"}});
+        ledger->AddStoredTransaction(
+            {{10, "20250330"}, {50, "4200"}, {51, "1000"}, {52, "88.61"}, {26, "V2"}});
+        // The rows left out are said, and the box's first answer stops the rest.
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        ledger->kind->RecheckAccounting();
+        msgMgr->ClearMessages();
+    }
+    // The line and the decimals chosen; the copy's recheck says the rows left out, as the
+    // book's did; question answers what follows it, when given.
+    ContDoppiaBase* ConvertLocked(int line, const char* decimals, int question = 0) {
+        ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [line](pl::TDialog& dialog) {
+            dialog.GetControl(DlgInputBoxLista::kListId)->UserSelect(line);
+            dialog.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [decimals](pl::TDialog& dialog) {
+            dialog.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText(decimals);
+            dialog.Press(pl::IDOK);
+        });
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        if (question != 0) ui.host.AnswerMessageBox(question);
+        const size_t made = host.added.size();
+        RunConvert();
+        return host.added.size() > made ? Converted() : nullptr;
+    }
+    // The book's balances by hand; 1010 opens at 500 CHF, or at 500 USD at 0.95 (526.32).
+    std::map<std::string, std::string> Hand(bool vat) const {
+        const bool usd = ledger->Currencies();
+        std::map<std::string, std::string> out = {{"1000", "1532.18"},
+                                                  {"1010", usd ? "526.32" : "500.00"},
+                                                  {"1100", "162.00"},
+                                                  {"1200", "250.00"},
+                                                  {"2000", "-300.00"},
+                                                  {"2100", "4.78"},
+                                                  {"2800", "-2450.00"},
+                                                  {"3000", "-150.00"},
+                                                  {"3100", ""},
+                                                  {"4000", "100.00"},
+                                                  {"4100", ""},
+                                                  {"4200", "351.04"},
+                                                  {".10", ""},
+                                                  {".20", ""},
+                                                  {",30", ""},
+                                                  {";40", ""},
+                                                  {"11", usd ? "2470.50" : "2444.18"},
+                                                  {"21", "-2745.22"},
+                                                  {"31", "301.04"},
+                                                  {"T", usd ? "26.32" : ""}};
+        if (!vat) {
+            // The VAT goes into the accounts on its side; the locked rows' too.
+            out["2100"] = "";
+            out["3000"] = "-162.00";
+            out["4000"] = "108.00";
+            out["4200"] = "359.82";
+            out["21"] = "-2750.00";
+            out["31"] = "305.82";
+        }
+        return out;
+    }
+};
+
+// The copy goes on with the book's lock: the rows the book leaves out stay out, the locked
+// purchase keeps the VAT it was locked with, and its lock still verifies, into every variant.
+TEST_F(LockedConversion, TheCopyKeepsTheLockAndTheBooksFigures) {
+    const struct {
+        int source, line, target;
+        bool vat;
+    } cases[] = {
+        {110, 1, 110, true}, {110, 3, 130, true}, {110, 0, 100, false}, {110, 2, 120, false},
+        {130, 3, 130, true}, {130, 1, 110, true}, {130, 0, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " into " + std::to_string(c.target));
+        OpenLocked(c.source);
+        ASSERT_EQ(ByAccount(&ledger->Accounts(), 25), Hand(true));
+        ASSERT_EQ(LeftOut(&ledger->Transactions()), (std::vector<int>{3, 4}));
+
+        ContDoppiaBase* copy = ConvertLocked(c.line, "2");
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->GetCartella()->GetBasicData().appDes.number, c.target);
+        EXPECT_EQ(ByAccount(copy->GetAccountsTable(), 25), Hand(c.vat));
+        KDTabDati* transactions = copy->GetTransactionsTable();
+        EXPECT_EQ(LeftOut(transactions), (std::vector<int>{3, 4}));
+        EXPECT_EQ(copy->GetDatiBase().DataMaxBloccoRegistrazioni, "20250228");
+        for (int r = 0; r < transactions->RowCount(); ++r) {
+            TipoRiga row;
+            transactions->GetRow(r, row);
+            EXPECT_EQ(row.GetProtection(), r < 3 ? kLockedProtection : 0) << r;
+        }
+        if (c.vat) {
+            EXPECT_EQ(Cell(transactions, 1, 32), "8.00");  // recoverable, as locked
+        }
+        EXPECT_TRUE(VerifyTransactionLock(copy->GetDatiBase(), *transactions));
+        EXPECT_TRUE(FiguresTheCopyChanged(ledger->doc, ledger->kind->GetDatiBase(),
+                                          *copy->GetCartella(), copy->GetDatiBase())
+                        .empty());
+        host.added.clear();
+    }
+}
+
+// More decimals work the unlocked rows' VAT and a foreign opening out again: the command
+// names what changes and asks; No makes nothing and asks for the settings again, Yes makes the
+// copy at the new decimals, its locked rows at the VAT they were locked with.
+TEST_F(LockedConversion, MoreDecimalsSayWhatTheyWorkOutAgainBeforeTheCopyIsMade) {
+    OpenLocked(130);
+    ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [](pl::TDialog& dialog) {
+        dialog.GetControl(DlgInputBoxLista::kListId)->UserSelect(3);
+        dialog.Press(pl::IDOK);
+    });
+    ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [](pl::TDialog& dialog) {
+        dialog.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText("3");
+        dialog.Press(pl::IDOK);
+    });
+    ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+    ui.host.AnswerMessageBox(pl::IDNO);
+    std::vector<std::string> proposed;
+    ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [&](pl::TDialog& dialog) {
+        proposed.push_back(dialog.GetDlgItemText(DlgImpostazioniNuova::kDecimalsId));
+        dialog.Press(pl::IDCANCEL);
+    });
+    RunConvert();
+    EXPECT_TRUE(host.added.empty());
+    EXPECT_EQ(proposed, std::vector<std::string>{"3"});
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    const std::string question = ui.host.MessageBoxes()[0].text;
+    for (const char* said :
+         {"The new file would hold these figures otherwise than this file:",
+          "Account 1010, Opening: 526.32 in this file, 526.316 in the new file",
+          "Row 9, Amt.VAT: 2.22 in this file, 2.215 in the new file", "all the same?"})
+        EXPECT_NE(question.find(said), std::string::npos) << said << "\n" << question;
+    EXPECT_EQ(question.find("Row 3,"), std::string::npos) << question;  // locked
+
+    ContDoppiaBase* copy = ConvertLocked(3, "3", pl::IDYES);
+    ASSERT_NE(copy, nullptr);
+    KDTabDati* accounts = copy->GetAccountsTable();
+    EXPECT_EQ(Cell(accounts, AccountRow(accounts, "1010"), 24), "526.316");
+    EXPECT_EQ(Cell(accounts, AccountRow(accounts, "2100"), 25), "4.775");
+    KDTabDati* transactions = copy->GetTransactionsTable();
+    EXPECT_EQ(Cell(transactions, 2, 30), "6.56");  // locked
+    EXPECT_EQ(Cell(transactions, 8, 30), "2.215");
+    EXPECT_TRUE(VerifyTransactionLock(copy->GetDatiBase(), *transactions));
 }
 
 // ---- the new year ----

@@ -302,3 +302,31 @@ TEST_F(BasicData, AHeaderLongerThanTheFieldKeepsIsRefusedAtItsField) {
     EXPECT_EQ(std::string(ledger->doc.GetBasicData().Intestazione2.View()), std::string(511, 'k'));
     EXPECT_EQ(ui.host.MessageBoxes().size(), 1u);
 }
+
+// An accounting period that ends before it starts holds no day: refused at the closing date
+// as an invalid date is, the dialog kept open and neither date stored; one day at both ends is
+// a period.
+TEST_F(BasicData, AClosingDateBeforeTheOpeningDateIsRefusedAtItsField) {
+    Open(130);
+    bool closed = true;
+    EXPECT_FALSE(EditBy(
+        [](pl::TDialog& dialog) {
+            dialog.GetControl(DlgDatiBase_ContDoppiaBase::kStartDate)->UserSetText("20250701");
+            dialog.GetControl(DlgDatiBase_ContDoppiaBase::kEndDate)->UserSetText("20250630");
+        },
+        &closed, {pl::IDOK}));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(Base().DataInizio, "20250101");
+    EXPECT_EQ(Base().DataFine, "20251231");
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Closing date: Invalid date ");
+    EXPECT_TRUE(EditBy(
+        [](pl::TDialog& dialog) {
+            dialog.GetControl(DlgDatiBase_ContDoppiaBase::kStartDate)->UserSetText("20250701");
+            dialog.GetControl(DlgDatiBase_ContDoppiaBase::kEndDate)->UserSetText("20250701");
+        },
+        &closed));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Base().DataInizio, "20250701");
+    EXPECT_EQ(Base().DataFine, "20250701");
+}

@@ -2,7 +2,9 @@
 #include "support/doubleentryledger.h"
 #include "platform/scopedinstall.h"
 #include "support/programstrings.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "base/posizione.h"
 #include "tables/stacknotifychange.h"
 #include "support/recordinginfopane.h"
 
@@ -128,6 +130,55 @@ TEST_F(RowInfo, F6OnTheCurrencyCellsCompletesTheRowFromTheRates) {
     EXPECT_TRUE(ledger->kind->ExecuteCellCommand(103, 0, 72, "0.8"));
     EXPECT_EQ(Cell(52), "112.50");
     EXPECT_FALSE(ledger->kind->ExecuteCellCommand(100, 0, 72, "0.8"));
+}
+
+// F6 reads what was typed as typing reads the cell, sign aside: the thousands shortcut is a
+// thousand, and a text typing refuses (no number, or more digits than the column holds exactly)
+// is refused at the cell with typing's words, the row as it was, never stored rounded or left
+// without a word.
+TEST_F(RowInfo, F6ReadsTheTextAsTypingReadsTheCellAndTellsARefusalThere) {
+    const struct {
+        int field;
+        const char* typed;
+        const char* stored;  // nullptr: refused with that message
+        int message;
+    } cases[] = {
+        {71, "12m", "12000.00", 0},
+        {71, "-1.5m", "1500.00", 0},
+        {72, "1.0825", "1.082500000000", 0},
+        {71, "12abc", nullptr, 3026},
+        {71, "1234567890123456789.12", nullptr, 3022},
+        {52, "1O0", nullptr, 3026},
+        {72, "0.9x", nullptr, 3026},
+    };
+    for (const auto& c : cases) {
+        Open(130);
+        Put({{10, "20250301"},
+             {50, "1010"},
+             {51, "3000"},
+             {70, "USD"},
+             {71, "90.00"},
+             {72, "0.9"},
+             {73, "1"},
+             {52, "100.00"}});
+        const std::vector<std::string> before = Ledger::Dump(ledger->Transactions());
+        const int said = msgMgr->GetMessageCount();
+        const bool done = ledger->kind->ExecuteCellCommand(103, 0, c.field, c.typed);
+        EXPECT_EQ(done, c.stored != nullptr) << c.typed;
+        if (c.stored != nullptr) {
+            EXPECT_EQ(Cell(c.field), c.stored) << c.typed;
+            EXPECT_EQ(msgMgr->GetMessageCount(), said) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(Ledger::Dump(ledger->Transactions()), before) << c.typed;
+        ASSERT_EQ(msgMgr->GetMessageCount(), said + 1) << c.typed;
+        const TipoMessaggio& told = *msgMgr->GetMessage(0);
+        EXPECT_EQ(told.pos, Posizione(0, c.field)) << c.typed;
+        const std::string text = told.text.CStr();
+        EXPECT_NE(text.find(c.typed), std::string::npos) << text;
+        EXPECT_NE(text.find(LoadResString(static_cast<u32>(c.message)).CStr()), std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(RowInfo, ADoubleClickOnACostCentreOpensItsCard) {

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +219,33 @@ TEST_F(VatBook, ListsWithBlanksAfterTheSemicolonReadEachItem) {
     EXPECT_EQ(Said(), std::vector<std::string>{});
 }
 
+// A code or a group named twice in the list is one block, totalled once: V77 holds 77.00 - 7.70
+// + 38.50, G1 that and V25's 5.00. The item named again takes nothing from the first.
+TEST_F(VatBook, AnItemNamedTwiceIsReportedOnceWithItsOwnTotal) {
+    struct Case {
+        int button;
+        const char* list;
+        std::vector<std::pair<std::string, std::string>> dues;  // each block's key and its due
+    };
+    const Case cases[] = {
+        {DlgCalcolaIva::kButtonCodes, "V77;V77", {{"V77", "107.80"}}},
+        {DlgCalcolaIva::kButtonCodes, "V77; v25;V77", {{"V77", "107.80"}, {"V25", "5.00"}}},
+        {DlgCalcolaIva::kButtonGroups, "G1;G1", {{"G1", "112.80"}}},
+        {DlgCalcolaIva::kButtonGroups, "G2;G1; g2", {{"G2", ""}, {"G1", "112.80"}}},
+    };
+    for (const Case& c : cases) {
+        RunReport(c.button, c.list);
+        std::vector<std::pair<std::string, std::string>> blocks;
+        for (int r = 0; r < Report().RowCount(); ++r)
+            if (!Cell(r, kGroup).empty()) blocks.emplace_back(Cell(r, kGroup), Cell(r, kDue));
+        EXPECT_EQ(blocks, c.dues) << c.list;
+        EXPECT_EQ(Listed("Sale"), 1) << c.list;
+        EXPECT_EQ(Listed("Credit note"), 1) << c.list;
+    }
+    EXPECT_EQ(Cell(RowOf("G2"), kRecover), "19.25");
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
 // Locked to 14 February: the purchase's 19.25 was posted as recoverable. Ticking Due on R77 is
 // told, and the locked period reports as it was locked.
 TEST_F(VatBook, ALockedPeriodReportsAsItWasLocked) {
@@ -244,6 +272,38 @@ TEST_F(VatBook, ALockedPeriodReportsAsItWasLocked) {
     Forget();
     ASSERT_TRUE(ledger->Commit(Codes(), 4, 12, "Purchases at 7.7"));
     EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+// Locked to 14 February, then V77 typed again as a further row: the locked sale and credit note
+// take their VAT from the first V77 row, so an edit of the second one's rate touches no locked
+// transaction and is not told so, while the same edit of the first one is. The locked period
+// still reports its 74.30 due.
+TEST_F(VatBook, OnlyTheCodesRowTheLockedTransactionsUseIsToldAsUsedByThem) {
+    ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("14.02.2025");
+        d.Press(pl::IDOK);
+    });
+    Command(kCmLock);
+    msgMgr->SetShowDialogs(false);
+    const int added = Codes().RowCount();
+    Codes().InsertEmptyRows(added, 1);
+    ASSERT_TRUE(ledger->Commit(Codes(), added, 11, "V77"));
+    const struct {
+        int row;
+        std::vector<std::string> said;
+    } cases[] = {
+        {added, {}},
+        {2,
+         {"[Row 3] \"V77\" VAT code used by locked transactions: their VAT stays as it was "
+          "locked"}},
+    };
+    for (const auto& c : cases) {
+        Forget();
+        ASSERT_TRUE(ledger->Commit(Codes(), c.row, 16, "8.1"));
+        EXPECT_EQ(Said(), c.said) << c.row;
+    }
+    RunReport(DlgCalcolaIva::kButtonComplete, "", "01.01.2025", "14.02.2025");
+    EXPECT_EQ(Cell(RowOf("_tot_"), kDue), "74.30");
 }
 
 // The second currency's rate row leaves "Decimal Points" empty: read as two decimals, as every

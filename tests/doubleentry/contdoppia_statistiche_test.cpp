@@ -191,3 +191,19 @@ TEST_F(Statistics, AFixedRateDocumentWithLockedTransactionsAndAOneSidedOne) {
     ASSERT_FALSE(ui.host.MessageBoxes().empty());
     EXPECT_EQ(ui.host.MessageBoxes()[0].text, "Recalculate entire account?");
 }
+
+// A row left without a date is not registered and names no day: the earliest transaction is
+// the earliest dated one, wherever the undated row stands.
+TEST_F(Statistics, TheEarliestTransactionIsTheEarliestDatedOne) {
+    ledger.AddStoredTransaction(
+        {{10, "20250212"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "500"}});
+    ledger.AddStoredTransaction({{12, "Undated receipt"}, {50, "1000"}, {51, "3000"}, {52, "20"}});
+    ledger.AddStoredTransaction(
+        {{10, "20250203"}, {12, "Goods"}, {50, "4000"}, {51, "1000"}, {52, "120"}});
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);  // the undated row is told
+    const Lines lines = KindLines(1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], (Line{"Date of earliest transaction", LongDate("20250203"), false}));
+    EXPECT_EQ(lines.back(), (Line{"Date of latest transaction", LongDate("20250212"), false}));
+}

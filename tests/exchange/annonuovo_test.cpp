@@ -3,9 +3,15 @@
 // command ends without making anything.
 #include "exchange/annonuovo.h"
 
+#include "accounting/transactionlock.h"
+#include "base/dlgdateperiodo.h"
 #include "base/filepath.h"
 #include "exchange/dlgcd_riportasaldi.h"
 #include "platform/dialog.h"
+#include "reports/dlgcd_archiviahtml.h"
+#include "reports/dlgreportbilancio.h"
+#include "reports/reportcontdoppia.h"
+#include "tables/convertabellatohtml.h"
 #include "tables/colonnalist.h"
 #include "tables/tipovistelist.h"
 #include "yearendfixture.h"
@@ -275,4 +281,155 @@ TEST_F(NewYear, TheKindsCommandsReachTheYearEnd) {
     EXPECT_EQ(ui.host.Dialogs().size(), 1u);
     EXPECT_EQ(ui.host.FileDialogs().size(), 1u);
     EXPECT_EQ(manager->Count(), 0);
+}
+
+namespace {
+
+// The new year with the reports installed, whose commands keep choices in the book.
+class NewYearChoices : public NewYear {
+protected:
+    void RunCommand(ContDoppiaBase& kind, int id) {
+        KindCommand command{id, {}};
+        ASSERT_TRUE(kind.Find(command)) << id;
+        command.handler();
+    }
+    // Last year locked to 2 February, saved, then the new year made with the balance sheet
+    // carried.
+    ContDoppiaBase* CloseTheYear() {
+        if (!ApplyTransactionLock(Kind().GetDatiBase(), ledger->Transactions(), "20040202", 52, 0))
+            return nullptr;
+        Save();
+        AnswerQuestionsOfTheVariant();
+        ConfirmCarry(ui.host, false);
+        ui.host.PressInDialog(4015, pl::IDOK);  // the profit is not assigned
+        ui.host.PressInDialog(9000, pl::IDOK);
+        return Run();
+    }
+    // Account1 > Calculate period..., what it proposed read and the dates typed (none: as
+    // proposed).
+    void CalculatePeriod(ContDoppiaBase& kind, std::string* start, std::string* end,
+                         const char* typedStart = nullptr, const char* typedEnd = nullptr) {
+        ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [=](pl::TDialog& d) {
+            if (start != nullptr) *start = d.GetDlgItemText(DlgDatePeriodo::kStartId);
+            if (end != nullptr) *end = d.GetDlgItemText(DlgDatePeriodo::kEndId);
+            if (typedStart != nullptr)
+                d.GetControl(DlgDatePeriodo::kStartId)->UserSetText(typedStart);
+            if (typedEnd != nullptr) d.GetControl(DlgDatePeriodo::kEndId)->UserSetText(typedEnd);
+            d.Press(pl::IDOK);
+        });
+        RunCommand(kind, 9010);
+    }
+
+    ScopedInstall<ServiziReportContDoppia> reports{std::make_unique<ReportContDoppia>()};
+};
+
+}  // namespace
+
+// The period Calculate period kept is last year's: the new book leaves it, as it leaves the
+// cards' and the VAT report's, and its first period is the new year's own transactions, never
+// one that ends before it starts. Cash closed 2004 at 1272.00 (1000.00 + 500.00 - 120.00 -
+// 108.00) and opens 2005 with it; a sale of 10.00 on 1 March 2005.
+TEST_F(NewYearChoices, TheFirstCalculatePeriodOfTheNewYearTakesItsOwnTransactions) {
+    Open(130);
+    CalculatePeriod(Kind(), nullptr, nullptr, "01.01.2004", "30.06.2004");
+    ASSERT_EQ(Stored("CONTADATIBASE", "PERIODO_BILANCIO", "DataFine"), "20040630");
+    ContDoppiaBase* next = CloseTheYear();
+    ASSERT_NE(next, nullptr);
+    CStringA kept;
+    EXPECT_FALSE(
+        next->GetCartella()->GetBasicValue(kept, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine"));
+    RigaList& rows = next->GetTransactionsTable()->GetRows();
+    rows.RemoveAll();
+    rows.AddRow(
+        Ledger::Row({{10, "20050301"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "10"}}));
+    next->RecheckAccounting();
+    std::string start, end;
+    CalculatePeriod(*next, &start, &end);
+    EXPECT_EQ(start, "01.03.2005");
+    EXPECT_EQ(end, "01.03.2005");
+    KDTabDati& accounts = *next->GetAccountsTable();
+    std::string cash;
+    for (int f = 30; f <= 34; ++f) cash += (f > 30 ? "|" : "") + Account(accounts, "1000", f);
+    EXPECT_EQ(cash, "1272.00|10.00||1282.00|10.00");
+    EXPECT_EQ(Account(accounts, "1000", 25), "1282.00");
+}
+
+// What the reports kept names last year: the enhanced balance sheet's header lines and
+// column titles, the HTML archive's headings and a table's HTML export move on with the year;
+// the archive's file, which lay beside last year's book, is proposed beside the new book once
+// it has a name, never over last year's archive.
+TEST_F(NewYearChoices, TheReportsNameTheNewYearWhereTheyNamedTheClosedOne) {
+    Open(110);
+    std::vector<std::string> titles;
+    ui.host.ScriptDialog(Dlg_ReportBilancio::kTemplateId, [&](pl::TDialog& d) {
+        for (int id : {Dlg_ReportBilancio::kRow1, Dlg_ReportBilancio::kRow2,
+                       Dlg_ReportBilancio::kBalanceColumn, Dlg_ReportBilancio::kPreviousColumn})
+            titles.push_back(d.GetDlgItemText(id));
+        d.SetDlgItemText(Dlg_ReportBilancio::kRow3, "Audited accounts 2004");
+        d.Press(Dlg_ReportBilancio::kApply);
+    });
+    RunCommand(Kind(), 9032);
+    ASSERT_EQ(titles, (std::vector<std::string>{"Books 2004", "Year 2004 closed", "31.12.2004",
+                                                "01.01.2004"}));
+    const std::string oldArchive = dir.File("books2004.html");
+    std::string proposed;
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [&](pl::TDialog& d) {
+        proposed = d.GetDlgItemText(DlgCD_ArchiviaHtml::kFileName);
+        d.SetDlgItemText(DlgCD_ArchiviaHtml::kHeading3, "Closing of 31.12.2004");
+        d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
+        d.CheckDlgButton(DlgCD_ArchiviaHtml::kStatistics, pl::BST_UNCHECKED);
+        d.Press(pl::IDOK);
+    });
+    Save();
+    ledger->doc.ExportHtmlArchive();
+    ASSERT_EQ(proposed, oldArchive);
+    ASSERT_TRUE(FileExists(CStringA(oldArchive.c_str())));
+    // A table's Export Html... kept as its first run keeps it: both header lines as one heading.
+    const CStringA tableKey = ledger->Accounts().DefaultXmlName();
+    ConvertTabellaToHtml_Parametri tableExport;
+    tableExport.fileName = dir.File("accounts 2004.html").c_str();
+    tableExport.heading1 = "Books 2004Year 2004 closed";
+    tableExport.heading2 = "Accounts";
+    tableExport.LoadSave(true, ledger->doc.GetBasicTable()->GetRows(), tableKey,
+                         ConvertTabellaToHtml_Parametri::kTableExportKey);
+
+    ContDoppiaBase* next = CloseTheYear();
+    ASSERT_NE(next, nullptr);
+    KelCartella& book = *next->GetCartella();
+    titles.clear();
+    ui.host.ScriptDialog(Dlg_ReportBilancio::kTemplateId, [&](pl::TDialog& d) {
+        for (int id :
+             {Dlg_ReportBilancio::kRow1, Dlg_ReportBilancio::kRow2, Dlg_ReportBilancio::kRow3,
+              Dlg_ReportBilancio::kBalanceColumn, Dlg_ReportBilancio::kPreviousColumn})
+            titles.push_back(d.GetDlgItemText(id));
+        d.Press(pl::IDCANCEL);
+    });
+    RunCommand(*next, 9032);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Books 2005", "Year 2005 closed", "Audited accounts 2005",
+                                        "31.12.2005", "01.01.2005"}));
+    // The new book has no name yet: no file is proposed, least of all last year's.
+    std::vector<std::string> archive;
+    const auto readArchive = [&](pl::TDialog& d) {
+        archive.clear();
+        for (int id : {DlgCD_ArchiviaHtml::kFileName, DlgCD_ArchiviaHtml::kHeading1,
+                       DlgCD_ArchiviaHtml::kHeading2, DlgCD_ArchiviaHtml::kHeading3})
+            archive.push_back(d.GetDlgItemText(id));
+        d.Press(pl::IDCANCEL);
+    };
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, readArchive);
+    book.ExportHtmlArchive();
+    EXPECT_EQ(archive, (std::vector<std::string>{"", "Books 2005", "Year 2005 closed",
+                                                 "Closing of 31.12.2005"}));
+    ASSERT_TRUE(book.SaveToFile(CStringA(dir.File("books2005.ac2").c_str())));
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, readArchive);
+    book.ExportHtmlArchive();
+    ASSERT_FALSE(archive.empty());
+    EXPECT_EQ(archive[0], dir.File("books2005.html"));
+    ConvertTabellaToHtml_Parametri moved;
+    ASSERT_TRUE(moved.LoadSave(false, book.GetBasicTable()->GetRows(), tableKey,
+                               ConvertTabellaToHtml_Parametri::kTableExportKey));
+    EXPECT_EQ(std::string(moved.fileName.CStr()), dir.File("accounts 2005.html"));
+    EXPECT_EQ(std::string(moved.heading1.CStr()), "Books 2005Year 2005 closed");
+    EXPECT_EQ(std::string(moved.heading2.CStr()), "Accounts");
 }

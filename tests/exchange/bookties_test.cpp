@@ -1,11 +1,21 @@
-// Books made at random over many seeds, each tie every bookkeeper relies on checked against
-// figures worked out here from the book's own rows: accounts in groups with openings, a
-// foreign-currency account, VAT codes due and recoverable, gross and net, cost centres, rows
+// Books of every kind made at random over many seeds, each tie every bookkeeper relies on
+// checked against figures worked out here from the rows the test typed, never from what the
+// program computed: double entry without VAT, with VAT, with currencies at a floating or a
+// fixed rate, and cash books with and without VAT and a second currency. Each book holds
+// groups, openings, VAT codes due and recoverable, gross and net and of a share of the gross,
+// credit notes, a share of VAT that is not deductible, cost centres, a foreign currency, rows
 // locked and rows that do not count (within the lock, or without a date while a lock date is
-// set). A tie is one function over a fresh book; adding one is adding it to kTies.
+// set). A tie is one function over a book, which it leaves with the rows and figures it found;
+// adding one is adding it to kTies.
+#include "accounting/accountingcolumns.h"
+#include "accounting/dlgcalcolaiva.h"
 #include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
+#include "base/dlgdateperiodo.h"
+#include "base/paramdde.h"
+#include "cashbook/cassafields.h"
 #include "documents/storiaundo.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "exchange/annonuovo.h"
 #include "exchange/dlgcd_riportasaldi.h"
 #include "platform/dialog.h"
@@ -13,396 +23,546 @@
 #include "reports/dlgcd_archiviahtml.h"
 #include "reports/reportcontdoppia.h"
 #include "reports/schedaconto.h"
+#include "support/cashbookkinds.h"
+#include "support/handfigures.h"
+#include "tables/colonnalist.h"
+#include "tables/tipovistelist.h"
+#include "randombooks.h"
 #include "yearendfixture.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using Ledger = DoubleEntryLedger;
-
-enum : int {
-    kGroup = 10,
-    kAccount = 11,
-    kGr = 14,
-    kOpening = 24,
-    kBalance = 25,
-    kCurrencyOpen = 51,
-    kPeriodBegin = 30,
-    kPeriodDebit = 31,
-    kPeriodCredit = 32,
-    kPeriodBalance = 33,
-    kDate = 10,
-    kCc1 = 20,
-    kVatCode = 26,
-    kVatAmount = 30,
-    kVatAccount = 29,
-    kVatPosted = 32,
-    kDebit = 50,
-    kCredit = 51,
-    kAmount = 52,
-    kDebitPosting = 53,
-    kCreditPosting = 54,
-    kCurrency = 70,
-    kCurrencyAmount = 71,
-    kRate = 72,
-    kMultiplier = 73,
-    kCardDebit = 60,
-    kCardCredit = 61,
-    kCardBalance = 62,
-};
-
-// Amounts in hundredths, as the book's two decimals hold them.
-using Cents = long long;
+using namespace randombooks;
 
 constexpr int kBasicDataTable = 50;
+constexpr int kCmVatReport = 5004;
+constexpr int kPeriodView = 5;
+constexpr int kSeeds = 2;
 
-Cents CentsOf(const std::string& text) {
-    if (text.empty()) return 0;
-    return std::llround(std::stold(text) * 100.0L);
-}
-
-std::string TextOf(Cents cents) {
-    char out[32];
-    std::snprintf(out, sizeof out, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
-                  std::llabs(cents) % 100);
-    return out;
-}
-
-// What a book's rows give an account: worked out here, never read from a report.
-struct Figures {
-    Cents opening = 0, debit = 0, credit = 0;
-    Cents Balance() const { return opening + debit - credit; }
-};
-
-// The VAT a row's code gives its amount: of the gross amount (the code's rate over 100 plus the
-// rate) or of the net one, rounded half up to the cent.
-Cents VatOf(Cents amount, long double rate, bool net) {
-    const long double exact = net ? amount * rate / 100.0L : amount * rate / (100.0L + rate);
-    return static_cast<Cents>(std::floor(std::fabs(exact) + 0.5L)) * (exact < 0 ? -1 : 1);
-}
-
-class Books : public YearEnd {
-public:
-    // What the ties reach of the ground.
-    using YearEnd::dir;
-    using YearEnd::Kind;
-    using YearEnd::ledger;
-    using YearEnd::Said;
-    using YearEnd::ui;
-
-protected:
-    // A book of the seed: VAT everywhere, a foreign currency on odd seeds.
-    void Make(unsigned seed) {
-        m_seed = seed;
-        std::mt19937 random(seed);
-        Open(seed % 2 == 0 ? 110 : 130);
-        Base().DataInizio = "20250101";
-        Base().DataFine = "20251231";
-        Base().DataRegistrazioneObbligatoria = 0;
-        // A due code beside the ledger's recoverable gross and net ones.
-        ledger->kind->GetVatCodesTable()->GetRows().AddRow(
-            Ledger::Row({{11, "D8"}, {12, "Due gross"}, {15, "1"}, {16, "8"}, {17, "2100"}}));
-        ledger->kind->GetVatCodesTable()->UpdateKeyIndex(true);
-        ledger->Transactions().GetRows().RemoveAll();
-        const int locked = 6 + static_cast<int>(random() % 6);
-        for (int i = 0; i < locked; ++i) AddRow(random, RandomDate(random, 1, 3));
-        Kind().RecheckAccounting();
-        lockDate = "20250331";
-        ASSERT_TRUE(ApplyTransactionLock(Base(), ledger->Transactions(), lockDate, kAmount, 0));
-        // Within the lock, and without a date while the lock date is set: neither counts.
-        AddRow(random, RandomDate(random, 1, 3));
-        AddRow(random, std::string());
-        const int later = 10 + static_cast<int>(random() % 10);
-        for (int i = 0; i < later; ++i) {
-            const unsigned kind = random() % 10;
-            const std::string date = kind == 0   ? RandomDate(random, 1, 3)
-                                     : kind == 1 ? std::string()
-                                                 : RandomDate(random, 4, 12);
-            AddRow(random, date);
-        }
-        // The rows that do not count are said, and the box's first answer stops the rest.
-        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
-        Recheck();
-    }
-
-public:
-    DatiBaseConta& Base() { return Kind().GetDatiBase(); }
-    void Recheck() {
-        Kind().RecheckAccounting();
-        msgMgr->SetShowDialogs(false);
-        ForgetMessages();
-    }
-
-    // The first or last day of a month now and then, as real books have them.
-    static std::string RandomDate(std::mt19937& random, int firstMonth, int lastMonth) {
-        const int month = firstMonth + static_cast<int>(random() % (lastMonth - firstMonth + 1));
-        const int pick = static_cast<int>(random() % 30);
-        const int day = pick == 0 ? 1 : pick == 1 ? 28 : 1 + pick % 28;
-        char date[9];
-        std::snprintf(date, sizeof date, "2025%02d%02d", month, day);
-        return date;
-    }
-
-    void AddRow(std::mt19937& random, const std::string& date) {
-        static const char* const basic[] = {"1000", "1100", "1200", "2000",
-                                            "2800", "3000", "4000", "4200"};
-        const Cents amount = 100 + static_cast<Cents>(random() % 250000);
-        std::vector<std::string> texts;  // the cells' texts live here while the row is made
-        texts.reserve(12);
-        Ledger::Cells cells;
-        auto cell = [&](int field, std::string text) {
-            texts.push_back(std::move(text));
-            cells.push_back({field, texts.back().c_str()});
+// The cells of one table of the archive, row by row, tags and thousands marks taken out.
+std::vector<std::vector<std::string>> HtmlRows(const std::string& html, const std::string& anchor) {
+    std::vector<std::vector<std::string>> rows;
+    const size_t start = html.find("<A NAME=\"" + anchor + "\">");
+    if (start == std::string::npos) return rows;
+    const size_t end = html.find("</TABLE>", start);
+    const std::string part = html.substr(start, end - start);
+    for (size_t tr = part.find("<TR>"); tr != std::string::npos; tr = part.find("<TR>", tr + 1)) {
+        if (part.compare(tr, 8, "<TR><TH>") == 0) continue;
+        const size_t close = part.find("</TR>", tr);
+        const std::string line = part.substr(tr, close - tr);
+        std::vector<std::string> cells;
+        auto isCell = [&line](size_t at) {
+            return at + 3 <= line.size() && line[at] == '<' &&
+                   std::toupper(static_cast<unsigned char>(line[at + 1])) == 'T' &&
+                   std::toupper(static_cast<unsigned char>(line[at + 2])) == 'D';
         };
-        if (!date.empty()) cell(kDate, date);
-        const unsigned shape = random() % 6;
-        if (shape == 0 && ledger->Currencies()) {
-            // Cash in USD against a franc account, at the table's rate: 0.9 dollars a franc.
-            const Cents francs = 10 * (1 + static_cast<Cents>(random() % 50000));
-            const Cents usd = francs * 9 / 10;
-            const bool in = random() % 2 == 0;
-            cell(in ? kDebit : kCredit, "1010");
-            cell(in ? kCredit : kDebit, basic[random() % 8]);
-            cell(kAmount, TextOf(francs));
-            cell(kCurrency, "USD");
-            cell(kCurrencyAmount, TextOf(usd));
-            cell(kRate, "0.9");
-            cell(kMultiplier, "1");
-        } else if (shape <= 2) {
-            // A sale with VAT due, or a purchase with VAT recoverable, gross or net.
-            const bool sale = shape == 1;
-            cell(kDebit, sale ? "1100" : (random() % 2 == 0 ? "4000" : "4200"));
-            cell(kCredit, sale ? "3000" : "2000");
-            cell(kAmount, TextOf(amount));
-            // Due by the code's own flag, or by the minus that turns a code to the credit.
-            const char* recoverable[] = {"V1", "V2"};
-            const char* due[] = {"D8", "-V1", "-V2"};
-            cell(kVatCode, sale ? due[random() % 3] : recoverable[random() % 2]);
-        } else {
-            cell(kDebit, basic[random() % 8]);
-            cell(kCredit, basic[random() % 8]);
-            cell(kAmount, TextOf(amount));
-            if (random() % 3 == 0) cell(kCc1, random() % 2 == 0 ? "10" : "-20");
-        }
-        ledger->AddStoredTransaction(cells);
-    }
-
-    // A row counts unless it lies within the lock without being locked, or has no date while
-    // a lock date is set.
-    bool Counts(const TipoRiga& row) const {
-        const std::string date = row.FieldText(kDate).CStr();
-        if (date.empty()) return false;
-        return date > lockDate || row.FieldText(13).HasText();
-    }
-
-    // The figures of every account and cost centre from the rows that count.
-    std::map<std::string, Figures> HandFigures() {
-        std::map<std::string, Figures> out;
-        const KDTabDati& accounts = ledger->Accounts();
-        for (int r = 0; r < accounts.RowCount(); ++r) {
-            const std::string account = Ledger::Cell(accounts, r, kAccount);
-            if (account.empty()) continue;
-            Figures& f = out[account];
-            if (!ledger->Currencies()) {
-                f.opening = CentsOf(Ledger::Cell(accounts, r, kOpening));
-            } else {
-                const Cents own = CentsOf(Ledger::Cell(accounts, r, kCurrencyOpen));
-                // The account in USD opens at the table's opening rate: 0.95 dollars a franc.
-                f.opening = account == "1010" ? std::llround(own * 100.0L / 95.0L) : own;
+        for (size_t td = line.find('<'); td != std::string::npos; td = line.find('<', td + 1)) {
+            if (!isCell(td)) continue;
+            const size_t open = line.find('>', td) + 1;
+            size_t stop = line.find("</TD>", open);
+            stop = std::min(stop, line.find("</td>", open));
+            std::string text, raw = line.substr(open, stop - open);
+            bool tag = false;
+            for (char c : raw) {
+                if (c == '<')
+                    tag = true;
+                else if (c == '>')
+                    tag = false;
+                else if (!tag)
+                    text += c;
             }
+            if (text == "&nbsp;") text.clear();
+            std::string plain;
+            for (size_t i = 0; i < text.size(); ++i)
+                if (!(text[i] == ',' && i > 0 && i + 1 < text.size() &&
+                      std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+                      std::isdigit(static_cast<unsigned char>(text[i + 1]))))
+                    plain += text[i];
+            cells.push_back(plain);
         }
-        const KDTabDati& transactions = ledger->Transactions();
-        for (int i = 0; i < transactions.RowCount(); ++i) {
-            TipoRiga row;
-            transactions.GetRow(i, row);
-            if (!Counts(row)) continue;
-            auto post = [&](const std::string& account, bool credit, Cents cents) {
-                if (account.empty() || cents == 0) return;
-                (credit ? out[account].credit : out[account].debit) += cents;
-            };
-            post(row.FieldText(kDebit).CStr(), false, CentsOf(row.FieldText(kDebitPosting).CStr()));
-            post(row.FieldText(kCredit).CStr(), true,
-                 CentsOf(row.FieldText(kCreditPosting).CStr()));
-            std::string vatAccount = row.FieldText(kVatAccount).CStr();
-            const bool vatInCredit = !vatAccount.empty() && vatAccount[0] == '-';
-            if (vatInCredit) vatAccount.erase(0, 1);
-            std::string vat = row.FieldText(kVatPosted).CStr();
-            if (!vat.empty() && vat[0] == '-') vat.erase(0, 1);
-            post(vatAccount, vatInCredit, CentsOf(vat));
-            std::string centre = row.FieldText(kCc1).CStr();
-            const bool centreInCredit = !centre.empty() && centre[0] == '-';
-            if (centreInCredit) centre.erase(0, 1);
-            if (!centre.empty())
-                post("." + centre, centreInCredit, CentsOf(row.FieldText(kAmount).CStr()));
-        }
-        return out;
+        rows.push_back(cells);
     }
-
-    // The accounts a group row sums, by the group field of the rows.
-    std::vector<int> Members(const std::string& group) {
-        std::vector<int> rows;
-        const KDTabDati& accounts = ledger->Accounts();
-        for (int r = 0; r < accounts.RowCount(); ++r)
-            if (Ledger::Cell(accounts, r, kGr) == group) rows.push_back(r);
-        return rows;
-    }
-    // A row's balance worked out here: an account's from its figures, a group's from its
-    // members'.
-    Cents HandBalance(int row, const std::map<std::string, Figures>& figures) {
-        const KDTabDati& accounts = ledger->Accounts();
-        const std::string account = Ledger::Cell(accounts, row, kAccount);
-        if (!account.empty()) return figures.at(account).Balance();
-        Cents sum = 0;
-        for (int member : Members(Ledger::Cell(accounts, row, kGroup)))
-            sum += HandBalance(member, figures);
-        return sum;
-    }
-
-    std::string Where() const { return "seed " + std::to_string(m_seed); }
-
-    std::string lockDate;
-
-protected:
-    pl::HeadlessWinHost winHost;
-    ScopedInstall<ServiziReportContDoppia> reports{std::make_unique<ReportContDoppia>()};
-
-private:
-    unsigned m_seed = 0;
-};
+    return rows;
+}
 
 using Tie = void (*)(Books&);
 
-// Each row's VAT is its code's share of its amount, and the row's postings balance.
-void EveryRowsVatIsItsCodesShare(Books& b) {
-    const KDTabDati& transactions = b.ledger->Transactions();
-    for (int i = 0; i < transactions.RowCount(); ++i) {
-        TipoRiga row;
-        transactions.GetRow(i, row);
-        std::string code = row.FieldText(kVatCode).CStr();
-        if (!code.empty() && code[0] == '-') code.erase(0, 1);
-        const Cents amount = CentsOf(row.FieldText(kAmount).CStr());
-        if (!code.empty()) {
-            const bool net = code == "V2";
-            const long double rate = code == "V2" ? 2.5L : 8.0L;
-            EXPECT_EQ(std::llabs(CentsOf(row.FieldText(kVatAmount).CStr())),
-                      VatOf(amount, rate, net))
-                << b.Where() << " row " << i << " " << code;
+std::string Cell(KDTabDati& table, int row, int field) { return Ledger::Cell(table, row, field); }
+
+// Each row holds the VAT its amount and code give, and posts its sides as worked out here.
+void EveryRowPostsWhatItsAmountAndCodeGive(Books& b) {
+    KDTabDati& t = b.Transactions();
+    ASSERT_EQ(t.RowCount(), static_cast<int>(b.Entries().size())) << b.Where();
+    for (int i = 0; i < t.RowCount(); ++i) {
+        const Entry& e = b.Entries()[static_cast<size_t>(i)];
+        const std::string at = b.Where() + " row " + std::to_string(i) + " " + e.code;
+        const hand::Vat vat = b.VatOf(e);
+        if (b.Vat() && !e.code.empty()) {
+            auto magnitude = [&](int field) {
+                const Cents c = CentsOf(Cell(t, i, field));
+                return c < 0 ? -c : c;
+            };
+            EXPECT_EQ(magnitude(kFieldVatTaxable), vat.taxable) << at;
+            EXPECT_EQ(magnitude(kFieldVatAmount), vat.vat) << at;
+            EXPECT_EQ(magnitude(kFieldVatPosted), vat.posted) << at;
+            const std::string account = Cell(t, i, kFieldVatAccount);
+            EXPECT_EQ(account, (vat.owed ? "-" : "") + std::string(b.Cash() ? "VATACC" : "2100"))
+                << at;
         }
-        std::string vat = row.FieldText(kVatPosted).CStr();
-        if (!vat.empty() && vat[0] == '-') vat.erase(0, 1);
-        const bool vatInCredit = row.FieldText(kVatAccount).CStr()[0] == '-';
-        const Cents debits =
-            CentsOf(row.FieldText(kDebitPosting).CStr()) + (vatInCredit ? 0 : CentsOf(vat));
-        const Cents credits =
-            CentsOf(row.FieldText(kCreditPosting).CStr()) + (vatInCredit ? CentsOf(vat) : 0);
-        EXPECT_EQ(debits, credits) << b.Where() << " row " << i;
+        if (b.Cash()) {
+            const Books::CashAmounts c = b.CashOf(e);
+            EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrGross)), c.gross) << at;
+            EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrNet)), c.net) << at;
+            if (b.Currencies()) {
+                EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrCurrency2Amt)), b.ToCurrency2(e.amount))
+                    << at;
+                EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrGross2)), b.ToCurrency2(c.gross)) << at;
+                EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrNet2)), b.ToCurrency2(c.net)) << at;
+            }
+        } else {
+            const Books::Postings p = b.PostingsOf(e);
+            EXPECT_EQ(CentsOf(Cell(t, i, mov::DebitPosting)), p.debit) << at;
+            EXPECT_EQ(CentsOf(Cell(t, i, mov::CreditPosting)), p.credit) << at;
+        }
     }
 }
 
-// Every account ends on its figures, and every group on the sum of its members.
+// Every account ends on its figures, in its own currency and in the second one too, and
+// every group on the sum of its members; a cash book's cash is the cash its rows move.
 void BalancesAndGroupsAreTheRows(Books& b) {
     const auto figures = b.HandFigures();
-    const KDTabDati& accounts = b.ledger->Accounts();
-    for (int r = 0; r < accounts.RowCount(); ++r)
-        EXPECT_EQ(CentsOf(Ledger::Cell(accounts, r, kBalance)), b.HandBalance(r, figures))
-            << b.Where() << " row " << r;
-}
-
-// With the period open at both ends the period columns are the opening, the movements and the
-// balance, on accounts and groups alike.
-void APeriodOpenAtBothEndsIsTheBalance(Books& b) {
-    const auto figures = b.HandFigures();
-    b.Kind().CalculatePeriodBalances("", "");
-    const KDTabDati& accounts = b.ledger->Accounts();
+    using Of = std::function<Cents(const std::string& account, const Figures&)>;
+    std::vector<std::pair<int, Of>> columns = {
+        {kBalance, [](const std::string&, const Figures& f) { return f.Balance(); }},
+        {kDebit, [](const std::string&, const Figures& f) { return f.debit; }},
+        {kCredit, [](const std::string&, const Figures& f) { return f.credit; }},
+    };
+    if (!b.Cash())
+        columns.push_back(
+            {kOpening, [](const std::string&, const Figures& f) { return f.opening; }});
+    if (b.Cash() && b.Currencies()) {
+        // Each category's figures converted; a group sums its members' conversions.
+        columns.push_back({cassa::kCatCur2Balance, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.Balance());
+                           }});
+        columns.push_back({cassa::kCatCur2Increase, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.debit);
+                           }});
+        columns.push_back({cassa::kCatCur2Decrease, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.credit);
+                           }});
+    }
+    // The balance the dollars give at today's rate, and what the rate has moved since the
+    // francs were posted; all that it moved goes to the exchange loss (or profit) account.
+    const auto dollars = [&b](const std::string& a) { return b.CurrencyOf(a) == "USD"; };
+    const auto difference = [&](const std::string& a, const Figures& f) {
+        return dollars(a) ? f.Balance() - hand::DividedBy(f.CurBalance(), kUsdRate) : 0;
+    };
+    Cents moved = 0;
+    for (const auto& [a, f] : figures) moved += difference(a, f);
+    const auto calculated = [&](const std::string& a, const Figures& f) {
+        const Cents calc = f.Balance() - difference(a, f);
+        return moved != 0 && a == (moved > 0 ? "4100" : "3100") ? calc + moved : calc;
+    };
+    if (!b.Cash() && b.Currencies()) {
+        // In the second currency: the dollars themselves, or the francs converted.
+        columns.push_back({conto::Cur2Balance, [&](const std::string& a, const Figures& f) {
+                               return dollars(a) ? f.CurBalance() : b.ToCurrency2(f.Balance());
+                           }});
+        columns.push_back({conto::Cur2Open, [&](const std::string& a, const Figures& f) {
+                               return dollars(a) ? f.curOpening : b.ToCurrency2(f.opening);
+                           }});
+        columns.push_back({conto::Cur2Debit, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.debit);
+                           }});
+        columns.push_back({conto::Cur2Credit, [&b](const std::string&, const Figures& f) {
+                               return b.ToCurrency2(f.credit);
+                           }});
+        columns.push_back({conto::BalanceCalc, calculated});
+        columns.push_back({conto::ExchangeDiff, difference});
+        columns.push_back({conto::Cur2BalanceCalc, [&](const std::string& a, const Figures& f) {
+                               return b.ToCurrency2(calculated(a, f));
+                           }});
+    }
+    KDTabDati& accounts = b.Accounts();
     for (int r = 0; r < accounts.RowCount(); ++r) {
-        const std::string at = b.Where() + " row " + std::to_string(r);
-        EXPECT_EQ(CentsOf(Ledger::Cell(accounts, r, kPeriodBalance)), b.HandBalance(r, figures))
-            << at;
-        EXPECT_EQ(Ledger::Cell(accounts, r, kPeriodBalance), Ledger::Cell(accounts, r, kBalance))
-            << at;
-        const std::string account = Ledger::Cell(accounts, r, kAccount);
-        if (account.empty()) continue;
-        const Figures& f = figures.at(account);
-        EXPECT_EQ(CentsOf(Ledger::Cell(accounts, r, kPeriodBegin)), f.opening) << at;
-        EXPECT_EQ(CentsOf(Ledger::Cell(accounts, r, kPeriodDebit)), f.debit) << at;
-        EXPECT_EQ(CentsOf(Ledger::Cell(accounts, r, kPeriodCredit)), f.credit) << at;
+        const std::string account = Cell(accounts, r, kAccount);
+        const std::string at = b.Where() + " " + account + Cell(accounts, r, kGroup);
+        for (const auto& [field, of] : columns)
+            EXPECT_EQ(CentsOf(Cell(accounts, r, field)), b.HandRow(r, figures, of))
+                << at << " field " << field;
+        // Amounts of several currencies never add up: a group has none.
+        if (!b.Cash() && b.Currencies() && !account.empty()) {
+            EXPECT_EQ(CentsOf(Cell(accounts, r, conto::CurrencyBalance)),
+                      figures.at(account).CurBalance())
+                << at;
+        }
+    }
+    if (!b.Cash()) return;
+    const Cents cash = b.HandCash();
+    EXPECT_EQ(CentsOf(b.Base().SaldoConto.CStr()), cash) << b.Where();
+    // Each row's running balance is the cash after it, in table order.
+    KDTabDati& t = b.Transactions();
+    Cents running = 0;
+    for (int i = 0; i < t.RowCount(); ++i) {
+        const Entry& e = b.Entries()[static_cast<size_t>(i)];
+        if (Books::Counts(e)) running += b.CashOf(e).gross;
+        const std::string at = b.Where() + " row " + std::to_string(i);
+        EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrBalance)), running) << at;
+        if (b.Currencies()) {
+            EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrCurrency2Balance)), b.ToCurrency2(running))
+                << at;
+        }
     }
 }
 
-// Each whole card ends on its account's balance and totals its debit and credit.
-void EachCardEndsOnItsBalance(Books& b) {
-    const auto figures = b.HandFigures();
-    b.Base().campoSortCorrente = kDate;
-    b.Base().soloPeriodoCorrente = 0;
-    const KDTabDati& card = *b.Kind().GetAccountCardTable();
-    for (const auto& [account, f] : figures) {
-        BuildAccountCard(b.Kind(), CStringA(account.c_str()));
-        const std::string at = b.Where() + " " + account;
-        ASSERT_GE(card.RowCount(), 1) << at;
-        const int totals = card.RowCount() - 1;
-        const Cents last = totals > 0 ? CentsOf(Ledger::Cell(card, totals - 1, kCardBalance)) : 0;
-        EXPECT_EQ(last, f.Balance()) << at;
-        EXPECT_EQ(CentsOf(Ledger::Cell(card, totals, kCardDebit)), f.debit) << at;
-        EXPECT_EQ(CentsOf(Ledger::Cell(card, totals, kCardCredit)), f.credit) << at;
+// Calculate period… of each period, as the user asks it: the opening of the period, its
+// movements and its balance on every account and group.
+void EachPeriodsTotalsAreTheRowsOfThePeriod(Books& b) {
+    KDTabDati& accounts = b.Accounts();
+    for (const Period* p : {&kYear, &kPeriods[0], &kPeriods[1], &kPeriods[2]}) {
+        b.ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [p](pl::TDialog& dlg) {
+            dlg.GetControl(DlgDatePeriodo::kStartId)
+                ->UserSetText(p->start.empty() ? "" : Typed(p->start));
+            dlg.GetControl(DlgDatePeriodo::kEndId)
+                ->UserSetText(p->end.empty() ? "" : Typed(p->end));
+            dlg.Press(pl::IDOK);
+        });
+        b.Command(b.Cash() ? kCmPeriodCashBook : kCmPeriodDoubleEntry);
+        const auto figures = b.HandFigures(*p);
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            const std::string at = b.Where() + ", " + p->name + ", " + Cell(accounts, r, kAccount) +
+                                   Cell(accounts, r, kGroup);
+            EXPECT_EQ(CentsOf(Cell(accounts, r, kPeriodBegin)),
+                      b.HandRow(r, figures, [](const Figures& f) { return f.opening; }))
+                << at;
+            EXPECT_EQ(CentsOf(Cell(accounts, r, kPeriodDebit)),
+                      b.HandRow(r, figures, [](const Figures& f) { return f.debit; }))
+                << at;
+            EXPECT_EQ(CentsOf(Cell(accounts, r, kPeriodCredit)),
+                      b.HandRow(r, figures, [](const Figures& f) { return f.credit; }))
+                << at;
+            EXPECT_EQ(CentsOf(Cell(accounts, r, kPeriodBalance)),
+                      b.HandRow(r, figures, [](const Figures& f) { return f.Balance(); }))
+                << at;
+            EXPECT_EQ(CentsOf(Cell(accounts, r, kPeriodTotal)),
+                      b.HandRow(r, figures, [](const Figures& f) { return f.debit - f.credit; }))
+                << at;
+        }
     }
 }
 
-// The archive's card of every account is the account's whole card: its rows, and each row's
-// running balance in order, whatever card was shown last.
-void TheArchivesCardsAreTheCards(Books& b) {
-    b.Base().campoSortCorrente = kDate;
-    b.Base().soloPeriodoCorrente = 1;  // a card of January was shown last
-    b.Base().periodoInizioCorrente = "20250101";
-    b.Base().periodoFineCorrente = "20250131";
+// Every card, whole and kept to a period: the balance brought forward, every row of the
+// period with what it moves and its running balance, in each of the card's currencies, and
+// the totals of the period.
+void EachCardIsItsRowsWholeAndKeptToAPeriod(Books& b) {
+    KDTabDati& card = b.Card();
+    const bool currencies = b.Currencies();
+    // Where the account's own currency and the second currency stand on the card.
+    const int curDebit = card::CurDebit, curCredit = card::CurCredit, curBalance = card::CurBalance;
+    const int cur2Debit = card::Cur2Debit, cur2Credit = card::Cur2Credit;
+    const int cur2Balance = b.Cash() ? int{cassa::kTrCurrency2Balance} : int{card::Cur2Balance};
+    for (const auto& [account, f] : b.HandFigures()) {
+        for (const Period* p : {&kYear, &b.DatedPeriod()}) {
+            const std::string at = b.Where() + ", " + account + ", " + p->name;
+            b.BuildCard(account, *p);
+            const HandCardOf hand = b.HandCard(account, *p);
+            // A line that opens the card, then the transactions, then the totals.
+            ASSERT_GE(card.RowCount(), 1) << at;
+            std::vector<int> rows;
+            int first = 0;
+            bool opened = false;
+            for (int r = 0; r + 1 < card.RowCount(); ++r) {
+                TipoRiga row;
+                card.GetRow(r, row);
+                if (row.GetOriginalRow() < 0) {
+                    EXPECT_EQ(r, 0) << at;
+                    opened = true;
+                    first = r + 1;
+                    EXPECT_EQ(CentsOf(Cell(card, r, b.CardField(2))), hand.balance) << at;
+                    if (currencies) {
+                        if (!b.Cash()) {
+                            EXPECT_EQ(CentsOf(Cell(card, r, curBalance)), hand.curBalance) << at;
+                        }
+                        EXPECT_EQ(CentsOf(Cell(card, r, cur2Balance)), hand.cur2Balance) << at;
+                    }
+                    continue;
+                }
+                rows.push_back(row.GetOriginalRow());
+            }
+            std::vector<int> expected;
+            for (const CardLine& l : hand.lines) expected.push_back(l.row);
+            std::vector<int> sortedRows = rows;
+            std::sort(sortedRows.begin(), sortedRows.end());
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(sortedRows, expected) << at;
+            // The whole card opens on the account's opening; a card kept to a period that
+            // holds no line of it opens on what it brings forward.
+            const bool period = !p->start.empty() || !p->end.empty();
+            EXPECT_EQ(opened, period ? hand.lines.empty() && hand.anyBefore : hand.anyBefore) << at;
+            // Each line's running balance, in the card's own order of equal dates.
+            std::map<int, CardLine> byRow;
+            for (const CardLine& l : hand.lines) byRow[l.row] = l;
+            Cents running = hand.balance, runningCur = hand.curBalance,
+                  runningCur2 = hand.cur2Balance;
+            Cents debits = 0, credits = 0;
+            std::string previous;
+            for (size_t k = 0; k < rows.size(); ++k) {
+                const int r = first + static_cast<int>(k);
+                const CardLine& l = byRow.at(rows[k]);
+                const std::string line = at + " line " + std::to_string(k);
+                EXPECT_LE(previous, l.date) << line;
+                previous = l.date;
+                EXPECT_EQ(CentsOf(Cell(card, r, b.CardField(0))), l.debit) << line;
+                EXPECT_EQ(CentsOf(Cell(card, r, b.CardField(1))), l.credit) << line;
+                running += l.debit - l.credit;
+                EXPECT_EQ(CentsOf(Cell(card, r, b.CardField(2))), running) << line;
+                debits += l.debit;
+                credits += l.credit;
+                if (!currencies) continue;
+                runningCur2 += l.cur2Debit - l.cur2Credit;
+                EXPECT_EQ(CentsOf(Cell(card, r, cur2Balance)), runningCur2) << line;
+                if (b.Cash()) {
+                    EXPECT_EQ(CentsOf(Cell(card, r, cassa::kTrCurrency2Amt)),
+                              l.cur2Debit - l.cur2Credit)
+                        << line;
+                    continue;
+                }
+                runningCur += l.curDebit - l.curCredit;
+                EXPECT_EQ(CentsOf(Cell(card, r, curDebit)), l.curDebit) << line;
+                EXPECT_EQ(CentsOf(Cell(card, r, curCredit)), l.curCredit) << line;
+                EXPECT_EQ(CentsOf(Cell(card, r, curBalance)), runningCur) << line;
+                EXPECT_EQ(CentsOf(Cell(card, r, cur2Debit)), l.cur2Debit) << line;
+                EXPECT_EQ(CentsOf(Cell(card, r, cur2Credit)), l.cur2Credit) << line;
+            }
+            const int totals = card.RowCount() - 1;
+            EXPECT_EQ(CentsOf(Cell(card, totals, b.CardField(0))), debits) << at;
+            EXPECT_EQ(CentsOf(Cell(card, totals, b.CardField(1))), credits) << at;
+            // The card closes on the account's balance at the period's end.
+            EXPECT_EQ(running, b.HandFigures(Period{"", "", p->end}).at(account).Balance()) << at;
+        }
+    }
+}
+
+// A VAT report… of each period, complete and of its totals only, and of a list of codes and
+// of groups that names one twice: each block is its rows' VAT, once; due, recoverable and the
+// overall total are the period's.
+void EachVatReportIsItsRowsVat(Books& b) {
+    if (!b.Vat()) return;
+    KDTabDati& report = b.Report();
+    auto totalOf = [&](const std::string& key) {
+        VatSums s;
+        int found = 0;
+        for (int r = 0; r < report.RowCount(); ++r) {
+            if (Cell(report, r, kFieldReportGroup) != key) continue;
+            ++found;
+            s.taxable = CentsOf(Cell(report, r, kFieldVatTaxable));
+            s.vat = CentsOf(Cell(report, r, kFieldVatAmount));
+            s.recoverable = CentsOf(Cell(report, r, kFieldReportRecover));
+            s.due = CentsOf(Cell(report, r, kFieldReportDue));
+            s.taxable2 = CentsOf(Cell(report, r, kFieldReportTaxable2));
+            s.recoverable2 = CentsOf(Cell(report, r, kFieldReportRecover2));
+            s.due2 = CentsOf(Cell(report, r, kFieldReportDue2));
+        }
+        s.rows = found;
+        return s;
+    };
+    auto run = [&](const Period& p, int button, const std::string& items) {
+        b.ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&p, button, items](pl::TDialog& dlg) {
+            if (p.start.empty() && p.end.empty()) {
+                dlg.Press(DlgCalcolaIva::kRadioAll);
+            } else {
+                dlg.Press(DlgCalcolaIva::kRadioPeriod);
+                dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText(Typed(p.start));
+                dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText(Typed(p.end));
+            }
+            dlg.GetControl(DlgCalcolaIva::kCodeText)->UserSetText(items);
+            dlg.Press(button);
+        });
+        b.Command(kCmVatReport);
+        for (const std::string& asked : b.ui.host.TakeUnexpected())
+            ADD_FAILURE() << b.Where() << " " << asked;
+    };
+    auto expect = [&](const std::string& key, VatSums hand, const std::string& at) {
+        hand.rows = 1;
+        EXPECT_EQ(totalOf(key), hand) << at << " " << key;
+    };
+    for (const Period* p : {&kYear, &kPeriods[0], &kPeriods[1], &kPeriods[2]}) {
+        const std::string at = b.Where() + ", " + p->name;
+        run(*p, DlgCalcolaIva::kButtonComplete, "");
+        const VatSums all = b.HandVat(*p, "", "");
+        for (const std::string& code : b.CodesOfBook()) expect(code, b.HandVat(*p, code, ""), at);
+        const VatSums overall = totalOf("_tot_");
+        EXPECT_EQ(overall.due, all.due) << at;
+        EXPECT_EQ(overall.recoverable, all.recoverable) << at;
+        int overallRow = -1;
+        ASSERT_TRUE(report.GetRows().FindRow(kFieldReportGroup, "_tot_", overallRow)) << at;
+        EXPECT_EQ(CentsOf(Cell(report, overallRow, kFieldReportBalance)), all.recoverable - all.due)
+            << at;
+    }
+    for (const Period* p : {&kYear, &b.DatedPeriod()}) {
+        const std::string at = b.Where() + ", " + p->name;
+        const VatSums all = b.HandVat(*p, "", "");
+        run(*p, DlgCalcolaIva::kButtonTotals, "");
+        const VatSums totals = totalOf("_tot_");
+        EXPECT_EQ(totals.due, all.due) << at << " totals only";
+        EXPECT_EQ(totals.recoverable, all.recoverable) << at << " totals only";
+        for (const std::string& code : b.CodesOfBook())
+            expect(code, b.HandVat(*p, code, ""), at + " totals only");
+        // Codes and groups, one of them named twice: each block once, with its own rows.
+        run(*p, DlgCalcolaIva::kButtonCodes, "D8;V2;D8");
+        for (const char* code : {"D8", "V2"}) expect(code, b.HandVat(*p, code, ""), at);
+        run(*p, DlgCalcolaIva::kButtonGroups, "GP;GS;GP");
+        for (const char* group : {"GP", "GS"}) expect(group, b.HandVat(*p, "", group), at);
+    }
+    // A request through the command server, of a month's codes.
+    const Period& may = kPeriods[0];
+    ParamDDE request(CStringA(
+        ("ACC_VATREPORT;book;" + may.start + ";" + may.end + ";2;;VG&SEMICOLON&DN&SEMICOLON&VG")
+            .c_str()));
+    EXPECT_TRUE(b.Action().ExecuteDdeCommand(&request)) << b.Where();
+    for (const char* code : {"VG", "DN"})
+        expect(code, b.HandVat(may, code, ""), b.Where() + " request");
+}
+
+// The archive after a VAT report of a month, Calculate period… of the months after the lock
+// and the accounts shown in their period view: its accounts, its VAT page and its cards state
+// the book, and the user's choices stay as he left them.
+void TheArchiveStatesTheBookWhateverWasShown(Books& b) {
+    if (b.Vat()) {
+        const Period& may = kPeriods[0];
+        b.ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [&may](pl::TDialog& dlg) {
+            dlg.Press(DlgCalcolaIva::kRadioPeriod);
+            dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText(Typed(may.start));
+            dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText(Typed(may.end));
+            dlg.Press(DlgCalcolaIva::kButtonComplete);
+        });
+        b.Command(kCmVatReport);
+    }
+    const Period& after = kPeriods[1];
+    b.ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [&after](pl::TDialog& dlg) {
+        dlg.GetControl(DlgDatePeriodo::kStartId)->UserSetText(Typed(after.start));
+        dlg.GetControl(DlgDatePeriodo::kEndId)->UserSetText(Typed(after.end));
+        dlg.Press(pl::IDOK);
+    });
+    b.Command(b.Cash() ? kCmPeriodCashBook : kCmPeriodDoubleEntry);
+    KDTabDati& accounts = b.Accounts();
+    accounts.GetViews().SetCurrentView(kPeriodView);
+    // A card of January was shown last.
+    b.BuildCard(b.Cash() ? "SALES" : "1000", Period{"January", "20250101", "20250131"});
+
     const std::string path = b.dir.File(b.Where() + ".html");
     b.ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [path](pl::TDialog& dlg) {
         dlg.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path);
         dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
         dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kStatistics, pl::BST_UNCHECKED);
-        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kAccountCards, pl::BST_CHECKED);
-        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kVatReport, pl::BST_UNCHECKED);
         dlg.Press(pl::IDOK);
     });
-    ASSERT_TRUE(b.Kind().ArchiveAsHtml()) << b.Where();
-    EXPECT_EQ(b.Base().periodoFineCorrente, CStringA("20250131")) << b.Where();
-    std::string html;
+    ASSERT_TRUE(b.Action().ArchiveAsHtml()) << b.Where();
+    const std::string html = ReadFileBytes(path);
+
+    // Where a field stands among the cells of the table's base view, as the archive writes it.
+    auto columnOf = [](KDTabDati& table, int field) {
+        ColonnaList columns;
+        table.GetViews().GetView(columns, 1);
+        columns.RemoveHiddenColumns();
+        int index = -1;
+        return columns.FindColumn(field, index) ? index : -1;
+    };
+    const auto figures = b.HandFigures();
     {
-        // Thousands apart: a comma between digits goes, a cost centre's prefix stays.
-        const std::string raw = ReadFileBytes(path);
-        for (size_t i = 0; i < raw.size(); ++i)
-            if (!(raw[i] == ',' && i > 0 && std::isdigit(static_cast<unsigned char>(raw[i - 1])) &&
-                  i + 1 < raw.size() && std::isdigit(static_cast<unsigned char>(raw[i + 1]))))
-                html += raw[i];
-    }
-    b.Base().soloPeriodoCorrente = 0;
-    const KDTabDati& card = *b.Kind().GetAccountCardTable();
-    for (const auto& [account, f] : b.HandFigures()) {
-        BuildAccountCard(b.Kind(), CStringA(account.c_str()));
-        const std::string at = b.Where() + " " + account;
-        const size_t start = html.find("<A NAME=\"LINKCONTO_" + account + "\">");
-        ASSERT_NE(start, std::string::npos) << at;
-        const std::string part = html.substr(start, html.find("</TABLE>", start) - start);
-        size_t rows = 0;
-        for (size_t p = part.find("<TR>"); p != std::string::npos; p = part.find("<TR>", p + 1))
-            rows += part.compare(p, 8, "<TR><TH>") != 0 ? 1 : 0;
-        EXPECT_EQ(rows, static_cast<size_t>(card.RowCount())) << at;
-        size_t from = 0;
-        for (int r = 0; r < card.RowCount(); ++r) {
-            const std::string balance = Ledger::Cell(card, r, kCardBalance);
-            if (balance.empty()) continue;
-            from = part.find(">" + balance + "<", from);
-            ASSERT_NE(from, std::string::npos) << at << " card row " << r << " " << balance;
+        const auto rows = HtmlRows(html, "LINKTAB_" + std::string(accounts.GetName().CStr()));
+        const int account = columnOf(accounts, kAccount), group = columnOf(accounts, kGroup);
+        const int balance = columnOf(accounts, kBalance);
+        const int opening = b.Cash() ? -1 : columnOf(accounts, kOpening);
+        ASSERT_GE(balance, 0) << b.Where();
+        ASSERT_EQ(rows.size(), static_cast<size_t>(accounts.RowCount())) << b.Where();
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            const auto& cells = rows[static_cast<size_t>(r)];
+            const std::string at =
+                b.Where() + " archive " + Cell(accounts, r, kAccount) + Cell(accounts, r, kGroup);
+            ASSERT_GT(cells.size(), static_cast<size_t>(balance)) << at;
+            EXPECT_EQ(cells[static_cast<size_t>(account)] +
+                          (group >= 0 ? cells[static_cast<size_t>(group)] : ""),
+                      Cell(accounts, r, kAccount) + (group >= 0 ? Cell(accounts, r, kGroup) : ""))
+                << at;
+            EXPECT_EQ(CentsOf(cells[static_cast<size_t>(balance)]),
+                      b.HandRow(r, figures, [](const Figures& f) { return f.Balance(); }))
+                << at;
+            if (opening >= 0) {
+                EXPECT_EQ(CentsOf(cells[static_cast<size_t>(opening)]),
+                          b.HandRow(r, figures, [](const Figures& f) { return f.opening; }))
+                    << at;
+            }
         }
     }
+    if (b.Vat()) {
+        KDTabDati& report = b.Report();
+        const auto rows = HtmlRows(html, "LINKTAB_" + std::string(report.GetName().CStr()));
+        const int recoverable = columnOf(report, kFieldReportRecover);
+        const int due = columnOf(report, kFieldReportDue);
+        const int description = columnOf(report, 12);
+        const VatSums year = b.HandVat(kYear, "", "");
+        int overall = 0;
+        std::set<std::string> codes;
+        const std::string codeTotal = b.Doc().LoadString(5120).CStr();  // "Total code:"
+        for (const auto& cells : rows) {
+            if (cells.size() <= static_cast<size_t>(std::max(recoverable, due))) continue;
+            const std::string& text = cells[static_cast<size_t>(description)];
+            VatSums hand;
+            if (text.rfind("Overall total", 0) == 0) {
+                ++overall;
+                hand = year;
+            } else if (text.rfind(codeTotal, 0) == 0) {
+                const std::string code = text.substr(
+                    codeTotal.size(), text.find(' ', codeTotal.size()) - codeTotal.size());
+                codes.insert(code);
+                hand = b.HandVat(kYear, code, "");
+            } else {
+                continue;
+            }
+            EXPECT_EQ(CentsOf(cells[static_cast<size_t>(recoverable)]), hand.recoverable)
+                << b.Where() << " " << text;
+            EXPECT_EQ(CentsOf(cells[static_cast<size_t>(due)]), hand.due)
+                << b.Where() << " " << text;
+        }
+        EXPECT_EQ(overall, 1) << b.Where();
+        const std::vector<std::string> all = b.CodesOfBook();
+        EXPECT_EQ(codes, std::set<std::string>(all.begin(), all.end())) << b.Where();
+        // The report the user chose is still his.
+        EXPECT_EQ(b.Base().riassuntoIva.PeriodoDataInizio, CStringA(kPeriods[0].start.c_str()));
+    }
+    {
+        // Every card: its lines and its closing balance are the year's.
+        KDTabDati& card = b.Card();
+        const int balance = columnOf(card, b.CardField(2));
+        for (const auto& [account, f] : figures) {
+            const std::string at = b.Where() + " archive card " + account;
+            const auto rows = HtmlRows(html, "LINKCONTO_" + account);
+            const HandCardOf hand = b.HandCard(account, kYear);
+            ASSERT_EQ(rows.size(), hand.lines.size() + (hand.anyBefore ? 1 : 0) + 1) << at;
+            if (rows.size() > 1) {
+                EXPECT_EQ(CentsOf(rows[rows.size() - 2][static_cast<size_t>(balance)]), f.Balance())
+                    << at;
+            }
+        }
+    }
+    EXPECT_EQ(accounts.GetViews().GetCurrentViewId(), kPeriodView) << b.Where();
+    EXPECT_EQ(b.Base().periodoFineCorrente, CStringA("20250131")) << b.Where();
 }
 
 // Reloading last year's balances changes the accounts, their totals and the rates; one undo
@@ -410,6 +570,7 @@ void TheArchivesCardsAreTheCards(Books& b) {
 // choices (the last file, the carry choices) by design; the figures among them are compared
 // as the book holds them.
 void AnUndoOfTheReloadGivesBackEveryTable(Books& b) {
+    if (b.Cash()) return;
     // Last year's file is a copy of the book, which holds its own file.
     const std::string saved = b.dir.File(b.Where() + ".ac2");
     const std::string path = b.dir.File(b.Where() + " last year.ac2");
@@ -417,7 +578,7 @@ void AnUndoOfTheReloadGivesBackEveryTable(Books& b) {
     std::filesystem::copy_file(saved, path);
     // This year opens at 1.00 on every account, so that the reload changes every opening.
     KDTabDati& accounts = b.ledger->Accounts();
-    const int opening = b.ledger->Currencies() ? kCurrencyOpen : kOpening;
+    const int opening = b.ledger->Currencies() ? int{conto::CurrencyOpen} : int{kOpening};
     for (int r = 0; r < accounts.RowCount(); ++r) {
         CStringA one("1");
         if (!Ledger::Cell(accounts, r, kAccount).empty())
@@ -452,22 +613,28 @@ const struct {
     const char* name;
     Tie tie;
 } kTies[] = {
-    {"every row's VAT is its code's share", EveryRowsVatIsItsCodesShare},
+    {"every row posts what its amount and code give", EveryRowPostsWhatItsAmountAndCodeGive},
     {"balances and groups are the rows", BalancesAndGroupsAreTheRows},
-    {"a period open at both ends is the balance", APeriodOpenAtBothEndsIsTheBalance},
-    {"each card ends on its balance", EachCardEndsOnItsBalance},
-    {"the archive's cards are the cards", TheArchivesCardsAreTheCards},
+    {"each period's totals are the rows of the period", EachPeriodsTotalsAreTheRowsOfThePeriod},
+    {"each card is its rows, whole and kept to a period", EachCardIsItsRowsWholeAndKeptToAPeriod},
+    {"each VAT report is its rows' VAT", EachVatReportIsItsRowsVat},
+    {"the archive states the book whatever was shown", TheArchiveStatesTheBookWhateverWasShown},
     {"an undo of the reload gives back every table", AnUndoOfTheReloadGivesBackEveryTable},
 };
 
 }  // namespace
 
 TEST_F(Books, EveryTieHoldsOnBooksMadeAtRandom) {
-    for (const auto& t : kTies) {
-        for (unsigned seed = 1; seed <= 12; ++seed) {
-            SCOPED_TRACE(t.name);
-            Make(seed);
-            t.tie(*this);
+    for (const KindOfBook& kind : kKinds) {
+        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+            Make(kind, seed);
+            if (!Made()) return;
+            // Each tie leaves the book's rows and figures as it found them; the undo of the
+            // reload, which changes them and gives them back, comes last.
+            for (const auto& t : kTies) {
+                SCOPED_TRACE(t.name);
+                t.tie(*this);
+            }
             manager->DeleteAll();
             host.Forget();
         }

@@ -3,9 +3,12 @@
 // numbers, the dialog's proposals and the one undo step.
 #include "exchange/cd_importamovcassa.h"
 
+#include "accounting/accountingcolumns.h"
+#include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/storiaundo.h"
+#include "exchange/dlgcd_importafile.h"
 #include "support/cashbookkinds.h"
 #include "yearendfixture.h"
 
@@ -224,9 +227,10 @@ TEST_F(CashImport, AFirstImportProposesTheCashBooksPeriodABlankIsNoLimitAndNothi
         std::string start, end;
         std::vector<std::string> starts, ends;
     };
-    // Each run of the dialog: what it shows; then the blank chosen for both ends, or a start
+    // Each run of the dialog: what it shows; then the blank chosen for both ends, or a period
     // typed, or the proposals kept. A run that takes nothing says so in a message.
-    auto run = [&](bool blanks, const char* typedStart = nullptr, bool nothing = false) {
+    auto run = [&](bool blanks, const char* typedStart = nullptr, const char* typedEnd = nullptr,
+                   bool nothing = false) {
         Shown shown;
         ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
             shown.start = d.GetDlgItemText(DlgCD_RiprendiCassa::kStartDate);
@@ -242,6 +246,8 @@ TEST_F(CashImport, AFirstImportProposesTheCashBooksPeriodABlankIsNoLimitAndNothi
             }
             if (typedStart != nullptr)
                 d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText(typedStart);
+            if (typedEnd != nullptr)
+                d.GetControl(DlgCD_RiprendiCassa::kEndDate)->UserSetText(typedEnd);
             d.Press(pl::IDOK);
         });
         if (nothing) ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
@@ -271,7 +277,7 @@ TEST_F(CashImport, AFirstImportProposesTheCashBooksPeriodABlankIsNoLimitAndNothi
     EXPECT_EQ(saved.endDate, CStringA());
 
     const int rows = ledger->Transactions().RowCount();
-    const Shown third = run(false, "01.01.2005", true);
+    const Shown third = run(false, "01.01.2005", "31.12.2005", true);
     EXPECT_EQ(third.start, "05.03.2004");  // no stored start: the cash book's again
     EXPECT_EQ(third.end, "01.04.2004");
     EXPECT_EQ(ledger->Transactions().RowCount(), rows);
@@ -356,4 +362,181 @@ TEST_F(CashImport, ATextLongerThanTheAccountingsColumnIsToldAtItsCellNeverCut) {
     EXPECT_NE(last.find(longDoc), std::string::npos) << last;
     EXPECT_EQ(msgMgr->GetMessage(0)->pos.GetRow(), start + 2);
     EXPECT_EQ(msgMgr->GetMessage(0)->pos.GetColumn(), 11);
+}
+
+namespace {
+
+// A cash book with VAT whose codes are the accounting's (8 % within the gross amount, 2.5 % on
+// the net amount), its categories in a group and naming the accounting's accounts: an opening
+// before March, then, locked to 5 March, goods of 100.00 of which 30 % is not the company's
+// (the VAT of the whole: 100.00 / 0.70 = 142.86, taxable 132.28, VAT 10.58), a sale of 200.00
+// with 2.5 % due on it (5.00), and repairs of 54.00 half the company's (108.00: taxable
+// 100.00, VAT 8.00).
+void FillCashBookWithVat(KelCartella& doc) {
+    auto* kind = dynamic_cast<ContCassaBase*>(doc.GetAction());
+    ASSERT_NE(kind, nullptr);
+    auto rows = [](KDTabDati* table, std::initializer_list<Ledger::Cells> cells) {
+        table->GetRows().RemoveAll();
+        for (const Ledger::Cells& c : cells) table->GetRows().AddRow(Ledger::Row(c));
+        table->UpdateKeyIndex(true);
+    };
+    rows(kind->GetCategoriesTable(), {{{10, "G1"}, {12, "Result"}},
+                                      {{11, "SALES"}, {12, "Sales"}, {14, "G1"}, {50, "3000"}},
+                                      {{11, "COSTS"}, {12, "Costs"}, {14, "G1"}, {50, "4000"}},
+                                      {{11, "VATACC"}, {12, "VAT"}, {50, "2100"}}});
+    rows(kind->GetVatCodesTable(),
+         {{{11, "V1"}, {12, "Standard"}, {16, "8"}, {17, "VATACC"}},
+          {{11, "V2"}, {12, "Reduced net"}, {16, "2.5"}, {17, "VATACC"}, {18, "1"}}});
+    KDTabDati& cash = *kind->GetTransactionsTable();
+    rows(&cash, {{{10, "20040102"}, {12, "Initial balance"}, {51, "1000.00"}},
+                 {{10, "20040305"},
+                  {11, "C1"},
+                  {12, "Goods"},
+                  {50, "COSTS"},
+                  {52, "100.00"},
+                  {kFieldVatCode, "V1"},
+                  {kFieldVatPercCc, "30"}}});
+    kind->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(kind->GetDatiBase(), cash, "20040305", 51, 52));
+    cash.GetRows().AddRow(Ledger::Row({{10, "20040310"},
+                                       {11, "C2"},
+                                       {12, "Sale"},
+                                       {50, "SALES"},
+                                       {51, "200.00"},
+                                       {kFieldVatCode, "-V2"}}));
+    cash.GetRows().AddRow(Ledger::Row({{10, "20040315"},
+                                       {11, "C3"},
+                                       {12, "Repairs"},
+                                       {50, "COSTS"},
+                                       {52, "54.00"},
+                                       {kFieldVatCode, "V1"},
+                                       {kFieldVatPercCc, "50"}}));
+    kind->RecheckAccounting();
+    const std::vector<std::string> vat = {Ledger::Cell(cash, 1, kFieldVatAmount),
+                                          Ledger::Cell(cash, 2, kFieldVatAmount),
+                                          Ledger::Cell(cash, 3, kFieldVatAmount)};
+    EXPECT_EQ(vat, (std::vector<std::string>{"10.58", "-5.00", "8.00"}));
+}
+
+}  // namespace
+
+// Import to accounting of a cash book's rows, one by one or summed by month, from March, into
+// an accounting with VAT, with or without foreign currencies: each row's VAT in the accounting
+// is the cash book's, worked out of the same fields (the share that is not the company's among
+// them), and rows that differ in that share are not summed into one.
+TEST_F(CashImport, EachImportedRowsVatIsTheCashBooksOwn) {
+    const struct {
+        int variant, months;
+        const char* date;  // of the rows made; empty: the cash book's own
+    } cases[] = {{110, 0, ""}, {130, 0, ""}, {110, 1, "20040331"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.variant) + " by " + std::to_string(c.months));
+        Open(c.variant);
+        const std::string name = "cash " + std::to_string(c.variant) + std::to_string(c.months);
+        const std::string path = SaveDocument(name + ".ac2",
+                                              CartellaAppDes(130, 110, 100), FillCashBookWithVat);
+        const int before = ledger->Transactions().RowCount();
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
+                                       : DlgCD_RiprendiCassa::kMonthly)
+                ->UserClick();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.03.2004");
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        EXPECT_EQ(Said(), std::vector<std::string>());
+        const struct {
+            const char *date, *debit, *credit, *amount, *taxable, *vat;
+        } made[] = {{"20040305", "4000", "1000", "100.00", "132.28", "10.58"},
+                    {"20040310", "1000", "3000", "200.00", "200.00", "-5.00"},
+                    {"20040315", "4000", "1000", "54.00", "100.00", "8.00"}};
+        KDTabDati& rows = ledger->Transactions();
+        ASSERT_EQ(rows.RowCount(), before + 3);
+        for (int i = 0; i < 3; ++i) {
+            const int r = before + i;
+            EXPECT_EQ(Ledger::Cell(rows, r, 10), *c.date != 0 ? c.date : made[i].date) << i;
+            EXPECT_EQ(Ledger::Cell(rows, r, 50), made[i].debit) << i;
+            EXPECT_EQ(Ledger::Cell(rows, r, 51), made[i].credit) << i;
+            EXPECT_EQ(Ledger::Cell(rows, r, 52), made[i].amount) << i;
+            EXPECT_EQ(Ledger::Cell(rows, r, kFieldVatTaxable), made[i].taxable) << i;
+            EXPECT_EQ(Ledger::Cell(rows, r, kFieldVatAmount), made[i].vat) << i;
+        }
+        // 10.58 + 8.00 recoverable, 5.00 due.
+        EXPECT_EQ(Account(ledger->Accounts(), "2100", 25), "13.58");
+        manager->DeleteAll();
+    }
+}
+
+// Into an accounting without VAT each cash-book row comes as the cash it moved, a net row's
+// gross, and without the VAT values that accounting keeps no columns for, one by one and summed
+// by month, as a merge of the cash book brings it: the sale of 200.00 with 2.5 % on the net
+// amount moved 205.00, where the row came as 200.00 and the cash lost its VAT. The ledger's cash
+// of 1,272.00 takes -100.00 + 205.00 - 54.00: 1,323.00.
+TEST_F(CashImport, IntoAnAccountingWithoutVatEachRowIsTheCashItMoved) {
+    const struct {
+        int months;
+        std::vector<std::string> made;  // date debit credit amount
+    } cases[] = {
+        {0, {"20040305 4000 1000 100.00", "20040310 1000 3000 205.00", "20040315 4000 1000 54.00"}},
+        {1, {"20040331 4000 1000 154.00", "20040331 1000 3000 205.00"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.months);
+        Open(100);
+        const std::string path = SaveDocument("cash " + std::to_string(c.months) + ".ac2",
+                                              CartellaAppDes(130, 110, 100), FillCashBookWithVat);
+        const int before = ledger->Transactions().RowCount();
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
+                                       : DlgCD_RiprendiCassa::kMonthly)
+                ->UserClick();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.03.2004");
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        EXPECT_EQ(Said(), std::vector<std::string>());
+        KDTabDati& rows = ledger->Transactions();
+        std::vector<std::string> made;
+        for (int r = before; r < rows.RowCount(); ++r) {
+            std::string line;
+            for (int f : {10, 50, 51, 52}) line += (f == 10 ? "" : " ") + Ledger::Cell(rows, r, f);
+            made.push_back(line);
+            for (int f = kFieldVatTaxable; f <= kFieldVatIsNetCopy; ++f)
+                EXPECT_EQ(Ledger::Cell(rows, r, f), "") << r << " " << f;
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1323.00");
+        manager->DeleteAll();
+    }
+}
+
+// A period that ends before it starts holds no day: refused at its end with the dialog kept
+// open, where it used to go on and say that nothing was imported; the period typed next is
+// the one imported.
+TEST_F(CashImport, APeriodThatEndsBeforeItStartsIsRefusedAtItsEnd) {
+    Prepare();
+    Cash("20040305", "A1", "SALES", "100", "");
+    Cash("20040320", "A2", "GOODS", "", "40");
+    Cash("20040410", "A3", "SALES", "7", "");
+    const int before = ledger->Transactions().RowCount();
+    bool stayed = false;
+    ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+        d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+        d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.04.2004");
+        d.GetControl(DlgCD_RiprendiCassa::kEndDate)->UserSetText("31.03.2004");
+        ui.host.AnswerMessageBox(pl::IDOK);
+        d.Press(pl::IDOK);
+        stayed = !d.HasEnded();
+        d.GetControl(DlgCD_RiprendiCassa::kEndDate)->UserSetText("30.04.2004");
+        d.Press(pl::IDOK);
+    });
+    CD_ImportaMovCassa importer(ledger->kind, cash->kind);
+    EXPECT_TRUE(importer.Run());
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "End date (inclusive): Invalid date ");
+    EXPECT_EQ(Added(before), (std::vector<std::string>{"20040410 A3 1000 3000 7.00 cash row"}));
 }

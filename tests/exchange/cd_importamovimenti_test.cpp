@@ -177,7 +177,9 @@ TEST_F(ImportTransactions, ThePeriodChosenLimitsTheRowsAndAnEmptyOneImportsNothi
     EXPECT_EQ(Table().size(), 2u);
     EXPECT_EQ(Cell(0, 12), "B");
     ledger->Transactions().GetRows().RemoveAll();
-    EXPECT_TRUE(ImportText(file, period("01.03.2025", "01.02.2025")));
+    // A period that holds none of the rows; one that ends before it starts holds no day and is
+    // refused at its end.
+    EXPECT_TRUE(ImportText(file, period("01.04.2025", "30.04.2025")));
     EXPECT_EQ(Rows(), 0);
 }
 
@@ -769,8 +771,8 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
 }
 
 // Under German settings a point before three places the amount does not hold groups thousands,
-// as typing reads it, where the stored form would round it away; a first group of 0 groups
-// nothing.
+// as typing reads it, where the stored form would round it away or read it with more places
+// than the program writes ("1.500" as "1.234"); a first group of 0 groups nothing.
 TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
     pl::LocaleValues german = DottedDates();
     german.decimal = ",";
@@ -785,7 +787,8 @@ TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
     const Case cases[] = {
         {"1.234", "1234.00", 0},   {"12.345", "12345.00", 0}, {"1.5", "1.50", 0},
         {"1.234,5", "1234.50", 0}, {"1,234", "1.23", 0},      {"0.125", "", 3026},
-        {"0.12", "0.12", 0},
+        {"0.12", "0.12", 0},       {"1.500", "1500.00", 0},   {"2.000", "2000.00", 0},
+        {"12.500", "12500.00", 0}, {"1.50", "1.50", 0},
     };
     Open(100);
     msgMgr->ClearMessages();
@@ -894,41 +897,92 @@ TEST_F(ImportTransactions, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
                 said.pop_back();
             }
             EXPECT_EQ(RefusedNumbersSaid(), said) << at;
-            EXPECT_EQ(Said().size(), said.size()) << at << " " << ::testing::PrintToString(Said());
+            // The 8-bit file holds a UTF-8 character all the same: read as asked, said once.
+            const std::size_t toldForm = std::string(c.name) == "8-bit" ? 1 : 0;
+            EXPECT_EQ(Said().size(), said.size() + toldForm)
+                << at << " " << ::testing::PrintToString(Said());
         }
 }
 
 // An 8-bit file whose first line happens to look like UTF-8 reads every line in the 8-bit form,
-// as it did before UTF-8 files were read; the DOS end mark alone on the last line is no row.
+// as it did before UTF-8 files were read; the DOS end mark alone on the last line is no row. A
+// file not UTF-8 throughout that holds UTF-8 characters may have been meant as UTF-8: the import
+// says so once, naming the file, on each road of a text file.
 TEST_F(ImportTransactions, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
-    Open(100);
-    msgMgr->SetShowDialogs(false);
-    EXPECT_TRUE(
-        ImportText("20250110\tD1\tM\xC3\xA9lanie\t1000\t3000\t5\r\n"
-                   "20250111\tD2\tZ\xFCrich\t1000\t3000\t6\r\n\x1A"));
-    ASSERT_EQ(Rows(), 2);
-    EXPECT_EQ(Cell(0, 12), "M\xC3\xA9lanie");
-    EXPECT_EQ(Cell(1, 12), "Z\xFCrich");
-    EXPECT_EQ(RefusedNumbersSaid(), std::vector<RefusedSaid>{});
+    const struct {
+        const char* name;
+        std::string first, second;
+        bool told;
+    } cases[] = {
+        {"UTF-8 look first", "M\xC3\xA9lanie", "Z\xFCrich", true},
+        {"8-bit line first", "Z\xFCrich", "M\xC3\xA9lanie", true},
+        {"8-bit alone", "Z\xFCrich",
+         "Stra\xDF"
+         "e",
+         false},
+    };
+    for (const auto& c : cases)
+        for (int index : {2, 3}) {  // transactions, receipts and payments
+            Open(100);
+            msgMgr->ClearMessages();
+            ForgetMessages();
+            msgMgr->SetShowDialogs(false);
+            const std::string tail = index == 2 ? "\t1000\t3000\t5\r\n" : "\t5\t\r\n";
+            const std::string path = dir.File("import.txt");
+            EXPECT_TRUE(ImportText(
+                "20250110\tD1\t" + c.first + tail + "20250111\tD2\t" + c.second + tail + "\x1A",
+                [&](pl::TDialog& d) {
+                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
+                },
+                index));
+            const std::string at = std::string(c.name) + " " + std::to_string(index);
+            ASSERT_EQ(Rows(), 2) << at;
+            EXPECT_EQ(Cell(0, 12), c.first) << at;
+            EXPECT_EQ(Cell(1, 12), c.second) << at;
+            EXPECT_EQ(RefusedNumbersSaid(), std::vector<RefusedSaid>{}) << at;
+            EXPECT_EQ(Said(), c.told ? std::vector<std::string>{"\"" + path +
+                                                                "\" Not UTF-8 throughout: the "
+                                                                "file's text was read as 8-bit "
+                                                                "characters"}
+                                     : std::vector<std::string>{})
+                << at;
+        }
 }
 
-// A UTF-16 file gives no rows byte by byte: it is refused, named.
+// A UTF-16 file gives no rows byte by byte, nor texts with zeros in them: it is refused, named,
+// whether it carries its mark, of either byte order, or is known by the zeros of its characters.
 TEST_F(ImportTransactions, AUtf16FileIsRefusedNamingIt) {
-    Open(100);
-    const std::string path = dir.Write("u16.txt", std::string("\xFF\xFE"
-                                                              "2\0"
-                                                              "0\0"
-                                                              "2\0"
-                                                              "5\0\t\0"
-                                                              "5\0\r\0\n\0",
-                                                              18));
-    ChooseImport(D::kTransactions, 2, path);
-    ui.host.AnswerDialog(4015, pl::IDOK);
-    EXPECT_FALSE(ImportAccountingFile(Kind()));
-    EXPECT_EQ(Rows(), 0);
-    EXPECT_EQ(Said(), std::vector<std::string>{"\"" + path +
-                                               "\" Text in UTF-16, which the program does not "
-                                               "read: not imported (save it as UTF-8)"});
+    // "2025<TAB>Aódz<TAB>5" and a line end, little-endian.
+    const std::string text(
+        "2\0"
+        "0\0"
+        "2\0"
+        "5\0\t\0"
+        "A\0\xF3\0d\0z\0\t\0"
+        "5\0\r\0\n\0",
+        30);
+    std::string bigEndian;
+    for (std::size_t i = 0; i < text.size(); i += 2) bigEndian += std::string{text[i + 1], text[i]};
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"FF FE", "\xFF\xFE" + text}, {"FE FF", "\xFE\xFF" + bigEndian}, {"no mark", text}};
+    for (const auto& c : cases)
+        for (int index : {2, 3}) {
+            Open(100);
+            msgMgr->ClearMessages();
+            ForgetMessages();
+            const std::string path = dir.Write("u16.txt", c.bytes);
+            ChooseImport(D::kTransactions, index, path);
+            ui.host.AnswerDialog(4015, pl::IDOK);
+            EXPECT_FALSE(ImportAccountingFile(Kind())) << c.name;
+            EXPECT_EQ(Rows(), 0) << c.name;
+            EXPECT_EQ(Said(), std::vector<std::string>{"\"" + path +
+                                                       "\" Text in UTF-16, which the program does "
+                                                       "not read: not imported (save it as UTF-8)"})
+                << c.name << " " << index;
+        }
 }
 
 // Lines mapped on helper threads say the values that lost a character as the calling thread

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,5 +163,85 @@ TEST_F(DateFields, TheShownAndTheQuickFormsAreTaken) {
             EXPECT_TRUE(Ok(f, *dialog, typed)) << f.name << " " << typed;
             EXPECT_EQ(f.taken(*dialog), c.stored) << f.name << " " << typed;
         }
+    }
+}
+
+// The period fields of the dialogs, driven through each dialog's own code: a period that ends
+// before it starts holds no day, so it is refused at its end as an invalid date is, named by
+// the end's label, the focus there and the dialog open; one day at both ends is a period.
+TEST_F(DateFields, APeriodThatEndsBeforeItStartsIsRefusedAtItsEnd) {
+    struct PeriodField {
+        const char* name;
+        int templateId, startId, endId;
+        std::function<std::unique_ptr<KelDialogWindow>()> make;
+        std::function<std::pair<std::string, std::string>(KelDialogWindow&)> taken;
+    };
+    const auto both = [](const CStringA& start, const CStringA& end) {
+        return std::make_pair(std::string(start.View()), std::string(end.View()));
+    };
+    const PeriodField fields[] = {
+        {"Calculate period", DlgDatePeriodo::kTemplateId, DlgDatePeriodo::kStartId,
+         DlgDatePeriodo::kEndId, [] { return std::make_unique<DlgDatePeriodo>(nullptr); },
+         [&](KelDialogWindow& d) {
+             auto& p = static_cast<DlgDatePeriodo&>(d);
+             return both(p.GetStart(), p.GetEnd());
+         }},
+        {"VAT report", DlgCalcolaIva::kTemplateId, DlgCalcolaIva::kStartDate,
+         DlgCalcolaIva::kEndDate,
+         [] {
+             auto d = std::make_unique<DlgCalcolaIva>(nullptr);
+             d->onlyPeriod = true;
+             return d;
+         },
+         [&](KelDialogWindow& d) {
+             auto& v = static_cast<DlgCalcolaIva&>(d);
+             return both(v.startDate, v.endDate);
+         }},
+        {"transactions import", DlgCD_ImportaMov::kTemplateId, DlgCD_ImportaMov::kStartDate,
+         DlgCD_ImportaMov::kEndDate,
+         [] {
+             return std::make_unique<DlgCD_ImportaMov>(nullptr, DlgCD_ImportaMov_Parametri(),
+                                                       false);
+         },
+         [&](KelDialogWindow& d) {
+             const DlgCD_ImportaMov_Parametri& o = static_cast<DlgCD_ImportaMov&>(d).GetOptions();
+             return both(o.startDate, o.endDate);
+         }},
+        {"cash import", DlgCD_RiprendiCassa::kTemplateId, DlgCD_RiprendiCassa::kStartDate,
+         DlgCD_RiprendiCassa::kEndDate,
+         [] { return std::make_unique<DlgCD_RiprendiCassa>(nullptr); },
+         [&](KelDialogWindow& d) {
+             const DlgCD_RiprendiCassa_Parametri& p =
+                 static_cast<DlgCD_RiprendiCassa&>(d).GetParameters();
+             return both(p.startDate, p.endDate);
+         }},
+    };
+    for (const PeriodField& f : fields) {
+        const std::size_t before = ui.host.MessageBoxes().size();
+        auto dialog = f.make();
+        bool stayed = false, focusKept = false;
+        std::string endKept;
+        ui.host.ScriptDialog(f.templateId, [&](pl::TDialog& d) {
+            pl::TControl* end = d.GetControl(f.endId);
+            d.GetControl(f.startId)->UserSetText("20261231");
+            end->UserSetText("20260101");
+            d.Press(pl::IDOK);
+            stayed = !d.HasEnded();
+            focusKept = pl::TWindow::GetFocus() == end;
+            endKept = d.GetDlgItemText(f.endId);
+            end->UserSetText("20261231");
+            d.Press(pl::IDOK);
+        });
+        ui.host.AnswerMessageBox(pl::IDOK);
+        EXPECT_EQ(dialog->Execute(), pl::IDOK) << f.name;
+        EXPECT_TRUE(stayed) << f.name;
+        EXPECT_TRUE(focusKept) << f.name;
+        EXPECT_EQ(endKept, "20260101") << f.name;
+        ASSERT_EQ(ui.host.MessageBoxes().size(), before + 1) << f.name;
+        EXPECT_EQ(ui.host.MessageBoxes()[before].text, "End date (inclusive): Invalid date ")
+            << f.name;
+        EXPECT_EQ(f.taken(*dialog),
+                  std::make_pair(std::string("20261231"), std::string("20261231")))
+            << f.name;
     }
 }

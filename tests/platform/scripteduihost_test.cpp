@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 TEST(ScriptedUiHost, AnswersInOrderAndRecordsWhatWasShown) {
@@ -39,6 +43,43 @@ TEST(UiHost, WithoutAHostQuestionsAreCancelled) {
     EXPECT_EQ(pl::MessageBox(nullptr, "?", "", pl::MB_OK), pl::IDCANCEL);
     pl::MessageBeep(pl::MB_OK);
     pl::SetUiHost(previous);
+}
+
+// While the program works for another program nothing reaches the host: a message goes to the
+// outermost teller and answers OK, a question takes the button Enter would press (past the
+// last button, the first), a dialog and a chooser are cancelled. Afterwards the host asks again.
+TEST(UiHost, UnattendedNothingReachesTheHost) {
+    pl::ScriptedUiHost host;
+    ScopedInstall<pl::UiHost> installed(&host);
+    std::vector<std::string> told;
+    {
+        pl::Unattended outer([&](std::string_view text) { told.emplace_back(text); });
+        pl::Unattended inner([&](std::string_view) { told.emplace_back("inner"); });
+        const struct {
+            unsigned style;
+            int answer;
+        } cases[] = {
+            {pl::MB_OK | pl::MB_ICONHAND, pl::IDOK},
+            {pl::MB_YESNO, pl::IDYES},
+            {pl::MB_YESNO | pl::MB_DEFBUTTON2, pl::IDNO},
+            {pl::MB_YESNOCANCEL | pl::MB_DEFBUTTON3, pl::IDCANCEL},
+            {pl::MB_OKCANCEL | pl::MB_DEFBUTTON3, pl::IDOK},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(pl::MessageBox(nullptr, "Told", "Kelmor", c.style), c.answer) << c.style;
+        pl::TDialog dialog(nullptr, 4015);
+        EXPECT_EQ(dialog.Execute(), pl::IDCANCEL);
+        pl::FileDialogData data;
+        EXPECT_EQ(pl::ChooseFile(nullptr, data), pl::IDCANCEL);
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"Told"});
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_TRUE(host.Dialogs().empty());
+    EXPECT_TRUE(host.FileDialogs().empty());
+    EXPECT_TRUE(host.Unexpected().empty());
+    host.AnswerMessageBox(pl::IDYES);
+    EXPECT_EQ(pl::MessageBox(nullptr, "Asked", "Kelmor", pl::MB_YESNO | pl::MB_DEFBUTTON2),
+              pl::IDYES);
 }
 
 }  // namespace

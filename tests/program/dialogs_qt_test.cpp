@@ -4,6 +4,7 @@
 
 #include "accounting/dlgcalcolaiva.h"
 #include "accounting/kindregistry.h"
+#include "accounting/selectionpages.h"
 #include "addressbook/datilabeldlg.h"
 #include "addressbook/disponicampilabeldlg.h"
 #include "addressbook/stampalabeldlg.h"
@@ -17,6 +18,8 @@
 #include "tables/colonnalist.h"
 #include "tables/defstrutabstampa.h"
 #include "tables/dlgdeftabstampa.h"
+#include "tables/dlginputboxlista.h"
+#include "tables/listacontcampo.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
@@ -36,6 +39,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -310,4 +314,81 @@ TEST(DialogsOnQt, AButtonLabelIsWholeOrMarkedWhereCut) {
         }
         EXPECT_EQ(b.shortcut, QKeySequence::mnemonic(b.label)) << what;
     }
+}
+
+// Each tab of a sheet is named: a page made without a title takes its template's caption,
+// which is read only as the page is made, after the tab row was built.
+TEST(DialogsOnQt, EveryTabOfASheetShowsItsPagesName) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    ListaContCampo accounts;
+    ContCampo cash;
+    cash.SetField(1, CStringA("1000"));
+    cash.SetField(2, CStringA("1000 Cash"));
+    accounts.Add(cash);
+    pl::TPropertySheet sheet(nullptr, "Print account cards/ Category");
+    sheet.MakePage<PP_SchedaContoStampaTutte>(accounts, true, true);
+    DatiSelezionaPeriodo period;
+    period.firstDate = "20250110";
+    period.lastDate = "20250415";
+    sheet.MakePage<PP_SelezionaPeriodo>(period, 2430);
+    std::vector<std::string> tabs;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = pl::qt::QtWinHost::WidgetOf(sheet);
+        if (window == nullptr) return;
+        pl::QtHost::ProcessEvents();
+        if (auto* bar = window->findChild<QTabBar*>()) {
+            for (int i = 0; i < bar->count(); ++i) {
+                tabs.push_back(bar->tabText(i).toStdString());
+                // Named and wide enough to show the name.
+                EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                    << bar->tabText(i).toStdString();
+            }
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+    });
+    EXPECT_EQ(sheet.Execute(), pl::IDCANCEL);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Account/Category", "Period"}));
+}
+
+// The list-choice box shows its prompt whole: Convert to new file names the book's own kind
+// on the prompt's second line.
+TEST(DialogsOnQt, TheListChoiceShowsEveryLineOfItsPrompt) {
+    ProgramStrings strings;
+    ScopedInstall<pl::UiHost> native(QtEnvironment::Current()->GetUi());
+    DlgInputBoxLista dialog(nullptr, "Create new (copy data)\nDouble-Entry with VAT and foreign currencies");
+    ListaContCampo choices;
+    for (const char* kind : {"Double-Entry without VAT", "Double-Entry with VAT"}) {
+        ContCampo choice;
+        choice.SetField(1, CStringA(kind));
+        choice.SetField(2, CStringA(kind));
+        choices.Add(choice);
+    }
+    dialog.SetChoices(choices);
+    int needed = 0, room = 0, labelBottom = 0, listTop = 0;
+    std::string shown;
+    QTimer::singleShot(0, [&] {
+        auto* label =
+            qobject_cast<QLabel*>(pl::qt::QtWinHost::WidgetOf(*dialog.GetControl(DlgInputBoxLista::kPromptId)));
+        QWidget* list = pl::qt::QtWinHost::WidgetOf(*dialog.GetControl(DlgInputBoxLista::kListId));
+        if (label != nullptr && list != nullptr) {
+            shown = label->text().toStdString();
+            const QRect box = label->contentsRect();
+            needed = label->fontMetrics()
+                         .boundingRect(QRect(0, 0, box.width(), 10000), int(label->alignment()) | Qt::TextWordWrap,
+                                       label->text())
+                         .height();
+            room = box.height();
+            labelBottom = label->geometry().bottom();
+            listTop = list->geometry().top();
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(pl::qt::QtWinHost::WidgetOf(dialog), &press);
+    });
+    EXPECT_EQ(dialog.Execute(), pl::IDCANCEL);
+    EXPECT_EQ(shown, "Create new (copy data)\nDouble-Entry with VAT and foreign currencies");
+    EXPECT_GT(needed, 0);
+    EXPECT_LE(needed, room) << "the prompt is cut";
+    EXPECT_LT(labelBottom, listTop) << "the list covers the prompt";
 }

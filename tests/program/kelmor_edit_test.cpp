@@ -2,6 +2,7 @@
 // delivers them.
 #include "platform/qt/qthost.h"
 
+#include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -126,6 +128,74 @@ TEST_F(KelmorEdit, TypedTextAndEnterWriteTheCellCtrlZTakesItBackAndCtrlCCtrlVCop
     Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // unchanged again: no question on close
     view->GetTabDati()->GetCellText(0, 11, text);
     EXPECT_EQ(text, "");
+}
+
+// Keys of characters the code page lacks reach the cell's edit marked, as another program's
+// text pasted into the bar does: Enter keeps the cell as it was and names the text, its places
+// marked; nothing is dropped with a beep alone.
+TEST_F(KelmorEdit, ACharacterTheCodePageLacksTypedOrPastedIntoTheBarKeepsTheCellAndIsNamed) {
+    GetMsgMgr()->SetShowDialogs(false);
+    WindowTestoIns* bar = GetTextEntryBar();
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+        const char* told;
+    } cases[] = {
+        {"typed",
+         [this] {
+             for (const char* c : {"\u0141", "\u00f3", "d", "\u017a"})
+                 Press(widget, 0, QString::fromUtf8(c));
+         },
+         "\"?\xF3"
+         "d?\""},
+        {"pasted into the bar",
+         [this] {
+             QGuiApplication::clipboard()->setText(QString::fromUtf8("\u0141\u00f3d\u017a"));
+             pl::QtHost::ProcessEvents();
+             Press(widget, Qt::Key_F2);
+             Press(widget, Qt::Key_V, "\x16", Qt::ControlModifier);
+         },
+         "\"old?\xF3"
+         "d?\""},
+    };
+    for (const auto& c : cases) {
+        view->GoToCell(0, 0);
+        c.enter();
+        Press(widget, Qt::Key_Return, "\r");
+        CStringA text;
+        view->GetTabDati()->GetCellText(0, 10, text);
+        EXPECT_EQ(text, "old") << c.how;
+        EXPECT_TRUE(bar->IsEditing()) << c.how;
+        const std::string told = GetMsgMgr()->GetLast().CStr();
+        EXPECT_NE(
+            told.find(std::string(c.told) + " The text holds a character the program cannot keep"),
+            std::string::npos)
+            << c.how << ": " << told;
+        Press(widget, Qt::Key_Escape, "\x1b");
+        EXPECT_FALSE(bar->IsEditing()) << c.how;
+    }
+}
+
+// A cell cut and pasted comes back as it was, its quotes too: the clipboard holds it as a line
+// of File > Export data holds it.
+TEST_F(KelmorEdit, ACellWithQuotesCutAndPastedComesBackAsItWas) {
+    for (const char* value : {"\"7\"", "\"a\"\"b\"", "\"", "x\"y"}) {
+        ASSERT_EQ(view->GetTabDati()->GetRows().SetCellText(0, 10, value), 0);
+        view->GoToCell(0, 0);
+        Press(widget, Qt::Key_X, "\x18", Qt::ControlModifier);
+        view->GoToCell(0, 1);
+        Press(widget, Qt::Key_V, "\x16", Qt::ControlModifier);
+        CStringA text;
+        view->GetTabDati()->GetCellText(0, 11, text);
+        EXPECT_EQ(std::string(text.View()), value);
+        view->GetTabDati()->GetCellText(0, 10, text);
+        EXPECT_EQ(std::string(text.View()), "") << value;
+        // Unchanged again: no question on close.
+        Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);
+        Press(widget, Qt::Key_Z, "\x1a", Qt::ControlModifier);
+    }
+    ASSERT_EQ(view->GetTabDati()->GetRows().SetCellText(0, 10, "old"), 0);
 }
 
 // Another program's copy takes the clipboard over the program's: the marquee goes, and Ctrl+V

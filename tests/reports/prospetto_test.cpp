@@ -293,6 +293,110 @@ TEST_F(ReportDialog, AddTwiceRemoveTheMiddleAndCalculateAsOneStep) {
     EXPECT_EQ(Stored("1", "FileName"), "");
 }
 
+// A definition that checks itself: assets and liabilities add into CHECK, and so should the
+// result, so that CHECK is 0. The chart's assets are 1,800.00 (openings of 1,750.00 and the
+// sale's 50.00), its liabilities -1,750.00 and its result -50.00. A result that adds into ZZ,
+// a row the definition lacks, leaves CHECK at 50.00; liabilities written twice take every
+// account under the first and print the second empty. Each is told, naming the group, as the
+// accounts table tells it, whether accounts without grouping are signalled or not.
+TEST_F(ReportDialog, AGrThatNamesNoRowAndAGroupWrittenTwiceAreTold) {
+    OpenWithWindow();
+    struct Case {
+        const char* name;
+        std::vector<std::vector<const char*>> rows;  // GROUP, GR, TOTONLY, KEEPROW
+        bool signal;
+        std::vector<std::string> said;
+        std::vector<std::string> report;
+    };
+    const Case cases[] = {
+        {"sound",
+         {{"11", "CHECK", "1", ""},
+          {"21", "CHECK", "1", ""},
+          {"31", "CHECK", "1", ""},
+          {"CHECK", "", "", "1"}},
+         true,
+         {},
+         {"11,CHECK,1800.00,1", "21,CHECK,-1750.00,1", "31,CHECK,-50.00,1", "CHECK,,,1"}},
+        {"result into ZZ",
+         {{"11", "CHECK", "1", ""},
+          {"21", "CHECK", "1", ""},
+          {"31", "ZZ", "1", ""},
+          {"CHECK", "", "", "1"}},
+         true,
+         {"\"ZZ\" Group not found"},
+         {"11,CHECK,1800.00,1", "21,CHECK,-1750.00,1", "31,ZZ,-50.00,1", "CHECK,,50.00,1"}},
+        {"liabilities twice",
+         {{"11", "CHECK", "1", ""},
+          {"21", "CHECK", "1", ""},
+          {"31", "CHECK", "1", ""},
+          {"21", "CHECK", "", "1"},
+          {"CHECK", "", "", "1"}},
+         false,
+         {"\"21\" Group already exists"},
+         {"11,CHECK,1800.00,1", "21,CHECK,-1750.00,1", "31,CHECK,-50.00,1", "21,CHECK,,1",
+          "CHECK,,,1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = SaveDefinition(std::string(c.name) + ".ac2", c.rows);
+        ui.host.ScriptDialog(DlgCD_Prospetto::kTemplateId, [&](pl::TDialog& dialog) {
+            dialog.GetControl(DlgCD_Prospetto::kReportFile)->UserSetText(path);
+            dialog.CheckDlgButton(DlgCD_Prospetto::kSignalMissing,
+                                  c.signal ? pl::BST_CHECKED : pl::BST_UNCHECKED);
+            dialog.Press(1);
+        });
+        ForgetMessages();
+        Kind().EditExternalReport();
+        EXPECT_EQ(Said(), c.said) << c.name;
+        EXPECT_EQ(Report(), c.report) << c.name;
+    }
+}
+
+// A report file typed with a character the program cannot keep is refused by each way that
+// would store it (another report chosen, Add, Calculate), the typed text left on view with the
+// report it was typed for; it is never stored with '?' in the character's place. A file chosen
+// with Browse takes its place, and Calculate then stores it and runs the report.
+TEST_F(ReportDialog, AFileNameWithACharacterTheProgramCannotKeepIsRefusedNeverStored) {
+    OpenWithWindow();
+    const std::string path = SaveDefinition("def.ac2", {{"11", "", "", ""}});
+    std::vector<int> shown;
+    std::vector<std::string> texts;
+    bool ended = true;
+    ui.host.ScriptDialog(DlgCD_Prospetto::kTemplateId, [&](pl::TDialog& dialog) {
+        pl::TControl* files = dialog.GetControl(DlgCD_Prospetto::kReportFile);
+        files->UserSetText("one.ac2");
+        dialog.Press(DlgCD_Prospetto::kAdd);
+        EXPECT_TRUE(files->UserType("\u0141\u00f3d\u017a.ac2"));
+        files->UserSelect(0);
+        shown.push_back(static_cast<DlgCD_Prospetto&>(dialog).GetCurrentIndex());
+        texts.push_back(files->GetText());
+        dialog.Press(DlgCD_Prospetto::kAdd);
+        shown.push_back(files->GetCount());
+        dialog.Press(pl::IDOK);
+        ended = dialog.HasEnded();
+        texts.push_back(files->GetText());
+        dialog.Press(DlgCD_Prospetto::kBrowse);
+        dialog.Press(pl::IDOK);
+    });
+    for (int i = 0; i < 3; ++i) ui.host.AnswerMessageBox(pl::IDOK);
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    Kind().EditExternalReport();
+    EXPECT_EQ(shown, (std::vector<int>{1, 2}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"?\xF3"
+                                               "d?.ac2",
+                                               "?\xF3"
+                                               "d?.ac2"}));
+    EXPECT_FALSE(ended);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 3u);
+    for (const auto& box : ui.host.MessageBoxes())
+        EXPECT_NE(box.text.find("The text holds a character the program cannot keep"),
+                  std::string::npos)
+            << box.text;
+    EXPECT_EQ(Stored("0", "FileName"), "one.ac2");
+    EXPECT_EQ(Stored("1", "FileName"), path);
+    EXPECT_EQ(Stored("2", "InUse"), "");
+    EXPECT_EQ(Report().back(), "11,,1800.00,1");
+}
+
 TEST_F(ReportDialog, ALongFileNameIsKeptWhole) {
     OpenWithWindow();
     const std::string name = "/" + std::string(300, 'r') + ".ac2";

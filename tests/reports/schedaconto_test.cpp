@@ -4,6 +4,7 @@
 
 #include "accounting/selectionpages.h"
 #include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
 #include "accounting/amountarithmetic.h"
 #include "base/lavoroinblocchi.h"
 #include "base/paramdde.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -302,11 +304,16 @@ TEST_F(AccountCard, APeriodCardBringsTheEarlierBalanceForwardAndTotalsThePeriodO
     // A period card is not checked against the account's balance.
     EXPECT_TRUE(Said().empty());
 
-    // No transaction in the period: only the totals row, and the flag stays down.
+    // No transaction in the period: the balance brought forward, 1000.00 + 70.00 - 20.00 + 5.00
+    // + 9.00, opens the card, and the flag stays down.
     Base().periodoInizioCorrente = "20251101";
     Base().periodoFineCorrente = "";
-    EXPECT_EQ(Csv("1000"), "TOTALS,,Total transactions [01.11.2025\\...],,,,,,1;B;2;-1;0\n");
+    EXPECT_EQ(Csv("1000"),
+              "OPENING,,Initial balance,,,,,1064.00,1;B;2;-1;0\n"
+              "TOTALS,,Total transactions [01.11.2025\\...],,,,,,1;B;2;-1;0\n");
     EXPECT_EQ(Base().schedaConRighe, 0);
+    // Nothing before the period and nothing in it: nothing to bring forward.
+    EXPECT_EQ(Csv("4000"), "TOTALS,,Total transactions [01.11.2025\\...],,,,,,1;B;2;-1;0\n");
     // Without a start the opening row is in the period.
     Base().periodoInizioCorrente = "";
     Base().periodoFineCorrente = "20250331";
@@ -658,6 +665,21 @@ protected:
     ~CardCommand() override {
         if (window) winMgr->RemoveWindow(window.get());
     }
+    // The sheet's account page on the account's line, then its period page with the dates
+    // typed; the period page, null when it could not be shown.
+    static pl::TPropertyPage* TypePeriod(pl::TPropertySheet& sheet, const char* account,
+                                         const char* start, const char* end) {
+        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+        const std::string line = std::string(account) + " ";
+        for (int i = 0; i < accounts->GetCount(); ++i)
+            if (accounts->GetString(i).rfind(line, 0) == 0) accounts->UserSelect(i);
+        if (!sheet.SelectPage(1)) return nullptr;
+        pl::TPropertyPage* period = sheet.GetPage(1);
+        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText(start);
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText(end);
+        return period;
+    }
 
     ScopedInstall<KelWinMgr> winMgr;
     std::unique_ptr<CellWindow> window;
@@ -757,14 +779,7 @@ TEST_F(CardCommand, APeriodCardInAnotherOrderBringsTheEarlierRowsForwardFirst) {
 
     ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
         auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
-        pl::TControl* accounts = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
-        for (int i = 0; i < accounts->GetCount(); ++i)
-            if (accounts->GetString(i).rfind("1000 ", 0) == 0) accounts->UserSelect(i);
-        ASSERT_TRUE(sheet.SelectPage(1));
-        pl::TPropertyPage* period = sheet.GetPage(1);
-        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
-        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("01.04.2025");
-        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("30.06.2025");
+        ASSERT_NE(TypePeriod(sheet, "1000", "01.04.2025", "30.06.2025"), nullptr);
         ASSERT_TRUE(sheet.SelectPage(2));
         pl::TControl* sort = sheet.GetPage(2)->GetControl(PP_SelezionaDaLista::kList);
         int documentDate = -1;
@@ -822,4 +837,124 @@ TEST_F(CardCommand, TheCardIsOneBarThatAlwaysSaysWhatItDoes) {
     }
 }
 
+// Account1 › Print all cards… with "Print accounts without transactions" and a period, as the
+// user asks for it: every card printed states the balance its account brings into the period,
+// also the card of an account without a row in it. Cash opens at 1000.00 and takes the sale's
+// 100.00 before the period; Debtors are invoiced 80.00 before it and paid after it; Sales are
+// credited 180.00 before it; Cash USD, Stock, Creditors and Equity only open; Purchases have
+// nothing.
+class PrintAllCards : public CardCommand {
+protected:
+    class PrintingWindow : public RecordingWindow {
+    public:
+        PrintingWindow(OsservaTab* document, PrintAllCards& test)
+            : RecordingWindow(document), m_test(test) {}
+        int PrintView(int, int, bool, int) override {
+            printed[m_test.Title()] = m_test.Dump();
+            return 1;
+        }
+        std::map<std::string, std::string> printed;
+
+    private:
+        PrintAllCards& m_test;
+    };
+};
+
+TEST_F(PrintAllCards, EveryCardAskedForStatesTheBalanceBroughtIntoThePeriod) {
+    Open(100);
+    ledger->AddStoredTransaction(
+        {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "100"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250112"}, {12, "Invoice"}, {50, "1100"}, {51, "3000"}, {52, "80"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250220"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "30"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250405"}, {12, "Payment"}, {50, "1000"}, {51, "1100"}, {52, "80"}});
+    Recheck();
+    PrintingWindow printing(&ledger->doc, *this);
+    winMgr->AddWindow(&printing);
+    ledger->doc.SetMainWindow(&printing);
+    ui.host.ScriptDialog(PP_SchedaContoStampaTutte::kTemplateId, [](pl::TDialog& dialog) {
+        auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+        pl::TPropertyPage* accounts = sheet.GetPage(0);
+        accounts->GetControl(PP_SchedaContoStampaTutte::kButtonAll)->UserClick();
+        accounts->CheckDlgButton(PP_SchedaContoStampaTutte::kWithoutTransactions, pl::BST_CHECKED);
+        ASSERT_TRUE(sheet.SelectPage(1));
+        pl::TPropertyPage* period = sheet.GetPage(1);
+        period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+        period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText("15.01.2025");
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("15.03.2025");
+        EXPECT_TRUE(sheet.PressOk());
+    });
+    KindCommand command{5014, {}};
+    ASSERT_TRUE(Kind().Find(command));
+    command.handler();
+    winMgr->RemoveWindow(&printing);
+    ledger->doc.SetMainWindow(window.get());
+
+    const std::string totals = "TOTALS,,Total transactions [15.01.2025\\15.03.2025],,,";
+    const auto opening = [&](const char* balance) {
+        return std::string("OPENING,,Initial balance,,,,,") + balance + ",1;B;2;-1;0\n" + totals +
+               ",,,1;B;2;-1;0\n";
+    };
+    const std::pair<const char*, std::string> cards[] = {
+        {"1000 Cash",
+         ",20250220,Rent,4200,Rent,,30.00,1070.00,1;0;0;2;0\n" + totals + ",30.00,,1;B;2;-1;0\n"},
+        {"1010 Cash USD", opening("500.00")},
+        {"1100 Debtors", opening("80.00")},
+        {"1200 Stock", opening("250.00")},
+        {"2000 Creditors", opening("-300.00")},
+        {"2800 Equity", opening("-1450.00")},
+        {"3000 Sales", opening("-180.00")},
+        {"4000 Purchases", totals + ",,,1;B;2;-1;0\n"},
+        {"4200 Rent",
+         ",20250220,Rent,1000,Cash,30.00,,30.00,1;0;0;2;0\n" + totals + "30.00,,,1;B;2;-1;0\n"},
+    };
+    for (const auto& [title, card] : cards) {
+        const auto found = printing.printed.find(title);
+        ASSERT_NE(found, printing.printed.end()) << title;
+        EXPECT_EQ(found->second, card) << title;
+    }
+}
+
 }  // namespace
+
+// The card's period page takes no period that ends before it starts: told on the page as an
+// end that is no date, the sheet kept open on it with the focus at the end, where it used to
+// build a card of totals only; the period typed next is the card's. Cash opened at 1000.00,
+// 70.00 in March (locked) brought forward, 5.00 in and 20.00 out in the period.
+TEST_F(CardCommand, APeriodThatEndsBeforeItStartsIsRefusedOnThePeriodPage) {
+    OpenWithWindow();
+    ledger->Transactions().GetRows().RemoveAll();
+    ledger->AddStoredTransaction(
+        {{10, "20250310"}, {12, "March"}, {50, "1000"}, {51, "3000"}, {52, "70"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250505"}, {12, "May"}, {50, "4200"}, {51, "1000"}, {52, "20"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250410"}, {12, "April"}, {50, "1000"}, {51, "3000"}, {52, "5"}});
+    ledger->AddStoredTransaction(
+        {{10, "20250801"}, {12, "August"}, {50, "1000"}, {51, "3000"}, {52, "9"}});
+    Recheck();
+    ASSERT_TRUE(ApplyTransactionLock(Base(), ledger->Transactions(), "20250331", 52, 0));
+    std::string info;
+    bool kept = false, focusAtEnd = false;
+    ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [&](pl::TDialog& dialog) {
+        auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+        pl::TPropertyPage* period = TypePeriod(sheet, "1000", "01.04.2025", "31.03.2025");
+        ASSERT_NE(period, nullptr);
+        kept = !sheet.SelectPage(2) && !sheet.PressOk() && sheet.GetCurrentIndex() == 1;
+        info = period->GetDlgItemText(PP_SelezionaPeriodo::kInformation);
+        focusAtEnd = pl::TWindow::GetFocus() == period->GetControl(PP_SelezionaPeriodo::kEndDate);
+        period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText("30.06.2025");
+        EXPECT_TRUE(sheet.PressOk());
+    });
+    Kind().ShowAccountCard("");
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(info, "End date (inclusive): Invalid date ");
+    EXPECT_TRUE(focusAtEnd);
+    EXPECT_FALSE(ui.host.Beeps().empty());
+    EXPECT_EQ(Dump(),
+              ",20250410,April,3000,Sales,5.00,,1075.00,1;0;0;2;0\n"
+              ",20250505,May,4200,Rent,,20.00,1055.00,1;0;0;1;0\n"
+              "TOTALS,,Total transactions [01.04.2025\\30.06.2025],,,5.00,20.00,,1;B;2;-1;0\n");
+}

@@ -265,6 +265,57 @@ TEST_F(BalanceSheetCommand, TheTextsDialogEditsAppliesAndRestoresTheDefaults) {
     EXPECT_EQ(std::string(assets.CStr()), "ASSETS");
 }
 
+// Apply and OK take the edited text whole: one longer than a text keeps, or holding a character
+// the program cannot keep, is refused at the field, the list line as it was; put right, it is
+// applied.
+TEST_F(BalanceSheetCommand, ATextTheTextsCannotKeepIsRefusedByApplyAndOkNeverCut) {
+    OpenLedger();
+    Script([](D& d) {
+        d.Press(D::kTexts);
+        d.Press(D::kApply);
+    });
+    const std::string tooLong(600, 'a');
+    std::vector<std::string> lines, fields;
+    std::vector<bool> ended;
+    ui.host.ScriptDialog(Dlg_ReportTesti::kTemplateId, [&](pl::TDialog& t) {
+        pl::TControl* edit = t.GetControl(Dlg_ReportTesti::kEdit);
+        const pl::TControl* list = t.GetControl(Dlg_ReportTesti::kList);
+        const auto leave = [&](int button) {
+            t.Press(button);
+            lines.push_back(list->GetString(0));
+            fields.push_back(edit->GetText());
+            ended.push_back(t.HasEnded());
+        };
+        edit->UserSetText(tooLong);
+        leave(Dlg_ReportTesti::kApply);
+        EXPECT_TRUE(edit->UserType("\u0141\u00f3d\u017a"));
+        leave(Dlg_ReportTesti::kApply);
+        edit->UserSetText(tooLong);
+        leave(pl::IDOK);
+        edit->UserSetText("Activa");
+        leave(Dlg_ReportTesti::kApply);
+        t.Press(pl::IDOK);
+    });
+    for (int i = 0; i < 3; ++i) ui.host.AnswerMessageBox(pl::IDOK);
+    Kind().EnhancedBalanceSheet();
+    EXPECT_EQ(lines, (std::vector<std::string>{"[ASSETS]  ASSETS", "[ASSETS]  ASSETS",
+                                               "[ASSETS]  ASSETS", "[ASSETS]  Activa"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{tooLong,
+                                                "?\xF3"
+                                                "d?",
+                                                tooLong, "Activa"}));
+    EXPECT_EQ(ended, (std::vector<bool>{false, false, false, false}));
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 3u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text,
+              "The text is longer than the field keeps: at most 511 characters");
+    EXPECT_EQ(ui.host.MessageBoxes()[1].text,
+              "The text holds a character the program cannot keep; use other letters, digits or "
+              "signs");
+    CStringA assets;
+    Record(2).GetField(1, assets);
+    EXPECT_EQ(std::string(assets.CStr()), "Activa");
+}
+
 TEST_F(BalanceSheetCommand, TheForeignCurrencyBoxIsOpenWithCurrencies) {
     OpenLedger(120);
     Run([](D& d) {

@@ -4,6 +4,7 @@
 #include "reports/zr_archiviahtml.h"
 
 #include "accounting/selectionpages.h"
+#include "accounting/transactionlock.h"
 #include "base/msgmgr.h"
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
@@ -549,3 +550,79 @@ TEST_F(DoubleArchive, CardsAreWholeWhateverCardWasShownBeforeAndTheChoiceStays) 
 }
 
 }  // namespace
+
+// A cash book's new year: the archive it kept lay beside last year's book and named last year.
+// The new book proposes its archive beside itself once it has a name, never over last year's,
+// and the headings name the new year. A book with VAT and a fixed second currency (euros at
+// 0.95), categories in a group, a sale of 107.80 (102.41 euros) with 7.7 % due locked in
+// January.
+TEST_F(Archive, ACashBooksNewYearProposesTheArchiveOfTheNewYear) {
+    messages->SetShowDialogs(false);
+    NewCashBook book{150};
+    ASSERT_TRUE(book.created);
+    DatiBaseConta& base = book.kind->GetDatiBase();
+    base.DataInizio = "20250101";
+    base.DataFine = "20251231";
+    base.DataRegistrazioneObbligatoria = 0;  // the new year's opening row has no date
+    base.DivisaBase = "CHF";
+    base.Divisa2 = "EUR";
+    base.Divisa2_Molt = "1";
+    base.Divisa2_Cambio = "0.95";
+    base.formatoDivisa2.decimals = 2;
+    book.doc.GetBasicData().Intestazione1 = "Shop 2025";
+    book.doc.GetBasicData().Intestazione2 = "Cash book";
+    SetRows(book.kind->GetCategoriesTable(), {{{10, "G"}, {12, "Operations"}},
+                                              {{11, "SALES"}, {12, "Sales"}, {14, "G"}},
+                                              {{11, "VATACC"}, {12, "VAT due"}}});
+    SetRows(book.kind->GetVatCodesTable(),
+            {{{11, "S77"}, {12, "Due"}, {15, "1"}, {16, "7.7"}, {17, "VATACC"}}});
+    SetRows(book.kind->GetTransactionsTable(), {{{10, "20250110"},
+                                                 {12, "Sale"},
+                                                 {50, "SALES"},
+                                                 {51, "107.80"},
+                                                 {60, "102.41"},
+                                                 {26, "S77"}}});
+    book.kind->RecheckAll();
+    ASSERT_TRUE(ApplyTransactionLock(base, *book.kind->GetTransactionsTable(), "20250131", 51, 52));
+    Show(book.doc);
+    ASSERT_TRUE(book.doc.SaveToFile(CStringA(dir.File("shop2025.ac2").c_str())));
+    std::string proposed;
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [&](pl::TDialog& dlg) {
+        proposed = dlg.GetDlgItemText(kFileName);
+        dlg.CheckDlgButton(kOpenAfter, pl::BST_UNCHECKED);
+        dlg.CheckDlgButton(kStatistics, pl::BST_UNCHECKED);
+        dlg.SetDlgItemText(DlgCD_ArchiviaHtml::kHeading3, "Closing of 31.12.2025");
+        dlg.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(book.kind->ArchiveAsHtml());
+    ASSERT_EQ(proposed, dir.File("shop2025.html"));
+
+    ui.host.AnswerMessageBox(pl::IDNO);  // the choices just kept go with last year unsaved
+    ui.host.ScriptDialog(6010, [](pl::TDialog& dlg) {
+        dlg.GetControl(20)->UserSetText("Shop 2026");
+        dlg.GetControl(25)->UserSetText("01.01.2026");
+        dlg.GetControl(26)->UserSetText("31.12.2026");
+        dlg.Press(pl::IDOK);
+    });
+    KindCommand newYear{6000, {}};
+    ASSERT_TRUE(book.kind->Find(newYear));
+    newYear.handler();
+    std::vector<std::string> shown;
+    const auto read = [&](pl::TDialog& dlg) {
+        shown.clear();
+        for (int id : std::initializer_list<int>{kFileName, DlgCD_ArchiviaHtml::kHeading1,
+                                                 DlgCD_ArchiviaHtml::kHeading2,
+                                                 DlgCD_ArchiviaHtml::kHeading3})
+            shown.push_back(dlg.GetDlgItemText(id));
+        dlg.Press(pl::IDCANCEL);
+    };
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, read);
+    EXPECT_FALSE(book.kind->ArchiveAsHtml());
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"", "Shop 2026", "Cash book", "Closing of 31.12.2026"}));
+    ASSERT_TRUE(book.doc.SaveToFile(CStringA(dir.File("shop2026.ac2").c_str())));
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, read);
+    EXPECT_FALSE(book.kind->ArchiveAsHtml());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], dir.File("shop2026.html"));
+}

@@ -2,7 +2,9 @@
 // running in this test's loop, over a socket in a private temporary runtime folder.
 #include "shell/tddeserver.h"
 
+#include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
+#include "base/impostazionibase.h"
 #include "cashbook/contcassabase.h"
 #include "documents/cartellaappdes.h"
 #include "base/msgmgr.h"
@@ -13,7 +15,11 @@
 #include "platform/headless/headlesswinhost.h"
 #include "platform/locale.h"
 #include "shell/appglobals.h"
+#include "documents/passworddigest.h"
+#include "support/cashbookfile.h"
 #include "support/doubleentryfile.h"
+#include "support/doubleentryledger.h"
+#include "support/faultydisk.h"
 #include "support/kelddeclient.h"
 #include "support/programstrings.h"
 #include "support/recordingview.h"
@@ -34,6 +40,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -43,6 +53,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 
@@ -95,7 +106,40 @@ public:
 class DdeSocketTest : public ::testing::Test {
 protected:
     DdeSocketTest() : runtime(dir.Path()) {}
-    ~DdeSocketTest() override { mgr.DeleteAll(); }
+    ~DdeSocketTest() override {
+        for (auto& window : bookWindows) GetWinMgr()->RemoveWindow(window.get());
+        mgr.DeleteAll();
+    }
+    // A new book of that type shown in a window: francs with amounts of two decimals and a
+    // fixed second currency, currency2 at that rate a franc and at its decimals; its kind.
+    template <class Kind>
+    Kind* NewFixedRateBook(CartellaAppDes type, const char* currency2, const char* rate,
+                           int decimals2) {
+        KelCartella* doc = mgr.NewDocument(type);
+        auto* kind = doc != nullptr ? dynamic_cast<Kind*>(doc->GetAction()) : nullptr;
+        if (kind == nullptr) return nullptr;
+        bookWindows.push_back(std::make_unique<RecordingWindow>(doc));
+        GetWinMgr()->AddWindow(bookWindows.back().get());
+        doc->SetMainWindow(bookWindows.back().get());
+        doc->GetBasicData().DecimaliImporto.decimals = 2;
+        DatiBaseConta& base = kind->GetDatiBase();
+        base.DivisaBase = "CHF";
+        base.Divisa2 = currency2;
+        base.Divisa2_Molt = "1";
+        base.Divisa2_Cambio = rate;
+        base.formatoDivise.decimals = 2;
+        base.formatoDivisa2.decimals = decimals2;
+        return kind;
+    }
+    // The open book named so, given a window of its own, as the accounting requests need one.
+    KelCartella* ShownInAWindow(const std::string& name) {
+        KelCartella* doc = mgr.FindByPath(CStringA(name.c_str()), true);
+        if (doc == nullptr || doc->GetMainWindow() != nullptr) return doc;
+        bookWindows.push_back(std::make_unique<RecordingWindow>(doc));
+        GetWinMgr()->AddWindow(bookWindows.back().get());
+        doc->SetMainWindow(bookWindows.back().get());
+        return doc;
+    }
     std::string WriteBooks() {
         const std::string path = files.File("books.ac2");
         EXPECT_TRUE(WriteBooksWithDataValue(path, "caf\xE9"));
@@ -118,6 +162,7 @@ protected:
     KelCartMgr& mgr = globals.CartMgr();
     TestHost host;
     TDDEServer server{&host};
+    std::vector<std::unique_ptr<RecordingWindow>> bookWindows;
 };
 
 using Result = std::pair<int, std::string>;
@@ -143,6 +188,92 @@ TipoRiga RowWith(std::initializer_list<std::pair<int, const char*>> cells) {
     TipoRiga row;
     for (const auto& [field, text] : cells) row.SetFieldText(field, text);
     return row;
+}
+
+// The table's rows as a file brings them: the kind is told of none.
+void SetRows(KDTabDati& table, const std::vector<TipoRiga>& rows) {
+    table.GetRows().RemoveAll();
+    for (const TipoRiga& row : rows) table.GetRows().AddRow(row);
+    table.UpdateKeyIndex(true);
+}
+
+// A double-entry book with VAT and a foreign currency: the chart with its groups and openings
+// (cash 1000.00, stock 250.00), the rent of 500.00 locked, a return of goods of 108.00 with
+// recoverable VAT (8.00) between a stock and an expense account, which the recheck warns of as
+// VAT recorded in debit, and 40.00 paid from the cash to an account that is not in the chart.
+// By hand: cash 1000.00 - 500.00 - 40.00 = 460.00, stock 250.00 + 100.00 = 350.00, VAT 8.00.
+std::string WriteWarnedDoubleEntry(const std::string& path, const char* password = nullptr) {
+    DoubleEntryLedger ledger(130);
+    ledger.AddChartOfAccounts();
+    ledger.AddStoredTransaction(
+        {{10, "20250110"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}});
+    ledger.AddStoredTransaction({{10, "20250115"},
+                                 {12, "Goods returned"},
+                                 {50, "1200"},
+                                 {51, "4000"},
+                                 {52, "108.00"},
+                                 {26, "V1"}});
+    ledger.AddStoredTransaction(
+        {{10, "20250120"}, {12, "Paid to whom?"}, {50, "9999"}, {51, "1000"}, {52, "40.00"}});
+    {
+        // Locked as its rows were posted; what the recheck finds is for no box.
+        const AvvisiNelPannello pane;
+        ledger.kind->RecheckAccounting();
+    }
+    EXPECT_TRUE(
+        ApplyTransactionLock(ledger.kind->GetDatiBase(), ledger.Transactions(), "20250110", 52, 0));
+    if (password != nullptr) ledger.doc.GetBasicData().PW = MakePasswordDigest(password);
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// A cash book with VAT: sales 500.00 locked, 80.00 taken in for a category that does not exist
+// (the recheck says so) and costs of 122.00 with deductible VAT at 22 %. By hand: sales 500.00,
+// costs -100.00, the VAT account -22.00, their group 400.00.
+std::string WriteWarnedCashBook(const std::string& path) {
+    EXPECT_TRUE(WriteCashBookFile(
+        path,
+        {
+            {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
+            {{10, "20250112"}, {12, "Taken in"}, {50, "NOSUCH"}, {51, "80.00"}},
+            {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, "V22"}, {52, "122.00"}},
+        },
+        "20250110"));
+    return path;
+}
+
+// The balance of the row whose ACCOUNT (or GROUP) is the code; the same columns in both kinds.
+std::string BalanceOf(KelCartella& doc, const char* code) {
+    KDTabDati* accounts = doc.FindTable(100);
+    int row = -1;
+    if (accounts == nullptr || (!accounts->GetRows().FindRow(11, CStringA(code), row) &&
+                                !accounts->GetRows().FindRow(10, CStringA(code), row)))
+        return std::string("<no ") + code + ">";
+    CStringA text;
+    accounts->GetCellText(row, 25, text);
+    return text.CStr();
+}
+
+// The messages since the count, oldest first.
+std::vector<std::string> ToldSince(const MsgMgr& messages, int count) {
+    std::vector<std::string> out;
+    for (int i = messages.GetMessageCount() - count - 1; i >= 0; --i)
+        out.push_back(messages.GetMessage(i)->text.CStr());
+    return out;
+}
+
+bool AnyEndsWith(const std::vector<std::string>& lines, const std::string& end) {
+    for (const std::string& line : lines)
+        if (line.size() >= end.size() &&
+            line.compare(line.size() - end.size(), end.size(), end) == 0)
+            return true;
+    return false;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -253,32 +384,32 @@ TEST_F(DdeSocketTest, ARestartTakesOverTheSocketOfAKilledInstance) {
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t\t"));
 }
 
-TEST_F(DdeSocketTest, ARequestDuringACommandsMessageWaitsForIt) {
+// A request that comes while the user answers a box of the program's own (here the message of
+// an open from the menu that failed) waits for the box, and is then served.
+TEST_F(DdeSocketTest, ARequestDuringTheUsersBoxWaitsForIt) {
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
     const std::string missing = files.File("missing.ac2");
     std::unique_ptr<KelddeRun> second;
     bool waited = false;
-    // The open fails and tells the user; while that message is up, another client asks.
     ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
         second = std::make_unique<KelddeRun>(std::vector<std::string>{"request", "LASTERROR"});
         for (int i = 0; i < kMaxRounds && instance.GetSocket()->PendingCount() < 1; ++i) instance.Poll(kPollMs);
         waited = instance.GetSocket()->PendingCount() == 1 && !second->Finished();
         d.Press(pl::IDOK);
     });
-    KelddeRun first({"execute", "DOC_OPEN;" + missing});
-    ASSERT_TRUE(Serve(&instance, first));
-    EXPECT_EQ(first.exitCode, 0);
+    bool alreadyOpen = false;
+    EXPECT_EQ(mgr.OpenFile(CStringA(missing.c_str()), &alreadyOpen, true), nullptr);
     EXPECT_TRUE(waited);
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(Serve(&instance, *second));
     EXPECT_EQ(second->exitCode, 0);
-    EXPECT_EQ(second->output, "\t\tDOC_OPEN;" + missing + "\t");
+    EXPECT_EQ(second->output, "\t\t\t");
 }
 
-// While a command waits for the user's answer, a client whose wait runs out first is told
-// that no answer came in time: the server is there, only busy.
-TEST_F(DdeSocketTest, AClientKeptWaitingByAQuestionHearsNoAnswerInTime) {
+// While the user has not yet answered a box, a client whose wait runs out first is told that
+// no answer came in time: the server is there, only busy.
+TEST_F(DdeSocketTest, AClientKeptWaitingByTheUsersBoxHearsNoAnswerInTime) {
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
     int late = -1;
@@ -288,9 +419,9 @@ TEST_F(DdeSocketTest, AClientKeptWaitingByAQuestionHearsNoAnswerInTime) {
         late = second.exitCode;
         d.Press(pl::IDOK);
     });
-    KelddeRun first({"execute", "DOC_OPEN;" + files.File("missing.ac2")});
-    ASSERT_TRUE(Serve(&instance, first));
-    EXPECT_EQ(first.exitCode, 0);
+    bool alreadyOpen = false;
+    EXPECT_EQ(mgr.OpenFile(CStringA(files.File("missing.ac2").c_str()), &alreadyOpen, true),
+              nullptr);
     EXPECT_EQ(late, 3);
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).first, 0);
 }
@@ -539,7 +670,7 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
 // as a date cell reads them (shown form or stored form), a row that is not wholly a number, a
 // request word it does not know. The program that sent it reads the cause in LASTERROR.
 // The statistics' option is a whole number, empty being 0; a text read by its first digits
-// could give -1, which asks on the program's screen (the strict host would fail on it).
+// ("-1x") would be taken as another option.
 TEST_F(DdeSocketTest, TheStatisticsOptionIsReadWholeOrRefused) {
     KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
     ASSERT_NE(doc, nullptr);
@@ -748,21 +879,10 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
 TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
-    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion));
-    ASSERT_NE(doc, nullptr);
-    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    auto* kind = NewFixedRateBook<ContDoppiaBase>(
+        CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion), "JPY", "158.37", 0);
     ASSERT_NE(kind, nullptr);
-    RecordingWindow window(doc);
-    GetWinMgr()->AddWindow(&window);
-    doc->SetMainWindow(&window);
-    doc->GetBasicData().DecimaliImporto.decimals = 2;
-    DatiBaseConta& base = kind->GetDatiBase();
-    base.DivisaBase = "CHF";
-    base.Divisa2 = "JPY";
-    base.Divisa2_Molt = "1";
-    base.Divisa2_Cambio = "158.37";
-    base.formatoDivise.decimals = 2;
-    base.formatoDivisa2.decimals = 0;
+    KelCartella* doc = kind->GetCartella();
     KDTabDati* accounts = kind->GetAccountsTable();
     accounts->GetRows().RemoveAll();
     for (auto [account, group, currency] :
@@ -826,6 +946,469 @@ TEST_F(DdeSocketTest, TheVatReportsSecondCurrencyIsReadWithItsOwnDecimals) {
             Run(&instance, {"request", std::string("GETCELL;;111;") + r.row + ";" + r.column}),
             Result(0, r.shown))
             << r.row << " " << r.column;
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+}
+
+// A period that ends before it starts holds no day: the card and the period balances refuse it
+// with the request's own error on either kind, as the VAT report does, and what the last
+// request built stays as it was; one day at both ends is a period. Boxes are on, as the program
+// starts: nothing may wait on one.
+TEST_F(DdeSocketTest, APeriodThatEndsBeforeItStartsIsRefusedByEveryRequest) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    // A book with VAT and a fixed second currency (euros at 0.95 a franc, an account in euros
+    // opening at 475 euros, 500.00 francs): accounts with openings in groups, a sale at 7.7 % VAT
+    // due and goods at 2.5 % recoverable in January, locked to its end, and a rent in February.
+    // Cash: 1000.00 + 1077.00 - 205.00 in January, 1872.00 on 1 February, 1572.00 after the rent.
+    auto* kind = NewFixedRateBook<ContDoppiaBase>(
+        CartellaAppDes(100, 150, CartellaAppDes::kCatalogueVersion), "EUR", "0.95", 2);
+    ASSERT_NE(kind, nullptr);
+    KelCartella* doc = kind->GetCartella();
+    DatiBaseConta& base = kind->GetDatiBase();
+    KDTabDati* accounts = kind->GetAccountsTable();
+    accounts->GetRows().RemoveAll();
+    for (auto [account, group, currency, opening] :
+         std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"1000", "11", "CHF", "1000"},
+             {"1010", "11", "EUR", "475"},
+             {"2100", "21", "CHF", ""},
+             {"2800", "21", "CHF", "-1500"},
+             {"3000", "31", "CHF", ""},
+             {"4000", "31", "CHF", ""},
+             {"4200", "31", "CHF", ""}})
+        accounts->GetRows().AddRow(
+            RowWith({{11, account}, {13, "1"}, {14, group}, {50, currency}, {51, opening}}));
+    for (const char* group : {"11", "21", "31"})
+        accounts->GetRows().AddRow(RowWith({{10, group}, {14, "T"}}));
+    accounts->GetRows().AddRow(RowWith({{10, "T"}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* codes = kind->GetVatCodesTable();
+    SetRows(*codes, {RowWith({{11, "V77"}, {12, "Sales"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}),
+                     RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}})});
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    SetRows(*transactions, {RowWith({{10, "20260105"},
+                                     {12, "Sale"},
+                                     {50, "1000"},
+                                     {51, "3000"},
+                                     {52, "1077.00"},
+                                     {26, "V77"}}),
+                            RowWith({{10, "20260110"},
+                                     {12, "Goods"},
+                                     {50, "4000"},
+                                     {51, "1000"},
+                                     {52, "205.00"},
+                                     {26, "R25"}})});
+    kind->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(base, *transactions, "20260131", 52, 0));
+    transactions->GetRows().AddRow(
+        RowWith({{10, "20260210"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "300.00"}}));
+    kind->RecheckAccounting();
+
+    // A cash book with VAT and the same second currency: a sale of 215.40 (204.63 euros) with
+    // 7.7 % due on the gross in January, 200.00 net, locked, and costs of 120.00 in February.
+    auto* cash = NewFixedRateBook<ContCassaBase>(
+        CartellaAppDes(130, 150, CartellaAppDes::kCatalogueVersion), "EUR", "0.95", 2);
+    ASSERT_NE(cash, nullptr);
+    KelCartella* cashDoc = cash->GetCartella();
+    DatiBaseConta& cashBase = cash->GetDatiBase();
+    KDTabDati* categories = cash->GetCategoriesTable();
+    SetRows(*categories,
+            {RowWith({{10, "G1"}, {12, "Operations"}}), RowWith({{11, "SALES"}, {14, "G1"}}),
+             RowWith({{11, "COSTS"}, {14, "G1"}}), RowWith({{11, "VATACC"}})});
+    SetRows(*cash->GetVatCodesTable(),
+            {RowWith({{11, "S77"}, {12, "Due"}, {15, "1"}, {16, "7.7"}, {17, "VATACC"}})});
+    KDTabDati* cashRows = cash->GetTransactionsTable();
+    SetRows(*cashRows, {RowWith({{10, "20260105"},
+                                 {12, "Sale"},
+                                 {50, "SALES"},
+                                 {51, "215.40"},
+                                 {60, "204.63"},
+                                 {26, "S77"}})});
+    cash->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(cashBase, *cashRows, "20260131", 51, 52));
+    cashRows->GetRows().AddRow(
+        RowWith({{10, "20260210"}, {12, "Costs"}, {50, "COSTS"}, {52, "120.00"}}));
+    cash->RecheckAccounting();
+
+    EXPECT_EQ(messages.GetMessageCount(), 0);
+    // Named, so that each request finds its book.
+    ASSERT_TRUE(doc->SaveToFile(CStringA(files.File("books.ac2"))));
+    ASSERT_TRUE(cashDoc->SaveToFile(CStringA(files.File("cash.ac2"))));
+
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const auto cell = [](KDTabDati* table, int keyField, const char* key, int field) {
+        int row = -1;
+        CStringA text;
+        if (table->GetRows().FindRow(keyField, CStringA(key), row))
+            table->GetCellText(row, field, text);
+        return std::string(text.CStr());
+    };
+    // The five period columns of an account or category, joined by "|".
+    const auto period = [&](KDTabDati* table, const char* key) {
+        std::string out;
+        for (int f = 30; f <= 34; ++f) out += (f > 30 ? "|" : "") + cell(table, 11, key, f);
+        return out;
+    };
+    KDTabDati* card = kind->GetAccountCardTable();
+    KDTabDati* cashCard = cash->GetAccountCardTable();
+    const auto built = [&] {
+        return period(accounts, "1000") + " " + cell(card, 2, "TOTALS", 61) + " " +
+               period(categories, "COSTS") + " " + cell(cashCard, 2, "TOTALS", 51);
+    };
+    for (const char* request : {"ACC_BALANCEPERIOD;books;20260201;20260228",
+                                "ACC_ACCOUNTCARD;books;3000;20260101;20260131",
+                                "ACC_BALANCEPERIOD;cash;20260201;20260228",
+                                "ACC_ACCOUNTCARD;cash;SALES;20260101;20260131"})
+        ASSERT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << request;
+    // February's rent out of the cash; January's sale of 1000.00 net; the sale's 200.00 net
+    // before February, the costs in it.
+    const std::string before =
+        "1872.00||300.00|1572.00|-300.00 1000.00 ||120.00|-120.00|-120.00 200.00";
+    ASSERT_EQ(built(), before);
+    EXPECT_EQ(period(categories, "SALES"), "200.00|||200.00|");
+
+    struct Refused {
+        const char* request;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        {"ACC_BALANCEPERIOD;books;20260228;20260201", "20260201"},
+        {"ACC_BALANCEPERIOD;books;2/28/2026;2/1/2026", "2/1/2026"},
+        {"ACC_ACCOUNTCARD;books;3000;20270101;20261231", "20261231"},
+        {"ACC_ACCOUNTCARD;books;3000;1/31/2026;1/1/2026", "1/1/2026"},
+        {"ACC_VATREPORT;books;20260228;20260201", "20260201"},
+        {"ACC_BALANCEPERIOD;cash;20260228;20260201", "20260201"},
+        {"ACC_ACCOUNTCARD;cash;SALES;20270101;20261231", "20261231"},
+        {"ACC_VATREPORT;cash;20261231;20260101", "20260101"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(Run(&instance, {"execute", r.request}).first, 1) << r.request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.argument +
+                                "\t" + r.request + "\t"))
+            << r.request;
+        EXPECT_EQ(built(), before) << r.request;
+    }
+    // The day of the sale alone: the cash it brought is the period's.
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_BALANCEPERIOD;books;20260105;20260105"}),
+              Result(0, ""));
+    EXPECT_EQ(period(accounts, "1000"), "1000.00|1077.00||2077.00|1077.00");
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+}
+
+// Requests that recheck a book or build its statistics, sent with the boxes on as the program
+// starts: the recheck's findings go to the Messages pane, nothing waits for a click (the strict
+// host fails on any box or question), the request is carried out with the book's figures, and
+// afterwards the boxes are on or off as the user had them.
+TEST_F(DdeSocketTest, ARequestThatRechecksOpensNoBoxAndLeavesTheUsersChoice) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string ledger = WriteWarnedDoubleEntry(files.File("ledger.ac2"));
+    const std::string cash = WriteWarnedCashBook(files.File("cash.ac2"));
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const std::string& path : {ledger, cash})
+        ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+    ASSERT_NE(ShownInAWindow("ledger"), nullptr);
+    ASSERT_NE(ShownInAWindow("cash"), nullptr);
+    using Figures = std::vector<std::pair<const char*, const char*>>;
+    const Figures ledgerFigures = {{"1000", "460.00"}, {"1200", "350.00"}, {"2100", "8.00"}};
+    const Figures cashFigures = {{"SALES", "500.00"}, {"COSTS", "-100.00"}, {"VATACC", "-22.00"}};
+    const std::vector<std::string> ledgerTold = {"Warning: VAT recorded in debit",
+                                                 "\"9999\" Debit account not found"};
+    const std::vector<std::string> cashTold = {"\"NOSUCH\" Category not found"};
+    struct Case {
+        const char* request;
+        const char* book;
+        const std::vector<std::string>& told;
+        const Figures& figures;
+    };
+    const Case cases[] = {
+        {"ACC_RECALCULATEALL;ledger", "ledger", ledgerTold, ledgerFigures},
+        {"DOC_STATISTICS;ledger;1", "ledger", ledgerTold, ledgerFigures},
+        {"DOC_STATISTICS;ledger;-1", "ledger", ledgerTold, ledgerFigures},
+        {"ACC_RECALCULATEALL;cash", "cash", cashTold, cashFigures},
+        {"DOC_STATISTICS;cash;1", "cash", cashTold, cashFigures},
+        {"DOC_STATISTICS;cash;-1", "cash", cashTold, cashFigures},
+        {"ACC_BALANCEPERIOD;cash;20250101;20251231", "cash", cashTold, cashFigures},
+    };
+    for (const bool boxes : {true, false}) {
+        for (const Case& c : cases) {
+            messages.SetShowDialogs(boxes);
+            const int before = messages.GetMessageCount();
+            EXPECT_EQ(Run(&instance, {"execute", c.request}), Result(0, "")) << c.request;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << c.request;
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                      Result(0, std::string("\t\t") + c.request + "\t"))
+                << c.request;
+            EXPECT_EQ(messages.GetShowDialogs(), boxes) << c.request;
+            const std::vector<std::string> told = ToldSince(messages, before);
+            for (const std::string& finding : c.told)
+                EXPECT_TRUE(AnyEndsWith(told, finding)) << c.request << ": " << finding;
+            KelCartella* doc = mgr.FindByPath(CStringA(c.book), true);
+            ASSERT_NE(doc, nullptr) << c.book;
+            for (const auto& [code, balance] : c.figures)
+                EXPECT_EQ(BalanceOf(*doc, code), balance) << c.request << " " << code;
+        }
+    }
+    KelCartella* cashBook = mgr.FindByPath(CStringA("cash"), true);
+    ASSERT_NE(cashBook, nullptr);
+    EXPECT_EQ(BalanceOf(*cashBook, "G1"), "400.00");
+    EXPECT_NE(cashBook->FindTable(1000), nullptr);
+}
+
+// An open by request that fails tells the Messages pane, not a box: a file that is not there,
+// and a book kept by a password nobody is at the screen to type (it is not opened).
+TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndOpensNoBox) {
+    const std::string missing = files.File("missing.ac2");
+    const std::string kept = WriteWarnedDoubleEntry(files.File("kept.ac2"), "SECRET");
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "\"" + missing + "\" File not found: Cannot load"},
+        {kept, "Number of possible attempts to introduce password has been reached"},
+    };
+    for (const auto& [path, told] : cases) {
+        ASSERT_TRUE(messages.GetShowDialogs());
+        EXPECT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << path;
+        EXPECT_EQ(std::string(messages.GetLast().CStr()), told) << path;
+        EXPECT_TRUE(messages.GetShowDialogs()) << path;
+    }
+    EXPECT_EQ(mgr.Count(), 0);
+}
+
+// A save by request that would ask asks nothing: over a change another program made to the
+// file nothing is written, for a book without a file no chooser opens. Either is refused,
+// naming the book by its file or its caption, where it was answered as carried out; the book
+// stays as it was.
+TEST_F(DdeSocketTest, ASaveThatWouldAskIsRefusedAndWritesNothing) {
+    FaultyDisk disk;
+    disk.noLocks = true;  // where nothing keeps a second writer out
+    GetSettings()->CreateBackup = false;
+    const std::string ledger = WriteWarnedDoubleEntry(files.File("ledger.ac2"));
+    const std::string theirs = WriteWarnedCashBook(files.File("theirs.ac2"));
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + ledger}), Result(0, ""));
+    KelCartella* doc = mgr.FindByPath(CStringA("ledger"), true);
+    ASSERT_NE(doc, nullptr);
+    doc->GetBasicData().Intestazione1 = "Mine";
+    doc->SetModified(true);
+    const std::string next = ledger + ".next";
+    std::filesystem::copy_file(theirs, next);
+    std::filesystem::rename(next, ledger);
+    KelCartella* untitled =
+        mgr.NewDocument(CartellaAppDes(100, 110, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(untitled, nullptr);
+    untitled->SetModified(true);
+    // Named by its file, or by its caption when it has none.
+    CStringA caption;
+    untitled->GetCaption(caption);
+    const struct {
+        std::string name, named;
+        KelCartella* book;
+    } cases[] = {{"ledger", ledger, doc}, {"", caption.CStr(), untitled}};
+    for (const auto& [name, named, book] : cases) {
+        const std::string request = "DOC_SAVE;" + name;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << request;
+        EXPECT_EQ(
+            Run(&instance, {"request", "LASTERROR"}),
+            Result(0, "7\t007: DDE ERROR:Argument not valid: " + named + "\t" + request + "\t"))
+            << request;
+        EXPECT_TRUE(book->IsModified()) << request;
+        EXPECT_TRUE(messages.GetShowDialogs()) << request;
+    }
+    EXPECT_TRUE(Bytes(ledger) == Bytes(theirs));
+}
+
+namespace {
+
+// The report's rows whose GROUP is the key, and the first one's field as stored.
+std::pair<int, std::string> KeyRows(KDTabDati& report, const char* key, int field) {
+    int count = 0;
+    std::string first = "(none)";
+    for (int r = 0; r < report.RowCount(); ++r) {
+        CStringA group, text;
+        report.GetCellText(r, 41, group);
+        if (group != key) continue;
+        report.GetCellText(r, field, text);
+        if (count++ == 0) first = text.CStr();
+    }
+    return {count, first};
+}
+
+}  // namespace
+
+// A request that names an account, a code or a group the book does not have did nothing that
+// was asked: it exits 1 and LASTERROR names what was not found, the card or report shown before
+// left as it was. A code or group named twice is reported once, its total its rows' VAT: the
+// sale's 77.00 less the credit note's 7.70. Boxes are on, as the program starts: none appears.
+TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(100, 110, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* accounts = kind->GetAccountsTable();
+    accounts->GetRows().RemoveAll();
+    for (auto [account, description, opening] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"1000", "Cash", "500"},
+                                                                        {"2100", "VAT due", ""},
+                                                                        {"3000", "Sales", ""},
+                                                                        {".10", "Shop", ""}})
+        accounts->GetRows().AddRow(RowWith(
+            {{11, account}, {12, description}, {13, *account == '.' ? "" : "1"}, {24, opening}}));
+    accounts->UpdateKeyIndex(true);
+    KDTabDati* codes = kind->GetVatCodesTable();
+    codes->GetRows().RemoveAll();
+    codes->GetRows().AddRow(RowWith({{10, "G1"}, {12, "Sales"}}));
+    codes->GetRows().AddRow(
+        RowWith({{11, "V77"}, {12, "Sales"}, {13, "G1"}, {15, "1"}, {16, "7.7"}, {17, "2100"}}));
+    codes->GetRows().AddRow(RowWith({{11, "R25"}, {12, "Goods"}, {16, "2.5"}, {17, "2100"}}));
+    codes->UpdateKeyIndex(true);
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    transactions->GetRows().RemoveAll();
+    transactions->GetRows().AddRow(RowWith({{10, "20260105"},
+                                            {12, "Sale"},
+                                            {50, "1000"},
+                                            {51, "3000"},
+                                            {52, "1077.00"},
+                                            {26, "V77"}}));
+    transactions->GetRows().AddRow(RowWith({{10, "20260210"},
+                                            {12, "Credit note"},
+                                            {50, "3000"},
+                                            {51, "1000"},
+                                            {52, "107.70"},
+                                            {26, "-V77"},
+                                            {20, "10"}}));
+    transactions->GetRows().AddRow(RowWith({{10, "20260220"},
+                                            {12, "Goods"},
+                                            {50, "3000"},
+                                            {51, "1000"},
+                                            {52, "205.00"},
+                                            {26, "R25"}}));
+    messages.SetShowDialogs(false);
+    const int told = messages.GetMessageCount();
+    kind->RecheckAccounting();
+    EXPECT_EQ(messages.GetMessageCount(), told);
+    messages.SetShowDialogs(true);
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    KDTabDati* report = doc->FindTable(111);
+    ASSERT_NE(report, nullptr);
+
+    // Cash takes the sale's 1077.00 in; V77's VAT is its 77.00 less the credit note's 7.70.
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_ACCOUNTCARD;;1000"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+              Result(0, "1077.00"));
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;3;;g1"}), Result(0, ""));
+    EXPECT_EQ(KeyRows(*report, "G1", 39), std::make_pair(1, std::string("69.30")));
+    const int reportRows = report->RowCount();
+    struct Refused {
+        const char* request;
+        const char* named;
+    };
+    const Refused refused[] = {
+        {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
+        {"ACC_ACCOUNTCARD;;nosuch;20260101;20261231", "NOSUCH"},
+        {"ACC_ACCOUNTCARD;;.99", ".99"},
+        {"ACC_VATREPORT;;;;3;;ZZ", "ZZ"},
+        {"ACC_VATREPORT;;;;3;;G1&SEMICOLON& zz", "ZZ"},
+        {"ACC_VATREPORT;;;;2;;V77&SEMICOLON&G1", "G1"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(Run(&instance, {"execute", r.request}).first, 1) << r.request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.named + "\t" +
+                                r.request + "\t"))
+            << r.request;
+    }
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+              Result(0, "1077.00"));
+    EXPECT_EQ(std::string(kind->GetAccountCardTable()->GetName().CStr()), "1000 Cash");
+    EXPECT_EQ(report->RowCount(), reportRows);
+    EXPECT_EQ(KeyRows(*report, "G1", 39), std::make_pair(1, std::string("69.30")));
+
+    // Named twice, reported once with its own rows' VAT.
+    for (const char* twice :
+         {"ACC_VATREPORT;;;;2;;V77&SEMICOLON&V77", "ACC_VATREPORT;;;;2;;V77&SEMICOLON& v77"}) {
+        EXPECT_EQ(Run(&instance, {"execute", twice}), Result(0, "")) << twice;
+        EXPECT_EQ(KeyRows(*report, "V77", 39), std::make_pair(1, std::string("69.30"))) << twice;
+    }
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;3;;G1&SEMICOLON&G1"}), Result(0, ""));
+    EXPECT_EQ(KeyRows(*report, "G1", 39), std::make_pair(1, std::string("69.30")));
+    // The cost centre's card is there to be asked for.
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_ACCOUNTCARD;;.10"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+              Result(0, "107.70"));
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    GetWinMgr()->RemoveWindow(&window);
+}
+
+// The cash book's twins: a category, cost centre or VAT account it does not have, and a VAT
+// group it does not have, exit 1 naming it; the categories it has are answered.
+TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
+    KelCartella* doc = mgr.NewDocument(CartellaAppDes(130, 110, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(doc, nullptr);
+    auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    RecordingWindow window(doc);
+    GetWinMgr()->AddWindow(&window);
+    doc->SetMainWindow(&window);
+    KDTabDati* categories = kind->GetCategoriesTable();
+    categories->GetRows().RemoveAll();
+    for (const char* code : {"SALES", "VATACC", ".100"})
+        categories->GetRows().AddRow(RowWith({{11, code}, {12, code}}));
+    categories->UpdateKeyIndex(true);
+    KDTabDati* codes = kind->GetVatCodesTable();
+    ASSERT_NE(codes, nullptr);
+    codes->GetRows().RemoveAll();
+    codes->GetRows().AddRow(RowWith({{10, "GS"}, {12, "Sales"}}));
+    codes->GetRows().AddRow(
+        RowWith({{11, "S22"}, {12, "Due 22"}, {13, "GS"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}));
+    codes->UpdateKeyIndex(true);
+    KDTabDati* transactions = kind->GetTransactionsTable();
+    messages.SetShowDialogs(false);
+    for (auto [field, text] : std::vector<std::pair<int, const char*>>{{10, "20260105"},
+                                                                       {12, "Repair"},
+                                                                       {50, "SALES"},
+                                                                       {20, "100"},
+                                                                       {26, "S22"},
+                                                                       {51, "122"}}) {
+        CStringA value(text);
+        ASSERT_TRUE(transactions->SetCellText(0, field, value));
+    }
+    messages.SetShowDialogs(true);
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const char* known : {"ACC_ACCOUNTCARD;;.100", "ACC_ACCOUNTCARD;;sales",
+                              "ACC_ACCOUNTCARD;;VATACC", "ACC_VATREPORT;;;;3;;GS"})
+        EXPECT_EQ(Run(&instance, {"execute", known}), Result(0, "")) << known;
+    const struct {
+        const char* request;
+        const char* named;
+    } refused[] = {
+        {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
+        {"ACC_ACCOUNTCARD;;.999", ".999"},
+        {"ACC_ACCOUNTCARD;;100", "100"},
+        {"ACC_VATREPORT;;;;3;;ZZ", "ZZ"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(Run(&instance, {"execute", r.request}).first, 1) << r.request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, std::string("7\t007: DDE ERROR:Argument not valid: ") + r.named + "\t" +
+                                r.request + "\t"))
+            << r.request;
+    }
+    // The group's report of before stands: the repair's 22.00 due.
+    EXPECT_EQ(KeyRows(*doc->FindTable(111), "GS", 39), std::make_pair(1, std::string("22.00")));
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
 }

@@ -1,7 +1,14 @@
 // File › Export data, the HTML export, the archive and File › Import data in the program, with
 // books open as a user has them: no export takes the place of an open book, and an import
 // changes only what typing could change, keeping the figures as typing keeps them.
+#include "accounting/accountingcolumns.h"
+#include "accounting/dlgcalcolaiva.h"
+#include "accounting/storicocambi.h"
+#include "accounting/tableids.h"
+#include "base/dlgdateperiodo.h"
 #include "base/msgmgr.h"
+#include "cashbook/cassafields.h"
+#include "cashbook/contcassabase.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "exchange/dlgcd_esportafile.h"
@@ -9,6 +16,7 @@
 #include "platform/frame.h"
 #include "reports/dlgcd_archiviahtml.h"
 #include "shell/shellapp.h"
+#include "support/cashbookkinds.h"
 #include "support/doubleentryledger.h"
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
@@ -21,13 +29,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-enum : int { kCmHtmlArchive = 2231, kCmExportToAccounting = 9043, kCmRecalculate = 2258 };
+enum : int {
+    kCmHtmlArchive = 2231,
+    kCmExportToAccounting = 9043,
+    kCmRecalculate = 2258,
+    kCmVatReport = 5004,
+    kCmPeriod = 9010,
+    kCmCashPeriod = 6002,
+};
 constexpr int kAccounts = 100;
 constexpr int kPeriodView = 5;
 
@@ -199,6 +216,520 @@ TEST_F(ExportImport, AnImportedOpeningGivesTheBalanceAsTypingDoes) {
     ASSERT_TRUE(
         view->SetCellTextAt(row + 1, ViewColumnOf(*view, conto::Opening), CStringA("1234.56")));
     EXPECT_EQ(DoubleEntryLedger::Cell(accounts, row + 1, conto::Balance), "1234.56");
+}
+
+// A date as the user types it in the regional form of the program's dialogs.
+std::string Typed(const char* stored) {
+    CStringA date(stored);
+    date.FormatDateLong();
+    return date.CStr();
+}
+
+// The part of an archive that is a table: from its anchor to the table's end.
+std::string TablePart(const std::string& html, const std::string& name) {
+    const size_t from = html.find("<A NAME=\"LINKTAB_" + name + "\">");
+    if (from == std::string::npos) return "(no part " + name + ")";
+    return html.substr(from, html.find("</TABLE>", from) - from);
+}
+
+// The text with the thousands marks between digits taken out, whatever the regional form.
+std::string WithoutThousands(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool mark = (text[i] == ',' || text[i] == '\'') && i > 0 && i + 1 < text.size() &&
+                          std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+                          std::isdigit(static_cast<unsigned char>(text[i + 1]));
+        if (!mark) out += text[i];
+    }
+    return out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class Archive : public ExportImport {
+protected:
+    // VAT1 › VAT Report…, complete, for the period typed.
+    void VatReportOfPeriod(const char* start, const char* end) {
+        ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [=](pl::TDialog& dlg) {
+            dlg.Press(DlgCalcolaIva::kRadioPeriod);
+            dlg.GetControl(DlgCalcolaIva::kStartDate)->UserSetText(Typed(start));
+            dlg.GetControl(DlgCalcolaIva::kEndDate)->UserSetText(Typed(end));
+            dlg.Press(DlgCalcolaIva::kButtonComplete);
+        });
+        ASSERT_TRUE(host.Command(kCmVatReport));
+    }
+    // Calculate period… for the period typed.
+    void CalculatePeriod(int command, const char* start, const char* end) {
+        ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [=](pl::TDialog& dlg) {
+            dlg.GetControl(DlgDatePeriodo::kStartId)->UserSetText(Typed(start));
+            dlg.GetControl(DlgDatePeriodo::kEndId)->UserSetText(Typed(end));
+            dlg.Press(pl::IDOK);
+        });
+        ASSERT_TRUE(host.Command(command));
+    }
+    // File › File Html… of every part but the statistics, not opened after; its text.
+    std::string ArchiveText(const std::string& name = "archive.html") {
+        const std::string path = files.File(name);
+        ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [=](pl::TDialog& d) {
+            d.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path);
+            d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
+            d.CheckDlgButton(DlgCD_ArchiviaHtml::kStatistics, pl::BST_UNCHECKED);
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(host.Command(kCmHtmlArchive));
+        host.Flush();
+        return WithoutThousands(ReadFileBytes(path));
+    }
+    static int CurrentView(KDTabDati& table) {
+        ColonnaList view;
+        table.GetViews().GetView(view, 0);
+        return view.GetViewId();
+    }
+};
+
+// A VAT report of January and part of February, then the accounts shown in the view "Period"
+// after Calculate period…: the archive's VAT page and Accounts part still state the year. Due
+// at 8 % of the gross: 8.00 (January), 16.00 (February), 4.00 (November); 5.00 recoverable at
+// 2.5 % of the net 200.00 (March). Cash: 1,000.00 + 108.00 + 216.00 - 205.00 (the goods and
+// their VAT) + 54.00 = 1,173.00; in the period 1,324.00. The user's report and view stay as he
+// chose them.
+TEST_F(Archive, EveryPageStatesTheYearWhateverReportPeriodOrViewWasShown) {
+    const std::string path = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        KDTabDati& codes = *ledger.kind->GetVatCodesTable();
+        // V1 due; V2 recoverable, of the net amount.
+        ASSERT_TRUE(codes.GetRows().SetRow(
+            0, DoubleEntryLedger::Row(
+                   {{11, "V1"}, {12, "Standard"}, {15, "1"}, {16, "8"}, {17, "2100"}})));
+        const struct {
+            const char *date, *description, *debit, *credit, *amount, *code;
+        } rows[] = {
+            {"20250110", "Sale Jan", "1000", "3000", "108.00", "V1"},
+            {"20250215", "Sale Feb", "1000", "3000", "216.00", "V1"},
+            {"20250310", "Goods Mar", "4000", "1000", "200.00", "V2"},
+            {"20251120", "Sale Nov", "1000", "3000", "54.00", "V1"},
+        };
+        for (const auto& r : rows)
+            ledger.AddStoredTransaction({{10, r.date},
+                                         {12, r.description},
+                                         {50, r.debit},
+                                         {51, r.credit},
+                                         {52, r.amount},
+                                         {26, r.code}});
+        ledger.kind->RecheckAccounting();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    }
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    ContDoppiaBase& kind = *KindOf(path);
+    KDTabDati& accounts = *kind.GetAccountsTable();
+    ASSERT_EQ(DoubleEntryLedger::Cell(accounts, kind.FindAccountRow("1000"), conto::Balance),
+              "1173.00");
+    VatReportOfPeriod("20250101", "20250220");
+    CalculatePeriod(kCmPeriod, "20250101", "20250220");
+    ASSERT_EQ(CurrentView(accounts), kPeriodView);
+    ASSERT_EQ(DoubleEntryLedger::Cell(accounts, kind.FindAccountRow("1000"), conto::PeriodBalance),
+              "1324.00");
+
+    const std::string html = ArchiveText();
+    const std::string vat = TablePart(html, kind.GetVatReportTable()->GetName().CStr());
+    for (const char* row : {"Sale Jan", "Sale Feb", "Goods Mar", "Sale Nov"})
+        EXPECT_EQ(Count(vat, ">" + std::string(row) + "<"), 1u) << row;
+    EXPECT_NE(vat.find(">28.00<"), std::string::npos);
+    EXPECT_NE(vat.find(">-23.00<"), std::string::npos);  // recoverable less due
+    const std::string part = TablePart(html, accounts.GetName().CStr());
+    EXPECT_NE(part.find(">1173.00<"), std::string::npos) << part.substr(0, 2000);
+    EXPECT_EQ(part.find(">1324.00<"), std::string::npos);
+
+    const DatiBaseConta& chosen = kind.GetDatiBase();
+    EXPECT_EQ(chosen.riassuntoIva.SoloPeriodo, 1);
+    EXPECT_EQ(chosen.riassuntoIva.PeriodoDataFine, CStringA("20250220"));
+    EXPECT_EQ(CurrentView(accounts), kPeriodView);
+
+    // A report of All keeps the first and last date the rows had then; a sale typed since, of
+    // 27.00 with its 2.00 due, is still the year's: 30.00 due.
+    ui.host.ScriptDialog(DlgCalcolaIva::kTemplateId, [](pl::TDialog& dlg) {
+        dlg.Press(DlgCalcolaIva::kRadioAll);
+        dlg.Press(DlgCalcolaIva::kButtonComplete);
+    });
+    ASSERT_TRUE(host.Command(kCmVatReport));
+    KDTabDati& transactions = *kind.GetTransactionsTable();
+    const int row = transactions.RowCount();
+    transactions.InsertEmptyRows(row, 1);
+    KDTView* view = WindowOf(path)->ShowTable(103, -1, -1, -1);
+    ASSERT_NE(view, nullptr);
+    const std::pair<int, std::string> typed[] = {
+        {10, Typed("20251215")}, {12, "Sale Dec"}, {50, "1000"}, {51, "3000"},
+        {52, "27.00"},           {26, "V1"},
+    };
+    for (const auto& [field, text] : typed)
+        ASSERT_TRUE(view->SetCellTextAt(row, ViewColumnOf(*view, field), CStringA(text.c_str())))
+            << field;
+    const std::string later =
+        TablePart(ArchiveText("later.html"), kind.GetVatReportTable()->GetName().CStr());
+    EXPECT_EQ(Count(later, ">Sale Dec<"), 1u);
+    EXPECT_NE(later.find(">30.00<"), std::string::npos);
+}
+
+// The cash book's archive: after a VAT report of February and Cash1 › Calculate period… of
+// February, its VAT page and Categories part state the year. Sales of 122.00 in January, 244.00
+// in February and 61.00 in May, due at 22 % of the gross: 22.00, 44.00 and 11.00, 77.00 in the
+// year; Sales take the net, 350.00 in the year and 200.00 in February.
+TEST_F(Archive, ACashBooksPagesStateTheYearToo) {
+    const std::string path = files.File("cash.ac2");
+    {
+        NewCashBook book(110);
+        ASSERT_NE(book.kind, nullptr);
+        KDTabDati& categories = *book.kind->GetCategoriesTable();
+        categories.GetRows().RemoveAll();
+        for (const char* code : {"SALES", "VATACC"}) {
+            TipoRiga row;
+            row.SetFieldText(cassa::kCatAccount, code);
+            row.SetFieldText(cassa::kCatDescription, code);
+            categories.GetRows().AddRow(row);
+        }
+        categories.UpdateKeyIndex(true);
+        KDTabDati& codes = *book.kind->GetVatCodesTable();
+        codes.GetRows().RemoveAll();
+        codes.GetRows().AddRow(DoubleEntryLedger::Row(
+            {{11, "S22"}, {12, "Due 22"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}));
+        codes.UpdateKeyIndex(true);
+        KDTabDati& transactions = *book.kind->GetTransactionsTable();
+        transactions.GetRows().RemoveAll();
+        const struct {
+            const char *date, *description, *amount;
+        } rows[] = {{"20260110", "Sale Jan", "122.00"},
+                    {"20260215", "Sale Feb", "244.00"},
+                    {"20260520", "Sale May", "61.00"}};
+        for (const auto& r : rows)
+            transactions.GetRows().AddRow(DoubleEntryLedger::Row({{10, r.date},
+                                                                  {12, r.description},
+                                                                  {cassa::kTrCategory, "SALES"},
+                                                                  {cassa::kTrIncrease, r.amount},
+                                                                  {26, "S22"}}));
+        book.kind->RecheckAll();
+        book.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+    }
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    KelCartella* doc = GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
+    ASSERT_NE(doc, nullptr);
+    auto& kind = dynamic_cast<ContCassaBase&>(*doc->GetAction());
+    KDTabDati& categories = *kind.GetCategoriesTable();
+    VatReportOfPeriod("20260201", "20260228");
+    CalculatePeriod(kCmCashPeriod, "20260201", "20260228");
+    ASSERT_EQ(CurrentView(categories), kPeriodView);
+
+    const std::string html = ArchiveText();
+    const std::string vat = TablePart(html, doc->FindTable(111)->GetName().CStr());
+    for (const char* row : {"Sale Jan", "Sale Feb", "Sale May"})
+        EXPECT_EQ(Count(vat, ">" + std::string(row) + "<"), 1u) << row;
+    EXPECT_NE(vat.find(">77.00<"), std::string::npos);
+    const std::string part = TablePart(html, categories.GetName().CStr());
+    EXPECT_NE(part.find(">350.00<"), std::string::npos) << part.substr(0, 2000);
+    EXPECT_EQ(kind.GetDatiBase().riassuntoIva.PeriodoDataInizio, CStringA("20260201"));
+    EXPECT_EQ(CurrentView(categories), kPeriodView);
+}
+
+// ---- every table of the accounting kinds, out through File › Export data and back in ----
+
+TipoRiga RowWith(const DoubleEntryLedger::Cells& cells, int protection = 0) {
+    TipoRiga row = DoubleEntryLedger::Row(cells);
+    row.SetProtection(protection);
+    return row;
+}
+
+// The rate rows of real books: the dollar's Decimal Points left empty (two decimals), the yen's
+// 0 (whole units), a pound whose rate was cleared, a dated dollar rate.
+void FillRates(KDTabDati& rates) {
+    rates.GetRows().RemoveAll();
+    const DoubleEntryLedger::Cells rows[] = {
+        {{kFieldRateCurrency, "USD"},
+         {kFieldRateDescription, "US dollar"},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRate, "0.9"},
+         {kFieldRateOpening, "0.95"}},
+        {{kFieldRateCurrency, "JPY"},
+         {kFieldRateDescription, "\"Yen\""},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRate, "158.37"},
+         {kFieldRateOpening, "158.37"},
+         {kFieldRateDecimals, "0"}},
+        {{kFieldRateCurrency, "GBP"},
+         {kFieldRateDescription, "Pound, cleared"},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRateDecimals, "3"}},
+        {{kFieldRateCurrency, "USD"},
+         {kFieldRateReference, "CHF"},
+         {kFieldRateMult, "1"},
+         {kFieldRate, "0.88"},
+         {kFieldRateDate, "20250630"}},
+    };
+    for (const auto& cells : rows) rates.GetRows().AddRow(RowWith(cells));
+    rates.UpdateKeyIndex(true);
+}
+
+// A double-entry book of the variant as real books are: groups, openings and cost centres, VAT
+// codes, transactions with a locked one, one in dollars where the variant has currencies, a
+// quoted text, and the rate rows above.
+void FillDoubleEntry(DoubleEntryLedger& l) {
+    l.AddChartOfAccounts();
+    l.Transactions().GetRows().RemoveAll();
+    l.AddStoredTransaction({{kFieldTransDate, "20250110"},
+                            {kFieldTransDoc, "\"7\""},
+                            {mov::Description, "\"Special\" sale"},
+                            {mov::AcctDebit, "1000"},
+                            {mov::AcctCredit, "3000"},
+                            {mov::Amount, "500.00"},
+                            {kFieldDateDoc, "20250109"}});
+    l.Transactions().GetRows().AddRow(RowWith({{kFieldTransDate, "20250115"},
+                                               {mov::Description, "Rent; January"},
+                                               {mov::AcctDebit, "4200"},
+                                               {mov::AcctCredit, "1000"},
+                                               {mov::Amount, "200.00"}},
+                                              1));
+    if (l.kind->GetDatiBase().conIva != 0)
+        l.AddStoredTransaction({{kFieldTransDate, "20250120"},
+                                {mov::Description, "Purchase"},
+                                {mov::AcctDebit, "4000"},
+                                {mov::AcctCredit, "2000"},
+                                {mov::Amount, "108.00"},
+                                {mov::VatCode, "V1"}});
+    if (l.Currencies())
+        l.AddStoredTransaction({{kFieldTransDate, "20250125"},
+                                {mov::Description, "Dollars"},
+                                {mov::AcctDebit, "1010"},
+                                {mov::AcctCredit, "3000"},
+                                {mov::ChangeCurrency, "USD"},
+                                {mov::CurrencyAmt, "100.00"},
+                                {mov::ChangeRate, "0.9"}});
+    // A row of the basic currency carries it, as the program completes a typed one.
+    if (l.Currencies())
+        for (int r = 0; r < l.Transactions().RowCount(); ++r)
+            if (DoubleEntryLedger::Cell(l.Transactions(), r, mov::ChangeCurrency).empty())
+                (void)l.Transactions().GetRows().SetCellText(r, mov::ChangeCurrency, "CHF");
+    if (KDTabDati* rates = l.kind->GetExchangeRatesTable()) FillRates(*rates);
+    l.kind->RecheckAccounting();
+    l.kind->WriteBasicData();
+}
+
+// A cash book of the variant: categories in a group, the three kinds of cost centre, VAT codes
+// where it has them, a receipt, an expense with VAT and a locked row.
+void FillCashBook(ContCassaBase& kind) {
+    using namespace cassa;
+    RigaList& categories = kind.GetCategoriesTable()->GetRows();
+    categories.RemoveAll();
+    const DoubleEntryLedger::Cells chart[] = {
+        {{kCatGroup, "G1"}, {kCatDescription, "Group one"}},
+        {{kCatAccount, "SALES"}, {kCatDescription, "\"Main\" sales"}, {kCatGr, "G1"}},
+        {{kCatAccount, "COSTS"}, {kCatDescription, "Costs"}, {kCatGr, "G1"}},
+        {{kCatAccount, "VATACC"}, {kCatDescription, "VAT account"}},
+        {{kCatAccount, ".ADMIN"}, {kCatDescription, "Administration"}},
+        {{kCatAccount, ",SHOP"}, {kCatDescription, "Shop"}},
+        {{kCatAccount, ";CLIENT"}, {kCatDescription, "Client"}},
+    };
+    for (const auto& cells : chart) categories.AddRow(RowWith(cells));
+    kind.GetCategoriesTable()->UpdateKeyIndex(true);
+    if (KDTabDati* codes = kind.GetVatCodesTable()) {
+        codes->GetRows().RemoveAll();
+        codes->GetRows().AddRow(RowWith({{kFieldVatCodeCode, "V22"},
+                                         {kFieldVatCodeDescription, "Deductible 22"},
+                                         {kFieldVatCodePercent, "22"},
+                                         {kFieldVatCodeAccount, "VATACC"}}));
+        codes->GetRows().AddRow(RowWith({{kFieldVatCodeCode, "N150"},
+                                         {kFieldVatCodeDescription, "Net 1.5"},
+                                         {kFieldVatCodePercent, "1.5"},
+                                         {kFieldVatCodeAccount, "VATACC"},
+                                         {kFieldVatCodeNet, "1"}}));
+        codes->UpdateKeyIndex(true);
+    }
+    RigaList& transactions = kind.GetTransactionsTable()->GetRows();
+    transactions.RemoveAll();
+    transactions.AddRow(RowWith({{kFieldTransDate, "20250110"},
+                                 {kFieldTransDoc, "\"7\""},
+                                 {kTrDescription, "Takings"},
+                                 {kTrIncrease, "100.00"},
+                                 {kTrCategory, "SALES"}}));
+    DoubleEntryLedger::Cells expense = {{kFieldTransDate, "20250112"},
+                                        {kTrDescription, "Paper, pens"},
+                                        {kTrDecrease, "40.00"},
+                                        {kTrCategory, "COSTS"},
+                                        {kTrCc1, "ADMIN"}};
+    if (kind.GetVatCodesTable() != nullptr) expense.push_back({kFieldVatCode, "V22"});
+    transactions.AddRow(RowWith(expense));
+    transactions.AddRow(RowWith({{kFieldTransDate, "20250114"},
+                                 {kTrDescription, "Locked"},
+                                 {kTrIncrease, "5.00"},
+                                 {kTrCategory, "SALES"}},
+                                1));
+    kind.RecheckAccounting();
+    kind.WriteBasicData();
+}
+
+// The number cells as the program stores what it reads ("8" as "8.00"): the book then holds
+// only what the program could have written itself.
+void Settle(KelCartella& doc) {
+    for (const int id : {kIdAccounts, kIdTransactions, kIdExchangeRates, kIdVatCodes}) {
+        KDTabDati* table = doc.FindTable(id);
+        if (table == nullptr) continue;
+        TipoColonna col;
+        for (int i = 0; table->GetColumnList().GetColumnAt(i, col); ++i) {
+            const TipoDefCampo& def = col.GetFieldDef();
+            if (def.GetType() != TipoDefCampo::Number && def.GetType() != TipoDefCampo::Amount)
+                continue;
+            for (int r = 0; r < table->RowCount(); ++r) {
+                CStringA text;
+                table->GetCellText(r, col.GetFieldNumber(), text);
+                if (!text.HasText() || text == "0") continue;
+                if (def.ReadIncoming(text, Provenienza()) == FieldOk)
+                    (void)table->GetRows().SetCellText(r, col.GetFieldNumber(), text);
+            }
+        }
+    }
+}
+
+struct BookKind {
+    std::string name;
+    // Fills the document, or empties the table given (0: none) after filling it.
+    std::function<bool(const std::string& path, int emptiedTable)> write;
+};
+
+// The table left with one empty row, as a table the user emptied holds.
+void Empty(KelCartella& doc, int table) {
+    if (KDTabDati* t = doc.FindTable(table)) {
+        t->GetRows().RemoveAll();
+        t->GetRows().AddRow(TipoRiga());
+        t->UpdateKeyIndex(true);
+    }
+}
+
+std::vector<BookKind> AccountingBooks() {
+    std::vector<BookKind> books;
+    for (int number : {100, 110, 120, 130, 140, 150})
+        books.push_back({"double entry " + std::to_string(number),
+                         [number](const std::string& path, int emptied) {
+                             DoubleEntryLedger ledger(number);
+                             if (ledger.kind == nullptr) return false;
+                             FillDoubleEntry(ledger);
+                             Settle(ledger.doc);
+                             Empty(ledger.doc, emptied);
+                             return SaveDocumentFile(ledger.doc, CStringA(path.c_str()));
+                         }});
+    for (int number : {100, 110, 140, 150})
+        books.push_back(
+            {"cash book " + std::to_string(number), [number](const std::string& path, int emptied) {
+                 NewCashBook book(number);
+                 if (!book.created) return false;
+                 FillCashBook(*book.kind);
+                 Settle(book.doc);
+                 Empty(book.doc, emptied);
+                 return SaveDocumentFile(book.doc, CStringA(path.c_str()));
+             }});
+    books.push_back({"rate history", [](const std::string& path, int emptied) {
+                         KelCartella doc;
+                         CartellaAppDes type(100, 200, 100);
+                         doc.CreateBasicTable();
+                         auto* kind = dynamic_cast<StoricoCambi*>(CreateDocumentKind(&doc, type));
+                         if (kind == nullptr || !kind->CreateTables()) return false;
+                         FillRates(*kind->GetRateTable());
+                         Settle(doc);
+                         doc.WriteBasicData();
+                         Empty(doc, emptied);
+                         return SaveDocumentFile(doc, CStringA(path.c_str()));
+                     }});
+    return books;
+}
+
+// The cells of rows first.. that typing could change in the view, as the grid shows them, a line
+// for each row.
+std::vector<std::string> EditableCells(const KDTView& view, const KDTabDati& table, int first) {
+    std::vector<std::string> lines;
+    const ColonnaList& columns = view.GetColumns();
+    for (int r = first; r < table.RowCount(); ++r) {
+        std::string line;
+        TipoColonna col;
+        for (int i = 0; columns.GetColumnAt(i, col); ++i) {
+            if (!columns.IsColumnEditableAt(i)) continue;
+            CStringA text;
+            table.GetCellText(r, col.GetFieldNumber(), text);
+            col.GetFieldDef().ApplyFormat(text, col.GetFormat(), 0);
+            line += col.GetName().CStr() + std::string("=") + text.CStr() + "|";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every view of every table a user fills, in each accounting kind, written by File › Export
+// data and read by File › Import data into the same book with that table emptied: every cell
+// typing could change comes back as the grid showed it, quoted texts, a currency's 0 decimals
+// apart from an empty cell's two, a cleared rate and a dated one among them.
+TEST_F(ExportImport, EveryTableOfTheAccountingKindsComesBackThroughExportAndImportData) {
+    const int tables[] = {kIdAccounts, kIdTransactions, kIdExchangeRates, kIdVatCodes};
+    int books = 0;
+    for (const BookKind& book : AccountingBooks()) {
+        const std::string prefix = "b" + std::to_string(++books);
+        const std::string source = files.File(prefix + "source.ac2");
+        ASSERT_TRUE(book.write(source, 0)) << book.name;
+        for (const int tableId : tables) {
+            const std::string at = book.name + ", table " + std::to_string(tableId);
+            struct Exported {
+                int viewId;
+                std::string file;
+                std::vector<std::string> cells;
+            };
+            std::vector<Exported> exported;
+            Start({"/opt/kelmor/kelmor", source.c_str()});
+            GetMsgMgr()->SetShowDialogs(false);
+            KelCartella* doc = GetCartMgr()->GetAt(0);
+            const KDTabDati* table = doc->FindTable(tableId);
+            if (table == nullptr) {
+                app.reset();
+                continue;
+            }
+            const TipoVisteList views = table->GetViews();
+            for (int v = 0; v < views.GetViewCount(); ++v) {
+                const int viewId = views.GetViewIdAt(v);
+                KDTView* view = WindowOf(source)->ShowTable(tableId, viewId, -1, -1);
+                ASSERT_NE(view, nullptr) << at;
+                const std::string file = files.File(prefix + "t" + std::to_string(tableId) + "v" +
+                                                    std::to_string(viewId) + ".txt");
+                AnswerTextDialog(file);
+                ASSERT_TRUE(host.Command(CmExportDataId)) << at;
+                exported.push_back({viewId, file, EditableCells(*view, *table, 0)});
+            }
+            app.reset();
+            const std::string target = files.File(prefix + "t" + std::to_string(tableId) + ".ac2");
+            ASSERT_TRUE(book.write(target, tableId)) << at;
+            Start({"/opt/kelmor/kelmor", target.c_str()});
+            GetMsgMgr()->SetShowDialogs(false);
+            doc = GetCartMgr()->GetAt(0);
+            table = doc->FindTable(tableId);
+            const int kept = table->RowCount();
+            for (const Exported& e : exported) {
+                KDTView* view = WindowOf(target)->ShowTable(tableId, e.viewId, -1, -1);
+                ASSERT_NE(view, nullptr) << at;
+                AnswerTextDialog(e.file);
+                ASSERT_TRUE(host.Command(CmImportDataId)) << at;
+                EXPECT_EQ(EditableCells(*view, *table, kept), e.cells)
+                    << at << ", view " << e.viewId;
+                ASSERT_TRUE(host.Command(CmUndoId)) << at;
+                ASSERT_EQ(table->RowCount(), kept) << at;
+            }
+            app.reset();
+        }
+    }
 }
 
 }  // namespace

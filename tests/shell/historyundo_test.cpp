@@ -90,7 +90,8 @@ public:
         SelectRows(first, last);
         window->RouteCommand(CmDeleteRowsId);
     }
-    // Rows whose description contains the text.
+    // Rows whose description contains the text; where none does, the user takes every row out
+    // when asked.
     void Extract(const char* contains) {
         GoTo(0, mov::Description);
         ui.host.ScriptDialog(4037, [contains](pl::TDialog& d) {
@@ -98,6 +99,13 @@ public:
             d.GetControl(12)->UserSetText(contains);
             d.Press(pl::IDOK);
         });
+        bool any = false;
+        for (int r = 0; r < table->RowCount() && !any; ++r) {
+            CStringA text;
+            table->GetCellText(r, mov::Description, text);
+            any = std::string(text.View()).find(contains) != std::string::npos;
+        }
+        if (!any && table->RowCount() > 0) ui.host.AnswerMessageBox(pl::IDYES);
         window->RouteCommand(CmExtractRowsId);
     }
     void ReplaceAll(const char* what, const char* with) {

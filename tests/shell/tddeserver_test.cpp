@@ -1,6 +1,5 @@
 #include "shell/tddeserver.h"
 
-#include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -67,7 +66,6 @@ protected:
         return reply ? S(*reply) : std::string("(no data)");
     }
     std::string LastError() { return Request("LASTERROR"); }
-    void ExpectMessage() { ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK); }
 
     ProgramStrings strings;
     ScriptedUi ui;
@@ -154,9 +152,11 @@ TEST_F(DdeServerTest, UnknownCommandsAndStatistics) {
 }
 
 TEST_F(DdeServerTest, OpensAndClosesWithoutQuestions) {
-    ExpectMessage();  // "File not found: Cannot load"
     EXPECT_EQ(server.OnExecute("CONNECT", A("DOC_OPEN;" + dir.File("missing.ac2"))), pl::DDE_FACK);
     EXPECT_EQ(mgr.Count(), 0);
+    // Told in the Messages pane, with no box for anyone to answer.
+    EXPECT_EQ(std::string(messages.GetLast().CStr()),
+              "\"" + dir.File("missing.ac2") + "\" File not found: Cannot load");
     EXPECT_EQ(server.OnExecute("SYSTEM", A(books)), pl::DDE_FACK);
     ASSERT_EQ(mgr.Count(), 1);
     EXPECT_EQ(LastError(), "\t\tDOC_OPEN;" + dir.File("missing.ac2") + "\t");  // the SYSTEM open is unrecorded

@@ -1,31 +1,43 @@
 // What a user types into a book's cells and what File › Import data brings in, read in the
 // program as typing reads them: an exchange rate of 0 is no rate, a row whose rate cannot be
 // found is never booked at 0, a date without its year stays inside the book's year, a rate
-// history's row whose date cannot be read stays out, and a currency's 0 decimals stay apart from
-// an empty cell's 2.
+// history's row whose date cannot be read stays out, a currency's 0 decimals stay apart from
+// an empty cell's 2, and a second-currency amount the fixed rate does not give is marked. A
+// value the book already holds, brought back into a cell (a column's new type, Replace) or
+// compared (sorts, extractions), is read as stored, never as typed.
 #include "accounting/accountingcolumns.h"
 #include "accounting/storicocambi.h"
 #include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "base/posizione.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchange/dlgcd_importamov.h"
 #include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
 #include "support/doubleentrykinds.h"
+#include "support/cashbookdocument.h"
 #include "support/doubleentryledger.h"
 #include "support/scopedglobals.h"
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/strurigheestrai.h"
 #include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
 #include "view/dlgdatitabexport.h"
 #include "view/kdtview.h"
 #include "view/kdtviewcommands.h"
+#include "view/zonaselezione.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +52,7 @@ namespace {
 constexpr int kAccounts = 100, kTransactions = 103;
 constexpr int kDate = 10, kDescription = 12, kDebitAccount = 50, kCreditAccount = 51, kAmount = 52;
 constexpr int kCurrency = 70, kCurrencyAmount = 71, kRate = 72;
+constexpr int kCmImportToAccounting = 9042;
 constexpr int kBalance = 25, kCurrencyBalance = 52;
 
 class TypedValues : public ShellApp {
@@ -73,6 +86,11 @@ protected:
     void TypeRefused(int tableId, int row, int field, const char* text) {
         Type(tableId, row, field, text);
         host.PressKey(pl::VK_ESCAPE);
+    }
+    int Mark(int row) const {
+        TipoRiga r;
+        doc->FindTable(kTransactions)->GetRow(row, r);
+        return r.GetStatus();
     }
     std::string Cell(int tableId, int row, int field) const {
         CStringA text;
@@ -111,10 +129,10 @@ protected:
     ScopedSetupInternazionale regional;  // the program reads its record once per process
     KelCartella* doc = nullptr;
     KelDataWindow* window = nullptr;
-    // Rate rows as File › Import data reads them: the view's columns in order, tab-separated, a
-    // line for each row; a column a row does not name is left empty.
-    static std::string RateLines(KDTView& view,
-                                 const std::vector<std::map<int, std::string>>& rows) {
+    // Rows as File › Import data reads them: the view's columns in order, tab-separated, a line
+    // for each row; a column a row does not name is left empty.
+    static std::string ImportLines(KDTView& view,
+                                   const std::vector<std::map<int, std::string>>& rows) {
         std::string lines;
         for (const std::map<int, std::string>& row : rows) {
             TipoColonna col;
@@ -228,7 +246,7 @@ TEST_F(TypedValues, AZeroImportedIntoDecimalPointsIsKept) {
     std::vector<std::map<int, std::string>> values;
     for (const auto& [currency, decimals] : written)
         values.push_back(RateRow(currency, "158.37", kFieldRateDecimals, decimals));
-    const std::string lines = RateLines(*view, values);
+    const std::string lines = ImportLines(*view, values);
     const int told = GetMsgMgr()->GetMessageCount();
     AnswerTextDialog(files.Write("rates.txt", lines));
     ASSERT_TRUE(host.Command(CmImportDataId));
@@ -385,6 +403,68 @@ TEST_F(TypedValues, ADateTypedWithoutItsYearTakesTheYearInsideTheBooksPeriod) {
     }
 }
 
+// A text file's date without its year takes the year that keeps it inside the book's period, as
+// one typed into the book's first row does, on each road of a file into the transactions:
+// Import to accounting of transactions and of receipts and payments, and File › Import data.
+// The book's year is not the clock's, which the file's date used to take.
+TEST_F(TypedValues, AFilesDateWithoutItsYearTakesTheYearInsideTheBooksPeriod) {
+    enum Road { Transactions, Receipts, ImportData };
+    const char* const names[] = {"transactions", "receipts", "import data"};
+    for (const Road road : {Transactions, Receipts, ImportData}) {
+        const std::string name = names[road];
+        Open(WriteBook(files.File(name + ".ac2"), 100, [](DoubleEntryLedger& l) {
+            l.kind->GetDatiBase().DataInizio = "20190701";
+            l.kind->GetDatiBase().DataFine = "20200630";
+        }));
+        KDTView* view = GoTo(kTransactions, 0, kDate);
+        ASSERT_NE(view, nullptr);
+        std::string lines;
+        for (const auto& [date, description] :
+             {std::pair{"3/15", "March"}, {"9/15", "September"}, {"7/1", "First"}}) {
+            if (road == Transactions)
+                lines += std::string(date) + "\tD\t" + description + "\t1000\t3000\t10\r\n";
+            else if (road == Receipts)
+                lines += std::string(date) + "\tD\t" + description + "\t10\t0\r\n";
+            else
+                lines += ImportLines(*view, {{{kDate, date},
+                                            {kDescription, description},
+                                            {kDebitAccount, "1000"},
+                                            {kCreditAccount, "3000"},
+                                            {kAmount, "10"}}});
+        }
+        const std::string file = files.Write(name + ".txt", lines);
+        if (road == ImportData) {
+            AnswerTextDialog(file);
+            ASSERT_TRUE(host.Command(CmImportDataId));
+        } else {
+            ui.host.ScriptDialog(DlgCD_ImportaFile::kTemplateId, [=](pl::TDialog& d) {
+                d.GetControl(DlgCD_ImportaFile::kTransactions)->UserClick();
+                d.GetControl(DlgCD_ImportaFile::kTypes)->UserSelect(road == Receipts ? 3 : 2);
+                d.GetControl(DlgCD_ImportaFile::kFileName)->UserSetText(file);
+                d.Press(pl::IDOK);
+            });
+            ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [=](pl::TDialog& d) {
+                if (road == Receipts)
+                    d.GetControl(DlgCD_ImportaMov::kDestinationAccount)->UserSetText("3000");
+                d.Press(pl::IDOK);
+            });
+            ASSERT_TRUE(host.Command(kCmImportToAccounting));
+        }
+        std::map<std::string, std::string> dates;
+        for (int r = 0; r < doc->FindTable(kTransactions)->RowCount(); ++r)
+            if (const std::string d = Cell(kTransactions, r, kDescription); !d.empty())
+                dates[d] = Cell(kTransactions, r, kDate);
+        EXPECT_EQ(dates,
+                  (std::map<std::string, std::string>{
+                      {"March", "20200315"}, {"September", "20190915"}, {"First", "20190701"}}))
+            << name;
+        // Typed into the book's first row, the same text gives the same day.
+        Type(kTransactions, 0, kDate, "3/15");
+        EXPECT_EQ(Cell(kTransactions, 0, kDate), "20200315") << name;
+        app.reset();
+    }
+}
+
 // File › Import data into the rate table: a date read as typing reads it dates the rate; a row
 // whose date is refused stays out, told, instead of coming in as a current rate; a row without
 // a date is a current rate as it always was.
@@ -402,7 +482,7 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
     std::vector<std::map<int, std::string>> values;
     for (const auto& [currency, date] : written)
         values.push_back(RateRow(currency, "0.95", kFieldRateDate, date));
-    const std::string lines = RateLines(*view, values);
+    const std::string lines = ImportLines(*view, values);
     const int told = GetMsgMgr()->GetMessageCount();
     AnswerTextDialog(files.Write("rates.txt", lines));
     ASSERT_TRUE(host.Command(CmImportDataId));
@@ -417,4 +497,571 @@ TEST_F(TypedValues, ARateRowWhoseDateIsRefusedIsNotImportedAndIsTold) {
                                         "\"20260231\" Invalid date: row not imported"}));
 }
 
+// ---- values the book already holds, brought back into cells ----
+
+// The user's own columns of the transactions: a quantity of three decimals, a due date and a
+// time of day.
+constexpr int kQuantity = 512, kDue = 513, kTime = 514;
+
+void AddUserColumns(KDTabDati& transactions) {
+    const struct {
+        const char* name;
+        int field;
+        u32 type;
+    } columns[] = {{"Quantity", kQuantity, TipoDefCampo::Number},
+                   {"Due", kDue, TipoDefCampo::Date},
+                   {"Time", kTime, TipoDefCampo::Time}};
+    TipoVisteList views = transactions.GetViews();
+    int after = kAmount;
+    for (const auto& c : columns) {
+        TipoDefCampo def(c.type);
+        if (c.type == TipoDefCampo::Number) def.SetDecimalFormat(3, true);
+        TipoColonna column(CStringA(c.name), c.field, def, 20);
+        column.SetHeader(CStringA(c.name));
+        column.SetVisible(true);
+        views.InsertColumnAfter(column, after);
+        after = c.field;
+    }
+    transactions.SetViews(views);
+}
+
+// The ledger's book (groups, openings, VAT codes, dollars) with those columns and four
+// transactions: a sale with VAT, a purchase whose time an earlier import kept in six digits, the
+// rent, and a dollar receipt; and a memorized line of rent.
+constexpr int kSale = 0, kPurchase = 1, kRent = 2, kDollars = 3;
+std::string WriteUserBook(const std::string& path) {
+    return WriteBook(path, 130, [](DoubleEntryLedger& l) {
+        AddUserColumns(l.Transactions());
+        l.AddStoredTransaction({{kDate, "20250110"},
+                                {kDescription, "Sale"},
+                                {kDebitAccount, "1100"},
+                                {kCreditAccount, "3000"},
+                                {kAmount, "1250.00"},
+                                {mov::VatCode, "V1"},
+                                {kQuantity, "1.125"},
+                                {kDue, "20101105"},
+                                {kTime, "083000000"}});
+        l.AddStoredTransaction({{kDate, "20250215"},
+                                {kDescription, "Purchase"},
+                                {kDebitAccount, "4000"},
+                                {kCreditAccount, "1000"},
+                                {kAmount, "12.50"},
+                                {kQuantity, "12.500"},
+                                {kDue, "20250301"},
+                                {kTime, "235959"}});
+        l.AddStoredTransaction({{kDate, "20250301"},
+                                {kDescription, "Rent"},
+                                {kDebitAccount, "4200"},
+                                {kCreditAccount, "1000"},
+                                {kAmount, "500.00"},
+                                {kQuantity, "250.250"},
+                                {kTime, "123000000"}});
+        l.AddStoredTransaction({{kDate, "20250305"},
+                                {kDescription, "Dollars"},
+                                {kDebitAccount, "1010"},
+                                {kCreditAccount, "3000"},
+                                {kCurrency, "USD"},
+                                {kCurrencyAmount, "100.00"},
+                                {kRate, "0.9"},
+                                {kAmount, "90.00"},
+                                {kTime, "093000000"}});
+        l.Transactions().GetSecondRows().AddRow(DoubleEntryLedger::Row(
+            {{mov::Doc, "RENT"}, {kDescription, "Rent"}, {kQuantity, "2.500"}}));
+    });
+}
+
+// Settings of the case, in force before the program starts, which reads them.
+struct Regional {
+    explicit Regional(const char* name) : locale{pl::LocaleForPosixName(name)} {}
+    ScopedUserLocale locale;
+    ScopedSetupInternazionale record;
+};
+
+class BookValues : public TypedValues {
+protected:
+    std::vector<std::string> Column(int field) const {
+        std::vector<std::string> out;
+        const KDTabDati& table = *doc->FindTable(kTransactions);
+        for (int r = 0; r < table.RowCount(); ++r) {
+            CStringA text;
+            table.GetCellText(r, field, text);
+            if (r < 4 || text.HasText()) out.emplace_back(text.View());
+        }
+        return out;
+    }
+    // The descriptions of the rows, in table order.
+    std::vector<std::string> Descriptions() const {
+        std::vector<std::string> out;
+        const KDTabDati& table = *doc->FindTable(kTransactions);
+        for (int r = 0; r < table.RowCount(); ++r) {
+            CStringA text;
+            table.GetCellText(r, kDescription, text);
+            if (text.HasText()) out.emplace_back(text.View());
+        }
+        return out;
+    }
+    // Data › Extract rows on the cursor's column with one condition, OK; the question the
+    // extraction then asks, if any, answered so.
+    void Extract(int op, const std::string& text, int answer = 0) {
+        ui.host.ScriptDialog(4037, [op, text](pl::TDialog& d) {
+            d.GetControl(11)->UserSelect(op);
+            d.GetControl(12)->UserSetText(text);
+            d.Press(pl::IDOK);
+        });
+        if (answer != 0) ui.host.AnswerMessageBox(answer);
+        ASSERT_TRUE(host.Command(CmExtractRowsId));
+    }
+};
+
+// Data › Set up fields…, Edit data, another type: each stored value goes over as a value copied
+// from a cell of the old type. A number becomes an amount as stored, under any settings, in the
+// rows and the memorized lines alike; a date's digits are no amount, and the change is refused
+// at the first; into text a date or a time goes as the grid shows it.
+TEST_F(BookValues, ChangingAColumnsTypeKeepsEachValueAsACopiedCellOfTheOldType) {
+    const struct {
+        const char* settings;
+        int field;
+        u32 type;
+        std::vector<std::string> stored;  // empty: refused at the first value
+    } cases[] = {
+        {"de_DE", kQuantity, TipoDefCampo::Amount, {"1.125", "12.500", "250.250", ""}},
+        {"en_US", kQuantity, TipoDefCampo::Amount, {"1.125", "12.500", "250.250", ""}},
+        {"de_DE", kDue, TipoDefCampo::Amount, {}},
+        {"en_US", kDue, TipoDefCampo::Number, {}},
+        {"de_DE", kDue, TipoDefCampo::Text, {"05.11.2010", "01.03.2025", "", ""}},
+        {"en_US", kTime, TipoDefCampo::Text, {"08:30:00", "23:59:59", "12:30:00", "09:30:00"}},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.settings) + " " + std::to_string(c.field);
+        Regional settings(c.settings);
+        Open(WriteUserBook(files.File("retype.ac2")));
+        const std::vector<std::string> before = Column(c.field);
+        const std::string line =
+            doc->FindTable(kTransactions)->GetSecondRows().RowAt(0)->FieldText(c.field).CStr();
+        ASSERT_NE(GoTo(kTransactions, kSale, c.field), nullptr) << where;
+        ui.host.ScriptDialog(4035, [](pl::TDialog& d) {
+            d.Press(13);  // Edit data of the cursor's column
+            d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(4040, [&c](pl::TDialog& d) {
+            d.GetControl(12)->UserSelect(static_cast<int>(c.type));
+            d.Press(pl::IDOK);
+        });
+        const int told = GetMsgMgr()->GetMessageCount();
+        ASSERT_TRUE(host.Command(CmSetUpFieldsId)) << where;
+        TipoDefCampo def;
+        ASSERT_TRUE(doc->FindTable(kTransactions)->GetFieldDef(c.field, def)) << where;
+        if (c.stored.empty()) {
+            EXPECT_NE(def.GetType(), c.type) << where;
+            EXPECT_EQ(Column(c.field), before) << where;
+            ASSERT_GT(GetMsgMgr()->GetMessageCount(), told) << where;
+            EXPECT_EQ(GetMsgMgr()->GetMessage(0)->pos, Posizione(kSale, c.field)) << where;
+        } else {
+            EXPECT_EQ(def.GetType(), c.type) << where;
+            EXPECT_EQ(Column(c.field), c.stored) << where;
+            EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << where;
+            if (c.field == kQuantity) {
+                EXPECT_EQ(
+                    doc->FindTable(kTransactions)->GetSecondRows().RowAt(0)->FieldText(c.field),
+                    CStringA(line.c_str()))
+                    << where;
+            }
+        }
+        app.reset();
+    }
+}
+
+// Edit › Replace… over the cells of a selection: a piece replaced inside a stored value leaves it
+// in the stored form (a quantity's digit, a due date's year); a match that is the whole cell is
+// a text the user typed; a replacement that leaves the cell as it was changes nothing.
+TEST_F(BookValues, ReplacingAPieceOfAStoredValueKeepsItsFormAndAWholeCellIsTyped) {
+    const struct {
+        const char* settings;
+        int field;
+        int row;
+        const char *find, *with, *stored;
+    } cases[] = {
+        {"de_DE", kQuantity, kSale, "2", "3", "1.135"},
+        {"de_DE", kQuantity, kRent, "250", "150", "150.250"},
+        {"de_DE", kDue, kSale, "2010", "2011", "20111105"},
+        {"en_US", kDue, kSale, "2010", "2011", "20111105"},
+        {"de_DE", kQuantity, kPurchase, "12.500", "12.500", "12.500"},
+        {"de_DE", kQuantity, kPurchase, "12.500", "1.234,5", "1234.500"},
+        {"de_DE", kAmount, kRent, "500.00", "1.250,5", "1250.50"},
+        {"en_US", kQuantity, kPurchase, "12.500", "1,234.5", "1234.500"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.settings) + " " + c.find + " " + c.with;
+        Regional settings(c.settings);
+        Open(WriteUserBook(files.File("replace.ac2")));
+        KDTView* view = GoTo(kTransactions, c.row, c.field);
+        ASSERT_NE(view, nullptr) << where;
+        // The cell and the one below it, which holds no match.
+        view->GetSelection().SetExtent(Posizione(kDollars, view->GetCursorCell().GetColumn()));
+        const int steps = doc->GetUndoHistory()->CountUndo();
+        ui.host.ScriptDialog(4031, [&c](pl::TDialog& d) {
+            d.GetControl(11)->UserSetText(c.find);
+            d.GetControl(13)->UserSetText(c.with);
+            d.Press(12);  // Replace all
+        });
+        const int told = GetMsgMgr()->GetMessageCount();
+        ASSERT_TRUE(host.Command(CmReplaceId)) << where;
+        EXPECT_EQ(Cell(kTransactions, c.row, c.field), c.stored) << where;
+        EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << where;
+        // Nothing changed, nothing to undo.
+        EXPECT_EQ(doc->GetUndoHistory()->CountUndo(),
+                  steps + (std::string(c.find) == c.with ? 0 : 1))
+            << where;
+        app.reset();
+    }
+}
+
+// Replace one match at a time: a replacement confirmed as the confirmation proposes it is a piece
+// replaced inside a stored value, read as stored; one the user changes there is the whole cell,
+// typed.
+TEST_F(BookValues, AReplacementConfirmedAsProposedIsStoredAndOneChangedThereIsTyped) {
+    Regional settings("de_DE");
+    Open(WriteUserBook(files.File("confirm.ac2")));
+    KDTView* view = GoTo(kTransactions, kSale, kQuantity);
+    ASSERT_NE(view, nullptr);
+    view->GetSelection().SetExtent(Posizione(kPurchase, view->GetCursorCell().GetColumn()));
+    ui.host.ScriptDialog(4031, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("2");
+        d.GetControl(13)->UserSetText("3");
+        d.Press(10);  // Find: each match is confirmed
+    });
+    std::vector<std::string> proposed;
+    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
+        proposed.push_back(d.GetDlgItemText(22));
+        d.Press(25);  // Replace
+    });
+    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
+        proposed.push_back(d.GetDlgItemText(22));
+        d.GetControl(22)->UserSetText("2,5");
+        d.Press(25);
+    });
+    const int told = GetMsgMgr()->GetMessageCount();
+    ASSERT_TRUE(host.Command(CmReplaceId));
+    EXPECT_EQ(proposed, (std::vector<std::string>{"1.135", "13.500"}));
+    EXPECT_EQ(Cell(kTransactions, kSale, kQuantity), "1.135");
+    EXPECT_EQ(Cell(kTransactions, kPurchase, kQuantity), "2.500");
+    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+}
+
+// File › Import data of a German file: a point before three digits groups thousands throughout
+// an amount column of two decimals ("1.500" as "1.234"), while a quantity of three decimals reads
+// every such figure in the stored form, as the program writes it.
+TEST_F(BookValues, AGermanFilesFiguresReadOneWayThroughoutAColumn) {
+    Regional settings("de_DE");
+    Open(WriteUserBook(files.File("german.ac2")));
+    KDTView* view = GoTo(kTransactions, 0, kAmount);
+    ASSERT_NE(view, nullptr);
+    const char* figures[] = {"1.234", "1.500", "2.000", "12.500"};
+    std::vector<std::map<int, std::string>> rows;
+    for (const char* figure : figures)
+        rows.push_back({{kDate, "20250320"},
+                        {kDescription, "Imported"},
+                        {kDebitAccount, "1000"},
+                        {kCreditAccount, "3000"},
+                        {kAmount, figure},
+                        {kQuantity, figure}});
+    const KDTabDati& transactions = *doc->FindTable(kTransactions);
+    const int first = transactions.RowCount();
+    const int told = GetMsgMgr()->GetMessageCount();
+    AnswerTextDialog(files.Write("german.txt", ImportLines(*view, rows)));
+    ASSERT_TRUE(host.Command(CmImportDataId));
+    ASSERT_EQ(transactions.RowCount(), first + 4);
+    std::vector<std::string> amounts, quantities;
+    for (int r = first; r < first + 4; ++r) {
+        amounts.push_back(Cell(kTransactions, r, kAmount));
+        quantities.push_back(Cell(kTransactions, r, kQuantity));
+    }
+    EXPECT_EQ(amounts, (std::vector<std::string>{"1234.00", "1500.00", "2000.00", "12500.00"}));
+    EXPECT_EQ(quantities, (std::vector<std::string>{"1.234", "1.500", "2.000", "12.500"}));
+    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+}
+
+// A time has one stored form on every road: File › Import data stores the nine digits typing
+// stores. One the book already holds in six digits (an earlier import's) is still compared and
+// sorted as the time it is: by a sort, an extraction and Copy data to selections.
+TEST_F(BookValues, ATimeIsStoredComparedAndSortedAsATimeWhateverItsDigits) {
+    Open(WriteUserBook(files.File("times.ac2")));
+    ASSERT_EQ(Cell(kTransactions, kPurchase, kTime), "235959");
+    // A sort by the time.
+    ASSERT_NE(GoTo(kTransactions, 0, kTime), nullptr);
+    ui.host.ScriptDialog(4036, [](pl::TDialog& d) { d.Press(pl::IDOK); });
+    ASSERT_TRUE(host.Command(CmSortRowsId));
+    EXPECT_EQ(Descriptions(), (std::vector<std::string>{"Sale", "Dollars", "Rent", "Purchase"}));
+    ASSERT_TRUE(host.Command(CmUndoId));
+    ASSERT_EQ(Descriptions(), (std::vector<std::string>{"Sale", "Purchase", "Rent", "Dollars"}));
+    // Extractions by the time, each taken back.
+    const struct {
+        int op;
+        const char* typed;
+        std::vector<std::string> kept;
+    } conditions[] = {
+        {StruRigheEstrai::Maggiore, "12:00", {"Purchase", "Rent"}},
+        {StruRigheEstrai::Uguale, "23:59:59", {"Purchase"}},
+        {StruRigheEstrai::Minore, "235959", {"Sale", "Rent", "Dollars"}},
+    };
+    for (const auto& c : conditions) {
+        ASSERT_NE(GoTo(kTransactions, 0, kTime), nullptr);
+        Extract(c.op, c.typed);
+        EXPECT_EQ(Descriptions(), c.kept) << c.typed;
+        ASSERT_TRUE(host.Command(CmUndoId));
+        ASSERT_EQ(Descriptions().size(), 4u) << c.typed;
+    }
+    // Copy data to selections of that time.
+    ASSERT_NE(GoTo(kTransactions, 0, kTime), nullptr);
+    ui.host.ScriptDialog(4020, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("23:59:59");
+        d.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(host.Command(CmCopyToSelectionsId));
+    const KDTabDati* selections = doc->FindTable(kIdSelections);
+    ASSERT_NE(selections, nullptr);
+    ASSERT_EQ(selections->RowCount(), 1);
+    CStringA found;
+    selections->GetCellText(0, kDescription, found);
+    EXPECT_EQ(found, "Purchase");
+
+    // File › Import data: the file's six digits and its shown time alike come in as nine.
+    KDTView* view = GoTo(kTransactions, 0, kTime);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::map<int, std::string>> rows;
+    for (const char* time : {"235959", "07:15", "0715"})
+        rows.push_back({{kDate, "20250320"},
+                        {kDescription, "Imported"},
+                        {kDebitAccount, "1000"},
+                        {kCreditAccount, "3000"},
+                        {kAmount, "1.00"},
+                        {kTime, time}});
+    const KDTabDati& transactions = *doc->FindTable(kTransactions);
+    const int first = transactions.RowCount();
+    AnswerTextDialog(files.Write("times.txt", ImportLines(*view, rows)));
+    ASSERT_TRUE(host.Command(CmImportDataId));
+    ASSERT_EQ(transactions.RowCount(), first + 3);
+    EXPECT_EQ(Cell(kTransactions, first, kTime), "235959000");
+    EXPECT_EQ(Cell(kTransactions, first + 1, kTime), "071500000");
+    EXPECT_EQ(Cell(kTransactions, first + 2, kTime), "071500000");
+}
+
+// "$" on a date or an amount looks in the text the grid shows, never in the stored digits; a
+// condition no row meets says so before any row goes, and the user decides.
+TEST_F(BookValues, ContainsLooksInTheShownValueAndAnExtractionOfNoRowAsksFirst) {
+    Open(WriteUserBook(files.File("contains.ac2")));
+    const struct {
+        int field;
+        const char* typed;
+        std::vector<std::string> kept;
+    } conditions[] = {
+        {kDate, "3/1/2025", {"Rent"}},  {kAmount, "1,250", {"Sale"}},
+        {kAmount, ".50", {"Purchase"}}, {kDue, "2010", {"Sale"}},
+        {kTime, "23:59", {"Purchase"}},
+    };
+    for (const auto& c : conditions) {
+        ASSERT_NE(GoTo(kTransactions, 0, c.field), nullptr) << c.typed;
+        Extract(StruRigheEstrai::Contiene, c.typed);
+        EXPECT_EQ(Descriptions(), c.kept) << c.typed;
+        ASSERT_TRUE(host.Command(CmUndoId));
+        ASSERT_EQ(Descriptions().size(), 4u) << c.typed;
+    }
+    const std::vector<std::string> all = Descriptions();
+    const int steps = doc->GetUndoHistory()->CountUndo();
+    ASSERT_NE(GoTo(kTransactions, 0, kDescription), nullptr);
+    Extract(StruRigheEstrai::Contiene, "zzz", pl::IDNO);
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes().back().text, std::string(LoadResString(9831).View()));
+    EXPECT_EQ(Descriptions(), all);
+    EXPECT_EQ(doc->GetUndoHistory()->CountUndo(), steps);
+    Extract(StruRigheEstrai::Contiene, "zzz", pl::IDYES);
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 2u);
+    EXPECT_EQ(doc->FindTable(kTransactions)->RowCount(), 0);
+    // A table without rows has none to lose: nothing is asked.
+    Extract(StruRigheEstrai::Contiene, "zzz");
+    EXPECT_EQ(ui.host.MessageBoxes().size(), 2u);
+    ASSERT_TRUE(host.Command(CmUndoId));
+    ASSERT_TRUE(host.Command(CmUndoId));
+    EXPECT_EQ(Descriptions(), all);
+}
+
+// The thousands shortcut multiplies the number typed before it: "1.5m" is 1,500, as "12m" is
+// 12,000; a number the settings do not read is refused as it was typed.
+TEST_F(BookValues, TheThousandsShortcutMultipliesTheNumberTypedBeforeIt) {
+    const struct {
+        const char *settings, *typed, *stored, *told;
+    } cases[] = {
+        {"en_US", "1.5m", "1500.00", nullptr},
+        {"en_US", "12m", "12000.00", nullptr},
+        {"en_US", "0.25mm", "250000.00", nullptr},
+        {"en_US", "1,234.5m", "1234500.00", nullptr},
+        {"de_DE", "1,5m", "1500.00", nullptr},
+        {"de_DE", "1.234,5 m", "1234500.00", nullptr},
+        {"en_US", "1,5m", nullptr, "\"1,5m\" Must be a numeric value"},
+        {"en_US", "1m5", nullptr, "\"1m5\" Must be a numeric value"},
+        {"en_US", "m", nullptr, "\"m\" Must be a numeric value"},
+    };
+    for (const auto& c : cases) {
+        Regional settings(c.settings);
+        Open(WriteUserBook(files.File("thousands.ac2")));
+        const int told = GetMsgMgr()->GetMessageCount();
+        if (c.stored != nullptr) {
+            Type(kTransactions, kRent, kAmount, c.typed);
+            EXPECT_EQ(Cell(kTransactions, kRent, kAmount), c.stored) << c.typed;
+            EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << c.typed;
+        } else {
+            TypeRefused(kTransactions, kRent, kAmount, c.typed);
+            EXPECT_EQ(Cell(kTransactions, kRent, kAmount), "500.00") << c.typed;
+            EXPECT_EQ(ToldSince(told), std::vector<std::string>{c.told}) << c.typed;
+        }
+        app.reset();
+    }
+}
+
 }  // namespace
+
+namespace {
+
+constexpr int kCurrency2 = 60;  // the cash book's second-currency amount
+constexpr int kCmRecheck = 2259, kCmLock = 5000;
+const char* const kRateNotCalculated = "The exchange rate input is not the one actually calculated";
+
+// A cash book of 2026 with VAT and the euro as its fixed second currency at rate euros to the
+// franc, the rate valid from the basic currency or not: an opening, a sale with VAT due and a
+// purchase in a group of categories, locked to 10 January, and an empty row after them.
+std::string WriteFixedRateCashBook(const std::string& path, const char* rate, bool validFromBasic) {
+    CashBookDocument book(150);
+    DatiBaseConta& base = book.Base();
+    base.DataInizio = "20260101";
+    base.DataFine = "20261231";
+    base.DivisaBase = "CHF";
+    base.Divisa2 = "EUR";
+    base.Divisa2_Molt = "1";
+    base.Divisa2_Cambio = rate;
+    base.CambioValidoDivisaBase = validFromBasic ? 1 : 0;
+    book.transactions->GetRows().RemoveAll();
+    const struct {
+        int row, field;
+        const char* text;
+    } typed[] = {{0, kDate, "20260101"},
+                 {0, kDescription, "Initial balance"},
+                 {0, 51, "1000"},
+                 {1, kDate, "20260105"},
+                 {1, kDescription, "Sale"},
+                 {1, 50, "SALES"},
+                 {1, 26, "S22"},
+                 {1, 51, "122"},
+                 {2, kDate, "20260108"},
+                 {2, kDescription, "Goods"},
+                 {2, 50, "COSTS"},
+                 {2, 52, "50"}};
+    for (const auto& t : typed) EXPECT_TRUE(book.Write(t.row, t.field, t.text));
+    book.kind->RecheckAccounting();
+    EXPECT_EQ(book.Messages(), std::vector<std::string>());
+    EXPECT_TRUE(ApplyTransactionLock(base, *book.transactions, "20260110", 51, 52));
+    book.transactions->GetRows().AddRow(TipoRiga());
+    book.book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+}  // namespace
+
+// A second-currency amount typed over the one the fixed rate gives is judged by the rate: the
+// rate's own passes, and so, while the rate is valid from the basic currency, does one that
+// converts back to the franc amount (EUR 30.01 at 3 gives back CHF 10.00); any other (EUR 80.00
+// for CHF 100.00 at 0.95, which gives EUR 95.00 and takes EUR 80.00 back to CHF 84.21) marks the
+// row at once and after Shift+F9, and the book cannot be locked over it.
+TEST_F(TypedValues, ASecondCurrencyAmountTheFixedRateDoesNotGiveIsMarked) {
+    const struct {
+        const char *rate, *francs, *given, *typed;
+        bool validFromBasic, marked;
+    } cases[] = {
+        {"0.95", "100", "95.00", "80", true, true},
+        {"0.95", "100", "95.00", "95", true, false},
+        {"0.95", "100", "95.00", "80", false, true},
+        {"3", "10", "30.00", "30.01", true, false},
+        {"3", "10", "30.00", "30.01", false, true},
+        // Blanks leave the row without a second-currency amount, which the rate valid from the
+        // basic currency lets pass as it always has.
+        {"0.95", "100", "95.00", " ", true, false},
+        {"0.95", "100", "95.00", " ", false, true},
+    };
+    constexpr int row = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " " + c.typed + (c.validFromBasic ? " valid" : ""));
+        Open(WriteFixedRateCashBook(files.File(std::string("fixed ") + c.rate + c.typed + ".ac2"),
+                                    c.rate, c.validFromBasic));
+        Type(kTransactions, row, kDate, "1/20/2026");
+        Type(kTransactions, row, kDescription, "Sale");
+        Type(kTransactions, row, 50, "SALES");
+        Type(kTransactions, row, 51, c.francs);
+        EXPECT_EQ(Cell(kTransactions, row, kCurrency2), c.given);
+        const int told = GetMsgMgr()->GetMessageCount();
+        Type(kTransactions, row, kCurrency2, c.typed);
+        const std::vector<std::string> said =
+            c.marked ? std::vector<std::string>{kRateNotCalculated} : std::vector<std::string>{};
+        EXPECT_EQ(ToldSince(told), said);
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        if (c.marked) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        ASSERT_TRUE(host.Command(kCmRecheck));
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        if (c.marked) {
+            // The row's error is shown, then the refusal.
+            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            ASSERT_TRUE(host.Command(kCmLock));
+            EXPECT_EQ(GetMsgMgr()->GetLast(),
+                      "[Transactions] Transaction errors: Impossible to lock");
+            TipoRiga typed;
+            doc->FindTable(kTransactions)->GetRow(row, typed);
+            EXPECT_NE(typed.GetProtection(), kLockedProtection);
+        }
+        app.reset();
+    }
+}
+
+// The double-entry twin, a book with the dollar as its fixed second currency at 0.9: an amount
+// typed over the one the currency amount gives is judged as the cash book judges it, 120.00
+// for 90 dollars marked, and 10.05 for 9.05 dollars (which give 10.06) passing only while the
+// rate is valid from the basic currency (10.05 at 0.9 gives 9.05 dollars back).
+TEST_F(TypedValues, ADoubleEntryAmountTheFixedRateDoesNotGiveIsMarked) {
+    const struct {
+        const char *dollars, *given, *typed;
+        bool validFromBasic, marked;
+    } cases[] = {
+        {"90", "100.00", "120", true, true},
+        {"9.05", "10.06", "10.05", true, false},
+        {"9.05", "10.06", "10.05", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dollars) + " " + c.typed + (c.validFromBasic ? " valid" : ""));
+        Open(WriteBook(
+            files.File(std::string("fixed ") + c.typed + (c.validFromBasic ? "v" : "") + ".ac2"),
+            140, [&](DoubleEntryLedger& l) {
+                l.kind->GetDatiBase().CambioValidoDivisaBase = c.validFromBasic ? 1 : 0;
+                l.doc.WriteBasicData();  // the book's two decimals with it
+                l.AddStoredTransaction({{kDate, "20250110"},
+                                        {kDescription, "Sale"},
+                                        {kDebitAccount, "1000"},
+                                        {kCreditAccount, "3000"},
+                                        {kAmount, "77.00"}});
+            }));
+        constexpr int row = 1;
+        Type(kTransactions, row, kDate, "1/20/2025");
+        Type(kTransactions, row, kDebitAccount, "1010");
+        Type(kTransactions, row, kCreditAccount, "3000");
+        Type(kTransactions, row, kCurrency, "USD");
+        Type(kTransactions, row, kCurrencyAmount, c.dollars);
+        EXPECT_EQ(Cell(kTransactions, row, kAmount), c.given);
+        const int told = GetMsgMgr()->GetMessageCount();
+        Type(kTransactions, row, kAmount, c.typed);
+        const std::vector<std::string> said = ToldSince(told);
+        EXPECT_EQ(std::count(said.begin(), said.end(), kRateNotCalculated), c.marked ? 1 : 0);
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        if (c.marked) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        ASSERT_TRUE(host.Command(kCmRecheck));
+        EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
+        app.reset();
+    }
+}

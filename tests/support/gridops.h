@@ -99,9 +99,10 @@ protected:
         pl::DeliverKeyUp(vk, mods);
     }
     // Data > Extract rows with one condition on the column at that entry of the field list
-    // (0 the empty one, -1 the one the dialog starts on), OK.
+    // (0 the empty one, -1 the one the dialog starts on), OK; a condition no row meets asks
+    // first, and is answered so.
     void Extract(ScriptedUi& ui, int column, int condition, const std::string& text,
-                 bool upper = false) {
+                 bool upper = false, int noRowAnswer = 0) {
         ui.host.ScriptDialog(4037, [=](pl::TDialog& d) {
             if (column >= 0) d.GetControl(10)->UserSelect(column);
             if (condition >= 0) d.GetControl(11)->UserSelect(condition);
@@ -109,6 +110,7 @@ protected:
             if (upper) d.GetControl(13)->UserClick();
             d.Press(pl::IDOK);
         });
+        if (noRowAnswer != 0) ui.host.AnswerMessageBox(noRowAnswer);
         Command(2199);
     }
     int Messages() const { return gw.msgMgr->GetMessageCount(); }

@@ -193,6 +193,69 @@ TEST(DlgListaViste, ANameIsStoredAsTheFocusLeavesOrOnEnterAndCancelDropsIt) {
     }
 }
 
+// A name longer than a view keeps is refused at its field on every way out of it, the field
+// still holding it and the list on the view being named: it is never cut to what the view
+// keeps. Put right, it is stored. The focus leaving for a control that does not take the name
+// asks nothing.
+TEST(DlgListaViste, ANameLongerThanAViewKeepsIsRefusedOnEveryWayOutOfTheField) {
+    const std::string tooLong(600, 'n');
+    enum Way { OtherView, Enter, SelectView, Add, Delete, PageFormat, Ok };
+    for (const Way way : {OtherView, Enter, SelectView, Add, Delete, PageFormat, Ok}) {
+        std::string kept;
+        int line = -1;
+        bool ended = true;
+        std::size_t askedBefore = 99;
+        const pl::ScriptedUiHost* host = nullptr;
+        ViewsRun run([&](pl::TDialog& d) {
+            Select(d, 2);
+            pl::TControl* name = d.GetControl(DlgListaViste::kNameId);
+            name->SetFocus();
+            name->UserSetText(tooLong);
+            d.GetControl(DlgListaViste::kVisibleId)->SetFocus();
+            askedBefore = host->MessageBoxes().size();
+            const auto press = [&d](int id) {
+                d.GetControl(id)->SetFocus();
+                d.Press(id);
+            };
+            switch (way) {
+            case OtherView:
+                d.GetControl(DlgListaViste::kListId)->SetFocus();
+                Select(d, 0);
+                break;
+            case Enter:
+                name->SetFocus();
+                pl::DeliverKeyDown(pl::VK_RETURN, {});
+                break;
+            case SelectView: press(DlgListaViste::kSelectId); break;
+            case Add: press(DlgListaViste::kAddId); break;
+            case Delete: press(DlgListaViste::kDeleteId); break;
+            case PageFormat: press(DlgListaViste::kPageFormatId); break;
+            case Ok: press(pl::IDOK); break;
+            }
+            ended = d.HasEnded();
+            kept = name->GetText();
+            line = d.GetControl(DlgListaViste::kListId)->GetSelIndex();
+            name->SetFocus();
+            name->UserSetText("Short");
+        });
+        host = &run.ui.host;
+        run.ui.host.AnswerMessageBox(pl::IDOK);
+        const TipoVisteList& views = run.Execute();
+        EXPECT_EQ(askedBefore, 0u) << way;
+        EXPECT_FALSE(ended) << way;
+        EXPECT_EQ(kept, tooLong) << way;
+        EXPECT_EQ(line, 2) << way;
+        ASSERT_EQ(run.ui.host.MessageBoxes().size(), 1u) << way;
+        EXPECT_EQ(run.ui.host.MessageBoxes()[0].text,
+                  "The text is longer than the field keeps: at most 511 characters")
+            << way;
+        EXPECT_EQ(views.GetViewCount(), 3) << way;
+        CStringA stored;
+        views.GetViewName(1002, stored);
+        EXPECT_EQ(stored, "Short") << way;
+    }
+}
+
 TEST(DlgListaViste, PageFormatEditsTheSelectedViewAndTheActiveColumnsFollowTheCurrentOne) {
     for (const int line : {0, 2}) {
         ViewsRun run([line](pl::TDialog& d) {

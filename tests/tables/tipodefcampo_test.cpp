@@ -168,11 +168,16 @@ TEST_F(FieldRoad, Amount) {
     for (const Road& r : roads) Drive(def, r);
 }
 
-TEST_F(FieldRoad, ThousandsShortcutStopsAfterElevenReplacements) {
+// Each m that ends a typed number multiplies it by 1000, up to eleven of them; a runaway entry
+// of more is no number and stays as typed, for the refusal to quote.
+TEST_F(FieldRoad, ThousandsShortcutTakesAtMostElevenMs) {
     const TipoDefCampo def(TipoDefCampo::Number);
-    CStringA text("1mmmmmmmmmmmm");  // twelve m
+    CStringA text("1.5mmmmmmmmmmm");  // eleven m
     EXPECT_TRUE(def.NormaliseInput(text, kEnglish));
-    EXPECT_EQ(Str(text), "1" + std::string(33, '0') + "m");
+    EXPECT_EQ(Str(text), "15" + std::string(32, '0'));
+    text = "1mmmmmmmmmmmm";  // twelve m
+    EXPECT_TRUE(def.NormaliseInput(text, kEnglish));
+    EXPECT_EQ(Str(text), "1mmmmmmmmmmmm");
 }
 
 TEST_F(FieldRoad, FormulaIsLeftForTheCaller) {
@@ -270,7 +275,7 @@ TEST_F(FieldRoad, AFilesTextIsReadAsTheImportsReadIt) {
         {TipoDefCampo::Date, "05.03.2026", 0, "20260305"},
         {TipoDefCampo::Date, "5.3.26", 0, "20260305"},
         {TipoDefCampo::Date, "31.02.2026", FieldInvalidDate, "31.02.2026"},
-        {TipoDefCampo::Time, "235959", 0, "235959"},
+        {TipoDefCampo::Time, "235959", 0, "235959000"},
         {TipoDefCampo::Time, "12:30", 0, "123000000"},
         {TipoDefCampo::Time, "12abc", FieldInvalidTime, "12abc"},
     };
@@ -283,14 +288,19 @@ TEST_F(FieldRoad, AFilesTextIsReadAsTheImportsReadIt) {
     }
 }
 
+// A time of six digits (no milliseconds) takes the nine every road stores, so the two compare
+// alike; past nine a digit would be dropped.
 TEST_F(FieldRoad, StoredTimesOfSixAndNineDigits) {
     const TipoDefCampo def(TipoDefCampo::Time);
     struct Case { const char* stored; int code; const char* after; };
     const Case cases[] = {
-        {"240000", 0, "240000"},   // six digits: no milliseconds
-        {"000000000", 0, ""},      // nine zeros are no time
-        {"235960", 9, "235960"},
-        {"-10000", 9, "-10000"},
+        {"240000", 0, "240000000"},       // six digits: no milliseconds
+        {"083000", 0, "083000000"},       // the leading zero kept
+        {"123456789", 0, "123456789"},    // nine digits as they are
+        {"1234567891", 9, "1234567891"},  // a tenth digit would be dropped
+        {"000000000", 0, ""},             // nine zeros are no time
+        {"235960", 9, "235960"},          // no such second
+        {"-10000", 9, "-10000"},          // no sign
     };
     for (const Case& c : cases) {
         CStringA text(c.stored);

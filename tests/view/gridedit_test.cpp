@@ -7,6 +7,7 @@
 
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
+#include "base/posizione.h"
 #include "base/setupinternazionale.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -119,6 +120,40 @@ TEST_F(GridEditTest, TheCellsBoxReadsATypedNumberOnceAsTypingDoes) {
     Key(pl::VK_F(2), {.shift = true});
     EXPECT_EQ(Cell(1, 12), "1.234");
     EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0);
+}
+
+// A line break typed or pasted inside the cell's box goes to no cell: the text is refused at its
+// cell, its words never joined, and the box opens again with it; one that only ends the text is
+// no part of it.
+TEST_F(GridEditTest, TheCellsBoxRefusesALineBreakInsideTheTextAtTheCell) {
+    Show(2);
+    ScriptedUi ui;
+    ui.host.ScriptDialog(4044, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("Line one\r\nline two");
+        d.Press(pl::IDOK);
+    });
+    std::string again;
+    ui.host.ScriptDialog(4044, [&again](pl::TDialog& d) {
+        again = d.GetDlgItemText(11);
+        d.Press(pl::IDCANCEL);
+    });
+    view->GoToCell(0, 1);
+    Key(kF2, {.shift = true});
+    EXPECT_EQ(Cell(0, 11), "r0c11");
+    EXPECT_EQ(again, "Line one\r\nline two");
+    ASSERT_EQ(gw.msgMgr->GetMessageCount(), 1);
+    EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos, Posizione(0, 11));
+    EXPECT_NE(std::string(gw.msgMgr->GetLast().CStr()).find("\"Line one line two\""),
+              std::string::npos)
+        << gw.msgMgr->GetLast().CStr();
+    ui.host.ScriptDialog(4044, [](pl::TDialog& d) {
+        d.GetControl(11)->UserSetText("Rent\r\n");
+        d.Press(pl::IDOK);
+    });
+    view->GoToCell(1, 1);
+    Key(kF2, {.shift = true});
+    EXPECT_EQ(Cell(1, 11), "Rent");
+    EXPECT_EQ(gw.msgMgr->GetMessageCount(), 1);
 }
 
 TEST_F(GridEditTest, TypingAndEnterWriteTheCellAsOneUndoStep) {
@@ -533,8 +568,14 @@ TEST_F(GridEditTest, TheCellDialogWritesOneStepAndOpensAgainAfterARefusal) {
         d.GetControl(DlgTestoInput::kEditId)->UserSetText("one\r\ntwo");
         d.Press(pl::IDOK);
     });
+    // A line break typed in the box goes to no cell: the box opens again with the text.
+    ui.host.ScriptDialog(DlgTestoInput::kTemplateId, [](pl::TDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(DlgTestoInput::kEditId), "one\r\ntwo");
+        d.GetControl(DlgTestoInput::kEditId)->UserSetText("one two");
+        d.Press(pl::IDOK);
+    });
     Key(kF2, {true, false, false});
-    EXPECT_EQ(Cell(0, 10), "onetwo");  // line breaks typed in the box go
+    EXPECT_EQ(Cell(0, 10), "one two");
     EXPECT_EQ(History().CountUndo(), 1);
 
     view->GoToCell(1, 1);

@@ -1,6 +1,7 @@
 #include "support/gridops.h"
 
 #include "platform/locale.h"
+#include "view/kdtviewcommands.h"
 #include "support/scopedglobals.h"
 #include "tables/tipodefcampo.h"
 
@@ -200,27 +201,66 @@ TEST_F(ClipboardOps, ACarriageReturnBeforeTheLineFeedIsPartOfTheLineEnd) {
 
 // A spreadsheet writes a cell that holds a line break, a tab or a quote between quotes, a quote
 // in it doubled: the cell is read to its closing quote and the cells after it stay on their row.
+// A cell cannot keep a line break or a tab: such a cell is refused at its place, told on one
+// line, its words never joined; a quoted cell without them comes in.
 TEST_F(ClipboardOps, AQuotedCellIsReadToItsClosingQuote) {
     Show(4);
-    clipboard.SetText("\"Line one\nline two\"\tX1\nPlain\tX2\n\"say \"\"hi\"\"\ttab\"\tX3\n");
+    clipboard.SetText(
+        "\"Line one\r\nline two\"\tX1\nPlain\t\"say \"\"hi\"\"\"\n\"say \"\"hi\"\"\ttab\"\tX3\n");
     view->GoToCell(0, 0);
     Command(2147);
+    EXPECT_EQ(Cell(0, 10), "r0c10");
     EXPECT_EQ(Cell(0, 11), "X1");
     EXPECT_EQ(Cell(1, 10), "Plain");
-    EXPECT_EQ(Cell(1, 11), "X2");
-    EXPECT_EQ(Cell(2, 10), "say \"hi\"tab");  // a cell holds no tab, as typed
+    EXPECT_EQ(Cell(1, 11), "say \"hi\"");
+    EXPECT_EQ(Cell(2, 10), "r2c10");
     EXPECT_EQ(Cell(2, 11), "X3");
     EXPECT_EQ(Cell(3, 10), "r3c10");
     EXPECT_EQ(Cell(3, 11), "r3c11");
-    const std::string first(Cell(0, 10).View());
-    EXPECT_EQ(first.rfind("Line one", 0), 0u) << first;
-    EXPECT_NE(first.find("line two"), std::string::npos) << first;
+    ASSERT_EQ(Messages(), 2);
+    const struct {
+        int row;
+        const char* told;
+    } refused[] = {{2, "\"say \"hi\" tab\""}, {0, "\"Line one line two\""}};
+    for (int i = 0; i < 2; ++i) {
+        const TipoMessaggio* told = gw.msgMgr->GetMessage(i);
+        EXPECT_EQ(told->pos, Posizione(refused[i].row, 10));
+        EXPECT_NE(std::string(told->text.View())
+                      .find(std::string(refused[i].told) +
+                            " The text holds a line break or a tab, which a cell cannot keep"),
+                  std::string::npos)
+            << told->text.CStr();
+    }
     // A quote that does not close the cell is part of it.
     clipboard.SetText("\"open\tX4\n");
     view->GoToCell(3, 0);
     Command(2147);
     EXPECT_EQ(Cell(3, 10), "\"open");
     EXPECT_EQ(Cell(3, 11), "X4");
+}
+
+// A block copied or cut and pasted comes back as it was, its quotes too, whether the paste
+// takes the copied block or, the copy mark dropped, the clipboard's text: the clipboard holds
+// each cell as a line of File > Export data holds it, quoted where a paste would read a quote.
+TEST_F(ClipboardOps, ACellsQuotesComeBackThroughCopyOrCutAndPaste) {
+    Show(3);
+    const char* const values[] = {"\"7\"", "\"a\"\"b\"", "\"", "\"open", "x\"y\"", "plain", ""};
+    enum Road { Copied, CopiedMarkDropped, Cut };
+    for (const Road road : {Copied, CopiedMarkDropped, Cut}) {
+        for (const char* value : values) {
+            ASSERT_EQ(table->GetRows().SetCellText(0, 10, value), 0);
+            ASSERT_EQ(table->GetRows().SetCellText(0, 11, "\"q\""), 0);
+            Select(0, 0, 0, 1);
+            Command(road == Cut ? CmCutId : CmCopyId);
+            if (road == CopiedMarkDropped) Command(CmEscapeId);
+            EXPECT_EQ(GetCopySource() != nullptr, road == Copied) << road << " " << value;
+            view->GoToCell(1, 0);
+            Command(CmPasteId);
+            EXPECT_EQ(std::string(Cell(1, 10).View()), value) << road;
+            EXPECT_EQ(std::string(Cell(1, 11).View()), "\"q\"") << road << " " << value;
+        }
+    }
+    EXPECT_EQ(Messages(), 0) << gw.msgMgr->GetLast().CStr();
 }
 
 // Characters the program's text cannot hold are told at their cell, which keeps its value, as
@@ -248,6 +288,112 @@ TEST_F(ClipboardOps, ACharacterTheProgramCannotHoldIsToldAtItsCell) {
     std::sort(fields.begin(), fields.end());
     EXPECT_EQ(fields, (std::vector<int>{10, 12}));
 }
+// A character the code page lacks, typed into a cell or into the bar, or pasted into the bar
+// from another program's text, is not dropped nor kept as another: Enter keeps the cell as it
+// was and names the text at its cell, its place marked, the edit still open. Once the marked
+// characters are deleted, Enter writes what is left.
+TEST_F(ClipboardOps, ACharacterTheCodePageLacksTypedOrPastedInTheBarKeepsTheCellAndIsNamed) {
+    Show(2, {{"Description", 10}});
+    const auto lodz = [this] { gw.host.TypeUtf8("\u0141\u00f3d\u017a"); };
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+        const char *told, *written;
+    } cases[] = {
+        {"typed into the cell", lodz,
+         "?\xF3"
+         "d?",
+         "\xF3"
+         "d"},
+        {"typed into the bar",
+         [&] {
+             Command(2546);  // F2: the cell's text in the bar
+             lodz();
+         },
+         "r0c10?\xF3"
+         "d?",
+         "r0c10\xF3"
+         "d"},
+        {"pasted into the bar",
+         [&] {
+             Command(2546);
+             clipboard.SetForeignText("\u0141\u00f3d\u017a");
+             Key('V', {false, true, false});
+         },
+         "r0c10?\xF3"
+         "d?",
+         "r0c10\xF3"
+         "d"},
+    };
+    for (const auto& c : cases) {
+        view->GoToCell(0, 0);
+        window->SetFocus();
+        const int before = Messages();
+        c.enter();
+        Key(pl::VK_RETURN);
+        EXPECT_EQ(std::string(Cell(0, 10).View()), "r0c10") << c.how;
+        EXPECT_TRUE(bar->IsEditing()) << c.how;
+        ASSERT_EQ(Messages(), before + 1) << c.how;
+        const TipoMessaggio* told = gw.msgMgr->GetMessage(0);
+        EXPECT_EQ(told->pos, Posizione(0, 10)) << c.how;
+        EXPECT_NE(std::string(told->text.View())
+                      .find(std::string("\"") + c.told +
+                            "\" The text holds a character the program cannot keep"),
+                  std::string::npos)
+            << c.how << ": " << told->text.CStr();
+        // The marked characters deleted, one at the end and one inside, the rest goes in.
+        Key(pl::VK_BACK);
+        Key(pl::VK_LEFT);
+        Key(pl::VK_LEFT);
+        Key(pl::VK_BACK);
+        EXPECT_FALSE(bar->HoldsLostCharacter()) << c.how;
+        Key(pl::VK_RETURN);
+        EXPECT_FALSE(bar->IsEditing()) << c.how;
+        EXPECT_EQ(std::string(Cell(0, 10).View()), c.written) << c.how;
+        ASSERT_EQ(table->GetRows().SetCellText(0, 10, "r0c10"), 0);
+    }
+}
+
+// Pasted into the bar, another program's text goes to one cell: a line break or a tab inside it
+// is refused at the cell, the bar's text as it was, never joined; the line end that closes a
+// copied line is no part of it.
+TEST_F(ClipboardOps, ABreakInsideTextPastedIntoTheBarIsRefusedAtTheCellNeverJoined) {
+    Show(2, {{"Description", 10}});
+    const struct {
+        const char* pasted;
+        const char* bar;
+        const char* told;  // null: nothing
+    } cases[] = {
+        {"Line one\r\nline two", "r0c10", "\"Line one line two\""},
+        {"a\tb", "r0c10", "\"a b\""},
+        {"Whole line\r\n", "r0c10Whole line", nullptr},
+        {"Plain", "r0c10Plain", nullptr},
+    };
+    for (const auto& c : cases) {
+        view->GoToCell(0, 0);
+        window->SetFocus();
+        Command(2546);  // F2
+        clipboard.SetForeignText(c.pasted);
+        const int before = Messages();
+        Key('V', {false, true, false});
+        EXPECT_EQ(std::string(bar->GetText().View()), c.bar) << c.pasted;
+        if (c.told != nullptr) {
+            ASSERT_EQ(Messages(), before + 1) << c.pasted;
+            const TipoMessaggio* told = gw.msgMgr->GetMessage(0);
+            EXPECT_EQ(told->pos, Posizione(0, 10));
+            EXPECT_NE(std::string(told->text.View())
+                          .find(std::string(c.told) +
+                                " The text holds a line break or a tab, which a cell cannot keep"),
+                      std::string::npos)
+                << told->text.CStr();
+        } else {
+            EXPECT_EQ(Messages(), before) << c.pasted;
+        }
+        Key(pl::VK_ESCAPE);
+        EXPECT_EQ(std::string(Cell(0, 10).View()), "r0c10");
+    }
+}
+
 namespace {
 
 // A cell at its maximum length, all of it selected in the text-entry bar: what is typed or

@@ -78,7 +78,8 @@ public:
         v->GetSelection().Set(Posizione(r1, 0), true, false);
         v->GetSelection().SetExtent(Posizione(r2, v->GetColumnCount() - 1));
     }
-    // Extract rows whose Text contains the text.
+    // Extract rows whose Text contains the text; where none of the rows does, the user takes
+    // every row out when asked.
     void Extract(FinestraDati* w, KDTView* v, const std::string& contains) {
         v->GoToCell(0, 0);
         ui.host.ScriptDialog(4037, [contains](pl::TDialog& d) {
@@ -87,6 +88,16 @@ public:
             d.GetControl(12)->UserSetText(contains);
             d.Press(pl::IDOK);
         });
+        const KDTabDati* t = v->GetTabDati();
+        int field = 0;
+        t->GetColumnList().GetFieldNumberAt(0, field);
+        bool any = false;
+        for (int r = 0; r < t->RowCount() && !any; ++r) {
+            CStringA text;
+            t->GetCellText(r, field, text);
+            any = std::string(text.View()).find(contains) != std::string::npos;
+        }
+        if (!any && t->RowCount() > 0) ui.host.AnswerMessageBox(pl::IDYES);
         w->RouteCommand(CmExtractRowsId);
     }
     void ReplaceAll(FinestraDati* w, KDTView* v, const std::string& what, const std::string& with) {

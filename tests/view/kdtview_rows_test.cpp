@@ -216,6 +216,7 @@ TEST_P(RowOpsOnNoRows, ARowAddedToATableWithoutRowsIsTakenAwayByItsUndo) {
         d.GetControl(12)->UserSetText("none");
         d.Press(pl::IDOK);
     });
+    ui.host.AnswerMessageBox(pl::IDYES);  // every row out
     Command(2199);
     ASSERT_EQ(table->RowCount(), 0);
     table->SetModified(false);
@@ -333,7 +334,7 @@ TEST_F(RowOps, RowCommandsInATableEmptiedByAnExtractionTouchOnlyRowsThatExist) {
                 Show(3);
                 ScriptedUi ui;
                 view->GoToCell(0, 0);
-                Extract(ui, -1, 7, "zzz");
+                Extract(ui, -1, 7, "zzz", false, pl::IDYES);
                 ASSERT_EQ(table->RowCount(), 0);
                 way.go(ui);
                 EXPECT_EQ(view->GetCursor().GetRow(), 0) << way.how;

@@ -2,6 +2,7 @@
 
 #include "tables/tipodefcampo.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -145,6 +146,84 @@ TEST_F(SearchOps, SearchNextIsOffAfterAReplace) {
     Find(ui, "abc", 12, "abc");
     Command(2192);
     EXPECT_FALSE(enabled());
+}
+
+// A field holding a typed character the program cannot keep refuses OK, never the ways out
+// that drop what it holds: Cancel, Escape and the close box end Find, Replace and the
+// confirmation of one replacement, nothing asked and every cell as it was.
+TEST_F(SearchOps, CancelEscapeAndTheCloseBoxEndADialogWhoseFieldHoldsACharacterItCannotKeep) {
+    Show(3);
+    Put(0, 11, "abc one");
+    const std::string lodz = "\u0141\u00f3d\u017a";
+    const struct {
+        const char* how;
+        std::function<void(pl::TDialog&)> leave;
+    } ways[] = {
+        {"Cancel", [](pl::TDialog& d) { d.Press(pl::IDCANCEL); }},
+        {"Escape",
+         [](pl::TDialog&) {
+             pl::DeliverKeyDown(pl::VK_ESCAPE, {});
+             pl::DeliverKeyUp(pl::VK_ESCAPE, {});
+         }},
+        {"close box", [](pl::TDialog& d) { d.SendMessage(pl::WM_CLOSE); }},
+    };
+    const auto typeInto = [&](pl::TDialog& d, int field) {
+        pl::TControl* control = d.GetControl(field);
+        ASSERT_NE(control, nullptr);
+        control->SetFocus();
+        EXPECT_TRUE(control->UserType(lodz));
+        EXPECT_TRUE(control->HoldsUnkeptText());
+    };
+    for (const auto& way : ways) {
+        for (const int command : {2190, 2192}) {  // Find, Replace
+            ScriptedUi ui;
+            bool ended = false;
+            ui.host.ScriptDialog(4031, [&](pl::TDialog& d) {
+                typeInto(d, 11);
+                if (command == 2192) typeInto(d, 13);
+                way.leave(d);
+                ended = d.HasEnded();
+            });
+            Command(command);
+            EXPECT_TRUE(ended) << way.how << " " << command;
+            EXPECT_EQ(Cell(0, 11), "abc one") << way.how << " " << command;
+        }
+        ScriptedUi ui;
+        bool ended = false;
+        Find(ui, "abc", 10, "Z");
+        ui.host.ScriptDialog(4032, [&](pl::TDialog& d) {
+            typeInto(d, 22);
+            way.leave(d);
+            ended = d.HasEnded();
+        });
+        Command(2192);
+        EXPECT_TRUE(ended) << way.how << " one replacement";
+        EXPECT_EQ(Cell(0, 11), "abc one") << way.how << " one replacement";
+    }
+    EXPECT_EQ(Messages(), 0);
+}
+
+// A text picked from the find history replaces what was typed in the field: a character the
+// program cannot keep, typed before the pick, no longer holds the search back.
+TEST_F(SearchOps, AHistoryTextPickedOverAnUnkeptCharacterIsSearched) {
+    Show(3);
+    Put(2, 11, "abc");
+    ScriptedUi ui;
+    view->GoToCell(0, 0);
+    Find(ui, "abc");
+    Command(2190);
+    ASSERT_EQ(Cursor(), Posizione(2, 1));
+    view->GoToCell(0, 0);
+    ui.host.ScriptDialog(4031, [](pl::TDialog& d) {
+        pl::TControl* combo = d.GetControl(11);
+        EXPECT_TRUE(combo->UserType("\u0141\u00f3d\u017a"));
+        const int abc = combo->FindStringExact("abc");
+        ASSERT_GE(abc, 0);
+        combo->UserSelect(abc);
+        d.Press(10);
+    });
+    Command(2190);
+    EXPECT_EQ(Cursor(), Posizione(2, 1));
 }
 
 TEST_F(SearchOps, GoToTakesRowsNumberedFromOne) {

@@ -176,7 +176,7 @@ TEST_F(TypedConditions, AnExtractionComparesByTheColumnsTypeAsTheTextReadsTyped)
     ScriptedUi ui;
     for (const TypedCase& c : cases) {
         view->GoToCell(0, 0);
-        Extract(ui, c.column, c.op, c.text, c.upper);
+        Extract(ui, c.column, c.op, c.text, c.upper, c.kept.empty() ? pl::IDYES : 0);
         EXPECT_EQ(Column(10), c.kept) << c.column << " " << c.op << " " << c.text;
         Command(CmUndoId);
         ASSERT_EQ(table->RowCount(), 4) << c.text;

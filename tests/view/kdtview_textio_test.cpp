@@ -93,9 +93,9 @@ protected:
 };
 
 const std::vector<Row> kFixture = {
-    {"two words", "-1234.50", "20050312", "235959", "1", "7"},
+    {"two words", "-1234.50", "20050312", "235959000", "1", "7"},
     {"a;b,c \xE9\"", "0.05", "", "", "", ""},
-    {"", "", "20041231", "000001", "1", "-3"},
+    {"", "", "20041231", "000001000", "1", "-3"},
 };
 
 TEST_F(TextIoTest, EveryTypeExportsAndImportsTheRowsBack) {
@@ -141,7 +141,8 @@ TEST_F(TextIoTest, TextsWithQuotesAndSeparatorsComeBackThroughEveryType) {
 }
 
 // A text file of this system (UTF-8, with its mark or without) gives the characters it holds in
-// the program's text; a file in the 8-bit form reads as it always did.
+// the program's text; a file in the 8-bit form reads as it always did, and one holding UTF-8
+// characters all the same is said once.
 TEST_F(TextIoTest, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
     Show({});
     const std::string utf8 =
@@ -167,27 +168,39 @@ TEST_F(TextIoTest, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
          {{ansi, "1.50", "", "", "", ""}, {"\xC3\xBC", "3.00", "", "", "", ""}}},
     };
     for (const Case& c : cases) {
+        const int before = gw.msgMgr->GetMessageCount();
         Answer(false, dir.Write("u.txt", c.bytes), 1);
         ASSERT_TRUE(Command(CmImportDataId));
         EXPECT_EQ(Rows(), c.rows) << c.name;
+        const int told = std::string(c.name) == "8-bit" ? 1 : 0;
+        EXPECT_EQ(gw.msgMgr->GetMessageCount(), before + told)
+            << c.name << ": " << gw.msgMgr->GetLast().CStr();
         ASSERT_TRUE(Command(CmUndoId));
     }
-    EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0) << gw.msgMgr->GetLast().CStr();
 }
 
 // A file is UTF-8 only when all of it is: an 8-bit file whose first line happens to look like
 // UTF-8 reads every line in the 8-bit form. The DOS end mark alone on the last line is no row.
+// A file not UTF-8 throughout is read in the 8-bit form, every line of it; when it holds UTF-8
+// characters all the same, it may have been meant as UTF-8, and the import says so once,
+// naming the file.
 TEST_F(TextIoTest, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
     Show({});
     struct Case {
         const char* name;
         std::string bytes;
         std::vector<Row> rows;
+        bool told = false;  // that it was read as 8-bit text over its UTF-8 characters
     };
     const Case cases[] = {
         {"8-bit, UTF-8 look first",
          "M\xC3\xA9lanie\t1\r\nZ\xFCrich\t2\r\n",
-         {{"M\xC3\xA9lanie", "1.00", "", "", "", ""}, {"Z\xFCrich", "2.00", "", "", "", ""}}},
+         {{"M\xC3\xA9lanie", "1.00", "", "", "", ""}, {"Z\xFCrich", "2.00", "", "", "", ""}},
+         true},
+        {"UTF-8 but for an 8-bit line first",
+         "Z\xFCrich\t2\r\nM\xC3\xA9lanie\t1\r\n",
+         {{"Z\xFCrich", "2.00", "", "", "", ""}, {"M\xC3\xA9lanie", "1.00", "", "", "", ""}},
+         true},
         {"end mark", "Z\xFCrich\t2\r\n\x1A", {{"Z\xFCrich", "2.00", "", "", "", ""}}},
         {"UTF-8, end mark", "Z\xC3\xBCrich\t2\r\n\x1A", {{"Z\xFCrich", "2.00", "", "", "", ""}}},
     };
@@ -205,41 +218,79 @@ TEST_F(TextIoTest, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
         return rows;
     };
     const Case late[] = {
-        {"ASCII, then UTF-8",
-         ascii + "M\xC3\xA9lanie\t1\r\nZ\xC3\xBCrich\t2\r\n",
+        {"ASCII, then UTF-8", ascii + "M\xC3\xA9lanie\t1\r\nZ\xC3\xBCrich\t2\r\n",
          after({{"M\xE9lanie", "1.00", "", "", "", ""}, {"Z\xFCrich", "2.00", "", "", "", ""}})},
         {"ASCII, then 8-bit after a UTF-8 look",
          ascii + "M\xC3\xA9lanie\t1\r\nplain\t3\r\nZ\xFCrich\t2\r\n",
          after({{"M\xC3\xA9lanie", "1.00", "", "", "", ""},
                 {"plain", "3.00", "", "", "", ""},
-                {"Z\xFCrich", "2.00", "", "", "", ""}})},
+                {"Z\xFCrich", "2.00", "", "", "", ""}}),
+         true},
+        {"ASCII, then 8-bit alone", ascii + "Z\xFCrich\t2\r\n",
+         after({{"Z\xFCrich", "2.00", "", "", "", ""}})},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(late), std::end(late));
     for (const Case& c : all) {
-        Answer(false, dir.Write("w.txt", c.bytes), 1);
+        const std::string path = dir.Write("w.txt", c.bytes);
+        const int before = gw.msgMgr->GetMessageCount();
+        Answer(false, path, 1);
         ASSERT_TRUE(Command(CmImportDataId));
         EXPECT_EQ(Rows(), c.rows) << c.name;
+        ASSERT_EQ(gw.msgMgr->GetMessageCount(), before + (c.told ? 1 : 0))
+            << c.name << ": " << gw.msgMgr->GetLast().CStr();
+        if (c.told) {
+            EXPECT_EQ(gw.msgMgr->GetLast().CStr(),
+                      "\"" + path +
+                          "\" Not UTF-8 throughout: the file's text was read as 8-bit characters")
+                << c.name;
+        }
         ASSERT_TRUE(Command(CmUndoId));
     }
-    EXPECT_EQ(gw.msgMgr->GetMessageCount(), 0) << gw.msgMgr->GetLast().CStr();
 }
 
-// A UTF-16 file is not read byte by byte into rows: nothing comes in, and the file is named.
+// A UTF-16 file is not read byte by byte into rows: nothing comes in, and the file is named,
+// whether it carries its mark (of either byte order) or is known by the zeros of its
+// characters, in the delimited types and the fixed one.
 TEST_F(TextIoTest, AUtf16FileIsRefusedNamingIt) {
     Show({{"kept", "", "", "", "", ""}});
-    const std::string path = dir.Write("u16.txt", std::string("\xFF\xFE"
-                                                              "a\0\t\0"
-                                                              "1\0\r\0\n\0",
-                                                              12));
-    Answer(false, path, 1);
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
-    ASSERT_TRUE(Command(CmImportDataId));
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""}}));
-    EXPECT_EQ(gw.msgMgr->GetLast().CStr(),
-              "\"" + path +
-                  "\" Text in UTF-16, which the program does not read: not imported "
-                  "(save it as UTF-8)");
+    // "Aódz<TAB>1" and a line end, little-endian.
+    const std::string text(
+        "A\0\xF3\0d\0z\0\t\0"
+        "1\0\r\0\n\0",
+        16);
+    std::string bigEndian;
+    for (std::size_t i = 0; i < text.size(); i += 2) bigEndian += std::string{text[i + 1], text[i]};
+    std::string long16;
+    while (long16.size() <= 70000)
+        long16 += std::string(
+            "p\0l\0a\0i\0n\0\t\0"
+            "1\0\r\0\n\0",
+            18);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int format;
+    } cases[] = {
+        {"FF FE", "\xFF\xFE" + text, 1},
+        {"FE FF", "\xFE\xFF" + bigEndian, 1},
+        {"no mark", text, 1},
+        {"no mark, big-endian", bigEndian, 4},
+        {"no mark, beyond the first piece", long16, 1},
+        {"no mark, fixed records", text, 3},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Write("u16.txt", c.bytes);
+        Answer(false, path, c.format);
+        ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        ASSERT_TRUE(Command(CmImportDataId));
+        EXPECT_EQ(Rows(), (std::vector<Row>{{"kept", "", "", "", "", ""}})) << c.name;
+        EXPECT_EQ(gw.msgMgr->GetLast().CStr(),
+                  "\"" + path +
+                      "\" Text in UTF-16, which the program does not read: not imported "
+                      "(save it as UTF-8)")
+            << c.name;
+    }
 }
 
 // A character of a UTF-8 file that the program's text has no byte for is said at its row and
@@ -427,7 +478,8 @@ TEST_F(NumberImportTest, GermanSettingsTakeTheirGroupingAndTheStoredPoint) {
             "a\t1.234,50\r\nb\t1,234.50\r\nc\t1234.5\r\nd\t1.5\r\ne\t1.2345,6\r\n"
             "f\t1.234\r\ng\t12.345\r\nh\t-1.234.567\r\ni\t1.500\r\n",
             // A point before three places the column does not hold groups them, as typed.
-            {"1234.50", "", "1234.50", "1.50", "", "1234.00", "12345.00", "-1234567.00", "1.50"},
+            // "1.500" groups thousands as "1.234" does: one reading for the form in a file.
+            {"1234.50", "", "1234.50", "1.50", "", "1234.00", "12345.00", "-1234567.00", "1500.00"},
             {"1 11 \"1,234.50\" Must be a numeric value",
              "4 11 \"1.2345,6\" Must be a numeric value"}});
 }
@@ -446,7 +498,8 @@ TEST_F(TextIoTest, DatesAndTimesAreReadAsTypedCellsReadThem) {
     ASSERT_TRUE(Command(CmImportDataId));
     std::vector<std::string> when;
     for (const Row& r : Rows()) when.push_back(r[2] + " " + r[3]);
-    EXPECT_EQ(when, (std::vector<std::string>{"20260305 123000000", "20260305 235959",
+    // The file's stored digits take the nine every road stores.
+    EXPECT_EQ(when, (std::vector<std::string>{"20260305 123000000", "20260305 235959000",
                                               "20260305 090530000", "20260305 ", " ", " "}));
     std::vector<std::string> said;
     for (int i = gw.msgMgr->GetMessageCount() - 1; i >= 0; --i) {

@@ -2,6 +2,7 @@
 
 #include "platform/frame.h"
 #include "platform/menu.h"
+#include "platform/text.h"
 #include "platform/uihost.h"
 #include "platform/vkeys.h"
 #include "platform/window.h"
@@ -362,6 +363,22 @@ void HeadlessWinHost::TypeChar(u8 ch, KeyMods mods) {
 
 void HeadlessWinHost::TypeText(std::string_view text) {
     for (char c : text) DeliverChar(static_cast<u8>(c), {});
+    Flush();
+}
+
+void HeadlessWinHost::TypeUtf8(std::string_view utf8) {
+    std::string ansi;
+    std::vector<u32> unmapped;
+    Utf8ToAnsi(utf8, ansi, unmapped);
+    auto lost = unmapped.begin();
+    for (u32 i = 0; i < ansi.size(); ++i) {
+        if (lost != unmapped.end() && *lost == i) {
+            ++lost;
+            DeliverCharNotInCodePage({});
+        } else {
+            DeliverChar(static_cast<u8>(ansi[i]), {});
+        }
+    }
     Flush();
 }
 

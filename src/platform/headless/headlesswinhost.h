@@ -61,6 +61,8 @@ public:
     bool PressKey(u32 vk, KeyMods mods = {});  // true when an accelerator took it
     void TypeChar(u8 ch, KeyMods mods = {});
     void TypeText(std::string_view text);
+    // Typed as the keyboard gives it, in UTF-8: a character the code page lacks arrives as such.
+    void TypeUtf8(std::string_view utf8);
     void Click(TWindow& w, TPoint p, u32 modKeys = 0);
     void DoubleClick(TWindow& w, TPoint p, u32 modKeys = 0);
     void RightClick(TWindow& w, TPoint p, u32 modKeys = 0);

@@ -38,6 +38,18 @@ QMessageBox::Icon IconFor(unsigned style) {
     }
 }
 
+QMessageBox::StandardButton ButtonFor(int answer) {
+    switch (answer) {
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::Ok;
+    }
+}
+
 QWidget* ParentWidget(TWindow* parent) {
     if (parent == nullptr) return QApplication::activeWindow();
     QWidget* w = qt::QtWinHost::WidgetOf(*parent);
@@ -66,18 +78,11 @@ public:
                         ParentWidget(parent));
         struct B { QMessageBox::StandardButton b; int id; };
         std::vector<B> buttons;
-        switch (style & 0x0F) {
-        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        case 2: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
-        case MB_YESNOCANCEL: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-        case 5: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
-        }
+        for (int id : MessageBoxAnswers(style)) buttons.push_back({ButtonFor(id), id});
         for (const B& b : buttons) box.addButton(b.b);
-        // Enter presses the button the style names as the default; past the last, the first.
-        const std::size_t preferred = (style & 0xF00) >> 8;
-        box.setDefaultButton(buttons[preferred < buttons.size() ? preferred : 0].b);
+        const int preferred = DefaultAnswer(style);
+        for (const B& b : buttons)
+            if (b.id == preferred) box.setDefaultButton(b.b);
         const QPointer<QWidget> owner = box.parentWidget();
         const int answer = box.exec();
         // The keyboard goes back to the window the box was asked over, as the system gives it

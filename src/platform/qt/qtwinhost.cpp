@@ -732,10 +732,7 @@ public:
         m_surface->setGeometry(0, 0, std::max(1, d.Attr.W), std::max(1, d.Attr.H));
         if (auto* sheet = dynamic_cast<TPropertySheet*>(&d)) {
             m_tabs = new QTabBar(m_surface);
-            for (int i = 0; i < sheet->GetPageCount(); ++i) {
-                TPropertyPage* p = sheet->GetPage(i);
-                m_tabs->addTab(ToQ(p->GetTitle().empty() ? p->GetCaption() : p->GetTitle()));
-            }
+            for (int i = 0; i < sheet->GetPageCount(); ++i) m_tabs->addTab(TabName(*sheet->GetPage(i)));
             m_tabs->move(8, 4);
             QObject::connect(m_tabs, &QTabBar::tabBarClicked, m_tabs, [this, sheet](int index) {
                 sheet->SelectPage(index);
@@ -774,9 +771,23 @@ public:
     void StateChanged() override { SyncTabs(); }
 
 private:
+    static QString TabName(const TPropertyPage& page) {
+        return ToQ(page.GetTitle().empty() ? page.GetCaption() : page.GetTitle());
+    }
     void SyncTabs() {
         auto* sheet = dynamic_cast<TPropertySheet*>(&m_dialog);
-        if (m_tabs && sheet != nullptr && sheet->GetCurrentIndex() >= 0) {
+        if (!m_tabs || sheet == nullptr) return;
+        // A page without a title of its own is named by its template, read only as the page is
+        // made: after the tab row was built.
+        bool renamed = false;
+        for (int i = 0; i < sheet->GetPageCount() && i < m_tabs->count(); ++i) {
+            const QString name = TabName(*sheet->GetPage(i));
+            if (m_tabs->tabText(i) == name) continue;
+            m_tabs->setTabText(i, name);
+            renamed = true;
+        }
+        if (renamed) m_tabs->adjustSize();
+        if (sheet->GetCurrentIndex() >= 0) {
             QSignalBlocker block(m_tabs);
             m_tabs->setCurrentIndex(sheet->GetCurrentIndex());
         }
@@ -1496,15 +1507,14 @@ bool QtWinHost::eventFilter(QObject* watched, QEvent* event) {
     }
     bool taken = vk != 0 && DeliverKeyDown(vk, mods);
     if (!taken) {
-        for (QChar c : ke->text()) {
-            if (c.unicode() == 0x7F) continue;  // Delete types nothing
-            std::size_t missing = 0;
-            const std::string bytes = FromQ(QString(c), &missing);
-            if (missing != 0 || bytes.empty()) {
-                MessageBeep(0);
-                continue;
-            }
-            DeliverChar(static_cast<u8>(bytes[0]), mods);
+        // By characters, so that one beyond 16 bits is one key, not two halves.
+        for (char32_t c : ke->text().toUcs4()) {
+            if (c == 0x7F) continue;  // Delete types nothing
+            u8 byte = 0;
+            if (WideCharToAnsi(c, byte))
+                DeliverChar(byte, mods);
+            else
+                DeliverCharNotInCodePage(mods);
         }
     }
     AfterEvent();

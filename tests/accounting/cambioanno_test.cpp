@@ -1,0 +1,158 @@
+// What a new year's book makes of the texts and files its dialogs kept in the closed year, and
+// of the choices it keeps in its parameter rows.
+#include "accounting/cambioanno.h"
+
+#include "accounting/amountarithmetic.h"
+#include "accounting/datibaseconta.h"
+#include "base/filepath.h"
+#include "documents/kelcartella.h"
+#include "support/scopedglobals.h"
+#include "support/stdstring.h"
+#include "support/tempdir.h"
+#include "tables/convertabellatohtml.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A year from July to June, its header lines naming the year it ends in.
+CambioAnno FiscalYear() {
+    DatiBaseConta base;
+    base.DataInizio = "20240701";
+    base.DataFine = "20250630";
+    return base.NextYear("Books 2025", "Year 2025 closed");
+}
+
+}  // namespace
+
+TEST(CambioAnno, ATextNamingTheClosedYearNamesTheNewOneAsTheHeaderLinesDo) {
+    const CambioAnno change = FiscalYear();
+    ASSERT_EQ(S(change.oldYear), "2025");
+    ASSERT_EQ(S(change.newYear), "2026");
+    ASSERT_EQ(S(change.newHeader1), "Books 2026");
+    struct Caso {
+        const char *text, *moved;
+    };
+    const Caso casi[] = {
+        {"Books 2025", "Books 2026"},
+        {"2025/2025", "2026/2025"},  // once, as the header lines take it
+        // Both header lines as one heading, as a table's HTML export first keeps them.
+        {"Books 2025Year 2025 closed", "Books 2026Year 2026 closed"},
+        {"Annual statement", "Annual statement"},
+        {"", ""},
+    };
+    for (const Caso& c : casi) {
+        CStringA text = c.text;
+        change.MoveText(text);
+        EXPECT_EQ(S(text), c.moved) << c.text;
+    }
+}
+
+// The period's dates in their long form are the new period's, also the start of a year that
+// began in the year before its end; other titles move as texts.
+TEST(CambioAnno, ATitleThatIsADateOfThePeriodBecomesTheNewPeriodsDate) {
+    ScopedSetupInternazionale regional;
+    const CambioAnno change = FiscalYear();
+    struct Caso {
+        CStringA title, moved;
+    };
+    const Caso casi[] = {
+        {LongDate("20240701"), LongDate("20250701")},
+        {LongDate("20250630"), LongDate("20260630")},
+        {CStringA("Closing 2025"), CStringA("Closing 2026")},
+        {LongDate("20250101"), LongDate("20260101")},  // no date of the period: a text
+    };
+    for (const Caso& c : casi) {
+        CStringA title = c.title;
+        change.MoveDateTitle(title);
+        EXPECT_EQ(S(title), S(c.moved)) << S(c.title);
+    }
+}
+
+TEST(CambioAnno, AFilesNameMovesOnItsFolderStays) {
+    const CambioAnno change = FiscalYear();
+    struct Caso {
+        const char *path, *moved;
+    };
+    const Caso casi[] = {
+        {"/books/2025/books 2025.html", "/books/2025/books 2026.html"},
+        {"/books/2025/archive.html", "/books/2025/archive.html"},
+        {"", ""},
+    };
+    for (const Caso& c : casi) {
+        CStringA path = c.path;
+        change.MoveFileName(path);
+        EXPECT_EQ(S(path), c.moved) << c.path;
+    }
+}
+
+// A period without an end, or one ending on 29 February, gives no year to move: nothing moves.
+TEST(CambioAnno, WithoutAYearToMoveNothingMoves) {
+    for (const char* end : {"", "20240229"}) {
+        DatiBaseConta base;
+        base.DataFine = end;
+        const CambioAnno change = base.NextYear("Books 2024", "");
+        CStringA text = "Books 2024", path = "/books/books 2024.html";
+        change.MoveText(text);
+        change.MoveFileName(path);
+        EXPECT_EQ(S(text), "Books 2024") << end;
+        EXPECT_EQ(S(path), "/books/books 2024.html") << end;
+    }
+}
+
+// In the book's parameter rows: the period Calculate period kept goes; the archive's file
+// beside the closed book goes, for the first run to name it beside the new one, another file
+// of it moves on, as do its headings and each table's HTML export.
+TEST(CambioAnno, TheKeptChoicesOfTheBookMoveOnOrGo) {
+    TempDir dir;
+    const std::string oldBook = dir.File("books 2025.ac2");
+    struct Caso {
+        std::string archive, moved;
+    };
+    const Caso casi[] = {
+        {dir.File("books 2025.html"), ""},
+        {dir.File("web/archive 2025.html"), dir.File("web/archive 2026.html")},
+    };
+    for (const Caso& c : casi) {
+        KelCartella book;
+        book.CreateBasicTable();
+        RigaList& rows = book.GetBasicTable()->GetRows();
+        book.SetBasicValue("20240701", "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
+        book.SetBasicValue("20241231", "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
+        book.SetBasicValue("Mine", "CONTADATIBASE", "VARIA", "FileAnnoPrecedente");
+        ConvertTabellaToHtml_Parametri archive;
+        archive.fileName = c.archive.c_str();
+        archive.heading1 = "Books 2025";
+        archive.heading3 = "Closing of 2025";
+        archive.withBorder = 0;
+        archive.LoadSave(true, rows, kArchiveKey1, kArchiveKey2);
+        ConvertTabellaToHtml_Parametri table;
+        table.fileName = dir.File("accounts 2025.html").c_str();
+        table.heading1 = "Books 2025Year 2025 closed";
+        table.LoadSave(true, rows, "Accounts", ConvertTabellaToHtml_Parametri::kTableExportKey);
+
+        CambioAnno change = FiscalYear();
+        change.oldPath = oldBook.c_str();
+        CarryChoicesIntoNewYear(book, change);
+
+        EXPECT_FALSE(rows.HasParameter("CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio"));
+        EXPECT_FALSE(rows.HasParameter("CONTADATIBASE", "PERIODO_BILANCIO", "DataFine"));
+        CStringA other;
+        EXPECT_TRUE(book.GetBasicValue(other, "CONTADATIBASE", "VARIA", "FileAnnoPrecedente"));
+        EXPECT_EQ(S(other), "Mine");
+        ConvertTabellaToHtml_Parametri movedArchive, movedTable;
+        ASSERT_TRUE(movedArchive.LoadSave(false, rows, kArchiveKey1, kArchiveKey2));
+        EXPECT_EQ(S(movedArchive.fileName), c.moved);
+        EXPECT_EQ(S(movedArchive.heading1), "Books 2026");
+        EXPECT_EQ(S(movedArchive.heading3), "Closing of 2026");
+        EXPECT_EQ(movedArchive.withBorder, 0);
+        ASSERT_TRUE(movedTable.LoadSave(false, rows, "Accounts",
+                                        ConvertTabellaToHtml_Parametri::kTableExportKey));
+        EXPECT_EQ(S(movedTable.fileName), dir.File("accounts 2026.html"));
+        EXPECT_EQ(S(movedTable.heading1), "Books 2026Year 2026 closed");
+    }
+}

@@ -1,0 +1,901 @@
+// Every road that makes a book from another, over books made at random: File › Convert to new
+// file into every kind it offers, at the book's decimals, at more and at fewer; File › Merge
+// file of every pair of kinds it takes; Create new year followed by Reload balances; and Import
+// to accounting of a cash book's rows one by one. The new book holds the money of the book it
+// came from, worked out here from the rows the test typed, never from what the program
+// computed: every balance and currency balance, every row's VAT and cash, the rows left out;
+// or the command refused, or named what changes and asked, before it went on.
+#include "randombooks.h"
+
+#include "base/dlgdateperiodo.h"
+#include "base/impostazionibase.h"
+#include "base/loadresstring.h"
+#include "accounting/dlgdatibaseconta.h"
+#include "cashbook/dlgdatibase_contcassa.h"
+#include "doubleentry/dlgdatibase_contdoppia.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchange/dlgcd_riportasaldi.h"
+#include "exchange/dlgcd_riprendicassa.h"
+#include "platform/dialog.h"
+#include "tables/colonnalist.h"
+#include "tables/dlgimpostazioninuova.h"
+#include "tables/dlginputboxlista.h"
+#include "tables/tipocolonna.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace randombooks;
+
+constexpr int kCmConvert = 2235;
+constexpr int kCmCashNewYear = 6000;
+constexpr int kCmNewYear = 5015;
+constexpr int kCmReloadBalances = 9024;
+constexpr int kCmImportToAccounting = 9042;
+constexpr int kCmRecalculateGroups = 2258;
+constexpr int kIdAccounts = 100;
+constexpr int kIdTransactions = 103;
+constexpr int kPrior = 37;
+constexpr int kFieldDescription = 12;
+constexpr int kFieldNotRegistered = 23;
+constexpr int kMsgInitialBalance = 5107;
+constexpr int kMsgCashBalance = 5349;
+constexpr int kMsgNotAfterLock = 5262;
+constexpr int kMsgNoDate = 5263;
+constexpr int kMsgExchangeDifferences = 9440;
+constexpr int kMsgImbalances = 9441;
+constexpr int kMsgNotSameType = 3134;
+constexpr int kMsgCannotUndo = 3120;
+constexpr int kMsgAmountsWouldRound = 9792;
+constexpr int kMsgFiguresChange = 9861;
+constexpr int kMsgNotACashBook = 9420;
+
+const KindOfBook& KindOf(bool cash, int number) {
+    for (const KindOfBook& k : kKinds)
+        if (k.cash == cash && k.number == number) return k;
+    return kKinds[0];
+}
+
+std::string Cell(const KDTabDati& table, int row, int field) {
+    return Ledger::Cell(table, row, field);
+}
+
+std::string Header(const KDTabDati& table, int field) {
+    TipoColonna column;
+    return table.GetColumnList().GetColumn(field, column) ? column.GetHeader().CStr() : "";
+}
+
+// The field numbers of the table's columns, in order.
+std::vector<int> ColumnFields(const KDTabDati& table) {
+    std::vector<int> out;
+    TipoColonna column;
+    for (int i = 0; table.GetColumnList().GetColumnAt(i, column); ++i)
+        out.push_back(column.GetFieldNumber());
+    return out;
+}
+
+bool IsCostCentre(const std::string& account) {
+    return !account.empty() && (account[0] == '.' || account[0] == ',' || account[0] == ';');
+}
+
+// ---- what a book made from another holds ----
+
+// The book as a book of the kind holds it: without VAT each row moves the cash it moved (the
+// side without the VAT takes it all), without currencies the dollars' accounts open at the
+// francs they opened at, and a second currency the book did not have stays without a rate.
+HandBook AsKind(const HandBook& from, const KindOfBook& kind) {
+    HandBook out = from;
+    out.vat = kind.vat;
+    out.currencies = kind.currencies;
+    out.fixed = kind.fixed;
+    if (from.vat && !kind.vat) {
+        for (Entry& e : out.entries) {
+            if (from.CodeOf(e.code) == nullptr) continue;
+            e.amount = from.cash ? from.CashOf(e).gross : from.CashSideOf(e);
+            e.code.clear();
+            e.exempt.clear();
+            e.coverage.clear();
+        }
+        out.codes.clear();
+    }
+    if (from.cash) {
+        if (!(from.currencies && kind.currencies)) out.rate2.clear();
+    } else if (from.currencies && !kind.currencies) {
+        for (const std::string& account : from.dollarAccounts)
+            out.openings[account] = from.FrancsOf(from.openings.at(account), from.openingRate);
+        out.dollarAccounts.clear();
+        for (Entry& e : out.entries) {
+            e.currency.clear();
+            e.currencyAmount = 0;
+        }
+    } else if (!from.currencies && kind.currencies) {
+        out.dollarAccounts.clear();
+    }
+    out.Changed();
+    return out;
+}
+
+// The book in thousandths of a franc: what was typed is the same amount; what the program
+// works out (an unlocked row's VAT, a dollar account's francs) is worked out to the thousandth.
+HandBook AtScale(HandBook book, int scale) {
+    if (scale == 1) return book;
+    book.scale = scale;
+    for (Entry& e : book.entries) e.amount *= scale;
+    for (auto& [account, opening] : book.openings)
+        if (book.CurrencyOf(account) != "USD") opening *= scale;
+    book.Changed();
+    return book;
+}
+
+// The target's own rows and openings, then the other book's rows as the target's kind holds
+// them: unlocked, so that those within the target's lock, or without a date, do not count.
+HandBook Merged(const HandBook& target, const HandBook& source, const KindOfBook& kind) {
+    HandBook out = target;
+    for (Entry e : AsKind(source, kind).entries) {
+        e.locked = false;
+        out.entries.push_back(e);
+    }
+    out.Changed();
+    return out;
+}
+
+// A figure that a book made from another holds otherwise, where the user finds it: values in
+// francs (or dollars).
+struct Difference {
+    std::string where;
+    long double book = 0, copy = 0;
+};
+
+long double ValueOf(Cents units, int scale) {
+    return static_cast<long double>(units) / (scale == 10 ? 1000.0L : 100.0L);
+}
+
+// What a copy holds otherwise than the book, by hand, figure by figure as a bookkeeper
+// compares them: every row's VAT where both have VAT, every account's opening, its balance
+// (and its own currency's) where both have VAT or neither, and a cash book's cash.
+std::vector<Difference> OtherwiseThan(const HandBook& book, const HandBook& copy,
+                                      const KDTabDati& accounts, const KDTabDati& rows) {
+    std::vector<Difference> out;
+    auto differ = [&](std::string where, Cents b, int bScale, Cents c, int cScale) {
+        const long double vb = ValueOf(b, bScale), vc = ValueOf(c, cScale);
+        if (vb != vc) out.push_back({std::move(where), vb, vc});
+    };
+    if (book.vat && copy.vat) {
+        for (size_t i = 0; i < book.entries.size(); ++i) {
+            if (book.CodeOf(book.entries[i].code) == nullptr) continue;
+            differ("Row " + std::to_string(i + 1) + ", " + Header(rows, kFieldVatAmount),
+                   book.VatOf(book.entries[i]).vat, book.scale, copy.VatOf(copy.entries[i]).vat,
+                   copy.scale);
+        }
+    }
+    const auto mine = book.HandFigures(), theirs = copy.HandFigures();
+    const bool balances = book.vat == copy.vat;
+    const bool currencyBalances = balances && !book.cash && book.currencies && copy.currencies;
+    for (int r = 0; r < accounts.RowCount(); ++r) {
+        const std::string account = Cell(accounts, r, kAccount);
+        if (account.empty()) continue;
+        const std::string where = Header(accounts, kAccount) + " " + account + ", ";
+        const Figures none;
+        const Figures& b = mine.count(account) ? mine.at(account) : none;
+        const Figures& c = theirs.count(account) ? theirs.at(account) : none;
+        differ(where + Header(accounts, kOpening), b.opening, book.scale, c.opening, copy.scale);
+        if (balances)
+            differ(where + Header(accounts, kBalance), b.Balance(), book.scale, c.Balance(),
+                   copy.scale);
+        if (currencyBalances)
+            differ(where + Header(accounts, conto::CurrencyBalance), book.OwnBalance(account), 1,
+                   copy.OwnBalance(account), 1);
+    }
+    if (book.cash)
+        differ(LoadResString(kMsgCashBalance).CStr(), book.HandCash(), book.scale, copy.HandCash(),
+               copy.scale);
+    return out;
+}
+
+long double ShownValue(std::string text) {
+    std::string plain;
+    for (char c : text)
+        if (c != ',') plain += c;
+    return plain.empty() ? 0 : std::stold(plain);
+}
+
+// The question names each figure that changes, with the book's value and the copy's; those
+// past the ones named are counted.
+void ExpectNamed(const std::string& question, const std::vector<Difference>& changes,
+                 const std::string& at) {
+    EXPECT_EQ(question.rfind(LoadResString(kMsgFiguresChange).CStr(), 0), 0u) << at;
+    size_t named = 0, more = 0;
+    size_t from = 0;
+    while (from <= question.size()) {
+        const size_t end = std::min(question.find('\n', from), question.size());
+        const std::string line = question.substr(from, end - from);
+        from = end + 1;
+        const size_t in = line.find(" in this file, ");
+        if (line.rfind("and ", 0) == 0 && line.size() > 9 &&
+            line.compare(line.size() - 5, 5, " more") == 0)
+            more = std::stoul(line.substr(4));
+        if (in == std::string::npos) continue;
+        const size_t colon = line.rfind(": ", in);
+        ASSERT_NE(colon, std::string::npos) << at << "\n" << line;
+        const std::string where = line.substr(0, colon);
+        const long double book = ShownValue(line.substr(colon + 2, in - colon - 2));
+        const std::string rest = line.substr(in + 15);
+        const long double copy = ShownValue(rest.substr(0, rest.find(' ')));
+        bool found = false;
+        for (const Difference& d : changes)
+            found = found || (d.where == where && std::fabs(d.book) == std::fabs(book) &&
+                              std::fabs(d.copy) == std::fabs(copy));
+        EXPECT_TRUE(found) << at << ": the question names what does not change: " << line;
+        ++named;
+    }
+    EXPECT_EQ(named + more, changes.size()) << at << "\n" << question;
+}
+
+class BookRoads : public Books {
+protected:
+    // A question the road did not expect fails where it is asked, with the road and the seed.
+    BookRoads() {
+        ui.host.OnUnexpected(
+            [](const std::string& what) { ADD_FAILURE() << "unexpected question: " << what; });
+    }
+    ~BookRoads() override { ui.host.TakeUnexpected(); }
+
+    // ---- the new book holds what was worked out ----
+
+    // Every account's and group's balance, each account's balance in its own currency, each
+    // row's cash and VAT, whether it counts and whether it is locked, and a cash book's cash;
+    // none of the values of an option the kind has not.
+    void ExpectHolds(const HandBook& hand, ContabilitaBase& kind, const std::string& at) {
+        KelCartella& doc = *kind.GetCartella();
+        const KDTabDati& accounts = *doc.FindTable(kIdAccounts);
+        const KDTabDati& rows = *doc.FindTable(kIdTransactions);
+        ExpectNoValuesOfOptionsItLacks(hand, accounts, rows, at);
+        const auto figures = hand.HandFigures();
+        const int scale = hand.scale;
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            const std::string account = Cell(accounts, r, kAccount);
+            const std::string where = at + ", " + account + Cell(accounts, r, kGroup);
+            EXPECT_EQ(UnitsOf(Cell(accounts, r, kBalance), scale),
+                      HandRowIn(accounts, r, figures, [](const Figures& f) { return f.Balance(); }))
+                << where << " balance";
+            if (hand.cash || !hand.currencies || account.empty()) continue;
+            EXPECT_EQ(CentsOf(Cell(accounts, r, conto::CurrencyBalance)), hand.OwnBalance(account))
+                << where << " balance in its currency";
+        }
+        ASSERT_GE(rows.RowCount(), static_cast<int>(hand.entries.size())) << at;
+        for (size_t i = 0; i < hand.entries.size(); ++i) {
+            const Entry& e = hand.entries[i];
+            const int r = static_cast<int>(i);
+            const std::string where = at + ", row " + std::to_string(i + 1) + " " + e.code;
+            ASSERT_EQ(Cell(rows, r, kFieldDescription), e.description) << where;
+            EXPECT_EQ(Cell(rows, r, kFieldNotRegistered) == "1", !hand.Counts(e))
+                << where << " left out";
+            TipoRiga row;
+            rows.GetRow(r, row);
+            EXPECT_EQ(row.GetProtection() == kLockedProtection, e.locked) << where << " locked";
+            if (!hand.Counts(e)) continue;
+            if (hand.cash) {
+                EXPECT_EQ(UnitsOf(Cell(rows, r, cassa::kTrGross), scale), hand.CashOf(e).gross)
+                    << where << " cash";
+            } else {
+                const Postings p = hand.PostingsOf(e);
+                EXPECT_EQ(UnitsOf(Cell(rows, r, mov::DebitPosting), scale), p.debit)
+                    << where << " debit";
+                EXPECT_EQ(UnitsOf(Cell(rows, r, mov::CreditPosting), scale), p.credit)
+                    << where << " credit";
+            }
+            if (!hand.vat || hand.CodeOf(e.code) == nullptr) continue;
+            const hand::Vat vat = hand.VatOf(e);
+            auto size = [&](int field) {
+                const Cents units = UnitsOf(Cell(rows, r, field), scale);
+                return units < 0 ? -units : units;
+            };
+            EXPECT_EQ(size(kFieldVatTaxable), vat.taxable) << where << " taxable";
+            EXPECT_EQ(size(kFieldVatAmount), vat.vat) << where << " VAT";
+            EXPECT_EQ(size(kFieldVatPosted), vat.posted) << where << " VAT posted";
+            EXPECT_EQ(Cell(rows, r, kFieldVatAccount)[0] == '-', vat.owed)
+                << where << " VAT due or recoverable";
+        }
+        if (hand.cash) {
+            EXPECT_EQ(UnitsOf(kind.GetDatiBase().SaldoConto.CStr(), scale), hand.HandCash())
+                << at << " cash";
+        }
+    }
+
+    // The VAT columns, and the currencies and amounts in them, of a kind that has none.
+    static void ExpectNoValuesOfOptionsItLacks(const HandBook& hand, const KDTabDati& accounts,
+                                               const KDTabDati& rows, const std::string& at) {
+        auto held = [](const KDTabDati& table, int r, int first, int last) {
+            std::vector<int> fields;
+            for (int f = first; f <= last; ++f)
+                if (!Cell(table, r, f).empty()) fields.push_back(f);
+            return fields;
+        };
+        const std::vector<int> none;
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            const std::string where = at + ", row " + std::to_string(r + 1);
+            if (!hand.vat) {
+                EXPECT_EQ(held(rows, r, kFieldVatTaxable, kFieldVatRateEff), none)
+                    << where << " VAT";
+            }
+            if (!hand.currencies) {
+                EXPECT_EQ(hand.cash ? held(rows, r, cassa::kTrCurrency2Amt, cassa::kTrNet2)
+                                    : held(rows, r, mov::ChangeCurrency, mov::ChangeRate),
+                          none)
+                    << where << " currency";
+            }
+        }
+        if (hand.cash || hand.currencies) return;
+        for (int r = 0; r < accounts.RowCount(); ++r)
+            EXPECT_EQ(held(accounts, r, conto::Currency, conto::CurrencyOpen), none)
+                << at << ", " << Cell(accounts, r, kAccount) << " currency";
+    }
+
+    // The rows of the table said to be not registered since the count of messages was given.
+    std::set<int> RowsSaidLeftOut(const KDTabDati& rows, int since) {
+        const std::string lock = LoadResString(kMsgNotAfterLock).CStr();
+        const std::string undated = LoadResString(kMsgNoDate).CStr();
+        std::set<int> out;
+        for (int i = 0; i < msgMgr->GetMessageCount() - since; ++i) {
+            const TipoMessaggio& m = *msgMgr->GetMessage(i);
+            const std::string text = m.text.CStr();
+            if (m.unit == &rows &&
+                (text.find(lock) != std::string::npos || text.find(undated) != std::string::npos))
+                out.insert(m.pos.GetRow());
+        }
+        return out;
+    }
+    static std::set<int> LeftOut(const HandBook& hand) {
+        std::set<int> out;
+        for (size_t i = 0; i < hand.entries.size(); ++i)
+            if (!hand.Counts(hand.entries[i])) out.insert(static_cast<int>(i));
+        return out;
+    }
+
+    ContabilitaBase& KindOfDoc(KelCartella& doc) {
+        return *dynamic_cast<ContabilitaBase*>(doc.GetAction());
+    }
+
+    // ---- File › Convert to new file ----
+
+    struct Target {
+        int line;
+        const KindOfBook* kind;
+    };
+    static std::vector<Target> TargetsOf(const KindOfBook& source) {
+        if (source.cash)
+            return {{0, &KindOf(true, 100)},
+                    {1, &KindOf(true, 110)},
+                    {2, &KindOf(true, 140)},
+                    {3, &KindOf(true, 150)}};
+        std::vector<Target> out = {{0, &KindOf(false, 100)},
+                                   {1, &KindOf(false, 110)},
+                                   {2, &KindOf(false, 120)},
+                                   {3, &KindOf(false, 130)}};
+        if (source.fixed) out.push_back({4, &source});  // a fixed rate only into its own type
+        return out;
+    }
+
+    // The list's line and the decimals typed; the copy's recheck says the rows it leaves out,
+    // and the question, when one is expected, is answered Yes. The new document, or null.
+    KelCartella* Convert(int line, const std::string& decimals, bool asked) {
+        ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [line](pl::TDialog& d) {
+            d.GetControl(DlgInputBoxLista::kListId)->UserSelect(line);
+            d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [decimals](pl::TDialog& d) {
+            d.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText(decimals);
+            d.Press(pl::IDOK);
+        });
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        if (asked) ui.host.AnswerMessageBox(pl::IDYES);
+        const int before = manager->Count();
+        Command(kCmConvert);
+        return manager->Count() > before ? manager->GetAt(0) : nullptr;
+    }
+
+    void ConvertIntoEveryKind(const KindOfBook& kind, unsigned seed) {
+        Make(kind, seed);
+        ASSERT_TRUE(Made());
+        const HandBook book = Hand();
+        for (const Target& t : TargetsOf(kind)) {
+            for (int decimals : {2, 3}) {
+                const std::string at = "Convert to new file, " + Where() + ", into " +
+                                       t.kind->name + " at " + std::to_string(decimals) +
+                                       " decimals";
+                SCOPED_TRACE(at);
+                const HandBook expected = AtScale(AsKind(book, *t.kind), decimals == 3 ? 10 : 1);
+                const std::vector<Difference> changes =
+                    OtherwiseThan(book, expected, Accounts(), Transactions());
+                const size_t boxes = ui.host.MessageBoxes().size();
+                KelCartella* copy = Convert(t.line, std::to_string(decimals), !changes.empty());
+                ASSERT_NE(copy, nullptr) << at;
+                EXPECT_EQ(copy->GetBasicData().appDes.number, t.kind->number) << at;
+                if (!changes.empty()) {
+                    ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1) << at;
+                    ExpectNamed(ui.host.MessageBoxes().back().text, changes, at);
+                }
+                ContabilitaBase& made = KindOfDoc(*copy);
+                ExpectHolds(expected, made, at);
+                EXPECT_EQ(made.GetDatiBase().DataMaxBloccoRegistrazioni,
+                          CStringA(kLockDate.c_str()))
+                    << at;
+                EXPECT_TRUE(
+                    VerifyTransactionLock(made.GetDatiBase(), *copy->FindTable(kIdTransactions)))
+                    << at;
+                manager->DeleteAll();
+                host.Forget();
+            }
+        }
+        // Fewer decimals than the amounts hold: refused with a word, the settings asked again.
+        const std::string at = "Convert to new file, " + Where() + " at 1 decimal";
+        SCOPED_TRACE(at);
+        bool hundredths = false;
+        for (const Entry& e : book.entries) hundredths = hundredths || e.amount % 10 != 0;
+        ASSERT_TRUE(hundredths) << at;
+        const int decimalsBefore = GetSettings()->DecimalAmount;
+        ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgInputBoxLista::kListId)->UserSelect(0);
+            d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText("1");
+            d.Press(pl::IDOK);
+        });
+        ui.host.AnswerMessageBox(pl::IDOK);
+        ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDCANCEL);
+        Command(kCmConvert);
+        EXPECT_EQ(manager->Count(), 0) << at;
+        ASSERT_FALSE(ui.host.MessageBoxes().empty()) << at;
+        EXPECT_EQ(ui.host.MessageBoxes().back().text,
+                  std::string(LoadResString(kMsgAmountsWouldRound).CStr()))
+            << at;
+        EXPECT_EQ(GetSettings()->DecimalAmount, decimalsBefore) << at;
+    }
+
+    // ---- File › Merge file ----
+
+    void Merge(const KindOfBook& target, const KindOfBook& source, unsigned seed) {
+        const std::string at = std::string("Merge file, ") + source.name + " into " + target.name +
+                               ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        Make(source, seed + 100, "Merged ");
+        ASSERT_TRUE(Made());
+        const std::string path =
+            dir.File("merged " + std::to_string(source.cash) + std::to_string(source.number) +
+                     " into " + std::to_string(target.number) + ".ac2");
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        const HandBook theirs = Hand();
+        Make(target, seed);
+        ASSERT_TRUE(Made());
+        const HandBook expected = Merged(Hand(), theirs, target);
+        ui.host.AnswerFileDialog(pl::IDOK, path);
+        if (source.number != target.number) ui.host.AnswerMessageBox(pl::IDYES);
+        ui.host.AnswerMessageBox(pl::IDYES);  // a merge cannot be undone
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        const int said = msgMgr->GetMessageCount();
+        const size_t boxes = ui.host.MessageBoxes().size();
+        const std::vector<int> accountColumns = ColumnFields(Accounts());
+        const std::vector<int> rowColumns = ColumnFields(Transactions());
+        // As the grid's File › Merge file… asks for the file.
+        ASSERT_TRUE(Doc().MergeFile(nullptr, true)) << at;
+        // The rows come as this kind holds them, never under columns of their own.
+        EXPECT_EQ(ColumnFields(Accounts()), accountColumns) << at;
+        EXPECT_EQ(ColumnFields(Transactions()), rowColumns) << at;
+        const auto& asked = ui.host.MessageBoxes();
+        ASSERT_EQ(asked.size(), boxes + (source.number != target.number ? 2 : 1)) << at;
+        if (source.number != target.number) {
+            EXPECT_EQ(asked[boxes].text, std::string(LoadResString(kMsgNotSameType).CStr())) << at;
+        }
+        EXPECT_EQ(asked.back().text, std::string(LoadResString(kMsgCannotUndo).CStr())) << at;
+        ExpectHolds(expected, Action(), at);
+        // What the merge brought that does not count here is said, row by row.
+        EXPECT_EQ(RowsSaidLeftOut(Transactions(), said), LeftOut(expected)) << at;
+        EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        manager->DeleteAll();
+        host.Forget();
+    }
+
+    // ---- Create new year, Reload balances ----
+
+    // Calculate period… of a period the dialog is given, or of what it proposes; the period
+    // proposed comes back. A cash book says the rows it leaves out, and the box's first answer
+    // stops the rest.
+    std::pair<std::string, std::string> CalculatePeriod(ContabilitaBase& kind, int command,
+                                                        bool leftOut,
+                                                        const std::string& end = std::string()) {
+        std::pair<std::string, std::string> proposed;
+        ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [&](pl::TDialog& d) {
+            proposed = {d.GetDlgItemText(DlgDatePeriodo::kStartId),
+                        d.GetDlgItemText(DlgDatePeriodo::kEndId)};
+            if (!end.empty()) d.GetControl(DlgDatePeriodo::kEndId)->UserSetText(Typed(end));
+            d.Press(pl::IDOK);
+        });
+        if (leftOut)
+            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
+                                 DlgAvvisaMessaggi::kDontWarnResult);
+        KindCommand run;
+        run.id = command;
+        if (!kind.Find(run)) {
+            ADD_FAILURE() << "no command " << command;
+            return proposed;
+        }
+        run.handler();
+        return proposed;
+    }
+
+    // The first Calculate period of the new year, as proposed, spans its rows: every
+    // account's and group's period balance is its balance.
+    void ExpectTheFirstPeriodIsTheYear(const HandBook& year, ContabilitaBase& kind, int command,
+                                       const std::string& at) {
+        const auto proposed = CalculatePeriod(kind, command, year.cash && !LeftOut(year).empty());
+        const KDTabDati& accounts = *kind.GetCartella()->FindTable(kIdAccounts);
+        const auto figures = year.HandFigures();
+        for (int r = 0; r < accounts.RowCount(); ++r)
+            EXPECT_EQ(UnitsOf(Cell(accounts, r, kPeriodBalance), year.scale),
+                      HandRowIn(accounts, r, figures, [](const Figures& f) { return f.Balance(); }))
+                << at << ", period " << proposed.first << " - " << proposed.second << ", "
+                << Cell(accounts, r, kAccount) << Cell(accounts, r, kGroup);
+    }
+
+    // The classes the new year carries, as the user ticks them in the carry dialog.
+    struct Carried {
+        bool sheet, profitLoss, centres1, centres2, centres3;
+        bool Carries(const std::string& account, const std::string& klass) const {
+            if (account[0] == '.') return centres1;
+            if (account[0] == ',') return centres2;
+            if (account[0] == ';') return centres3;
+            if (klass == "1" || klass == "2") return sheet;
+            return (klass == "3" || klass == "4") && profitLoss;
+        }
+    };
+    static Carried CarriedOn(unsigned seed) {
+        switch (seed % 3) {
+        case 0: return {true, false, false, false, true};  // as the dialog proposes
+        case 1: return {true, true, true, true, true};
+        default: return {true, false, true, false, false};
+        }
+    }
+    void TickCarried(const Carried& carried) {
+        ui.host.ScriptDialog(DlgCD_RiportaSaldi::kTemplateId, [carried](pl::TDialog& d) {
+            const std::pair<int, bool> ticks[] = {
+                {DlgCD_RiportaSaldi::kBalanceSheet, carried.sheet},
+                {DlgCD_RiportaSaldi::kProfitLoss, carried.profitLoss},
+                {DlgCD_RiportaSaldi::kCostCentres1, carried.centres1},
+                {DlgCD_RiportaSaldi::kCostCentres2, carried.centres2},
+                {DlgCD_RiportaSaldi::kCostCentresThird, carried.centres3}};
+            for (const auto& [id, on] : ticks)
+                if ((d.IsDlgButtonChecked(id) == pl::BST_CHECKED) != on)
+                    d.GetControl(id)->UserClick();
+            d.Press(pl::IDOK);
+        });
+    }
+
+    void NewYearOfDoubleEntry(const KindOfBook& kind, unsigned seed) {
+        const std::string at =
+            "Create new year, " + std::string(kind.name) + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        Make(kind, seed);
+        ASSERT_TRUE(Made());
+        // Last year's first half was asked for, and is kept with the book.
+        CalculatePeriod(Action(), kCmPeriodDoubleEntry, false, "20250630");
+        const std::string path = dir.File("last year " + std::to_string(kind.number) + ".ac2");
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        const HandBook old = Hand();
+        const auto closing = old.HandFigures();
+
+        // The new year opens the accounts of the classes carried on their closing balances,
+        // the dollars' in dollars at the last rate; every account keeps its balance as PRIOR.
+        const Carried choices = CarriedOn(seed);
+        HandBook year = old;
+        year.entries.clear();
+        year.openingRate = kUsdRate;
+        std::map<std::string, Cents> prior;
+        Cents openings = 0, balances = 0, carried = 0;
+        bool exchangeDifferences = false;
+        const KDTabDati& accounts = Accounts();
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            const std::string account = Cell(accounts, r, kAccount);
+            if (account.empty()) continue;
+            const Figures& f = closing.at(account);
+            const std::string klass = Cell(accounts, r, conto::BClass);
+            const bool dollars = old.CurrencyOf(account) == "USD";
+            prior[account] = f.Balance();
+            if (!IsCostCentre(account)) {
+                openings += f.opening;
+                balances += f.Balance();
+            }
+            if (dollars && f.Balance() != old.FrancsOf(f.CurBalance(), kUsdRate))
+                exchangeDifferences = true;
+            const bool carries = choices.Carries(account, klass);
+            year.openings[account] = !carries ? 0 : old.currencies ? f.CurBalance() : f.Balance();
+            if (carries && !IsCostCentre(account))
+                carried += dollars ? old.FrancsOf(f.CurBalance(), kUsdRate) : f.Balance();
+        }
+        year.Changed();
+        if (exchangeDifferences) ui.host.AnswerMessageBox(pl::IDYES);
+        if (openings != 0 || balances != 0) ui.host.AnswerMessageBox(pl::IDYES);
+        TickCarried(choices);
+        // The profit or loss is not given to an account: the openings differ by it.
+        if (carried != 0)
+            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
+                                 DlgAvvisaMessaggi::kDontWarnResult);
+        ui.host.PressInDialog(DlgDatiBase_ContDoppiaBase::kTemplateId, pl::IDOK);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        Command(kCmNewYear);
+        ASSERT_EQ(manager->Count(), 1) << at;
+        const auto& asked = ui.host.MessageBoxes();
+        ASSERT_EQ(asked.size(),
+                  boxes + (exchangeDifferences ? 1 : 0) + (openings != 0 || balances != 0 ? 1 : 0))
+            << at;
+        if (exchangeDifferences) {
+            EXPECT_EQ(asked[boxes].text, std::string(LoadResString(kMsgExchangeDifferences).CStr()))
+                << at;
+        }
+        if (openings != 0 || balances != 0) {
+            EXPECT_EQ(asked.back().text, std::string(LoadResString(kMsgImbalances).CStr())) << at;
+        }
+        auto& next = dynamic_cast<ContDoppiaBase&>(KindOfDoc(*manager->GetAt(0)));
+        ExpectHolds(year, next, at);
+        KDTabDati& opened = *next.GetAccountsTable();
+        for (int r = 0; r < opened.RowCount(); ++r) {
+            const std::string account = Cell(opened, r, kAccount);
+            if (account.empty()) continue;
+            EXPECT_EQ(CentsOf(Cell(opened, r, kPrior)), prior.at(account)) << at << " " << account;
+        }
+
+        // A row of the new year, and its first period as proposed.
+        Entry row;
+        row.date = "20260301";
+        row.description = "New year's row";
+        row.debit = "1000";
+        row.credit = "2800";
+        row.amount = 12345;
+        year.entries.push_back(row);
+        year.Changed();
+        KDTabDati& rows = *next.GetTransactionsTable();
+        ASSERT_TRUE(rows.GetRows().SetRow(0, Ledger::Row({{mov::Date, "20260301"},
+                                                          {mov::Description, "New year's row"},
+                                                          {mov::AcctDebit, "1000"},
+                                                          {mov::AcctCredit, "2800"},
+                                                          {mov::Amount, "123.45"}})));
+        next.RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        ExpectTheFirstPeriodIsTheYear(year, next, kCmPeriodDoubleEntry, at);
+
+        // Reloaded from last year's file, the openings are the same.
+        // Last year's file, opened, says the rows it leaves out.
+        ui.host.AnswerFileDialog(pl::IDOK, path);
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        TickCarried(choices);
+        KindCommand reload;
+        reload.id = kCmReloadBalances;
+        ASSERT_TRUE(next.Find(reload)) << at;
+        reload.handler();
+        msgMgr->SetShowDialogs(false);
+        ExpectHolds(year, next, at + ", reloaded");
+        manager->DeleteAll();
+        host.Forget();
+    }
+
+    void NewYearOfCashBook(const KindOfBook& kind, unsigned seed) {
+        const std::string at =
+            "New year, " + std::string(kind.name) + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        Make(kind, seed);
+        ASSERT_TRUE(Made());
+        CalculatePeriod(Action(), kCmPeriodCashBook, true, "20250630");
+        const std::string path = dir.File("last year cash " + std::to_string(kind.number) + ".ac2");
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        const HandBook old = Hand();
+        // The year opens on one row of the cash the old one closed with, on its first day.
+        HandBook year = old;
+        year.entries.clear();
+        year.lockDate.clear();
+        Entry opening;
+        opening.date = "20260101";
+        opening.description = LoadResString(kMsgInitialBalance).CStr();
+        opening.amount = old.HandCash();
+        year.entries.push_back(opening);
+        year.Changed();
+        // The user sets the new year's dates.
+        ui.host.ScriptDialog(DlgDatiBase_ContCassa::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgDatiBaseConta::kStartDate)->UserSetText(Typed("20260101"));
+            d.GetControl(DlgDatiBaseConta::kEndDate)->UserSetText(Typed("20261231"));
+            d.Press(pl::IDOK);
+        });
+        Command(kCmCashNewYear);
+        msgMgr->SetShowDialogs(false);
+        EXPECT_EQ(UnitsOf(Base().SaldoConto.CStr(), 1), old.HandCash()) << at << " cash";
+        ExpectHolds(year, Action(), at);
+        EXPECT_EQ(Base().DataMaxBloccoRegistrazioni, CStringA()) << at;
+        Entry row;
+        row.date = "20260301";
+        row.description = "New year's row";
+        row.category = "SALES";
+        row.amount = 12345;
+        year.entries.push_back(row);
+        year.Changed();
+        KDTabDati& rows = Transactions();
+        rows.AddEmptyRow();
+        for (const auto& [field, text] : {std::pair<int, const char*>{kFieldTransDate, "20260301"},
+                                          {cassa::kTrDescription, "New year's row"},
+                                          {cassa::kTrCategory, "SALES"},
+                                          {cassa::kTrIncrease, "123.45"}}) {
+            CStringA value(text);
+            ASSERT_TRUE(rows.SetCellText(1, field, value)) << at << " " << field;
+        }
+        ExpectTheFirstPeriodIsTheYear(year, Action(), kCmPeriodCashBook, at);
+        ExpectHolds(year, Action(), at + ", a row typed");
+    }
+
+    // ---- Import to accounting of a cash book's rows ----
+
+    void ImportCashRows(const KindOfBook& cash, const KindOfBook& accounting, unsigned seed) {
+        const std::string at = std::string("Import to accounting, ") + cash.name + " into " +
+                               accounting.name + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        Make(cash, seed, "Cash ");
+        ASSERT_TRUE(Made());
+        // Each category names the account of the accounting it stands for.
+        const std::map<std::string, std::string> accountOf = {{"SALES", "3000"},
+                                                              {"FEES", "3000"},
+                                                              {"GOODS", "4000"},
+                                                              {"RENT", "4200"},
+                                                              {"VATACC", "2100"}};
+        KDTabDati& categories = Accounts();
+        for (int r = 0; r < categories.RowCount(); ++r) {
+            const auto found = accountOf.find(Cell(categories, r, kAccount));
+            if (found == accountOf.end()) continue;
+            TipoRiga row;
+            categories.GetRow(r, row);
+            row.SetFieldText(cassa::kCatDeAccount, found->second.c_str());
+            ASSERT_TRUE(categories.GetRows().SetRow(r, row));
+        }
+        const std::string path = dir.File("cash " + std::to_string(cash.number) + " into " +
+                                          std::to_string(accounting.number) + ".ac2");
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        const HandBook book = Hand();
+        Make(accounting, seed);
+        ASSERT_TRUE(Made());
+        if (cash.currencies) {
+            // A cash book with a second currency is refused, naming the file.
+            const int before = Transactions().RowCount();
+            const int said = msgMgr->GetMessageCount();
+            ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+            Command(kCmImportToAccounting);
+            EXPECT_EQ(Transactions().RowCount(), before) << at;
+            ASSERT_EQ(msgMgr->GetMessageCount(), said + 1) << at;
+            EXPECT_EQ(msgMgr->GetLast(),
+                      CStringA(("\"" + path + "\" ").c_str()) + LoadResString(kMsgNotACashBook))
+                << at;
+            return;
+        }
+
+        // The period proposed is the cash book's, open at its start for the rows without a
+        // date: every row comes as one transaction, the cash account on the side the cash
+        // moved, the category's account across, with the VAT code and its shares.
+        HandBook expected = Hand();
+        std::vector<size_t> imported;
+        for (size_t i = 0; i < book.entries.size(); ++i) {
+            const Entry& c = book.entries[i];
+            Entry e;
+            e.date = c.date;
+            e.description = c.description;
+            const auto found = accountOf.find(c.category);
+            const std::string account = found != accountOf.end() ? found->second : c.category;
+            e.debit = c.amount >= 0 ? "1000" : account;
+            e.credit = c.amount >= 0 ? account : "1000";
+            // An accounting without VAT takes the cash the row moved.
+            const Cents amount = accounting.vat ? c.amount : book.CashOf(c).gross;
+            e.amount = amount >= 0 ? amount : -amount;
+            if (accounting.vat) {
+                e.code = c.code;
+                e.exempt = c.exempt;
+                e.coverage = c.coverage;
+            }
+            expected.entries.push_back(e);
+            imported.push_back(i);
+        }
+        expected.Changed();
+        bool leftOut = false;
+        for (const Entry& e : expected.entries) leftOut = leftOut || !expected.Counts(e);
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgCD_RiprendiCassa::kAllTransactions)->UserClick();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            d.Press(pl::IDOK);
+        });
+        if (leftOut)
+            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
+                                 DlgAvvisaMessaggi::kDontWarnResult);
+        const int before = Transactions().RowCount();
+        const int said = msgMgr->GetMessageCount();
+        Command(kCmImportToAccounting);
+        msgMgr->SetShowDialogs(false);
+        ASSERT_EQ(Transactions().RowCount(), before + static_cast<int>(imported.size())) << at;
+        // What the import brought that does not count here is said, row by row.
+        std::set<int> leftOutHere;
+        for (int r : LeftOut(expected))
+            if (r >= before) leftOutHere.insert(r);
+        EXPECT_EQ(RowsSaidLeftOut(Transactions(), said), leftOutHere) << at;
+        // The groups, as after every posting, wait for the next F9.
+        Command(kCmRecalculateGroups);
+        ExpectHolds(expected, Action(), at);
+        // Each imported row that counts moves the cash and holds the VAT of the cash book's.
+        const KDTabDati& rows = Transactions();
+        for (size_t n = 0; n < imported.size(); ++n) {
+            const Entry& c = book.entries[imported[n]];
+            const int r = before + static_cast<int>(n);
+            if (!book.Counts(c) || !expected.Counts(expected.entries[static_cast<size_t>(r)]))
+                continue;
+            const std::string where = at + ", cash row " + std::to_string(imported[n] + 1);
+            const CashAmounts cashMoved = book.CashOf(c);
+            const int cashSide = cashMoved.gross >= 0 ? mov::DebitPosting : mov::CreditPosting;
+            EXPECT_EQ(CentsOf(Cell(rows, r, cashSide)),
+                      cashMoved.gross >= 0 ? cashMoved.gross : -cashMoved.gross)
+                << where << " cash";
+            if (!accounting.vat || book.CodeOf(c.code) == nullptr) continue;
+            EXPECT_EQ(std::llabs(CentsOf(Cell(rows, r, kFieldVatAmount))), cashMoved.vat.vat)
+                << where << " VAT";
+            EXPECT_EQ(std::llabs(CentsOf(Cell(rows, r, kFieldVatPosted))), cashMoved.vat.posted)
+                << where << " VAT posted";
+        }
+        manager->DeleteAll();
+        host.Forget();
+    }
+};
+
+}  // namespace
+
+TEST_F(BookRoads, ConvertToNewFileKeepsTheMoneyOrNamesWhatChanges) {
+    unsigned seed = 1;
+    for (const KindOfBook& kind : kKinds) {
+        ConvertIntoEveryKind(kind, seed++);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BookRoads, MergeFileBringsTheOtherBooksMoneyAsThisKindHoldsIt) {
+    const struct {
+        bool cash;
+        std::vector<int> kinds;
+    } families[] = {
+        {true, {100, 110}}, {true, {140}},  {true, {150}}, {false, {100, 110, 120, 130}},
+        {false, {140}},     {false, {150}},
+    };
+    unsigned seed = 1;
+    for (const auto& family : families)
+        for (int target : family.kinds)
+            for (int source : family.kinds) {
+                Merge(KindOf(family.cash, target), KindOf(family.cash, source), seed++);
+                if (HasFatalFailure()) return;
+            }
+}
+
+TEST_F(BookRoads, ANewYearOpensOnTheClosingBalances) {
+    unsigned seed = 1;
+    for (const KindOfBook& kind : kKinds) {
+        if (kind.cash)
+            NewYearOfCashBook(kind, seed++);
+        else
+            NewYearOfDoubleEntry(kind, seed++);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BookRoads, ImportedCashRowsHoldTheCashBooksVatAndCash) {
+    unsigned seed = 1;
+    for (const KindOfBook& cash : kKinds) {
+        if (!cash.cash) continue;
+        for (const KindOfBook& accounting : kKinds) {
+            if (accounting.cash) continue;
+            ImportCashRows(cash, accounting, seed++);
+            if (HasFatalFailure()) return;
+        }
+    }
+}

@@ -1,0 +1,949 @@
+// Books of every kind made at random from a seed, and the figures their rows give worked out
+// here from the rows the test typed, never from what the program computed: double entry
+// without VAT, with VAT, with currencies at a floating or a fixed rate, and cash books with and
+// without VAT and a second currency. Each book holds groups, openings, VAT codes due and
+// recoverable, gross and net and of a share of the gross, credit notes, a share of VAT that is
+// not deductible, cost centres, a foreign currency, rows locked and rows that do not count
+// (within the lock, or without a date while a lock date is set).
+//
+// A book's rows and what they give are a value (HandBook), so that a test can keep one book's
+// figures while it makes another from it, and work out what that one should hold.
+#pragma once
+#include "accounting/accountingcolumns.h"
+#include "accounting/transactionlock.h"
+#include "base/dlgavvisamessaggi.h"
+#include "cashbook/cassafields.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "platform/headless/headlesswinhost.h"
+#include "reports/reportcontdoppia.h"
+#include "reports/schedaconto.h"
+#include "support/cashbookkinds.h"
+#include "support/handfigures.h"
+#include "yearendfixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace randombooks {
+
+using hand::Cents;
+using hand::CentsOf;
+using hand::TextOf;
+using Ledger = DoubleEntryLedger;
+
+constexpr int kCmPeriodDoubleEntry = 9010;
+constexpr int kCmPeriodCashBook = 6002;
+
+// The fields of the accounts and the categories that share their numbers.
+enum : int {
+    kGroup = 10,
+    kAccount = 11,
+    kGr = 14,
+    kOpening = 24,
+    kBalance = 25,
+    kDebit = 26,   // a category's increase
+    kCredit = 27,  // its decrease
+    kPeriodBegin = 30,
+    kPeriodDebit = 31,
+    kPeriodCredit = 32,
+    kPeriodBalance = 33,
+    kPeriodTotal = 34,
+};
+
+struct KindOfBook {
+    const char* name;
+    bool cash;
+    int number;
+    bool vat, currencies, fixed;
+};
+
+inline constexpr KindOfBook kKinds[] = {
+    {"double entry", false, 100, false, false, false},
+    {"double entry with VAT", false, 110, true, false, false},
+    {"double entry with currencies", false, 120, false, true, false},
+    {"double entry with VAT and currencies", false, 130, true, true, false},
+    {"double entry with currencies at a fixed rate", false, 140, false, true, true},
+    {"double entry with VAT and currencies at a fixed rate", false, 150, true, true, true},
+    {"cash book", true, 100, false, false, false},
+    {"cash book with VAT", true, 110, true, false, false},
+    {"cash book with a second currency", true, 140, false, true, true},
+    {"cash book with VAT and a second currency", true, 150, true, true, true},
+};
+
+// The lock date of every book, and the periods asked: a month, one starting the day after
+// the lock, one ending on it, and the year open at both ends.
+inline const std::string kLockDate = "20250331";
+struct Period {
+    const char* name;
+    std::string start, end;
+};
+inline const Period kYear{"the year", "", ""};
+inline const Period kPeriods[] = {
+    {"May", "20250501", "20250531"},
+    {"from the day after the lock", "20250401", "20251231"},
+    {"ending on the lock date", "20250201", "20250331"},
+};
+
+// The second currency of the cash books, at a rate of their own.
+inline constexpr const char* kCashRate2 = "1.07";
+// The dollar of the double-entry books: 0.9 a franc, 0.95 at the opening of a floating rate.
+inline constexpr const char* kUsdRate = "0.9";
+inline constexpr const char* kUsdOpeningRate = "0.95";
+
+// A date as the user types it into a dialog.
+inline std::string Typed(const std::string& stored) {
+    CStringA date(stored.c_str());
+    date.FormatDateLong();
+    return date.CStr();
+}
+
+// A transaction as the test typed it.
+struct Entry {
+    std::string date, description;
+    std::string debit, credit;  // double entry
+    std::string category;       // cash book
+    Cents amount = 0;           // double entry: AMOUNT; cash book: income less expense
+    std::string code;           // as typed: "-D8" is D8 turned to the other side
+    std::string exempt;         // the share of the VAT that is not deductible
+    std::string coverage;       // %CC: the share of the amount that is not the company's
+    std::string cc1, cc2, cc3;  // as typed: "-10" is cost centre .10 in credit
+    std::string currency;
+    Cents currencyAmount = 0;
+    bool locked = false;
+};
+
+// What one row moves on one account: in the book's currency, in the account's own and in the
+// second currency. A cash book's increase is a debit, its decrease a credit.
+struct Share {
+    Cents debit = 0, credit = 0;
+    Cents curDebit = 0, curCredit = 0;
+    Cents cur2Debit = 0, cur2Credit = 0;
+};
+using Shares = std::map<std::string, Share>;
+
+struct Figures {
+    Cents opening = 0, debit = 0, credit = 0;
+    Cents curOpening = 0, curDebit = 0, curCredit = 0;
+    Cents cur2Opening = 0;
+    Cents Balance() const { return opening + debit - credit; }
+    Cents CurBalance() const { return curOpening + curDebit - curCredit; }
+};
+
+// A card line worked out here: the row it shows, what it moves and the running balance after it.
+struct CardLine {
+    int row = -1;
+    std::string date;
+    Cents debit = 0, credit = 0, curDebit = 0, curCredit = 0, cur2Debit = 0, cur2Credit = 0;
+};
+// An account's card worked out here: the lines of the period and what it brings forward
+// into them (the opening and every line before the period), in each of its currencies.
+struct HandCardOf {
+    std::vector<CardLine> lines;
+    Cents balance = 0, curBalance = 0, cur2Balance = 0;
+    bool anyBefore = false;  // a line before the period, or an opening
+};
+
+// A VAT report block's figures, as the rows give them.
+struct VatSums {
+    Cents taxable = 0, vat = 0, recoverable = 0, due = 0;
+    Cents taxable2 = 0, recoverable2 = 0, due2 = 0;
+    int rows = 0;
+    bool operator==(const VatSums&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const VatSums& s) {
+    return out << "{taxable " << s.taxable << ", vat " << s.vat << ", recoverable " << s.recoverable
+               << ", due " << s.due << ", taxable2 " << s.taxable2 << ", recoverable2 "
+               << s.recoverable2 << ", due2 " << s.due2 << ", rows " << s.rows << "}";
+}
+
+// A double-entry row's postings: its debit and credit amounts after the VAT, as each side of
+// the row is posted.
+struct Postings {
+    Cents debit = 0, credit = 0;
+    hand::Vat vat;
+    bool withVat = false;
+};
+// A cash row's cash (gross) and its category's share (net), signed as income.
+struct CashAmounts {
+    Cents gross = 0, net = 0;
+    hand::Vat vat;
+};
+
+// An amount as a book at scale 1 (hundredths) or 10 (thousandths) holds it: "12.345" is 12345
+// at scale 10.
+inline Cents UnitsOf(const std::string& text, int scale) {
+    return hand::UnitsOf(text, scale == 10 ? 3 : 2);
+}
+
+// A book as the test typed it, and the figures its rows give, worked out here.
+struct HandBook {
+    bool cash = false, vat = false, currencies = false, fixed = false;
+    std::vector<Entry> entries;
+    std::vector<hand::Code> codes;
+    std::map<std::string, Cents> openings;  // in the account's own currency
+    std::string vatAccount;
+    std::set<std::string> dollarAccounts;  // double entry: the accounts kept in dollars
+    std::string openingRate;               // the dollar's at the opening
+    std::string rate2;                     // the second currency: francs times this; "" none
+    std::string lockDate = kLockDate;
+    // Francs in hundredths (1) or thousandths (10); dollars are always in hundredths, and so
+    // is what an account holds in its own currency (OwnBalance).
+    int scale = 1;
+
+    // A row counts when it has a date after the lock, or was locked.
+    bool Counts(const Entry& e) const {
+        return !e.date.empty() && (lockDate.empty() || e.date > lockDate || e.locked);
+    }
+
+    const hand::Code* CodeOf(std::string code) const {
+        if (!code.empty() && code[0] == '-') code.erase(0, 1);
+        for (const hand::Code& c : codes)
+            if (c.code == code) return &c;
+        return nullptr;
+    }
+    // The row's VAT by its code; none without a code or in a book without VAT. A locked row
+    // keeps the VAT it was locked with in hundredths, whatever the book's scale.
+    hand::Vat VatOf(const Entry& e) const {
+        const hand::Code* code = vat ? CodeOf(e.code) : nullptr;
+        if (code == nullptr) return hand::Vat();
+        const bool minus = e.code[0] == '-';
+        if (scale == 1 || !e.locked)
+            return hand::VatOf(*code, e.amount, minus, e.exempt, e.coverage);
+        hand::Vat v = hand::VatOf(*code, e.amount / scale, minus, e.exempt, e.coverage);
+        v.taxable *= scale;
+        v.vat *= scale;
+        v.posted *= scale;
+        return v;
+    }
+    Cents ToCurrency2(Cents amount) const { return rate2.empty() ? 0 : hand::Times(amount, rate2); }
+    std::string CurrencyOf(const std::string& account) const {
+        if (!currencies || cash) return std::string();
+        return dollarAccounts.count(account) != 0 ? "USD" : "CHF";
+    }
+    // Francs of so many dollars (in hundredths) at a rate, at the book's scale.
+    Cents FrancsOf(Cents dollars, const std::string& rate) const {
+        return hand::DividedBy(dollars * scale, rate);
+    }
+
+    Postings PostingsOf(const Entry& e) const {
+        Postings p;
+        p.debit = p.credit = e.amount;
+        const hand::Code* code = vat ? CodeOf(e.code) : nullptr;
+        if (code == nullptr) return p;
+        p.withVat = true;
+        p.vat = VatOf(e);
+        const hand::Sides sides = hand::SidesOf(*code, e.amount, p.vat, !e.exempt.empty());
+        p.debit = sides.debit;
+        p.credit = sides.credit;
+        return p;
+    }
+    CashAmounts CashOf(const Entry& e) const {
+        CashAmounts c;
+        const Cents a = e.amount;
+        c.gross = c.net = a;
+        const hand::Code* code = vat ? CodeOf(e.code) : nullptr;
+        if (code == nullptr) return c;
+        c.vat = VatOf(e);
+        const Cents p = c.vat.posted, v = c.vat.vat;
+        if (!code->net) {
+            c.net = a >= 0 ? a - p : a + p;
+        } else if (e.exempt.empty()) {
+            c.gross = a >= 0 ? a + p : a - p;
+        } else {
+            c.gross = a >= 0 ? a + v : a - v;
+            c.net = a >= 0 ? c.gross - p : c.gross + p;
+        }
+        return c;
+    }
+    // The cash a double-entry row moves: what the side without the VAT posts.
+    Cents CashSideOf(const Entry& e) const {
+        const Postings p = PostingsOf(e);
+        if (!p.withVat) return e.amount;
+        return p.vat.owed ? p.debit : p.credit;
+    }
+
+    // What the row moves, account by account, counting or not.
+    Shares SharesOf(const Entry& e) const {
+        Shares out;
+        auto add = [&](const std::string& account, bool credit, Cents amount, Cents inCurrency) {
+            if (account.empty() || (amount == 0 && inCurrency == 0)) return;
+            Share& s = out[account];
+            (credit ? s.credit : s.debit) += amount;
+            (credit ? s.curCredit : s.curDebit) += inCurrency;
+            const Cents second = CurrencyOf(account) == "USD" ? inCurrency : ToCurrency2(amount);
+            (credit ? s.cur2Credit : s.cur2Debit) += second;
+        };
+        auto centre = [&](const std::string& typed, char prefix, Cents amount) {
+            if (typed.empty()) return;
+            const bool credit = typed[0] == '-';
+            add(std::string(1, prefix) + (credit ? typed.substr(1) : typed), credit, amount,
+                amount);
+        };
+        if (cash) {
+            const CashAmounts c = CashOf(e);
+            if (!e.category.empty()) add(e.category, c.net < 0, c.net < 0 ? -c.net : c.net, 0);
+            if (c.vat.posted != 0) add(vatAccount, !c.vat.owed, c.vat.posted, 0);
+            const Cents gross = c.gross < 0 ? -c.gross : c.gross;
+            centre(e.cc1, '.', gross);
+            centre(e.cc2, ',', gross);
+            centre(e.cc3, ';', gross);
+            return out;
+        }
+        const Postings p = PostingsOf(e);
+        const bool foreign = !e.currency.empty();
+        add(e.debit, false, p.debit,
+            foreign && CurrencyOf(e.debit) == "USD" ? e.currencyAmount : p.debit);
+        add(e.credit, true, p.credit,
+            foreign && CurrencyOf(e.credit) == "USD" ? e.currencyAmount : p.credit);
+        if (p.withVat && p.vat.posted != 0) add(vatAccount, p.vat.owed, p.vat.posted, p.vat.posted);
+        centre(e.cc1, '.', e.amount);
+        centre(e.cc2, ',', e.amount);
+        centre(e.cc3, ';', e.amount);
+        return out;
+    }
+
+    // What each row moves, worked out once; Changed() after the rows change.
+    const Shares& SharesAt(size_t i) const {
+        if (m_shares.size() != entries.size()) {
+            m_shares.clear();
+            for (const Entry& e : entries) m_shares.push_back(SharesOf(e));
+        }
+        return m_shares[i];
+    }
+    void Changed() {
+        m_shares.clear();
+        m_year.clear();
+    }
+
+    // Every account's opening (as its cells were typed) and the rows that count, up to the
+    // end of the period given and split at its start: before it into the opening.
+    std::map<std::string, Figures> HandFigures(const Period& period = kYear) const {
+        const bool year = period.start.empty() && period.end.empty();
+        if (year && !m_year.empty()) return m_year;
+        std::map<std::string, Figures> out;
+        for (const auto& [account, typed] : openings) {
+            Figures& f = out[account];
+            f.curOpening = typed;
+            const bool dollars = CurrencyOf(account) == "USD";
+            f.opening = dollars ? FrancsOf(typed, openingRate) : typed;
+            f.cur2Opening = dollars ? typed : ToCurrency2(f.opening);
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            if (!Counts(e)) continue;
+            if (!period.end.empty() && e.date > period.end) continue;
+            const bool before = !period.start.empty() && e.date < period.start;
+            for (const auto& [account, s] : SharesAt(i)) {
+                Figures& f = out[account];
+                if (before) {
+                    f.opening += s.debit - s.credit;
+                    f.curOpening += s.curDebit - s.curCredit;
+                } else {
+                    f.debit += s.debit;
+                    f.credit += s.credit;
+                    f.curDebit += s.curDebit;
+                    f.curCredit += s.curCredit;
+                }
+            }
+        }
+        if (year) m_year = out;
+        return out;
+    }
+
+    // What an account of a book with currencies holds in its own currency, in hundredths.
+    // Francs worked out to the thousandth are added into the account's cell, held at the
+    // currency's two decimals, one posting after another in the rows' order, each sum rounded.
+    Cents OwnBalance(const std::string& account) const {
+        const auto figures = HandFigures();
+        const auto found = figures.find(account);
+        if (scale == 1 || CurrencyOf(account) == "USD")
+            return found == figures.end() ? 0 : found->second.CurBalance();
+        auto held = [this](Cents hundredths, Cents more) {
+            return static_cast<Cents>(hand::Rounded(hundredths * scale + more, scale));
+        };
+        const auto opening = openings.find(account);
+        Cents cell = held(0, opening == openings.end() ? 0 : opening->second);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!Counts(entries[i])) continue;
+            const Shares& shares = SharesAt(i);
+            const auto s = shares.find(account);
+            if (s == shares.end()) continue;
+            if (s->second.curDebit != 0) cell = held(cell, s->second.curDebit);
+            if (s->second.curCredit != 0) cell = held(cell, -s->second.curCredit);
+        }
+        return cell;
+    }
+
+    // The cash a cash book holds: what the rows that count move.
+    Cents HandCash() const {
+        Cents total = 0;
+        for (const Entry& e : entries)
+            if (Counts(e)) total += CashOf(e).gross;
+        return total;
+    }
+
+private:
+    mutable std::vector<Shares> m_shares;
+    mutable std::map<std::string, Figures> m_year;
+};
+
+// The accounts (or categories) a group row sums, by the group field of the rows.
+inline std::vector<int> MembersIn(const KDTabDati& accounts, const std::string& group) {
+    std::vector<int> rows;
+    for (int r = 0; r < accounts.RowCount(); ++r)
+        if (Ledger::Cell(accounts, r, kGr) == group) rows.push_back(r);
+    return rows;
+}
+
+// A row's figure worked out here: an account's from its figures, a group's from its members'
+// as the table groups them. of takes the figures, or the account and its figures.
+template <class Of>
+Cents HandRowIn(const KDTabDati& accounts, int row, const std::map<std::string, Figures>& figures,
+                Of of) {
+    const std::string account = Ledger::Cell(accounts, row, kAccount);
+    if (!account.empty()) {
+        const auto found = figures.find(account);
+        if (found == figures.end()) return 0;
+        if constexpr (std::is_invocable_v<Of, const std::string&, const Figures&>)
+            return of(account, found->second);
+        else
+            return of(found->second);
+    }
+    Cents sum = 0;
+    const std::string group = Ledger::Cell(accounts, row, kGroup);
+    if (group.empty()) return 0;
+    for (int member : MembersIn(accounts, group)) sum += HandRowIn(accounts, member, figures, of);
+    return sum;
+}
+
+class Books : public YearEnd {
+public:
+    using YearEnd::dir;
+    using YearEnd::Kind;
+    using YearEnd::ledger;
+    using YearEnd::Said;
+    using YearEnd::ui;
+    using Postings = randombooks::Postings;
+    using CashAmounts = randombooks::CashAmounts;
+
+    ~Books() override { ForgetCashBook(); }
+
+    // ---- the book ----
+
+    // The book of the kind and seed; prefix begins every row's description, so that the rows
+    // of two books never read alike.
+    void Make(const KindOfBook& kind, unsigned seed, const std::string& prefix = std::string()) {
+        m_kind = &kind;
+        m_seed = seed;
+        m_made = false;
+        m_prefix = prefix;
+        m_book = HandBook();
+        m_book.cash = kind.cash;
+        m_book.vat = kind.vat;
+        m_book.currencies = kind.currencies;
+        m_book.fixed = kind.fixed;
+        m_book.openingRate = kind.fixed ? kUsdRate : kUsdOpeningRate;
+        m_book.rate2 = kind.cash ? (kind.currencies ? kCashRate2 : "") : kUsdRate;
+        if (!kind.cash && kind.currencies) m_book.dollarAccounts = {"1010"};
+        std::vector<Entry>& entries = m_book.entries;
+        std::mt19937 random(seed * 7919u + static_cast<unsigned>(kind.number) +
+                            (kind.cash ? 1000u : 0u));
+        if (kind.cash)
+            MakeCashBook(kind);
+        else
+            MakeDoubleEntry(kind);
+        // A cash book opens on the cash carried from last year.
+        if (kind.cash) {
+            Entry opening;
+            opening.date = "20250101";
+            opening.description = prefix + "Initial balance";
+            opening.amount = 500000;
+            entries.push_back(opening);
+        }
+        // Rows to be locked, all dated within the lock, then the lock.
+        const int early = 6 + static_cast<int>(random() % 5);
+        for (int i = 0; i < early; ++i) Add(random, RandomDate(random, 1, 3));
+        // One on the lock date, and one on the first day of a period.
+        Add(random, kLockDate, Shape::Sale);
+        Add(random, "20250201", Shape::Purchase);
+        for (Entry& e : entries) e.locked = !e.date.empty() && e.date <= kLockDate;
+        Enter(0);
+        Recheck();
+        ASSERT_TRUE(ApplyTransactionLock(Base(), Transactions(), CStringA(kLockDate.c_str()),
+                                         m_kind->cash ? int{cassa::kTrIncrease} : int{mov::Amount},
+                                         m_kind->cash ? int{cassa::kTrDecrease} : 0))
+            << Where();
+        const size_t before = entries.size();
+        // Within the lock, and without a date while the lock date is set: neither counts.
+        Add(random, RandomDate(random, 1, 3));
+        Add(random, kLockDate, Shape::Sale);
+        Add(random, std::string(), Shape::Purchase);
+        // The first and last days of the periods asked, with VAT where the book has it.
+        Add(random, "20250401", Shape::Sale);
+        Add(random, "20250501", Shape::Purchase);
+        Add(random, "20250531", Shape::CreditNote);
+        Add(random, "20250531", Shape::Plain);
+        Add(random, "20251231", Shape::Sale);
+        const int later = 10 + static_cast<int>(random() % 8);
+        for (int i = 0; i < later; ++i) {
+            const unsigned pick = random() % 12;
+            Add(random, pick == 0   ? RandomDate(random, 1, 3)
+                        : pick == 1 ? std::string()
+                                    : RandomDate(random, 4, 12));
+        }
+        Enter(before);
+        m_book.Changed();
+        // The rows that do not count are said, and the box's first answer stops the rest.
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Recheck();
+        m_made = true;
+    }
+    bool Made() const { return m_made; }
+
+    void Recheck() {
+        Action().RecheckAll();
+        msgMgr->SetShowDialogs(false);
+        ForgetMessages();
+    }
+
+    std::string Where() const {
+        return std::string(m_kind->name) + ", seed " + std::to_string(m_seed);
+    }
+    // The dated period the book is asked for its cards and the lists of its VAT report,
+    // besides the year: each in turn, over the kinds and the seeds.
+    const Period& DatedPeriod() const {
+        const size_t kind = static_cast<size_t>(m_kind - kKinds);
+        return kPeriods[(kind + m_seed) % std::size(kPeriods)];
+    }
+    const KindOfBook& KindMade() const { return *m_kind; }
+    bool Cash() const { return m_kind->cash; }
+    bool Vat() const { return m_kind->vat; }
+    bool Currencies() const { return m_kind->currencies; }
+
+    ContabilitaBase& Action() {
+        if (Cash()) return *m_cash->kind;
+        return Kind();
+    }
+    KelCartella& Doc() { return Cash() ? m_cash->doc : ledger->doc; }
+    DatiBaseConta& Base() { return Action().GetDatiBase(); }
+    KDTabDati& Table(int id) { return *Doc().FindTable(id); }
+    KDTabDati& Accounts() { return Table(100); }
+    KDTabDati& Transactions() { return Table(103); }
+    KDTabDati& Report() { return Table(111); }
+    KDTabDati& Card() { return Table(120); }
+    const std::vector<Entry>& Entries() const { return m_book.entries; }
+    // The book's rows and what they give, as a value that outlives the book.
+    const HandBook& Hand() const { return m_book; }
+
+    void Command(int id) {
+        KindCommand command;
+        command.id = id;
+        ASSERT_TRUE(Action().Find(command)) << id;
+        command.handler();
+    }
+
+    // The card of an account, kept to a period or whole, in date order.
+    void BuildCard(const std::string& account, const Period& period) {
+        DatiBaseConta& base = Base();
+        base.campoSortCorrente = kFieldTransDate;
+        base.soloPeriodoCorrente = period.start.empty() && period.end.empty() ? 0 : 1;
+        base.periodoInizioCorrente = period.start.c_str();
+        base.periodoFineCorrente = period.end.c_str();
+        if (Cash())
+            m_cash->kind->BuildAccountCard(CStringA(account.c_str()));
+        else
+            BuildAccountCard(Kind(), CStringA(account.c_str()));
+    }
+    int CardField(int which) const {
+        // debit, credit, balance
+        static const int de[] = {card::Debit, card::Credit, card::Balance};
+        static const int cash[] = {cassa::kTrIncrease, cassa::kTrDecrease, cassa::kTrBalance};
+        return Cash() ? cash[which] : de[which];
+    }
+
+    // ---- figures worked out here ----
+
+    // Every book of this fixture is locked to the same date.
+    static bool Counts(const Entry& e) {
+        return !e.date.empty() && (e.date > kLockDate || e.locked);
+    }
+    const hand::Code* CodeOf(const std::string& code) const { return m_book.CodeOf(code); }
+    hand::Vat VatOf(const Entry& e) const { return m_book.VatOf(e); }
+    Cents ToCurrency2(Cents amount) const { return m_book.ToCurrency2(amount); }
+    std::string CurrencyOf(const std::string& account) const { return m_book.CurrencyOf(account); }
+    Postings PostingsOf(const Entry& e) const { return m_book.PostingsOf(e); }
+    CashAmounts CashOf(const Entry& e) const { return m_book.CashOf(e); }
+    Shares SharesOf(const Entry& e) const { return m_book.SharesOf(e); }
+    const Shares& SharesAt(size_t i) { return m_book.SharesAt(i); }
+    std::map<std::string, Figures> HandFigures(const Period& period = kYear) {
+        return m_book.HandFigures(period);
+    }
+    Cents HandCash() const { return m_book.HandCash(); }
+
+    std::vector<int> Members(const std::string& group) { return MembersIn(Accounts(), group); }
+    template <class Of>
+    Cents HandRow(int row, const std::map<std::string, Figures>& figures, Of of) {
+        return HandRowIn(Accounts(), row, figures, of);
+    }
+
+    // The card of an account kept to the period (the whole card when it is open at both
+    // ends): the rows that name it, by date, each with what it moves when it counts.
+    HandCardOf HandCard(const std::string& account, const Period& period) {
+        HandCardOf card;
+        if (!Cash()) {
+            const Figures f = HandFigures().at(account);
+            card.balance = f.opening;
+            card.curBalance = f.curOpening;
+            card.cur2Balance = f.cur2Opening;
+            card.anyBefore = f.opening != 0 || f.curOpening != 0;
+        }
+        const std::vector<Entry>& entries = m_book.entries;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            const Shares& shares = SharesAt(i);
+            const auto found = shares.find(account);
+            if (found == shares.end()) continue;
+            CardLine line;
+            line.row = static_cast<int>(i);
+            line.date = e.date;
+            if (Counts(e)) {
+                const Share& s = found->second;
+                line.debit = s.debit;
+                line.credit = s.credit;
+                line.curDebit = s.curDebit;
+                line.curCredit = s.curCredit;
+                line.cur2Debit = s.cur2Debit;
+                line.cur2Credit = s.cur2Credit;
+            }
+            if (!period.start.empty() && e.date < period.start) {
+                card.balance += line.debit - line.credit;
+                card.curBalance += line.curDebit - line.curCredit;
+                card.cur2Balance += line.cur2Debit - line.cur2Credit;
+                card.anyBefore = true;
+            } else if (period.end.empty() || e.date <= period.end) {
+                card.lines.push_back(line);
+            }
+        }
+        std::stable_sort(card.lines.begin(), card.lines.end(),
+                         [](const CardLine& a, const CardLine& b) { return a.date < b.date; });
+        return card;
+    }
+
+    // The VAT the report gives a code's rows (or a group's) dated within the period.
+    VatSums HandVat(const Period& period, const std::string& code, const std::string& group) {
+        VatSums s;
+        for (const Entry& e : m_book.entries) {
+            const hand::Code* c = CodeOf(e.code);
+            if (c == nullptr) continue;
+            if (!code.empty() && c->code != code) continue;
+            if (!group.empty() && c->gr != group) continue;
+            if (!period.start.empty() && (e.date.empty() || e.date < period.start)) continue;
+            if (!period.end.empty() && e.date > period.end) continue;
+            if (!Counts(e)) continue;
+            const hand::Vat v = VatOf(e);
+            const bool minus = e.code[0] == '-';
+            const Cents taxable = minus ? -v.taxable : v.taxable;
+            const Cents posted = minus ? -v.posted : v.posted;
+            s.taxable += taxable;
+            s.vat += v.owed ? -v.vat : v.vat;
+            (c->due ? s.due : s.recoverable) += posted;
+            if (!Cash() && Currencies()) {
+                s.taxable2 += ToCurrency2(taxable);
+                (c->due ? s.due2 : s.recoverable2) += ToCurrency2(posted);
+            }
+        }
+        return s;
+    }
+
+    std::vector<std::string> CodesOfBook() const {
+        std::vector<std::string> out;
+        for (const hand::Code& c : m_book.codes) out.push_back(c.code);
+        return out;
+    }
+
+protected:
+    enum class Shape { Any, Sale, Purchase, CreditNote, Plain };
+
+    // The first or last day of a month now and then, as real books have them.
+    static std::string RandomDate(std::mt19937& random, int firstMonth, int lastMonth) {
+        const int month = firstMonth + static_cast<int>(random() % (lastMonth - firstMonth + 1));
+        const int pick = static_cast<int>(random() % 30);
+        const int day = pick == 0 ? 1 : pick == 1 ? 28 : 1 + pick % 28;
+        char date[9];
+        std::snprintf(date, sizeof date, "2025%02d%02d", month, day);
+        return date;
+    }
+
+    void MakeDoubleEntry(const KindOfBook& kind) {
+        ForgetCashBook();
+        ExchangeTest::Open(kind.number);
+        Base().DataInizio = "20250101";
+        Base().DataFine = "20251231";
+        Base().DataRegistrazioneObbligatoria = 0;
+        ledger->Transactions().GetRows().RemoveAll();
+        m_book.vatAccount = "2100";
+        KDTabDati& accounts = ledger->Accounts();
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            const std::string account = Ledger::Cell(accounts, r, kAccount);
+            if (account.empty()) continue;
+            m_book.openings[account] = CentsOf(
+                Ledger::Cell(accounts, r, Currencies() ? int{conto::CurrencyOpen} : int{kOpening}));
+        }
+        if (kind.vat) SetCodes(*ledger->kind->GetVatCodesTable());
+    }
+
+    void MakeCashBook(const KindOfBook& kind) {
+        ForgetCashBook();
+        m_cash = std::make_unique<NewCashBook>(kind.number);
+        ASSERT_NE(m_cash->kind, nullptr);
+        m_cashWindow = std::make_unique<RecordingWindow>(&m_cash->doc);
+        winMgr->AddWindow(m_cashWindow.get());
+        m_cash->doc.SetMainWindow(m_cashWindow.get());
+        m_cash->doc.GetUndoHistory()->SetMaxLevels(20);
+        DatiBaseConta& base = Base();
+        base.DataInizio = "20250101";
+        base.DataFine = "20251231";
+        if (kind.currencies) {
+            base.DivisaBase = "CHF";
+            base.Divisa2 = "EUR";
+            base.Divisa2_Molt = "1";
+            base.Divisa2_Cambio = kCashRate2;
+            base.formatoDivisa2.decimals = 2;
+        }
+        m_book.vatAccount = "VATACC";
+        KDTabDati& categories = Accounts();
+        categories.GetRows().RemoveAll();
+        const struct {
+            const char *group, *account, *description, *gr;
+        } chart[] = {
+            {"", "SALES", "Sales", "IN"},  {"", "FEES", "Fees", "IN"},
+            {"", "GOODS", "Goods", "OUT"}, {"", "RENT", "Rent", "OUT"},
+            {"", "VATACC", "VAT", "TAX"},  {"", ".ADMIN", "Administration", ""},
+            {"", ",SHOP", "Shop", ""},     {"", ";CLIENT", "Client", ""},
+            {"IN", "", "Income", "ALL"},   {"OUT", "", "Expenses", "ALL"},
+            {"TAX", "", "Taxes", "ALL"},   {"ALL", "", "Result", ""},
+        };
+        for (const auto& c : chart) {
+            categories.GetRows().AddRow(Ledger::Row(
+                {{kGroup, c.group}, {kAccount, c.account}, {12, c.description}, {kGr, c.gr}}));
+            if (*c.account != '\0') m_book.openings[c.account] = 0;
+        }
+        categories.UpdateKeyIndex(true);
+        Transactions().GetRows().RemoveAll();
+        if (kind.vat) SetCodes(*m_cash->kind->GetVatCodesTable());
+        msgMgr->SetShowDialogs(false);
+    }
+
+    void ForgetCashBook() {
+        if (m_cashWindow != nullptr) winMgr->RemoveWindow(m_cashWindow.get());
+        if (m_cash != nullptr) m_cash->doc.SetMainWindow(nullptr);
+        m_cashWindow.reset();
+        m_cash.reset();
+    }
+
+    // Codes due and recoverable, of the gross amount, of the net one and of a share of the
+    // gross, in two groups.
+    void SetCodes(KDTabDati& table) {
+        const std::string& account = m_book.vatAccount;
+        m_book.codes = {
+            {"D8", "8", true, false, false, account, "GS", "Due gross"},
+            {"DN", "2.5", true, true, false, account, "GS", "Due net"},
+            {"V1", "8", false, false, false, account, "GP", "Standard"},
+            {"V2", "2.5", false, true, false, account, "GP", "Reduced net"},
+            {"VG", "7.7", false, false, true, account, "GP", "Share of gross"},
+        };
+        RigaList& rows = table.GetRows();
+        rows.RemoveAll();
+        rows.AddRow(Ledger::Row({{kFieldVatCodeGroup, "GS"}, {12, "Sales"}}));
+        rows.AddRow(Ledger::Row({{kFieldVatCodeGroup, "GP"}, {12, "Purchases"}}));
+        for (const hand::Code& c : m_book.codes) {
+            TipoRiga row = Ledger::Row({{kFieldVatCodeCode, c.code.c_str()},
+                                        {kFieldVatCodeDescription, c.description.c_str()},
+                                        {kFieldVatCodeGr, c.gr.c_str()},
+                                        {kFieldVatCodePercent, c.rate.c_str()},
+                                        {kFieldVatCodeAccount, c.account.c_str()}});
+            if (c.due) row.SetFieldText(kFieldVatCodeDue, "1");
+            if (c.net) row.SetFieldText(kFieldVatCodeNet, "1");
+            if (c.ofGross) row.SetFieldText(kFieldVatCodeGross, "1");
+            rows.AddRow(row);
+        }
+        table.UpdateKeyIndex(true);
+    }
+
+    // A purchase now and then of which a share is not the company's, read off its amount so
+    // that the books of a seed stay what they were.
+    static std::string CoverageOf(Cents amount) {
+        return amount % 7 == 0 ? "30" : amount % 11 == 0 ? "12.5" : std::string();
+    }
+
+    void Add(std::mt19937& random, const std::string& date, Shape shape = Shape::Any) {
+        Entry e;
+        e.date = date;
+        e.description = m_prefix + "Row " + std::to_string(m_book.entries.size() + 1);
+        const Cents amount = 100 + static_cast<Cents>(random() % 250000);
+        if (shape == Shape::Any) {
+            const unsigned pick = random() % 8;
+            shape = pick < 2    ? Shape::Sale
+                    : pick < 4  ? Shape::Purchase
+                    : pick == 4 ? Shape::CreditNote
+                                : Shape::Plain;
+        }
+        auto pickOf = [&](std::initializer_list<const char*> options) {
+            return std::string(options.begin()[random() % options.size()]);
+        };
+        if (Cash()) {
+            switch (shape) {
+            case Shape::Sale:
+                e.category = pickOf({"SALES", "FEES"});
+                e.amount = amount;
+                if (Vat()) e.code = pickOf({"D8", "DN"});
+                break;
+            case Shape::Purchase:
+                e.category = pickOf({"GOODS", "RENT"});
+                e.amount = -amount;
+                if (Vat()) e.code = pickOf({"V1", "V2", "VG"});
+                if (Vat() && random() % 4 == 0) e.exempt = "50";
+                if (Vat()) e.coverage = CoverageOf(amount);
+                break;
+            case Shape::CreditNote:
+                e.category = "SALES";
+                e.amount = -amount / 4;
+                if (Vat()) e.code = pickOf({"-D8", "-DN"});
+                break;
+            default:
+                e.category = pickOf({"SALES", "FEES", "GOODS", "RENT"});
+                e.amount = random() % 2 == 0 ? amount : -amount;
+                break;
+            }
+            if (random() % 3 == 0) e.cc1 = pickOf({"ADMIN", "-ADMIN"});
+            if (random() % 5 == 0) e.cc2 = pickOf({"SHOP", "-SHOP"});
+            if (random() % 7 == 0) e.cc3 = "CLIENT";
+        } else {
+            static const char* const basic[] = {"1000", "1100", "1200", "2000",
+                                                "2800", "3000", "4000", "4200"};
+            if (shape == Shape::Plain && Currencies() && random() % 3 == 0) {
+                // Cash in dollars against a franc account, at the dollar's rate.
+                const Cents francs = 10 * (1 + static_cast<Cents>(random() % 50000));
+                const bool in = random() % 2 == 0;
+                (in ? e.debit : e.credit) = "1010";
+                (in ? e.credit : e.debit) = basic[random() % 8];
+                e.amount = francs;
+                e.currency = "USD";
+                e.currencyAmount = francs * 9 / 10;
+            } else {
+                switch (shape) {
+                case Shape::Sale:
+                    e.debit = pickOf({"1100", "1000"});
+                    e.credit = "3000";
+                    if (Vat()) e.code = pickOf({"D8", "DN", "-V1"});
+                    break;
+                case Shape::Purchase:
+                    e.debit = pickOf({"4000", "4200"});
+                    e.credit = pickOf({"2000", "1000"});
+                    if (Vat()) e.code = pickOf({"V1", "V2", "VG"});
+                    if (Vat() && random() % 4 == 0) e.exempt = "50";
+                    if (Vat()) e.coverage = CoverageOf(amount);
+                    break;
+                case Shape::CreditNote:
+                    e.debit = "3000";
+                    e.credit = "1100";
+                    if (Vat()) e.code = pickOf({"-D8", "-DN"});
+                    break;
+                default:
+                    e.debit = basic[random() % 8];
+                    e.credit = basic[random() % 8];
+                    break;
+                }
+                e.amount = shape == Shape::CreditNote ? amount / 4 : amount;
+                if (random() % 3 == 0) e.cc1 = pickOf({"10", "-20"});
+                if (random() % 6 == 0) e.cc2 = pickOf({"30", "-30"});
+                if (random() % 8 == 0) e.cc3 = "40";
+            }
+        }
+        m_book.entries.push_back(e);
+    }
+
+    // The entries from the one given into the transactions table: a double-entry book's as a
+    // file brings them, for the recheck to post; a cash book's typed cell by cell, as the
+    // user types them.
+    void Enter(size_t from) {
+        const std::vector<Entry>& entries = m_book.entries;
+        for (size_t i = from; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            if (Cash()) {
+                KDTabDati& t = Transactions();
+                const int row = t.RowCount();
+                ASSERT_TRUE(t.AddEmptyRow());
+                auto type = [&](int field, const std::string& text) {
+                    if (text.empty()) return;
+                    CStringA value(text.c_str());
+                    ASSERT_TRUE(t.SetCellText(row, field, value)) << Where() << " " << field;
+                };
+                type(kFieldTransDate, e.date);
+                type(cassa::kTrDescription, e.description);
+                type(cassa::kTrCategory, e.category);
+                type(kFieldVatCode, e.code);
+                type(kFieldVatPercExempt, e.exempt);
+                type(kFieldVatPercCc, e.coverage);
+                type(cassa::kTrCc1, e.cc1);
+                type(cassa::kTrCc2, e.cc2);
+                type(cassa::kTrCcThird, e.cc3);
+                type(e.amount >= 0 ? cassa::kTrIncrease : cassa::kTrDecrease,
+                     TextOf(e.amount >= 0 ? e.amount : -e.amount));
+                continue;
+            }
+            std::vector<std::string> texts;
+            texts.reserve(16);
+            Ledger::Cells cells;
+            auto cell = [&](int field, const std::string& text) {
+                if (text.empty()) return;
+                texts.push_back(text);
+                cells.push_back({field, texts.back().c_str()});
+            };
+            cell(mov::Date, e.date);
+            cell(mov::Description, e.description);
+            cell(mov::AcctDebit, e.debit);
+            cell(mov::AcctCredit, e.credit);
+            cell(mov::Amount, TextOf(e.amount));
+            cell(mov::VatCode, e.code);
+            cell(mov::VatPercExempt, e.exempt);
+            cell(mov::VatPercCc, e.coverage);
+            cell(mov::Cc1, e.cc1);
+            cell(mov::Cc2, e.cc2);
+            cell(mov::CcThird, e.cc3);
+            if (!e.currency.empty()) {
+                cell(mov::ChangeCurrency, e.currency);
+                cell(mov::CurrencyAmt, TextOf(e.currencyAmount));
+                cell(mov::ChangeRate, kUsdRate);
+                cell(mov::ChangeMult, "1");
+            }
+            ledger->AddStoredTransaction(cells);
+        }
+    }
+
+    pl::HeadlessWinHost winHost;
+    ScopedInstall<ServiziReportContDoppia> reports{std::make_unique<ReportContDoppia>()};
+    ScopedInstall<ServiziReportContCassa> cashReports{std::make_unique<ReportContCassa>()};
+
+private:
+    const KindOfBook* m_kind = nullptr;
+    unsigned m_seed = 0;
+    bool m_made = false;
+    std::string m_prefix;
+    HandBook m_book;
+    std::unique_ptr<NewCashBook> m_cash;
+    std::unique_ptr<RecordingWindow> m_cashWindow;
+};
+
+}  // namespace randombooks

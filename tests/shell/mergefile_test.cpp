@@ -1,0 +1,370 @@
+// File › Merge file… in the program, of a book into one of a kind without some of its options:
+// the merged rows come as the target holds them, with the cash each moved and without the
+// columns of the options the target lacks, so that its figures are the two books' money.
+#include "accounting/accountingcolumns.h"
+#include "accounting/tableids.h"
+#include "accounting/transactionlock.h"
+#include "base/msgmgr.h"
+#include "cashbook/cassafields.h"
+#include "cashbook/contcassabase.h"
+#include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "shell/shellapp.h"
+#include "support/cashbookdocument.h"
+#include "support/doubleentryledger.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/tipocolonna.h"
+#include "view/kdtviewcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ledger = DoubleEntryLedger;
+
+// The field numbers of the table's columns, in order.
+std::vector<int> ColumnFields(const KDTabDati& table) {
+    std::vector<int> out;
+    TipoColonna column;
+    for (int i = 0; table.GetColumnList().GetColumnAt(i, column); ++i)
+        out.push_back(column.GetFieldNumber());
+    return out;
+}
+
+// The fields of the row that hold a value among first..last.
+std::vector<int> FieldsHeld(const KDTabDati& table, int row, int first, int last) {
+    std::vector<int> out;
+    for (int f = first; f <= last; ++f)
+        if (!Ledger::Cell(table, row, f).empty()) out.push_back(f);
+    return out;
+}
+
+class MergeFile : public ShellApp {
+protected:
+    // The program on the target book, then File › Merge file… of the source: the kinds differ,
+    // so both questions are answered Yes.
+    // The transactions' columns before the merge come back in columnsBefore.
+    KelCartella* Merge(const std::string& target, const std::string& source,
+                       std::vector<int>& columnsBefore) {
+        Start({"/opt/kelmor/kelmor", target.c_str()});
+        EXPECT_EQ(GetCartMgr()->Count(), 1);
+        KelCartella* doc = GetCartMgr()->GetAt(0);
+        GetMsgMgr()->SetShowDialogs(false);
+        EXPECT_NE(WindowOf(target)->ShowTable(kIdTransactions, -1, -1, -1), nullptr);
+        columnsBefore = ColumnFields(*doc->FindTable(kIdTransactions));
+        ui.host.AnswerFileDialog(pl::IDOK, source);
+        ui.host.AnswerMessageBox(pl::IDYES);  // not of exactly the same type
+        ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+        EXPECT_TRUE(host.Command(CmMergeFileId));
+        host.Flush();
+        return doc;
+    }
+    // What the merge and its recheck said, oldest first.
+    static std::vector<std::string> Said() {
+        std::vector<std::string> out;
+        for (int i = GetMsgMgr()->GetMessageCount() - 1; i >= 0; --i)
+            out.push_back(GetMsgMgr()->GetMessage(i)->text.CStr());
+        return out;
+    }
+    // A cell of the row with that ACCOUNT, or else that GROUP.
+    static std::string Category(KDTabDati& accounts, const char* code, int field) {
+        int row = -1;
+        if (!accounts.GetRows().FindRow(conto::Account, CStringA(code), row) &&
+            !accounts.GetRows().FindRow(conto::Group, CStringA(code), row))
+            return "(none)";
+        return Ledger::Cell(accounts, row, field);
+    }
+};
+
+// ---- cash book ----
+
+enum : int { kDate = 10, kText = 12, kVatCode = 26 };
+
+// A cash book with VAT of January and February 2026, locked to 31 January: an opening of
+// 1,000.00, sales with 2.5 % due on the net amount (a credit note among them, whose code's
+// minus takes the VAT back), a purchase with 8.1 % recoverable on the net amount and one with
+// 8 % within its gross amount. Its cash is 1,000.00 + 205.00 - 108.10 - 54.00 + 410.00 - 41.00
+// = 1,411.90.
+std::string WriteCashBookWithVat(const std::string& path) {
+    using cassa::kTrCategory, cassa::kTrIncrease, cassa::kTrDecrease;
+    CashBookDocument book(110);
+    CashBookDocument::SetRows(book.categories, {
+                                                   {{10, "G1"}, {12, "Result"}},
+                                                   {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
+                                                   {{11, "COSTS"}, {12, "Costs"}, {14, "G1"}},
+                                                   {{11, "VATACC"}, {12, "VAT"}},
+                                               });
+    CashBookDocument::SetRows(
+        book.vatCodes,
+        {
+            {{11, "S25"}, {12, "Due net"}, {15, "1"}, {16, "2.5"}, {17, "VATACC"}, {18, "1"}},
+            {{11, "V81"}, {12, "Recoverable net"}, {16, "8.1"}, {17, "VATACC"}, {18, "1"}},
+            {{11, "V8"}, {12, "Recoverable gross"}, {16, "8"}, {17, "VATACC"}},
+        });
+    book.Base().DataInizio = "20260101";
+    book.Base().DataFine = "20261231";
+    CashBookDocument::SetRows(
+        book.transactions,
+        {
+            {{kDate, "20260102"}, {kText, "Initial balance"}, {kTrIncrease, "1000.00"}},
+            {{kDate, "20260110"},
+             {kText, "Sale"},
+             {kTrCategory, "SALES"},
+             {kTrIncrease, "200.00"},
+             {kVatCode, "S25"}},
+            {{kDate, "20260115"},
+             {kText, "Goods"},
+             {kTrCategory, "COSTS"},
+             {kTrDecrease, "100.00"},
+             {kVatCode, "V81"}},
+            {{kDate, "20260120"},
+             {kText, "Tools"},
+             {kTrCategory, "COSTS"},
+             {kTrDecrease, "54.00"},
+             {kVatCode, "V8"}},
+        });
+    book.kind->RecheckAccounting();
+    EXPECT_TRUE(ApplyTransactionLock(book.Base(), *book.transactions, "20260131", kTrIncrease,
+                                     kTrDecrease));
+    book.transactions->GetRows().AddRow(RowOf({{kDate, "20260210"},
+                                               {kText, "Sale"},
+                                               {kTrCategory, "SALES"},
+                                               {kTrIncrease, "400.00"},
+                                               {kVatCode, "S25"}}));
+    book.transactions->GetRows().AddRow(RowOf({{kDate, "20260215"},
+                                               {kText, "Credit note"},
+                                               {kTrCategory, "SALES"},
+                                               {kTrDecrease, "40.00"},
+                                               {kVatCode, "-S25"}}));
+    book.kind->RecheckAccounting();
+    EXPECT_EQ(book.Messages(), std::vector<std::string>());
+    EXPECT_EQ(book.Base().SaldoConto, "1411.90");
+    book.book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// A cash book without VAT with the same categories and a sale of 50.00 on its first day,
+// locked up to that day.
+std::string WriteCashBookWithoutVat(const std::string& path) {
+    using cassa::kTrCategory, cassa::kTrIncrease, cassa::kTrDecrease;
+    CashBookDocument book(100);
+    CashBookDocument::SetRows(book.categories, {
+                                                   {{10, "G1"}, {12, "Result"}},
+                                                   {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
+                                                   {{11, "COSTS"}, {12, "Costs"}, {14, "G1"}},
+                                               });
+    book.Base().DataInizio = "20260101";
+    book.Base().DataFine = "20261231";
+    CashBookDocument::SetRows(
+        book.transactions,
+        {{{kDate, "20260101"}, {kText, "Shop"}, {kTrCategory, "SALES"}, {kTrIncrease, "50.00"}}});
+    book.kind->RecheckAccounting();
+    EXPECT_TRUE(ApplyTransactionLock(book.Base(), *book.transactions, "20260101", kTrIncrease,
+                                     kTrDecrease));
+    book.book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// Each merged row moves the cash it moved in the book with VAT, a net row its gross, so the
+// cash, the categories and their group are the two books' own; no VAT column comes with them,
+// and the rows locked in the other book arrive unlocked, leaving this book's lock valid.
+TEST_F(MergeFile, ACashBookWithVatMergesIntoOneWithoutAsTheCashItMoved) {
+    using cassa::kTrIncrease, cassa::kTrDecrease, cassa::kCatBalance;
+    const std::string source = WriteCashBookWithVat(files.File("with vat.ac2"));
+    const std::string target = WriteCashBookWithoutVat(files.File("without vat.ac2"));
+    std::vector<int> columns;
+    KelCartella* doc = Merge(target, source, columns);
+    EXPECT_EQ(Said(), std::vector<std::string>());
+    auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati& rows = *kind->GetTransactionsTable();
+    EXPECT_EQ(ColumnFields(rows), columns);
+    const struct {
+        const char *increase, *decrease;
+    } merged[] = {{"1000.00", ""}, {"205.00", ""}, {"", "108.10"},
+                  {"", "54.00"},   {"410.00", ""}, {"", "41.00"}};
+    ASSERT_EQ(rows.RowCount(), 7);
+    for (int r = 1; r < 7; ++r) {
+        const auto& m = merged[r - 1];
+        EXPECT_EQ(Ledger::Cell(rows, r, kTrIncrease), m.increase) << r;
+        EXPECT_EQ(Ledger::Cell(rows, r, kTrDecrease), m.decrease) << r;
+        EXPECT_EQ(FieldsHeld(rows, r, kFieldVatTaxable, kFieldVatIsNetCopy), std::vector<int>())
+            << r;
+        TipoRiga row;
+        rows.GetRow(r, row);
+        EXPECT_EQ(row.GetStatus(), 0) << r;
+        EXPECT_NE(row.GetProtection(), kLockedProtection) << r;
+    }
+    EXPECT_EQ(kind->GetDatiBase().SaldoConto, "1461.90");
+    KDTabDati& categories = *kind->GetCategoriesTable();
+    TipoColonna column;
+    for (int i = 0; categories.GetColumnList().GetColumnAt(i, column); ++i)
+        EXPECT_LT(column.GetFieldNumber(), kFirstUserField);
+    EXPECT_EQ(Category(categories, "SALES", kCatBalance), "624.00");
+    EXPECT_EQ(Category(categories, "COSTS", kCatBalance), "-162.10");
+    EXPECT_EQ(Category(categories, "G1", kCatBalance), "461.90");
+    TipoRiga own;
+    rows.GetRow(0, own);
+    EXPECT_EQ(own.GetProtection(), kLockedProtection);
+    EXPECT_TRUE(VerifyTransactionLock(kind->GetDatiBase(), rows));
+}
+
+// ---- double entry ----
+
+namespace dbl {
+
+bool HasVat(int number) { return number == 110 || number == 130; }
+bool HasCurrencies(int number) { return number == 120 || number == 130; }
+
+// A book of 2025 of the variant on the ledger's chart (groups, openings, 1010 in dollars where
+// the variant has currencies), its rows as fill gives them, rechecked and locked to lockDate
+// before the rows of later gives.
+template <class Fill, class Later>
+std::string WriteBook(const std::string& path, int number, const char* lockDate, Fill fill,
+                      Later later) {
+    Ledger ledger(number);
+    ledger.AddChartOfAccounts();
+    ledger.Transactions().GetRows().RemoveAll();
+    fill(ledger);
+    ledger.kind->RecheckAccounting();
+    EXPECT_TRUE(ApplyTransactionLock(ledger.kind->GetDatiBase(), ledger.Transactions(), lockDate,
+                                     mov::Amount, 0));
+    later(ledger);
+    ledger.kind->RecheckAccounting();
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// Sales with VAT due on the net amount (5.00) and within the gross amount (4.00), goods with
+// VAT recoverable within the gross amount (8.00) and rent with VAT recoverable on the net
+// amount (2.50), where the variant has VAT; where it has currencies, 90 dollars taken in at 0.9
+// and a bank account of 200 dollars opened at 0.95 (210.53). Locked to 31 January.
+std::string WriteSource(const std::string& path, int number) {
+    const bool vat = HasVat(number), currencies = HasCurrencies(number);
+    auto row = [vat](Ledger& l, const char* date, const char* text, const char* debit,
+                     const char* credit, const char* amount, const char* code) {
+        Ledger::Cells cells = {{10, date},
+                               {12, text},
+                               {mov::AcctDebit, debit},
+                               {mov::AcctCredit, credit},
+                               {mov::Amount, amount}};
+        if (vat) cells.push_back({kFieldVatCode, code});
+        l.AddStoredTransaction(cells);
+    };
+    return WriteBook(
+        path, number, "20250131",
+        [&](Ledger& l) {
+            row(l, "20250110", "Sale", "1100", "3000", "200.00", "-V2");
+            row(l, "20250115", "Goods", "4000", "1000", "108.00", "V1");
+            row(l, "20250120", "Rent", "4200", "1000", "100.00", "V2");
+            if (!currencies) return;
+            l.AddStoredTransaction({{10, "20250125"},
+                                    {12, "Dollars in"},
+                                    {mov::AcctDebit, "1010"},
+                                    {mov::AcctCredit, "3000"},
+                                    {mov::Amount, "100.00"},
+                                    {mov::ChangeCurrency, "USD"},
+                                    {mov::CurrencyAmt, "90.00"},
+                                    {mov::ChangeRate, "0.9"},
+                                    {mov::ChangeMult, "1"}});
+            l.Accounts().GetRows().AddRow(Ledger::Row({{conto::Account, "1020"},
+                                                       {conto::Description, "Bank USD"},
+                                                       {conto::BClass, "1"},
+                                                       {conto::Gr, "11"},
+                                                       {conto::Currency, "USD"},
+                                                       {conto::CurrencyOpen, "200"}}));
+            l.Accounts().UpdateKeyIndex(true);
+        },
+        [&](Ledger& l) { row(l, "20250210", "Sale", "1100", "3000", "54.00", "-V1"); });
+}
+
+// A sale of 50.00 in cash on the first day, locked.
+std::string WriteTarget(const std::string& path, int number) {
+    return WriteBook(
+        path, number, "20250101",
+        [](Ledger& l) {
+            l.AddStoredTransaction({{10, "20250101"},
+                                    {12, "Shop"},
+                                    {mov::AcctDebit, "1000"},
+                                    {mov::AcctCredit, "3000"},
+                                    {mov::Amount, "50.00"}});
+        },
+        [](Ledger&) {});
+}
+
+}  // namespace dbl
+
+// Every pair of double-entry variants the merge takes where the target lacks an option of the
+// other book: each row comes with the cash it moved (without VAT, the whole amount on both
+// sides), and the VAT and currency columns the target lacks come neither as values nor as
+// columns of their own. The figures are worked out by hand: the cash is 1,000.00 + 50.00 -
+// 108.00 - 102.50 (100.00 where the other book has no VAT); sales and the result group take
+// the VAT the target does not post.
+TEST_F(MergeFile, EachDoubleEntryPairKeepsTheCashAndLeavesOutTheOptionsTheTargetLacks) {
+    const struct {
+        int source, target;
+        const char *cash, *sales, *vat, *usd, *bank, *result;
+    } cases[] = {
+        {110, 100, "839.50", "-309.00", "", "500.00", "(none)", "-98.50"},
+        {130, 100, "839.50", "-409.00", "", "600.00", "210.53", "-198.50"},
+        {130, 110, "839.50", "-400.00", "1.50", "600.00", "210.53", "-200.00"},
+        {120, 100, "842.00", "-404.00", "", "600.00", "210.53", "-196.00"},
+        {120, 110, "842.00", "-404.00", "", "600.00", "210.53", "-196.00"},
+        {110, 120, "839.50", "-309.00", "", "526.32", "(none)", "-98.50"},
+        {130, 120, "839.50", "-409.00", "", "626.32", "210.53", "-198.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " into " + std::to_string(c.target));
+        const std::string at = std::to_string(c.source) + "-" + std::to_string(c.target);
+        const std::string source = dbl::WriteSource(files.File("source " + at + ".ac2"), c.source);
+        const std::string target = dbl::WriteTarget(files.File("target " + at + ".ac2"), c.target);
+        std::vector<int> columns;
+        KelCartella* doc = Merge(target, source, columns);
+        EXPECT_EQ(Said(), std::vector<std::string>());
+        auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+        ASSERT_NE(kind, nullptr);
+        KDTabDati& rows = *kind->GetTransactionsTable();
+        KDTabDati& accounts = *kind->GetAccountsTable();
+        EXPECT_EQ(ColumnFields(rows), columns);
+        const bool vat = dbl::HasVat(c.target), currencies = dbl::HasCurrencies(c.target);
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            if (!vat) {
+                EXPECT_EQ(FieldsHeld(rows, r, kFieldVatTaxable, kFieldVatIsNetCopy),
+                          std::vector<int>())
+                    << r;
+            }
+            if (!currencies) {
+                EXPECT_EQ(FieldsHeld(rows, r, mov::ChangeCurrency, mov::ChangeMult),
+                          std::vector<int>())
+                    << r;
+            }
+        }
+        for (int r = 0; r < accounts.RowCount() && !currencies; ++r)
+            EXPECT_EQ(FieldsHeld(accounts, r, conto::Currency, conto::Cur2BalanceCalc),
+                      std::vector<int>())
+                << r;
+        TipoColonna column;
+        for (int i = 0; accounts.GetColumnList().GetColumnAt(i, column); ++i)
+            EXPECT_LT(column.GetFieldNumber(), kFirstUserField);
+        EXPECT_EQ(Category(accounts, "1000", conto::Balance), c.cash);
+        EXPECT_EQ(Category(accounts, "3000", conto::Balance), c.sales);
+        EXPECT_EQ(Category(accounts, "2100", conto::Balance), c.vat);
+        EXPECT_EQ(Category(accounts, "1010", conto::Balance), c.usd);
+        EXPECT_EQ(Category(accounts, "1020", conto::Balance), c.bank);
+        EXPECT_EQ(Category(accounts, "31", conto::Balance), c.result);
+        TipoRiga own;
+        rows.GetRow(0, own);
+        EXPECT_EQ(own.GetProtection(), kLockedProtection);
+        EXPECT_TRUE(VerifyTransactionLock(kind->GetDatiBase(), rows));
+        app.reset();  // the next pair starts the program afresh
+    }
+}
+
+}  // namespace
