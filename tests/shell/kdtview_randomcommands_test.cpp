@@ -14,6 +14,7 @@
 #include "accounting/transactionlock.h"
 #include "base/contcampo.h"
 #include "base/dlginputbox.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
 #include "documents/kelcartella.h"
@@ -212,6 +213,119 @@ long double Number(const std::string& stored) {
     return stored.empty() ? 0 : std::strtold(stored.c_str(), nullptr);
 }
 
+int Digits(const std::string& text, size_t from, size_t count) {
+    int n = 0;
+    for (size_t i = from; i < from + count; ++i) n = n * 10 + (i < text.size() ? text[i] - '0' : 0);
+    return n;
+}
+
+bool AllDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// A time as the program keeps it: nine digits, whether an earlier import left six.
+std::string NineDigits(const std::string& time) {
+    char nine[16];
+    std::snprintf(nine, sizeof nine, "%02d%02d%02d%03d", Digits(time, 0, 2), Digits(time, 2, 2),
+                  Digits(time, 4, 2), Digits(time, 6, 3));
+    return nine;
+}
+
+// What a column compares and sorts by: a figure, a date's or a mark's digits, a time of either
+// stored form.
+long double OrderValue(u32 type, const std::string& stored) {
+    return type == TipoDefCampo::Time && !stored.empty() ? Number(NineDigits(stored))
+                                                         : Number(stored);
+}
+
+// The stored digits a column of that type takes, read in the stored form, as a piece replaced
+// inside a cell leaves them; none when the column refuses them.
+std::optional<std::string> StoredReading(const TipoDefCampo& def, const std::string& text) {
+    if (text.empty()) return text;
+    switch (def.GetType()) {
+    case TipoDefCampo::Number:
+    case TipoDefCampo::Amount: {
+        // Digits with one point, the stored form; a figure made of them is compared by value.
+        const size_t point = text.find('.');
+        const std::string whole = text.substr(text[0] == '-' ? 1 : 0, point - (text[0] == '-'));
+        if (whole.empty() || !AllDigits(whole) ||
+            (point != std::string::npos && !AllDigits(text.substr(point + 1))))
+            return std::nullopt;
+        DecimalFormat format;
+        def.GetDecimalFormat(format);
+        if (point != std::string::npos &&
+            static_cast<int>(text.size() - point - 1) > format.decimals)
+            return std::nullopt;  // the test never makes one finer than its column
+        return text;
+    }
+    case TipoDefCampo::Date: {
+        if (text.size() != 8 || !AllDigits(text)) return std::nullopt;
+        const int year = Digits(text, 0, 4), month = Digits(text, 4, 2), day = Digits(text, 6, 2);
+        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        if (day > days[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+        return text;
+    }
+    case TipoDefCampo::Time: {
+        if (!AllDigits(text) || text.size() > 9) return std::nullopt;
+        if (Number(text) == 0) return std::string();
+        const int h = Digits(text, 0, 2), m = Digits(text, 2, 2), s = Digits(text, 4, 2),
+                  ms = Digits(text, 6, 3);
+        if (m > 59 || s > 59 || h > 24 || (h == 24 && m + s + ms > 0)) return std::nullopt;
+        return NineDigits(text);
+    }
+    case TipoDefCampo::TrueFalse:
+        if (text == "1") return text;
+        if (text == "0") return std::string();
+        return std::nullopt;
+    default:
+        if (def.GetMaxLength() >= 0 && static_cast<int>(text.size()) > def.GetMaxLength())
+            return std::nullopt;
+        return def.IsAllCaps() ? Upper(text) : text;
+    }
+}
+
+// The same value, as a column of that type holds it: figures by their value.
+bool SameValue(u32 type, const std::string& a, const std::string& b) {
+    if (type == TipoDefCampo::Number || type == TipoDefCampo::Amount)
+        return Number(a) == Number(b) && (a.empty() == b.empty() || Number(a) == 0);
+    return a == b;
+}
+
+// A text another program put on the clipboard, as the grid reads a cell of it: a cell that a
+// quote opens and closes is quoted, a doubled quote inside standing for one.
+std::string Unquoted(const std::string& cell) {
+    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return cell;
+    std::string out;
+    for (size_t i = 1; i + 1 < cell.size(); ++i) {
+        if (cell[i] == '"') {
+            if (cell[i + 1] != '"' || i + 2 >= cell.size()) return cell;
+            ++i;
+        }
+        out += cell[i];
+    }
+    return out;
+}
+
+// A cell's text written to the clipboard as another program writes one that holds a quote.
+std::string Quoted(const std::string& cell) {
+    std::string out = "\"";
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A text the user gives a column, in UTF-8 as the keyboard or another program gives it, and the
+// stored text the column must take for it; none when it is refused at the cell.
+struct Typed {
+    std::string text;
+    std::optional<std::string> stored;
+};
+
 // What the test expects of a step, for the rows of one table; every other table keeps what its
 // user edits.
 struct Expect {
@@ -229,8 +343,15 @@ struct Expect {
     std::set<int> fields;     // Cells: the user's fields that may change in those rows
     bool anyField = false;    // Cells: the kind fills other fields of the row too
     bool attributes = false;  // Cells: protection, style or page break of those rows
-    bool onlyListed = false;  // Cells: a changed cell takes the value listed for it
-    std::map<std::pair<int, int>, std::string> values;  // (row, field) -> the text it may take
+    // Cells: a changed cell takes the value listed for it (of its column's type), and a listed
+    // cell must take it unless it may keep its own; a cell of anyValue may take any.
+    bool onlyListed = false;
+    struct Want {
+        std::string value;
+        bool mayKeep = false;
+    };
+    std::map<std::pair<int, int>, Want> values;  // (row, field)
+    std::set<std::pair<int, int>> anyValue;
     bool extraEmptyRow = false;        // Cells: Enter past the last cell may add an empty row
     Rows rowsAfter;                    // Sequence, Exact
     bool orSame = false;               // the command may also be refused whole
@@ -238,6 +359,9 @@ struct Expect {
     std::optional<Rows> selections;    // the rows the Selections table must hold
     std::optional<int> undo, redo;     // Undo or Redo: the name of the step at the head (-1 none)
     int from = -1;                     // Exact: the step before which the rows were so
+    bool noStep = false;               // the history's head stays as it was
+    std::optional<bool> question;      // whether the extraction asks before taking every row
+    std::string mismatch;              // what the command did against the test's reckoning
 };
 
 // A fresh host of dialogs and boxes for each step: a script a command did not use never
@@ -276,8 +400,9 @@ protected:
     // The user's columns filled row by row: a quantity, a mark on every other row, a time.
     static void FillUserColumns(KDTabDati& table, bool skipGroups) {
         static const char* const quantities[] = {"1.125", "12.5", "", "250.25", "0.5", "3"};
-        static const char* const times[] = {"083000000", "235959000", "",
-                                            "093000000", "123000000", "000000000"};
+        // Two of the times in the six digits an earlier import kept.
+        static const char* const times[] = {"083000000", "235959",    "",
+                                            "093000",    "123000000", "000000000"};
         RigaList& rows = table.GetRows();
         for (int r = 0, n = 0; r < rows.RowCount(); ++r) {
             TipoRiga* row = rows.RowAt(r);
@@ -289,7 +414,7 @@ protected:
         }
     }
 
-    std::string WriteDoubleEntry(int variant, Guard guard) {
+    std::string WriteDoubleEntry(int variant) {
         const std::string path = files.File("book.ac2");
         DoubleEntryLedger ledger(variant);
         ledger.AddChartOfAccounts();
@@ -337,7 +462,7 @@ protected:
         return path;
     }
 
-    std::string WriteCashBook(Guard guard) {
+    std::string WriteCashBook() {
         const std::string path = files.File("cash.ac2");
         CashBookDocument d(110);
         d.Base().DataRegistrazioneObbligatoria = 0;
@@ -377,10 +502,10 @@ protected:
     }
 
     // A row the user protected, or January locked.
-    static void Guarded(Guard guard, DatiBaseConta& base, KDTabDati& transactions, int add,
+    static void Guarded(Guard how, DatiBaseConta& base, KDTabDati& transactions, int add,
                         int subtract) {
-        if (guard == Guard::Protected) transactions.GetRows().RowAt(3)->SetProtection(1);
-        if (guard == Guard::Locked) {
+        if (how == Guard::Protected) transactions.GetRows().RowAt(3)->SetProtection(1);
+        if (how == Guard::Locked) {
             EXPECT_TRUE(
                 ApplyTransactionLock(base, transactions, CStringA("20250131"), add, subtract));
         }
@@ -459,24 +584,85 @@ protected:
         return from[static_cast<size_t>(Below(static_cast<int>(from.size())))];
     }
 
-    // A text the user types into a column of that type, in the settings of the run; some are
-    // refused. Quotes, characters outside the code page and the thousands shortcut have tests of
-    // their own, with the roads that read them.
-    std::string TypedText(const TipoColonna& column) {
-        switch (column.GetFieldDef().GetType()) {
+    // A text the user types into a column of that type, in the settings of the run, and what
+    // the column keeps of it; some are refused. Figures in either form of the settings and with
+    // the thousands shortcut, texts with quotes and accents, and one with a character the code
+    // page lacks.
+    Typed TypedText(const TipoColonna& column) {
+        const TipoDefCampo& def = column.GetFieldDef();
+        Typed t;
+        switch (def.GetType()) {
         case TipoDefCampo::Amount:
-            return german ? Pick<std::string>({"1.234,50", "12", "-0,5", "12abc", "", "99,95"})
-                          : Pick<std::string>({"1,234.50", "12", "-0.5", "12abc", "", "99.95"});
+            t = german ? Pick<Typed>({{"1.234,50", "1234.5"},
+                                      {"12", "12"},
+                                      {"-0,5", "-0.5"},
+                                      {"12abc", {}},
+                                      {"", ""},
+                                      {"99,95", "99.95"},
+                                      {"1,5m", "1500"},
+                                      {"1.500", "1500"}})
+                       : Pick<Typed>({{"1,234.50", "1234.5"},
+                                      {"12", "12"},
+                                      {"-0.5", "-0.5"},
+                                      {"12abc", {}},
+                                      {"", ""},
+                                      {"99.95", "99.95"},
+                                      {"1.5m", "1500"},
+                                      {"1,5m", {}}});
+            break;
         case TipoDefCampo::Number:
-            return german ? Pick<std::string>({"0,125", "2", "1.000,5", "x", ""})
-                          : Pick<std::string>({"0.125", "2", "1,000.5", "x", ""});
+            t = german ? Pick<Typed>({{"0,125", "0.125"},
+                                      {"2", "2"},
+                                      {"1.000,5", "1000.5"},
+                                      {"x", {}},
+                                      {"", ""},
+                                      {"1.125", "1125"},
+                                      {"1,5m", "1500"}})
+                       : Pick<Typed>({{"0.125", "0.125"},
+                                      {"2", "2"},
+                                      {"1,000.5", "1000.5"},
+                                      {"x", {}},
+                                      {"", ""},
+                                      {"12m", "12000"},
+                                      {"1.5m", "1500"}});
+            break;
         case TipoDefCampo::Date:
-            return german ? Pick<std::string>({"01.03.2025", "15.01.2025", "32.13.2025", ""})
-                          : Pick<std::string>({"3/1/2025", "1/15/2025", "13/32/2025", ""});
-        case TipoDefCampo::Time: return Pick<std::string>({"12:30", "23:59:59", "25:00", ""});
-        case TipoDefCampo::TrueFalse: return Pick<std::string>({"Yes", "No", "1", "maybe"});
-        default: return Pick<std::string>({"Sale", "rent", "1000", "3000", "SALES", "V1", "x", ""});
+            t = german ? Pick<Typed>({{"01.03.2025", "20250301"},
+                                      {"15.01.2025", "20250115"},
+                                      {"32.13.2025", {}},
+                                      {"", ""}})
+                       : Pick<Typed>({{"3/1/2025", "20250301"},
+                                      {"1/15/2025", "20250115"},
+                                      {"13/32/2025", {}},
+                                      {"", ""}});
+            break;
+        case TipoDefCampo::Time:
+            t = Pick<Typed>({{"12:30", "123000000"},
+                             {"23:59:59", "235959000"},
+                             {"235959", "235959000"},
+                             {"25:00", {}},
+                             {"", ""}});
+            break;
+        case TipoDefCampo::TrueFalse:
+            t = Pick<Typed>({{"Yes", "1"}, {"No", ""}, {"1", "1"}, {"maybe", {}}});
+            break;
+        default:
+            t = Pick<Typed>({{"Sale", "Sale"},
+                             {"rent", "rent"},
+                             {"1000", "1000"},
+                             {"3000", "3000"},
+                             {"SALES", "SALES"},
+                             {"V1", "V1"},
+                             {"x", "x"},
+                             {"", ""},
+                             {"\"7\"", "\"7\""},
+                             {"a\"b", "a\"b"},
+                             {"Caf\xC3\xA9", "Caf\xE9"},
+                             {"\xC5\x81\xC3\xB3\x64\xC5\xBA", {}}});
+            if (t.stored && def.IsAllCaps()) t.stored = Upper(*t.stored);
+            break;
         }
+        return t;
     }
 
     // --- the start of a seed -----------------------------------------------------------------
@@ -527,6 +713,8 @@ protected:
                 d.Press(pl::IDOK);
                 if (!d.HasEnded()) d.Press(pl::IDCANCEL);
             });
+            // The program asks before it takes them all.
+            Host().AnswerMessageBox(pl::IDYES);
             Command(CmExtractRowsId);
             return "rows taken by an extraction";
         }
@@ -592,52 +780,72 @@ protected:
         return Pick(values);
     }
 
-    // The extraction's condition chosen in its dialog, and the rows the test keeps for it.
+    // A stored value as the user types it into the cell's editor, and as the grid shows it.
+    std::string Edited(const TipoColonna& column, const std::string& stored) const {
+        CStringA text(stored.c_str());
+        column.GetFieldDef().FormatForDisplay(text, doc->GetLanguageId());
+        return text.CStr();
+    }
+    std::string Shown(const TipoColonna& column, const std::string& stored) const {
+        CStringA text(stored.c_str());
+        if (!column.GetFieldDef().ApplyFormat(text, column.GetFormat(), View()->GetLanguage()))
+            return column.GetFieldDef().GetType() == TipoDefCampo::Text ? stored : std::string();
+        return text.CStr();
+    }
+
+    // The extraction's condition chosen in its dialog, and the rows the test keeps for it. A
+    // condition no row meets asks first, and the user answers either way.
     std::string Extract(Expect& e) {
         KDTabDati* table = Table();
         const ColonnaList& list = table->GetColumnList();
         // 0, no condition, is refused at the dialog; the comparisons and "$" come more often.
-        // "$" is asked of text columns alone: how it reads a date or a figure is left to the
-        // tests of its reading.
         const int op = Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 7, 7, 8, 9});
         int entry = EntryOf(list);
         TipoColonna column;
+        const Rows before = RowsOf(table->GetRows());
         if (op == 7) {
-            // A column of texts that holds some.
-            const Rows rows = RowsOf(table->GetRows());
-            std::vector<int> texts;
+            // A column that holds some values; above all the descriptions, where the words are.
+            std::vector<int> filled;
             for (int i = 0; i < list.GetColumnCount(); ++i)
                 if (list.GetColumnAt(i, column) &&
-                    column.GetFieldDef().GetType() == TipoDefCampo::Text &&
-                    std::any_of(rows.begin(), rows.end(), [&](const Row& r) {
+                    std::any_of(before.begin(), before.end(), [&](const Row& r) {
                         return !r.Text(column.GetFieldNumber()).empty();
                     }))
-                    texts.push_back(i + 1);
-            entry = texts.empty() ? 0 : Pick(texts);
-            // Above all the descriptions, where the words are.
+                    filled.push_back(i + 1);
+            entry = filled.empty() ? 0 : Pick(filled);
             if (int at = 0; Below(2) == 0 && list.FindColumn(mov::Description, at)) entry = at + 1;
         }
         const bool hasColumn = entry > 0 && list.GetColumnAt(entry - 1, column);
         const u32 type = hasColumn ? column.GetFieldDef().GetType() : TipoDefCampo::Text;
-        const bool upper = type == TipoDefCampo::Text && Below(3) == 0;
-        // The comparison: a value of a row, as the grid shows it, or a text of its own.
-        const Rows before = RowsOf(table->GetRows());
+        const bool upper = (type == TipoDefCampo::Text || op == 7) && Below(3) == 0;
+        // The comparison: a value of a row, as the user sees it, or a text of its own.
         std::string stored, typed;
+        bool readable = true;  // the dialog takes the text
         const bool fromRow = hasColumn && !before.empty() && Below(4) != 0;
         if (fromRow) {
             stored = ValueOf(before, column.GetFieldNumber());
-            CStringA shown(stored.c_str());
-            column.GetFieldDef().FormatForDisplay(shown, doc->GetLanguageId());
-            typed = shown.CStr();
+            typed = Edited(column, stored);
             if (op == 7) {
-                // A few letters of it, their case turned half the time: found then only with
-                // the box ticked.
-                if (const std::string piece = LettersOf(typed, rng); !piece.empty()) typed = piece;
+                // A piece of the text the grid shows, its case turned half the time: found
+                // then only with the box ticked.
+                const std::string shown = Shown(column, stored);
+                if (type == TipoDefCampo::Text) {
+                    if (const std::string piece = LettersOf(shown, rng); !piece.empty())
+                        typed = piece;
+                } else if (!shown.empty()) {
+                    const size_t at = static_cast<size_t>(Below(static_cast<int>(shown.size())));
+                    typed = shown.substr(at, static_cast<size_t>(1 + Below(4)));
+                }
                 if (Below(2) == 0) typed = CaseTurned(typed);
             }
+        } else if (type == TipoDefCampo::Text) {
+            typed = Pick<std::string>({"Sale", "sale", "e", "1", ""});
         } else {
-            typed = type == TipoDefCampo::Text ? Pick<std::string>({"Sale", "sale", "e", "1", ""})
-                                               : TypedText(column);
+            const Typed t = TypedText(column);
+            typed = t.text;
+            stored = t.stored.value_or("");
+            // Read as the column reads a typed cell; "$" and the tests of emptiness take any.
+            readable = t.stored.has_value() || op == 7 || op == 8 || op == 9;
         }
         auto confirmed = std::make_shared<bool>(false);
         Host().ScriptDialog(DlgScegliPerEstrazione::kTemplateId,
@@ -651,23 +859,34 @@ protected:
                                 *confirmed = d.HasEnded();
                                 if (!*confirmed) d.Press(pl::IDCANCEL);
                             });
+        // No row meets it: the question comes, answered either way.
+        const bool yes = Below(2) == 0;
+        Host().AnswerMessageBox(yes ? pl::IDYES : pl::IDNO);
+        const bool guarded =
+            table->IsProtected() ||
+            std::any_of(before.begin(), before.end(), [](const Row& r) { return r.protection; });
         Command(CmExtractRowsId);
         const std::string name = "Extract entry " + std::to_string(entry) + " op " +
                                  std::to_string(op) + " \"" + typed + "\"" +
                                  (upper ? " upper" : "");
+        // A table with protected rows refuses before the dialog, and no condition at it.
+        if (guarded || op == 0) {
+            if (*confirmed) e.mismatch = "the extraction ran on a table it must refuse";
+            return name + ", not run";
+        }
+        if (*confirmed != readable)
+            e.mismatch = *confirmed ? "the dialog took a text the column cannot read"
+                                    : "the dialog refused a text the column reads";
         if (!*confirmed) return name + ", not run";
         // The comparisons 1 to 6 read the text as a typed cell of the column: a figure, a date,
-        // a time or a mark by its value, a text as the column keeps it.
+        // a time or a mark by its value, a text as the column keeps it; "$" looks in the text
+        // the grid shows.
         const bool byNumber = hasColumn && type != TipoDefCampo::Text && op >= 1 && op <= 6;
-        if (byNumber && !fromRow) {
-            e.kind = Expect::Unchecked;  // a text of its own: its reading is the roads' tests'
-            return name;
-        }
-        const long double number = Number(stored);
+        const long double number = OrderValue(type, stored);
         std::string text = typed;
         if (op >= 1 && op <= 6 && hasColumn && column.GetFieldDef().IsAllCaps()) text = Upper(text);
         if (upper) text = Upper(text);
-        e.kind = Expect::Sequence;
+        Rows kept;
         for (const Row& row : before) {
             // No field chosen: every row's value is empty.
             std::string value = hasColumn ? row.Text(column.GetFieldNumber()) : std::string();
@@ -675,7 +894,7 @@ protected:
             if (op >= 1 && op <= 6) {
                 int order = 0;
                 if (byNumber) {
-                    const long double v = Number(value);
+                    const long double v = OrderValue(type, value);
                     order = v < number ? -1 : (number < v ? 1 : 0);
                 } else {
                     if (upper) value = Upper(value);
@@ -689,14 +908,23 @@ protected:
                                  : order <= 0;
             } else if (op == 7) {
                 // An empty text occurs nowhere, and nothing occurs in an empty cell.
+                const std::string shown = hasColumn && !value.empty() ? Shown(column, value) : "";
                 keep =
-                    !text.empty() && (upper ? Upper(value) : value).find(text) != std::string::npos;
+                    !text.empty() && (upper ? Upper(shown) : shown).find(text) != std::string::npos;
             } else {
                 keep = (op == 8) == value.empty();
             }
-            if (keep) e.rowsAfter.push_back(row);
+            if (keep) kept.push_back(row);
         }
-        return name;
+        e.question = !before.empty() && kept.empty();
+        if (*e.question && !yes) {
+            e.kind = Expect::Same;
+            e.noStep = true;
+            return name + ", asked, No";
+        }
+        e.kind = Expect::Sequence;
+        e.rowsAfter = kept;
+        return name + (*e.question ? ", asked, Yes" : "");
     }
 
     // The sort's keys chosen in its dialog, and the order the test gives the rows for them.
@@ -772,8 +1000,8 @@ protected:
                 const std::string x = before[static_cast<size_t>(a)].Text(field);
                 const std::string y = before[static_cast<size_t>(b)].Text(field);
                 int c = 0;
-                if (column.GetFieldDef().GetType() != TipoDefCampo::Text) {
-                    const long double vx = Number(x), vy = Number(y);
+                if (const u32 type = column.GetFieldDef().GetType(); type != TipoDefCampo::Text) {
+                    const long double vx = OrderValue(type, x), vy = OrderValue(type, y);
                     c = vx < vy ? -1 : (vy < vx ? 1 : 0);
                 } else {
                     c = k.natural ? pl::CompareNatural(x, y) : pl::CompareText(x, y);
@@ -790,28 +1018,75 @@ protected:
         return name;
     }
 
+    // A column of the view that holds figures, dates or times.
+    bool IsFigureColumn(int column) const {
+        TipoColonna shown;
+        if (!ColumnOf(FieldAt(column), shown)) return false;
+        const u32 type = shown.GetFieldDef().GetType();
+        return type == TipoDefCampo::Number || type == TipoDefCampo::Amount ||
+               type == TipoDefCampo::Date || type == TipoDefCampo::Time;
+    }
+
     // Replace all of a piece of text by another, in the selection or the whole view, with the
-    // dialog's options as the user leaves them. Letters only: a figure's digits replaced inside
-    // it are left to the tests of the cell's reading.
+    // dialog's options as the user leaves them: letters in the texts, or digits of a figure, a
+    // date or a time, a piece of it (read in the stored form) or the whole cell (read as typed).
     std::string Replace(Expect& e) {
         static const std::vector<std::pair<std::string, std::string>> pairs = {
             {"Sale", "Sold"}, {"e", "E"}, {"rent", "Rent"}, {"zzz", "y"}, {"of", "for"}};
         auto [find, with] = Pick(pairs);
-        // Most often a piece of a text of the selection's first column, in the row below it or
-        // in its first row: the words a user sees, and the place where a replace that strays is
-        // found out.
-        if (Below(4) != 0) {
-            const ZonaSelezione& s = View()->GetSelection();
-            const Rows rows = RowsOf(Table()->GetRows());
-            const int r = Below(2) == 0 ? s.GetBottomRight().GetRow() + 1 : s.GetTopLeft().GetRow();
-            const int field = FieldAt(s.GetTopLeft().GetColumn());
-            if (r < static_cast<int>(rows.size()))
-                if (const std::string piece =
-                        LettersOf(rows[static_cast<size_t>(r)].Text(field), rng);
-                    !piece.empty()) {
-                    find = piece;
-                    with = Below(2) == 0 ? Upper(piece) : "x";
-                }
+        KDTView* v = View();
+        const Rows now = RowsOf(Table()->GetRows());
+        // A cell of the selection's block or of the row below it: the words a user sees, and
+        // the place where a replace that strays is found out.
+        const ZonaSelezione& s = v->GetSelection();
+        const int left = s.GetTopLeft().GetColumn(), right = s.GetBottomRight().GetColumn();
+        const int pickedRow =
+            Below(2) == 0 ? s.GetBottomRight().GetRow() + 1
+                          : s.GetTopLeft().GetRow() +
+                                Below(s.GetBottomRight().GetRow() - s.GetTopLeft().GetRow() + 1);
+        int pickedColumn = left;
+        std::vector<int> figures;
+        for (int c = left; c <= right; ++c)
+            if (IsFigureColumn(c) && pickedRow < static_cast<int>(now.size()) &&
+                !now[static_cast<size_t>(pickedRow)].Text(FieldAt(c)).empty())
+                figures.push_back(c);
+        std::optional<Typed> typedWith;  // the whole cell replaced by a text typed for it
+        if (!figures.empty() && Below(2) == 0) {
+            pickedColumn = Pick(figures);
+            TipoColonna column;
+            ColumnOf(FieldAt(pickedColumn), column);
+            const std::string cell =
+                now[static_cast<size_t>(pickedRow)].Text(FieldAt(pickedColumn));
+            if (Below(3) == 0) {
+                find = cell;
+                typedWith = TypedText(column);
+                with = typedWith->text;
+            } else {
+                // A run of one or two digits, made others of as many (the same now and then); a
+                // figure's first digit stays one that leads.
+                std::vector<size_t> digits;
+                for (size_t i = 0; i < cell.size(); ++i)
+                    if (std::isdigit(static_cast<unsigned char>(cell[i]))) digits.push_back(i);
+                const size_t at = Pick(digits);
+                size_t length = 1 + static_cast<size_t>(Below(2));
+                while (at + length > cell.size() ||
+                       !std::isdigit(static_cast<unsigned char>(cell[at + length - 1])))
+                    --length;
+                find = cell.substr(at, length);
+                with = find;
+                if (Below(6) != 0)
+                    for (size_t i = 0; i < length; ++i) {
+                        const bool leads = i == 0 && (at == 0 || cell[at - 1] == '-');
+                        with[i] = static_cast<char>('0' + (leads ? 1 + Below(9) : Below(10)));
+                    }
+            }
+        } else if (pickedRow < static_cast<int>(now.size()) && Below(4) != 0) {
+            const std::string piece =
+                LettersOf(now[static_cast<size_t>(pickedRow)].Text(FieldAt(left)), rng);
+            if (!piece.empty()) {
+                find = piece;
+                with = Below(2) == 0 ? Upper(piece) : "x";
+            }
         }
         const bool flipCase = Below(3) == 0, flipWords = Below(4) == 0, flipArea = Below(4) == 0;
         struct Chosen {
@@ -831,15 +1106,13 @@ protected:
             chosen->ran = d.HasEnded();
             if (!chosen->ran) d.Press(pl::IDCANCEL);
         });
-        KDTView* v = View();
-        const ZonaSelezione& s = v->GetSelection();
         const Posizione top = s.GetTopLeft(), bottom = s.GetBottomRight();
         const int rows = v->GetRowCount(), columns = v->GetColumnCount();
         std::vector<int> fields;
         for (int c = 0; c < columns; ++c) fields.push_back(FieldAt(c));
         const Rows before = RowsOf(Table()->GetRows());
         Command(CmReplaceId);
-        std::string name = "Replace all " + find + " by " + with;
+        std::string name = "Replace all \"" + find + "\" by \"" + with + "\"";
         if (!chosen->ran) return name + ", not run";
         name += std::string(chosen->ignoreCase ? ", any case" : "") +
                 (chosen->wholeWords ? ", whole words" : "") + (chosen->area ? ", selection" : "");
@@ -847,26 +1120,50 @@ protected:
         const Posizione to = chosen->area ? bottom : Posizione(rows - 1, columns - 1);
         e.kind = Expect::Cells;
         e.onlyListed = true;
+        e.anyField = true;
+        e.noStep = true;  // until a cell is written
         for (int r = from.GetRow(); r <= to.GetRow(); ++r) e.rows.insert(r);
         const std::string key = chosen->ignoreCase ? Upper(find) : find;
         for (int c = from.GetColumn(); c <= to.GetColumn() && c < columns; ++c) {
             const int field = fields[static_cast<size_t>(c)];
             e.fields.insert(field);
             TipoColonna column;
-            const bool caps = ColumnOf(field, column) && column.GetFieldDef().IsAllCaps();
+            if (!ColumnOf(field, column)) continue;
+            const TipoDefCampo& def = column.GetFieldDef();
+            TipoColonna shown;
+            const bool columnProtected =
+                View()->GetColumns().GetColumnAt(c, shown) && shown.IsProtected();
             for (int r = from.GetRow(); r <= to.GetRow() && r < static_cast<int>(before.size());
                  ++r) {
-                std::string text = before[static_cast<size_t>(r)].Text(field);
+                const Row& row = before[static_cast<size_t>(r)];
+                std::string text = row.Text(field);
                 // The first occurrence alone counts, also when it is not a whole word.
                 const size_t at = (chosen->ignoreCase ? Upper(text) : text).find(key);
-                if (at == std::string::npos) continue;
+                if (key.empty() || at == std::string::npos) continue;
                 auto inWord = [&](size_t i) {
                     return i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]));
                 };
                 if (chosen->wholeWords && ((at > 0 && inWord(at - 1)) || inWord(at + key.size())))
                     continue;
-                text.replace(at, key.size(), with);
-                e.values[{r, field}] = caps ? Upper(text) : text;
+                const bool whole = at == 0 && key.size() == text.size();
+                std::string replaced = text;
+                replaced.replace(at, key.size(), with);
+                // A protected cell is told and kept; a text that comes out the same is no change.
+                if (replaced == text || columnProtected || row.protection != 0) continue;
+                e.noStep = false;
+                // A whole cell replaced is typed; a piece replaced inside a stored text leaves
+                // the rest stored.
+                std::optional<std::string> want;
+                if (!whole || def.GetType() == TipoDefCampo::Text)
+                    want = StoredReading(def, replaced);
+                else if (typedWith && c == pickedColumn)
+                    want = typedWith->stored;
+                else {
+                    e.anyValue.insert({r, field});
+                    continue;
+                }
+                if (want && KindRefuses(field, *want)) want.reset();
+                if (want) e.values[{r, field}] = {*want};
             }
         }
         return name;
@@ -914,7 +1211,9 @@ protected:
         for (const Row& row : before) {
             const std::string value = row.Text(field);
             const bool match =
-                typed == "*" || (byNumber ? Number(value) == Number(stored) : value == text);
+                typed == "*" || (byNumber ? OrderValue(column.GetFieldDef().GetType(), value) ==
+                                                OrderValue(column.GetFieldDef().GetType(), stored)
+                                          : value == text);
             if (match) kept.push_back(row);
         }
         // Copies of the rows, protected; in the Selections table itself the rows stay as they are.
@@ -924,33 +1223,95 @@ protected:
         return name;
     }
 
-    // Paste of a block another program put on the clipboard, from the cursor.
+    // Whether the user may write the cell: its row and column unprotected. A protected table
+    // keeps its rows, not their cells.
+    bool Writable(const Rows& rows, int row, int column) const {
+        TipoColonna shown;
+        return row >= 0 && row < static_cast<int>(rows.size()) &&
+               rows[static_cast<size_t>(row)].protection == 0 &&
+               View()->GetColumns().GetColumnAt(column, shown) && !shown.IsProtected();
+    }
+    // A value the kind turns down whatever road brings it: a date inside the locked period.
+    bool KindRefuses(int field, const std::string& value) const {
+        return guard == Guard::Locked && Table()->GetId() == kIdTransactions &&
+               field == kFieldTransDate && !value.empty() && value <= "20250131";
+    }
+    // A cell copied into one of its own column: the value, in the one stored form of a time.
+    static std::string CopiedValue(const TipoDefCampo& def, const std::string& stored) {
+        return def.GetType() == TipoDefCampo::Time && !stored.empty() ? NineDigits(stored) : stored;
+    }
+    // A column the kind leaves to the user: the user's own, a description, and a transaction's
+    // date and document. The kind checks the others against the rest of the book (an account
+    // that exists, a VAT code, a group) or works them out, and may keep them as they were.
+    bool LeftToTheUser(int field) const {
+        const KDTabDati* t = Table();
+        if (field >= kFirstUserField || field == mov::Description) return true;
+        const bool transactions = t->GetId() == kIdTransactions ||
+                                  t->GetSourceTableId() == kIdTransactions ||
+                                  t->GetFieldDefinitionSourceId() == kIdTransactions;
+        return transactions && (field == kFieldTransDate || field == kFieldTransDoc);
+    }
+    // A cell of the rows expected to take the value, when the kind does not turn it down.
+    void ExpectValue(Expect& e, int row, int field, const std::optional<std::string>& value) {
+        if (value && !KindRefuses(field, *value))
+            e.values[{row, field}] = {*value, !LeftToTheUser(field)};
+    }
+
+    // Paste of a block another program put on the clipboard, from the cursor: values of the
+    // column as the user sees them, or texts of the user's, a cell with a quote quoted as a
+    // spreadsheet writes it, or as it stands.
     std::string PasteForeign(Expect& e) {
         KDTView* v = View();
-        const int rows = 1 + Below(2), columns = 1 + Below(3);
-        const int c0 = v->GetCursor().GetColumn();
+        const int lines = 1 + Below(2), width = 1 + Below(3);
+        const int r0 = v->GetCursor().GetRow(), c0 = v->GetCursor().GetColumn();
+        const Rows now = RowsOf(Table()->GetRows());
+        // Pasting never adds rows, and goes nowhere near a protected row.
+        bool whole = r0 + lines <= v->GetRowCount() && c0 + width <= v->GetColumnCount();
+        for (int r = r0; whole && r < r0 + lines; ++r)
+            whole = r < static_cast<int>(now.size()) && now[static_cast<size_t>(r)].protection == 0;
+        e.kind = Expect::Cells;
+        e.table = Table();
+        e.onlyListed = true;
+        e.anyField = true;
         std::string text;
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < lines; ++r) {
+            e.rows.insert(r0 + r);
+            for (int c = 0; c < width; ++c) {
                 TipoColonna column;
                 if (c > 0) text += '\t';
-                if (FieldAt(c0 + c) != 0 && ColumnOf(FieldAt(c0 + c), column))
-                    text += TypedText(column);
+                const int field = FieldAt(c0 + c);
+                if (field == 0 || !ColumnOf(field, column)) continue;
+                Typed t;
+                if (!now.empty() && Below(2) == 0) {
+                    const std::string value = ValueOf(now, field);
+                    t = {Edited(column, value), CopiedValue(column.GetFieldDef(), value)};
+                } else {
+                    t = TypedText(column);
+                }
+                std::string cell = t.text;
+                if (cell.find('"') != std::string::npos) {
+                    if (Below(2) == 0) {
+                        cell = Quoted(cell);
+                    } else if (Unquoted(cell) != cell) {
+                        t.stored = StoredReading(column.GetFieldDef(), Unquoted(cell));
+                    }
+                }
+                text += cell;
+                if (whole && Writable(now, r0 + r, c0 + c)) ExpectValue(e, r0 + r, field, t.stored);
             }
             text += "\r\n";
         }
         Command(CmEscapeId);  // the program's own copy mark goes: the paste takes the clipboard
         clipboard.SetForeignText(text);
         Command(CmPasteId);
-        e = SelectionExpect(true);
-        e.orSame = true;
         std::string shown = text;
         for (char& ch : shown)
             if (ch == '\t')
                 ch = '|';
             else if (ch == '\r' || ch == '\n')
                 ch = '/';
-        return "Paste from another program \"" + shown + "\"";
+        return "Paste from another program at " + std::to_string(r0) + "," + std::to_string(c0) +
+               " \"" + shown + "\"" + (whole ? "" : ", refused");
     }
 
     // The columns of the user's that the kind fills in when another cell of the row is written:
@@ -1329,35 +1690,61 @@ protected:
         case 13:
         case 14: {
             // Typed and entered; a refused text keeps the bar editing it, and Escape gives the
-            // cell back.
+            // cell back. Mostly a value the row below does not hold, so that a typing that
+            // strays is seen.
             v->GoToCell(row, column);
             TipoColonna shown;
-            if (columns == 0 || !ColumnOf(FieldAt(column), shown)) return "nothing";
-            const std::string text = TypedText(shown);
-            e = SelectionExpect(true);
+            const int field = FieldAt(column);
+            if (columns == 0 || !ColumnOf(field, shown)) return "nothing";
+            const u32 type = shown.GetFieldDef().GetType();
+            const Rows now = RowsOf(Table()->GetRows());
+            Typed t = TypedText(shown);
+            if (row + 1 < static_cast<int>(now.size()) && Below(4) != 0) {
+                auto seen = [&](int r) {
+                    return SameValue(type, *t.stored, now[static_cast<size_t>(r)].Text(field));
+                };
+                for (int tries = 0; tries < 6 && (!t.stored || seen(row) || seen(row + 1)); ++tries)
+                    t = TypedText(shown);
+            }
+            // The bar takes no key past the column's bound: the text typed is cut there.
+            const int bound = shown.GetFieldDef().GetMaxLength();
+            if (type == TipoDefCampo::Text && t.stored && bound >= 0 &&
+                static_cast<int>(t.stored->size()) > bound)
+                t.stored = t.stored->substr(0, static_cast<size_t>(bound));
+            e.kind = Expect::Cells;
+            e.rows = {row};
+            e.onlyListed = true;
+            e.anyField = true;
             e.extraEmptyRow = true;
-            e.orSame = true;
-            if (text.empty()) {
+            if (Writable(now, row, column)) ExpectValue(e, row, field, t.stored);
+            if (t.text.empty()) {
                 Key(pl::VK_DELETE);
                 return "Del" + at;
             }
-            host.TypeText(text);
+            Grid().SetFocus();  // as the click into the grid: the keys go to the cell
+            host.TypeUtf8(t.text);
             Key(pl::VK_RETURN);
             if (bar() != nullptr && bar()->IsEditing()) Key(pl::VK_ESCAPE);
-            return "type \"" + text + "\"" + at;
+            return "type \"" + t.text + "\"" + at;
         }
         case 15: {
-            // A text one past the description's bound is refused whole; one at it is kept.
+            // A text one past the column's bound is refused whole; one at it is kept.
             v->GoToCell(row, column);
             TipoColonna shown;
-            if (columns == 0 || !ColumnOf(FieldAt(column), shown)) return "nothing";
+            const int field = FieldAt(column);
+            if (columns == 0 || !ColumnOf(field, shown)) return "nothing";
+            const Rows now = RowsOf(Table()->GetRows());
             const int bound = shown.GetFieldDef().GetMaxLength();
             const std::string text(static_cast<size_t>(bound + Below(2)), 'q');
             Command(CmEscapeId);
             clipboard.SetForeignText(text);
             Command(CmPasteId);
-            e = SelectionExpect(true);
-            e.orSame = true;
+            e.kind = Expect::Cells;
+            e.rows = {row};
+            e.onlyListed = true;
+            e.anyField = true;
+            if (shown.GetFieldDef().GetType() == TipoDefCampo::Text && Writable(now, row, column))
+                ExpectValue(e, row, field, StoredReading(shown.GetFieldDef(), text));
             return "Paste " + std::to_string(text.size()) + " chars" + at;
         }
         case 16:
@@ -1372,26 +1759,81 @@ protected:
             Key(pl::VK_DELETE);
             return "Del" + at;
         case 17: {
-            // The program's own copy, pasted elsewhere.
+            // The program's own copy, pasted elsewhere: into its own column as often as not, and
+            // mostly onto a value other than the copied one.
             Select(row, column, row, column);
             Key('C', {.ctrl = true});
-            // Into a column of its own type as often as not.
-            const int r2 = Below(std::max(rows, 1)),
-                      c2 = Below(2) == 0 ? column : Below(std::max(columns, 1));
-            Select(r2, c2, std::min(r2 + Below(2), std::max(rows - 1, 0)), c2);
+            const Rows now = RowsOf(Table()->GetRows());
+            const int field = FieldAt(column);
+            const std::string copied =
+                row < static_cast<int>(now.size()) ? now[static_cast<size_t>(row)].Text(field) : "";
+            const int c2 = Below(2) == 0 ? column : Below(std::max(columns, 1));
+            int r2 = Below(std::max(rows, 1));
+            for (int tries = 0; tries < 4 && r2 < static_cast<int>(now.size()) &&
+                                now[static_cast<size_t>(r2)].Text(FieldAt(c2)) == copied;
+                 ++tries)
+                r2 = Below(std::max(rows, 1));
+            const int bottom = std::min(r2 + Below(2), std::max(rows - 1, 0));
+            Select(r2, c2, bottom, c2);
             Key('V', {.ctrl = true});
-            e = SelectionExpect(true);
-            e.orSame = true;
+            e.kind = Expect::Cells;
+            e.onlyListed = true;
+            e.anyField = true;
+            bool guarded = false;
+            for (int r = r2; r <= bottom; ++r) {
+                e.rows.insert(r);
+                guarded |=
+                    r < static_cast<int>(now.size()) && now[static_cast<size_t>(r)].protection;
+            }
+            TipoColonna from, into;
+            const int target = FieldAt(c2);
+            if (columns > 0 && !guarded && ColumnOf(field, from) && ColumnOf(target, into)) {
+                // Into its own column a cell goes as stored; into another, as the grid shows it,
+                // typed, which the tests of the roads follow.
+                const TipoDefCampo& def = into.GetFieldDef();
+                const u32 type = def.GetType();
+                const bool own = target == field ||
+                                 (type == from.GetFieldDef().GetType() &&
+                                  type != TipoDefCampo::Number && type != TipoDefCampo::Amount);
+                for (int r = r2; r <= bottom; ++r) {
+                    if (!Writable(now, r, c2)) continue;
+                    if (own)
+                        ExpectValue(e, r, target,
+                                    type == TipoDefCampo::Text ? StoredReading(def, copied)
+                                                               : CopiedValue(def, copied));
+                    else
+                        e.anyValue.insert({r, target});
+                }
+            }
             return "Ctrl+C" + at + ", Ctrl+V at " + std::to_string(r2) + "," + std::to_string(c2);
         }
         case 18: return PasteForeign(e);
-        case 19:
-            Select(row, column, std::min(row + Below(3), std::max(rows - 1, 0)),
-                   std::min(column + Below(2), std::max(columns - 1, 0)));
-            e = SelectionExpect(true);
-            e.orSame = true;
+        case 19: {
+            // F4: the row above the block copied into each of its rows.
+            const int bottom = std::min(row + Below(3), std::max(rows - 1, 0));
+            const int right = std::min(column + Below(2), std::max(columns - 1, 0));
+            Select(row, column, bottom, right);
+            const Rows now = RowsOf(Table()->GetRows());
             Key(pl::VK_F(4));
+            e.kind = Expect::Cells;
+            e.onlyListed = true;
+            e.anyField = true;
+            bool guarded = row == 0 || columns == 0;
+            for (int r = row; r <= bottom; ++r) {
+                e.rows.insert(r);
+                guarded |=
+                    r < static_cast<int>(now.size()) && now[static_cast<size_t>(r)].protection;
+            }
+            for (int r = row; !guarded && r <= bottom; ++r)
+                for (int c = column; c <= right; ++c) {
+                    TipoColonna shown;
+                    if (!Writable(now, r, c) || !ColumnOf(FieldAt(c), shown)) continue;
+                    ExpectValue(e, r, FieldAt(c),
+                                CopiedValue(shown.GetFieldDef(),
+                                            now[static_cast<size_t>(row - 1)].Text(FieldAt(c))));
+                }
             return "F4, copy from above" + at;
+        }
         case 20:
         case 21:
         case 22: return Undo(e);
@@ -1623,20 +2065,39 @@ protected:
             std::set<int> fields;
             for (const auto& cell : a.cells) fields.insert(cell.first);
             for (const auto& cell : b.cells) fields.insert(cell.first);
+            for (const auto& [at, want] : e.values)
+                if (at.first == row) fields.insert(at.second);
             for (int field : fields) {
                 const std::string x = a.Text(field), y = b.Text(field);
-                if (x == y) continue;
-                const bool listed = e.fields.count(field) == 1;
+                // The kind fills some of its columns of a row it was told of.
+                const bool filled = e.anyField && KindFills(*e.table).count(field) == 1;
                 if (e.onlyListed) {
+                    if (filled || e.anyValue.count({row, field}) == 1) continue;
                     const auto it = e.values.find({row, field});
-                    ASSERT_TRUE(it != e.values.end() && it->second == y)
+                    TipoDefCampo def;
+                    const u32 type =
+                        e.table->GetFieldDef(field, def) ? def.GetType() : u32{TipoDefCampo::Text};
+                    if (x == y) {
+                        ASSERT_TRUE(it == e.values.end() || it->second.mayKeep ||
+                                    SameValue(type, x, it->second.value))
+                            << "row " << row << ", field " << field << " kept \"" << x
+                            << "\" where it should take \"" << it->second.value << "\"\n"
+                            << trace;
+                        continue;
+                    }
+                    ASSERT_TRUE(it != e.values.end() && SameValue(type, y, it->second.value))
                         << "row " << row << ", field " << field << ": \"" << x << "\" became \""
-                        << y << "\"\n"
+                        << y << "\""
+                        << (it != e.values.end()
+                                ? " where it should be \"" + it->second.value + "\""
+                                : std::string(", outside the command's reach"))
+                        << "\n"
                         << trace;
                     continue;
                 }
-                // The kind fills some of its columns of a row it was told of.
-                ASSERT_TRUE(listed || (e.anyField && KindFills(*e.table).count(field) == 1))
+                if (x == y) continue;
+                const bool listed = e.fields.count(field) == 1;
+                ASSERT_TRUE(listed || filled)
                     << "row " << row << ", field " << field << ": \"" << x << "\" became \"" << y
                     << "\", outside the command's reach\n"
                     << trace;
@@ -1715,16 +2176,18 @@ protected:
         german = seed % 2 == 0;
         static constexpr Guard guards[] = {Guard::None, Guard::Protected, Guard::None,
                                            Guard::Locked};
-        const Guard guard = guards[seed / 3 % 4];
+        guard = guards[seed / 3 % 4];
         ScopedUserLocale locale{pl::LocaleForPosixName(german ? "de_DE" : "en_US")};
         ScopedSetupInternazionale regional;
         const pl::ClipboardHost* previous = pl::SetClipboardHost(&clipboard);
         (void)previous;
-        const std::string path =
-            book == Book::CashBook ? WriteCashBook(guard)
-                                   : WriteDoubleEntry(book == Book::Currencies ? 130 : 110, guard);
+        const std::string path = book == Book::CashBook
+                                     ? WriteCashBook()
+                                     : WriteDoubleEntry(book == Book::Currencies ? 130 : 110);
         Open(path);
         if (HasFatalFailure()) return;
+        noRowMeets = LoadResString(9831).CStr();
+        ASSERT_FALSE(noRowMeets.empty());
         std::string trace = "seed " + std::to_string(seed) + ", " +
                             (german ? "German" : "English") + ", " +
                             (book == Book::CashBook     ? "cash book"
@@ -1750,9 +2213,25 @@ protected:
             // Written before the step runs, so that a crash leaves its number in the file.
             out << "step " << n << ": " << std::flush;
             const std::string name = Act(e);
+            const int asked = static_cast<int>(std::count_if(
+                Host().MessageBoxes().begin(), Host().MessageBoxes().end(),
+                [&](const pl::ScriptedUiHost::Shown& box) { return box.text == noRowMeets; }));
             step.reset();
             trace += "step " + std::to_string(n) + ": " + name + "\n";
             out << name << "\n" << std::flush;
+            ASSERT_EQ(e.mismatch, "") << trace;
+            if (e.question) {
+                ASSERT_EQ(asked, *e.question ? 1 : 0)
+                    << "the question before an extraction that keeps no row\n"
+                    << trace;
+            } else {
+                ASSERT_EQ(asked, 0) << "a question where no extraction ran\n" << trace;
+            }
+            if (e.noStep) {
+                ASSERT_TRUE(History().GetUndoOp() == undoHead && History().CountUndo() == undoCount)
+                    << "a step went on the history for a command that changed nothing\n"
+                    << trace;
+            }
             Settle(e, before, undoHead, redoHead, undoCount);
             offerUndo = !e.undo && !e.redo && History().GetUndoOp() != undoHead;
             offerRedo = e.undo && History().GetRedoOp() != redoHead;
@@ -1770,10 +2249,12 @@ protected:
     std::mt19937 rng;
     bool german = false;
     Book book = Book::DoubleEntry;
+    Guard guard = Guard::None;
     std::vector<int> deck;
     bool offerUndo = false, offerRedo = false;
     int stepNumber = -1;
     pl::MemoryClipboard clipboard;
+    std::string noRowMeets;  // the question before an extraction that would keep no row
 };
 
 TEST_P(RandomCommands, EveryCommandTouchesTheRowsItMustAndKeepsTheCursorOnAShownColumn) {
@@ -1790,6 +2271,19 @@ TEST_P(RandomCommands, EveryCommandTouchesTheRowsItMustAndKeepsTheCursorOnAShown
     EXPECT_EQ(outcome, "") << "replay with seed " << seed << ":\n" << steps.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, ::testing::Range(1u, 13u));
+// The seeds CI runs; KEL_RANDOM_SEEDS="first-last" runs others, to hunt or to replay one.
+std::vector<unsigned> SeedsToRun() {
+    unsigned first = 1, last = 12;
+    if (const char* range = std::getenv("KEL_RANDOM_SEEDS")) {
+        char* end = nullptr;
+        first = static_cast<unsigned>(std::strtoul(range, &end, 10));
+        last = *end == '-' ? static_cast<unsigned>(std::strtoul(end + 1, nullptr, 10)) : first;
+    }
+    std::vector<unsigned> seeds;
+    for (unsigned seed = first; seed <= last; ++seed) seeds.push_back(seed);
+    return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, ::testing::ValuesIn(SeedsToRun()));
 
 }  // namespace
