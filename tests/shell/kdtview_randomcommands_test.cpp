@@ -58,6 +58,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -662,6 +664,20 @@ protected:
             if (t.stored && def.IsAllCaps()) t.stored = Upper(*t.stored);
             break;
         }
+        // A figure finer than its column is rounded to the column's places, half away from 0.
+        const u32 type = def.GetType();
+        if ((type == TipoDefCampo::Number || type == TipoDefCampo::Amount) && t.stored &&
+            !t.stored->empty()) {
+            DecimalFormat format;
+            def.GetDecimalFormat(format);
+            if (format.decimals >= 0) {
+                const long double scale = std::pow(10.0L, format.decimals);
+                char rounded[64];
+                std::snprintf(rounded, sizeof rounded, "%.*Lf", format.decimals,
+                              std::round(Number(*t.stored) * scale) / scale);
+                t.stored = rounded;
+            }
+        }
         return t;
     }
 
@@ -799,7 +815,7 @@ protected:
         KDTabDati* table = Table();
         const ColonnaList& list = table->GetColumnList();
         // 0, no condition, is refused at the dialog; the comparisons and "$" come more often.
-        const int op = Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 7, 7, 8, 9});
+        const int op = Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 7, 7, 7, 7, 8, 9});
         int entry = EntryOf(list);
         TipoColonna column;
         const Rows before = RowsOf(table->GetRows());
@@ -826,8 +842,8 @@ protected:
             stored = ValueOf(before, column.GetFieldNumber());
             typed = Edited(column, stored);
             if (op == 7) {
-                // A piece of the text the grid shows, its case turned half the time: found
-                // then only with the box ticked.
+                // A piece of the text the grid shows, its case turned most often: found then
+                // only with the box ticked.
                 const std::string shown = Shown(column, stored);
                 if (type == TipoDefCampo::Text) {
                     if (const std::string piece = LettersOf(shown, rng); !piece.empty())
@@ -836,7 +852,7 @@ protected:
                     const size_t at = static_cast<size_t>(Below(static_cast<int>(shown.size())));
                     typed = shown.substr(at, static_cast<size_t>(1 + Below(4)));
                 }
-                if (Below(2) == 0) typed = CaseTurned(typed);
+                if (Below(3) != 0) typed = CaseTurned(typed);
             }
         } else if (type == TipoDefCampo::Text) {
             typed = Pick<std::string>({"Sale", "sale", "e", "1", ""});
@@ -1354,6 +1370,10 @@ protected:
             }
             if (!own.empty()) entry = Pick(own);
         }
+        // Above all the last column shown: taken away, it leaves the cursor past the view's end.
+        if ((which == 1 || which == 3) && v->GetColumnCount() > 0 && Below(2) == 0)
+            if (int index = 0; list.FindColumn(FieldAt(v->GetColumnCount() - 1), index))
+                entry = index;
         TipoColonna listed;
         const int field = list.GetColumnAt(entry, listed) ? listed.GetFieldNumber() : 0;
         // The cursor in that column when the view shows it: the dialog starts on it.
