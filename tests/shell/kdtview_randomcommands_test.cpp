@@ -815,7 +815,7 @@ protected:
         KDTabDati* table = Table();
         const ColonnaList& list = table->GetColumnList();
         // 0, no condition, is refused at the dialog; the comparisons and "$" come more often.
-        const int op = Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 7, 7, 7, 7, 8, 9});
+        const int op = Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7, 7, 8, 9});
         int entry = EntryOf(list);
         TipoColonna column;
         const Rows before = RowsOf(table->GetRows());
@@ -1096,12 +1096,19 @@ protected:
                         with[i] = static_cast<char>('0' + (leads ? 1 + Below(9) : Below(10)));
                     }
             }
-        } else if (pickedRow < static_cast<int>(now.size()) && Below(4) != 0) {
-            const std::string piece =
-                LettersOf(now[static_cast<size_t>(pickedRow)].Text(FieldAt(left)), rng);
-            if (!piece.empty()) {
-                find = piece;
-                with = Below(2) == 0 ? Upper(piece) : "x";
+        } else if (Below(4) != 0) {
+            // Letters of a cell of the block or of the row below it, their case turned or an "x".
+            std::vector<std::string> pieces;
+            for (int r = s.GetTopLeft().GetRow();
+                 r <= s.GetBottomRight().GetRow() + 1 && r < static_cast<int>(now.size()); ++r)
+                for (int c = left; c <= right; ++c)
+                    if (std::string piece =
+                            LettersOf(now[static_cast<size_t>(r)].Text(FieldAt(c)), rng);
+                        !piece.empty())
+                        pieces.push_back(piece);
+            if (!pieces.empty()) {
+                find = Pick(pieces);
+                with = Below(2) == 0 ? CaseTurned(find) : "x";
             }
         }
         const bool flipCase = Below(3) == 0, flipWords = Below(4) == 0, flipArea = Below(4) == 0;
@@ -1926,15 +1933,19 @@ protected:
         case 30: v->GoToCell(row, column); return CopyToSelections(e);
         case 31:
         case 32: {
-            // Mostly in a block that starts on a column of texts, where the words are.
+            // Mostly in a block that starts on a cell of words.
             if (Below(4) == 0) {
                 v->GoToCell(row, column);
                 return Replace(e);
             }
             std::vector<int> texts;
+            const Rows now = RowsOf(Table()->GetRows());
             for (int c = 0; c < columns; ++c)
-                if (TipoColonna shown; ColumnOf(FieldAt(c), shown) &&
-                                       shown.GetFieldDef().GetType() == TipoDefCampo::Text)
+                if (TipoColonna shown;
+                    ColumnOf(FieldAt(c), shown) &&
+                    shown.GetFieldDef().GetType() == TipoDefCampo::Text &&
+                    row < static_cast<int>(now.size()) &&
+                    !LettersOf(now[static_cast<size_t>(row)].Text(FieldAt(c)), rng).empty())
                     texts.push_back(c);
             const int left = texts.empty() ? column : Pick(texts);
             Select(row, left, row + Below(3), left + Below(3));
@@ -1953,9 +1964,10 @@ protected:
     static constexpr int kRowCommands = 100, kColumnCommands = 200;
     int NextCommand() {
         if (deck.empty()) {
-            deck = {0,   1,   2,   3,   4,   5,   10,  11,  11,  12,  12,  13,  14,  15,  16,  17,
-                    18,  19,  20,  21,  23,  25,  26,  27,  28,  29,  30,  31,  32,  33,  100, 100,
-                    101, 102, 103, 104, 105, 106, 106, 200, 201, 202, 203, 204, 205, 206, 207, 208};
+            deck = {0,   1,   2,   3,   4,   5,   10,  11,  11,  11,  12,  12,  13,
+                    14,  15,  16,  17,  18,  19,  20,  21,  23,  25,  26,  27,  28,
+                    29,  29,  30,  31,  32,  33,  100, 100, 101, 102, 103, 104, 105,
+                    106, 106, 200, 201, 202, 203, 204, 205, 206, 207, 208};
             std::shuffle(deck.begin(), deck.end(), rng);
         }
         const int next = deck.back();
