@@ -815,7 +815,7 @@ protected:
         KDTabDati* table = Table();
         const ColonnaList& list = table->GetColumnList();
         // 0, no condition, is refused at the dialog; the comparisons and "$" come more often.
-        const int op = Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7, 7, 8, 9});
+        const int op = Below(2) == 0 ? 7 : Pick<int>({0, 1, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7, 8, 9});
         int entry = EntryOf(list);
         TipoColonna column;
         const Rows before = RowsOf(table->GetRows());
@@ -855,7 +855,7 @@ protected:
                 if (Below(3) != 0) typed = CaseTurned(typed);
             }
         } else if (type == TipoDefCampo::Text) {
-            typed = Pick<std::string>({"Sale", "sale", "e", "1", ""});
+            typed = Pick<std::string>({"Sale", "sale", "sale", "e", "1", ""});
         } else {
             const Typed t = TypedText(column);
             typed = t.text;
@@ -1378,9 +1378,12 @@ protected:
             if (!own.empty()) entry = Pick(own);
         }
         // Above all the last column shown: taken away, it leaves the cursor past the view's end.
+        // Taken back and done again at once, where the cursor the step kept is off the view.
         if ((which == 1 || which == 3) && v->GetColumnCount() > 0 && Below(2) == 0)
-            if (int index = 0; list.FindColumn(FieldAt(v->GetColumnCount() - 1), index))
+            if (int index = 0; list.FindColumn(FieldAt(v->GetColumnCount() - 1), index)) {
                 entry = index;
+                again = true;
+            }
         TipoColonna listed;
         const int field = list.GetColumnAt(entry, listed) ? listed.GetFieldNumber() : 0;
         // The cursor in that column when the view shows it: the dialog starts on it.
@@ -1634,8 +1637,12 @@ protected:
         const std::string at = " at " + std::to_string(row) + "," + std::to_string(column);
         e = Expect();
         e.table = Table();
-        if (offerUndo && Below(2) == 0) return Undo(e);
-        if (offerRedo && Below(3) == 0) return Redo(e);
+        if (offerUndo && (again || Below(2) == 0)) return Undo(e);
+        if (offerRedo && (again || Below(3) == 0)) {
+            again = false;
+            return Redo(e);
+        }
+        again = false;
         const int command = NextCommand();
         if (command >= kColumnCommands) return ActOnColumns(e, command - kColumnCommands);
         if (command >= kRowCommands) {
@@ -1654,7 +1661,8 @@ protected:
             Key(pl::VK_HOME, {.ctrl = true});
             return "Ctrl+Home";
         case 1:
-            if (Below(2) == 0) {
+            // Restore sort above all where a sort kept the order to restore.
+            if (Table()->GetRows().IsOrderSaved() || Below(2) == 0) {
                 e.kind = Expect::Shuffle;
                 Command(CmRestoreSortId);
                 return "Restore sort";
@@ -1884,7 +1892,10 @@ protected:
                 CmDefaultStyleId, CmSize8Id,          CmSize10Id,     CmSize12Id,
                 CmSize14Id,       CmSize12BoldId,     CmSize14BoldId, CmBoldId,
                 CmItalicId,       CmStyleAsDefaultId, CmRowHeightId,  CmAllRowHeightsId};
-            const int id = Pick(styles);
+            // Mostly one that restyles a row as it stands, so that a row it strays to shows it.
+            const int id = Below(4) != 0
+                               ? Pick(std::vector<int>(styles.begin() + 1, styles.begin() + 9))
+                               : Pick(styles);
             Select(row, column, std::min(row + Below(3), std::max(rows - 1, 0)), column);
             e = SelectionExpect(false);
             e.fields.clear();
@@ -1964,9 +1975,9 @@ protected:
     static constexpr int kRowCommands = 100, kColumnCommands = 200;
     int NextCommand() {
         if (deck.empty()) {
-            deck = {0,   1,   2,   3,   4,   5,   10,  11,  11,  11,  12,  12,  13,
-                    14,  15,  16,  17,  18,  19,  20,  21,  23,  25,  26,  27,  28,
-                    29,  29,  30,  31,  32,  33,  100, 100, 101, 102, 103, 104, 105,
+            deck = {0,   1,   1,   2,   3,   4,   5,   10,  11,  11,  11,  12,  12,  13,
+                    14,  15,  16,  17,  18,  19,  19,  20,  21,  23,  25,  26,  27,  28,
+                    28,  29,  29,  30,  31,  32,  33,  100, 100, 101, 102, 103, 104, 105,
                     106, 106, 200, 201, 202, 203, 204, 205, 206, 207, 208};
             std::shuffle(deck.begin(), deck.end(), rng);
         }
@@ -2284,6 +2295,7 @@ protected:
     Guard guard = Guard::None;
     std::vector<int> deck;
     bool offerUndo = false, offerRedo = false;
+    bool again = false;  // the step just done is taken back and done again next
     int stepNumber = -1;
     pl::MemoryClipboard clipboard;
     std::string noRowMeets;  // the question before an extraction that would keep no row
