@@ -505,8 +505,9 @@ bool KDTView::ScrollToCell(int row, int column) {
 
 bool KDTView::GoToCell(int row, int column) {
     // A table without rows or columns still has its cursor on row and column 0, never before.
+    // A cursor an undo step kept may name a column its redo has taken away again.
     row = std::max(row, 0);
-    column = std::max(column, 0);
+    column = std::clamp(column, 0, std::max(GetColumnCount() - 1, 0));
     HideSelection();
     ScrollToCell(row, column);
     m_cursor->SetPosition(row, column);

@@ -128,11 +128,11 @@ void KDTView::SortRows() {
     m_columns.GetFieldNumberAt(m_cursor->GetColumn(), spec.keyField[0]);
     const int top = m_selection->GetTopLeft().GetRow(),
               bottom = m_selection->GetBottomRight().GetRow();
-    if (top != bottom) {
-        spec.range = 1;
-        spec.first = top;
-        spec.last = bottom;
-    }
+    // The selection's rows bound the sort even when the user ticks "selected rows only" for a
+    // single row; without them the whole table would be sorted.
+    spec.range = top != bottom ? 1 : 0;
+    spec.first = top;
+    spec.last = bottom;
     DlgScegliCampiPerSort dialog(m_window, m_table->GetColumnList(), spec);
     if (dialog.Execute() != pl::IDOK) return;
     spec.FromDialog(dialog);

@@ -9,9 +9,11 @@
 #include "tables/stileriga.h"
 #include "tables/strurigheestrai.h"
 #include "tables/tipovistelist.h"
+#include "view/kdtviewcommands.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,6 +308,37 @@ TEST_F(SortOps, RestoreSortKeepsAddedRowsBehindTheirPredecessorThenIsOff) {
     EXPECT_EQ(Column(10), (std::vector<std::string>{"r0c10", "r1c10", "r2c10", "new"}));
     EXPECT_EQ(Cell(0, RigaList::kFieldFormerPosition), "");
     EXPECT_FALSE(Enabled(2198));
+}
+
+// "Selected rows only" ticked by the user sorts the rows of the selection and no other, however
+// many it holds: one cell, one row, two rows.
+TEST_F(SortOps, SelectedRowsOnlySortsNoRowOutsideTheSelection) {
+    const struct {
+        int top, bottom;
+        std::vector<std::string> after;
+    } cases[] = {
+        {2, 2, {"r0c10", "r1c10", "r2c10", "r3c10"}},
+        {1, 2, {"r0c10", "r2c10", "r1c10", "r3c10"}},
+    };
+    Show(4);
+    for (const auto& c : cases) {
+        for (bool wholeRows : {false, true}) {
+            ScriptedUi ui;
+            ui.host.ScriptDialog(4036, [&](pl::TDialog& d) {
+                if (d.IsDlgButtonChecked(23) == 0) d.GetControl(23)->UserClick();
+                d.Press(20);  // descending
+                d.Press(pl::IDOK);
+            });
+            if (wholeRows)
+                SelectRows(c.top, c.bottom);
+            else
+                Select(c.top, 0, c.bottom, 0);
+            Command(CmSortRowsId);
+            EXPECT_EQ(Column(10), c.after) << c.top << "-" << c.bottom << " " << wholeRows;
+            Command(CmUndoId);
+            ASSERT_EQ(Column(10), (std::vector<std::string>{"r0c10", "r1c10", "r2c10", "r3c10"}));
+        }
+    }
 }
 
 TEST_F(SortOps, ASortWithoutSavingTheOrderLeavesRestoreOff) {
@@ -776,6 +809,100 @@ TEST_F(SortOps, UndoingADeletedColumnBringsItsDataAndMemorizedLinesBack) {
     EXPECT_EQ(Cell(0, 11), "r0c11");
     EXPECT_EQ(table->GetSecondRows().RowAt(0)->FieldText(11), "r0c11");
     EXPECT_EQ(view->GetColumnCount(), 3);
+}
+
+// Each column command taken back and done again with the cursor on the last column, the one it
+// takes away: the cursor ends on a column the view shows, and what is typed there lands in it.
+TEST_F(SortOps, RedoingAColumnCommandLeavesTheCursorOnAShownColumn) {
+    auto fields = [](std::function<void(pl::TDialog&)> then) {
+        return [then](ScriptedUi& ui) {
+            ui.host.ScriptDialog(4035, [then](pl::TDialog& d) {
+                then(d);
+                d.Press(pl::IDOK);
+            });
+            return CmSetUpFieldsId;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<int(ScriptedUi&)> command;
+    } cases[] = {
+        {"delete", fields([](pl::TDialog& d) { d.Press(15); })},
+        {"hide",
+         [&](ScriptedUi& ui) {
+             const int id = fields([](pl::TDialog& d) { d.Press(16); })(ui);
+             ui.host.ScriptDialog(4038, [](pl::TDialog& d) {
+                 d.GetControl(24)->UserClick();
+                 d.Press(pl::IDOK);
+             });
+             return id;
+         }},
+        {"move", fields([](pl::TDialog& d) { d.Press(11); })},
+        {"type",
+         [&](ScriptedUi& ui) {
+             const int id = fields([](pl::TDialog& d) { d.Press(13); })(ui);
+             ui.host.ScriptDialog(4040, [](pl::TDialog& d) {
+                 d.GetControl(12)->UserSelect(static_cast<int>(TipoDefCampo::Number));
+                 d.Press(pl::IDOK);
+             });
+             return id;
+         }},
+        {"view",
+         [](ScriptedUi& ui) {
+             ui.host.ScriptDialog(4034, [](pl::TDialog& d) {
+                 d.GetControl(20)->UserSelect(1);
+                 d.Press(25);
+                 d.Press(pl::IDOK);
+             });
+             return static_cast<int>(CmSelectViewId);
+         }},
+    };
+    Show(3);
+    for (int r = 0; r < 3; ++r)
+        table->GetRows().RowAt(r)->SetFieldText(12,
+                                                CStringA(("0" + std::to_string(r + 5)).c_str()));
+    table->GetSecondRows().AddRow(*table->GetRows().RowAt(0));
+    // A second view that shows the first column alone.
+    TipoVisteList views = table->GetViews();
+    ColonnaList narrow;
+    views.GetView(narrow, 1);
+    narrow.SetViewId(kFirstUserViewId);
+    narrow.SetName("Narrow", false);
+    for (int field : {11, 12}) {
+        int index = 0;
+        TipoColonna column;
+        if (narrow.FindColumn(field, index) && narrow.GetColumnAt(index, column)) {
+            column.SetVisible(false);
+            narrow.ReplaceColumn(column);
+        }
+    }
+    views.StoreView(narrow);
+    views.SetCurrentView(1);
+    table->SetViews(views);
+    view->Refresh();
+    for (const auto& c : cases) {
+        {
+            ScriptedUi ui;
+            view->GoToCell(1, 2);
+            Command(c.command(ui));
+        }
+        ASSERT_EQ(History().GetUndoOp()->GetName(), kUndoEditView) << c.name;
+        Command(CmUndoId);
+        view->GoToCell(1, 2);
+        Command(CmRedoId);
+        ASSERT_LT(view->GetCursor().GetColumn(), view->GetColumnCount()) << c.name;
+        const Posizione at = view->GetCursor().GetPosition();
+        const int field = view->GetCursor().GetColumnCopy().GetFieldNumber();
+        bar->BeginEditWith(CStringA("8"));
+        Command(2537);
+        EXPECT_EQ(Cell(at.GetRow(), field), "8") << c.name;
+        Command(CmUndoId);
+        Command(CmUndoId);
+        // Undoing a choice of view gives the views back but leaves the grid on the one chosen.
+        view = window->ShowTable(103, 1, -1, -1);
+        ASSERT_EQ(view->GetColumnCount(), 3) << c.name;
+        ASSERT_EQ(Cell(1, 12), "06") << c.name;
+    }
 }
 
 TEST_F(SortOps, ChoosingAndRenamingAViewIsOneStepThatUndoTakesBack) {
