@@ -611,12 +611,17 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_NE(total.second.find("Current assets"), std::string::npos) << total.second;
 
     // Its options are whole numbers, true when not 0, empty false; any other text is refused
-    // with the text, before the report is touched.
+    // with the text, before the report is touched. Sales' group 31 is not in the definition:
+    // signalled (the fourth option), it is named.
     messages.SetShowDialogs(false);
-    for (const char* options : {"0;1;;5", " 1 ;0;0;0", "1;;;"}) {
+    for (const char* options : {" 1 ;0;0;0", "1;;;"}) {
         const std::string request = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;" + options;
         EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << options;
     }
+    const std::string signalled = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;0;1;;5";
+    EXPECT_EQ(Run(&instance, {"execute", signalled}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, "7\t007: DDE ERROR:Argument not valid: 3000\t" + signalled + "\t"));
     struct Refused {
         const char* options;
         const char* argument;
@@ -664,6 +669,115 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_EQ(Run(&instance, {"execute", loaded}), Result(0, ""));
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t" + loaded + "\t"));
     GetWinMgr()->RemoveWindow(&window);
+}
+
+// A report over a slip of its definition is built as the window builds it, but its total is no
+// answer: the request exits 1 and LASTERROR names the first group or account the report told,
+// which the window's user reads in the Messages pane. By hand, by BCLASS: assets 1000.00 +
+// 500.00 + 250.00 + 150.00 - 500.00 = 1400.00, liabilities -1750.00, costs 500.00, revenue
+// -150.00, CHECK 0; revenue into ZZ leaves CHECK at 150.00; without a revenue row the sales
+// account has no group and CHECK is 150.00 too.
+TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string bookPath = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(100);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction(
+            {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "150.00"}});
+        ledger.AddStoredTransaction(
+            {{10, "20250120"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}});
+        ledger.kind->RecheckAccounting();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(bookPath.c_str())));
+    }
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + bookPath}), Result(0, ""));
+    KelCartella* book = ShownInAWindow(bookPath);
+    ASSERT_NE(book, nullptr);
+    // A definition of {GROUP, GR} rows; the row of no GR is kept (KEEPROW) with its total.
+    const auto definition = [&](const std::string& name,
+                                const std::vector<std::pair<const char*, const char*>>& rows) {
+        KelCartella* doc =
+            mgr.NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+        EXPECT_NE(doc, nullptr);
+        if (doc == nullptr) return std::string();
+        KDTabDati* table = doc->FindTable(100);
+        table->GetRows().RemoveAll();
+        for (const auto& [group, gr] : rows)
+            table->GetRows().AddRow(
+                RowWith({{10, group}, {12, group}, {14, gr}, {19, gr[0] == 0 ? "1" : ""}}));
+        const std::string path = files.File(name);
+        EXPECT_TRUE(doc->SaveToFile(CStringA(path.c_str())));
+        mgr.Close(doc);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> rows;
+        const char* options;
+        const char* named;  // nothing: carried out
+        const char* check;
+    };
+    const Case cases[] = {
+        {"sound",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"4", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;1",
+         "",
+         ""},
+        {"revenue into ZZ",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"4", "ZZ"}, {"CHECK", ""}},
+         "0;0;0;0",
+         "ZZ",
+         "150.00"},
+        {"liabilities twice",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"2", "CHECK"}, {"4", "CHECK"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "2",
+         ""},
+        {"twice, then into ZZ",
+         {{"2", "CHECK"}, {"1", "CHECK"}, {"2", "CHECK"}, {"3", "ZZ"}, {"4", "CHECK"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "2",
+         "-500.00"},
+        {"no revenue, signalled",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;1",
+         "3000",
+         "150.00"},
+        {"no revenue, not signalled",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;0",
+         "",
+         "150.00"},
+    };
+    for (const bool boxes : {true, false}) {
+        for (const Case& c : cases) {
+            messages.SetShowDialogs(boxes);
+            const std::string path = definition(std::string(c.name) + ".ac2", c.rows);
+            const std::string request =
+                "ACC_EXTERNALREPORT;" + bookPath + ";" + path + ";BCLASS;" + c.options;
+            const std::string named = c.named;
+            EXPECT_EQ(Run(&instance, {"execute", request}), Result(named.empty() ? 0 : 1, ""))
+                << c.name;
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                      Result(0, (named.empty()
+                                     ? std::string("\t")
+                                     : "7\t007: DDE ERROR:Argument not valid: " + named) +
+                                    "\t" + request + "\t"))
+                << c.name;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(messages.GetShowDialogs(), boxes) << c.name;
+            // Built all the same: the report the user would see in the window.
+            EXPECT_EQ(Run(&instance, {"request", "GETCELL;" + bookPath + ";151;Group=CHECK;Balance;NOFMT"}),
+                      Result(0, c.check))
+                << c.name;
+        }
+    }
 }
 
 // A request the server did not carry out exits 1 whatever its cause: card dates it cannot read
