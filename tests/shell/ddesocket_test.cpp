@@ -893,7 +893,7 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
 // The VAT report by request on a book with VAT: its type wholly one of the four, its dates read
 // as the card's are and a period that ends before it starts refused; codes read as the dialog
 // reads them (upper-cased, without blanks), one the table lacks refused. Nothing it does waits on
-// a box: what it tells goes to the Messages pane.
+// a box: what it tells goes to the Messages pane, and a row it left out is named.
 TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
@@ -946,15 +946,22 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
         if (report->FindRowByKey(41, key, row)) report->GetCellText(row, field, text);
         return std::string(text.CStr());
     };
-    for (const char* accepted :
-         {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;", "20260105;20260105;0"}) {
+    for (const char* accepted : {";;3", "20260105;20260105;0"}) {
         const std::string request = std::string("ACC_VATREPORT;;") + accepted;
         EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << accepted;
+    }
+    // The whole VAT of a period that holds the row of ZZ leaves it out: built, and ZZ named.
+    for (const char* leftOut : {";;0", "1/1/2026;20261231; 1 ", ";;"}) {
+        const std::string request = std::string("ACC_VATREPORT;;") + leftOut;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << leftOut;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, "7\t007: DDE ERROR:Argument not valid: ZZ\t" + request + "\t"))
+            << leftOut;
     }
     EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;2;;v77&SEMICOLON& r25"}), Result(0, ""));
     EXPECT_EQ(total("V77", 39), "77.00");
     EXPECT_EQ(total("R25", 38), "5.00");
-    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(1, ""));
     EXPECT_EQ(total("_tot_", 39), "77.00");
     EXPECT_EQ(total("_tot_", 38), "5.00");
     EXPECT_NE(std::string(messages.GetLast().CStr()).find("\"ZZ\" VAT code not found"),
@@ -1525,4 +1532,79 @@ TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) 
     EXPECT_EQ(KeyRows(*doc->FindTable(111), "GS", 39), std::make_pair(1, std::string("22.00")));
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
+}
+
+// A row of a VAT code the codes table lacks is left out of the whole VAT; the window tells it
+// at the row. The request builds the report all the same, but a complete or totals report is no
+// answer: it exits 1 naming the code. A period without that row, and the blocks of codes asked
+// for, are carried out. By hand: V1 takes 8.00 recoverable from 108.00 in double entry, V22
+// 22.00 from 122.00 in the cash book; the rows of V9 in February are in neither.
+TEST_F(DdeSocketTest, AVatReportLeavingOutARowOfAnUnknownCodeIsBuiltAndNamesTheCode) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string ledgerPath = files.File("ledger.ac2");
+    {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction(
+            {{10, "20250115"}, {12, "Goods"}, {50, "1200"}, {51, "1000"}, {52, "108.00"}, {26, "V1"}});
+        ledger.AddStoredTransaction(
+            {{10, "20250210"}, {12, "Odd"}, {50, "1200"}, {51, "1000"}, {52, "54.00"}, {26, "V9"}});
+        {
+            const AvvisiNelPannello pane;
+            ledger.kind->RecheckAccounting();
+        }
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(ledgerPath.c_str())));
+    }
+    const std::string cashPath = files.File("cash.ac2");
+    ASSERT_TRUE(WriteCashBookFile(
+        cashPath,
+        {
+            {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
+            {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, "V22"}, {52, "122.00"}},
+            {{10, "20250210"}, {12, "Odd"}, {50, "COSTS"}, {26, "V9"}, {52, "50.00"}},
+        },
+        nullptr));
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const struct {
+        const std::string& path;
+        const char* code;
+        const char* vat;
+    } books[] = {{ledgerPath, "V1", "8.00"}, {cashPath, "V22", "22.00"}};
+    for (const auto& book : books) {
+        ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + book.path}), Result(0, ""));
+        KelCartella* doc = ShownInAWindow(book.path);
+        ASSERT_NE(doc, nullptr);
+        KDTabDati* report = doc->FindTable(111);
+        ASSERT_NE(report, nullptr);
+        const struct {
+            std::string fields;
+            bool named;
+        } cases[] = {
+            {"", true},
+            {";;;1", true},
+            {";20250101;20250131", false},
+            {";;;2;;" + std::string(book.code), false},
+        };
+        for (const bool boxes : {true, false}) {
+            for (const auto& c : cases) {
+                messages.SetShowDialogs(boxes);
+                report->RemoveAllRows();
+                const std::string request = "ACC_VATREPORT;" + book.path + c.fields;
+                EXPECT_EQ(Run(&instance, {"execute", request}), Result(c.named ? 1 : 0, ""))
+                    << request;
+                EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                          Result(0, std::string(c.named ? "7\t007: DDE ERROR:Argument not valid: V9"
+                                                        : "\t") +
+                                        "\t" + request + "\t"))
+                    << request;
+                EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << request;
+                EXPECT_EQ(messages.GetShowDialogs(), boxes) << request;
+                EXPECT_EQ(KeyRows(*report, book.code, 38), std::make_pair(1, std::string(book.vat)))
+                    << request;
+            }
+        }
+    }
 }
