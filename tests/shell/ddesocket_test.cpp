@@ -672,12 +672,17 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_NE(total.second.find("Current assets"), std::string::npos) << total.second;
 
     // Its options are whole numbers, true when not 0, empty false; any other text is refused
-    // with the text, before the report is touched.
+    // with the text, before the report is touched. Sales' group 31 is not in the definition:
+    // signalled (the fourth option), it is named.
     messages.SetShowDialogs(false);
-    for (const char* options : {"0;1;;5", " 1 ;0;0;0", "1;;;"}) {
+    for (const char* options : {" 1 ;0;0;0", "1;;;"}) {
         const std::string request = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;" + options;
         EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << options;
     }
+    const std::string signalled = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;0;1;;5";
+    EXPECT_EQ(Run(&instance, {"execute", signalled}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, "7\t007: DDE ERROR:Argument not valid: 3000\t" + signalled + "\t"));
     struct Refused {
         const char* options;
         const char* argument;
@@ -725,6 +730,115 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_EQ(Run(&instance, {"execute", loaded}), Result(0, ""));
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t" + loaded + "\t"));
     GetWinMgr()->RemoveWindow(&window);
+}
+
+// A report over a slip of its definition is built as the window builds it, but its total is no
+// answer: the request exits 1 and LASTERROR names the first group or account the report told,
+// which the window's user reads in the Messages pane. By hand, by BCLASS: assets 1000.00 +
+// 500.00 + 250.00 + 150.00 - 500.00 = 1400.00, liabilities -1750.00, costs 500.00, revenue
+// -150.00, CHECK 0; revenue into ZZ leaves CHECK at 150.00; without a revenue row the sales
+// account has no group and CHECK is 150.00 too.
+TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string bookPath = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(100);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction(
+            {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "150.00"}});
+        ledger.AddStoredTransaction(
+            {{10, "20250120"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}});
+        ledger.kind->RecheckAccounting();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(bookPath.c_str())));
+    }
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + bookPath}), Result(0, ""));
+    KelCartella* book = ShownInAWindow(bookPath);
+    ASSERT_NE(book, nullptr);
+    // A definition of {GROUP, GR} rows; the row of no GR is kept (KEEPROW) with its total.
+    const auto definition = [&](const std::string& name,
+                                const std::vector<std::pair<const char*, const char*>>& rows) {
+        KelCartella* doc =
+            mgr.NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+        EXPECT_NE(doc, nullptr);
+        if (doc == nullptr) return std::string();
+        KDTabDati* table = doc->FindTable(100);
+        table->GetRows().RemoveAll();
+        for (const auto& [group, gr] : rows)
+            table->GetRows().AddRow(
+                RowWith({{10, group}, {12, group}, {14, gr}, {19, gr[0] == 0 ? "1" : ""}}));
+        const std::string path = files.File(name);
+        EXPECT_TRUE(doc->SaveToFile(CStringA(path.c_str())));
+        mgr.Close(doc);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> rows;
+        const char* options;
+        const char* named;  // nothing: carried out
+        const char* check;
+    };
+    const Case cases[] = {
+        {"sound",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"4", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;1",
+         "",
+         ""},
+        {"revenue into ZZ",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"4", "ZZ"}, {"CHECK", ""}},
+         "0;0;0;0",
+         "ZZ",
+         "150.00"},
+        {"liabilities twice",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"2", "CHECK"}, {"4", "CHECK"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "2",
+         ""},
+        {"twice, then into ZZ",
+         {{"2", "CHECK"}, {"1", "CHECK"}, {"2", "CHECK"}, {"3", "ZZ"}, {"4", "CHECK"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "2",
+         "-500.00"},
+        {"no revenue, signalled",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;1",
+         "3000",
+         "150.00"},
+        {"no revenue, not signalled",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;0",
+         "",
+         "150.00"},
+    };
+    for (const bool boxes : {true, false}) {
+        for (const Case& c : cases) {
+            messages.SetShowDialogs(boxes);
+            const std::string path = definition(std::string(c.name) + ".ac2", c.rows);
+            const std::string request =
+                "ACC_EXTERNALREPORT;" + bookPath + ";" + path + ";BCLASS;" + c.options;
+            const std::string named = c.named;
+            EXPECT_EQ(Run(&instance, {"execute", request}), Result(named.empty() ? 0 : 1, ""))
+                << c.name;
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                      Result(0, (named.empty()
+                                     ? std::string("\t")
+                                     : "7\t007: DDE ERROR:Argument not valid: " + named) +
+                                    "\t" + request + "\t"))
+                << c.name;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(messages.GetShowDialogs(), boxes) << c.name;
+            // Built all the same: the report the user would see in the window.
+            EXPECT_EQ(Run(&instance, {"request", "GETCELL;" + bookPath + ";151;Group=CHECK;Balance;NOFMT"}),
+                      Result(0, c.check))
+                << c.name;
+        }
+    }
 }
 
 // A request the server did not carry out exits 1 whatever its cause: card dates it cannot read
@@ -840,7 +954,7 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
 // The VAT report by request on a book with VAT: its type wholly one of the four, its dates read
 // as the card's are and a period that ends before it starts refused; codes read as the dialog
 // reads them (upper-cased, without blanks), one the table lacks refused. Nothing it does waits on
-// a box: what it tells goes to the Messages pane.
+// a box: what it tells goes to the Messages pane, and a row it left out is named.
 TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
@@ -893,15 +1007,22 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
         if (report->FindRowByKey(41, key, row)) report->GetCellText(row, field, text);
         return std::string(text.CStr());
     };
-    for (const char* accepted :
-         {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;", "20260105;20260105;0"}) {
+    for (const char* accepted : {";;3", "20260105;20260105;0"}) {
         const std::string request = std::string("ACC_VATREPORT;;") + accepted;
         EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << accepted;
+    }
+    // The whole VAT of a period that holds the row of ZZ leaves it out: built, and ZZ named.
+    for (const char* leftOut : {";;0", "1/1/2026;20261231; 1 ", ";;"}) {
+        const std::string request = std::string("ACC_VATREPORT;;") + leftOut;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << leftOut;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, "7\t007: DDE ERROR:Argument not valid: ZZ\t" + request + "\t"))
+            << leftOut;
     }
     EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;2;;v77&SEMICOLON& r25"}), Result(0, ""));
     EXPECT_EQ(total("V77", 39), "77.00");
     EXPECT_EQ(total("R25", 38), "5.00");
-    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(1, ""));
     EXPECT_EQ(total("_tot_", 39), "77.00");
     EXPECT_EQ(total("_tot_", 38), "5.00");
     EXPECT_NE(std::string(messages.GetLast().CStr()).find("\"ZZ\" VAT code not found"),
@@ -1509,4 +1630,79 @@ TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) 
     EXPECT_EQ(KeyRows(*doc->FindTable(111), "GS", 39), std::make_pair(1, std::string("22.00")));
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
+}
+
+// A row of a VAT code the codes table lacks is left out of the whole VAT; the window tells it
+// at the row. The request builds the report all the same, but a complete or totals report is no
+// answer: it exits 1 naming the code. A period without that row, and the blocks of codes asked
+// for, are carried out. By hand: V1 takes 8.00 recoverable from 108.00 in double entry, V22
+// 22.00 from 122.00 in the cash book; the rows of V9 in February are in neither.
+TEST_F(DdeSocketTest, AVatReportLeavingOutARowOfAnUnknownCodeIsBuiltAndNamesTheCode) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string ledgerPath = files.File("ledger.ac2");
+    {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction(
+            {{10, "20250115"}, {12, "Goods"}, {50, "1200"}, {51, "1000"}, {52, "108.00"}, {26, "V1"}});
+        ledger.AddStoredTransaction(
+            {{10, "20250210"}, {12, "Odd"}, {50, "1200"}, {51, "1000"}, {52, "54.00"}, {26, "V9"}});
+        {
+            const AvvisiNelPannello pane;
+            ledger.kind->RecheckAccounting();
+        }
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(ledgerPath.c_str())));
+    }
+    const std::string cashPath = files.File("cash.ac2");
+    ASSERT_TRUE(WriteCashBookFile(
+        cashPath,
+        {
+            {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
+            {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, "V22"}, {52, "122.00"}},
+            {{10, "20250210"}, {12, "Odd"}, {50, "COSTS"}, {26, "V9"}, {52, "50.00"}},
+        },
+        nullptr));
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const struct {
+        const std::string& path;
+        const char* code;
+        const char* vat;
+    } books[] = {{ledgerPath, "V1", "8.00"}, {cashPath, "V22", "22.00"}};
+    for (const auto& book : books) {
+        ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + book.path}), Result(0, ""));
+        KelCartella* doc = ShownInAWindow(book.path);
+        ASSERT_NE(doc, nullptr);
+        KDTabDati* report = doc->FindTable(111);
+        ASSERT_NE(report, nullptr);
+        const struct {
+            std::string fields;
+            bool named;
+        } cases[] = {
+            {"", true},
+            {";;;1", true},
+            {";20250101;20250131", false},
+            {";;;2;;" + std::string(book.code), false},
+        };
+        for (const bool boxes : {true, false}) {
+            for (const auto& c : cases) {
+                messages.SetShowDialogs(boxes);
+                report->RemoveAllRows();
+                const std::string request = "ACC_VATREPORT;" + book.path + c.fields;
+                EXPECT_EQ(Run(&instance, {"execute", request}), Result(c.named ? 1 : 0, ""))
+                    << request;
+                EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                          Result(0, std::string(c.named ? "7\t007: DDE ERROR:Argument not valid: V9"
+                                                        : "\t") +
+                                        "\t" + request + "\t"))
+                    << request;
+                EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << request;
+                EXPECT_EQ(messages.GetShowDialogs(), boxes) << request;
+                EXPECT_EQ(KeyRows(*report, book.code, 38), std::make_pair(1, std::string(book.vat)))
+                    << request;
+            }
+        }
+    }
 }
