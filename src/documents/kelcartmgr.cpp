@@ -163,9 +163,8 @@ KelCartella* KelCartMgr::FindByName(const CStringA& name, std::vector<KelCartell
     const CStringA upperName = Upper(name);
     std::vector<NameFit> atEnd, within;
     for (const auto& doc : m_cartelle) {
-        const CStringA mine = PathOf(*doc);
-        if (!mine.HasText()) continue;
-        const CStringA path = GetCanonicalPath(mine);
+        const CStringA path = PathOf(*doc);  // canonical as the book was opened or saved
+        if (!path.HasText()) continue;
         const CStringA upperPath = Upper(path);
         if (EndsAtFolder(upperPath, upperName) || EndsAtFolder(Upper(WithoutExtension(path)), upperName))
             atEnd.push_back({doc.get(), EndsAtFolder(path, name) || EndsAtFolder(WithoutExtension(path), name)});

@@ -203,15 +203,14 @@ bool WriteOtherBook(const std::string& path, int group, int number) {
     return written;
 }
 
-// A report definition of the groups the double entries have.
-bool WriteDefinition(const std::string& path) {
+// A report definition of groups of the double entries' chart.
+bool WriteDefinition(const std::string& path, std::initializer_list<Cells> rows) {
     KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
     if (doc == nullptr) return false;
     KDTabDati* groups = doc->FindTable(100);
     bool written = groups != nullptr;
     if (written) {
-        CashBookDocument::SetRows(groups, {{{10, "11"}, {12, "Current assets"}},
-                                           {{10, "21"}, {12, "Liabilities"}}});
+        CashBookDocument::SetRows(groups, rows);
         written = doc->SaveToFile(CStringA(path.c_str()));
     }
     GetCartMgr()->Close(doc);
@@ -237,7 +236,14 @@ protected:
             }
         }
         definition = files.File("defs/groups.ac2");
-        ASSERT_TRUE(WriteDefinition(definition));
+        ASSERT_TRUE(WriteDefinition(definition, {{{10, "11"}, {12, "Current assets"}},
+                                                 {{10, "21"}, {12, "Liabilities"}}}));
+        // Slips: group 11 written twice, and a Gr that names no row.
+        slips = files.File("defs/slips.ac2");
+        ASSERT_TRUE(WriteDefinition(slips, {{{10, "11"}, {12, "Current assets"}},
+                                            {{10, "21"}, {12, "Liabilities"}},
+                                            {{10, "11"}, {12, "Again"}},
+                                            {{10, "31"}, {12, "Result"}, {14, "99"}}}));
         GetMsgMgr()->ClearMessages();
         for (const BookKind& k : kKinds) {
             for (const std::string& name : {std::string(k.tag), "x" + std::string(k.tag)}) {
@@ -284,6 +290,9 @@ protected:
 
     KelCartella* Book(const std::string& path) const {
         return GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
+    }
+    bool HasTable(const std::string& path, int id) const {
+        return Book(path) != nullptr && Book(path)->FindTable(id) != nullptr;
     }
 
     // Unsaved work: a text cell of the first row of the book's first table changed.
@@ -366,7 +375,7 @@ protected:
         }
     }
 
-    std::string definition;
+    std::string definition, slips;
     std::string settings;
     std::unique_ptr<SlowClient> watcher;
     // The books as the last request left them; reset by whatever the test does to them itself.
@@ -449,17 +458,26 @@ TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
              !accounting ? kNotDone : vat ? "\t" : "2\t002: DDE ERROR:Table not found"},
             {"ACC_EXTERNALREPORT;" + name() + ";" + definition + ";GR",
              kind.sort == Sort::DoubleEntry ? "\t" : kNotDone},
+            // Built, but its total is no answer: the first slip is named.
+            {"ACC_EXTERNALREPORT;" + name() + ";" + slips + ";GR",
+             kind.sort == Sort::DoubleEntry ? "7\t007: DDE ERROR:Argument not valid: 11" : kNotDone},
         };
         for (const Command& command : commands)
             Check({"execute", command.text}, command.text, path,
                   {command.lastError == "\t" ? 0 : 1, "", command.lastError}, boxes);
+        if (kind.sort == Sort::DoubleEntry) {
+            const KDTabDati* report = Book(path) != nullptr ? Book(path)->FindTable(151) : nullptr;
+            EXPECT_TRUE(report != nullptr && report->RowCount() > 0) << path;
+        }
 
         // Its own unsaved work saved, the book closed, opened again, and found open.
+        doc = Book(path);
+        ASSERT_NE(doc, nullptr) << path;
         Type(*doc);
         const std::string bytes = ReadFileBytes(path);
         const std::string save = "DOC_SAVE;" + name();
         Check({"execute", save}, save, path, {0, ""}, boxes);
-        EXPECT_FALSE(Book(path)->IsModified()) << save;
+        EXPECT_TRUE(Book(path) != nullptr && !Book(path)->IsModified()) << save;
         EXPECT_NE(ReadFileBytes(path), bytes) << save;
         const std::string close = "DOC_CLOSE;" + name();
         Check({"execute", close}, close, path, {0, ""}, boxes);
@@ -506,7 +524,13 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
     ASSERT_GE(held.fd, 0);
     for (const std::string& path : {one, two, readOnly, onDisk})
         Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, true);
+    ASSERT_NE(Book(readOnly), nullptr);
+    ASSERT_NE(Book(onDisk), nullptr);
     ASSERT_TRUE(Book(readOnly)->IsReadOnly());
+    const KDTabDati& categories = *Book(readOnly)->FindTable(100);
+    const std::string readOnlyInfo =
+        "LINECOUNT\t4\r\nFIELDCOUNT\t" + std::to_string(categories.GetColumnList().GetColumnCount()) +
+        "\r\nTABLENAME\t" + categories.GetName().CStr() + "\r\n\r\n";
     Type(*Book(readOnly));
     Type(*Book(onDisk));
     std::filesystem::copy_file(theirs, onDisk + ".next");
@@ -541,24 +565,21 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
         // Named by its folder too, it is the one meant.
         Check({"execute", "DOC_STATISTICS;one/twin;1"}, "DOC_STATISTICS;one/twin;1", one, {0, ""},
               boxes);
-        EXPECT_NE(Book(one)->FindTable(1000), nullptr);
-        EXPECT_EQ(Book(two)->FindTable(1000), nullptr);
+        EXPECT_TRUE(HasTable(one, 1000));
+        EXPECT_FALSE(HasTable(two, 1000));
 
         // Saves that cannot be made: refused naming the book, nothing written, the typing kept.
         for (const std::string& path : {readOnly, onDisk}) {
             const std::string save = "DOC_SAVE;" + NameOf(path, 0);
             const std::string bytes = ReadFileBytes(path);
             Check({"execute", save}, save, path, {1, "", refused(path)}, boxes);
-            EXPECT_TRUE(Book(path)->IsModified()) << path;
+            EXPECT_TRUE(Book(path) != nullptr && Book(path)->IsModified()) << path;
             EXPECT_TRUE(ReadFileBytes(path) == bytes) << path;
         }
         EXPECT_TRUE(ReadFileBytes(onDisk) == ReadFileBytes(theirs));
         // The read-only book still answers what it holds.
         Check({"request", "TABLEINFO;readonly;100"}, "TABLEINFO;readonly;100", readOnly,
-              {0, "LINECOUNT\t4\r\nFIELDCOUNT\t" +
-                      std::to_string(Book(readOnly)->FindTable(100)->GetColumnList().GetColumnCount()) +
-                      "\r\nTABLENAME\t" + Book(readOnly)->FindTable(100)->GetName().CStr() + "\r\n\r\n"},
-              boxes);
+              {0, readOnlyInfo}, boxes);
 
         // Opens that cannot be made, by either topic: nothing opened, said why.
         const std::pair<std::string, std::string> notOpened[] = {
@@ -580,7 +601,8 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
     GetSettings()->AddRecentFile(CStringA(missing.c_str()));
     const std::string book = files.File("one/de110.ac2");
     const std::string request = "DOC_STATISTICS;de110.ac2;1";
-    ASSERT_EQ(Book(book)->FindTable(1000), nullptr);
+    ASSERT_NE(Book(book), nullptr);
+    ASSERT_FALSE(HasTable(book, 1000));
     pl::DdeServerSocket* socket = GetClient()->DdeSocket();
     std::unique_ptr<KelddeRun> client;
     bool waited = false;
@@ -589,7 +611,7 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
         for (int i = 0; i < kMaxRounds && socket->PendingCount() == 0; ++i) host.PumpIo(kPollMs);
         for (int i = 0; i < 5; ++i) host.PumpIo(kPollMs);
         waited = socket->PendingCount() > 0 && !client->Finished() &&
-                 Book(book)->FindTable(1000) == nullptr;
+                 !HasTable(book, 1000);
         d.Press(pl::IDOK);
     });
     constexpr int kCmFirstRecentFile = 2164;
@@ -601,7 +623,7 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
     for (int i = 0; i < kMaxRounds * 10 && !client->Finished(); ++i) host.PumpIo(kPollMs / 10);
     EXPECT_EQ(client->exitCode, 0);
     EXPECT_EQ(LastError(), "\t\t" + request + "\t");
-    EXPECT_NE(Book(book)->FindTable(1000), nullptr);
+    EXPECT_TRUE(HasTable(book, 1000));
     const std::map<std::string, Seen> after = AllBooks();
     for (const auto& [path, seen] : before) {
         if (path == book) continue;
