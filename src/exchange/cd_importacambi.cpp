@@ -1,6 +1,7 @@
 #include "exchange/cd_importacambi.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/eachrow.h"
 #include "accounting/exchangerates.h"
 #include "accounting/storicocambi.h"
 #include "base/msgmgr.h"
@@ -43,12 +44,11 @@ void TellAt(KDTabDati* table, const CStringA& currency, int message, int row) {
 
 // A current rate of the currency, against whatever reference.
 bool RatesCurrency(const RigaList& rows, const CStringA& currency) {
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const TipoRiga& row = *rows.RowAt(r);
-        if (row.FieldText(kFieldRateCurrency) == currency && !row.FieldText(kFieldRateDate).HasText())
-            return true;
-    }
-    return false;
+    bool rated = false;
+    ForEachRowOf(rows, [&](const TipoRiga& row, int) {
+        rated = rated || (row.FieldText(kFieldRateCurrency) == currency && !row.FieldText(kFieldRateDate).HasText());
+    });
+    return rated;
 }
 
 bool LookupRate(const RigaList& rows, const CStringA& date, const CStringA& reference,
