@@ -46,7 +46,8 @@ void TellAt(KDTabDati* table, const CStringA& currency, int message, int row) {
 bool RatesCurrency(const RigaList& rows, const CStringA& currency) {
     bool rated = false;
     ForEachRowOf(rows, [&](const TipoRiga& row, int) {
-        rated = rated || (row.FieldText(kFieldRateCurrency) == currency && !row.FieldText(kFieldRateDate).HasText());
+        rated = rated || (row.FieldText(kFieldRateCurrency) == currency &&
+                          !row.FieldText(kFieldRateDate).HasText());
     });
     return rated;
 }
@@ -143,7 +144,8 @@ bool CD_ImportaCambi::EditOptions() {
 
 RigaList CD_ImportaCambi::QuotedRates() const {
     RigaList rows(m_rates);
-    ReadEmptyReferencesAs(rows, m_sourceBasic.HasText() ? m_sourceBasic : m_kind->GetDatiBase().DivisaBase);
+    ReadEmptyReferencesAs(
+        rows, m_sourceBasic.HasText() ? m_sourceBasic : m_kind->GetDatiBase().DivisaBase);
     return rows;
 }
 
@@ -164,7 +166,8 @@ bool CD_ImportaCambi::UpdateRates() {
         if (!reference.HasText()) reference = basic;
         TipoRiga found;
         if (LookupRate(rates, m_options.date, reference, currency, found) &&
-            ImportedNumber(found.FieldText(kFieldRateMult)) == ImportedNumber(row.FieldText(kFieldRateMult))) {
+            ImportedNumber(found.FieldText(kFieldRateMult)) ==
+                ImportedNumber(row.FieldText(kFieldRateMult))) {
             // A current rate is never replaced by none: the row stays as it was.
             if (!HasUsableRate(found)) {
                 TellAt(table, currency, kMsgRateMissing, r);
