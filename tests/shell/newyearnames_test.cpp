@@ -191,6 +191,19 @@ protected:
         return out;
     }
 
+    // A table's Export data or Import data of a text file with tabs.
+    static Kept TextFile(const char* what, int command, int table, const std::string& typed,
+                         const std::string& shown, bool reads = false) {
+        return {what,
+                command,
+                table,
+                DlgDatiTabExport::kTemplateId,
+                [](pl::TDialog& d) { d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0); },
+                {{DlgDatiTabExport::kFileName, typed, shown}},
+                pl::IDOK,
+                reads};
+    }
+
     // Every kept choice of the book's commands; file names name the year or not.
     std::vector<Kept> Choices(bool yearInNames) {
         const auto file = [&](const std::string& withYear, const std::string& moved,
@@ -273,28 +286,12 @@ protected:
               {TH::kHeading2, "Chart of 2025", "Chart of 2026"},
               {TH::kHeading3, "Closed 30.06.2025", "Closed 30.06.2026"}},
              pl::IDOK},
-            {"accounts' or categories' Export data",
-             CmExportDataId,
-             kAccounts,
-             DlgDatiTabExport::kTemplateId,
-             [](pl::TDialog& d) { d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0); },
-             {{DlgDatiTabExport::kFileName, accountsText, accountsTextMoved}},
-             pl::IDOK},
-            {"transactions' Export data",
-             CmExportDataId,
-             kTransactions,
-             DlgDatiTabExport::kTemplateId,
-             [](pl::TDialog& d) { d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0); },
-             {{DlgDatiTabExport::kFileName, rowsText, rowsTextMoved}},
-             pl::IDOK},
-            {"transactions' Import data",
-             CmImportDataId,
-             kTransactions,
-             DlgDatiTabExport::kTemplateId,
-             [](pl::TDialog& d) { d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0); },
-             {{DlgDatiTabExport::kFileName, bank, bankMoved}},
-             pl::IDOK,
-             true},
+            TextFile("accounts' or categories' Export data", CmExportDataId, kAccounts,
+                     accountsText, accountsTextMoved),
+            TextFile("transactions' Export data", CmExportDataId, kTransactions, rowsText,
+                     rowsTextMoved),
+            TextFile("transactions' Import data", CmImportDataId, kTransactions, bank, bankMoved,
+                     true),
             {"transactions' page setup",
              CmPageSetupId,
              kTransactions,
