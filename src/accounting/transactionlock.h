@@ -30,6 +30,12 @@ void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CSt
                       CStringA& rowDigest);
 // The table's columns in the order the digests read them.
 ColonnaList SortedLockColumns(const KDTabDati& transactions);
+// Why a book leaves a transaction out of every total: dated on or before the lock date without
+// having been locked, or undated where the book needs a date (one is obligatory, or a lock
+// date is set) while the row holds something to post. The one rule of every kind.
+enum class Unregistered { No, WithinLock, NoDate };
+Unregistered UnregisteredBy(const DatiBaseConta& base, const CStringA& date, bool locked,
+                            bool hasContent);
 // True when nothing is locked or every locked row still matches its digests.
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions);
 // After a Yes to 5159: every locked row is unlocked, with one undo step.

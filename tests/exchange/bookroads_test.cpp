@@ -777,12 +777,14 @@ protected:
         }
 
         // The period proposed is the cash book's, open at its start for the rows without a
-        // date: every row comes as one transaction, the cash account on the side the cash
-        // moved, the category's account across, with the VAT code and its shares.
+        // date: every row the cash book counts comes as one transaction, the cash account on
+        // the side the cash moved, the category's account across, with the VAT code and its
+        // shares; the rows it leaves out stay out.
         HandBook expected = Hand();
         std::vector<size_t> imported;
         for (size_t i = 0; i < book.entries.size(); ++i) {
             const Entry& c = book.entries[i];
+            if (!book.Counts(c)) continue;
             Entry e;
             e.date = c.date;
             e.description = c.description;
