@@ -206,6 +206,15 @@ bool LookupExchangeRate(DatiBaseConta& base, KDTabDati* rates, CStringA currency
     return found && Get(out, kFieldRate).ToLongDouble() > 0;
 }
 
+void ReadEmptyReferencesAs(RigaList& rows, const CStringA& basicCurrency) {
+    if (!basicCurrency.HasText()) return;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        TipoRiga& row = *rows.RowAt(r);
+        if (Get(row, kFieldRateCurrency).HasText() && !Get(row, kFieldRateReference).HasText())
+            row.SetFieldText(kFieldRateReference, basicCurrency);
+    }
+}
+
 bool FindRateBetweenCurrencies(const RigaList* rows, CStringA date, CStringA reference,
                                CStringA currency, TipoRiga& out) {
     if (reference.Equals(currency)) {

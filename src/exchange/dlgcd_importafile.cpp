@@ -201,10 +201,13 @@ bool ImportRatesFromFile(ContDoppiaBase* kind, CStringA path) {
     const RigaList* rates = RateRowsOf(source.Get());
     if (rates == nullptr) return source.Refuse(kMsgNoRates);
     RigaList rows(*rates);
+    const ContDoppiaBase* book = DoubleEntryOf(source.Get());
+    const CStringA sourceBasic = book != nullptr ? book->GetBaseData().DivisaBase : CStringA();
     // The copy is all the importer needs: the source goes before the user is asked anything.
     source.Close();
     CD_ImportaCambi importer(kind, path);
     importer.GetRates().Assign(rows);
+    importer.SetSourceBasicCurrency(sourceBasic);
     importer.Run();
     return true;
 }
