@@ -188,6 +188,25 @@ struct Scene {
     }
 };
 
+// The import command, timed; false, with the reason in the figures, when it failed or asked
+// otherwise than the scene answers.
+bool TimedImport(Scene& scene, DoubleEntryLedger& ledger, benchrun::Figures& figures) {
+    const long faults = benchrun::PageFaults();
+    const auto start = std::chrono::steady_clock::now();
+    const bool imported = ImportAccountingFile(*ledger.kind);
+    figures.seconds[0] = benchrun::Since(start);
+    figures.faults = benchrun::PageFaults() - faults;
+    if (!imported)
+        figures.Fail("the import failed");
+    else if (!scene.ui.Unexpected().empty())
+        figures.Fail(("unexpected: " + scene.ui.Unexpected().front()).c_str());
+    else if (scene.ui.PendingAnswers() != 0)
+        figures.Fail("the import did not ask what the scene answers");
+    else
+        return true;
+    return false;
+}
+
 // One import into a new document, in the child process.
 void ImportOnce(const Book& book, const std::string& path, benchrun::Figures& figures) {
     Scene scene;
@@ -210,16 +229,7 @@ void ImportOnce(const Book& book, const std::string& path, benchrun::Figures& fi
     // file says no, as the test of large imports does, rather than close one box a finding.
     if (book.warns)
         scene.ui.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
-    const long faults = benchrun::PageFaults();
-    const auto start = std::chrono::steady_clock::now();
-    const bool imported = ImportAccountingFile(*ledger.kind);
-    figures.seconds[0] = benchrun::Since(start);
-    figures.faults = benchrun::PageFaults() - faults;
-    if (!imported) return figures.Fail("the import failed");
-    if (!scene.ui.Unexpected().empty())
-        return figures.Fail(("unexpected: " + scene.ui.Unexpected().front()).c_str());
-    if (scene.ui.PendingAnswers() != 0)
-        return figures.Fail("the import did not ask what the scene answers");
+    if (!TimedImport(scene, ledger, figures)) return;
     if (ledger.Transactions().RowCount() < Lines()) return figures.Fail("rows were lost");
     if (!book.warns && ledger.kind->GetDatiBase().DifferenzaDareAvere.HasText())
         return figures.Fail("the accounting does not balance");
@@ -229,26 +239,35 @@ void ImportOnce(const Book& book, const std::string& path, benchrun::Figures& fi
     scene.windows->RemoveWindow(&window);
 }
 
+// Each iteration of state an import run by job in a child of its own, timed as the child
+// timed it; the last run's figures and its peak memory come back. False, the benchmark told
+// why, when a run failed.
+template <class Job>
+bool RunImports(benchmark::State& state, Job job, benchrun::Figures& last, double& peak) {
+    for (auto _ : state) {
+        double runPeak = 0;
+        if (!benchrun::RunInChild(job, last, runPeak)) {
+            state.SkipWithError(last.error);
+            return false;
+        }
+        state.SetIterationTime(last.seconds[0]);
+        state.counters["import_s"] = last.seconds[0];
+        state.counters["faults"] = static_cast<double>(last.faults);
+        peak = runPeak;
+    }
+    return true;
+}
+
 void BM_Import(benchmark::State& state, const Book& book) {
     const std::string& path = TextFile(book);
     if (path.empty()) {
         state.SkipWithError("the text file could not be written");
         return;
     }
+    benchrun::Figures figures;
     double peak = 0;
-    for (auto _ : state) {
-        benchrun::Figures figures;
-        double runPeak = 0;
-        if (!benchrun::RunInChild([&](benchrun::Figures& f) { ImportOnce(book, path, f); }, figures,
-                                  runPeak)) {
-            state.SkipWithError(figures.error);
-            return;
-        }
-        state.SetIterationTime(figures.seconds[0]);
-        state.counters["import_s"] = figures.seconds[0];
-        state.counters["faults"] = static_cast<double>(figures.faults);
-        peak = runPeak;
-    }
+    if (!RunImports(state, [&](benchrun::Figures& f) { ImportOnce(book, path, f); }, figures, peak))
+        return;
     state.counters["rows"] = Lines();
     state.counters["peak_MB"] = peak;
     state.counters["file_MB"] = FileMegabytes(path);
@@ -278,16 +297,7 @@ void ImportCashOnce(const std::string& path, int months, benchrun::Figures& figu
         d.Press(pl::IDOK);
     });
     const int before = ledger.Transactions().RowCount();
-    const long faults = benchrun::PageFaults();
-    const auto start = std::chrono::steady_clock::now();
-    const bool imported = ImportAccountingFile(*ledger.kind);
-    figures.seconds[0] = benchrun::Since(start);
-    figures.faults = benchrun::PageFaults() - faults;
-    if (!imported) return figures.Fail("the import failed");
-    if (!scene.ui.Unexpected().empty())
-        return figures.Fail(("unexpected: " + scene.ui.Unexpected().front()).c_str());
-    if (scene.ui.PendingAnswers() != 0)
-        return figures.Fail("the import did not ask what the scene answers");
+    if (!TimedImport(scene, ledger, figures)) return;
     figures.count = ledger.Transactions().RowCount() - before;
     if (figures.count < (months == 0 ? Lines() : 12)) return figures.Fail("rows were lost");
     if (ledger.kind->GetDatiBase().DifferenzaDareAvere.HasText())
@@ -305,23 +315,12 @@ void BM_ImportCashBook(benchmark::State& state, int months) {
         state.SkipWithError("the cash book could not be written");
         return;
     }
+    benchrun::Figures figures;
     double peak = 0;
-    double rows = 0;
-    for (auto _ : state) {
-        benchrun::Figures figures;
-        double runPeak = 0;
-        if (!benchrun::RunInChild([&](benchrun::Figures& f) { ImportCashOnce(path, months, f); },
-                                  figures, runPeak)) {
-            state.SkipWithError(figures.error);
-            return;
-        }
-        state.SetIterationTime(figures.seconds[0]);
-        state.counters["import_s"] = figures.seconds[0];
-        state.counters["faults"] = static_cast<double>(figures.faults);
-        peak = runPeak;
-        rows = figures.count;
-    }
-    state.counters["rows"] = rows;
+    if (!RunImports(state, [&](benchrun::Figures& f) { ImportCashOnce(path, months, f); }, figures,
+                    peak))
+        return;
+    state.counters["rows"] = figures.count;
     state.counters["peak_MB"] = peak;
 }
 

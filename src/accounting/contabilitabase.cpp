@@ -89,6 +89,13 @@ void ContabilitaBase::KeepCashWithoutVatIn(RigaList& rows) const {
     ForEachRowOf(rows, [this](TipoRiga& row, int) { KeepCashWithoutVat(row); });
 }
 
+bool ContabilitaBase::Counts(const TipoRiga& row) {
+    const CStringA date = row.FieldText(kFieldTransDate);
+    if (!date.HasText()) return CountsUndated(row);
+    return UnregisteredBy(m_datiBase, date, row.HasAnyField(kFieldLockNum, 0, 0), true) ==
+           Unregistered::No;
+}
+
 bool ContabilitaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
     if (table == nullptr || row == nullptr) return true;
     // A copied locked row would break this document's lock chain: it arrives unlocked.

@@ -40,6 +40,9 @@ public:
     // for the conversion, the merge and the import of a cash book's rows.
     virtual void KeepCashWithoutVat(TipoRiga& /*row*/) const {}
     void KeepCashWithoutVatIn(RigaList& rows) const;
+    // Whether the book's recheck counts the transaction: a dated row is decided by its date and
+    // lock alone, an undated one by the kind's reading of the whole row.
+    bool Counts(const TipoRiga& row);
 
 protected:
     // Each slot is set to the document's table of that id when the kind attaches its tables.
@@ -58,6 +61,7 @@ protected:
     KDTabDati* AddTable(std::unique_ptr<KDTabDati> table, int order);
     // A kind that needs some tables refuses the document here, before anything is upgraded.
     virtual bool HasRequiredTables() const { return true; }
+    virtual bool CountsUndated(const TipoRiga& /*row*/) { return true; }
     // The kind's own answer to a row change of one of its tables.
     virtual void OnRowChange(bool /*after*/, int /*tableId*/, int /*row*/, int /*column*/) {}
 

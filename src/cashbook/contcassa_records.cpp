@@ -188,11 +188,7 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
     return true;
 }
 
-bool ContCassaBase::Counts(const TipoRiga& row) {
-    const CStringA date = row.FieldText(kFieldTransDate);
-    if (date.HasText())
-        return UnregisteredBy(m_datiBase, date, row.HasAnyField(kFieldLockNum, 0, 0), true) ==
-               Unregistered::No;
+bool ContCassaBase::CountsUndated(const TipoRiga& row) {
     TipoMovCassa m(-1);
     ReadTransaction(row, m);
     return !m.notRegistered;

@@ -46,8 +46,6 @@ public:
     bool ReportAccountErrors(const TipoContiCassa& record);
     bool ReadTransaction(const TipoRiga& row, TipoMovCassa& out);
     bool ReportTransactionErrors(const TipoMovCassa& record);
-    // Whether the recheck counts the transaction; a dated row is decided by its date alone.
-    bool Counts(const TipoRiga& row);
 
     // ---- one transaction row, before (after false) and after a write; column -1: the row ----
     void TransactionRowChanged(bool after, int row, int column);
@@ -163,6 +161,7 @@ public:
 protected:
     int Language() const;
     bool HasRequiredTables() const override;
+    bool CountsUndated(const TipoRiga& row) override;
 
 private:
     void OnRowChange(bool after, int tableId, int row, int column) override;

@@ -90,6 +90,12 @@ bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     return ReadTransaction(CampiIndicizzati(row->GetFieldStore()), row->GetKind(), out);
 }
 
+bool ContDoppiaBase::CountsUndated(const TipoRiga& row) {
+    TipoMovDoppia m(-1);
+    ReadTransaction(row, &m, KeptTables());
+    return !m.notRegistered;
+}
+
 bool ContDoppiaBase::ReadTransaction(const TipoRiga& row, TipoMovDoppia* out,
                                      const TabelleControllo* tables) {
     return ReadTransaction(CampiIndicizzati(row.GetFieldStore()), row.GetKind(), out, tables);

@@ -287,6 +287,7 @@ protected:
     // Accounts, transactions, account card and totals always; VAT codes and report with VAT;
     // the rate table with currencies at a floating rate.
     bool HasRequiredTables() const override;
+    bool CountsUndated(const TipoRiga& row) override;
 
     int Language() const;
     // Calculated writes into one account: DEBIT or CREDIT and BALANCE by amount, the currency

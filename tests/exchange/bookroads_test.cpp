@@ -22,6 +22,7 @@
 #include "exchange/cd_importacambi.h"
 #include "exchange/cd_importaconti.h"
 #include "exchange/dlgcd_importafile.h"
+#include "exchange/dlgcd_importamov.h"
 #include "accounting/storicocambi.h"
 #include "base/keldialogwindow.h"
 #include "exchange/dlgcd_riportasaldi.h"
@@ -984,6 +985,50 @@ protected:
         host.Forget();
     }
 
+    // ---- Import to accounting of another book's transactions ----
+
+    // The transactions of another book, locked at a date of its own, over a period open at both
+    // ends: the rows it counts come as this kind holds them (without VAT, the cash each moved;
+    // without currencies, the francs), counting by this book's lock; the rows it leaves out
+    // stay out.
+    void ImportTransactions(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
+        const std::string at = std::string("Import of transactions, ") + source.name + " into " +
+                               target.name + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        MakeOptions other;
+        other.prefix = "Other ";
+        const std::string locks[] = {"20250228", kLockDate, "20250430"};
+        other.lockDate = locks[seed % 3];
+        Make(source, seed + 400, other);
+        ASSERT_TRUE(Made());
+        const std::string path = dir.File("transactions " + std::to_string(source.number) +
+                                          " into " + std::to_string(target.number) + ".ac2");
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        HandBook theirs = Hand();
+        std::vector<Entry> counted;
+        for (const Entry& e : theirs.entries)
+            if (theirs.Counts(e)) counted.push_back(e);
+        theirs.entries = counted;
+        theirs.Changed();
+        Make(target, seed);
+        ASSERT_TRUE(Made());
+        const HandBook expected = Merged(Hand(), theirs, target);
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 1, path);
+        ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgCD_ImportaMov::kStartDate)->UserSetText("");
+            d.GetControl(DlgCD_ImportaMov::kEndDate)->UserSetText("");
+            d.Press(pl::IDOK);
+        });
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Command(kCmImportToAccounting);
+        msgMgr->SetShowDialogs(false);
+        Command(kCmRecalculateGroups);
+        ExpectHolds(expected, Action(), at);
+        EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        manager->DeleteAll();
+        host.Forget();
+    }
+
     // ---- Import to accounting of another book's accounts ----
 
     // The accounts of another book, which opens its stock otherwise and has an account this
@@ -1248,4 +1293,14 @@ TEST_F(BookRoads, ImportedRatesReadAnEmptyReferenceAsTheBasicCurrencyAndRateACur
                 ImportRates(KindOf(false, number), fromHistory, seed++);
                 if (HasFatalFailure()) return;
             }
+}
+
+TEST_F(BookRoads, ImportedTransactionsAreTheRowsTheOtherBookCountsAsThisKindHoldsThem) {
+    const std::pair<int, int> pairs[] = {{110, 100}, {130, 120}, {120, 130}, {100, 110},
+                                         {130, 100}, {110, 120}, {150, 140}, {140, 150}};
+    unsigned seed = 1;
+    for (const auto& [source, target] : pairs) {
+        ImportTransactions(KindOf(false, source), KindOf(false, target), seed++);
+        if (HasFatalFailure()) return;
+    }
 }

@@ -75,6 +75,35 @@ protected:
         }
         return out;
     }
+    // Import to accounting of the cash book at path into cash account 1000, one row by one
+    // (months 0) or summed by month, from the start typed (none: as proposed); the start the
+    // dialog proposed comes back.
+    std::string ImportCashBook(const std::string& path, int months, const char* start = nullptr) {
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+        std::string proposed;
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+            proposed = d.GetDlgItemText(DlgCD_RiprendiCassa::kStartDate);
+            d.GetControl(months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
+                                     : DlgCD_RiprendiCassa::kMonthly)
+                ->UserClick();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            if (start != nullptr) d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText(start);
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        return proposed;
+    }
+    // The ledger's transactions from the row given as "date debit credit amount".
+    std::vector<std::string> Booked(int from) {
+        std::vector<std::string> out;
+        KDTabDati& rows = ledger->Transactions();
+        for (int r = from; r < rows.RowCount(); ++r) {
+            std::string line;
+            for (int f : {10, 50, 51, 52}) line += (f == 10 ? "" : " ") + Ledger::Cell(rows, r, f);
+            out.push_back(line);
+        }
+        return out;
+    }
     static Params Choices(int months, const char* destination = "1000") {
         Params p;
         p.monthsPerGroup = months;
@@ -439,16 +468,7 @@ TEST_F(CashImport, EachImportedRowsVatIsTheCashBooksOwn) {
         const std::string path = SaveDocument(name + ".ac2",
                                               CartellaAppDes(130, 110, 100), FillCashBookWithVat);
         const int before = ledger->Transactions().RowCount();
-        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
-        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
-            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
-                                       : DlgCD_RiprendiCassa::kMonthly)
-                ->UserClick();
-            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
-            d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.03.2004");
-            d.Press(pl::IDOK);
-        });
-        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        ImportCashBook(path, c.months, "01.03.2004");
         EXPECT_EQ(Said(), std::vector<std::string>());
         const struct {
             const char *date, *debit, *credit, *amount, *taxable, *vat;
@@ -490,27 +510,13 @@ TEST_F(CashImport, IntoAnAccountingWithoutVatEachRowIsTheCashItMoved) {
         const std::string path = SaveDocument("cash " + std::to_string(c.months) + ".ac2",
                                               CartellaAppDes(130, 110, 100), FillCashBookWithVat);
         const int before = ledger->Transactions().RowCount();
-        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
-        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
-            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
-                                       : DlgCD_RiprendiCassa::kMonthly)
-                ->UserClick();
-            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
-            d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.03.2004");
-            d.Press(pl::IDOK);
-        });
-        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        ImportCashBook(path, c.months, "01.03.2004");
         EXPECT_EQ(Said(), std::vector<std::string>());
         KDTabDati& rows = ledger->Transactions();
-        std::vector<std::string> made;
-        for (int r = before; r < rows.RowCount(); ++r) {
-            std::string line;
-            for (int f : {10, 50, 51, 52}) line += (f == 10 ? "" : " ") + Ledger::Cell(rows, r, f);
-            made.push_back(line);
+        for (int r = before; r < rows.RowCount(); ++r)
             for (int f = kFieldVatTaxable; f <= kFieldVatIsNetCopy; ++f)
                 EXPECT_EQ(Ledger::Cell(rows, r, f), "") << r << " " << f;
-        }
-        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Booked(before), c.made);
         EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1323.00");
         manager->DeleteAll();
     }
@@ -594,28 +600,10 @@ TEST_F(CashImport, RowsTheCashBookLeavesOutStayOutOfTheImport) {
         msgMgr->SetShowDialogs(false);
         ForgetMessages();
         const int before = ledger->Transactions().RowCount();
-        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
-        std::string proposedStart;
-        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
-            proposedStart = d.GetDlgItemText(DlgCD_RiprendiCassa::kStartDate);
-            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
-                                       : DlgCD_RiprendiCassa::kMonthly)
-                ->UserClick();
-            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
-            d.Press(pl::IDOK);
-        });
-        EXPECT_TRUE(ImportAccountingFile(Kind()));
         // The period proposed is open at its start, for the row without a date.
-        EXPECT_EQ(proposedStart, " ");
+        EXPECT_EQ(ImportCashBook(path, c.months), " ");
         EXPECT_EQ(Said(), std::vector<std::string>());
-        KDTabDati& rows = ledger->Transactions();
-        std::vector<std::string> made;
-        for (int r = before; r < rows.RowCount(); ++r) {
-            std::string line;
-            for (int f : {10, 50, 51, 52}) line += (f == 10 ? "" : " ") + Ledger::Cell(rows, r, f);
-            made.push_back(line);
-        }
-        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Booked(before), c.made);
         EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1412.00");
         EXPECT_EQ(hand::CentsOf(Account(ledger->Accounts(), "3000", 25)), hand::CentsOf(sales) - 14000);
         manager->DeleteAll();

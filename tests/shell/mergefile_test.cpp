@@ -266,6 +266,22 @@ std::string WriteBook(const std::string& path, int number, const char* lockDate,
     return path;
 }
 
+// 90 dollars taken into 1010 on 25 January for a sale of 100.00 francs at 0.9, with the VAT
+// code given (none when empty).
+void AddDollarsIn(Ledger& l, const char* text, const char* code) {
+    Ledger::Cells cells = {{10, "20250125"},
+                           {12, text},
+                           {mov::AcctDebit, "1010"},
+                           {mov::AcctCredit, "3000"},
+                           {mov::Amount, "100.00"},
+                           {mov::ChangeCurrency, "USD"},
+                           {mov::CurrencyAmt, "90.00"},
+                           {mov::ChangeRate, "0.9"},
+                           {mov::ChangeMult, "1"}};
+    if (*code != 0) cells.push_back({kFieldVatCode, code});
+    l.AddStoredTransaction(cells);
+}
+
 // Sales with VAT due on the net amount (5.00) and within the gross amount (4.00), goods with
 // VAT recoverable within the gross amount (8.00) and rent with VAT recoverable on the net
 // amount (2.50), where the variant has VAT; where it has currencies, 90 dollars taken in at 0.9
@@ -289,15 +305,7 @@ std::string WriteSource(const std::string& path, int number) {
             row(l, "20250115", "Goods", "4000", "1000", "108.00", "V1");
             row(l, "20250120", "Rent", "4200", "1000", "100.00", "V2");
             if (!currencies) return;
-            l.AddStoredTransaction({{10, "20250125"},
-                                    {12, "Dollars in"},
-                                    {mov::AcctDebit, "1010"},
-                                    {mov::AcctCredit, "3000"},
-                                    {mov::Amount, "100.00"},
-                                    {mov::ChangeCurrency, "USD"},
-                                    {mov::CurrencyAmt, "90.00"},
-                                    {mov::ChangeRate, "0.9"},
-                                    {mov::ChangeMult, "1"}});
+            AddDollarsIn(l, "Dollars in", "");
             l.Accounts().GetRows().AddRow(Ledger::Row({{conto::Account, "1020"},
                                                        {conto::Description, "Bank USD"},
                                                        {conto::BClass, "1"},
@@ -399,18 +407,7 @@ TEST_F(MergeFile, EachDoubleEntryPairKeepsTheCashAndLeavesOutTheOptionsTheTarget
 TEST_F(MergeFile, AForeignRowWithVatOnItsNetComesWithTheRateOfItsWholeAmount) {
     const std::string source = dbl::WriteBook(
         files.File("vat and currencies.ac2"), 130, "20250131",
-        [](Ledger& l) {
-            l.AddStoredTransaction({{10, "20250125"},
-                                    {12, "Dollars for a sale"},
-                                    {mov::AcctDebit, "1010"},
-                                    {mov::AcctCredit, "3000"},
-                                    {mov::Amount, "100.00"},
-                                    {mov::ChangeCurrency, "USD"},
-                                    {mov::CurrencyAmt, "90.00"},
-                                    {mov::ChangeRate, "0.9"},
-                                    {mov::ChangeMult, "1"},
-                                    {kFieldVatCode, "-V2"}});
-        },
+        [](Ledger& l) { dbl::AddDollarsIn(l, "Dollars for a sale", "-V2"); },
         [](Ledger&) {});
     const std::string target = dbl::WriteTarget(files.File("currencies.ac2"), 120);
     std::vector<int> columns;
