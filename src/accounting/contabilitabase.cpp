@@ -92,8 +92,9 @@ void ContabilitaBase::KeepCashWithoutVatIn(RigaList& rows) const {
 bool ContabilitaBase::Counts(const TipoRiga& row) {
     const CStringA date = row.FieldText(kFieldTransDate);
     if (!date.HasText()) return CountsUndated(row);
-    return UnregisteredBy(m_datiBase, date, row.HasAnyField(kFieldLockNum, 0, 0), true) ==
-           Unregistered::No;
+    return UnregisteredBy(
+               m_datiBase, date, [&row] { return row.HasAnyField(kFieldLockNum, 0, 0); },
+               [] { return true; }) == Unregistered::No;
 }
 
 bool ContabilitaBase::MergeRow(KDTabDati* table, TipoRiga* row) {

@@ -22,7 +22,6 @@
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
 
-#include <cstring>
 #include <initializer_list>
 #include <algorithm>
 #include <memory>
@@ -334,18 +333,6 @@ bool LockTransactions(DatiBaseConta& base, KDTabDati* transactions, int addColum
     if (dialog.Execute() != pl::IDOK) return false;
     return ApplyTransactionLock(base, *transactions, dialog.GetNewDate(), addColumn,
                                 subtractColumn);
-}
-
-Unregistered UnregisteredBy(const DatiBaseConta& base, const CStringA& date, bool locked,
-                            bool hasContent) {
-    const CStringA& lock = base.DataMaxBloccoRegistrazioni;
-    if (date.HasText())
-        return lock.HasText() && !locked && std::strcmp(date.CStr(), lock.CStr()) <= 0
-                   ? Unregistered::WithinLock
-                   : Unregistered::No;
-    return (base.DataRegistrazioneObbligatoria || lock.HasText()) && hasContent
-               ? Unregistered::NoDate
-               : Unregistered::No;
 }
 
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {

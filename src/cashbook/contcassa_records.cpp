@@ -172,8 +172,9 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
         if (d.DataInizio.HasText() && DateOrder(d.DataInizio, m.date) > 0) m.dateBeforeOpening = 1;
         if (d.DataFine.HasText() && DateOrder(d.DataFine, m.date) < 0) m.dateAfterClosing = 1;
     }
-    const Unregistered left =
-        UnregisteredBy(d, m.date, row.HasAnyField(kFieldLockNum, 0, 0), m.HasContent());
+    const Unregistered left = UnregisteredBy(
+        d, m.date, [&row] { return row.HasAnyField(kFieldLockNum, 0, 0); },
+        [&m] { return m.HasContent(); });
     if (left == Unregistered::WithinLock) m.dateNotAfterLock = 1;
     if (left == Unregistered::NoDate) m.dateMissing = 1;
 

@@ -298,8 +298,9 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
         if (m_datiBase.DataInizio.HasText() && DateOrder(m_datiBase.DataInizio, m.date) > 0) m.dateErrors[0] = 1;
         if (m_datiBase.DataFine.HasText() && DateOrder(m_datiBase.DataFine, m.date) < 0) m.dateErrors[1] = 1;
     }
-    const Unregistered left = UnregisteredBy(m_datiBase, m.date,
-                                             fields.FieldText(kFieldLockNum).HasText(), m.HasContent());
+    const Unregistered left = UnregisteredBy(
+        m_datiBase, m.date, [&fields] { return fields.FieldText(kFieldLockNum).HasText(); },
+        [&m] { return m.HasContent(); });
     if (left == Unregistered::WithinLock) m.dateErrors[3] = 1;
     if (left == Unregistered::NoDate) m.dateErrors[2] = 1;
 
