@@ -34,10 +34,10 @@ public:
     // guard against a change set off while another is under way.
     bool RowChanging(int tableId, int row, int column) override;
     bool RowChanged(int tableId, int row, int column) override;
-    // A transaction of a variant with VAT, about to lose its VAT, as this book (read: one of the
-    // kind without VAT) holds it: its amount becomes the cash the row moved (its gross), with
-    // what goes with it, so that nothing it moved is lost with the VAT. The one reading of it
-    // for the conversion, the merge and the import of a cash book's rows.
+    // A transaction of a variant with VAT, about to lose its VAT, as a book of this kind without
+    // VAT holds it, in this book's formats: its amount becomes the cash the row moved (its
+    // gross), with what goes with it, so that nothing it moved is lost with the VAT. The one
+    // reading for the conversion, the merge and the imports of another book's rows.
     virtual void KeepCashWithoutVat(TipoRiga& /*row*/) const {}
     void KeepCashWithoutVatIn(RigaList& rows) const;
     // Whether the book's recheck counts the transaction: a dated row is decided by its date and
@@ -61,6 +61,7 @@ protected:
     KDTabDati* AddTable(std::unique_ptr<KDTabDati> table, int order);
     // A kind that needs some tables refuses the document here, before anything is upgraded.
     virtual bool HasRequiredTables() const { return true; }
+    // The kind's reading of an undated row: whether it counts.
     virtual bool CountsUndated(const TipoRiga& /*row*/) { return true; }
     // The kind's own answer to a row change of one of its tables.
     virtual void OnRowChange(bool /*after*/, int /*tableId*/, int /*row*/, int /*column*/) {}
