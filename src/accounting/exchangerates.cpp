@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/datibaseconta.h"
+#include "accounting/eachrow.h"
 #include "accounting/storicocambi.h"
 #include "base/contcampo.h"
 #include "base/filepath.h"
@@ -208,11 +209,10 @@ bool LookupExchangeRate(DatiBaseConta& base, KDTabDati* rates, CStringA currency
 
 void ReadEmptyReferencesAs(RigaList& rows, const CStringA& basicCurrency) {
     if (!basicCurrency.HasText()) return;
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        TipoRiga& row = *rows.RowAt(r);
+    ForEachRowOf(rows, [&](TipoRiga& row, int) {
         if (Get(row, kFieldRateCurrency).HasText() && !Get(row, kFieldRateReference).HasText())
             row.SetFieldText(kFieldRateReference, basicCurrency);
-    }
+    });
 }
 
 bool FindRateBetweenCurrencies(const RigaList* rows, CStringA date, CStringA reference,

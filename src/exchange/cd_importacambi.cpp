@@ -1,6 +1,7 @@
 #include "exchange/cd_importacambi.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/eachrow.h"
 #include "accounting/exchangerates.h"
 #include "accounting/storicocambi.h"
 #include "base/msgmgr.h"
@@ -43,12 +44,12 @@ void TellAt(KDTabDati* table, const CStringA& currency, int message, int row) {
 
 // A current rate of the currency, against whatever reference.
 bool RatesCurrency(const RigaList& rows, const CStringA& currency) {
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const TipoRiga& row = *rows.RowAt(r);
-        if (row.FieldText(kFieldRateCurrency) == currency && !row.FieldText(kFieldRateDate).HasText())
-            return true;
-    }
-    return false;
+    bool rated = false;
+    ForEachRowOf(rows, [&](const TipoRiga& row, int) {
+        rated = rated || (row.FieldText(kFieldRateCurrency) == currency &&
+                          !row.FieldText(kFieldRateDate).HasText());
+    });
+    return rated;
 }
 
 bool LookupRate(const RigaList& rows, const CStringA& date, const CStringA& reference,
@@ -143,7 +144,8 @@ bool CD_ImportaCambi::EditOptions() {
 
 RigaList CD_ImportaCambi::QuotedRates() const {
     RigaList rows(m_rates);
-    ReadEmptyReferencesAs(rows, m_sourceBasic.HasText() ? m_sourceBasic : m_kind->GetDatiBase().DivisaBase);
+    ReadEmptyReferencesAs(
+        rows, m_sourceBasic.HasText() ? m_sourceBasic : m_kind->GetDatiBase().DivisaBase);
     return rows;
 }
 
@@ -164,7 +166,8 @@ bool CD_ImportaCambi::UpdateRates() {
         if (!reference.HasText()) reference = basic;
         TipoRiga found;
         if (LookupRate(rates, m_options.date, reference, currency, found) &&
-            ImportedNumber(found.FieldText(kFieldRateMult)) == ImportedNumber(row.FieldText(kFieldRateMult))) {
+            ImportedNumber(found.FieldText(kFieldRateMult)) ==
+                ImportedNumber(row.FieldText(kFieldRateMult))) {
             // A current rate is never replaced by none: the row stays as it was.
             if (!HasUsableRate(found)) {
                 TellAt(table, currency, kMsgRateMissing, r);

@@ -1,5 +1,6 @@
 #include "exchange/dlgcd_importafile.h"
 
+#include "accounting/cambioanno.h"
 #include "accounting/tableids.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
@@ -96,7 +97,7 @@ bool ImportTextFile(ContDoppiaBase& kind, int type, const CStringA& path) {
 }  // namespace
 
 DlgCD_ImportaFile::DlgCD_ImportaFile(pl::TWindow* parent, ContDoppiaBase* kind)
-    : DlgCD_SceltaFile(parent, kTemplateId, kind, "IMPORTACONTA",
+    : DlgCD_SceltaFile(parent, kTemplateId, kind, kImportFileKey1,
                        {{kAccounts, kTransactions, kRates}, kTypes, kFileLabel, kFileName, kBrowse},
                        kModeTransactions) {
     SetHelpId(kHelpId);

@@ -151,11 +151,14 @@ TEST_F(Reload, OneUndoPutsBackOpeningsPriorRatesAndTotalsButNotThePeriod) {
 TEST_F(Reload, AnEmptyReferenceIsTheBasicCurrencyInEitherYear) {
     for (const bool lastNames : {false, true})
         for (const bool thisNames : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "last year names CHF " << lastNames << ", this year "
-                                              << thisNames);
+            SCOPED_TRACE(::testing::Message()
+                         << "last year names CHF " << lastNames << ", this year " << thisNames);
             const std::string path = WritePrevious(130, [lastNames](Ledger& old) {
                 old.kind->GetExchangeRatesTable()->GetRows().SetRow(
-                    0, Ledger::Row({{10, "USD"}, {18, lastNames ? "CHF" : ""}, {13, "1"}, {14, "0.8"},
+                    0, Ledger::Row({{10, "USD"},
+                                    {18, lastNames ? "CHF" : ""},
+                                    {13, "1"},
+                                    {14, "0.8"},
                                     {15, "0.95"}}));
             });
             OpenThisYear(130, "");
