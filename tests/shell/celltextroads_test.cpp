@@ -146,7 +146,8 @@ Esito KeysPastTheBoundBeep(const char* stored) { return {stored, 0, true}; }
 Esito ThePasteBeeps() { return {nullptr, 0, true}; }
 
 constexpr int kAboveMaximum = 3022, kBelowMinimum = 3023, kInvalidDate = 3024, kInvalidTime = 3025,
-              kNotANumber = 3026, kInvalidYesNo = 3360, kTooLong = 9804, kBreakInCell = 9821;
+              kNotANumber = 3026, kInvalidYesNo = 3360, kTooLong = 9804, kBreakInCell = 9821,
+              kWouldRound = 9880;
 // A character the program's text has no byte for: the grid's paste and the file imports say
 // it cannot be held, what the user types or gives a dialog that it cannot be kept.
 constexpr int kNotHeld = 9740, kNotKept = 9803;
@@ -161,8 +162,9 @@ struct Caso {
     Esito written;     // File > Import data, Import to accounting
     // Typing, where it differs: the bar takes keys only up to the column's bound...
     std::optional<Esito> keyed = std::nullopt;
-    // ...and a paste into it only whole.
+    // ...and a paste into it only whole; a column's new type never rounds what it holds.
     std::optional<Esito> pasted = std::nullopt;
+    std::optional<Esito> retyped = std::nullopt;
 };
 
 // A cell of one kind copied into cells of every kind: what each of them makes of it.
@@ -171,6 +173,8 @@ struct Copia {
     Kind from;
     const char* stored;  // the copied cell's text, as its column stores it
     Esito into[kKinds];  // by the kind of the cell written
+    // A column's type change, where it differs: the new type never rounds what the column holds.
+    std::optional<Esito> retyped[kKinds] = {};
 };
 
 // ---- the book ----------------------------------------------------------------------------------
@@ -634,6 +638,51 @@ public:
         Command(CmPasteId);
         return p.row;
     }
+    // The copied cell's text taken into the text-entry bar, all of it selected, and copied (or
+    // cut) from there; Escape gives the cell back as it was, or Enter takes the bar's text again.
+    void FromTheBar(const Prova& p, int command, u32 leave = pl::VK_ESCAPE) {
+        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
+             p.from ? Of(*p.from).field : kNote);
+        Key(kF2);
+        Key(pl::VK_HOME, {true, false, false});
+        Command(command);
+        Key(leave);
+    }
+    // Pasted into the grid, where a block the user copied before is no longer what a paste takes.
+    int BarCopyPasted(Prova& p) {
+        GoTo(p);
+        Command(CmCopyId);
+        FromTheBar(p, CmCopyId, pl::VK_RETURN);
+        GoTo(p);
+        Command(CmPasteId);
+        return p.row;
+    }
+    int BarCutPasted(Prova& p) {
+        FromTheBar(p, CmCutId);
+        GoTo(p);
+        Command(CmPasteId);
+        return p.row;
+    }
+    // Pasted into the bar over the written cell's text, and entered.
+    void PasteInTheBar(Prova& p) {
+        GoTo(p);
+        Key(kF2);
+        Key(pl::VK_HOME, {true, false, false});
+        Command(CmPasteId);
+        Enter();
+    }
+    int BarCopyPastedInTheBar(Prova& p) {
+        FromTheBar(p, CmCopyId);
+        PasteInTheBar(p);
+        return p.row;
+    }
+    int CutPastedInTheBar(Prova& p) {
+        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
+             p.from ? Of(*p.from).field : kNote);
+        Command(CmCutId);
+        PasteInTheBar(p);
+        return p.row;
+    }
     int Fill(Prova& p) {
         GoTo(p);
         Command(CmCopyFromAboveId);
@@ -732,6 +781,11 @@ bool FindsTheSeed(const Prova& p) {
                            : to.seed;
     return FromOutside(p) && *seed != '\0';
 }
+// The bar takes a paste only within the written column's bound (a yes/no's five characters):
+// the copied cell's own kind, a text, or a text from outside.
+bool PastesInTheBar(const Prova& p) {
+    return Copies(p) && (!p.from || *p.from == p.to || p.to == kText);
+}
 bool FillsFromAbove(const Prova& p) {
     return p.from ? *p.from == p.to : p.to == kText && FitsANote(p);
 }
@@ -760,6 +814,12 @@ const Strada kStrade[] = {
     {"copy and paste", Via::Copied, &CellTextRoads::CopyInTheBook, Copies},
     {"copy and paste from another book", Via::Copied, &CellTextRoads::CopyFromAnotherBook, Copies},
     {"cut and paste", Via::Copied, &CellTextRoads::CutAndPaste, Copies},
+    // The bar holds the cell as the grid shows it: what it copies is that text, typed.
+    {"the bar's copy, pasted", Via::Copied, &CellTextRoads::BarCopyPasted, Copies},
+    {"the bar's cut, pasted", Via::Copied, &CellTextRoads::BarCutPasted, Copies},
+    {"the bar's copy, pasted in the bar", Via::Copied, &CellTextRoads::BarCopyPastedInTheBar,
+     PastesInTheBar},
+    {"cut, pasted in the bar", Via::Copied, &CellTextRoads::CutPastedInTheBar, PastesInTheBar},
     {"copy from above", Via::Copied, &CellTextRoads::Fill, FillsFromAbove},
     {"Replace of a piece", Via::Copied, &CellTextRoads::PartialReplace, ReplacesAPiece},
     {"a column's type change", Via::Copied, &CellTextRoads::TypeChange, Retypes},
@@ -882,7 +942,8 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "1e3", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "(100)", Refused(kNotANumber), Refused(kNotANumber)},
     // A figure finer than the column is rounded to its places, on every road alike.
-    {"en_US", kAmount, "1.234", Taken("1.23"), Taken("1.23")},
+    {"en_US", kAmount, "1.234", Taken("1.23"), Taken("1.23"), std::nullopt, std::nullopt,
+     Refused(kWouldRound)},
     {"en_US", kAmount, "1.234,50", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "0,125", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "1234567890123456789.12", Refused(kAboveMaximum), Refused(kAboveMaximum)},
@@ -892,8 +953,10 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "1,5m", Refused(kNotANumber), Refused(kNotANumber)},
     {"de_DE", kAmount, "1.234,50", Taken("1234.50"), Taken("1234.50")},
     {"de_DE", kAmount, "1.234", Taken("1234.00"), Taken("1234.00")},
-    {"de_DE", kAmount, "1,234", Taken("1.23"), Taken("1.23")},
-    {"de_DE", kAmount, "0,125", Taken("0.13"), Taken("0.13")},
+    {"de_DE", kAmount, "1,234", Taken("1.23"), Taken("1.23"), std::nullopt, std::nullopt,
+     Refused(kWouldRound)},
+    {"de_DE", kAmount, "0,125", Taken("0.13"), Taken("0.13"), std::nullopt, std::nullopt,
+     Refused(kWouldRound)},
     {"de_DE", kAmount, "1.5", Taken("1.50"), Taken("1.50")},
     {"de_DE", kAmount, "1.50", Taken("1.50"), Taken("1.50")},
     // Written with more places than the column holds, the grouped form reads it, as it reads
@@ -1008,10 +1071,12 @@ const Copia kCopie[] = {
       Taken("1235"), Refused(kInvalidDate)}},
     {"en_US", kNumber3, "1.125",
      {Taken("1.125"), Taken("1.13"), Taken("1.125"), Refused(kInvalidDate), Refused(kInvalidTime),
-      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)}},
+      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     {"de_DE", kNumber3, "1.125",
      {Taken("1,125"), Taken("1.13"), Taken("1.125"), Refused(kInvalidDate), Refused(kInvalidTime),
-      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)}},
+      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     {"en_US", kDate, "20250301",
      {Taken("3/1/2025"), Refused(kNotANumber), Refused(kNotANumber), Taken("20250301"),
       Refused(kInvalidTime), Refused(kInvalidYesNo), Refused(kNotANumber), Refused(kNotANumber),
@@ -1061,11 +1126,13 @@ const Copia kCopie[] = {
     {"en_US", kLineRate, "0.925000000000",
      {Taken("0.925000000000"), Taken("0.93"), Taken("0.925"), Refused(kInvalidDate),
       Refused(kInvalidTime), Refused(kInvalidYesNo), Taken("0.925"), Taken("0.925"), Taken("1"),
-      Refused(kInvalidDate)}},
+      Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     {"de_DE", kLineRate, "0.925000000000",
      {Taken("0,925000000000"), Taken("0.93"), Taken("0.925"), Refused(kInvalidDate),
       Refused(kInvalidTime), Refused(kInvalidYesNo), Taken("0.925"), Taken("0.925"), Taken("1"),
-      Refused(kInvalidDate)}},
+      Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     // Shown as "0", it is no date and no time, and No; a rate refuses it.
     {"en_US", kDecimals, "0",
      {Taken("0"), Taken(""), Taken(""), Taken(""), Taken(""), Taken(""), Refused(kBelowMinimum),
@@ -1126,9 +1193,11 @@ TEST_P(CellTextRoads, EveryRoadReadsATextAsItsKindOfRoadDoes) {
     for (const Caso& c : kCasi) {
         if (std::string(c.settings) != g.settings || c.kind != g.kind) continue;
         for (const Strada& road : kStrade) {
+            const bool retypes = road.drive == &CellTextRoads::TypeChange;
             const Esito& expected = road.via == Via::Written                ? c.written
                                     : road.via == Via::Keyed && c.keyed     ? *c.keyed
                                     : road.via == Via::BarPaste && c.pasted ? *c.pasted
+                                    : retypes && c.retyped                  ? *c.retyped
                                                                             : c.typed;
             Prova p =
                 MakeProva(road, c.kind, std::nullopt, c.text, expected,
@@ -1149,7 +1218,10 @@ TEST_P(CellCopyRoads, EveryRoadThatCopiesACellReadsItAsCopied) {
         for (int to = 0; to < kKinds; ++to)
             for (const Strada& road : kStrade) {
                 if (road.via != Via::Copied) continue;
-                Prova p = MakeProva(road, static_cast<Kind>(to), c.from, c.stored, c.into[to],
+                const bool retypes = road.drive == &CellTextRoads::TypeChange;
+                const Esito& expected =
+                    retypes && c.retyped[to] ? *c.retyped[to] : c.into[to];
+                Prova p = MakeProva(road, static_cast<Kind>(to), c.from, c.stored, expected,
                                     std::string(c.settings) + " " + Of(c.from).name + " \"" +
                                         c.stored + "\" into " + Of(static_cast<Kind>(to)).name);
                 if (road.takes(p)) checks.push_back(p);
