@@ -520,12 +520,16 @@ public:
     }
     int BarPaste(Prova& p) {
         clipboard.SetForeignText(p.utf8 + "\r\n");
+        PasteInTheBar(p);
+        return p.row;
+    }
+    // Pasted into the bar over the written cell's text, and entered.
+    void PasteInTheBar(Prova& p) {
         GoTo(p);
         Key(kF2);
         Key(pl::VK_HOME, {true, false, false});
         Command(CmPasteId);
         Enter();
-        return p.row;
     }
     int CellBox(Prova& p) {
         GoTo(p);
@@ -647,11 +651,15 @@ public:
         Command(CmEscapeId);  // the copy mark goes
         return p.row;
     }
+    // The cell a copying road takes in this book: a cell of the copied kind, or a note.
+    void GoToTheCopiedCell(const Prova& p) {
+        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
+             p.from ? Of(*p.from).field : kNote);
+    }
     int CopyInTheBook(Prova& p) { return Copy(windowA, p.above, p); }
     int CopyFromAnotherBook(Prova& p) { return Copy(windowB, p.source, p); }
     int CutAndPaste(Prova& p) {
-        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
-             p.from ? Of(*p.from).field : kNote);
+        GoToTheCopiedCell(p);
         Command(CmCutId);
         GoTo(p);
         Command(CmPasteId);
@@ -660,8 +668,7 @@ public:
     // The copied cell's text taken into the text-entry bar, all of it selected, and copied (or
     // cut) from there; Escape gives the cell back as it was, or Enter takes the bar's text again.
     void FromTheBar(const Prova& p, int command, u32 leave = pl::VK_ESCAPE) {
-        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
-             p.from ? Of(*p.from).field : kNote);
+        GoToTheCopiedCell(p);
         Key(kF2);
         Key(pl::VK_HOME, {true, false, false});
         Command(command);
@@ -682,22 +689,13 @@ public:
         Command(CmPasteId);
         return p.row;
     }
-    // Pasted into the bar over the written cell's text, and entered.
-    void PasteInTheBar(Prova& p) {
-        GoTo(p);
-        Key(kF2);
-        Key(pl::VK_HOME, {true, false, false});
-        Command(CmPasteId);
-        Enter();
-    }
     int BarCopyPastedInTheBar(Prova& p) {
         FromTheBar(p, CmCopyId);
         PasteInTheBar(p);
         return p.row;
     }
     int CutPastedInTheBar(Prova& p) {
-        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
-             p.from ? Of(*p.from).field : kNote);
+        GoToTheCopiedCell(p);
         Command(CmCutId);
         PasteInTheBar(p);
         return p.row;
@@ -1627,14 +1625,7 @@ public:
         mgr.DeleteAll();
         return path;
     }
-    void Open(const std::string& path) {
-        Start({"/opt/kelmor/kelmor", path.c_str()});
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = WindowOf(path);
-        ASSERT_NE(window, nullptr);
-        GetMsgMgr()->SetShowDialogs(false);
-    }
+    void Open(const std::string& path) { StartOn(path, doc, window); }
     KDTView* GoTo(int field) {
         KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
         if (view == nullptr) return nullptr;

@@ -515,12 +515,8 @@ protected:
     }
 
     void Open(const std::string& path) {
-        Start({"/opt/kelmor/kelmor", path.c_str()});
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = WindowOf(path);
-        ASSERT_NE(window, nullptr);
-        GetMsgMgr()->SetShowDialogs(false);
+        StartOn(path, doc, window);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(ui.host.Unexpected().empty()) << ui.host.Unexpected().front();
         // A small window: fewer cells to paint at each step, and more scrolling.
         Frame()->MoveWindow(pl::TRect(0, 0, 800, 500));

@@ -58,14 +58,7 @@ constexpr int kBalance = 25, kCurrencyBalance = 52;
 
 class TypedValues : public ShellApp {
 protected:
-    void Open(const std::string& path) {
-        Start({"/opt/kelmor/kelmor", path.c_str()});
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = WindowOf(path);
-        ASSERT_NE(window, nullptr);
-        GetMsgMgr()->SetShowDialogs(false);
-    }
+    void Open(const std::string& path) { StartOn(path, doc, window); }
     // The cursor on the field's cell of the row, in the first view of the table that shows it.
     KDTView* GoTo(int tableId, int row, int field) {
         KDTView* view = window->ShowTable(tableId, -1, -1, -1);
@@ -579,6 +572,22 @@ std::string WriteUserBook(const std::string& path) {
     });
 }
 
+// A sale of quantity sold (due then, when given) and a purchase of quantity bought.
+void AddSaleAndPurchase(DoubleEntryLedger& l, const char* sold, const char* bought,
+                        const char* due = nullptr) {
+    DoubleEntryLedger::Cells sale = {{kDate, "20250110"},   {kDescription, "Sale"},
+                                     {kDebitAccount, "1100"}, {kCreditAccount, "3000"},
+                                     {kAmount, "1250.00"},    {kQuantity, sold}};
+    if (due != nullptr) sale.emplace_back(kDue, due);
+    l.AddStoredTransaction(sale);
+    l.AddStoredTransaction({{kDate, "20250215"},
+                            {kDescription, "Purchase"},
+                            {kDebitAccount, "4000"},
+                            {kCreditAccount, "1000"},
+                            {kAmount, "12.50"},
+                            {kQuantity, bought}});
+}
+
 // Settings of the case, in force before the program starts, which reads them.
 struct Regional {
     explicit Regional(const char* name) : locale{pl::LocaleForPosixName(name)} {}
@@ -608,6 +617,24 @@ protected:
             if (text.HasText()) out.emplace_back(text.View());
         }
         return out;
+    }
+    // File › Export data of the table at the cursor into file, then File › Import data of it:
+    // the table's quantities from the first row the import brought, and the words said at a
+    // quantity meanwhile.
+    std::vector<std::string> ExportedAndImported(const std::string& file, int rows,
+                                                 std::vector<std::string>& told) {
+        AnswerTextDialog(file);
+        EXPECT_TRUE(host.Command(CmExportDataId));
+        const KDTabDati& transactions = *doc->FindTable(kTransactions);
+        const int first = transactions.RowCount();
+        const int said = GetMsgMgr()->GetMessageCount();
+        AnswerTextDialog(file);
+        EXPECT_TRUE(host.Command(CmImportDataId));
+        told = ToldAtSince(said, kQuantity);
+        std::vector<std::string> quantities;
+        for (int r = first; r < first + rows && r < transactions.RowCount(); ++r)
+            quantities.push_back(Cell(kTransactions, r, kQuantity));
+        return quantities;
     }
     // Data › Extract rows on the cursor's column with one condition, OK; the question the
     // extraction then asks, if any, answered so.
@@ -816,19 +843,7 @@ TEST_F(BookValues, ReplaceProposesTheCellAsTheGridShowsItAndReadsItsEditAsTyped)
         Regional settings(c.settings);
         Open(WriteBook(files.File("proposal.ac2"), 130, [](DoubleEntryLedger& l) {
             AddUserColumns(l.Transactions());
-            l.AddStoredTransaction({{kDate, "20250110"},
-                                    {kDescription, "Sale"},
-                                    {kDebitAccount, "1100"},
-                                    {kCreditAccount, "3000"},
-                                    {kAmount, "1250.00"},
-                                    {kQuantity, "1.125"},
-                                    {kDue, "20101105"}});
-            l.AddStoredTransaction({{kDate, "20250215"},
-                                    {kDescription, "Purchase"},
-                                    {kDebitAccount, "4000"},
-                                    {kCreditAccount, "1000"},
-                                    {kAmount, "12.50"},
-                                    {kQuantity, "12.500"}});
+            AddSaleAndPurchase(l, "1.125", "12.500", "20101105");
             KDTabDati& rates = *l.kind->GetExchangeRatesTable();
             (void)rates.GetRows().SetCellText(0, kFieldRate, CStringA("1.085000000000"));
             (void)rates.GetRows().SetCellText(0, kFieldRateOpening, CStringA("1.085000000000"));
@@ -918,20 +933,12 @@ TEST_F(BookValues, AColumnsNewDecimalsFitItsValuesOrRefuseTheChangeAtTheFirstThe
         EXPECT_EQ(line(), "2.50") << at;
         EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << at;
         // The program's own file comes back as the same figures.
-        KDTView* view = GoTo(kTransactions, kSale, kQuantity);
-        ASSERT_NE(view, nullptr) << at;
-        const std::string file = files.File(at + ".txt");
-        AnswerTextDialog(file);
-        ASSERT_TRUE(host.Command(CmExportDataId)) << at;
-        const KDTabDati& transactions = *doc->FindTable(kTransactions);
-        const int first = transactions.RowCount();
-        AnswerTextDialog(file);
-        ASSERT_TRUE(host.Command(CmImportDataId)) << at;
-        ASSERT_GE(transactions.RowCount(), first + 4) << at;
-        std::vector<std::string> imported;
-        for (int r = first; r < first + 3; ++r) imported.push_back(Cell(kTransactions, r, kQuantity));
-        EXPECT_EQ(imported, (std::vector<std::string>{"1.25", "12.50", "250.25"})) << at;
-        EXPECT_EQ(ToldAtSince(told, kQuantity), std::vector<std::string>{}) << at;
+        ASSERT_NE(GoTo(kTransactions, kSale, kQuantity), nullptr) << at;
+        std::vector<std::string> saidOfThem;
+        EXPECT_EQ(ExportedAndImported(files.File(at + ".txt"), 3, saidOfThem),
+                  (std::vector<std::string>{"1.25", "12.50", "250.25"}))
+            << at;
+        EXPECT_EQ(saidOfThem, std::vector<std::string>{}) << at;
         // More places fill every value with zeros; the undo takes them back, values and all.
         setPlaces("4");
         EXPECT_EQ(Cell(kTransactions, kPurchase, kQuantity), "12.5000") << at;
@@ -961,33 +968,15 @@ TEST_F(BookValues, AFigureWithZerosBeyondItsColumnsPlacesIsExportedAsItReadsBack
             quantity.SetFieldDef(def);
             columns.ReplaceColumn(quantity);
             l.Transactions().ApplyFieldDefinitions(columns);
-            l.AddStoredTransaction({{kDate, "20250110"},
-                                    {kDescription, "Sale"},
-                                    {kDebitAccount, "1100"},
-                                    {kCreditAccount, "3000"},
-                                    {kAmount, "1250.00"},
-                                    {kQuantity, "1.250"}});
-            l.AddStoredTransaction({{kDate, "20250215"},
-                                    {kDescription, "Purchase"},
-                                    {kDebitAccount, "4000"},
-                                    {kCreditAccount, "1000"},
-                                    {kAmount, "12.50"},
-                                    {kQuantity, "12.500"}});
+            AddSaleAndPurchase(l, "1.250", "12.500");
         }));
         ASSERT_NE(GoTo(kTransactions, 0, kQuantity), nullptr) << name;
         ASSERT_EQ(Cell(kTransactions, 0, kQuantity), "1.250") << name;
-        const std::string file = files.File(std::string(name) + ".txt");
-        AnswerTextDialog(file);
-        ASSERT_TRUE(host.Command(CmExportDataId)) << name;
-        const KDTabDati& transactions = *doc->FindTable(kTransactions);
-        const int first = transactions.RowCount();
-        const int told = GetMsgMgr()->GetMessageCount();
-        AnswerTextDialog(file);
-        ASSERT_TRUE(host.Command(CmImportDataId)) << name;
-        ASSERT_GE(transactions.RowCount(), first + 2) << name;
-        EXPECT_EQ(Cell(kTransactions, first, kQuantity), "1.25") << name;
-        EXPECT_EQ(Cell(kTransactions, first + 1, kQuantity), "12.50") << name;
-        EXPECT_EQ(ToldAtSince(told, kQuantity), std::vector<std::string>{}) << name;
+        std::vector<std::string> told;
+        EXPECT_EQ(ExportedAndImported(files.File(std::string(name) + ".txt"), 2, told),
+                  (std::vector<std::string>{"1.25", "12.50"}))
+            << name;
+        EXPECT_EQ(told, std::vector<std::string>{}) << name;
         app.reset();
     }
 }
