@@ -196,8 +196,14 @@ bool IsWholeWithin(long double value, long long low, long long high) {
            value <= static_cast<long double>(high);
 }
 
-Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out) {
-    if (ReadNumber(text, out, FormaNumero::RegionalFirst)) return Digitato::Number;
+Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out, NumeroLetto* other) {
+    if (ReadRegionalNumber(text, RegionalDecimalSeparator(), RegionalThousandsSeparator(), out)) {
+        NumeroLetto stored;
+        if (!ReadStoredNumber(text, stored) || stored.value == out.value) return Digitato::Number;
+        if (other != nullptr) *other = stored;
+        return Digitato::TwoWays;
+    }
+    if (ReadStoredNumber(text, out)) return Digitato::Number;
     return TrimBlanks(text).empty() ? Digitato::Blank : Digitato::NotANumber;
 }
 

@@ -57,9 +57,12 @@ bool ReadWholeNumber(std::string_view text, long long low, long long high, long 
 bool IsWholeWithin(long double value, long long low, long long high);
 
 // What a person typed into a field: a number read as ReadNumber reads it, the regional form
-// first; blanks alone, which are no number and no fault; or a text that is not a number.
-enum class Digitato : u8 { Number, Blank, NotANumber };
-Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out);
+// first; blanks alone, which are no number and no fault; a text that is not a number; or one
+// that reads as two numbers, in the regional form (out) and the stored one (other): "1.250"
+// under German settings, 1250 or 1.25. A field shows its numbers in the regional form, which
+// reads one way, so such a text is no number the field showed.
+enum class Digitato : u8 { Number, Blank, NotANumber, TwoWays };
+Digitato ReadTypedNumber(std::string_view text, NumeroLetto& out, NumeroLetto* other = nullptr);
 
 // True while read, rounded to decimals places, needs at most 18 digits from its first significant
 // one to the last decimal it keeps: a long double gives every such number back digit for digit,

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,29 @@ std::unique_ptr<TipoFileExport> MakeFile(const CStringA& path, const DefStrutDat
         file->AddField(field);
     }
     return file;
+}
+
+// The places of a number column; -1 for a column of another type.
+int NumberPlaces(const TipoColonna& col) {
+    const TipoDefCampo& def = col.GetFieldDef();
+    if (def.GetType() != TipoDefCampo::Number && def.GetType() != TipoDefCampo::Amount) return -1;
+    DecimalFormat format;
+    def.GetDecimalFormat(format);
+    return format.decimals;
+}
+
+// A value written with zeros beyond its column's places, as a column whose places were lowered
+// by an older release still holds it ("1.250" in a column of two), is written without them: a
+// read of the file takes a figure with more places than its column for one grouped in
+// thousands.
+void DropZerosPastPlaces(CStringA& value, int places) {
+    u32 point = 0;
+    if (places < 0 || !value.FindChar('.', point)) return;
+    const u32 keep = point + 1 + static_cast<u32>(places);
+    if (value.Length() <= keep) return;
+    for (u32 i = keep; i < value.Length(); ++i)
+        if (value.CharAt(i) != '0') return;
+    value.SetLength(places == 0 ? point : keep);
 }
 
 // A file that failed is said even with message dialogs off: the user must not take a
@@ -138,7 +162,12 @@ bool KDTView::WriteTextFile(const DefStrutDatiExport& values) {
     }
     const int count = m_columns.GetColumnCount();
     std::vector<TipoColonna> columns(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) m_columns.GetColumnAt(i, columns[static_cast<std::size_t>(i)]);
+    std::vector<int> places(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        m_columns.GetColumnAt(i, columns[at]);
+        places[at] = NumberPlaces(columns[at]);
+    }
     if (values.withHeader != 0 && !file->IsFixedPosition()) {
         for (const TipoColonna& col : columns) file->AppendField(col.GetName());
         if (!file->WriteLine()) return false;
@@ -152,8 +181,10 @@ bool KDTView::WriteTextFile(const DefStrutDatiExport& values) {
         if (wait != nullptr) wait->Step(1);
         // The grid's new row holds nothing: a "0" in it would be a value no one entered.
         if (row->GetFieldStore().NextField(nullptr) == nullptr) file->MarkEmptyRecord();
-        for (const TipoColonna& col : columns) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const TipoColonna& col = columns[i];
             row->GetFieldText(col.GetFieldNumber(), value);
+            DropZerosPastPlaces(value, places[i]);
             if (file->IsFixedPosition()) file->SetFieldByName(col.GetName(), value);
             else file->AppendField(value);
         }

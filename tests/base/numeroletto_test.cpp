@@ -124,6 +124,41 @@ TEST(ReadNumber, GermanSettingsTellTheGroupingFromTheStoredPoint) {
     ExpectReads("de_DE", cases);
 }
 
+// A dialog's field shows its numbers in the regional form, which reads one way: a text that reads
+// as two numbers is no number it showed, and both readings are given to say so.
+TEST(ReadTypedNumber, ATextThatReadsAsTwoNumbersIsNeitherOfThem) {
+    const struct {
+        const char* settings;
+        const char* text;
+        Digitato read;
+        const char *stored, *other;
+    } cases[] = {
+        {"de_DE", "1.250", Digitato::TwoWays, "1250", "1.250"},
+        {"de_DE", "-1.000", Digitato::TwoWays, "-1000", "-1.000"},
+        {"de_DE", "1,250", Digitato::Number, "1.250", ""},
+        {"de_DE", "1.5", Digitato::Number, "1.5", ""},
+        {"de_DE", "1.234,5", Digitato::Number, "1234.5", ""},
+        {"de_DE", "1250", Digitato::Number, "1250", ""},
+        {"de_DE", " ", Digitato::Blank, "", ""},
+        {"de_DE", "1.2x", Digitato::NotANumber, "", ""},
+        {"en_US", "1.250", Digitato::Number, "1.250", ""},  // the same number either way
+        {"en_US", "1,250", Digitato::Number, "1250", ""},
+    };
+    for (const auto& c : cases) {
+        ScopedUserLocale locale{Settings(c.settings)};
+        ScopedSetupInternazionale regional;
+        NumeroLetto read, other;
+        const std::string at = std::string(c.settings) + " \"" + c.text + "\"";
+        ASSERT_EQ(ReadTypedNumber(c.text, read, &other), c.read) << at;
+        if (c.read == Digitato::Number || c.read == Digitato::TwoWays) {
+            EXPECT_EQ(std::string(read.Stored()), c.stored) << at;
+        }
+        if (c.read == Digitato::TwoWays) {
+            EXPECT_EQ(std::string(other.Stored()), c.other) << at;
+        }
+    }
+}
+
 TEST(ReadNumber, ABlankTypedForANoBreakSpaceGroupsOnlyBetweenGroups) {
     pl::LocaleValues french = Settings("en_US");
     french.thousands = "\xA0";
