@@ -119,6 +119,12 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
     const bool currencies = kind.GetBaseData().conDivise != 0;
     const RiportoAnnoNuovo carry = p.Carry();
     MsgMgr* messages = GetMsgMgr();
+    // Without currencies every account is held in its book's basic currency: where the two
+    // years name different ones, no balance of last year is this year's figure.
+    const CStringA& ourBasic = kind.GetBaseData().DivisaBase;
+    const CStringA& theirBasic = previous.GetBaseData().DivisaBase;
+    const bool otherBasic =
+        !currencies && ourBasic.HasText() && theirBasic.HasText() && !(ourBasic == theirBasic);
     for (int r = 0; r < theirs->RowCount(); ++r) {
         StepProgress();
         TipoRiga row;
@@ -132,14 +138,12 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
                 messages->ShowItemMessageAt(accounts, old.account, kMsgAccountNotFound, Posizione(-1, -1));
             continue;
         }
-        if (currencies) {
-            CStringA currency;
-            accounts->GetCellText(mine, conto::Currency, currency);
-            if (!(currency == old.currency)) {
-                if (messages != nullptr)
-                    messages->ShowItemMessageAt(accounts, old.account, kMsgOtherCurrency, Posizione(mine, -1));
-                continue;
-            }
+        CStringA currency;
+        if (currencies) accounts->GetCellText(mine, conto::Currency, currency);
+        if (otherBasic || (currencies && !(currency == old.currency))) {
+            if (messages != nullptr)
+                messages->ShowItemMessageAt(accounts, old.account, kMsgOtherCurrency, Posizione(mine, -1));
+            continue;
         }
         CStringA prior = old.balance;
         (void)accounts->SetCellText(mine, conto::Prior, prior);

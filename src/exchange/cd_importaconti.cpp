@@ -31,6 +31,9 @@ constexpr int kRefusedOpening = kFirstTempField;
 // The values that held a character the code page lacks ride with it the same way, as
 // NoteLostValue writes them.
 constexpr int kLostText = kFirstTempField + 1;
+// The currency the source holds the row's opening in, where it names one.
+constexpr int kSourceCurrency = kFirstTempField + 2;
+constexpr int kMsgOtherCurrency = 9426;
 
 // What an account copied from another document keeps of its source, besides its opening.
 const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
@@ -62,6 +65,23 @@ void SayTooLong(KDTabDati& table, int row, int field, const CStringA& text) {
     if (messages == nullptr || !table.GetFieldDef(field, def)) return;
     messages->TellRefusal(&table, text, FieldErrorText(GetFieldErrorMessageId(FieldTooLong), def),
                           Posizione(row, field));
+}
+
+// Only two currencies both named can be told apart; "usd" in a file is the dollar.
+bool OtherCurrency(CStringA mine, CStringA theirs) {
+    if (!mine.HasText() || !theirs.HasText()) return false;
+    mine.MakeUpper();
+    theirs.MakeUpper();
+    return !(mine == theirs);
+}
+
+// An opening in another currency than the account's is not the account's figure: it is left
+// out and the account named in the Messages pane, not in a box for each.
+void SayOtherCurrency(KDTabDati& table, const CStringA& account, int row) {
+    MsgMgr* messages = GetMsgMgr();
+    if (messages == nullptr) return;
+    const AvvisiNelPannello pane;
+    messages->ShowItemMessageAt(&table, account, kMsgOtherCurrency, Posizione(row, -1));
 }
 
 bool IsCostCentre(const CStringA& account) {
@@ -163,6 +183,7 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
             row.SetFieldText(kRefusedOpening, CStringA(note.c_str()));
         }
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
+        if (currency.HasText()) row.SetFieldText(kSourceCurrency, currency);
         row.SetFieldText(conto::Account, account);
         row.SetFieldText(conto::Description, Field(record, 2));
         if (currencies) {
@@ -203,8 +224,11 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
         if (currencies) {
             row.SetFieldText(conto::CurrencyOpen, m_kind->FormatCurrencyAmount(ImportedNumber(currencyOpening)));
             row.SetFieldText(conto::Currency, currency);
+            row.SetFieldText(kSourceCurrency, currency);
         } else {
+            // The basic opening, in the source's basic currency.
             row.SetFieldText(conto::Opening, m_kind->FormatAmount(ImportedNumber(opening)));
+            row.SetFieldText(kSourceCurrency, source->GetDatiBase().DivisaBase);
         }
         m_rows.AddRow(row);
     }
@@ -228,7 +252,8 @@ bool CD_ImportaConti::Merge() {
     const u64 rowsBefore = table->GetRows().GetChangeMark();
     const bool notify = table->GetNotifyViews();
     table->SetNotifyViews(false);
-    const int openingField = m_kind->GetDatiBase().conDivise != 0 ? conto::CurrencyOpen : conto::Opening;
+    const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    const int openingField = currencies ? conto::CurrencyOpen : conto::Opening;
     int position = 0;
     bool changed = false;
     for (int i = 0; i < m_rows.RowCount(); ++i) {
@@ -270,6 +295,14 @@ bool CD_ImportaConti::Merge() {
             sayLost(-1, 0);
             continue;
         }
+        // The currency this book holds the account in: its own where the book has currencies.
+        // No opening is nothing in any currency.
+        const CStringA theirCurrency = row.FieldText(openingField).HasText() ? row.FieldText(kSourceCurrency) : CStringA();
+        auto inOtherCurrency = [&](int at) {
+            const CStringA mine = currencies && at >= 0 ? table->GetRows().RowAt(at)->FieldText(conto::Currency)
+                                                        : m_kind->GetDatiBase().DivisaBase;
+            return OtherCurrency(mine, theirCurrency);
+        };
         int found = -1;
         for (int r = 0; r < table->RowCount() && found < 0; ++r)
             if (table->GetRows().RowAt(r)->FieldText(conto::Account) == account) found = r;
@@ -291,6 +324,8 @@ bool CD_ImportaConti::Merge() {
                     sayRefused(found);
                 else if (lostFrom(openingField))
                     sayLost(found, openingField);
+                else if (inOtherCurrency(found))
+                    SayOtherCurrency(*table, account, found);
                 else
                     write(openingField);
             }
@@ -304,6 +339,7 @@ bool CD_ImportaConti::Merge() {
             TipoRiga added = row;
             added.RemoveField(kRefusedOpening);
             added.RemoveField(kLostText);
+            added.RemoveField(kSourceCurrency);
             // A text longer than its column keeps comes in as no value, never cut.
             std::vector<std::pair<int, CStringA>> tooLong;
             for (int field : kCopiedFields) {
@@ -321,7 +357,10 @@ bool CD_ImportaConti::Merge() {
             sayLost(position, 0);
             for (const auto& [field, text] : tooLong) SayTooLong(*table, position, field, text);
             m_kind->NotifyRowChanged(table->GetId(), position);
-            if (opening.HasText() && !refused.HasText() && !lostFrom(openingField))
+            // A new account of a book with currencies comes in the source's currency.
+            const bool otherCurrency = opening.HasText() && !currencies && inOtherCurrency(-1);
+            if (otherCurrency) SayOtherCurrency(*table, account, position);
+            if (opening.HasText() && !refused.HasText() && !lostFrom(openingField) && !otherCurrency)
                 (void)table->SetCellText(position, openingField, opening);  // refused: said there
             ++position;
             changed = true;

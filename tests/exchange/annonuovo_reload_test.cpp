@@ -175,6 +175,45 @@ TEST_F(Reload, AnEmptyReferenceIsTheBasicCurrencyInEitherYear) {
         }
 }
 
+// Without currencies an account is held in its book's basic currency: last year's balances in
+// euros are no openings of a book in francs. Each account is named and keeps no figure of last
+// year; a year that names no basic currency reloads as it always did.
+TEST_F(Reload, BalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
+    const struct {
+        const char* basic;
+        std::vector<std::string> openings;  // 1000, 1200, 2800, 4200: opening|prior
+        std::vector<std::string> said;
+    } cases[] = {
+        {"EUR",
+         {"|", "|", "|", "|"},
+         {"[Row 1] \"1000\" Account with unidentical currencies",
+          "[Row 2] \"1010\" Account with unidentical currencies",
+          "[Row 4] \"1200\" Account with unidentical currencies",
+          "[Row 5] \"2000\" Account with unidentical currencies",
+          "[Row 7] \"2800\" Account with unidentical currencies",
+          "[Row 8] \"3000\" Account with unidentical currencies",
+          "[Row 10] \"4000\" Account with unidentical currencies",
+          "[Row 12] \"4200\" Account with unidentical currencies"}},
+        {"", {"1272.00|1272.00", "250.00|250.00", "-1450.00|-1450.00", "|108.00"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.basic);
+        const std::string path = WritePrevious(
+            110, [&c](Ledger& old) { old.kind->GetDatiBase().DivisaBase = c.basic; });
+        OpenThisYear(110, path);
+        ui.host.AnswerFileDialog(pl::IDOK, path);
+        ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+        if (!c.said.empty()) QuietenWarnings();
+        ReloadBalances(Kind());
+        std::vector<std::string> openings;
+        for (const char* account : {"1000", "1200", "2800", "4200"})
+            openings.push_back(Account(ledger->Accounts(), account, 24) + "|" +
+                               Account(ledger->Accounts(), account, 37));
+        EXPECT_EQ(openings, c.openings);
+        EXPECT_EQ(Said(), c.said);
+    }
+}
+
 TEST_F(Reload, AnUndoGivesBackTheTotalsWithTheAccounts) {
     const std::string path = WritePrevious(110);
     OpenThisYear(110, path);

@@ -66,6 +66,7 @@ constexpr int kMsgCopyHeader = 3135;
 constexpr int kMsgAmountsWouldRound = 9792;
 constexpr int kMsgFiguresChange = 9861;
 constexpr int kMsgNotACashBook = 9420;
+constexpr int kMsgOtherCurrency = 9426;
 
 const KindOfBook& KindOf(bool cash, int number) {
     for (const KindOfBook& k : kKinds)
@@ -1034,8 +1035,9 @@ protected:
     // The accounts of another book, which opens its stock otherwise and has an account this
     // book lacks, with the options ticked as the seed says: Replace opening opens every account
     // of both as the other book opens it (in the account's own currency, a cost centre only
-    // when cost centres are ticked), Add new brings the new account with its opening. Every
-    // balance is then the openings and this book's own rows, which count as they did.
+    // when cost centres are ticked), but an account the other book holds in another currency
+    // keeps its own opening and is named; Add new brings the new account with its opening.
+    // Every balance is then the openings and this book's own rows, which count as they did.
     void ImportAccounts(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
         const std::string at = std::string("Import of accounts, ") + source.name + " into " +
                                target.name + ", seed " + std::to_string(seed);
@@ -1080,10 +1082,23 @@ protected:
                 return typed;
             return theirs.FrancsOf(typed, theirs.openingRate);
         };
+        // The currency of the figure taken (a book without currencies gives its francs), and
+        // the one this book holds the account in.
+        auto otherCurrency = [&](const std::string& account) {
+            const std::string figure =
+                currencies && target.currencies ? theirs.CurrencyOf(account) : "CHF";
+            return figure != (target.currencies ? expected.CurrencyOf(account) : "CHF");
+        };
+        std::set<std::string> named;
         if (replace)
-            for (auto& [account, opening] : expected.openings)
-                if (theirs.openings.count(account) != 0 && (centres || !IsCostCentre(account)))
+            for (auto& [account, opening] : expected.openings) {
+                if (theirs.openings.count(account) == 0 || (!centres && IsCostCentre(account)))
+                    continue;
+                if (otherCurrency(account))
+                    named.insert(account);
+                else
                     opening = openingOf(account);
+            }
         if (addNew) expected.openings["1300"] = 12345;
         expected.Changed();
         ChooseImport(DlgCD_ImportaFile::kAccounts, 0, path);
@@ -1095,11 +1110,21 @@ protected:
             d.Press(pl::IDOK);
         });
         const int accounts = Accounts().RowCount();
-        // Nothing is refused or left out.
+        // Nothing is refused or left out; an account in another currency is named.
         const int said = msgMgr->GetMessageCount();
         Command(kCmImportToAccounting);
         msgMgr->SetShowDialogs(false);
-        EXPECT_EQ(msgMgr->GetMessageCount(), said) << at;
+        std::set<std::string> saidOf;
+        const std::string otherCurrencyText = LoadResString(kMsgOtherCurrency).CStr();
+        for (int i = 0; i < msgMgr->GetMessageCount() - said; ++i) {
+            const std::string text = msgMgr->GetMessage(i)->text.CStr();
+            const size_t quote = text.find('"');
+            EXPECT_NE(text.find(otherCurrencyText), std::string::npos) << at << ": " << text;
+            if (quote != std::string::npos)
+                saidOf.insert(text.substr(quote + 1, text.find('"', quote + 1) - quote - 1));
+        }
+        EXPECT_EQ(saidOf, named) << at;
+        EXPECT_EQ(msgMgr->GetMessageCount() - said, static_cast<int>(named.size())) << at;
         EXPECT_EQ(Accounts().RowCount(), accounts + (addNew ? 1 : 0)) << at;
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);

@@ -161,6 +161,95 @@ TEST_F(ImportAccounts, AnotherDocumentsAccountsComeWithTheirGroupsButNotItsGroup
     EXPECT_EQ(manager->Count(), 0);
 }
 
+// An opening is a figure in its account's currency: Replace opening takes it only where the
+// other book, or the file's currency column, holds the account in the currency this book does
+// ("usd" is the dollar); any other account keeps its opening, and its balance, and is named in
+// the Messages pane. A new account of a book without currencies comes without such an opening.
+TEST_F(ImportAccounts, AnOpeningInAnotherCurrencyIsNotTakenAndTheAccountIsNamed) {
+    struct Case {
+        const char* what;
+        int source;         // the other book's variant; 0: a text file
+        const char* basic;  // the other book's basic currency
+        std::string text;   // the file
+        int target;
+        std::vector<std::string> chart;  // account|opening|balance, of the accounts looked at
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"the cash in francs there, in dollars here", 120, "CHF", "", 120,
+         {"1000|1100.00|1100.00", "1010|500|500.00", "1200|300.00|300.00", "1300|40.00|40.00"},
+         {"[Row 2] \"1010\" Account with unidentical currencies"}},
+        {"a book in euros into one in francs", 100, "EUR", "", 100,
+         {"1000|1000|1000.00", "1010|500|500.00", "1200|250|250.00", "1300||"},
+         {"[Row 1] \"1000\" Account with unidentical currencies",
+          "[Row 2] \"1010\" Account with unidentical currencies",
+          "[Row 4] \"1200\" Account with unidentical currencies",
+          "[Row 5] \"1300\" Account with unidentical currencies",
+          "[Row 6] \"2000\" Account with unidentical currencies",
+          "[Row 8] \"2800\" Account with unidentical currencies"}},
+        {"a file naming the currencies", 0, "", "1000\tCash\t9\tchf\r\n1010\tCash\t250\tEUR\r\n", 120,
+         {"1000|9.00|9.00", "1010|500|500.00", "1200|250|250.00"},
+         {"[Row 2] \"1010\" Account with unidentical currencies"}},
+        {"a file in dollars into a book in francs", 0, "", "1000\tCash\t250\tUSD\r\n1200\tStock\t9\r\n", 100,
+         {"1000|1000|1000.00", "1010|500|500.00", "1200|9.00|9.00"},
+         {"[Row 1] \"1000\" Account with unidentical currencies"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path;
+        if (c.source != 0) {
+            // The other book opens every account otherwise, and has the prepaid 1300 this one
+            // lacks.
+            Open(c.source);
+            Kind().GetDatiBase().DivisaBase = c.basic;
+            const bool currencies = Kind().GetDatiBase().conDivise != 0;
+            const int opening = currencies ? 51 : 24;
+            KDTabDati& chart = ledger->Accounts();
+            for (const auto& [account, figure] : {std::pair{"1000", "1100"}, std::pair{"1010", "800"},
+                                                   std::pair{"1200", "300"}, std::pair{"2000", "-5"},
+                                                   std::pair{"2800", "-2195"}}) {
+                TipoRiga row;
+                chart.GetRow(Kind().FindAccountRow(account), row);
+                row.SetFieldText(opening, figure);
+                if (currencies) row.SetFieldText(50, "CHF");
+                ASSERT_TRUE(chart.GetRows().SetRow(Kind().FindAccountRow(account), row));
+            }
+            TipoRiga prepaid = DoubleEntryLedger::Row({{11, "1300"}, {12, "Prepaid"}, {13, "1"}, {14, "11"}});
+            prepaid.SetFieldText(opening, "40");
+            if (currencies) prepaid.SetFieldText(50, "CHF");
+            ASSERT_TRUE(chart.InsertRow(Kind().FindAccountRow("1200") + 1, prepaid));
+            chart.UpdateKeyIndex(true);
+            Kind().RecheckAccounting();
+            msgMgr->SetShowDialogs(false);
+            path = dir.File("other.ac2");
+            ASSERT_TRUE(ledger->doc.SaveToFile(CStringA(path.c_str())));
+        }
+        Open(c.target);
+        const bool currencies = Kind().GetDatiBase().conDivise != 0;
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        ForgetMessages();
+        if (c.source != 0) {
+            ChooseImport(D::kAccounts, 0, path);
+            ui.host.ScriptDialog(C::kTemplateId, [](pl::TDialog& dialog) {
+                SetCheckBox(dialog.GetControl(C::kReplaceDescription), false);
+                dialog.Press(pl::IDOK);
+            });
+            EXPECT_TRUE(ImportAccountingFile(Kind()));
+        } else {
+            EXPECT_TRUE(ImportText(c.text, {{C::kReplaceDescription, false}}));
+        }
+        std::vector<std::string> chart;
+        for (std::string account : {"1000", "1010", "1200", "1300"}) {
+            if (Kind().FindAccountRow(account.c_str()) < 0) continue;
+            chart.push_back(account + "|" + Account(account.c_str(), currencies ? 51 : 24) + "|" +
+                            Account(account.c_str(), currencies ? 52 : 25));
+        }
+        EXPECT_EQ(chart, c.chart);
+        EXPECT_EQ(Said(), c.said);
+    }
+}
+
 }  // namespace
 
 // An opening is taken only when all of its text reads as a number; any other is said at the row
