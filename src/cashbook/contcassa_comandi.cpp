@@ -330,10 +330,13 @@ void ContCassaBase::CreateNewYear() {
     if (!doc->QuerySave()) return;
     m_registrazioni->RemoveAllRows();
     m_registrazioni->AddEmptyRow();
-    // The book's own dates and header lines are the user's to set next; what the dialogs kept
-    // moves on as they would.
+    // The header lines are the user's to set next; what the dialogs kept moves on as they
+    // would. The period moves one year on before the opening row is written, so that the new
+    // year's own row falls within it: the dialog at the end proposes it to the user.
     const DatiBaseCartella& headers = doc->GetBasicData();
     CambioAnno change = m_datiBase.NextYear(headers.Intestazione1, headers.Intestazione2);
+    m_datiBase.DataInizio = change.newStart;
+    m_datiBase.DataFine = change.newEnd;
     // Last year's lock would leave out the opening row.
     ClearTransactionLock(m_datiBase, m_registrazioni);
     const CStringA opening = Absolute(m_datiBase.SaldoConto);

@@ -295,12 +295,15 @@ bool CD_ImportaConti::Merge() {
             sayLost(-1, 0);
             continue;
         }
-        // The currency this book holds the account in: its own where the book has currencies.
-        // No opening is nothing in any currency.
-        const CStringA theirCurrency = row.FieldText(openingField).HasText() ? row.FieldText(kSourceCurrency) : CStringA();
+        // No opening is nothing in any currency. This book holds an account in its own
+        // currency where it has currencies, else in its basic currency.
+        const CStringA theirCurrency = row.FieldText(openingField).HasText()
+                                           ? row.FieldText(kSourceCurrency)
+                                           : CStringA();
         auto inOtherCurrency = [&](int at) {
-            const CStringA mine = currencies && at >= 0 ? table->GetRows().RowAt(at)->FieldText(conto::Currency)
-                                                        : m_kind->GetDatiBase().DivisaBase;
+            const CStringA mine = currencies && at >= 0
+                                      ? table->GetRows().RowAt(at)->FieldText(conto::Currency)
+                                      : m_kind->GetDatiBase().DivisaBase;
             return OtherCurrency(mine, theirCurrency);
         };
         int found = -1;

@@ -62,6 +62,8 @@ protected:
         d.book.doc.SetMainWindow(&window);
     }
     ~Windowed() override { d.winMgr->RemoveWindow(&window); }
+    // Create new year of a book of 2025 whose rows must be dated, its dialog answered so.
+    void OpenTheNewYearOfADatedBook(int answer);
     bool Run(int id) {
         KindCommand command{id, {}};
         if (!d.kind->Find(command)) return false;
@@ -219,10 +221,22 @@ TEST_F(Windowed, ANewYearLeavesThePeriodsKeptForTheClosedOne) {
 
 // A new cash book wants every row dated: the new year's opening row takes the new year's first
 // day, so that the year opens on the cash the old one closed with, where an undated row was
-// left out and the new year opened on nothing; Lock transactions takes it too. Until the new
-// dates are set the row lies after the book's period, which is said. A year of 2025 locked to
-// January: 1,000.00 in and 250.50 out, then 80.25 out in March: 669.25.
+// left out and the new year opened on nothing; Lock transactions takes it too. The book's
+// period moves on with it, so that the row lies within the new year, and nothing is said of it:
+// the dialog proposes the new dates, and the book keeps them when the user cancels it. A year of
+// 2025 locked to January: 1,000.00 in and 250.50 out, then 80.25 out in March: 669.25.
 TEST_F(Windowed, ANewYearOpensOnTheClosedYearsCashWhereRowsMustBeDated) {
+    for (const int answer : {pl::IDOK, pl::IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        OpenTheNewYearOfADatedBook(answer);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void Windowed::OpenTheNewYearOfADatedBook(int answer) {
+    d.transactions->GetRows().RemoveAll();
+    d.transactions->AddEmptyRow();
+    d.Base().DataMaxBloccoRegistrazioni = CStringA();
     ASSERT_EQ(d.Base().DataRegistrazioneObbligatoria, 1);  // as a new book has it
     d.Base().DataInizio = "20250101";
     d.Base().DataFine = "20251231";
@@ -234,16 +248,22 @@ TEST_F(Windowed, ANewYearOpensOnTheClosedYearsCashWhereRowsMustBeDated) {
     ASSERT_EQ(d.Base().SaldoConto, "669.25");
     ScriptedUi ui;
     ui.host.AnswerMessageBox(pl::IDNO);  // not saved: the year goes on as last saved
-    // Said as the row is written, and by the recheck that follows.
-    ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
-    ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
-    ui.host.ScriptDialog(6010, [](pl::TDialog& dialog) {  // the new year's dates
-        dialog.GetControl(25)->UserSetText("01.01.2026");
-        dialog.GetControl(26)->UserSetText("31.12.2026");
-        dialog.Press(pl::IDOK);
+    std::vector<std::string> proposed;
+    ui.host.ScriptDialog(6010, [&](pl::TDialog& dialog) {  // the new year's dates
+        proposed = {dialog.GetDlgItemText(25), dialog.GetDlgItemText(26)};
+        dialog.Press(answer);
     });
+    d.ForgetMessages();
+    d.msgMgr->SetShowDialogs(true);
     d.book.doc.SetModified(true);
     ASSERT_TRUE(Run(6000));
+    d.msgMgr->SetShowDialogs(false);
+    EXPECT_EQ(ui.host.PendingAnswers(), 0);
+    CStringA first("20260101"), last("20261231");
+    first.FormatDateLong();
+    last.FormatDateLong();
+    EXPECT_EQ(proposed, (std::vector<std::string>{first.CStr(), last.CStr()}));
+    EXPECT_EQ(d.Messages(), std::vector<std::string>{});
     ASSERT_EQ(d.transactions->RowCount(), 1);
     EXPECT_EQ(d.Tr(0, kDate), "20260101");
     EXPECT_EQ(d.Tr(0, kIncrease), "669.25");
@@ -251,6 +271,7 @@ TEST_F(Windowed, ANewYearOpensOnTheClosedYearsCashWhereRowsMustBeDated) {
     EXPECT_EQ(d.Base().SaldoConto, "669.25");
     EXPECT_EQ(d.Cat("SALES", 26), "");
     EXPECT_EQ(d.Base().DataInizio, "20260101");
+    EXPECT_EQ(d.Base().DataFine, "20261231");
     EXPECT_FALSE(d.kind->CheckAllTransactionsForLock());
 }
 

@@ -609,8 +609,8 @@ protected:
     // ---- Create new year, Reload balances ----
 
     // Calculate period… of a period the dialog is given, or of what it proposes; the period
-    // proposed comes back. A cash book says the rows it leaves out, and the box's first answer
-    // stops the rest.
+    // proposed comes back. Where the rows left out are said in a box, its first answer stops
+    // the rest (a cash book lists them in the Messages pane alone).
     std::pair<std::string, std::string> CalculatePeriod(ContabilitaBase& kind, int command,
                                                         bool leftOut,
                                                         const std::string& end = std::string()) {
@@ -794,7 +794,7 @@ protected:
         SCOPED_TRACE(at);
         Make(kind, seed);
         ASSERT_TRUE(Made());
-        CalculatePeriod(Action(), kCmPeriodCashBook, true, "20250630");
+        CalculatePeriod(Action(), kCmPeriodCashBook, false, "20250630");
         const std::string path = dir.File("last year cash " + std::to_string(kind.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
         const HandBook old = Hand();
