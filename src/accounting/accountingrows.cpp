@@ -34,16 +34,25 @@ bool MergeAccountRow(KDTabDati& table, const TipoRiga& row) {
            !HasKey(table, kFieldAccountGroup, FieldOf(row, kFieldAccountGroup));
 }
 
-bool MergeVatCode(KDTabDati& table, const TipoRiga& row) {
+// A code already there with the same rate, account and side.
+bool SameVatCodeThere(KDTabDati& table, const TipoRiga& row, bool& there) {
     const CStringA code = FieldOf(row, kFieldVatCodeCode);
     int found = -1;
-    if (!code.HasText() || !table.FindRowByKey(kFieldVatCodeCode, code, found)) return true;
+    there = code.HasText() && table.FindRowByKey(kFieldVatCodeCode, code, found);
+    if (!there) return false;
     TipoRiga existing;
     table.GetRow(found, existing);
     bool same = true;
     for (int field : {kFieldVatCodePercent, kFieldVatCodeAccount, kFieldVatCodeDue})
         same = same && FieldOf(row, field).Equals(FieldOf(existing, field));
-    if (same) return false;
+    return same;
+}
+
+bool MergeVatCode(KDTabDati& table, const TipoRiga& row) {
+    bool there = false;
+    if (SameVatCodeThere(table, row, there)) return false;
+    if (!there) return true;
+    const CStringA code = FieldOf(row, kFieldVatCodeCode);
     if (MsgMgr* messages = GetMsgMgr(); messages != nullptr)
         messages->ShowItemMessageAt(&table, code, kMsgVatCodeDiffers, Posizione(table.RowCount(), -1));
     return true;
@@ -104,6 +113,16 @@ void FillValueDateFromDocDate(TipoRiga& row) {
     const CStringA docDate = FieldOf(row, kFieldDateDoc);
     if (docDate.HasText() && !FieldOf(row, kFieldDateValue).HasText())
         row.SetFieldText(kFieldDateValue, docDate);
+}
+
+bool TakesVatCodeRow(KDTabDati& table, const TipoRiga& row) {
+    bool there = false;
+    switch (table.GetId()) {
+    case kIdAccounts:
+    case kIdOldAccounts: return MergeAccountRow(table, row);
+    case kIdVatCodes: return !SameVatCodeThere(table, row, there);
+    default: return true;
+    }
 }
 
 bool MergeVatCodeRow(KDTabDati& table, TipoRiga& row) {

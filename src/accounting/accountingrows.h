@@ -14,6 +14,8 @@ void FillValueDateFromDocDate(TipoRiga& row);
 // dropped, and so is a VAT code with the same values; a VAT code with other values joins as a
 // further row, with a message naming it.
 bool MergeVatCodeRow(KDTabDati& table, TipoRiga& row);
+// Whether MergeVatCodeRow would take the row; nothing is said.
+bool TakesVatCodeRow(KDTabDati& table, const TipoRiga& row);
 // After a change of a VAT code row (column -1: the whole row), tells at the row a code that an
 // earlier or later row already holds, and an edit of what the VAT is computed from while locked
 // transactions use the code: their VAT stays as it was locked. transactions may be null.

@@ -108,6 +108,10 @@ bool ContabilitaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
     return MergeVatCodeRow(*table, *row);
 }
 
+bool ContabilitaBase::TakesMergedRow(KDTabDati& table, const TipoRiga& row) {
+    return TakesVatCodeRow(table, row);
+}
+
 bool ContabilitaBase::AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start,
                                        CStringA& end) {
     KelCartella* doc = GetCartella();

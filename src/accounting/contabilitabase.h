@@ -30,6 +30,7 @@ public:
     void AdaptMergedTable(const KDTabDati& table, KDTabDati& incoming) override;
     // Accounts and VAT codes already there are not merged twice.
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
+    bool TakesMergedRow(KDTabDati& table, const TipoRiga& row) override;
     // Each change of a row reaches OnRowChange before and after it, inside the program-wide
     // guard against a change set off while another is under way.
     bool RowChanging(int tableId, int row, int column) override;

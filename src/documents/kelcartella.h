@@ -156,6 +156,9 @@ public:
     // A null other asks for the file; a given one is closed afterwards like a chosen one.
     bool MergeFile(KelCartella* other, bool addUnmatched);
     KelCartella* ChooseMergeFile(bool* alreadyOpen);
+    // The amounts of other that a merge would bring into columns keeping fewer decimals, named
+    // to the user: true when there are none, or he will have them merged, rounded, all the same.
+    bool ConfirmRoundedAmounts(KelCartella& other);
     bool CopyTablesFrom(KelCartella* source, bool addUnmatched);
 
     // --- requests of other programs ---

@@ -5,6 +5,7 @@
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
+#include "documents/cifrearrotondate.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storiaundo.h"
 #include "platform/uihost.h"
@@ -28,6 +29,7 @@ constexpr int kIdCopyHeader = 3135;
 constexpr int kIdProgramTitle = 3151;
 constexpr int kIdMerging = 3160;  // "Merging the file"
 constexpr int kFieldPrevious = 12;
+constexpr int kIdMergeAllTheSame = 9962;
 
 bool AskYes(pl::TWindow* parent, int textId) {
     return pl::MessageBox(parent, LoadResString(textId), LoadResString(kIdProgramTitle),
@@ -99,6 +101,20 @@ void ListDifferences(KelCartella& doc, const KDTabDati* mine, const KDTabDati* t
 
 }  // namespace
 
+bool KelCartella::ConfirmRoundedAmounts(KelCartella& other) {
+    std::vector<CifraArrotondata> rounded;
+    for (const auto& u : m_units) {
+        auto* mine = dynamic_cast<KDTabDati*>(u.get());
+        const auto* theirs = mine != nullptr && TakesPart(*mine)
+                                 ? dynamic_cast<const KDTabDati*>(other.FindDataUnit(mine->GetId()))
+                                 : nullptr;
+        if (theirs == nullptr) continue;
+        for (const KDTabDati::AmountRounded& a : mine->AmountsRoundedByMerge(*theirs))
+            rounded.push_back({CellPlace(*this, *theirs, a.row, a.field), a.theirs, a.merged});
+    }
+    return ::ConfirmRoundedAmounts(*this, rounded, kIdMergeAllTheSame);
+}
+
 bool KelCartella::IsCompatible(const KelCartella* other) const {
     if (other == nullptr) return false;
     const CartellaAppDes& a = m_datiBase.appDes;
@@ -158,7 +174,7 @@ KelCartella* KelCartella::ChooseMergeFile(bool* alreadyOpen) {
     else if (m_datiBase.appDes != other->m_datiBase.appDes && !AskYes(GetParentWindow(), kIdNotSameType))
         refused = true;
     else
-        refused = !AskYes(GetParentWindow(), kIdCannotUndo);
+        refused = !AskYes(GetParentWindow(), kIdCannotUndo) || !ConfirmRoundedAmounts(*other);
     if (refused) {
         manager->CloseUnlessKept(other, open);
         return nullptr;

@@ -1,15 +1,18 @@
 #include "exchange/cd_importamovcassa.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/amountarithmetic.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/contcassabase.h"
+#include "documents/cifrearrotondate.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
@@ -29,6 +32,9 @@ constexpr int kUndoImportCash = 5229;
 constexpr int kPreparationSteps = 10;
 constexpr int kOpAdd = 1;
 const char* const kRateInBasicCurrency = "1.0";
+constexpr int kMsgImportAllTheSame = 9963;
+// The cash book's row a row taken one by one came from, for the words that name it.
+constexpr int kCashRow = kFirstTempField;
 
 // The columns a grouped row is told apart by, besides the account and the category: every
 // one that makes the row's VAT among them, so that a group's VAT is worked out as its rows'.
@@ -134,6 +140,9 @@ void CD_ImportaMovCassa::CollectRows(KDTabDati& work) {
         if (!p.costCentres)
             for (int f : {mov::Cc1, mov::Cc2, mov::CcThird}) row.RemoveField(f);
         if (!grouped) {
+            CStringA index;
+            index.SetInt(r, true);
+            row.SetFieldText(kCashRow, index);
             out.AddRow(row);
             continue;
         }
@@ -203,6 +212,30 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         }
     };
 
+    // A cash amount finer than this book keeps comes in rounded: named before anything does,
+    // where the user finds it in the cash book (a sum by the day and words of its row).
+    std::vector<CifraArrotondata> rounded;
+    const DecimalFormat cashAmounts = m_cassa->GetAmountFormat();
+    KelCartella* cashDoc = m_cassa->GetCartella();
+    const KDTabDati* cashRows = m_cassa->GetTransactionsTable();
+    const auto noteRounded = [&](const TipoRiga& from, long double amount, const CStringA& here) {
+        CStringA theirs;
+        theirs.SetNumber(amount, cashAmounts, false);
+        if (theirs.ToLongDouble() == here.ToLongDouble()) return;
+        const CStringA index = from.FieldText(kCashRow);
+        CStringA where;
+        if (index.HasText() && cashDoc != nullptr && cashRows != nullptr)
+            where = CellPlace(*cashDoc, *cashRows, index.ToInt(),
+                              from.FieldText(cassa::kTrIncrease).HasText() ? cassa::kTrIncrease
+                                                                           : cassa::kTrDecrease);
+        else
+            where = LongDate(from.FieldText(mov::Date)) + " " + from.FieldText(mov::Description);
+        // A sum's words end in a colon of their own.
+        where.Trim(' ');
+        where.StripChar(true, ':');
+        rounded.push_back({where, theirs, here});
+    };
+
     RigaList created;
     const RigaList& rows = work.GetRows();
     {
@@ -221,6 +254,7 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
             row.SetFieldText(mov::AcctDebit, intoDestination ? p.destinationAccount : account);
             row.SetFieldText(mov::AcctCredit, intoDestination ? account : p.destinationAccount);
             const CStringA text = m_kind->FormatAmount(intoDestination ? amount : -amount);
+            noteRounded(from, intoDestination ? amount : -amount, text);
             if (!currencies) {
                 row.SetFieldText(mov::Amount, text);
             } else {
@@ -242,6 +276,8 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
             created.AddRow(row);
         }
     }
+    KelCartella* doc = m_kind->GetCartella();
+    if (doc != nullptr && !ConfirmRoundedAmounts(*doc, rounded, kMsgImportAllTheSame)) return;
     const int start = target->RowCount();
     m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
     if (MsgMgr* messages = GetMsgMgr())

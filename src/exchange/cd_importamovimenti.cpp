@@ -50,6 +50,10 @@ constexpr int kLostText = kRefusedNumber + static_cast<int>(std::size(kRefusedCo
 // A text longer than its column keeps came as no value, never cut: its text rides with the row
 // the same way.
 constexpr int kLongText = kLostText + 1;
+// An amount of another book taken rounded to this book's places: the places in m_rounded of
+// the row's such amounts ride with it the same way, each a note of its own.
+constexpr int kRoundedAmounts = kLongText + 1;
+constexpr int kMsgImportAllTheSame = 9963;
 // Every field a text of the import can go to lies below this: a note names it in one byte.
 constexpr int kNotedFields = 256;
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
@@ -546,7 +550,8 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     return Finish();
 }
 
-TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBase& from) {
+TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBase& from,
+                                             int sourceRow) {
     const DatiBaseConta& base = m_kind->GetDatiBase();
     // A book without VAT takes the cash the row moved, as a merge into it does.
     TipoRiga cash;
@@ -562,10 +567,24 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
     if (base.conIva != 0)
         for (int field : kCopiedVatFields) take(field);
     // The amounts come in at the value this book gives them, as typed or text-imported ones
-    // do: an amount finer than its format would show one figure and post another.
-    auto inFormat = [&row](int field, DecimalFormat format) {
-        CStringA amount = row.FieldText(field);
-        if (RoundAmountToFormat(amount, format)) row.SetFieldText(field, amount);
+    // do: an amount finer than its format would show one figure and post another. Each is
+    // named before it comes in.
+    std::string rounded;
+    auto noteRounded = [&](int field, const CStringA& theirs, const CStringA& here) {
+        const KelCartella* book = from.GetCartella();
+        const KDTabDati* table = from.GetTransactionsTable();
+        if (book == nullptr || table == nullptr) return;
+        CStringA place;
+        place.SetInt(static_cast<int>(m_rounded.size()), true);
+        AddNote(rounded, static_cast<char>(field), place.View());
+        m_rounded.push_back({CellPlace(*book, *table, sourceRow, field), theirs, here});
+    };
+    auto inFormat = [&](int field, DecimalFormat format) {
+        const CStringA theirs = row.FieldText(field);
+        CStringA amount = theirs;
+        if (!RoundAmountToFormat(amount, format)) return;
+        row.SetFieldText(field, amount);
+        noteRounded(field, theirs, amount);
     };
     inFormat(mov::Amount, m_kind->GetAmountFormat());
     if (base.conDivise != 0 && from.GetDatiBase().conDivise != 0) {
@@ -576,11 +595,17 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
         row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
         ++m_refusedRows;
     }
-    if (base.conDivise == 0 || from.GetDatiBase().conDivise != 0) return row;
+    if (base.conDivise == 0 || from.GetDatiBase().conDivise != 0) {
+        if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
+        return row;
+    }
     // The source knows only its basic currency: that becomes the transaction's currency.
     const CStringA amount = source.FieldText(mov::Amount);
     const CStringA currency = from.GetDatiBase().DivisaBase;
     row.SetFieldText(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(ImportedNumber(amount)));
+    if (rounded.empty() && ImportedNumber(row.FieldText(mov::CurrencyAmt)) != ImportedNumber(amount))
+        noteRounded(mov::Amount, amount, row.FieldText(mov::CurrencyAmt));
+    if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
     row.SetFieldText(mov::ChangeCurrency, currency);
     TipoRiga rate;
     if (currency.HasText() && m_kind->LookupExchangeRate(currency, &rate)) {
@@ -619,7 +644,7 @@ bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
         if (OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) continue;
         // What the other book leaves out of its balances stays out of this one too.
         if (!source->Counts(row)) continue;
-        m_rows.AddRow(CopyFromSource(row, *source));
+        m_rows.AddRow(CopyFromSource(row, *source, r));
     }
     return Finish();
 }
@@ -713,6 +738,7 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
                      StepsOfRecheck(m_rows.RowCount()));
     if (rowsMayLieOutside) RemoveOutsidePeriod();
     if (m_options.skipExisting != 0) RemoveExisting();
+    if (!ConfirmRounded()) return false;
     KDTabDati* table = m_kind->GetTransactionsTable();
     if (table == nullptr) return false;
     if (wait != nullptr) wait->Expect(StepsOfRecheck(m_rows.RowCount()));
@@ -736,6 +762,24 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     SayUnreadDates(*table, start, unread);
     SayRefusedNumbers(*table, start, refused);
     return true;
+}
+
+bool CD_ImportaMovimenti::ConfirmRounded() {
+    if (m_rounded.empty()) return true;
+    std::vector<CifraArrotondata> named;
+    CStringA note;
+    for (int r = 0; r < m_rows.RowCount(); ++r) {
+        TipoRiga& row = *m_rows.RowAt(r);
+        row.GetFieldText(kRoundedAmounts, note);
+        if (!note.HasText()) continue;
+        ForEachNote(note.View(), [&](u8, std::string_view place) {
+            named.push_back(m_rounded[std::stoul(std::string(place))]);
+        });
+        row.RemoveField(kRoundedAmounts);
+    }
+    m_rounded.clear();
+    KelCartella* book = m_kind->GetCartella();
+    return book == nullptr || ConfirmRoundedAmounts(*book, named, kMsgImportAllTheSame);
 }
 
 int CD_ImportaMovimenti::StepsLeavingOut(bool rowsMayLieOutside, int rows) const {

@@ -4,6 +4,7 @@
 #pragma once
 #include "base/cstringa.h"
 #include "base/datetime.h"
+#include "documents/cifrearrotondate.h"
 #include "exchange/dlgcd_importamov.h"
 #include "tables/rigalist.h"
 
@@ -76,7 +77,11 @@ private:
     bool Exists(const TipoRiga& row, RowPair& pair) const;
     void RemoveOutsidePeriod();
     bool InsertAndRecheck(KDTabDati& table);
-    TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from);
+    // The source's row at index sourceRow as this book takes it.
+    TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from, int sourceRow);
+    // The amounts of the rows still to go in that come rounded, named to the user; true when
+    // there are none or he will have them all the same.
+    bool ConfirmRounded();
     void NoteLeftOut(const TipoRiga& row);
     std::vector<UnreadDate> TakeUnreadDates();
     void SayUnreadDates(KDTabDati& table, int start, const std::vector<UnreadDate>& unread) const;
@@ -101,4 +106,5 @@ private:
     int m_refusedRows = 0;                       // rows with a refused number or text, or a lost character
     std::vector<RefusedNumber> m_refusedLeftOut;  // such numbers of rows left out
     std::vector<int> m_textBounds;                // by field
+    std::vector<CifraArrotondata> m_rounded;      // amounts of another book taken rounded
 };

@@ -46,6 +46,9 @@ public:
     virtual void AdaptMergedTable(const KDTabDati& table, KDTabDati& incoming);
     // False drops the incoming row; the kind may change it.
     virtual bool MergeRow(KDTabDati* table, TipoRiga* row);
+    // Whether MergeRow would take the incoming row, asked before a merge: nothing is said or
+    // changed.
+    virtual bool TakesMergedRow(KDTabDati& table, const TipoRiga& row);
     // The memorized-lines table follows the table that took over another document's rows.
     virtual void RefreshMemorizedLines(int tableId);
 };

@@ -9,6 +9,7 @@
 #include "tables/tipovistelist.h"
 
 #include <memory>
+#include <vector>
 
 class ColonnaList;
 class OrdinePrecedente;
@@ -112,8 +113,19 @@ public:
     int DdeTableInfo(ParamDDE& request);
 
     // Takes over the same table of another document; nonzero addUnmatched also adds the
-    // other's system columns that have no counterpart here.
+    // other's system columns that have no counterpart here. An amount that needs more decimals
+    // than the column it comes into keeps is rounded to that column as it comes: the book
+    // then holds what it counts (AmountsRoundedByMerge names them beforehand).
     bool MergeFrom(const KelDataUnit& other, int addUnmatched) override;
+    // An amount of another table's rows that would come into this one rounded.
+    struct AmountRounded {
+        int row = -1, field = 0;  // where other holds it
+        CStringA theirs, merged;
+    };
+    // The amounts of the rows of other that a merge would bring (as the kind would take them)
+    // into an amount column of this table that keeps fewer decimals than they need, row by
+    // row: those of the columns the user types into first, then those the program works out.
+    std::vector<AmountRounded> AmountsRoundedByMerge(const KDTabDati& other);
     // other is a working copy: its data is renumbered to this table's columns.
     void MergeColumnsFrom(KDTabDati& other, bool addUnmatched);
     bool AppendRowsFrom(const KDTabDati& other);
@@ -122,6 +134,14 @@ public:
     void ApplyFieldDefinitions(const ColonnaList& defs);
 
 private:
+    // An amount column of other that a merge brings into one of this table keeping fewer
+    // decimals: other's field, this table's column and its format.
+    struct FinerAmounts {
+        int theirs = 0, ours = 0;
+        bool typed = false;  // a column the user types into here
+        DecimalFormat format;
+    };
+    std::vector<FinerAmounts> FinerAmountColumns(const KDTabDati& other) const;
     bool DdeFindColumn(const ParamDDE& request, CStringA name, int& field) const;
     CStringA DdeCellText(const ParamDDE& request, const TipoColonna& column) const;
     void InsertRowAt(int row, const TipoRiga& from);

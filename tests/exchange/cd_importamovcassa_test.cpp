@@ -76,9 +76,10 @@ protected:
         return out;
     }
     // Import to accounting of the cash book at path into cash account 1000, one row by one
-    // (months 0) or summed by month, from the start typed (none: as proposed); the start the
-    // dialog proposed comes back.
-    std::string ImportCashBook(const std::string& path, int months, const char* start = nullptr) {
+    // (months 0) or summed by month, from the start typed (none: as proposed), a question that
+    // follows given the answer (none: no question); the start the dialog proposed comes back.
+    std::string ImportCashBook(const std::string& path, int months, const char* start = nullptr,
+                               int answer = 0) {
         ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
         std::string proposed;
         ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
@@ -90,6 +91,7 @@ protected:
             if (start != nullptr) d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText(start);
             d.Press(pl::IDOK);
         });
+        if (answer != 0) ui.host.AnswerMessageBox(answer);
         EXPECT_TRUE(ImportAccountingFile(Kind()));
         return proposed;
     }
@@ -606,6 +608,74 @@ TEST_F(CashImport, RowsTheCashBookLeavesOutStayOutOfTheImport) {
         EXPECT_EQ(Booked(before), c.made);
         EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1412.00");
         EXPECT_EQ(hand::CentsOf(Account(ledger->Accounts(), "3000", 25)), hand::CentsOf(sales) - 14000);
+        manager->DeleteAll();
+    }
+}
+
+namespace {
+
+// A cash book of March 2004 kept to the thousandth: goods of 12.345, a sale of 0.125 and one of
+// 40.005.
+void FillThousandthsCashBook(KelCartella& doc) {
+    doc.GetBasicData().DecimaliImporto.decimals = 3;
+    auto* kind = dynamic_cast<ContCassaBase*>(doc.GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati& categories = *kind->GetCategoriesTable();
+    categories.GetRows().RemoveAll();
+    for (const Ledger::Cells& c : {Ledger::Cells{{11, "SALES"}, {12, "Sales"}, {50, "3000"}},
+                                   Ledger::Cells{{11, "COSTS"}, {12, "Costs"}, {50, "4000"}}})
+        categories.GetRows().AddRow(Ledger::Row(c));
+    categories.UpdateKeyIndex(true);
+    RigaList& cash = kind->GetTransactionsTable()->GetRows();
+    cash.RemoveAll();
+    cash.AddRow(Ledger::Row({{10, "20040305"}, {12, "Goods"}, {50, "COSTS"}, {52, "12.345"}}));
+    cash.AddRow(Ledger::Row({{10, "20040310"}, {12, "Shop"}, {50, "SALES"}, {51, "0.125"}}));
+    cash.AddRow(Ledger::Row({{10, "20040320"}, {12, "Fair"}, {50, "SALES"}, {51, "40.005"}}));
+    kind->RecheckAccounting();
+}
+
+}  // namespace
+
+// Into an accounting kept to the hundredth, a cash amount finer than it keeps would come in
+// rounded: the import names each, one by one where the cash book holds it, summed by the day
+// and words of the sum (the sales of March make 40.13 and are named by none), and asks before
+// anything comes in. No imports nothing; Yes brings them rounded: the ledger's cash of 1,272.00
+// takes -12.35 + 0.13 + 40.01 one by one, -12.35 + 40.13 by month.
+TEST_F(CashImport, AmountsFinerThanTheAccountingKeepsAreNamedBeforeTheyComeIn) {
+    const std::string head =
+        "Amounts of the other file have more decimals than this file keeps: they would come in "
+        "rounded:\n";
+    const std::string tail = "\n\nImport the rows all the same?";
+    const struct {
+        int months, answer;
+        std::string question;
+        std::vector<std::string> made;  // date debit credit amount
+        const char* cash;
+    } cases[] = {
+        {0, pl::IDYES,
+         head + "Transactions, Row 1, Decrease: 12.345 in the other file, 12.35 here\n"
+                "Transactions, Row 2, Increase: 0.125 in the other file, 0.13 here\n"
+                "Transactions, Row 3, Increase: 40.005 in the other file, 40.01 here" + tail,
+         {"20040305 4000 1000 12.35", "20040310 1000 3000 0.13", "20040320 1000 3000 40.01"},
+         "1299.79"},
+        {1, pl::IDNO, head + "31.03.2004 Total imported: 12.345 in the other file, 12.35 here" + tail,
+         {}, "1272.00"},
+        {1, pl::IDYES, head + "31.03.2004 Total imported: 12.345 in the other file, 12.35 here" + tail,
+         {"20040331 4000 1000 12.35", "20040331 1000 3000 40.13"}, "1299.78"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.months) + (c.answer == pl::IDYES ? " Yes" : " No"));
+        Open(100);
+        const std::string path = SaveDocument(
+            "thousandths " + std::to_string(c.months) + std::to_string(c.answer) + ".ac2",
+            CartellaAppDes(130, 100, 100), FillThousandthsCashBook);
+        const int before = ledger->Transactions().RowCount();
+        const size_t boxes = ui.host.MessageBoxes().size();
+        ImportCashBook(path, c.months, "01.03.2004", c.answer);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(ui.host.MessageBoxes().back().text, c.question);
+        EXPECT_EQ(Booked(before), c.made);
+        EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), c.cash);
         manager->DeleteAll();
     }
 }

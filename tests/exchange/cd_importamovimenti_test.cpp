@@ -435,10 +435,11 @@ TEST_F(ImportTransactions, AnotherDocumentsRowsComeWithTheirCurrencyWhereOnlyThi
 }
 
 // Amounts of a book with three decimals come into a book with two at the value its format
-// gives them, as typing them would: each transaction that balances there, one row debiting
-// 2800 and one crediting 4000 under one Doc, balances here, so the recheck leaves no
-// difference of debits and credits for the information line, the card of 2800 leaves no group
-// open and its total is the account's balance, with no box asking for a recheck.
+// gives them, as typing them would, once the user has been told each that changes and agreed
+// (No imports nothing): each transaction that balances there, one row debiting 2800 and one
+// crediting 4000 under one Doc, balances here, so the recheck leaves no difference of debits
+// and credits for the information line, the card of 2800 leaves no group open and its total
+// is the account's balance, with no box asking for a recheck.
 TEST_F(ImportTransactions, AFinerBooksAmountsComeInAtThisBooksFormatAndBalance) {
     Open(100);
     const char* const amounts[] = {"133.125", "2.675", "0.005"};
@@ -457,9 +458,26 @@ TEST_F(ImportTransactions, AFinerBooksAmountsComeInAtThisBooksFormatAndBalance) 
                     {{10, "20250110"}, {11, d.c_str()}, {51, "4000"}, {52, amount}}));
             }
         });
-    ChooseImport(D::kTransactions, 1, path);
-    Confirm(M::kTemplateId);
-    ASSERT_TRUE(ImportAccountingFile(Kind()));
+    const std::vector<std::string> before = Table();
+    std::string question = "Amounts of the other file have more decimals than this file keeps: "
+                           "they would come in rounded:";
+    const char* const here[] = {"133.13", "2.68", "0.01"};
+    for (int r = 0; r < 6; ++r)
+        question += "\nTransactions, Row " + std::to_string(r + 1) + ", Amount: " +
+                    amounts[r / 2] + " in the other file, " + here[r / 2] + " here";
+    question += "\n\nImport the rows all the same?";
+    for (const int answer : {pl::IDNO, pl::IDYES}) {
+        ChooseImport(D::kTransactions, 1, path);
+        Confirm(M::kTemplateId);
+        ui.host.AnswerMessageBox(answer);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        EXPECT_EQ(ImportAccountingFile(Kind()), answer == pl::IDYES);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(ui.host.MessageBoxes().back().text, question);
+        if (answer == pl::IDNO) {
+            EXPECT_EQ(Table(), before);
+        }
+    }
     const std::vector<std::string> imported = {
         "20250110|D1||2800||133.13|", "20250110|D1|||4000|133.13|", "20250110|D2||2800||2.68|",
         "20250110|D2|||4000|2.68|",   "20250110|D3||2800||0.01|",   "20250110|D3|||4000|0.01|",

@@ -5,6 +5,7 @@
 #include "accounting/tableids.h"
 #include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
+#include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/contcassabase.h"
@@ -427,6 +428,81 @@ TEST_F(MergeFile, AForeignRowWithVatOnItsNetComesWithTheRateOfItsWholeAmount) {
     EXPECT_EQ(Category(accounts, "1010", conto::Balance), "628.82");
     EXPECT_EQ(Category(accounts, "1010", conto::CurrencyBalance), "590.00");
     EXPECT_EQ(Category(accounts, "3000", conto::Balance), "-152.50");
+}
+
+// ---- more decimals in the other book ----
+
+// A book of 2025 without VAT kept to the thousandth: goods of 12.345, a fee of 0.125 and rent
+// of 100.000 (which this book holds as it is), none locked.
+std::string WriteThousandths(const std::string& path) {
+    ImpostazioniBase* settings = GetSettings();
+    const int decimals = settings->DecimalAmount;
+    settings->DecimalAmount = 3;
+    Ledger ledger(100);
+    settings->DecimalAmount = decimals;
+    ledger.doc.GetBasicData().DecimaliImporto.decimals = 3;
+    ledger.AddChartOfAccounts();
+    ledger.Transactions().GetRows().RemoveAll();
+    ledger.AddStoredTransaction({{10, "20250210"}, {12, "Goods"}, {mov::AcctDebit, "4000"},
+                                 {mov::AcctCredit, "1000"}, {mov::Amount, "12.345"}});
+    ledger.AddStoredTransaction({{10, "20250211"}, {12, "Rent"}, {mov::AcctDebit, "4200"},
+                                 {mov::AcctCredit, "1000"}, {mov::Amount, "100.000"}});
+    ledger.AddStoredTransaction({{10, "20250212"}, {12, "Fee"}, {mov::AcctDebit, "1100"},
+                                 {mov::AcctCredit, "3000"}, {mov::Amount, "0.125"}});
+    ledger.kind->RecheckAccounting();
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// Merged into a book kept to the hundredth, the goods and the fee would be counted rounded
+// (12.35, 0.13) while their cells held 12.345 and 0.125: the merge names each such amount of the
+// other file, with what it becomes, before it goes on. Yes brings them as the book counts them,
+// and the cash is 1,000.00 + 50.00 - 12.35 - 100.00 = 937.65; No leaves the book as it was.
+TEST_F(MergeFile, AmountsWithMoreDecimalsThanTheBookKeepsAreNamedBeforeTheMerge) {
+    for (const int answer : {pl::IDYES, pl::IDNO}) {
+        SCOPED_TRACE(answer == pl::IDYES ? "Yes" : "No");
+        const std::string name = answer == pl::IDYES ? "yes" : "no";
+        const std::string source = WriteThousandths(files.File("thousandths " + name + ".ac2"));
+        const std::string target = dbl::WriteTarget(files.File("hundredths " + name + ".ac2"), 100);
+        Start({"/opt/kelmor/kelmor", target.c_str()});
+        KelCartella* doc = GetCartMgr()->GetAt(0);
+        GetMsgMgr()->SetShowDialogs(false);
+        ui.host.AnswerFileDialog(pl::IDOK, source);
+        ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+        ui.host.AnswerMessageBox(answer);
+        const size_t before = ui.host.MessageBoxes().size();
+        EXPECT_TRUE(host.Command(CmMergeFileId));
+        host.Flush();
+        const auto& asked = ui.host.MessageBoxes();
+        ASSERT_EQ(asked.size(), before + 2);
+        EXPECT_EQ(asked.back().text,
+                  "Amounts of the other file have more decimals than this file keeps: they would "
+                  "come in rounded:\n"
+                  "Transactions, Row 1, Amount: 12.345 in the other file, 12.35 here\n"
+                  "Transactions, Row 3, Amount: 0.125 in the other file, 0.13 here\n\n"
+                  "Merge the file all the same?");
+        auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+        ASSERT_NE(kind, nullptr);
+        KDTabDati& rows = *kind->GetTransactionsTable();
+        std::vector<std::string> held;
+        for (int r = 0; r < rows.RowCount(); ++r)
+            held.push_back(Ledger::Cell(rows, r, 12) + " " + Ledger::Cell(rows, r, mov::Amount) +
+                           " " + Ledger::Cell(rows, r, mov::DebitPosting) + " " +
+                           Ledger::Cell(rows, r, mov::CreditPosting));
+        KDTabDati& accounts = *kind->GetAccountsTable();
+        for (const char* a : {"1000", "4000", "1100", "3000"})
+            held.push_back(std::string(a) + " " + Category(accounts, a, conto::Balance));
+        const std::vector<std::string> merged = {
+            "Shop 50.00 50.00 50.00",       "Goods 12.35 12.35 12.35",
+            "Rent 100.000 100.000 100.000", "Fee 0.13 0.13 0.13",
+            "1000 937.65",                  "4000 12.35",
+            "1100 0.13",                    "3000 -50.13"};
+        const std::vector<std::string> untouched = {"Shop 50.00 50.00 50.00", "1000 1050.00",
+                                                    "4000 ", "1100 ", "3000 -50.00"};
+        EXPECT_EQ(held, answer == pl::IDYES ? merged : untouched);
+        app.reset();
+    }
 }
 
 // ---- the header question ----

@@ -1,0 +1,23 @@
+// Amounts of another file that would come into a book rounded to the places the book keeps
+// (a merge, an import of another book's rows): named to the user before anything comes in.
+#pragma once
+#include "base/cstringa.h"
+
+#include <vector>
+
+class KDTabDati;
+class KelCartella;
+
+struct CifraArrotondata {
+    CStringA where;   // where the user finds it in the other file
+    CStringA theirs;  // as the other file holds it
+    CStringA here;    // as the book would hold it
+};
+
+// A cell as the user finds it: "Transactions, Row 3, Amount"; book's language.
+CStringA CellPlace(const KelCartella& book, const KDTabDati& table, int row, int field);
+
+// The amounts named, the first few and then how many more, with the question (a string id)
+// over the book's window: true when there are none, or the user answers Yes.
+bool ConfirmRoundedAmounts(KelCartella& book, const std::vector<CifraArrotondata>& amounts,
+                           int questionId);
