@@ -343,6 +343,15 @@ TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
     ASSERT_EQ(mgr.FindByPath(CStringA(ba.c_str()), false), typedInto);
     EXPECT_TRUE(typedInto->IsModified());
     EXPECT_TRUE(Bytes(ba) == baBytes);
+    // Sent again, the closed book's name reaches no other book, though ba.ac2's name holds it.
+    for (const std::string request : {"DOC_SAVE;a.ac2", "DOC_CLOSE;a.ac2", "DOC_CLOSE;a"}) {
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "8\t") << request;
+    }
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;a.ac2;Data;1;VALUE"}).first, 1);
+    ASSERT_EQ(mgr.FindByPath(CStringA(ba.c_str()), false), typedInto);
+    EXPECT_TRUE(typedInto->IsModified());
+    EXPECT_TRUE(Bytes(ba) == baBytes);
 
     const std::string both = "\"" + y + "\", \"" + x + "\"";
     for (const std::string request :
@@ -353,7 +362,7 @@ TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
                                 "\t" + request + "\t"))
             << request;
     }
-    for (const std::string request : {"GETCELL;twin.ac2;Data;1;VALUE", "TABLEINFO;win.ac2;Data"}) {
+    for (const std::string request : {"GETCELL;twin.ac2;Data;1;VALUE", "TABLEINFO;TWIN;Data"}) {
         EXPECT_EQ(Run(&instance, {"request", request}), Result(1, "")) << request;
         EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
                   Result(0, "1\t001: DDE ERROR:The name fits more than one open file: " + both +
