@@ -8,6 +8,7 @@
 #include "documents/storiaundo.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "exchange/opzioniimporta.h"
 #include "reports/schedaconto.h"
 #include "support/recordinginfopane.h"
@@ -770,10 +771,13 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
     }
 }
 
-// Under German settings a point before three places the amount does not hold groups thousands,
-// as typing reads it, where the stored form would round it away or read it with more places
-// than the program writes ("1.500" as "1.234"); a first group of 0 groups nothing.
-TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
+// Under German settings each column of figures of a file reads its point one way throughout:
+// as the decimal mark where one of its figures means nothing else ("2.5", "0.125"), a figure
+// finer than the amount then rounded as on every road; between thousands where one groups by
+// it or writes a decimal comma ("1.234,5", "1,5"). A column whose figures say neither groups a
+// point before three places the amount does not hold ("1.234", "1.500"), as typing does; one
+// whose figures say both refuses, at its cell, a figure that reads two ways.
+TEST_F(ImportTransactions, EachColumnOfAGermanFileReadsItsPointOneWay) {
     pl::LocaleValues german = DottedDates();
     german.decimal = ",";
     german.thousands = ".";
@@ -784,28 +788,68 @@ TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
         const char* cell;
         int message;
     };
-    const Case cases[] = {
-        {"1.234", "1234.00", 0},   {"12.345", "12345.00", 0}, {"1.5", "1.50", 0},
-        {"1.234,5", "1234.50", 0}, {"1,234", "1.23", 0},      {"0.125", "", 3026},
-        {"0.12", "0.12", 0},       {"1.500", "1500.00", 0},   {"2.000", "2000.00", 0},
-        {"12.500", "12500.00", 0}, {"1.50", "1.50", 0},
+    constexpr int kTwoWays = 9880, kNotANumber = 3026;
+    const std::vector<Case> files[] = {
+        {{"2.5", "2.50", 0}, {"1.500", "1.50", 0}, {"1.234", "1.23", 0}, {"0.125", "0.13", 0},
+         {"12", "12.00", 0}},
+        {{"1,5", "1.50", 0}, {"1.500", "1500.00", 0}, {"1.234,5", "1234.50", 0},
+         {"12.345", "12345.00", 0}, {"2.000", "2000.00", 0}, {"12abc", "", kNotANumber}},
+        {{"1.234", "1234.00", 0}, {"1.500", "1500.00", 0}, {"12.500", "12500.00", 0},
+         {"1,234.50", "", kNotANumber}},
+        {{"1.5", "1.50", 0}, {"1.234,5", "1234.50", 0}, {"1.500", "", kTwoWays},
+         {"0.12", "0.12", 0}, {"12.500", "", kTwoWays}, {"1,234", "1.23", 0}},
     };
-    Open(100);
-    msgMgr->ClearMessages();
-    msgMgr->SetShowDialogs(false);
-    std::string file;
-    for (const Case& c : cases)
-        file += std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\r\n";
-    EXPECT_TRUE(ImportText(file, {}, 2));
-    ASSERT_EQ(Rows(), static_cast<int>(std::size(cases)));
-    std::vector<RefusedSaid> expected;
-    for (int r = 0; r < Rows(); ++r) {
-        EXPECT_EQ(Cell(r, 52), cases[r].cell) << cases[r].amount;
-        if (cases[r].message != 0)
-            expected.push_back(
-                {r, 52, std::string("\"") + cases[r].amount + "\"", cases[r].message});
+    for (const std::vector<Case>& cases : files) {
+        Open(100);
+        msgMgr->ClearMessages();
+        msgMgr->SetShowDialogs(false);
+        std::string file;
+        for (const Case& c : cases)
+            file += std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\r\n";
+        EXPECT_TRUE(ImportText(file, {}, 2));
+        ASSERT_EQ(Rows(), static_cast<int>(cases.size()));
+        std::vector<RefusedSaid> expected;
+        for (int r = 0; r < Rows(); ++r) {
+            const Case& c = cases[static_cast<std::size_t>(r)];
+            EXPECT_EQ(Cell(r, 52), c.cell) << c.amount << " beside " << cases.front().amount;
+            if (c.message != 0)
+                expected.push_back({r, 52, std::string("\"") + c.amount + "\"", c.message});
+        }
+        EXPECT_EQ(RefusedNumbersSaid(), expected) << cases.front().amount;
     }
-    EXPECT_EQ(RefusedNumbersSaid(), expected);
+}
+
+// Each column of figures decides its point on its own: the currency amounts, the rates and the
+// amounts of a book with currencies, the receipts and the payments, an account's opening.
+TEST_F(ImportTransactions, EveryColumnOfFiguresDecidesItsPointOnItsOwn) {
+    pl::LocaleValues german = DottedDates();
+    german.decimal = ",";
+    german.thousands = ".";
+    ScopedUserLocale settings{german};
+    ScopedSetupInternazionale regionalForm;
+    Open(130);
+    msgMgr->SetShowDialogs(false);
+    // Currency amounts of a decimal point, rates of a decimal comma, amounts saying neither.
+    EXPECT_TRUE(ImportText("20250110\tD1\tA\t1010\t3000\t2.5\tUSD\t0,9\t2.000\r\n"
+                           "20250111\tD2\tB\t1010\t3000\t1.500\tUSD\t1.125\t1.500\r\n"));
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(0, mov::CurrencyAmt), "2.50");
+    EXPECT_EQ(Cell(1, mov::CurrencyAmt), "1.50");
+    EXPECT_EQ(Cell(0, mov::ChangeRate), "0.9");
+    EXPECT_EQ(Cell(1, mov::ChangeRate), "1125");
+    EXPECT_EQ(Cell(0, mov::Amount), "2000.00");
+    EXPECT_EQ(Cell(1, mov::Amount), "1500.00");
+    // Receipts of a decimal point beside payments that say neither.
+    Open(100);
+    auto account = [](pl::TDialog& dialog) {
+        dialog.GetControl(M::kDestinationAccount)->UserSetText("1000");
+    };
+    EXPECT_TRUE(ImportText("20250110\tR1\tIn\t2.5\t\r\n20250111\tR2\tIn\t1.500\t\r\n"
+                           "20250112\tP1\tOut\t\t1.500\r\n",
+                           account, 3));
+    EXPECT_EQ(Table(), (std::vector<std::string>{"20250110|R1|In|1000||2.50|",
+                                                 "20250111|R2|In|1000||1.50|",
+                                                 "20250112|P1|Out||1000|1500.00|"}));
 }
 
 // Lines mapped on helper threads say their refused amounts as the calling thread alone does.
