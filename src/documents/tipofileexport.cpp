@@ -312,6 +312,8 @@ bool TipoFileExportLineFeed::ReadQuotedBreaks(u8& high) {
 
 bool TipoFileExportLineFeed::EndsInQuotes(std::string_view line, char separator,
                                           bool quotedAtStart) {
+    // Most lines hold no quote at all.
+    if (!quotedAtStart && line.find('"') == std::string_view::npos) return false;
     bool quoted = quotedAtStart;
     bool atStart = !quotedAtStart;
     for (std::size_t i = 0; i < line.size(); ++i) {

@@ -230,9 +230,7 @@ void TipoFileImportaEOL::JoinQuotedLines() {
     std::vector<int> firstOf;
     for (int l = 0; l < LineCount(); ++l) {
         const std::string_view line = Line(l);
-        if (std::memchr(line.data(), '"', line.size()) == nullptr ||
-            !TipoFileExportLineFeed::EndsInQuotes(line, separator, false))
-            continue;
+        if (!TipoFileExportLineFeed::EndsInQuotes(line, separator, false)) continue;
         std::size_t length = 0;
         int last = l + 1;
         bool open = true;

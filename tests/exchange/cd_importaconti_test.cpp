@@ -193,10 +193,7 @@ TEST_F(ImportAccounts, AnOpeningThatIsNotWhollyANumberIsSaidAtItsRowAndTheRestCo
 // write it: "1.500" beside "2.5" is one and a half, beside "1,5" fifteen hundred; a second amount
 // (a credit) is a column of its own.
 TEST_F(ImportAccounts, TheOpeningsReadTheirPointAsTheirColumnWritesIt) {
-    pl::LocaleValues german = DottedDates();
-    german.decimal = ",";
-    german.thousands = ".";
-    ScopedUserLocale settings{german};
+    ScopedUserLocale settings{GermanFigures()};
     ScopedSetupInternazionale regionalForm;
     for (const auto& [other, opening] : {std::pair{"2.5", "1.50"}, std::pair{"1,5", "1500.00"}}) {
         Open(100);

@@ -53,6 +53,13 @@ protected:
         Kind().RecheckAccounting();
         msgMgr->SetShowDialogs(false);
     }
+    // What the options dialog is given for a file of type index: receipts and payments need the
+    // account they go to.
+    static std::function<void(pl::TDialog&)> OptionsFor(int index) {
+        return [index](pl::TDialog& d) {
+            if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
+        };
+    }
     std::string Cell(int row, int field) { return DoubleEntryLedger::Cell(ledger->Transactions(), row, field); }
     int Rows() { return ledger->Transactions().RowCount(); }
     // DATE, DOC, DESCRIPTION, debit, credit and AMOUNT of every row.
@@ -680,12 +687,7 @@ TEST_F(ImportTransactions, AnAmountThatIsNotWhollyANumberIsSaidAtItsRowAndTheRes
             file += index == 2
                         ? std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\t7\r\n"
                         : std::string("20250110\tD\tRent\t") + c.amount + "\t\r\n";
-        EXPECT_TRUE(ImportText(
-            file,
-            [&](pl::TDialog& d) {
-                if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-            },
-            index));
+        EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
         ASSERT_EQ(Rows(), static_cast<int>(std::size(cases))) << index;
         std::vector<RefusedSaid> expected;
         for (int r = 0; r < Rows(); ++r) {
@@ -736,12 +738,7 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
             std::string file;
             for (const auto& [number, words] : rows)
                 file += "20250110\t" + number + "\t" + words + (index == 2 ? "\t1000\t3000\t7\t\r\n" : "\t7\t\r\n");
-            EXPECT_TRUE(ImportText(
-                file,
-                [&](pl::TDialog& d) {
-                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-                },
-                index));
+            EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
         }
         ASSERT_EQ(Rows(), 3) << index;
         EXPECT_EQ(Cell(0, 12), full) << index;
@@ -778,10 +775,7 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
 // point before three places the amount does not hold ("1.234", "1.500"), as typing does; one
 // whose figures say both refuses, at its cell, a figure that reads two ways.
 TEST_F(ImportTransactions, EachColumnOfAGermanFileReadsItsPointOneWay) {
-    pl::LocaleValues german = DottedDates();
-    german.decimal = ",";
-    german.thousands = ".";
-    ScopedUserLocale settings{german};
+    ScopedUserLocale settings{GermanFigures()};
     ScopedSetupInternazionale regionalForm;
     struct Case {
         const char* amount;
@@ -822,10 +816,7 @@ TEST_F(ImportTransactions, EachColumnOfAGermanFileReadsItsPointOneWay) {
 // Each column of figures decides its point on its own: the currency amounts, the rates and the
 // amounts of a book with currencies, the receipts and the payments, an account's opening.
 TEST_F(ImportTransactions, EveryColumnOfFiguresDecidesItsPointOnItsOwn) {
-    pl::LocaleValues german = DottedDates();
-    german.decimal = ",";
-    german.thousands = ".";
-    ScopedUserLocale settings{german};
+    ScopedUserLocale settings{GermanFigures()};
     ScopedSetupInternazionale regionalForm;
     Open(130);
     msgMgr->SetShowDialogs(false);
@@ -841,15 +832,45 @@ TEST_F(ImportTransactions, EveryColumnOfFiguresDecidesItsPointOnItsOwn) {
     EXPECT_EQ(Cell(1, mov::Amount), "1500.00");
     // Receipts of a decimal point beside payments that say neither.
     Open(100);
-    auto account = [](pl::TDialog& dialog) {
-        dialog.GetControl(M::kDestinationAccount)->UserSetText("1000");
-    };
     EXPECT_TRUE(ImportText("20250110\tR1\tIn\t2.5\t\r\n20250111\tR2\tIn\t1.500\t\r\n"
                            "20250112\tP1\tOut\t\t1.500\r\n",
-                           account, 3));
+                           OptionsFor(3), 3));
     EXPECT_EQ(Table(), (std::vector<std::string>{"20250110|R1|In|1000||2.50|",
                                                  "20250111|R2|In|1000||1.50|",
                                                  "20250112|P1|Out||1000|1500.00|"}));
+}
+
+// A quoted value of several lines, as a spreadsheet writes a cell that holds line breaks, stays
+// in its line and is said at its cell, never joined or taken as a line of its own; the rest of
+// its line comes in. The same from a file of transactions and of receipts and payments.
+TEST_F(ImportTransactions, AQuotedValueOfSeveralLinesIsSaidAtItsCell) {
+    for (int index : {2, 3}) {
+        Open(100);
+        msgMgr->ClearMessages();
+        msgMgr->SetShowDialogs(false);
+        const auto line = [index](const char* date, const char* doc, const char* words,
+                                  const char* amount) {
+            return std::string(date) + "\t" + doc + "\t" + words +
+                   (index == 2 ? "\t1000\t3000\t" : "\t") + amount + "\t\r\n";
+        };
+        const std::string file = line("20250110", "\"D\n1\"", "Rent", "7") +
+                                 line("\"2025\n0111\"", "D2", "Fee", "8") +
+                                 line("20250112", "D3", "\"Tax\r\nes\"", "\"9\n0\"") +
+                                 line("20250113", "D4", "Last", "5");
+        EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
+        ASSERT_EQ(Rows(), 4) << index;
+        std::vector<std::string> cells;
+        for (int r = 0; r < Rows(); ++r)
+            cells.push_back(Cell(r, 10) + "|" + Cell(r, 11) + "|" + Cell(r, 12) + "|" + Cell(r, 52));
+        EXPECT_EQ(cells, (std::vector<std::string>{"20250110||Rent|7.00", "|D2|Fee|8.00",
+                                                   "20250112|D3||", "20250113|D4|Last|5.00"}))
+            << index;
+        EXPECT_EQ(RefusedNumbersSaid(), (std::vector<RefusedSaid>{{0, 11, "\"D 1\"", 9821},
+                                                                  {1, 10, "\"2025 0111\"", 9821},
+                                                                  {2, 12, "\"Tax es\"", 9821},
+                                                                  {2, 52, "\"9 0\"", 9821}}))
+            << index;
+    }
 }
 
 // Lines mapped on helper threads say their refused amounts as the calling thread alone does.
@@ -918,12 +939,7 @@ TEST_F(ImportTransactions, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
                           c.doc + "\t" + c.description + "\t" + c.debit + "\t3000\t6\r\n"
                     : c.mark + "20250110\tD1\t" + c.first + "\t5\t\r\n" + "20250111\t" + c.doc +
                           "\t" + c.description + "\t6\t\r\n";
-            EXPECT_TRUE(ImportText(
-                file,
-                [&](pl::TDialog& d) {
-                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-                },
-                index));
+            EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
             const std::string at = std::string(c.name) + " " + std::to_string(index);
             ASSERT_EQ(Rows(), 2) << at;
             // The mark is no part of the first date, and the rest of each row came in.
@@ -975,10 +991,7 @@ TEST_F(ImportTransactions, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesN
             const std::string path = dir.File("import.txt");
             EXPECT_TRUE(ImportText(
                 "20250110\tD1\t" + c.first + tail + "20250111\tD2\t" + c.second + tail + "\x1A",
-                [&](pl::TDialog& d) {
-                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-                },
-                index));
+                OptionsFor(index), index));
             const std::string at = std::string(c.name) + " " + std::to_string(index);
             ASSERT_EQ(Rows(), 2) << at;
             EXPECT_EQ(Cell(0, 12), c.first) << at;

@@ -143,6 +143,13 @@ protected:
         values.shortDate = "dd.MM.yyyy";
         return values;
     }
+    // German figures: a decimal comma, thousands grouped by a point.
+    static pl::LocaleValues GermanFigures() {
+        pl::LocaleValues values = DottedDates();
+        values.decimal = ",";
+        values.thousands = ".";
+        return values;
+    }
 
     ScopedSettings freshSettings;
     ScopedUserLocale locale;

@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,15 @@ struct Caso {
     std::vector<Riga> lines;
 };
 
+// "Rent of the office for the month of March" in Greek.
+const char* const kGreekWords =
+    "\xCE\x95\xCE\xBD\xCE\xBF\xCE\xAF\xCE\xBA\xCE\xB9\xCE\xBF "
+    "\xCF\x84\xCE\xBF\xCF\x85 \xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xB5\xCE\xAF\xCE\xBF\xCF\x85 "
+    "\xCE\xB3\xCE\xB9\xCE\xB1 \xCF\x84\xCE\xBF\xCE\xBD \xCE\xBC\xCE\xAE\xCE\xBD\xCE\xB1 "
+    "\xCE\x9C\xCE\xAC\xCF\x81\xCF\x84\xCE\xB9\xCE\xBF "
+    "\xCE\xBA\xCE\xB1\xCE\xB9 \xCF\x84\xCE\xB1 \xCE\xBA\xCE\xBF\xCE\xB9\xCE\xBD\xCE\xAC "
+    "\xCE\xAD\xCE\xBE\xCE\xBF\xCE\xB4\xCE\xB1 \xCF\x84\xCE\xBF\xCF\x85 "
+    "\xCE\xBA\xCF\x84\xCE\xB9\xCF\x81\xCE\xAF\xCE\xBF\xCF\x85";
 const char* const kCrLf = "\r\n";
 const char* const kLf = "\n";
 const Riga kPlain = {Same("Rent", Taken("Rent")), Same("12.50", Taken("12.50"))};
@@ -141,16 +151,11 @@ const Caso kCasi[] = {
      {{Same("Caf\xC3\xA9", {}), Same("1", {})}}},
     {"UTF-16LE of Latin text without its mark", Forma::Utf16Le, kCrLf, false,
      {{Same("Caf\xC3\xA9", {}), Same("1", {})}}},
+    // Descriptions of more letters than the line has digits, blanks and tabs.
     {"UTF-16LE of Greek text without its mark", Forma::Utf16Le, kCrLf, true,
-     {{Same("\xCE\xA0\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xAE "
-            "\xCE\xB5\xCE\xBD\xCE\xBF\xCE\xB9\xCE\xBA\xCE\xAF\xCE\xBF\xCF\x85",
-            {}),
-       Same("1", {})}}},
+     {{Same(kGreekWords, {}), Same("1", {})}, {Same(kGreekWords, {}), Same("2", {})}}},
     {"UTF-16BE of Greek text without its mark", Forma::Utf16Be, kLf, true,
-     {{Same("\xCE\xA0\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xAE "
-            "\xCE\xB5\xCE\xBD\xCE\xBF\xCE\xB9\xCE\xBA\xCE\xAF\xCE\xBF\xCF\x85",
-            {}),
-       Same("1", {})}}},
+     {{Same(kGreekWords, {}), Same("1", {})}}},
     {"UTF-16BE of Greek text with its mark", Forma::Utf16BeMark, kCrLf, true,
      {{Same("\xCE\xA0\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xAE", {}),
        Same("1", {})}}},
@@ -211,6 +216,9 @@ std::string Encoded(const std::string& utf8, Forma form) {
 struct Parametro {
     const Caso* file;
     const char* settings;
+    friend void PrintTo(const Parametro& p, std::ostream* os) {
+        *os << p.file->name << " under " << p.settings;
+    }
 };
 
 class FileReading : public ::testing::TestWithParam<Parametro> {
