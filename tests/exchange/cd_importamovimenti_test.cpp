@@ -873,6 +873,28 @@ TEST_F(ImportTransactions, AQuotedValueOfSeveralLinesIsSaidAtItsCell) {
     }
 }
 
+// A column's point is decided over all its lines, those the helper threads look at among them:
+// a "2.5" at the end of a long file decides the "1.500" at its start.
+TEST_F(ImportTransactions, AColumnsPointIsDecidedOverAllItsLinesWithAndWithoutHelperThreads) {
+    ScopedUserLocale settings{GermanFigures()};
+    ScopedSetupInternazionale regionalForm;
+    constexpr int kLines = 9000;
+    std::string file;
+    for (int i = 0; i < kLines; ++i) {
+        const char* amount = i == 0 ? "1.500" : i == kLines - 1 ? "2.5" : "12";
+        file += "20250110\t\tRow\t1000\t3000\t" + std::string(amount) + "\r\n";
+    }
+    for (int helpers : {0, 3}) {
+        ScopedHelpers threads(helpers);
+        Open(100);
+        msgMgr->SetShowDialogs(false);
+        EXPECT_TRUE(ImportText(file, {}, 2));
+        ASSERT_EQ(Rows(), kLines) << helpers;
+        EXPECT_EQ(Cell(0, 52), "1.50") << helpers;
+        EXPECT_EQ(Cell(kLines - 1, 52), "2.50") << helpers;
+    }
+}
+
 // Lines mapped on helper threads say their refused amounts as the calling thread alone does.
 TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads) {
     std::string file;
