@@ -166,6 +166,12 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
         }
     }
     if (Build()) ShowReport(m_base.TipoReport == kVatReportComplete ? kViewTotals : kViewFull);
+    // A row of a code the table lacks is left out of the whole VAT, which the window tells at
+    // the row: the report stays, its totals are no answer. The blocks of the codes or groups
+    // asked for hold no such row.
+    if (m_codeNotFound.HasText() &&
+        (m_base.TipoReport == kVatReportComplete || m_base.TipoReport == kVatReportTotals))
+        request.SetError(ParamDDE::kErrArgument, m_codeNotFound);
     return true;
 }
 
@@ -249,6 +255,7 @@ void RiassuntoIva::ShowCurrency2Decimals() {
 
 void RiassuntoIva::CollectTransactions() {
     m_collected.RemoveAll();
+    m_codeNotFound.Clear();
     const CStringA& start = m_base.riassuntoIva.PeriodoDataInizio;
     const CStringA& end = m_base.riassuntoIva.PeriodoDataFine;
     WaitToolAccess progress(m_transactions->RowCount(), kIdPreparing);
@@ -262,6 +269,7 @@ void RiassuntoIva::CollectTransactions() {
         int codeRow = -1;
         if (!m_codes->FindRowByKey(kFieldVatCodeCode, code, codeRow)) {
             ShowItemMessage(m_transactions, code, kIdCodeNotFound, Posizione(index, -1));
+            if (!m_codeNotFound.HasText()) m_codeNotFound = code;
             return;
         }
         TipoRiga copy(row);

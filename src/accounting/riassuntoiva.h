@@ -40,7 +40,8 @@ public:
     bool Run();
     // The options of a command-server request; false without a window or when the request
     // was refused (a book without VAT, an argument not valid, a code not in the table): its
-    // error says why.
+    // error says why. A complete or totals report that left out a row of a code the table
+    // lacks is built, and the request's error names the code.
     bool RunDde(ParamDDE& request);
     // Table 111 from the current options; false when a table it needs is missing.
     bool Build();
@@ -87,4 +88,5 @@ private:
     DatiBaseConta m_base;
     DecimalFormat m_format;
     DecimalFormat m_format2;  // the second currency's figures, as they were rounded
+    CStringA m_codeNotFound;  // the first code of a transaction left out for it
 };

@@ -117,9 +117,13 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
             return false;
         }
         // A definition that is missing or is no report builds nothing: the request says why
-        // rather than answering as done.
-        switch (reports->RunExternalReport(*this, param)) {
-        case EsitoProspetto::Built: return true;
+        // rather than answering as done. A report built over a slip is kept, as the window
+        // keeps it, but its total is no answer: the slip is named.
+        CStringA slip;
+        switch (reports->RunExternalReport(*this, param, slip)) {
+        case EsitoProspetto::Built:
+            if (slip.HasText()) request->SetError(ParamDDE::kErrArgument, slip);
+            return true;
         case EsitoProspetto::DefinitionMissing:
             request->SetError(ParamDDE::kErrFileNotFound, CStringA());
             return false;

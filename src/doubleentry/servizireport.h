@@ -46,9 +46,11 @@ public:
     virtual bool RunCommand(ContDoppiaBase& /*kind*/, int /*commandId*/) { return false; }
     // Loads the report definition into the result table 151 and fills it from the accounts;
     // when the file is missing or not a report (a file that cannot be read as a definition),
-    // says so after the loader's message and builds nothing.
+    // says so after the loader's message and builds nothing. slip gets the first group or
+    // account that a built report told as leaving a total wrong, else is emptied.
     virtual EsitoProspetto RunExternalReport(ContDoppiaBase& /*kind*/,
-                                             const ProspettoParam& /*param*/) {
+                                             const ProspettoParam& /*param*/, CStringA& slip) {
+        slip.Clear();
         return EsitoProspetto::NotADefinition;
     }
 };

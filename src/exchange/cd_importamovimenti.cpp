@@ -626,14 +626,21 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     return Finish();
 }
 
-TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& source, ContDoppiaBase& from) {
+TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBase& from) {
+    const DatiBaseConta& base = m_kind->GetDatiBase();
+    // A book without VAT takes the cash the row moved, as a merge into it does.
+    TipoRiga cash;
+    if (base.conIva == 0 && from.GetDatiBase().conIva != 0) {
+        cash = given;
+        m_kind->KeepCashWithoutVat(cash);
+    }
+    const TipoRiga& source = base.conIva == 0 && from.GetDatiBase().conIva != 0 ? cash : given;
     TipoRiga row;
     std::string tooLong, broken;
     auto take = [&](int field) {
         TakeText(row, field, source.FieldText(field), tooLong, broken);
     };
     for (int field : kCopiedFields) take(field);
-    const DatiBaseConta& base = m_kind->GetDatiBase();
     if (base.conIva != 0)
         for (int field : kCopiedVatFields) take(field);
     // The amounts come in at the value this book gives them, as typed or text-imported ones
@@ -691,6 +698,8 @@ bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
     for (int r = 0; r < rows.RowCount(); ++r) {
         const TipoRiga& row = *rows.RowAt(r);
         if (OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) continue;
+        // What the other book leaves out of its balances stays out of this one too.
+        if (!source->Counts(row)) continue;
         m_rows.AddRow(CopyFromSource(row, *source));
     }
     return Finish();

@@ -84,9 +84,13 @@ void RecalculateKeepingMarks(ContDoppiaBase& kind, KDTabDati& report) {
 
 // A definition that names a group twice hangs every account under the first row of it and
 // prints the second empty; a Gr that names no row sends its figures nowhere. Either gives a
-// wrong total, so each is told as the accounts table tells it.
-void TellDefinitionFaults(KDTabDati& report, MsgMgr* messages) {
-    if (messages == nullptr) return;
+// wrong total, so each is told as the accounts table tells it. The first group told, if any.
+CStringA TellDefinitionFaults(KDTabDati& report, MsgMgr* messages) {
+    CStringA first;
+    const auto tell = [&](const CStringA& group, int message) {
+        if (!first.HasText()) first = group;
+        if (messages != nullptr) messages->ShowItemMessageAt(&report, group, message, Posizione());
+    };
     const RigaList& rows = report.GetRows();
     IndiceTesti groups;
     for (int i = 0; i < rows.RowCount(); ++i) {
@@ -97,11 +101,10 @@ void TellDefinitionFaults(KDTabDati& report, MsgMgr* messages) {
         const TipoRiga& row = *rows.RowAt(i);
         const CStringA group = row.FieldText(conto::Group);
         const CStringA gr = row.FieldText(conto::Gr);
-        if (group.HasText() && groups.Find(group.View()) != i)
-            messages->ShowItemMessageAt(&report, group, kIdGroupExists, Posizione());
-        if (gr.HasText() && groups.Find(gr.View()) < 0)
-            messages->ShowItemMessageAt(&report, gr, kIdGroupNotFound, Posizione());
+        if (group.HasText() && groups.Find(group.View()) != i) tell(group, kIdGroupExists);
+        if (gr.HasText() && groups.Find(gr.View()) < 0) tell(gr, kIdGroupNotFound);
     }
+    return first;
 }
 
 }  // namespace
@@ -143,11 +146,11 @@ EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
     return EsitoProspetto::Built;
 }
 
-void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param) {
+CStringA BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param) {
     KDTabDati* accounts = kind.GetAccountsTable();
-    if (accounts == nullptr) return;
+    if (accounts == nullptr) return CStringA();
     MsgMgr* messages = GetMsgMgr();
-    TellDefinitionFaults(report, messages);
+    CStringA slip = TellDefinitionFaults(report, messages);
     const RigaList& rows = accounts->GetRows();
     {
         WaitToolAccess progress(rows.RowCount());
@@ -165,10 +168,12 @@ void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const Prospett
                 target = -1;
             const bool used = account.HasBalance() || account.HasMovement(&row);
             if (target < 0) {
-                if (param.OpzioneSegnalaMancaRagr && IsOrdinaryAccount(number) && used &&
-                    messages != nullptr)
-                    messages->ShowItemMessageAt(accounts, number, kIdWithoutGrouping,
-                                                Posizione(i, 0));
+                if (param.OpzioneSegnalaMancaRagr && IsOrdinaryAccount(number) && used) {
+                    if (!slip.HasText()) slip = number;
+                    if (messages != nullptr)
+                        messages->ShowItemMessageAt(accounts, number, kIdWithoutGrouping,
+                                                    Posizione(i, 0));
+                }
                 continue;
             }
             TipoRiga targetRow;
@@ -194,6 +199,7 @@ void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const Prospett
     kept.op = StruRigheEstrai::NonVuoto;
     report.ExtractRows(kept);
     ShowReportTable(kind, report);
+    return slip;
 }
 
 void RunExternalReport(ContDoppiaBase& kind) {

@@ -17,4 +17,7 @@ void RunExternalReport(ContDoppiaBase& kind);
 EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
                                     const ProspettoParam& param);
 // The accounts into the report's rows, the groups totalled, the unused rows dropped, shown.
-void BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param);
+// The first slip it told, which leaves a total wrong (a group of the definition written twice
+// or named by no row, an account left without a group when that is to be signalled); empty
+// when none.
+CStringA BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param);

@@ -52,11 +52,12 @@ bool ReportContDoppia::RunCommand(ContDoppiaBase& kind, int commandId) {
 
 // The command server has made table 151 and read the settings from its parameters.
 EsitoProspetto ReportContDoppia::RunExternalReport(ContDoppiaBase& kind,
-                                                   const ProspettoParam& param) {
+                                                   const ProspettoParam& param, CStringA& slip) {
+    slip.Clear();
     KelCartella* doc = kind.GetCartella();
     KDTabDati* report = doc != nullptr ? doc->FindTable(kIdExternalReport) : nullptr;
     if (report == nullptr) return EsitoProspetto::NotADefinition;
     const EsitoProspetto loaded = LoadReportDefinition(kind, *report, param);
-    if (loaded == EsitoProspetto::Built) BuildExternalReport(kind, *report, param);
+    if (loaded == EsitoProspetto::Built) slip = BuildExternalReport(kind, *report, param);
     return loaded;
 }

@@ -12,7 +12,8 @@ public:
     bool ShowAccountCard(ContDoppiaBase& kind, const CStringA& account) override;
     bool CalculatePeriodTotals(ContDoppiaBase& kind, const CStringA& start, const CStringA& end) override;
     bool RunCommand(ContDoppiaBase& kind, int commandId) override;
-    EsitoProspetto RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param) override;
+    EsitoProspetto RunExternalReport(ContDoppiaBase& kind, const ProspettoParam& param,
+                                     CStringA& slip) override;
 };
 
 class ReportContCassa : public ServiziReportContCassa {

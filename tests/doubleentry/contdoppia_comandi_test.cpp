@@ -71,8 +71,10 @@ public:
         commands.push_back(id);
         return true;
     }
-    EsitoProspetto RunExternalReport(ContDoppiaBase&, const ProspettoParam& p) override {
+    EsitoProspetto RunExternalReport(ContDoppiaBase&, const ProspettoParam& p,
+                                     CStringA& slip) override {
         report = p;
+        slip.Clear();
         return EsitoProspetto::Built;
     }
     std::vector<Card> cards;

@@ -3,9 +3,12 @@
 // options dialog and the one undo step.
 #include "exchange/cd_importamovimenti.h"
 
+#include "accounting/accountingcolumns.h"
+#include "accounting/transactionlock.h"
 #include "base/lavoroinblocchi.h"
 #include "base/loadresstring.h"
 #include "documents/storiaundo.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
 #include "doubleentry/contdoppiacampi.h"
@@ -493,6 +496,64 @@ TEST_F(ImportTransactions, AFinerBooksAmountsComeInAtThisBooksFormatAndBalance) 
               DoubleEntryLedger::Cell(ledger->Accounts(), Kind().FindAccountRow("2800"), 25));
     EXPECT_EQ(Said(), std::vector<std::string>());
     EXPECT_EQ(base.DeveRicalcolareTutto, 0);
+}
+
+// Another book's rows come as this book holds them. The other book, with VAT and locked to 28
+// February, has a sale of 200.00 with 2.5 % due on the net amount (205.00 from the debtor),
+// rent of 100.00 with 2.5 % recoverable on the net amount (102.50 paid), and rows it leaves out
+// of its balances: a sale of 500.00 typed after locking on a day within the lock, and costs of
+// 30.00 without a date. Into a book without VAT, over a period open at both ends, each row
+// comes as the cash it moved and the rows left out stay out.
+TEST_F(ImportTransactions, AnotherBooksRowsComeAsTheCashTheyMovedWithoutTheRowsItLeavesOut) {
+    Open(100);
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, 10);  // the other book says its two rows
+    const std::string path =
+        SaveDocument("vat book.ac2", CartellaAppDes(100, 110, 100), [](KelCartella& doc) {
+            auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+            ASSERT_NE(kind, nullptr);
+            auto fill = [](KDTabDati* table, std::initializer_list<DoubleEntryLedger::Cells> rows) {
+                table->GetRows().RemoveAll();
+                for (const auto& cells : rows) table->GetRows().AddRow(DoubleEntryLedger::Row(cells));
+                table->UpdateKeyIndex(true);
+            };
+            fill(kind->GetAccountsTable(), {{{11, "1000"}, {12, "Cash"}, {13, "1"}, {24, "1000"}},
+                                            {{11, "1100"}, {12, "Debtors"}, {13, "1"}},
+                                            {{11, "2100"}, {12, "VAT"}, {13, "2"}},
+                                            {{11, "2800"}, {12, "Equity"}, {13, "2"}, {24, "-1000"}},
+                                            {{11, "3000"}, {12, "Sales"}, {13, "4"}},
+                                            {{11, "4000"}, {12, "Costs"}, {13, "3"}},
+                                            {{11, "4200"}, {12, "Rent"}, {13, "3"}}});
+            fill(kind->GetVatCodesTable(),
+                 {{{11, "V2"}, {12, "Reduced net"}, {16, "2.5"}, {17, "2100"}, {18, "1"}}});
+            KDTabDati& rows = *kind->GetTransactionsTable();
+            fill(&rows, {{{10, "20250110"}, {12, "Sale"}, {50, "1100"}, {51, "3000"}, {52, "200.00"},
+                          {26, "-V2"}}});
+            kind->RecheckAccounting();
+            ASSERT_TRUE(ApplyTransactionLock(kind->GetDatiBase(), rows, "20250228", 52, 0));
+            for (const DoubleEntryLedger::Cells& cells :
+                 {DoubleEntryLedger::Cells{{10, "20250215"}, {12, "Late"}, {50, "1000"}, {51, "3000"}, {52, "500.00"}},
+                  DoubleEntryLedger::Cells{{12, "Paper"}, {50, "4000"}, {51, "1000"}, {52, "30.00"}},
+                  DoubleEntryLedger::Cells{{10, "20250301"}, {12, "Rent"}, {50, "4200"}, {51, "1000"},
+                                           {52, "100.00"}, {26, "V2"}}})
+                rows.GetRows().AddRow(DoubleEntryLedger::Row(cells));
+            kind->RecheckAccounting();
+            ASSERT_EQ(DoubleEntryLedger::Cell(rows, 1, 23), "1");
+            ASSERT_EQ(DoubleEntryLedger::Cell(rows, 2, 23), "1");
+        });
+    msgMgr->SetShowDialogs(false);
+    ChooseImport(D::kTransactions, 1, path);
+    ui.host.ScriptDialog(M::kTemplateId, [](pl::TDialog& dialog) {
+        dialog.GetControl(M::kStartDate)->UserSetText("");
+        dialog.GetControl(M::kEndDate)->UserSetText("");
+        dialog.Press(pl::IDOK);
+    });
+    EXPECT_TRUE(ImportAccountingFile(Kind()));
+    EXPECT_EQ(Table(), (std::vector<std::string>{"20250110||Sale|1100|3000|205.00|",
+                                                 "20250301||Rent|4200|1000|102.50|"}));
+    for (int r = 0; r < Rows(); ++r)
+        for (int f = kFieldVatTaxable; f <= kFieldVatIsNetCopy; ++f) EXPECT_EQ(Cell(r, f), "") << r;
+    // The cash the rent paid is what the cash account is credited with.
+    EXPECT_EQ(Cell(1, mov::CreditPosting), "102.50");
 }
 
 }  // namespace

@@ -85,8 +85,9 @@ protected:
     // Runs the report as the command server does: into a fresh table 151.
     bool Run(const ProspettoParam& param) {
         KDTabDati* report = MakeReportTable(Kind());
+        CStringA slip;
         return report != nullptr && Kind().GetCartella() != nullptr &&
-               GetServiziReportContDoppia()->RunExternalReport(Kind(), param) ==
+               GetServiziReportContDoppia()->RunExternalReport(Kind(), param, slip) ==
                    EsitoProspetto::Built;
     }
 

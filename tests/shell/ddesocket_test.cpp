@@ -21,6 +21,7 @@
 #include "support/doubleentryledger.h"
 #include "support/faultydisk.h"
 #include "support/kelddeclient.h"
+#include "support/olderbooks.h"
 #include "support/programstrings.h"
 #include "support/recordingview.h"
 #include "support/scopedglobals.h"
@@ -95,9 +96,9 @@ bool Serve(TDDEInstance* instance, KelddeRun& c) {
 
 class TestHost : public DdeServerHost {
 public:
-    void OpenDocument(const CStringA& path) override {
+    bool OpenDocument(const CStringA& path) override {
         bool already = false;
-        GetCartMgr()->OpenFile(path, &already, true);
+        return GetCartMgr()->OpenFile(path, &already, true) != nullptr;
     }
     void Quit() override { ++quits; }
     int quits = 0;
@@ -306,6 +307,66 @@ TEST_F(DdeSocketTest, OpensReadsSavesAndClosesADocument) {
     EXPECT_EQ(Run(&instance, {"-s", "OTHER", "request", "LASTERROR"}).first, 2);  // no such socket
     EXPECT_EQ(Run(&instance, {"-t", "NOPE", "request", "LASTERROR"}).first, 2);   // topic refused
     EXPECT_EQ(Run(&instance, {"request"}).first, 3);
+}
+
+// The program runs in a folder other than the books'. A name is the book whose path or file
+// name it is, else the one book whose path holds it: never the book opened last that holds it
+// too, whose unsaved typing a close would lose. A name that fits two books alike (the same file
+// name in two folders) is refused naming both, and neither is touched.
+TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
+    GetSettings()->CreateBackup = false;
+    for (const char* folder : {"pn", "x", "y"}) std::filesystem::create_directories(files.File(folder));
+    const std::string a = files.File("pn/a.ac2"), ba = files.File("pn/ba.ac2");
+    const std::string x = files.File("x/twin.ac2"), y = files.File("y/twin.ac2");
+    for (const auto& [path, value] : {std::pair{a, "a"}, {ba, "ba"}, {x, "x"}, {y, "y"}})
+        ASSERT_TRUE(WriteBooksWithDataValue(path, value)) << path;
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const std::string& path : {a, ba, x, y})
+        ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+    KelCartella* typedInto = mgr.FindByPath(CStringA(ba.c_str()), false);
+    ASSERT_NE(typedInto, nullptr);
+    CStringA typed("ba typed");
+    ASSERT_TRUE(typedInto->FindTable(200)->SetCellText(0, 10, typed));
+    typedInto->SetModified(true);
+    const std::string baBytes = Bytes(ba);
+
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;a.ac2;Data;1;VALUE"}), Result(0, "a"));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;A;Data;1;VALUE"}), Result(0, "a"));
+    EXPECT_EQ(Run(&instance, {"-t", "DATA", "request", "ba;Data;1;VALUE"}), Result(0, "ba typed"));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;x/twin;Data;1;VALUE"}), Result(0, "x"));
+    mgr.FindByPath(CStringA(a.c_str()), false)->SetModified(true);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_SAVE;a.ac2"}), Result(0, ""));
+    EXPECT_FALSE(mgr.FindByPath(CStringA(a.c_str()), false)->IsModified());
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;a.ac2"}), Result(0, ""));
+    EXPECT_EQ(mgr.FindByPath(CStringA(a.c_str()), false), nullptr);
+    ASSERT_EQ(mgr.FindByPath(CStringA(ba.c_str()), false), typedInto);
+    EXPECT_TRUE(typedInto->IsModified());
+    EXPECT_TRUE(Bytes(ba) == baBytes);
+
+    const std::string both = "\"" + y + "\", \"" + x + "\"";
+    for (const std::string request :
+         {"DOC_CLOSE;twin.ac2", "DOC_SAVE;TWIN", "DOC_STATISTICS;twin.ac2", "ACC_RECALCULATEALL;twin"}) {
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, "1\t001: DDE ERROR:The name fits more than one open file: " + both +
+                                "\t" + request + "\t"))
+            << request;
+    }
+    for (const std::string request : {"GETCELL;twin.ac2;Data;1;VALUE", "TABLEINFO;win.ac2;Data"}) {
+        EXPECT_EQ(Run(&instance, {"request", request}), Result(1, "")) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, "1\t001: DDE ERROR:The name fits more than one open file: " + both +
+                                "\t" + request + "\t"))
+            << request;
+    }
+    EXPECT_EQ(mgr.Count(), 3);
+    EXPECT_EQ(mgr.FindByPath(CStringA(x.c_str()), false)->FindTable(1000), nullptr);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;x/twin.ac2"}), Result(0, ""));
+    EXPECT_EQ(mgr.FindByPath(CStringA(x.c_str()), false), nullptr);
+    EXPECT_NE(mgr.FindByPath(CStringA(y.c_str()), false), nullptr);
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;twin.ac2;Data;1;VALUE"}), Result(0, "y"));
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
 }
 
 // A text of 512 bytes or more is refused whole, and LASTERROR then answers for it, not for the
@@ -611,12 +672,17 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_NE(total.second.find("Current assets"), std::string::npos) << total.second;
 
     // Its options are whole numbers, true when not 0, empty false; any other text is refused
-    // with the text, before the report is touched.
+    // with the text, before the report is touched. Sales' group 31 is not in the definition:
+    // signalled (the fourth option), it is named.
     messages.SetShowDialogs(false);
-    for (const char* options : {"0;1;;5", " 1 ;0;0;0", "1;;;"}) {
+    for (const char* options : {" 1 ;0;0;0", "1;;;"}) {
         const std::string request = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;" + options;
         EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << options;
     }
+    const std::string signalled = "ACC_EXTERNALREPORT;;" + definitionPath + ";GR;0;1;;5";
+    EXPECT_EQ(Run(&instance, {"execute", signalled}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, "7\t007: DDE ERROR:Argument not valid: 3000\t" + signalled + "\t"));
     struct Refused {
         const char* options;
         const char* argument;
@@ -664,6 +730,115 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
     EXPECT_EQ(Run(&instance, {"execute", loaded}), Result(0, ""));
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, "\t\t" + loaded + "\t"));
     GetWinMgr()->RemoveWindow(&window);
+}
+
+// A report over a slip of its definition is built as the window builds it, but its total is no
+// answer: the request exits 1 and LASTERROR names the first group or account the report told,
+// which the window's user reads in the Messages pane. By hand, by BCLASS: assets 1000.00 +
+// 500.00 + 250.00 + 150.00 - 500.00 = 1400.00, liabilities -1750.00, costs 500.00, revenue
+// -150.00, CHECK 0; revenue into ZZ leaves CHECK at 150.00; without a revenue row the sales
+// account has no group and CHECK is 150.00 too.
+TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string bookPath = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(100);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction(
+            {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "150.00"}});
+        ledger.AddStoredTransaction(
+            {{10, "20250120"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}});
+        ledger.kind->RecheckAccounting();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(bookPath.c_str())));
+    }
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + bookPath}), Result(0, ""));
+    KelCartella* book = ShownInAWindow(bookPath);
+    ASSERT_NE(book, nullptr);
+    // A definition of {GROUP, GR} rows; the row of no GR is kept (KEEPROW) with its total.
+    const auto definition = [&](const std::string& name,
+                                const std::vector<std::pair<const char*, const char*>>& rows) {
+        KelCartella* doc =
+            mgr.NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+        EXPECT_NE(doc, nullptr);
+        if (doc == nullptr) return std::string();
+        KDTabDati* table = doc->FindTable(100);
+        table->GetRows().RemoveAll();
+        for (const auto& [group, gr] : rows)
+            table->GetRows().AddRow(
+                RowWith({{10, group}, {12, group}, {14, gr}, {19, gr[0] == 0 ? "1" : ""}}));
+        const std::string path = files.File(name);
+        EXPECT_TRUE(doc->SaveToFile(CStringA(path.c_str())));
+        mgr.Close(doc);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> rows;
+        const char* options;
+        const char* named;  // nothing: carried out
+        const char* check;
+    };
+    const Case cases[] = {
+        {"sound",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"4", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;1",
+         "",
+         ""},
+        {"revenue into ZZ",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"4", "ZZ"}, {"CHECK", ""}},
+         "0;0;0;0",
+         "ZZ",
+         "150.00"},
+        {"liabilities twice",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"2", "CHECK"}, {"4", "CHECK"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "2",
+         ""},
+        {"twice, then into ZZ",
+         {{"2", "CHECK"}, {"1", "CHECK"}, {"2", "CHECK"}, {"3", "ZZ"}, {"4", "CHECK"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "2",
+         "-500.00"},
+        {"no revenue, signalled",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;1",
+         "3000",
+         "150.00"},
+        {"no revenue, not signalled",
+         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"CHECK", ""}},
+         "0;0;0;0",
+         "",
+         "150.00"},
+    };
+    for (const bool boxes : {true, false}) {
+        for (const Case& c : cases) {
+            messages.SetShowDialogs(boxes);
+            const std::string path = definition(std::string(c.name) + ".ac2", c.rows);
+            const std::string request =
+                "ACC_EXTERNALREPORT;" + bookPath + ";" + path + ";BCLASS;" + c.options;
+            const std::string named = c.named;
+            EXPECT_EQ(Run(&instance, {"execute", request}), Result(named.empty() ? 0 : 1, ""))
+                << c.name;
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                      Result(0, (named.empty()
+                                     ? std::string("\t")
+                                     : "7\t007: DDE ERROR:Argument not valid: " + named) +
+                                    "\t" + request + "\t"))
+                << c.name;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(messages.GetShowDialogs(), boxes) << c.name;
+            // Built all the same: the report the user would see in the window.
+            EXPECT_EQ(Run(&instance, {"request", "GETCELL;" + bookPath + ";151;Group=CHECK;Balance;NOFMT"}),
+                      Result(0, c.check))
+                << c.name;
+        }
+    }
 }
 
 // A request the server did not carry out exits 1 whatever its cause: card dates it cannot read
@@ -779,7 +954,7 @@ TEST_F(DdeSocketTest, ARequestNotCarriedOutExitsOneAndSaysWhy) {
 // The VAT report by request on a book with VAT: its type wholly one of the four, its dates read
 // as the card's are and a period that ends before it starts refused; codes read as the dialog
 // reads them (upper-cased, without blanks), one the table lacks refused. Nothing it does waits on
-// a box: what it tells goes to the Messages pane.
+// a box: what it tells goes to the Messages pane, and a row it left out is named.
 TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
@@ -832,15 +1007,22 @@ TEST_F(DdeSocketTest, TheVatReportRequestIsBuiltOrSaysWhyNot) {
         if (report->FindRowByKey(41, key, row)) report->GetCellText(row, field, text);
         return std::string(text.CStr());
     };
-    for (const char* accepted :
-         {";;0", ";;3", "1/1/2026;20261231; 1 ", ";;", "20260105;20260105;0"}) {
+    for (const char* accepted : {";;3", "20260105;20260105;0"}) {
         const std::string request = std::string("ACC_VATREPORT;;") + accepted;
         EXPECT_EQ(Run(&instance, {"execute", request}), Result(0, "")) << accepted;
+    }
+    // The whole VAT of a period that holds the row of ZZ leaves it out: built, and ZZ named.
+    for (const char* leftOut : {";;0", "1/1/2026;20261231; 1 ", ";;"}) {
+        const std::string request = std::string("ACC_VATREPORT;;") + leftOut;
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << leftOut;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, "7\t007: DDE ERROR:Argument not valid: ZZ\t" + request + "\t"))
+            << leftOut;
     }
     EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;2;;v77&SEMICOLON& r25"}), Result(0, ""));
     EXPECT_EQ(total("V77", 39), "77.00");
     EXPECT_EQ(total("R25", 38), "5.00");
-    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(0, ""));
+    EXPECT_EQ(Run(&instance, {"execute", "ACC_VATREPORT;;;;0"}), Result(1, ""));
     EXPECT_EQ(total("_tot_", 39), "77.00");
     EXPECT_EQ(total("_tot_", 38), "5.00");
     EXPECT_NE(std::string(messages.GetLast().CStr()).find("\"ZZ\" VAT code not found"),
@@ -1158,25 +1340,59 @@ TEST_F(DdeSocketTest, ARequestThatRechecksOpensNoBoxAndLeavesTheUsersChoice) {
     EXPECT_NE(cashBook->FindTable(1000), nullptr);
 }
 
-// An open by request that fails tells the Messages pane, not a box: a file that is not there,
-// and a book kept by a password nobody is at the screen to type (it is not opened).
-TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndOpensNoBox) {
+// An open by request that fails tells the Messages pane, not a box, and the program that
+// asked: a file that is not there, a book kept by a password nobody is at the screen to type,
+// and books of the two older formats, which are converted only where the user chooses the
+// converted book's settings. The SYSTEM topic's open is held the same way; it keeps no last
+// error, so its answer alone says the file did not open. Boxes on or off, nothing is opened,
+// nothing waits on a box (the strict host fails on any), the request after it is served, and
+// the user's choice of boxes stays.
+TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndTheClientAndOpensNoBox) {
+    const std::string books = WriteBooks();
     const std::string missing = files.File("missing.ac2");
     const std::string kept = WriteWarnedDoubleEntry(files.File("kept.ac2"), "SECRET");
+    const std::string v300 = olderbooks::WriteVersion300(files, "v300.ac2");
+    const std::string v2 = olderbooks::WriteVersion2(files, "v2.ac2");
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
-    const std::pair<std::string, std::string> cases[] = {
-        {missing, "\"" + missing + "\" File not found: Cannot load"},
-        {kept, "Number of possible attempts to introduce password has been reached"},
+    ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + books}), Result(0, ""));
+    const std::string older =
+        " Older file format: it is converted only when opened in the program, where the settings "
+        "of the converted file are chosen";
+    const std::string attempts = "Number of possible attempts to introduce password has been reached";
+    struct Case {
+        std::string path, told, lastError;
     };
-    for (const auto& [path, told] : cases) {
-        ASSERT_TRUE(messages.GetShowDialogs());
-        EXPECT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
-        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << path;
-        EXPECT_EQ(std::string(messages.GetLast().CStr()), told) << path;
-        EXPECT_TRUE(messages.GetShowDialogs()) << path;
+    const Case cases[] = {
+        {missing, "\"" + missing + "\" File not found: Cannot load", "1\t001: DDE ERROR:File not found"},
+        {kept, attempts, "7\t007: DDE ERROR:Argument not valid: \"" + kept + "\" " + attempts},
+        {v300, "\"" + v300 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v300 + "\"" + older},
+        {v2, "\"" + v2 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v2 + "\"" + older},
+    };
+    for (const bool boxes : {true, false}) {
+        for (const Case& c : cases) {
+            messages.SetShowDialogs(boxes);
+            const std::string request = "DOC_OPEN;" + c.path;
+            EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << request;
+            EXPECT_EQ(std::string(messages.GetLast().CStr()), c.told) << request;
+            const Result lastError(0, c.lastError + "\t" + request + "\t");
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), lastError) << request;
+            messages.ClearMessages();
+            EXPECT_EQ(Run(&instance, {"-t", "SYSTEM", "execute", c.path}), Result(1, "")) << c.path;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << c.path;
+            EXPECT_EQ(std::string(messages.GetLast().CStr()), c.told) << c.path;
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), lastError) << c.path;
+            EXPECT_EQ(Run(&instance, {"request", "GETCELL;books;Data;1;VALUE"}),
+                      Result(0, "caf\xC3\xA9"))
+                << c.path;
+            EXPECT_EQ(messages.GetShowDialogs(), boxes) << c.path;
+            EXPECT_EQ(mgr.Count(), 1) << c.path;
+        }
     }
-    EXPECT_EQ(mgr.Count(), 0);
+    // What did open answers so on either road.
+    EXPECT_EQ(Run(&instance, {"-t", "SYSTEM", "execute", books}), Result(0, ""));
+    EXPECT_EQ(mgr.Count(), 1);
 }
 
 // A save by request that would ask asks nothing: over a change another program made to the
@@ -1242,9 +1458,9 @@ std::pair<int, std::string> KeyRows(KDTabDati& report, const char* key, int fiel
 
 }  // namespace
 
-// A request that names an account, a code or a group the book does not have did nothing that
-// was asked: it exits 1 and LASTERROR names what was not found, the card or report shown before
-// left as it was. A code or group named twice is reported once, its total its rows' VAT: the
+// A request that names an account, a code or a group the book does not have, or none, did
+// nothing that was asked: it exits 1 and LASTERROR names what was not found (an account not
+// given is told as empty), the card or report shown before left as it was. A code or group named twice is reported once, its total its rows' VAT: the
 // sale's 77.00 less the credit note's 7.70. Boxes are on, as the program starts: none appears.
 TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
@@ -1316,6 +1532,8 @@ TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
         const char* named;
     };
     const Refused refused[] = {
+        {"ACC_ACCOUNTCARD;", "(empty)"},
+        {"ACC_ACCOUNTCARD;;;20260101;20261231", "(empty)"},
         {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
         {"ACC_ACCOUNTCARD;;nosuch;20260101;20261231", "NOSUCH"},
         {"ACC_ACCOUNTCARD;;.99", ".99"},
@@ -1352,8 +1570,8 @@ TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
     GetWinMgr()->RemoveWindow(&window);
 }
 
-// The cash book's twins: a category, cost centre or VAT account it does not have, and a VAT
-// group it does not have, exit 1 naming it; the categories it has are answered.
+// The cash book's twins: a category, cost centre or VAT account it does not have (or none), and
+// a VAT group it does not have, exit 1 naming it; the categories it has are answered.
 TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
     KelCartella* doc = mgr.NewDocument(CartellaAppDes(130, 110, CartellaAppDes::kCatalogueVersion));
     ASSERT_NE(doc, nullptr);
@@ -1395,6 +1613,7 @@ TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) 
         const char* request;
         const char* named;
     } refused[] = {
+        {"ACC_ACCOUNTCARD;", "(empty)"},
         {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
         {"ACC_ACCOUNTCARD;;.999", ".999"},
         {"ACC_ACCOUNTCARD;;100", "100"},
@@ -1411,4 +1630,79 @@ TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) 
     EXPECT_EQ(KeyRows(*doc->FindTable(111), "GS", 39), std::make_pair(1, std::string("22.00")));
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
+}
+
+// A row of a VAT code the codes table lacks is left out of the whole VAT; the window tells it
+// at the row. The request builds the report all the same, but a complete or totals report is no
+// answer: it exits 1 naming the code. A period without that row, and the blocks of codes asked
+// for, are carried out. By hand: V1 takes 8.00 recoverable from 108.00 in double entry, V22
+// 22.00 from 122.00 in the cash book; the rows of V9 in February are in neither.
+TEST_F(DdeSocketTest, AVatReportLeavingOutARowOfAnUnknownCodeIsBuiltAndNamesTheCode) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    const std::string ledgerPath = files.File("ledger.ac2");
+    {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction(
+            {{10, "20250115"}, {12, "Goods"}, {50, "1200"}, {51, "1000"}, {52, "108.00"}, {26, "V1"}});
+        ledger.AddStoredTransaction(
+            {{10, "20250210"}, {12, "Odd"}, {50, "1200"}, {51, "1000"}, {52, "54.00"}, {26, "V9"}});
+        {
+            const AvvisiNelPannello pane;
+            ledger.kind->RecheckAccounting();
+        }
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(ledgerPath.c_str())));
+    }
+    const std::string cashPath = files.File("cash.ac2");
+    ASSERT_TRUE(WriteCashBookFile(
+        cashPath,
+        {
+            {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
+            {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, "V22"}, {52, "122.00"}},
+            {{10, "20250210"}, {12, "Odd"}, {50, "COSTS"}, {26, "V9"}, {52, "50.00"}},
+        },
+        nullptr));
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    const struct {
+        const std::string& path;
+        const char* code;
+        const char* vat;
+    } books[] = {{ledgerPath, "V1", "8.00"}, {cashPath, "V22", "22.00"}};
+    for (const auto& book : books) {
+        ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + book.path}), Result(0, ""));
+        KelCartella* doc = ShownInAWindow(book.path);
+        ASSERT_NE(doc, nullptr);
+        KDTabDati* report = doc->FindTable(111);
+        ASSERT_NE(report, nullptr);
+        const struct {
+            std::string fields;
+            bool named;
+        } cases[] = {
+            {"", true},
+            {";;;1", true},
+            {";20250101;20250131", false},
+            {";;;2;;" + std::string(book.code), false},
+        };
+        for (const bool boxes : {true, false}) {
+            for (const auto& c : cases) {
+                messages.SetShowDialogs(boxes);
+                report->RemoveAllRows();
+                const std::string request = "ACC_VATREPORT;" + book.path + c.fields;
+                EXPECT_EQ(Run(&instance, {"execute", request}), Result(c.named ? 1 : 0, ""))
+                    << request;
+                EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                          Result(0, std::string(c.named ? "7\t007: DDE ERROR:Argument not valid: V9"
+                                                        : "\t") +
+                                        "\t" + request + "\t"))
+                    << request;
+                EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << request;
+                EXPECT_EQ(messages.GetShowDialogs(), boxes) << request;
+                EXPECT_EQ(KeyRows(*report, book.code, 38), std::make_pair(1, std::string(book.vat)))
+                    << request;
+            }
+        }
+    }
 }
