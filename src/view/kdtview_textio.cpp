@@ -6,6 +6,8 @@
 #include "base/filepath.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "base/numeroletto.h"
+#include "base/setupinternazionale.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -25,6 +27,7 @@
 #include "tables/tiporiga.h"
 #include "view/dlgdatitabexport.h"
 #include "view/finestradati.h"
+#include "view/gridops.h"
 #include "view/zonaselezione.h"
 
 #include <memory>
@@ -249,16 +252,45 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     int records = 0;
     CStringA path;
     file.GetPath(path);
-    WaitToolAccess progress(GetFileSize(path), kLoading);
-    WaitTool* wait = GetWaitTool();
     const int count = m_columns.GetColumnCount();
+    // A column of figures reads its point one way throughout the file, found before any row
+    // comes in: a pass over the file of its own, where the settings group thousands by a point.
+    std::vector<int> figures;
+    std::vector<int> figureFields;
+    const char thousands = RegionalThousandsSeparator();
+    TipoColonna col;
+    for (int i = 0; i < count; ++i) {
+        int field = 0;
+        if (LetturaPunto::Matters(thousands) && m_columns.GetColumnAt(i, col) &&
+            (col.GetFieldDef().GetType() == TipoDefCampo::Number ||
+             col.GetFieldDef().GetType() == TipoDefCampo::Amount) &&
+            file.FindField(col.GetName(), field)) {
+            figures.push_back(i);
+            figureFields.push_back(field);
+        }
+    }
+    // With two passes over the file, each moves the bar half its way.
+    const int size = GetFileSize(path);
+    const int passes = figures.empty() ? 1 : 2;
+    WaitToolAccess progress(size, kLoading);
+    WaitTool* wait = GetWaitTool();
+    const auto moveTo = [&](int pass, long offset) {
+        if (wait != nullptr) wait->SetPosition(static_cast<int>((pass * size + offset) / passes));
+    };
+    std::vector<Provenienza> roads(static_cast<std::size_t>(count));
+    if (!figures.empty()) {
+        const std::vector<FormaPunto> points =
+            file.ReadColumnPoints(figureFields, RegionalDecimalSeparator(), thousands,
+                                  [&](long offset) { moveTo(0, offset); });
+        for (std::size_t k = 0; k < figures.size(); ++k)
+            roads[static_cast<std::size_t>(figures[k])] = Provenienza::WrittenIn(points[k]);
+    }
     std::vector<CStringA> names(static_cast<std::size_t>(count));
     ColonneEscluse leftOut;
     leftOut.calculated.assign(static_cast<std::size_t>(count), 0);
     leftOut.given.assign(static_cast<std::size_t>(count), 0);
     std::vector<int> keyDates;
     const AzioniTabella* kind = m_table->GetAction();
-    TipoColonna col;
     for (int i = 0; i < count; ++i) {
         if (m_columns.GetColumnAt(i, col)) {
             names[static_cast<std::size_t>(i)] = col.GetName();
@@ -274,7 +306,7 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
         // view would measure and repaint the grid as many times.
         NotificheSospese quiet(*m_table);
         while (file.ReadLine()) {
-            if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
+            moveTo(passes - 1, file.Tell());
             if (!keyDates.empty() && RefusesKeyDate(file, firstNew + records, keyDates, names))
                 continue;
             if (!m_table->AddEmptyRow()) break;
@@ -290,8 +322,13 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
                     TellLostCharacter(row, i, value);
                     continue;
                 }
+                // A quoted value of several lines: its words would join in the cell.
+                if (file.ValuesMayHoldBreaks() && gridops::HoldsBreak(value.View())) {
+                    TellAtCell(row, i, gridops::OnOneLine(value.View()), gridops::kMsgBreakInCell);
+                    continue;
+                }
                 // A refused value is told at its cell, by the table or here.
-                WriteImportedCell(row, i, value);
+                WriteImportedCell(row, i, value, roads[at]);
             }
         }
     }
@@ -316,8 +353,9 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
 
 // The file's text read once, as every road a file or a program writes by: the table tells a
 // refusal at its cell.
-void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value) {
-    (void)SetCellTextAt(row, columnIndex, value);
+void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value,
+                                const Provenienza& from) {
+    (void)SetCellTextAt(row, columnIndex, value, from);
 }
 
 // A date that gives the row its meaning and reads as none leaves the whole line out: brought in
