@@ -97,15 +97,20 @@ int NumberPlaces(const TipoColonna& col) {
 // A value written with zeros beyond its column's places, as a column whose places were lowered
 // by an older release still holds it ("1.250" in a column of two), is written without them: a
 // read of the file takes a figure with more places than its column for one grouped in
-// thousands.
-void DropZerosPastPlaces(CStringA& value, int places) {
+// thousands. One with digits of its own there ("1.125") gets a fourth place, a zero, which no
+// grouping has: read back, it is the same figure, rounded to its column as a typed one is,
+// never a thousand times larger.
+void WriteFigureToReadBack(CStringA& value, int places) {
     u32 point = 0;
     if (places < 0 || !value.FindChar('.', point)) return;
     const u32 keep = point + 1 + static_cast<u32>(places);
     if (value.Length() <= keep) return;
-    for (u32 i = keep; i < value.Length(); ++i)
-        if (value.CharAt(i) != '0') return;
-    value.SetLength(places == 0 ? point : keep);
+    bool zeros = true;
+    for (u32 i = keep; i < value.Length() && zeros; ++i) zeros = value.CharAt(i) == '0';
+    if (zeros)
+        value.SetLength(places == 0 ? point : keep);
+    else if (value.Length() - point - 1 == 3)
+        value += "0";
 }
 
 // A file that failed is said even with message dialogs off: the user must not take a
@@ -187,7 +192,7 @@ bool KDTView::WriteTextFile(const DefStrutDatiExport& values) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const TipoColonna& col = columns[i];
             row->GetFieldText(col.GetFieldNumber(), value);
-            DropZerosPastPlaces(value, places[i]);
+            WriteFigureToReadBack(value, places[i]);
             if (file->IsFixedPosition()) file->SetFieldByName(col.GetName(), value);
             else file->AppendField(value);
         }
