@@ -121,6 +121,6 @@ bool ContCassaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
     const auto* source = other != nullptr ? dynamic_cast<const ContCassaBase*>(other->GetAction()) : nullptr;
     if (source != nullptr && copyBasicData) TakeOverBasicData(source->GetDatiBase());
     RetitleCurrencyColumns(nullptr);
-    RecheckAccounting();
+    RecheckAllInPane();
     return true;
 }

@@ -40,7 +40,7 @@ void ContDoppiaBase::AddStatistics(KDTabDati*, int option) {
         pl::MessageBox(window->GetWindow(), doc->LoadString(kIdAskRecalculate),
                        doc->LoadString(kIdProgramName), pl::MB_YESNO | pl::MB_ICONQUESTION);
     }
-    RecheckAccounting();
+    RecheckAllInPane();
 
     const DatiBaseConta& d = m_datiBase;
     AddBaseDataLines(*doc, d, true);
@@ -143,6 +143,6 @@ bool ContDoppiaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
     }
     if (source != nullptr && copyBasicData) TakeOverBasicData(source->GetDatiBase());
     RetitleCurrencyColumns(nullptr);
-    RecheckAccounting();
+    RecheckAllInPane();
     return true;
 }

@@ -201,6 +201,8 @@ void ReloadBalances(ContDoppiaBase& kind) {
         ReloadAccountBalances(kind, *previous, p);
         AllocateProfitLoss(kind, p);
         documents->CloseUnlessKept(previousDoc, wasOpen);
+        // What the accounts' check finds is listed in the Messages pane, not a box for each.
+        const RigheNelPannello pane;
         kind.RecalculateGroups(nullptr);
         kind.RecheckAccounts(accounts);
         if (step != nullptr) doc->GetUndoHistory()->Push(std::move(step));

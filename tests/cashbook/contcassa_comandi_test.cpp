@@ -234,8 +234,7 @@ TEST_F(Windowed, ANewYearOpensOnTheClosedYearsCashWhereRowsMustBeDated) {
     ASSERT_EQ(d.Base().SaldoConto, "669.25");
     ScriptedUi ui;
     ui.host.AnswerMessageBox(pl::IDNO);  // not saved: the year goes on as last saved
-    // Said as the row is written, and by the recheck that follows.
-    ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
+    // Said as the row is written; the recheck that follows lists it in the Messages pane.
     ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult);
     ui.host.ScriptDialog(6010, [](pl::TDialog& dialog) {  // the new year's dates
         dialog.GetControl(25)->UserSetText("01.01.2026");
@@ -369,8 +368,9 @@ TEST_F(Windowed, TheLockCheckReportsADatelessTransactionEvenWhenDatesAreOptional
     Type(d, 0, "20260105", "SALES", "100", "");
     Type(d, 1, "", "SALES", "5", "");
     ASSERT_EQ(d.Mark(d.transactions, 1), 0);
-    ScriptedUi ui;  // the check shows its messages: one, then one and the refusal
-    for (int i = 0; i < 3; ++i) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    // The check lists the row in the Messages pane; the lock's refusal alone comes in a box.
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     d.ForgetMessages();
     EXPECT_TRUE(d.kind->CheckAllTransactionsForLock());
     EXPECT_EQ(d.Mark(d.transactions, 1), 2);

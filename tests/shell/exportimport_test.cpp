@@ -3,6 +3,7 @@
 // changes only what typing could change, keeping the figures as typing keeps them.
 #include "accounting/accountingcolumns.h"
 #include "accounting/dlgcalcolaiva.h"
+#include "accounting/selectionpages.h"
 #include "accounting/storicocambi.h"
 #include "accounting/tableids.h"
 #include "base/dlgdateperiodo.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -44,6 +46,9 @@ enum : int {
     kCmVatReport = 5004,
     kCmPeriod = 9010,
     kCmCashPeriod = 6002,
+    kCmAccountCard = 5012,
+    kCmCategoryCard = 5011,
+    kCmExpiryDates = 5003,
 };
 constexpr int kAccounts = 100;
 constexpr int kPeriodView = 5;
@@ -284,6 +289,33 @@ protected:
         host.Flush();
         return WithoutThousands(ReadFileBytes(path));
     }
+    // Account1 › Account card… (or the cash book's category card) of the code for the period.
+    void CardOfPeriod(int command, const char* code, const char* start, const char* end) {
+        ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [=](pl::TDialog& dialog) {
+            auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+            pl::TControl* list = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+            const std::string line = std::string(code) + " ";
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (list->GetString(i).rfind(line, 0) == 0) list->UserSelect(i);
+            ASSERT_TRUE(sheet.SelectPage(1));
+            pl::TPropertyPage* period = sheet.GetPage(1);
+            period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+            period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText(Typed(start));
+            period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText(Typed(end));
+            EXPECT_TRUE(sheet.PressOk());
+        });
+        ASSERT_TRUE(host.Command(command));
+    }
+    // What the user has of a table: whether it is there and has its tab, its name and its
+    // rows.
+    static std::vector<std::string> Seen(const KelCartella& doc, int id) {
+        const KDTabDati* table = doc.FindTable(id);
+        if (table == nullptr) return {"(no table)"};
+        std::vector<std::string> seen = {std::string(table->IsVisible() ? "tab " : "no tab ") +
+                                         table->GetName().CStr()};
+        for (const std::string& row : DoubleEntryLedger::Dump(*table)) seen.push_back(row);
+        return seen;
+    }
     static int CurrentView(KDTabDati& table) {
         ColonnaList view;
         table.GetViews().GetView(view, 0);
@@ -376,6 +408,132 @@ TEST_F(Archive, EveryPageStatesTheYearWhateverReportPeriodOrViewWasShown) {
         TablePart(ArchiveText("later.html"), kind.GetVatReportTable()->GetName().CStr());
     EXPECT_EQ(Count(later, ">Sale Dec<"), 1u);
     EXPECT_NE(later.find(">30.00<"), std::string::npos);
+}
+
+// The reports the user made before File › File Html… are his after it: the VAT report of
+// February, the card of Cash for February and the open expiry dates. The archive built its
+// year's VAT page, its cards and its statistics in the same tables; none of it is left in them.
+TEST_F(Archive, TheUsersReportsAreAsHeHadThemAfterTheArchive) {
+    const std::string path = files.File("books.ac2");
+    {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        KDTabDati& codes = *ledger.kind->GetVatCodesTable();
+        ASSERT_TRUE(codes.GetRows().SetRow(
+            0, DoubleEntryLedger::Row(
+                   {{11, "V1"}, {12, "Standard"}, {15, "1"}, {16, "8"}, {17, "2100"}})));
+        ledger.AddStoredTransaction({{10, "20250110"}, {12, "Sale Jan"}, {50, "1000"},
+                                     {51, "3000"}, {52, "108.00"}, {26, "V1"}});
+        ledger.AddStoredTransaction({{10, "20250215"}, {12, "Sale Feb"}, {50, "1100"},
+                                     {51, "3000"}, {52, "216.00"}, {26, "V1"}, {16, "20250315"}});
+        ledger.AddStoredTransaction({{10, "20250220"}, {12, "Paid Feb"}, {50, "1000"},
+                                     {51, "1100"}, {52, "100.00"}});
+        ledger.AddStoredTransaction({{10, "20251120"}, {12, "Sale Nov"}, {50, "1000"},
+                                     {51, "3000"}, {52, "54.00"}, {26, "V1"}});
+        ledger.kind->RecheckAccounting();
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    }
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    ContDoppiaBase& kind = *KindOf(path);
+    KelCartella& doc = *kind.GetCartella();
+    VatReportOfPeriod("20250201", "20250228");
+    CardOfPeriod(kCmAccountCard, "1000", "20250201", "20250228");
+    ASSERT_TRUE(host.Command(kCmExpiryDates));
+    const int ids[] = {kIdVatReport, kIdAccountCard, kIdSelections};
+    std::map<int, std::vector<std::string>> before;
+    for (int id : ids) before[id] = Seen(doc, id);
+    // As the user made them: February's VAT, Cash's February, the one open expiry.
+    const auto lists = [](const std::vector<std::string>& seen, const char* text) {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const std::string& line) { return line.find(text) != line.npos; });
+    };
+    ASSERT_TRUE(lists(before[kIdVatReport], "Sale Feb"));
+    ASSERT_FALSE(lists(before[kIdVatReport], "Sale Jan"));
+    ASSERT_EQ(before[kIdAccountCard][0], "tab 1000 Cash");
+    ASSERT_EQ(before[kIdSelections].size(), 2u);
+    ASSERT_TRUE(lists(before[kIdSelections], "Sale Feb"));
+
+    const std::string path2 = files.File("archive.html");
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [=](pl::TDialog& d) {
+        d.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path2);
+        d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
+        for (int part : {DlgCD_ArchiviaHtml::kStatistics, DlgCD_ArchiviaHtml::kAccountCards,
+                         DlgCD_ArchiviaHtml::kVatReport})
+            d.CheckDlgButton(part, pl::BST_CHECKED);
+        d.Press(pl::IDOK);
+    });
+    ui.host.AnswerMessageBox(pl::IDYES);  // "Recalculate entire account?"
+    ASSERT_TRUE(host.Command(kCmHtmlArchive));
+    host.Flush();
+    // The archive's own pages: the year's VAT and every card.
+    const std::string html = WithoutThousands(ReadFileBytes(path2));
+    const std::string vat = TablePart(html, kind.GetVatReportTable()->GetName().CStr());
+    for (const char* row : {"Sale Jan", "Sale Feb", "Sale Nov"})
+        EXPECT_EQ(Count(vat, ">" + std::string(row) + "<"), 1u) << row;
+    EXPECT_NE(html.find("<A NAME=\"LINKCONTO_3000\">"), std::string::npos);
+    for (int id : ids) EXPECT_EQ(Seen(doc, id), before[id]) << id;
+}
+
+// A cash book whose user made no VAT report and no statistics, only the card of Sales for
+// February: after the archive the card is his, and no VAT report tab or statistics appear.
+TEST_F(Archive, ACashBookGainsNoReportTheUserDidNotMake) {
+    const std::string path = files.File("cash.ac2");
+    {
+        NewCashBook book(110);
+        ASSERT_NE(book.kind, nullptr);
+        KDTabDati& categories = *book.kind->GetCategoriesTable();
+        categories.GetRows().RemoveAll();
+        for (const char* code : {"SALES", "VATACC"}) {
+            TipoRiga row;
+            row.SetFieldText(cassa::kCatAccount, code);
+            row.SetFieldText(cassa::kCatDescription, code);
+            categories.GetRows().AddRow(row);
+        }
+        categories.UpdateKeyIndex(true);
+        KDTabDati& codes = *book.kind->GetVatCodesTable();
+        codes.GetRows().RemoveAll();
+        codes.GetRows().AddRow(DoubleEntryLedger::Row(
+            {{11, "S22"}, {12, "Due 22"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}));
+        codes.UpdateKeyIndex(true);
+        KDTabDati& transactions = *book.kind->GetTransactionsTable();
+        transactions.GetRows().RemoveAll();
+        for (const auto& [date, amount] : {std::pair{"20260110", "122.00"}, {"20260215", "244.00"}})
+            transactions.GetRows().AddRow(DoubleEntryLedger::Row({{10, date},
+                                                                  {12, "Sale"},
+                                                                  {cassa::kTrCategory, "SALES"},
+                                                                  {cassa::kTrIncrease, amount},
+                                                                  {26, "S22"}}));
+        book.kind->RecheckAll();
+        book.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+    }
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    KelCartella& doc = *GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
+    CardOfPeriod(kCmCategoryCard, "SALES", "20260201", "20260228");
+    const int ids[] = {kIdVatReport, kIdAccountCard, kIdSelections};
+    std::map<int, std::vector<std::string>> before;
+    for (int id : ids) before[id] = Seen(doc, id);
+    ASSERT_EQ(before[kIdVatReport][0].rfind("no tab ", 0), 0u);
+    ASSERT_EQ(before[kIdSelections], std::vector<std::string>{"(no table)"});
+
+    const std::string path2 = files.File("archive.html");
+    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [=](pl::TDialog& d) {
+        d.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path2);
+        d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
+        for (int part : {DlgCD_ArchiviaHtml::kStatistics, DlgCD_ArchiviaHtml::kAccountCards,
+                         DlgCD_ArchiviaHtml::kVatReport})
+            d.CheckDlgButton(part, pl::BST_CHECKED);
+        d.Press(pl::IDOK);
+    });
+    ui.host.AnswerMessageBox(pl::IDYES);  // "Recalculate entire account?"
+    ASSERT_TRUE(host.Command(kCmHtmlArchive));
+    host.Flush();
+    const std::string html = WithoutThousands(ReadFileBytes(path2));
+    EXPECT_NE(html.find(">66.00<"), std::string::npos);  // the year's VAT: 22.00 and 44.00
+    for (int id : ids) EXPECT_EQ(Seen(doc, id), before[id]) << id;
 }
 
 // The cash book's archive: after a VAT report of February and Cash1 › Calculate period… of
