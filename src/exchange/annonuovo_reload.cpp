@@ -188,6 +188,9 @@ void ReloadBalances(ContDoppiaBase& kind) {
     }
     ClearPeriodColumns(*accounts);
     {
+        // What it finds of each account and rate (not in this book, another multiplier) is
+        // listed in the Messages pane, not a box for each.
+        const RigheNelPannello pane;
         WaitToolAccess progress(accounts->RowCount() + previous->GetAccountsTable()->RowCount(),
                                 kMsgDataPreparation);
         std::unique_ptr<OperazioneUndo> step = MakeReloadStep(kind);
@@ -201,8 +204,6 @@ void ReloadBalances(ContDoppiaBase& kind) {
         ReloadAccountBalances(kind, *previous, p);
         AllocateProfitLoss(kind, p);
         documents->CloseUnlessKept(previousDoc, wasOpen);
-        // What the accounts' check finds is listed in the Messages pane, not a box for each.
-        const RigheNelPannello pane;
         kind.RecalculateGroups(nullptr);
         kind.RecheckAccounts(accounts);
         if (step != nullptr) doc->GetUndoHistory()->Push(std::move(step));

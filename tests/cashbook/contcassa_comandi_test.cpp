@@ -554,6 +554,43 @@ TEST(ContCassaPrintAllCards, OnlyCardsWithLinesArePrintedAndAFailedPrintStops) {
     EXPECT_EQ(PrintAll(0), (std::vector<std::string>{"Account card: SALES Sales"}));
 }
 
+// The card of Sales the user had on screen is his again once every card is printed, not the
+// last card printed, of Costs.
+TEST(ContCassaPrintAllCards, TheUsersCardIsHisAgainAfterThePrinting) {
+    CashBookDocument d(100);
+    PrintingWindow window(&d.book.doc);
+    KDTabDati* card = d.kind->GetAccountCardTable();
+    window.card = card;
+    d.winMgr->AddWindow(&window);
+    d.book.doc.SetMainWindow(&window);
+    Type(d, 0, "20260105", "SALES", "10", "");
+    Type(d, 1, "20260106", "COSTS", "", "4");
+    d.kind->OpenCategoryCard("SALES");
+    const auto seen = [card] {
+        std::vector<std::string> out = {card->GetName().CStr()};
+        for (int r = 0; r < card->RowCount(); ++r) {
+            CStringA description, balance;
+            card->GetCellText(r, kDescription, description);
+            card->GetCellText(r, 53, balance);
+            out.push_back(std::string(description.CStr()) + " " + balance.CStr());
+        }
+        return out;
+    };
+    const std::vector<std::string> before = seen();
+    ASSERT_EQ(before[0], "Account card: SALES Sales");
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(5002, [](pl::TDialog& sheet) { sheet.Press(pl::IDOK); });
+        KindCommand command{5013, {}};
+        ASSERT_TRUE(d.kind->Find(command));
+        command.handler();
+    }
+    d.winMgr->RemoveWindow(&window);
+    EXPECT_EQ(window.printed,
+              (std::vector<std::string>{"Account card: SALES Sales", "Account card: COSTS Costs"}));
+    EXPECT_EQ(seen(), before);
+}
+
 // Cash1 › Print all category cards… with "Print accounts without transactions" and February:
 // every card printed states the balance brought into the period, also one whose category has no
 // row in it. Sales take 10.00 in January and 7.00 in March, Costs 4.00 in February.
