@@ -10,8 +10,8 @@
 #include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/vkeys.h"
-#include "reports/dlgcd_archiviahtml.h"
 #include "shell/shellapp.h"
+#include "shell/wholearchive.h"
 #include "support/cashbookfile.h"
 #include "support/doubleentryledger.h"
 #include "support/infopanetexts.h"
@@ -213,18 +213,8 @@ struct LongCommand {
     std::vector<std::pair<int, const char*>> told;
 };
 
-// The archive's dialog: every part, the statistics too, not opened after; its recheck first.
 void AnswerTheArchive(ScriptedUi& ui, const std::string& folder) {
-    const std::string path = folder + "/archive.html";
-    ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [path](pl::TDialog& d) {
-        d.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path);
-        d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
-        for (int part : {DlgCD_ArchiviaHtml::kStatistics, DlgCD_ArchiviaHtml::kAccountCards,
-                         DlgCD_ArchiviaHtml::kVatReport})
-            d.CheckDlgButton(part, pl::BST_CHECKED);
-        d.Press(pl::IDOK);
-    });
-    ui.host.AnswerMessageBox(pl::IDYES);  // "Recalculate entire account?"
+    AnswerTheWholeArchive(ui.host, folder + "/archive.html");
 }
 
 void AnswerTheYearsPeriod(ScriptedUi& ui, const char* start, const char* end) {
