@@ -5,11 +5,78 @@
 #include "base/filepath.h"
 #include "documents/kelcartella.h"
 #include "tables/convertabellatohtml.h"
+#include "tables/defstrutabstampa.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
+#include "tables/tipovistelist.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int NumberOf(std::string_view digits) {
+    int n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return n;
+}
+
+std::string TwoDigits(int n) {
+    const std::string text = std::to_string(n % 100);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+// The run of digits starting at i.
+std::string_view DigitsAt(std::string_view text, std::size_t i) {
+    std::size_t end = i;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    return text.substr(i, end - i);
+}
+
+}  // namespace
+
+bool CambioAnno::MoveYears(CStringA& text) const {
+    if (!oldYear.HasText() || !text.HasText()) return false;
+    const int closed = oldYear.ToInt();
+    const std::string_view in = text.View();
+    std::string out;
+    bool moved = false;
+    for (std::size_t i = 0; i < in.size();) {
+        if (!IsDigit(in[i])) {
+            out += in[i++];
+            continue;
+        }
+        const std::string_view run = DigitsAt(in, i);
+        i += run.size();
+        const int year = run.size() == 4 ? NumberOf(run) : -1;
+        // The second half of a pair: the next year, in four digits or in its last two.
+        std::string_view next;
+        if (year >= 0 && i + 1 < in.size() && (in[i] == '/' || in[i] == '-') &&
+            IsDigit(in[i + 1])) {
+            const std::string_view after = DigitsAt(in, i + 1);
+            if ((after.size() == 4 && NumberOf(after) == year + 1) ||
+                (after.size() == 2 && NumberOf(after) == (year + 1) % 100))
+                next = after;
+        }
+        const bool pair = !next.empty() && year >= closed - 2 && year <= closed;
+        if (!pair && (year < closed - 1 || year > closed)) {
+            out += run;
+            continue;
+        }
+        moved = true;
+        out += std::to_string(year + 1);
+        if (!pair) continue;
+        out += in[i];
+        out += next.size() == 4 ? std::to_string(year + 2) : TwoDigits(year + 2);
+        i += 1 + next.size();
+    }
+    if (moved) text = CStringA(out);
+    return moved;
+}
 
 void CambioAnno::MoveText(CStringA& text) const {
     if (!oldYear.HasText() || !text.HasText()) return;
@@ -18,7 +85,7 @@ void CambioAnno::MoveText(CStringA& text) const {
         text = newHeader1 + newHeader2;
         return;
     }
-    text.Replace(oldYear, newYear);
+    MoveYears(text);
 }
 
 void CambioAnno::MoveDateTitle(CStringA& text) const {
@@ -37,7 +104,10 @@ void CambioAnno::MoveDateTitle(CStringA& text) const {
 void CambioAnno::MoveFileName(CStringA& path) const {
     if (!oldYear.HasText() || !path.HasText()) return;
     CStringA name = GetPathName(path);
-    if (name.Replace(oldYear, newYear)) path = GetPathDirectory(path) + name;
+    if (MoveYears(name))
+        path = GetPathDirectory(path) + name;
+    else
+        path.Clear();
 }
 
 namespace {
@@ -79,6 +149,41 @@ void CarryTableExportChoices(RigaList& rows, const CambioAnno& change) {
     }
 }
 
+// The files each table's Export data and Import data, Import to accounting and its export last
+// took, of every table and every type.
+void CarryChosenFiles(RigaList& rows, const CambioAnno& change) {
+    const std::pair<const char*, const char*> kept[] = {
+        {KDTabDati::kFileKey1, KDTabDati::kExportFileKey3},
+        {KDTabDati::kFileKey1, KDTabDati::kImportFileKey3},
+        {kImportFileKey1, kChosenFileKey3},
+        {kExportFileKey1, kChosenFileKey3},
+    };
+    ForEachRowOf(rows, [&](TipoRiga& row, int) {
+        const CStringA key1 = row.FieldText(RigaList::kKey1Field);
+        const CStringA key3 = row.FieldText(RigaList::kKey3Field);
+        for (const auto& [k1, k3] : kept) {
+            if (key1 != k1 || key3 != k3) continue;
+            CStringA path = row.FieldText(RigaList::kValueField);
+            change.MoveFileName(path);
+            row.SetFieldText(RigaList::kValueField, path);
+            return;
+        }
+    });
+}
+
+// The header and footer texts of the page setup of every view of every table.
+void CarryPageSetups(KelCartella& book, const CambioAnno& change) {
+    for (int i = 0; i < book.CountDataUnits(); ++i) {
+        auto* table = dynamic_cast<KDTabDati*>(book.GetDataUnitAt(i));
+        if (table == nullptr) continue;
+        table->GetViews().ForEachPageSetup([&](DefStruTabStampa& setup) {
+            for (CStringA* text : {&setup.header1, &setup.header2, &setup.text3, &setup.text4,
+                                   &setup.text5, &setup.text6})
+                change.MoveText(*text);
+        });
+    }
+}
+
 }  // namespace
 
 void CarryChoicesIntoNewYear(KelCartella& book, const CambioAnno& change) {
@@ -88,4 +193,6 @@ void CarryChoicesIntoNewYear(KelCartella& book, const CambioAnno& change) {
     rows.DeleteParameters(kBaseKey, kPeriodKey, CStringA());
     CarryArchiveChoices(rows, change);
     CarryTableExportChoices(rows, change);
+    CarryChosenFiles(rows, change);
+    CarryPageSetups(book, change);
 }

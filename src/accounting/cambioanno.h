@@ -10,6 +10,12 @@ class KelCartella;
 inline constexpr const char* kArchiveKey1 = "CONTA";
 inline constexpr const char* kArchiveKey2 = "ArchiviaHtml";
 
+// Where Import to accounting and the export of the accounting keep the file last chosen for
+// each type, in a book's parameter rows: key 1 one of the two, key 2 the type, key 3 the last.
+inline constexpr const char* kImportFileKey1 = "IMPORTACONTA";
+inline constexpr const char* kExportFileKey1 = "ESPORTACONTA";
+inline constexpr const char* kChosenFileKey3 = "FILENAME";
+
 // The closed year and the new one, as the book's period moves on (DatiBaseConta::NextYear).
 struct CambioAnno {
     CStringA oldYear, newYear;  // both empty when the period's end gives no year to move
@@ -19,19 +25,24 @@ struct CambioAnno {
     CStringA newHeader1, newHeader2;
     CStringA oldPath;  // the closed year's file, as the book held it
 
-    // The first time the text names the old year, the new one, as the header lines take it; a
-    // heading made of both header lines takes both.
+    // Each year the text names that is the closed one or the one before it, one year on: a
+    // year of four digits standing alone, and a pair of years ("2024/2025", "2024-25") as a
+    // pair, either half of it one of those two. False when the text names none.
+    bool MoveYears(CStringA& text) const;
+    // MoveYears; a heading made of both header lines takes both, as the header lines moved.
     void MoveText(CStringA& text) const;
     // A title that is a date of the period in its long form becomes the new period's; another
     // one moves as a text.
     void MoveDateTitle(CStringA& text) const;
-    // The year in the file's own name; the folder it lies in stays.
+    // The years in the file's own name move on, the folder it lies in stays; a name that names
+    // no year is emptied, so that the first run proposes one rather than last year's file.
     void MoveFileName(CStringA& path) const;
 };
 
-// The choices the book keeps in its parameter rows made the new year's: the period Calculate
-// period last took goes, so the first one proposes the new year's transactions; the HTML
-// archive's file, where the closed book's own name gave it, goes too, for the first run to
-// take it from the new book's; every other file and heading of the archive and of each table's
-// HTML export moves on with the year.
+// The choices the book keeps made the new year's: the period Calculate period last took goes,
+// so the first one proposes the new year's transactions; every file they name, of the HTML
+// archive, of each table's HTML export, Export data and Import data, of Import to accounting and
+// of its export, moves on with the year or is left for the first run to name (the archive's
+// beside the new book); the headings of the archive and of the HTML exports and the page
+// setup's headers of every view of every table move on with the year.
 void CarryChoicesIntoNewYear(KelCartella& book, const CambioAnno& change);

@@ -139,8 +139,8 @@ CambioAnno DatiBaseConta::NextYear(const CStringA& text1, const CStringA& text2)
     if (DataFine.HasText() && MoveOneYear(change.newEnd)) {
         change.oldYear = CStringA(std::to_string(DataFine.DateYear()).c_str());
         change.newYear = CStringA(std::to_string(change.newEnd.DateYear()).c_str());
-        change.newHeader1.Replace(change.oldYear, change.newYear);
-        change.newHeader2.Replace(change.oldYear, change.newYear);
+        change.MoveYears(change.newHeader1);
+        change.MoveYears(change.newHeader2);
     }
     return change;
 }

@@ -131,8 +131,11 @@ CStringA DlgDatiBaseConta::ChosenCurrency(int comboId) const {
 
 bool DlgDatiBaseConta::FindChosenRate(TipoRiga& out) const {
     const CStringA basic = ChosenCurrency(kBasicCurrency), second = ChosenCurrency(kCurrency2);
-    if (FindRateBetweenCurrencies(&m_cambi, CStringA(), basic, second, out)) return true;
-    return FindRateThroughThirdCurrency(&m_cambi, CStringA(), basic, second, out,
+    // The rate file's rows that name no reference quote against the basic currency chosen.
+    RigaList rates(m_cambi);
+    ReadEmptyReferencesAs(rates, basic);
+    if (FindRateBetweenCurrencies(&rates, CStringA(), basic, second, out)) return true;
+    return FindRateThroughThirdCurrency(&rates, CStringA(), basic, second, out,
                                         m_datiConta.formatoDivise);
 }
 

@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/datibaseconta.h"
+#include "accounting/eachrow.h"
 #include "accounting/storicocambi.h"
 #include "base/contcampo.h"
 #include "base/filepath.h"
@@ -204,6 +205,14 @@ bool LookupExchangeRate(DatiBaseConta& base, KDTabDati* rates, CStringA currency
     // A currency's row without a rate gives none: converted at 0, the row would post its
     // currency amount and nothing in the basic currency.
     return found && Get(out, kFieldRate).ToLongDouble() > 0;
+}
+
+void ReadEmptyReferencesAs(RigaList& rows, const CStringA& basicCurrency) {
+    if (!basicCurrency.HasText()) return;
+    ForEachRowOf(rows, [&](TipoRiga& row, int) {
+        if (Get(row, kFieldRateCurrency).HasText() && !Get(row, kFieldRateReference).HasText())
+            row.SetFieldText(kFieldRateReference, basicCurrency);
+    });
 }
 
 bool FindRateBetweenCurrencies(const RigaList* rows, CStringA date, CStringA reference,

@@ -43,6 +43,11 @@ bool ComputeCrossRate(DecimalFormat format, CStringA multiplier, CStringA& out, 
 // The current rate row to use for a currency in a document with that base data.
 bool LookupExchangeRate(DatiBaseConta& base, KDTabDati* rates, CStringA currency, TipoRiga& out);
 
+// A rate row that names no reference quotes against its book's basic currency (a rate
+// history's, against the book it serves): each such row with a currency is given that one, so
+// that the lookups below, which compare references as written, read it as the book does.
+void ReadEmptyReferencesAs(RigaList& rows, const CStringA& basicCurrency);
+
 // Lookups over the rows of a rate table for one date (empty: the current rates).
 bool FindRateBetweenCurrencies(const RigaList* rows, CStringA date, CStringA reference,
                                CStringA currency, TipoRiga& out);

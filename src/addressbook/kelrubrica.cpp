@@ -7,6 +7,7 @@
 #include "addressbook/stampalabeldlg.h"
 #include "addressbook/strustampaetichette.h"
 #include "base/appprinter.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
@@ -17,9 +18,13 @@
 #include "tables/kelwinmgr.h"
 #include "tables/listacontcampo.h"
 #include "tables/tipovistelist.h"
+#include "view/cellabase.h"
 
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,12 @@ constexpr int kMsgNotWritten = 3061;  // "Error: saving to disk not possible"
 constexpr int kTextLength = 1024;
 // The four records travel as these extra header items of the basic data.
 constexpr int kFirstHeaderItem = 1;
+constexpr int kIdProgramName = 3151;
+constexpr int kIdRow = 3202;
+constexpr int kMsgLabelsCut = 9870;  // "These labels do not fit and are cut at their edge:"
+constexpr int kMsgMore = 9863;       // "and @1 more"
+constexpr std::size_t kLabelsNamed = 8;
+constexpr std::size_t kNameLength = 60;
 
 // Types 100, 110 and 120 are the variants 0, 1 and 2.
 std::unique_ptr<KelAction> NewKelRubricaKind(KelCartella* document, int number) {
@@ -106,6 +117,61 @@ ContCampo StoredForm(const StruStampaEtichette& layout) {
     ContCampo record;
     layout.Store(record);
     return record;
+}
+
+// A label as the user finds it again in the table: its lines one after another, its start
+// enough to name it.
+CStringA LabelName(const ContCampo& lines) {
+    std::string name;
+    for (int n = 1; n <= ContCampo::kMaxTag; ++n) {
+        CStringA line;
+        lines.GetField(n, line);
+        if (!line.HasText()) break;
+        if (line.View().find_first_not_of(' ') == std::string_view::npos) continue;
+        if (!name.empty()) name += ", ";
+        name += line.View();
+    }
+    if (name.size() > kNameLength) {
+        name.resize(kNameLength);
+        while (!name.empty() && (name.back() == ' ' || name.back() == ',')) name.pop_back();
+        name += CellaBase::kCutMark;
+    }
+    return CStringA(name);
+}
+
+// Told once the print or the preview ended, not while pages are drawn: each label cut, once
+// for all its copies, at its row in the Messages pane, and the first of them by name in a box.
+void TellCutLabels(KDTabDati& table, const ListaContCampo& texts, const std::vector<int>& rowsOfTexts,
+                   const std::set<int>& cut, pl::TWindow* parent) {
+    std::vector<std::pair<int, CStringA>> labels;  // row, name
+    for (int index : cut) {
+        if (index < 0 || static_cast<std::size_t>(index) >= rowsOfTexts.size()) continue;
+        const int row = rowsOfTexts[static_cast<std::size_t>(index)];
+        if (!labels.empty() && labels.back().first == row) continue;  // copies follow each other
+        ContCampo lines;
+        texts.GetAt(index, lines);
+        labels.emplace_back(row, LabelName(lines));
+    }
+    if (labels.empty()) return;
+    if (MsgMgr* messages = GetMsgMgr()) {
+        const AvvisiNelPannello paneOnly;
+        for (const auto& [row, name] : labels)
+            messages->ShowItemMessageAt(&table, name, kMsgTextTooLong, Posizione(row, -1));
+    }
+    CStringA text = LoadResString(kMsgLabelsCut);
+    for (std::size_t i = 0; i < labels.size() && i < kLabelsNamed; ++i) {
+        CStringA number;
+        number.SetInt(labels[i].first + 1, true);
+        text += CStringA("\n") + LoadResString(kIdRow) + CStringA(" ") + number + CStringA(": ") + labels[i].second;
+    }
+    if (labels.size() > kLabelsNamed) {
+        CStringA more;
+        more.SetInt(static_cast<int>(labels.size() - kLabelsNamed), true);
+        CStringA line = LoadResString(kMsgMore);
+        line.Replace("@1", more);
+        text += CStringA("\n") + line;
+    }
+    pl::MessageBox(parent, text.View(), LoadResString(kIdProgramName).View(), pl::MB_OK | pl::MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -227,7 +293,8 @@ int KelRubrica::PrintLabels(StruStampaEtichette& layout) {
     const bool preview = dialog.IsPreview();
 
     ListaContCampo texts;
-    if (!layout.BuildLabelTexts(*table, texts)) return 1;
+    std::vector<int> rowsOfTexts;
+    if (!layout.BuildLabelTexts(*table, texts, &rowsOfTexts)) return 1;
     const std::string title = table->GetName().HasText() ? std::string(table->GetName().View()) : "Printer";
     PrintoutEtichette printout(title, texts, layout);
 
@@ -238,17 +305,29 @@ int KelRubrica::PrintLabels(StruStampaEtichette& layout) {
     setup.orientation = layout.landscape ? pl::DMORIENT_LANDSCAPE : pl::DMORIENT_PORTRAIT;
     setup.fields |= pl::DM_ORIENTATION;
 
-    if (preview) ShowPrintPreview(*printer, printout, title.c_str(), printRequested);
+    bool tellCut = false;
+    if (preview) {
+        ShowPrintPreview(*printer, printout, title.c_str(), printRequested);
+        // A preview shows the pages the user paged to; the labels cut are those of them all.
+        printout.ForgetCutLabels();
+        tellCut = !printRequested && printout.FindCutLabels(printer->GetSettings());
+    }
     if (printRequested) {
-        WaitToolAccess busy(0);
-        printer->SetUserAbort(false);
-        const bool done = printer->Print(parent, printout, true);
+        printout.ForgetCutLabels();
+        bool done = false;
+        {
+            WaitToolAccess busy(0);
+            printer->SetUserAbort(false);
+            done = printer->Print(parent, printout, true);
+        }
         if (!done && !printer->GetFailedFile().empty()) {
             std::string name;  // as the code page shows it
             pl::Utf8ToAnsi(printer->GetFailedFile(), name);
             if (MsgMgr* messages = GetMsgMgr())
                 messages->ShowItemMessage(CStringA(name.c_str()), kMsgNotWritten);
         }
+        tellCut = done;
     }
+    if (tellCut) TellCutLabels(*table, texts, rowsOfTexts, printout.GetCutLabels(), parent);
     return 1;
 }

@@ -5,9 +5,12 @@
 #include "platform/drawtext.h"
 #include "platform/fonts.h"
 #include "tables/listacontcampo.h"
+#include "view/cellabase.h"
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,7 +90,7 @@ void PrintoutEtichette::PrintPage(int page, pl::TRect&, unsigned) {
         const pl::TRect rect = LabelRect(column, row);
         pl::TSize size;
         FitText(lines, rect, size);
-        DrawLabel(rect, lines, size);
+        if (!DrawLabel(rect, lines, size)) m_cut.insert(index);
         if (++column >= m_layout.labelsAcross) {
             column = 0;
             ++row;
@@ -147,22 +150,55 @@ bool PrintoutEtichette::FitText(const ContCampo& lines, const pl::TRect& rect, p
         SelectFont(m_layout.size12 ? 12 : 10);
     }
     size = MeasureText(lines);
-    if (fits(size)) return true;
-    ShowWhileDrawing(kMsgTextTooLong);
-    return false;
+    return fits(size);
 }
 
-void PrintoutEtichette::DrawLabel(pl::TRect rect, const ContCampo& lines, pl::TSize size) {
+bool PrintoutEtichette::DrawLabel(pl::TRect rect, const ContCampo& lines, pl::TSize size) {
     pl::TDC* dc = GetDC();
-    if (dc == nullptr) return;
+    if (dc == nullptr) return false;
     if (m_layout.centreVertically && size.cy < rect.Height()) rect.top += (rect.Height() - size.cy) / 2;
     if (m_layout.centreHorizontally && size.cx < rect.Width()) rect.left += (rect.Width() - size.cx) / 2;
+    std::vector<CStringA> all;
     for (int n = 1; n <= ContCampo::kMaxTag; ++n) {
-        const CStringA line = Line(lines, n);
+        CStringA line = Line(lines, n);
         if (!line.HasText()) break;
+        all.push_back(std::move(line));
+    }
+    // Lines from the top while each fits whole: one cut through its middle would show half
+    // its letters, and what the lower half held could be read as other letters.
+    std::size_t shown = 0;
+    int bottom = rect.top;
+    while (shown < all.size()) {
+        bottom += dc->GetTextExtent(all[shown].View()).cy;
+        if (bottom > rect.bottom) break;
+        ++shown;
+    }
+    const bool leftOut = shown < all.size();
+    bool whole = !leftOut;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto rest = i + 1 == shown && leftOut ? CellaBase::Resto::Continua : CellaBase::Resto::Nessuno;
+        const CStringA text = CellaBase::FitLine(*dc, all[i].View(), rect.Width(), CellaBase::Sinistra, false, rest);
+        if (!(text == all[i])) whole = false;
         pl::TRect r = rect;
         // Drawn as measured: an "&" in a name is a letter, not a mnemonic marker.
-        pl::DrawText(*dc, line.View(), r, pl::DT_NOPREFIX);
-        rect.top += dc->GetTextExtent(line.View()).cy;
+        pl::DrawText(*dc, text.View(), r, pl::DT_NOPREFIX);
+        rect.top += dc->GetTextExtent(all[i].View()).cy;
     }
+    return whole;
+}
+
+bool PrintoutEtichette::FindCutLabels(const pl::PrinterSettings& settings) {
+    std::unique_ptr<pl::RecordingDC> dc = pl::CreatePrinterDC(settings);
+    if (dc == nullptr) return false;
+    const pl::TSize extent(dc->GetCaps().horzRes, dc->GetCaps().vertRes);
+    SetPrintParams(dc.get(), extent);
+    BeginPrinting();
+    for (int page = 1; HasPage(page); ++page) {
+        pl::TRect band(0, 0, extent.cx, extent.cy);
+        PrintPage(page, band, 0);
+        dc->TakePage();
+    }
+    EndPrinting();
+    SetPrintParams(nullptr, {});
+    return true;
 }

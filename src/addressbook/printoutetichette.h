@@ -7,6 +7,7 @@
 #include "output/pagegeometry.h"
 #include "platform/printer.h"
 
+#include <set>
 #include <string_view>
 
 class ListaContCampo;
@@ -35,9 +36,19 @@ public:
     void SelectFont(int points);
     // The widest line and the sum of the line heights in the selected font.
     pl::TSize MeasureText(const ContCampo& lines) const;
-    // Selects the font the label is drawn in; false (and a message) when the text does not fit.
+    // Selects the font the label is drawn in; false when the text does not fit.
     bool FitText(const ContCampo& lines, const pl::TRect& rect, pl::TSize& size);
-    void DrawLabel(pl::TRect rect, const ContCampo& lines, pl::TSize size);
+    // Draws the lines that fit whole; a line too wide keeps its start and shows the cut mark,
+    // and the last line drawn shows it when lines below were left out. False when anything
+    // of the text was cut or left out.
+    bool DrawLabel(pl::TRect rect, const ContCampo& lines, pl::TSize size);
+
+    // Indexes in the texts of the labels drawn cut since the last ForgetCutLabels.
+    const std::set<int>& GetCutLabels() const { return m_cut; }
+    void ForgetCutLabels() { m_cut.clear(); }
+    // Lays out every page as the printer with those settings would, to learn which labels
+    // it cuts; false when there is no such printer.
+    bool FindCutLabels(const pl::PrinterSettings& settings);
 
     const pl::TRect& GetPageRect() const { return m_pageRect; }
     int GetLabelWidth() const { return m_labelWidth; }
@@ -52,4 +63,5 @@ private:
     PageGeometry m_geometry;
     const ListaContCampo* m_texts;
     StruStampaEtichette m_layout;
+    std::set<int> m_cut;
 };

@@ -109,7 +109,8 @@ bool StruStampaEtichette::BuildLabelText(const KDTabDati& table, const TipoRiga&
     return lineNumber > 1;
 }
 
-bool StruStampaEtichette::BuildLabelTexts(const KDTabDati& table, ListaContCampo& texts) const {
+bool StruStampaEtichette::BuildLabelTexts(const KDTabDati& table, ListaContCampo& texts,
+                                          std::vector<int>* rowsOfTexts) const {
     if (EntryAt(1) == 0) {
         if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kMsgNoLabelFields);
         return false;
@@ -119,7 +120,10 @@ bool StruStampaEtichette::BuildLabelTexts(const KDTabDati& table, ListaContCampo
         TipoRiga row;
         ContCampo lines;
         if (!rows.GetRow(r, row) || !BuildLabelText(table, row, lines)) continue;
-        for (int c = 0; c < copies; ++c) texts.Add(lines);
+        for (int c = 0; c < copies; ++c) {
+            texts.Add(lines);
+            if (rowsOfTexts != nullptr) rowsOfTexts->push_back(r);
+        }
     }
     return true;
 }

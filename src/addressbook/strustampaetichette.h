@@ -5,6 +5,8 @@
 #include "base/contcampo.h"
 #include "base/cstringa.h"
 
+#include <vector>
+
 class KDTabDati;
 class ListaContCampo;
 class TipoRiga;
@@ -67,8 +69,9 @@ public:
     int EntryAt(int entry) const { return fields.GetFieldInt(entry); }  // from 1
 
     // One text per row that gives one, copies times each; false (and message 7226) when the
-    // field list is empty.
-    bool BuildLabelTexts(const KDTabDati& table, ListaContCampo& texts) const;
+    // field list is empty. rowsOfTexts, when given, gets the table row of each text.
+    bool BuildLabelTexts(const KDTabDati& table, ListaContCampo& texts,
+                         std::vector<int>* rowsOfTexts = nullptr) const;
     // The label's lines under tags 1 to n; false when no line has text.
     bool BuildLabelText(const KDTabDati& table, const TipoRiga& row, ContCampo& lines) const;
 };

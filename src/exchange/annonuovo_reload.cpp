@@ -83,16 +83,20 @@ void ReloadOpeningRates(ContDoppiaBase& kind, ContDoppiaBase& previous) {
     KDTabDati* rates = kind.GetExchangeRatesTable();
     KDTabDati* theirs = previous.GetExchangeRatesTable();
     if (kind.GetBaseData().conDivise == 0 || rates == nullptr || theirs == nullptr) return;
+    // Each book's rows that name no reference quote against its own basic currency.
+    const CStringA basic = kind.GetBaseData().DivisaBase;
+    RigaList lastYear(theirs->GetRows());
+    ReadEmptyReferencesAs(lastYear, previous.GetBaseData().DivisaBase);
     for (int r = 0; r < rates->RowCount(); ++r) {
         CStringA date, reference, currency, mult;
         rates->GetCellText(r, kFieldRateDate, date);
         if (date.HasText()) continue;
         rates->GetCellText(r, kFieldRateReference, reference);
+        if (!reference.HasText()) reference = basic;
         rates->GetCellText(r, kFieldRateCurrency, currency);
         rates->GetCellText(r, kFieldRateMult, mult);
         TipoRiga found;
-        if (!FindRateBetweenCurrencies(&theirs->GetRows(), CStringA(), reference, currency, found))
-            continue;
+        if (!FindRateBetweenCurrencies(&lastYear, CStringA(), reference, currency, found)) continue;
         CStringA foundMult, foundRate;
         found.GetFieldText(kFieldRateMult, foundMult);
         found.GetFieldText(kFieldRate, foundRate);

@@ -1,6 +1,7 @@
 #include "exchange/cd_importacambi.h"
 
 #include "accounting/accountingcolumns.h"
+#include "accounting/eachrow.h"
 #include "accounting/exchangerates.h"
 #include "accounting/storicocambi.h"
 #include "base/msgmgr.h"
@@ -39,6 +40,16 @@ bool HasUsableRate(const TipoRiga& row) {
 void TellAt(KDTabDati* table, const CStringA& currency, int message, int row) {
     if (MsgMgr* messages = GetMsgMgr())
         messages->ShowItemMessageAt(table, currency, message, Posizione(row, -1));
+}
+
+// A current rate of the currency, against whatever reference.
+bool RatesCurrency(const RigaList& rows, const CStringA& currency) {
+    bool rated = false;
+    ForEachRowOf(rows, [&](const TipoRiga& row, int) {
+        rated = rated || (row.FieldText(kFieldRateCurrency) == currency &&
+                          !row.FieldText(kFieldRateDate).HasText());
+    });
+    return rated;
 }
 
 bool LookupRate(const RigaList& rows, const CStringA& date, const CStringA& reference,
@@ -131,9 +142,18 @@ bool CD_ImportaCambi::EditOptions() {
     return true;
 }
 
+RigaList CD_ImportaCambi::QuotedRates() const {
+    RigaList rows(m_rates);
+    ReadEmptyReferencesAs(
+        rows, m_sourceBasic.HasText() ? m_sourceBasic : m_kind->GetDatiBase().DivisaBase);
+    return rows;
+}
+
 bool CD_ImportaCambi::UpdateRates() {
     KDTabDati* table = m_kind->GetExchangeRatesTable();
     RigaList& rows = table->GetRows();
+    const CStringA basic = m_kind->GetDatiBase().DivisaBase;
+    const RigaList rates = QuotedRates();
     WaitToolAccess progress(rows.RowCount());
     WaitTool* wait = GetWaitTool();
     bool changed = false;
@@ -143,10 +163,11 @@ bool CD_ImportaCambi::UpdateRates() {
         const CStringA currency = row.FieldText(kFieldRateCurrency);
         if (!currency.HasText() || row.FieldText(kFieldRateDate).HasText()) continue;
         CStringA reference = row.FieldText(kFieldRateReference);
-        if (!reference.HasText()) reference = m_kind->GetDatiBase().DivisaBase;
+        if (!reference.HasText()) reference = basic;
         TipoRiga found;
-        if (LookupRate(m_rates, m_options.date, reference, currency, found) &&
-            ImportedNumber(found.FieldText(kFieldRateMult)) == ImportedNumber(row.FieldText(kFieldRateMult))) {
+        if (LookupRate(rates, m_options.date, reference, currency, found) &&
+            ImportedNumber(found.FieldText(kFieldRateMult)) ==
+                ImportedNumber(row.FieldText(kFieldRateMult))) {
             // A current rate is never replaced by none: the row stays as it was.
             if (!HasUsableRate(found)) {
                 TellAt(table, currency, kMsgRateMissing, r);
@@ -164,22 +185,36 @@ bool CD_ImportaCambi::UpdateRates() {
 bool CD_ImportaCambi::AddRows() {
     KDTabDati* table = m_kind->GetExchangeRatesTable();
     RigaList& rows = table->GetRows();
+    const CStringA basic = m_kind->GetDatiBase().DivisaBase;
+    const RigaList rates = QuotedRates();
+    // This book's rates as it reads them, the added ones among them: a currency it already
+    // rates, or a pair, however either side writes the reference, is never rated twice.
+    RigaList held(rows);
+    ReadEmptyReferencesAs(held, basic);
     bool changed = false;
-    for (int i = 0; i < m_rates.RowCount(); ++i) {
-        const TipoRiga& imported = *m_rates.RowAt(i);
+    for (int i = 0; i < rates.RowCount(); ++i) {
+        const TipoRiga& imported = *rates.RowAt(i);
         const CStringA currency = imported.FieldText(kFieldRateCurrency);
         const CStringA reference = imported.FieldText(kFieldRateReference);
         if (!currency.HasText() || !reference.HasText() || imported.FieldText(kFieldRateDate) != m_options.date)
             continue;
         TipoRiga existing;
-        if (FindRateBetweenCurrencies(&rows, CStringA(), reference, currency, existing)) continue;
+        if (RatesCurrency(held, currency) ||
+            FindRateBetweenCurrencies(&held, CStringA(), reference, currency, existing))
+            continue;
         if (!HasUsableRate(imported)) {
             TellAt(table, currency, kMsgRateMissing, -1);
             continue;
         }
-        TipoRiga row = imported;
+        // The row as the source wrote it; an empty reference is kept where it means this
+        // book's basic currency too.
+        TipoRiga row = *m_rates.RowAt(i);
+        if (reference != basic) row.SetFieldText(kFieldRateReference, reference);
         row.RemoveField(kFieldRateDate);
         rows.AddRow(row);
+        TipoRiga quoted = imported;
+        quoted.RemoveField(kFieldRateDate);
+        held.AddRow(quoted);
         changed = true;
     }
     return changed;

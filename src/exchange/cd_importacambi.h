@@ -46,6 +46,9 @@ public:
 
     // The source's rate rows, filled before Run.
     RigaList& GetRates() { return m_rates; }
+    // The basic currency of the book the rates come from, which its rows that name no
+    // reference quote against; a rate history has none, and its rows quote against this book's.
+    void SetSourceBasicCurrency(const CStringA& currency) { m_sourceBasic = currency; }
     // True when the rate table changed.
     bool Run();
     bool EditOptions();
@@ -55,8 +58,12 @@ public:
     DlgCD_ImportaCambi_Parametri& GetOptions() { return m_options; }
 
 private:
+    // The source's rows, each reference read as its book reads it.
+    RigaList QuotedRates() const;
+
     ContDoppiaBase* m_kind;
     DlgCD_ImportaCambi_Parametri m_options;
     CStringA m_path;
     RigaList m_rates;
+    CStringA m_sourceBasic;
 };

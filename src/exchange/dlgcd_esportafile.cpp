@@ -1,5 +1,6 @@
 #include "exchange/dlgcd_esportafile.h"
 
+#include "accounting/cambioanno.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
@@ -26,9 +27,10 @@ ContCampo TypeEntry(int type, int label, int order, int filter, bool noFile) {
 }  // namespace
 
 DlgCD_EsportaFile::DlgCD_EsportaFile(pl::TWindow* parent, ContDoppiaBase* kind)
-    : DlgCD_SceltaFile(parent, kTemplateId, kind, "ESPORTACONTA",
-                       {{kAccounts, kTransactions, kAccounting}, kTypes, kFileLabel, kFileName, kBrowse},
-                       kModeTransactions) {
+    : DlgCD_SceltaFile(
+          parent, kTemplateId, kind, kExportFileKey1,
+          {{kAccounts, kTransactions, kAccounting}, kTypes, kFileLabel, kFileName, kBrowse},
+          kModeTransactions) {
     SetHelpId(kHelpId);
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/dlgcd_importafile.h"
 
+#include "accounting/cambioanno.h"
 #include "accounting/tableids.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
@@ -96,7 +97,7 @@ bool ImportTextFile(ContDoppiaBase& kind, int type, const CStringA& path) {
 }  // namespace
 
 DlgCD_ImportaFile::DlgCD_ImportaFile(pl::TWindow* parent, ContDoppiaBase* kind)
-    : DlgCD_SceltaFile(parent, kTemplateId, kind, "IMPORTACONTA",
+    : DlgCD_SceltaFile(parent, kTemplateId, kind, kImportFileKey1,
                        {{kAccounts, kTransactions, kRates}, kTypes, kFileLabel, kFileName, kBrowse},
                        kModeTransactions) {
     SetHelpId(kHelpId);
@@ -201,10 +202,13 @@ bool ImportRatesFromFile(ContDoppiaBase* kind, CStringA path) {
     const RigaList* rates = RateRowsOf(source.Get());
     if (rates == nullptr) return source.Refuse(kMsgNoRates);
     RigaList rows(*rates);
+    const ContDoppiaBase* book = DoubleEntryOf(source.Get());
+    const CStringA sourceBasic = book != nullptr ? book->GetBaseData().DivisaBase : CStringA();
     // The copy is all the importer needs: the source goes before the user is asked anything.
     source.Close();
     CD_ImportaCambi importer(kind, path);
     importer.GetRates().Assign(rows);
+    importer.SetSourceBasicCurrency(sourceBasic);
     importer.Run();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "exchange/dlgcd_sceltafile.h"
 
+#include "accounting/cambioanno.h"
 #include "base/loadresstring.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
@@ -32,7 +33,7 @@ void DlgCD_SceltaFile::SetupWindow() {
 CStringA DlgCD_SceltaFile::StoredFileName(int type) const {
     CStringA name;
     if (const KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr)
-        doc->GetBasicValue(name, m_key, TypeKey(type), "FILENAME");
+        doc->GetBasicValue(name, m_key, TypeKey(type), kChosenFileKey3);
     return name;
 }
 
@@ -101,9 +102,9 @@ void DlgCD_SceltaFile::CmOk() {
     ReadBack();
     if (KelCartella* doc = m_kind != nullptr ? m_kind->GetCartella() : nullptr) {
         CStringA stored;
-        const bool had = doc->GetBasicValue(stored, m_key, TypeKey(m_type), "FILENAME");
+        const bool had = doc->GetBasicValue(stored, m_key, TypeKey(m_type), kChosenFileKey3);
         if (!had || stored != m_path) {
-            doc->SetBasicValue(m_path, m_key, TypeKey(m_type), "FILENAME");
+            doc->SetBasicValue(m_path, m_key, TypeKey(m_type), kChosenFileKey3);
             doc->SetModified(true);
         }
     }

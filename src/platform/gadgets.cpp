@@ -193,13 +193,24 @@ TTextGadget::TTextGadget(int id, Border border, int numChars)
 void TTextGadget::SetText(std::string_view text) {
     if (m_text == text) return;
     m_text.assign(text);
+    TGadgetWindow* window = GetGadgetWindow();
+    if (window != nullptr && window->IsWindow() && !WideAsPossible()) {
+        const TRect before = GetBounds();
+        window->LayoutSession();
+        if (!(GetBounds() == before)) {
+            window->Invalidate();  // the gadgets after it moved
+            return;
+        }
+    }
     Invalidate();
 }
 
+// Never narrower than its text: cut at the frame, "Page 61 - 62" would read "Page 61".
 TSize TTextGadget::GetDesiredSize(TDC& dc) const {
     TTextMetric tm;
     dc.GetTextMetrics(tm);
-    return {tm.tmAveCharWidth * m_numChars + 2 * kTextPad, tm.tmHeight + kTextPad};
+    const int text = m_text.empty() ? 0 : dc.GetTextExtent(m_text).cx;
+    return {std::max(tm.tmAveCharWidth * m_numChars, text) + 2 * kTextPad, tm.tmHeight + kTextPad};
 }
 
 void TTextGadget::Paint(TDC& dc) const {

@@ -113,7 +113,8 @@ private:
     mutable bool m_glyphLoaded = false;
 };
 
-// A text in a recessed frame, as wide as a number of average characters or stretching.
+// A text in a recessed frame, as wide as a number of average characters or its text, or
+// stretching.
 class TTextGadget : public TGadget {
 public:
     TTextGadget(int id, Border border = Border::Recessed, int numChars = 10);

@@ -91,3 +91,11 @@ void ReportBilancioOpzioni::MoveTitles(ContCampo& stored, const CambioAnno& chan
         if (text != before) stored.SetField(t.tag, text);
     }
 }
+
+void ReportBilancioOpzioni::MoveTexts(ContCampo& texts, const CambioAnno& change) {
+    for (int tag = 1; tag <= kTextCount; ++tag) {
+        CStringA text;
+        texts.GetField(tag, text);
+        if (change.MoveYears(text)) texts.SetField(tag, text);
+    }
+}

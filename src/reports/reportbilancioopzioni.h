@@ -50,6 +50,8 @@ struct ReportBilancioOpzioni {
     // The header lines and column titles of a stored form moved on with the year; the rest of
     // the record stays as it was.
     static void MoveTitles(ContCampo& stored, const CambioAnno& change);
+    // The report texts of a texts record that name the year, moved on with it.
+    static void MoveTexts(ContCampo& texts, const CambioAnno& change);
 
     ContCampo texts;
     ContCampo defaultTexts;

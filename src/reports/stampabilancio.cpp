@@ -81,4 +81,5 @@ void EnhancedBalanceSheet(ContDoppiaBase& kind) {
 
 void CarryEnhancedBalanceSheetIntoNewYear(ContDoppiaBase& kind, const CambioAnno& change) {
     ReportBilancioOpzioni::MoveTitles(kind.GetOptionRecord(kStoredOptions), change);
+    ReportBilancioOpzioni::MoveTexts(kind.GetOptionRecord(kTexts), change);
 }

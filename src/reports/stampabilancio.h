@@ -7,5 +7,6 @@ class ContDoppiaBase;
 struct CambioAnno;
 
 void EnhancedBalanceSheet(ContDoppiaBase& kind);
-// The report's kept header lines and column titles of a new year's book moved on with the year.
+// The report's kept header lines, column titles and texts of a new year's book moved on with
+// the year.
 void CarryEnhancedBalanceSheetIntoNewYear(ContDoppiaBase& kind, const CambioAnno& change);

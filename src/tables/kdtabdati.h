@@ -22,6 +22,12 @@ struct StruRigheSort;
 
 class KDTabDati : public KelDataUnit {
 public:
+    // Where Export data and Import data keep the file they last used, in the book's parameter
+    // rows: key 1 kFileKey1, key 2 the table's id, key 3 one of the two names.
+    static constexpr const char* kFileKey1 = "TABELLA";
+    static constexpr const char* kExportFileKey3 = "Export_FileName";
+    static constexpr const char* kImportFileKey3 = "Import_FileName";
+
     KDTabDati(OsservaTab* document, int id);
     KDTabDati(const KDTabDati& other);  // without key index
     ~KDTabDati() override;

@@ -61,6 +61,14 @@ void TipoVisteList::Assign(const TipoVisteList& other) {
     });
 }
 
+void TipoVisteList::ForEachPageSetup(const std::function<void(DefStruTabStampa&)>& f) {
+    f(m_active.GetPageSetup());
+    ForEachView([&](ColonnaList& v) {
+        f(v.GetPageSetup());
+        return true;
+    });
+}
+
 void TipoVisteList::GetView(ColonnaList& out, int id) const {
     const ColonnaList* view = FindView(id == 0 ? m_currentViewId : id);
     if (view == nullptr) view = FirstView();

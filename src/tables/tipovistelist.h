@@ -9,6 +9,8 @@
 #include "tables/colonnalist.h"
 #include "tables/tipocolonna.h"
 
+#include <functional>
+
 // Typed access object and creator of the views of a list: new (creator) ColonnaList(...).
 using ColonnaListLock = LockDi<ColonnaList>;
 using ColonnaListCreator = CreatorDi<ColonnaList>;
@@ -67,6 +69,8 @@ public:
     void MergeViewDisplay(const ColonnaList& view, bool withVisible);
     // Page setup and column display of the views of from that have the same ids.
     void CopyDisplayFrom(const TipoVisteList& from);
+    // f on the page setup of the active columns and of every view.
+    void ForEachPageSetup(const std::function<void(DefStruTabStampa&)>& f);
 
 protected:
     void DestroyElement(void* element) override;

@@ -46,9 +46,9 @@ enum : int {
     kNotUtf8Throughout = 9822,
 };
 
-const CStringA kTableKey = "TABELLA";
-const CStringA kExportName = "Export_FileName";
-const CStringA kImportName = "Import_FileName";
+const CStringA kTableKey = KDTabDati::kFileKey1;
+const CStringA kExportName = KDTabDati::kExportFileKey3;
+const CStringA kImportName = KDTabDati::kImportFileKey3;
 
 CStringA Decimal(int n) { return CStringA(std::to_string(n)); }
 

@@ -29,7 +29,7 @@ CambioAnno FiscalYear() {
 
 }  // namespace
 
-TEST(CambioAnno, ATextNamingTheClosedYearNamesTheNewOneAsTheHeaderLinesDo) {
+TEST(CambioAnno, EveryYearATextNamesOfTheClosedYearOrTheOneBeforeMovesOnAndAPairAsAPair) {
     const CambioAnno change = FiscalYear();
     ASSERT_EQ(S(change.oldYear), "2025");
     ASSERT_EQ(S(change.newYear), "2026");
@@ -39,7 +39,20 @@ TEST(CambioAnno, ATextNamingTheClosedYearNamesTheNewOneAsTheHeaderLinesDo) {
     };
     const Caso casi[] = {
         {"Books 2025", "Books 2026"},
-        {"2025/2025", "2026/2025"},  // once, as the header lines take it
+        {"2025/2025", "2026/2026"},
+        // A pair of years moves as a pair, in either form, whichever half is one of the two.
+        {"Statement 2024/2025", "Statement 2025/2026"},
+        {"Year 2024-25", "Year 2025-26"},
+        {"Prior year 2023/2024", "Prior year 2024/2025"},
+        {"Budget 2025/2026", "Budget 2026/2027"},
+        {"1999/00 to 2099/00", "1999/00 to 2099/00"},
+        // The year before the closed one, alone, as a prior year's column names it.
+        {"2024 and 2025", "2025 and 2026"},
+        {"Closing of 30.06.2025", "Closing of 30.06.2026"},
+        {"FY2025", "FY2026"},
+        // No year of the two: older years, longer or shorter runs of digits.
+        {"Founded 2023, account 20250, no. 025", "Founded 2023, account 20250, no. 025"},
+        {"2022/2023", "2022/2023"},
         // Both header lines as one heading, as a table's HTML export first keeps them.
         {"Books 2025Year 2025 closed", "Books 2026Year 2026 closed"},
         {"Annual statement", "Annual statement"},
@@ -73,14 +86,16 @@ TEST(CambioAnno, ATitleThatIsADateOfThePeriodBecomesTheNewPeriodsDate) {
     }
 }
 
-TEST(CambioAnno, AFilesNameMovesOnItsFolderStays) {
+TEST(CambioAnno, AFilesNameMovesOnItsFolderStaysAndANameWithoutAYearGoes) {
     const CambioAnno change = FiscalYear();
     struct Caso {
         const char *path, *moved;
     };
     const Caso casi[] = {
         {"/books/2025/books 2025.html", "/books/2025/books 2026.html"},
-        {"/books/2025/archive.html", "/books/2025/archive.html"},
+        {"/books/bank 2024-25.csv", "/books/bank 2025-26.csv"},
+        // A name that names no year would be last year's file again: left for the first run.
+        {"/books/2025/archive.html", ""},
         {"", ""},
     };
     for (const Caso& c : casi) {

@@ -199,12 +199,16 @@ TEST(DatiBaseConta, AdvanceYearMovesThePeriodAndTheYearInTheHeaderLines) {
     };
     const Caso casi[] = {
         {"20040101", "20041231", "Accounting 2004", "2004/2004", "20050101", "20051231",
-         "Accounting 2005", "2005/2004"},
+         "Accounting 2005", "2005/2005"},
         // No 29 February in 2005: the end date and the header lines stay.
-        {"20040101", "20040229", "Accounting 2004", "x", "20050101", "20040229", "Accounting 2004", "x"},
-        {"20040229", "20041231", "Accounting 2004", "", "20040229", "20051231", "Accounting 2005", ""},
+        {"20040101", "20040229", "Accounting 2004", "x", "20050101", "20040229", "Accounting 2004",
+         "x"},
+        {"20040229", "20041231", "Accounting 2004", "", "20040229", "20051231", "Accounting 2005",
+         ""},
         {"", "", "Accounting 2004", "2004", "", "", "Accounting 2004", "2004"},
-        {"20030701", "20040630", "2003/2004", "", "20040701", "20050630", "2003/2005", ""},
+        // A year from July to June: its pair of years moves as a pair.
+        {"20030701", "20040630", "2003/2004", "Year 2003/04", "20040701", "20050630", "2004/2005",
+         "Year 2004/05"},
         // No year after 9999: nothing moves.
         {"99990101", "99991231", "Accounting 9999", "9999", "99990101", "99991231",
          "Accounting 9999", "9999"},

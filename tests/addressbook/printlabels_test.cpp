@@ -6,6 +6,7 @@
 #include "addressbook/datilabeldlg.h"
 #include "addressbook/disponicampilabeldlg.h"
 #include "addressbook/stampalabeldlg.h"
+#include "base/msgmgr.h"
 #include "output/prevwin.h"
 #include "platform/displaylist.h"
 
@@ -225,10 +226,15 @@ TEST_F(PrintLabels, CountsAndCopiesBeyondASheetAreRefusedAndAStoredLayoutPrintsA
         d.GetControl(DatiLabelDlg::Down)->UserSetText("50");
         d.Press(pl::IDOK);
     });
+    // The three refusals, then, once printed, the labels too small for their addresses.
     for (int box = 0; box < 3; ++box) ui.host.AnswerMessageBox(pl::IDOK);
     ui.host.AnswerPrintSetup(pl::IDOK);
+    ui.host.AnswerMessageBox(pl::IDOK);
     ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
     for (const auto& box : ui.host.MessageBoxes()) refused.push_back(box.text);
+    ASSERT_EQ(refused.size(), 4u);
+    EXPECT_EQ(refused[3].rfind("These labels do not fit", 0), 0u) << refused[3];
+    refused.pop_back();
     EXPECT_EQ(refused, (std::vector<std::string>{
                            "Number of horizontal labels: Value out of range. Allowed: 1 - 50",
                            "Number of vertical labels: Value out of range. Allowed: 1 - 50",
@@ -246,10 +252,137 @@ TEST_F(PrintLabels, CountsAndCopiesBeyondASheetAreRefusedAndAStoredLayoutPrintsA
     EXPECT_EQ(KindOf(doc).GetLayout(2).labelsDown, 50);
     AnswerPrintDialog(pl::IDOK);
     ui.host.AnswerPrintSetup(pl::IDOK);
+    ui.host.AnswerMessageBox(pl::IDOK);
     ASSERT_TRUE(window->RouteCommand(kCmPrintLabel2));
     ASSERT_EQ(Jobs().size(), 2u);
     EXPECT_EQ(Jobs()[1].pages.size(), 1u);
-    EXPECT_NE(Jobs()[1].pages[0].Texts().find("Bern"), std::string::npos);
+    // Labels of 2 by 4 mm hold the start of one line, marked where it was cut.
+    EXPECT_EQ(Jobs()[1].pages[0].Texts(), "M\x85\nB\x85\n");
+}
+
+// A label its address does not fit is drawn cut and marked, and named once the print or the
+// preview ends: in a box, and at its row in the Messages pane. The preview names the labels of
+// every page, also of those the user did not page to; a print the user asked for from the
+// preview names them once, after printing.
+TEST_F(PrintLabels, AnAddressItsLabelCannotHoldIsNamedWhereThePrintEnds) {
+    const std::string street = "Long Street " + std::string(288, 'z');
+    enum class Way { Print, PreviewOnly, PreviewThenPrint };
+    struct Case {
+        const char* name;
+        int command;
+        Way way;
+    };
+    const Case cases[] = {
+        {"label 1 printed", kCmPrintLabel1, Way::Print},
+        {"label 2 printed", kCmPrintLabel2, Way::Print},
+        {"label 1 previewed", kCmPrintLabel1, Way::PreviewOnly},
+        {"label 2 previewed", kCmPrintLabel2, Way::PreviewOnly},
+        {"label 1 previewed and printed", kCmPrintLabel1, Way::PreviewThenPrint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t jobsBefore = Jobs().size();
+        KelCartella* doc = NewShown(addressbook::kAddress);
+        ASSERT_NE(doc, nullptr);
+        // Thirty short addresses first: the long one is on the second sheet.
+        std::vector<std::map<int, std::string>> rows;
+        for (int i = 1; i <= 30; ++i) rows.push_back({{11, "Name"}, {12, std::to_string(i)}, {18, "Bern"}});
+        rows.push_back({{24, "Mrs"}, {11, "Anna"}, {12, "Berg"}, {16, street}, {17, "8000"}, {18, "Zurich"}});
+        Fill(*doc->FindTable(kIdAddresses), rows);
+        const int boxesBefore = static_cast<int>(ui.host.MessageBoxes().size());
+        gw.msgMgr->ClearMessages();
+        std::string seen;
+        if (c.way == Way::Print) {
+            AnswerPrintDialog(pl::IDOK);
+            ui.host.AnswerPrintSetup(pl::IDOK);
+        } else {
+            AnswerPrintDialog(StampaLabelDlg::PreviewButton);
+            gw.host.AnswerModal([&](pl::TWindow& w) {
+                seen = dynamic_cast<DovraPreviewWin&>(w).GetPage1()->GetPage().Texts();
+                w.RouteCommand(c.way == Way::PreviewOnly ? DovraPreviewWin::CmClosePreview : DovraPreviewWin::CmPrint);
+            });
+            if (c.way == Way::PreviewThenPrint) ui.host.AnswerPrintSetup(pl::IDOK);
+        }
+        ui.host.AnswerMessageBox(pl::IDOK);
+        ASSERT_TRUE(window->RouteCommand(c.command));
+        EXPECT_EQ(seen.find("Anna"), std::string::npos);  // the preview showed the first sheet only
+
+        const auto& boxes = ui.host.MessageBoxes();
+        ASSERT_EQ(static_cast<int>(boxes.size()), boxesBefore + 1);
+        const std::string name = "Mrs, Anna Berg, Long Street " + std::string(32, 'z') + "\x85";
+        EXPECT_EQ(boxes.back().text, "These labels do not fit and are cut at their edge:\nRow 31: " + name);
+        ASSERT_GE(gw.msgMgr->GetMessageCount(), 1);
+        EXPECT_EQ(S(gw.msgMgr->GetMessage(0)->text), "[Row 31] \"" + name + "\" Text length exceeds label size");
+        EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos.GetRow(), 30);
+
+        if (c.way == Way::PreviewOnly) {
+            EXPECT_EQ(Jobs().size(), jobsBefore);
+            continue;
+        }
+        ASSERT_EQ(Jobs().size(), jobsBefore + 1);
+        ASSERT_EQ(Jobs().back().pages.size(), 2u);
+        // The street keeps its start and the mark; the lines below it that fit are whole.
+        const std::string second = Jobs().back().pages[1].Texts();
+        const size_t at = second.find("Long Street z");
+        ASSERT_NE(at, std::string::npos) << second;
+        const std::string line = second.substr(at, second.find('\n', at) - at);
+        EXPECT_LT(line.size(), street.size());
+        EXPECT_EQ(line.back(), '\x85');
+        EXPECT_NE(second.find("\n8000 Zurich\n"), std::string::npos) << second;
+    }
+}
+
+// Thirty labels to a sheet at 12 points hold five lines: a label of nine prints five, the
+// fifth marked, and never a sixth cut through its middle.
+TEST_F(PrintLabels, ALineThatDoesNotFitWholeIsLeftOutAndTheLastLineMarked) {
+    KelCartella* doc = NewShown(addressbook::kSimple);
+    ASSERT_NE(doc, nullptr);
+    std::map<int, std::string> nine;
+    for (int i = 0; i < 9; ++i) nine[10 + i] = "Row " + std::to_string(i + 1);
+    Fill(*doc->FindTable(kIdAddresses), {nine, {{10, "Bo Lind"}, {11, "Bern"}}});
+    AnswerPrintDialog(pl::IDOK, [](pl::TDialog& d) { d.Press(StampaLabelDlg::LayoutButton); });
+    ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DatiLabelDlg::Down)->UserSetText("10");
+        d.Press(DatiLabelDlg::Size12);
+        d.Press(pl::IDOK);
+    });
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ui.host.AnswerMessageBox(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_EQ(Jobs().size(), 1u);
+    EXPECT_EQ(PrintedTexts(), "Row 1\nRow 2\nRow 3\nRow 4\nRow 5\x85\nBo Lind\nBern\n");
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.host.MessageBoxes()[0].text, "These labels do not fit and are cut at their edge:\n"
+                                              "Row 1: Row 1, Row 2, Row 3, Row 4, Row 5, Row 6, Row 7, Row 8, Row\x85");
+}
+
+// Copies of a label are named once; past the first few the box counts the rest, which the
+// Messages pane lists at their rows.
+TEST_F(PrintLabels, ManyLabelsCutAreCountedAndEachListedAtItsRow) {
+    KelCartella* doc = NewShown(addressbook::kSimple);
+    ASSERT_NE(doc, nullptr);
+    std::vector<std::map<int, std::string>> rows;
+    for (int i = 1; i <= 11; ++i) rows.push_back({{10, "Line " + std::to_string(i) + " " + std::string(200, 'w')}});
+    rows.push_back({{10, "short"}});
+    Fill(*doc->FindTable(kIdAddresses), rows);
+    gw.msgMgr->ClearMessages();
+    AnswerPrintDialog(pl::IDOK, [](pl::TDialog& d) { d.GetControl(StampaLabelDlg::Copies)->UserSetText("2"); });
+    ui.host.AnswerPrintSetup(pl::IDOK);
+    ui.host.AnswerMessageBox(pl::IDOK);
+    ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+    ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+    const std::string box = ui.host.MessageBoxes()[0].text;
+    std::string expected = "These labels do not fit and are cut at their edge:";
+    for (int i = 1; i <= 8; ++i) {
+        const std::string name = "Line " + std::to_string(i) + " " + std::string(200, 'w');
+        expected += "\nRow " + std::to_string(i) + ": " + name.substr(0, 60) + "\x85";
+    }
+    expected += "\nand 3 more";
+    EXPECT_EQ(box, expected);
+    ASSERT_EQ(gw.msgMgr->GetMessageCount(), 11);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(gw.msgMgr->GetMessage(i)->pos.GetRow(), 10 - i);
+    EXPECT_TRUE(ui.host.Dialogs().size() >= 1u);  // the print dialog, and no warning box
+    for (const auto& shown : ui.host.Dialogs()) EXPECT_NE(shown.templateId, MsgMgr::WarningDialogId);
 }
 
 TEST_F(PrintLabels, CancellingThePrintDialogDiscardsWhatTheOtherDialogsChanged) {

@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,12 +242,89 @@ TEST_F(LabelPrintout, TheAutomaticSizeStepsDownUntilTheTextFits) {
     EXPECT_EQ(drawn[1].fontHeight, Points(14));
     EXPECT_EQ(drawn[2].fontHeight, Points(13));
     EXPECT_EQ(drawn[3].fontHeight, Points(6));
-    EXPECT_EQ(drawn[3].text, std::string(80, 'x'));  // drawn all the same, cut at the edge
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Text length exceeds label size"});
+    // As much as the label holds at 6 points, and the mark where the rest was cut.
+    const pl::TRect r = p->LabelRect(2, 0);
+    EXPECT_EQ(drawn[3].text, std::string((r.Width() - 24) / 24, 'x') + "\x85");
+    EXPECT_EQ(p->GetCutLabels(), std::set<int>{2});
+    // Told by whoever printed, once the print ended, never while a page is drawn.
+    EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(ui.host.Dialogs().empty());
     const pl::DisplayList page = Page(*p, 1);
     EXPECT_EQ(page.Fonts().back().lfFaceName, std::string("Arial"));
-    EXPECT_EQ(messages.GetMessageCount(), 2);  // once more for each time the page is drawn
+}
+
+// Every line drawn lies whole inside its label: one too wide keeps its start and shows the
+// mark, one too low is left out with the lines below it and the last line drawn shows the mark,
+// so that no line is ever cut through its middle; the printout counts the label as cut.
+TEST_F(LabelPrintout, EveryLineDrawnLiesWholeInItsLabelAndWhatWasCutIsMarked) {
+    const std::string street = "Long Street " + std::string(288, 'z');
+    const std::vector<std::string> address = {"Mrs", "Anna Berg", "c/o Smith & Co", street, "8000 Zurich",
+                                              "Switzerland"};
+    std::vector<std::string> nine;
+    for (int i = 1; i <= 9; ++i) nine.push_back("Row " + std::to_string(i));
+    struct Case {
+        const char* name;
+        int across, down;
+        bool automatic, size12, centred;
+        std::vector<std::string> lines;
+        size_t drawn;  // lines drawn
+        bool cut;
+    };
+    const Case cases[] = {
+        // 30 labels of 1653 x 655 pixels inside their margins: five 12-point lines of 120.
+        {"address at 12 points on 30 labels", 3, 10, false, true, true, address, 5, true},
+        {"address at 10 points on 30 labels", 3, 10, false, false, true, address, 6, true},
+        {"address at the automatic size on 30 labels", 3, 10, true, false, false, address, 6, true},
+        {"nine rows at 12 points on 30 labels", 3, 10, false, true, true, nine, 5, true},
+        {"nine rows at 12 points on 24 labels", 3, 8, false, true, false, nine, 6, true},
+        {"nine rows at the automatic size on 30 labels", 3, 10, true, false, true, nine, 9, false},
+        {"a short address on 30 labels", 3, 10, false, true, true, {"Bo Lind", "Bern"}, 2, false},
+        {"a short address on 50 by 50 labels", 50, 50, true, false, true, {"Bo Lind", "Bern"}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        texts.RemoveAll();
+        texts.Add(Label(c.lines));
+        layout.labelsAcross = c.across;
+        layout.labelsDown = c.down;
+        layout.firstRow = layout.firstColumn = 0;
+        layout.automaticSize = c.automatic ? 1 : 0;
+        layout.size12 = c.size12 ? 1 : 0;
+        layout.centreHorizontally = layout.centreVertically = c.centred ? 1 : 0;
+        auto p = Printout();
+        const pl::DisplayList page = Page(*p, 1);
+        const pl::TRect label = p->LabelRect(0, 0);
+        const std::vector<Drawn> drawn = TextsOf(page);
+        ASSERT_EQ(drawn.size(), c.drawn);
+        ASSERT_FALSE(drawn.empty());
+        pl::HeadlessDC measure(600);
+        measure.SelectObject(pl::TFont("Arial", drawn[0].fontHeight));
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const pl::TSize extent = measure.GetTextExtent(drawn[i].text);
+            EXPECT_GE(drawn[i].x, label.left) << i;
+            EXPECT_GE(drawn[i].y, label.top) << i;
+            EXPECT_LE(drawn[i].x + extent.cx, label.right) << i;
+            EXPECT_LE(drawn[i].y + extent.cy, label.bottom) << i;
+            // The line whole, unless it is too wide or the last before lines left out: then its
+            // start and the mark.
+            const std::string& line = c.lines[i];
+            const bool tooWide = measure.GetTextExtent(line).cx > label.Width();
+            const bool beforeLeftOut = i + 1 == drawn.size() && drawn.size() < c.lines.size();
+            if (!tooWide && !beforeLeftOut) {
+                EXPECT_EQ(drawn[i].text, line);
+            } else {
+                ASSERT_FALSE(drawn[i].text.empty());
+                EXPECT_EQ(drawn[i].text.back(), '\x85') << drawn[i].text;
+                EXPECT_EQ(line.rfind(drawn[i].text.substr(0, drawn[i].text.size() - 1), 0), 0u) << drawn[i].text;
+            }
+        }
+        // As many lines as fit: one more would reach past the label's bottom.
+        if (drawn.size() < c.lines.size()) {
+            EXPECT_GT(drawn.back().y + 2 * measure.GetTextExtent("x").cy, label.bottom);
+        }
+        EXPECT_EQ(p->GetCutLabels(), c.cut ? std::set<int>{0} : std::set<int>{});
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 TEST_F(LabelPrintout, AFixedSizeIsTwelveOrElseTen) {
@@ -276,7 +354,8 @@ TEST_F(LabelPrintout, MarginsLeavingNoRoomAreToldAtEveryStartAndTheLabelsStillDr
     EXPECT_LE(p->GetLabelWidth(), 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Label size incorrect: check margins and borders."});
     Page(*p, 1);
-    EXPECT_EQ(messages.GetMessageCount(), 3);  // the start of the page's run, and the text too long
+    EXPECT_EQ(messages.GetMessageCount(), 2);  // at the start of the page's run as well
+    EXPECT_EQ(p->GetCutLabels(), std::set<int>{0});  // a label of no room holds nothing whole
     EXPECT_TRUE(ui.host.Dialogs().empty());
 }
 

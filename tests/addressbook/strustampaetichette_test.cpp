@@ -122,13 +122,16 @@ TEST_F(LabelTexts, EveryRowThatGivesATextIsAddedCopiesTimesInARow) {
     StruStampaEtichette layout = WithFields({kName, 1010, kSurname});
     layout.copies = 3;
     ListaContCampo texts;
-    ASSERT_TRUE(layout.BuildLabelTexts(*table, texts));
+    std::vector<int> rowsOfTexts;
+    ASSERT_TRUE(layout.BuildLabelTexts(*table, texts, &rowsOfTexts));
     ASSERT_EQ(texts.Count(), 6u);
     for (int i = 0; i < 6; ++i) {
         ContCampo text;
         ASSERT_TRUE(texts.GetAt(i, text));
         EXPECT_EQ(LinesOf(text), Lines{i < 3 ? "Anna" : "Bo"}) << i;
     }
+    // The row that gave no text is passed over, not counted away.
+    EXPECT_EQ(rowsOfTexts, (std::vector<int>{0, 0, 0, 2, 2, 2}));
     EXPECT_EQ(messages.GetMessageCount(), 0);
 }
 

@@ -3,10 +3,16 @@
 #include "cashbook/dlgdatibase_contcassa.h"
 
 #include "base/setupinternazionale.h"
+#include "accounting/kindregistry.h"
+#include "accounting/tableids.h"
 #include "cashbook/contcassabase.h"
+#include "documents/kelcartella.h"
+#include "documents/kelcartmgr.h"
 #include "documents/storiaundo.h"
 #include "support/cashbookdocument.h"
+#include "support/scopedglobals.h"
 #include "support/scriptedui.h"
+#include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/tipocolonna.h"
 
@@ -197,6 +203,41 @@ TEST(ContCassaEditBasicData, CancelChangesNothing) {
     }));
     EXPECT_EQ(d.Base().DivisaBase, "");
     EXPECT_FALSE(d.book.doc.IsModified());
+}
+
+// The program's rate file quotes the second currency; a row of it that names no reference
+// quotes against the basic currency chosen, as a book's own rate rows do: a franc book choosing
+// the dollar is shown the file's 0.9.
+TEST(DlgDatiBaseContCassa, ARateFileRowWithoutAReferenceQuotesAgainstTheChosenBasicCurrency) {
+    Regional regional;
+    CashBookDocument d(140);
+    KindRegistry kinds;
+    RegisterExchangeRateKinds(kinds);
+    KelCartMgr manager;
+    manager.SetKindMaker(&kinds);
+    ScopedInstall<KelCartMgr> installed(&manager);
+    TempDir dir;
+    ScopedExecutableDirectory folder(dir.Path());
+    KelCartella* file = manager.NewDocument(CartellaAppDes(100, 200, 100));
+    ASSERT_NE(file, nullptr);
+    RigaList& rates = file->FindTable(kIdExchangeRates)->GetRows();
+    rates.RemoveAll();
+    rates.AddRow(RowOf({{10, "EUR"}, {13, "1"}, {14, "1.05"}}));
+    rates.AddRow(RowOf({{10, "USD"}, {13, "1"}, {14, "0.9"}, {22, "2"}}));
+    ASSERT_TRUE(file->SaveToFile(dir.File("exchange.ac2").c_str()));
+    manager.Close(file);
+
+    ScriptedUi ui;
+    std::string rate;
+    EditBy(ui, d, [&](pl::TDialog& dialog) {
+        dialog.GetControl(40)->UserSetText("CHF");
+        pl::TControl* second = dialog.GetControl(41);
+        second->UserSelect(second->FindStringExact("USD"));
+        rate = dialog.GetDlgItemText(61);
+        dialog.Press(pl::IDCANCEL);
+    });
+    ASSERT_EQ(rate.size(), 3u) << rate;
+    EXPECT_EQ(rate.substr(0, 1) + rate.substr(2), "09");  // the regional separator between
 }
 
 TEST(ContCassaMenu, OneMenuWithItsTitle) {

@@ -144,6 +144,35 @@ TEST_F(Reload, OneUndoPutsBackOpeningsPriorRatesAndTotalsButNotThePeriod) {
 
 // The totals table holds what the groups sum to, and a later new year divides its total: the
 // undo gives it back with the accounts, as a recheck of the restored accounts would make it.
+// Each book's rate rows that name no reference quote against its own basic currency: the
+// dollar opens at last year's 0.8 whichever of the two years writes the franc.
+TEST_F(Reload, AnEmptyReferenceIsTheBasicCurrencyInEitherYear) {
+    for (const bool lastNames : {false, true})
+        for (const bool thisNames : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "last year names CHF " << lastNames << ", this year " << thisNames);
+            const std::string path = WritePrevious(130, [lastNames](Ledger& old) {
+                old.kind->GetExchangeRatesTable()->GetRows().SetRow(
+                    0, Ledger::Row({{10, "USD"},
+                                    {18, lastNames ? "CHF" : ""},
+                                    {13, "1"},
+                                    {14, "0.8"},
+                                    {15, "0.95"}}));
+            });
+            OpenThisYear(130, "");
+            KDTabDati& rates = *Kind().GetExchangeRatesTable();
+            if (!thisNames) rates.GetRows().RowAt(0)->RemoveField(18);
+            ui.host.AnswerFileDialog(pl::IDOK, path);
+            ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+            ReloadBalances(Kind());
+            EXPECT_EQ(Ledger::Cell(rates, 0, 15), "0.800000000000");
+            EXPECT_EQ(Said(), std::vector<std::string>{});
+            // The dollar cash opens at 500.00 dollars, 625.00 francs at that rate.
+            Kind().RecheckAccounting();
+            EXPECT_EQ(Account(ledger->Accounts(), "1010", 24), "625.00");
+        }
+}
+
 TEST_F(Reload, AnUndoGivesBackTheTotalsWithTheAccounts) {
     const std::string path = WritePrevious(110);
     OpenThisYear(110, path);

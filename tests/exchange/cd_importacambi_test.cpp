@@ -11,6 +11,9 @@
 #include "tables/kdtabdati.h"
 #include "tables/tipodefcampo.h"
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 using D = DlgCD_ImportaFile;
@@ -174,6 +177,110 @@ TEST_F(ImportRates, AZeroTypedIntoAHistorysDecimalPointsComesInAsWholeUnits) {
     ASSERT_TRUE(Kind().GetAccountsTable()->FindRowByKey(11, CStringA("3000"), sales));
     EXPECT_EQ(DoubleEntryLedger::Cell(*Kind().GetAccountsTable(), sales, conto::Cur2Balance),
               "-12194");
+}
+
+// A CHF book rating USD at 0.9 and a history of USD 0.95 now and, on 30 June, USD 0.85 and
+// EUR 1.05: a reference left empty, in the history as its window invites or in the book, is the
+// book's basic currency, as the book's own lookup reads it. Whichever side names it, the 30 June
+// series gives USD 0.85 in place of the book's own row, and EUR comes in once, as the book then
+// reads it: never a second USD row, never "not found".
+TEST_F(ImportRates, AnEmptyReferenceIsTheBooksBasicCurrencyInTheHistoryAndInTheBook) {
+    for (const bool historyNames : {false, true})
+        for (const bool bookNames : {false, true})
+            for (const auto& [substitute, add] :
+                 {std::pair{true, false}, {false, true}, {true, true}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "history names CHF " << historyNames << ", book " << bookNames
+                             << ", substitute " << substitute << ", add " << add);
+                Open(120);
+                KDTabDati& table = *Kind().GetExchangeRatesTable();
+                if (!bookNames) table.GetRows().RowAt(0)->RemoveField(kFieldRateReference);
+                ledger->AddStoredTransaction({{10, "20250301"},
+                                              {12, "Sale in dollars"},
+                                              {50, "1010"},
+                                              {51, "3000"},
+                                              {52, "100.00"},
+                                              {70, "USD"},
+                                              {71, "90.00"},
+                                              {72, "0.9"},
+                                              {73, "1"}});
+                Kind().RecheckAccounting();
+                const std::vector<std::string> ratesBefore = DoubleEntryLedger::Dump(table);
+                const char* named = historyNames ? "CHF" : "";
+                const std::string path = SaveDocument(
+                    "history.ac2", CartellaAppDes(100, 200, 100), [named](KelCartella& doc) {
+                        RigaList& rows =
+                            dynamic_cast<StoricoCambi*>(doc.GetAction())->GetRateTable()->GetRows();
+                        rows.RemoveAll();
+                        for (const auto& [currency, rate, date] : {std::tuple{"USD", "0.95", ""},
+                                                                   {"USD", "0.85", "20250630"},
+                                                                   {"EUR", "1.05", "20250630"}})
+                            rows.AddRow(DoubleEntryLedger::Row(
+                                {{10, currency}, {18, named}, {13, "1"}, {14, rate}, {19, date}}));
+                    });
+                ForgetMessages();
+                EXPECT_TRUE(Import(path, 1, substitute, add));
+
+                std::vector<std::string> expected{std::string("USD|") + (bookNames ? "CHF" : "") +
+                                                  "|" + (substitute ? "0.85" : "0.9") + "|"};
+                if (add) expected.push_back(std::string("EUR|") + named + "|1.05|");
+                std::vector<std::string> current;
+                for (int r = 0; r < table.RowCount(); ++r) {
+                    std::string line;
+                    for (int f : {10, 18, 14, 19})
+                        line += DoubleEntryLedger::Cell(table, r, f) + "|";
+                    current.push_back(line.substr(0, line.size() - 1));
+                }
+                EXPECT_EQ(current, expected);
+                EXPECT_EQ(Said(), std::vector<std::string>{});
+                TipoRiga rate;
+                ASSERT_TRUE(Kind().LookupExchangeRate("USD", &rate));
+                EXPECT_EQ(std::string(rate.FieldText(kFieldRate).CStr()),
+                          substitute ? "0.85" : "0.9");
+                EXPECT_EQ(Kind().LookupExchangeRate("EUR", &rate), add);
+                if (add) { EXPECT_EQ(std::string(rate.FieldText(kFieldRate).CStr()), "1.05"); }
+                // The dollar cash of 590.00 is valued at the current rate, the sale keeps its own.
+                Kind().RecheckAccounting();
+                int cash = -1;
+                ASSERT_TRUE(
+                    ledger->Accounts().GetRows().FindRow(conto::Account, CStringA("1010"), cash));
+                EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Accounts(), cash, conto::BalanceCalc),
+                          substitute ? "694.12" : "655.56");
+                EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Transactions(), 0, mov::ChangeRate),
+                          "0.9");
+                ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&table));
+                EXPECT_EQ(DoubleEntryLedger::Dump(table), ratesBefore);
+            }
+}
+
+// Another book's rows that name no reference quote against that book's basic currency, not
+// this one's: from a euro book rating USD 1.10 and CHF 0.95, the franc book's dollar is crossed
+// through the euro (1.10 / 0.95), and a pair it lacks comes in naming the euro it quotes against.
+TEST_F(ImportRates, AnotherBooksEmptyReferenceIsThatBooksBasicCurrency) {
+    Open(120);
+    const std::string path =
+        SaveDocument("euro.ac2", CartellaAppDes(100, 120, 100), [](KelCartella& doc) {
+            auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+            kind->GetDatiBase().DivisaBase = "EUR";
+            RigaList& rows = kind->GetExchangeRatesTable()->GetRows();
+            rows.RemoveAll();
+            rows.AddRow(DoubleEntryLedger::Row({{10, "USD"}, {13, "1"}, {14, "1.10"}}));
+            rows.AddRow(DoubleEntryLedger::Row({{10, "CHF"}, {13, "1"}, {14, "0.95"}}));
+        });
+    EXPECT_TRUE(Import(path, 0, true, true));
+    const KDTabDati& table = *Kind().GetExchangeRatesTable();
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(DoubleEntryLedger::Cell(table, 0, kFieldRate), "1.157894736842");
+    for (const auto& [field, text] :
+         {std::pair{kFieldRateCurrency, "CHF"}, {kFieldRateReference, "EUR"}, {kFieldRate, "0.95"}})
+        EXPECT_EQ(DoubleEntryLedger::Cell(table, 1, field), text) << field;
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+    // The book reads the euro through that row: 0.95 francs a euro.
+    TipoRiga rate;
+    ASSERT_TRUE(Kind().LookupExchangeRate("EUR", &rate));
+    CStringA francs;
+    ASSERT_TRUE(Kind().ConvertToBasicAmount(&rate, "100.00", francs));
+    EXPECT_EQ(std::string(francs.CStr()), "95.00");
 }
 
 TEST_F(ImportRates, AnotherAccountingsRateTableServesToo) {

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -97,6 +98,36 @@ TEST_F(PreviewTest, StartsOnPageOneAndPagesThroughOneOrTwoPages) {
         w.RouteCommand(DovraPreviewWin::CmOnePage);
         EXPECT_EQ(w.GetPage2(), nullptr);
         EXPECT_EQ(w.GetPageText(), "Page 2");
+        w.RouteCommand(DovraPreviewWin::CmClosePreview);
+    });
+}
+
+// The page text names both pages shown, whole: the frame grows with its text and the buttons
+// after it move along, never over it.
+TEST_F(PreviewTest, ThePageTextShowsBothPagesWhole) {
+    Pages pages(70);
+    Preview(pages, [this](DovraPreviewWin& w) {
+        for (int i = 1; i < 61; ++i) host.PressKey(pl::VK_NEXT);
+        w.RouteCommand(DovraPreviewWin::CmTwoPages);
+        const std::string expected[] = {"Page 61 - 62", "Page 61", "Page 60", "Page 60 - 61"};
+        for (const std::string& text : expected) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(w.GetPageText(), text);
+            const pl::TControlBar& bar = *w.GetControlBar();
+            const pl::TGadget* gadget = bar.GadgetWithId(DovraPreviewWin::PageText);
+            ASSERT_NE(gadget, nullptr);
+            std::unique_ptr<pl::TDC> dc = pl::CreateScreenDC();
+            ASSERT_NE(dc, nullptr);
+            dc->SelectObject(bar.GetFont());
+            // The text starts past the frame's border and a padding of 4 and ends before the
+            // border on the right.
+            EXPECT_GE(gadget->GetBounds().Width(), 1 + 4 + dc->GetTextExtent(text).cx + 1);
+            for (int i = 0; i + 1 < bar.NumGadgets(); ++i)
+                EXPECT_LE(bar.GadgetAt(i)->GetBounds().right, bar.GadgetAt(i + 1)->GetBounds().left);
+            if (text == "Page 61 - 62") w.RouteCommand(DovraPreviewWin::CmOnePage);
+            if (text == "Page 61") host.PressKey(pl::VK_PRIOR);
+            if (text == "Page 60") w.RouteCommand(DovraPreviewWin::CmTwoPages);
+        }
         w.RouteCommand(DovraPreviewWin::CmClosePreview);
     });
 }

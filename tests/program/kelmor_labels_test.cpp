@@ -26,12 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
 
-// An address book of that many addresses, "Name <i>" in "Town <i>".
-bool WriteAddressBook(const std::string& path, int count) {
+// An address book of that many addresses, "Name <i>" in "Town <i>"; the street of the first,
+// when given.
+bool WriteAddressBook(const std::string& path, int count, const std::string& firstStreet = {}) {
     ScopedSettings settings;
     KindRegistry kinds;
     RegisterAddressBookKinds(kinds);
@@ -46,11 +48,28 @@ bool WriteAddressBook(const std::string& path, int count) {
         row.SetFieldText(kFieldName, CStringA("Name"));
         row.SetFieldText(kFieldSurname, CStringA(std::to_string(i).c_str()));
         row.SetFieldText(kFieldTown, CStringA(("Town " + std::to_string(i)).c_str()));
+        if (i == 1 && !firstStreet.empty()) row.SetFieldText(kFieldStreet, CStringA(firstStreet.c_str()));
         rows.AddRow(row);
     }
     const bool saved = doc->SaveToFile(path.c_str());
     mgr.DeleteAll();
     return saved;
+}
+
+// Label 1 printed into the PDF through the print dialog, whose first label the script may
+// choose, the printer set-up and the printer's own dialog before the run.
+void ScriptLabelsToPdf(ScriptedUi& ui, const std::string& pdf,
+                       std::function<void(pl::TDialog&)> first = {}) {
+    ui.host.ScriptDialog(StampaLabelDlg::kTemplateId, [first](pl::TDialog& d) {
+        if (first) first(d);
+        d.Press(StampaLabelDlg::PrinterButton);
+        d.Press(pl::IDOK);
+    });
+    ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
+        s.deviceName = pl::kPdfDevice;
+        s.port = pdf;
+    });
+    ui.host.AnswerPrintSetup(pl::IDOK);
 }
 
 }  // namespace
@@ -70,17 +89,10 @@ TEST(KelmorLabels, FiftyAddressesPrintOnThreeSheetsOfLabelsIntoAPdf) {
     const std::string pdf = files.File("labels.pdf");
     {
         ScriptedUi ui;
-        ui.host.ScriptDialog(StampaLabelDlg::kTemplateId, [](pl::TDialog& d) {
+        ScriptLabelsToPdf(ui, pdf, [](pl::TDialog& d) {
             d.SetDlgItemText(StampaLabelDlg::FirstRow, "1");
             d.SetDlgItemText(StampaLabelDlg::FirstColumn, "1");
-            d.Press(StampaLabelDlg::PrinterButton);
-            d.Press(pl::IDOK);
         });
-        ui.host.AnswerPrintSetup(pl::IDOK, [&pdf](pl::PrinterSettings& s) {
-            s.deviceName = pl::kPdfDevice;
-            s.port = pdf;
-        });
-        ui.host.AnswerPrintSetup(pl::IDOK);  // the printer's own dialog before the run
         ASSERT_TRUE(GetFrame()->DispatchCommand(kCmPrintLabel1));
     }
     const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
@@ -91,6 +103,44 @@ TEST(KelmorLabels, FiftyAddressesPrintOnThreeSheetsOfLabelsIntoAPdf) {
     for (const char* expected : {"Name 1\n", "Town 1\n", "Name 50\n", "Town 50\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("Town 1\n"), text.find("Town 50\n"));
+
+    CloseProgram();
+}
+
+// In the real fonts too: a street longer than its label keeps its start and the mark on paper,
+// the line below it is printed whole, and the box at the end names the address.
+TEST(KelmorLabels, AStreetLongerThanItsLabelIsPrintedCutWithTheMarkAndNamed) {
+    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string book = files.File("addresses.ac2");
+    const std::string street = "Long Street " + std::string(288, 'z');
+    ASSERT_TRUE(WriteAddressBook(book, 2, street));
+    Vt2App app;
+    ASSERT_TRUE(StartProgram(app, {book}));
+
+    const std::string pdf = files.File("labels.pdf");
+    std::string box;
+    {
+        ScriptedUi ui;
+        ScriptLabelsToPdf(ui, pdf);
+        ui.host.AnswerMessageBox(pl::IDOK);
+        ASSERT_TRUE(GetFrame()->DispatchCommand(kCmPrintLabel1));
+        ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
+        box = ui.host.MessageBoxes()[0].text;
+    }
+    EXPECT_EQ(box, "These labels do not fit and are cut at their edge:\nRow 1: Name 1, Long Street " +
+                       std::string(40, 'z') + "\x85");
+    const std::string text = PdfText(pdf);
+    const size_t at = text.find("Long Street zz");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_LT(line.size(), street.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - 3), "\u2026") << line;  // the mark, in UTF-8
+    for (const char* whole : {"Name 1\n", "Town 1\n", "Name 2\n", "Town 2\n"})
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
 
     CloseProgram();
 }

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -235,6 +236,16 @@ bool GadgetEnabled(DovraPreviewWin& preview, int id) {
     return gadget != nullptr && gadget->GetEnabled();
 }
 
+// The page text fits its frame in the bar's font, past the border and padding on the left.
+bool PageTextWhole(DovraPreviewWin& preview) {
+    const pl::TControlBar* bar = preview.GetControlBar();
+    const pl::TGadget* gadget = bar != nullptr ? bar->GadgetWithId(DovraPreviewWin::PageText) : nullptr;
+    std::unique_ptr<pl::TDC> dc = pl::CreateScreenDC();
+    if (gadget == nullptr || dc == nullptr) return false;
+    dc->SelectObject(bar->GetFont());
+    return gadget->GetBounds().Width() >= 1 + 4 + dc->GetTextExtent(preview.GetPageText()).cx + 1;
+}
+
 // Which of the one-page and two-page buttons is down.
 int PagesButtonDown(DovraPreviewWin& preview) {
     int down = 0;
@@ -274,6 +285,7 @@ TEST_F(KelmorPrint, ThePreviewsButtonsAnswerTheMouse) {
             EXPECT_TRUE(GadgetEnabled(*preview, P::CmPreviousPage));
             ClickGadget(*preview, P::CmTwoPages);
             EXPECT_EQ(preview->GetPageText(), "Page 2 - 3");
+            EXPECT_TRUE(PageTextWhole(*preview));
             EXPECT_EQ(PagesButtonDown(*preview), P::CmTwoPages);
             ClickGadget(*preview, P::CmPreviousPage);
             EXPECT_EQ(preview->GetPageText(), "Page 1 - 2");
