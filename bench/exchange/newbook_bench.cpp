@@ -1,6 +1,7 @@
 // The books made from the benchmark book (benchbookfile.h; KEL_BOOK_ROWS for fewer rows), as
 // a user makes them in its window: File › Convert to new file… into its own type and into the
-// type with VAT, and Create new year…, each with its dialogs answered by script. Each run is a
+// type with VAT, Create new year…, and File › Merge file… of the book into a book of its chart
+// without transactions, each with its dialogs answered by script. Each run is a
 // child process of its own (benchrun.h): the book loaded, then the command timed; copy_s its
 // time, peak_MB the child's peak memory and loaded_MB its peak before the command.
 #include "benchbookwindow.h"
@@ -109,6 +110,29 @@ void NewYearOnce(const std::string& path, benchrun::Figures& figures) {
     if (!KeepCopy("newyear", *host.made)) figures.Fail("the new year could not be kept");
 }
 
+// The merge, in the child: the book of the chart alone open in its window, the benchmark book
+// chosen in the file dialog and the merge confirmed.
+void MergeOnce(const std::string& target, const std::string& path, benchrun::Figures& figures) {
+    benchbook::BookInWindow book;
+    if (!book.Open(target)) return figures.Fail("load failed");
+    book.Ui().AnswerFileDialog(pl::IDOK, path);
+    book.Ui().AnswerMessageBox(pl::IDYES);  // a merge cannot be undone
+    figures.loadedMB = PeakMegabytes();
+    const long faults = benchrun::PageFaults();
+    const auto start = std::chrono::steady_clock::now();
+    const bool merged = book.doc->MergeFile(nullptr, true);
+    figures.seconds[0] = benchrun::Since(start);
+    figures.faults = benchrun::PageFaults() - faults;
+    if (!merged) return figures.Fail("the merge did not run");
+    if (!book.Ui().Unexpected().empty()) return figures.Fail("a question came unasked for");
+    if (book.Ui().PendingAnswers() != 0) return figures.Fail("the merge asked less than answered");
+    figures.count = book.kind->GetTransactionsTable()->RowCount();
+    if (figures.count < benchbook::SavedBookTransactions()) return figures.Fail("rows were lost");
+    if (book.kind->GetDatiBase().DifferenzaDareAvere.HasText())
+        return figures.Fail("the merged book does not balance");
+    if (!KeepCopy("merge", *book.doc)) figures.Fail("the merged book could not be kept");
+}
+
 template <class Job>
 void RunTimed(benchmark::State& state, Job job) {
     benchbook::RunOnSavedBook(
@@ -139,6 +163,23 @@ BENCHMARK(BM_ConvertToVat)->Apply([](benchmark::internal::Benchmark* b) {
 
 void BM_CreateNewYear(benchmark::State& state) { RunTimed(state, NewYearOnce); }
 BENCHMARK(BM_CreateNewYear)->Apply([](benchmark::internal::Benchmark* b) {
+    benchrun::OneRunPerChild(b);
+});
+
+void BM_MergeFile(benchmark::State& state) {
+    // The book it merges into: the chart, its openings, no transactions.
+    const std::string& target = benchrun::FileMadeInChild(
+        "newbook_chart", "ac2",
+        [](const std::string& path) { return benchbook::WriteSavedBook(path, 0); });
+    if (target.empty()) {
+        state.SkipWithError("the book of the chart could not be written");
+        return;
+    }
+    RunTimed(state, [&target](const std::string& path, benchrun::Figures& f) {
+        MergeOnce(target, path, f);
+    });
+}
+BENCHMARK(BM_MergeFile)->Apply([](benchmark::internal::Benchmark* b) {
     benchrun::OneRunPerChild(b);
 });
 

@@ -64,8 +64,8 @@ void ContabilitaBase::AdaptMergedTable(const KDTabDati& table, KDTabDati& incomi
     if (!mine) return;
     std::vector<int> dropped;
     if (table.GetId() == kIdTransactions && !m_datiBase.conIva) {
-        for (RigaList* rows : {&incoming.GetRows(), &incoming.GetSecondRows()})
-            ForEachRowOf(*rows, [this](TipoRiga& row, int) { KeepCashWithoutVat(row); });
+        KeepCashWithoutVatIn(incoming.GetRows());
+        KeepCashWithoutVatIn(incoming.GetSecondRows());
         // The hidden copies of the code's flags go with the columns.
         for (int field = kFieldVatTaxable; field <= kFieldVatIsNetCopy; ++field)
             dropped.push_back(field);
@@ -83,6 +83,18 @@ void ContabilitaBase::AdaptMergedTable(const KDTabDati& table, KDTabDati& incomi
         incoming.GetSecondRows().RemoveField(field);
         incoming.GetColumnList().DeleteColumn(field);
     }
+}
+
+void ContabilitaBase::KeepCashWithoutVatIn(RigaList& rows) const {
+    ForEachRowOf(rows, [this](TipoRiga& row, int) { KeepCashWithoutVat(row); });
+}
+
+bool ContabilitaBase::Counts(const TipoRiga& row) {
+    const CStringA date = row.FieldText(kFieldTransDate);
+    if (!date.HasText()) return CountsUndated(row);
+    return UnregisteredBy(
+               m_datiBase, date, [&row] { return row.HasAnyField(kFieldLockNum, 0, 0); },
+               [] { return true; }) == Unregistered::No;
 }
 
 bool ContabilitaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
@@ -123,15 +135,6 @@ bool ContabilitaBase::AskBalancePeriod(KDTabDati* transactions, int dateField, C
     doc->SetBasicValue(start, "CONTADATIBASE", "PERIODO_BILANCIO", "DataInizio");
     doc->SetBasicValue(end, "CONTADATIBASE", "PERIODO_BILANCIO", "DataFine");
     return true;
-}
-
-void ContabilitaBase::TakeOverBasicData(const DatiBaseConta& source) {
-    const DatiBaseConta mine = m_datiBase;
-    m_datiBase = source;
-    m_datiBase.codiceTipo = mine.codiceTipo;
-    m_datiBase.conIva = mine.conIva;
-    m_datiBase.conDivise = mine.conDivise;
-    m_datiBase.cambioFisso = mine.cambioFisso;
 }
 
 bool ContabilitaBase::RowChanging(int tableId, int row, int column) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class KDTabDati;
+class RigaList;
 class TipoRiga;
 
 class ContabilitaBase : public KelAction {
@@ -33,9 +34,15 @@ public:
     // guard against a change set off while another is under way.
     bool RowChanging(int tableId, int row, int column) override;
     bool RowChanged(int tableId, int row, int column) override;
-    // A transaction of a variant with VAT, about to lose its VAT: its amount becomes the cash
-    // the row moved (its gross), so that nothing it moved is lost with the VAT.
+    // A transaction of a variant with VAT, about to lose its VAT, as a book of this kind without
+    // VAT holds it, in this book's formats: its amount becomes the cash the row moved (its
+    // gross), with what goes with it, so that nothing it moved is lost with the VAT. The one
+    // reading for the conversion, the merge and the imports of another book's rows.
     virtual void KeepCashWithoutVat(TipoRiga& /*row*/) const {}
+    void KeepCashWithoutVatIn(RigaList& rows) const;
+    // Whether the book's recheck counts the transaction: a dated row is decided by its date and
+    // lock alone, an undated one by the kind's reading of the whole row.
+    bool Counts(const TipoRiga& row);
 
 protected:
     // Each slot is set to the document's table of that id when the kind attaches its tables.
@@ -47,8 +54,6 @@ protected:
     // dateField), or their own range where the stored one lies outside them, and stores what the
     // user confirms; false when cancelled or windowless.
     bool AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start, CStringA& end);
-    // A merge that copies base data keeps this document's type and its three flags.
-    void TakeOverBasicData(const DatiBaseConta& source);
     // Sets every slot to its table, or null when the document lacks it.
     void FindTables();
     // Hands a new table to the document at that place in its order; the table, still
@@ -56,6 +61,8 @@ protected:
     KDTabDati* AddTable(std::unique_ptr<KDTabDati> table, int order);
     // A kind that needs some tables refuses the document here, before anything is upgraded.
     virtual bool HasRequiredTables() const { return true; }
+    // The kind's reading of an undated row: whether it counts.
+    virtual bool CountsUndated(const TipoRiga& /*row*/) { return true; }
     // The kind's own answer to a row change of one of its tables.
     virtual void OnRowChange(bool /*after*/, int /*tableId*/, int /*row*/, int /*column*/) {}
 

@@ -61,6 +61,12 @@ CStringA DlgDatiBaseConta::TrimNumber(CStringA text, bool dropPoint) {
     return text;
 }
 
+CStringA DlgDatiBaseConta::ShownNumber(const CStringA& stored, bool dropPoint) {
+    CStringA text = TrimNumber(stored, dropPoint);
+    text.DecimalToRegional();
+    return text;
+}
+
 void DlgDatiBaseConta::HideAndShrink(std::initializer_list<int> hidden, int groupId) {
     for (int id : hidden) ShowItem(id, false);
     const pl::TControl* group = GetControl(groupId);
@@ -110,10 +116,8 @@ void DlgDatiBaseConta::FillCommonControls() {
     CStringA decimals;
     decimals.SetInt(m_datiConta.formatoDivisa2.decimals, true);
     SetItemText(kCurrency2Decimals, decimals);
-    SetItemText(kMultiplier, TrimNumber(m_datiConta.Divisa2_Molt));
-    CStringA rate = TrimNumber(m_datiConta.Divisa2_Cambio);
-    rate.DecimalToRegional();
-    SetItemText(kRate, rate);
+    SetItemText(kMultiplier, ShownNumber(m_datiConta.Divisa2_Molt));
+    SetItemText(kRate, ShownNumber(m_datiConta.Divisa2_Cambio));
     CheckButton(kObligatoryDate, m_datiConta.DataRegistrazioneObbligatoria != 0);
     CheckButton(kRateValidForBasic, m_datiConta.CambioValidoDivisaBase != 0);
 }
@@ -143,10 +147,8 @@ void DlgDatiBaseConta::ShowRate(const TipoRiga& rate, bool dropRatePoint) {
     CStringA decimals;
     decimals.SetInt(CurrencyDecimals(FieldOf(rate, kDecimalsField)), true);
     SetItemText(kCurrency2Decimals, decimals);
-    SetItemText(kMultiplier, TrimNumber(FieldOf(rate, kMultField)));
-    CStringA text = TrimNumber(FieldOf(rate, kRateField), dropRatePoint);
-    text.DecimalToRegional();
-    SetItemText(kRate, text);
+    SetItemText(kMultiplier, ShownNumber(FieldOf(rate, kMultField)));
+    SetItemText(kRate, ShownNumber(FieldOf(rate, kRateField), dropRatePoint));
 }
 
 bool DlgDatiBaseConta::ReadRateNumber(int labelId, int id, CStringA& out) {

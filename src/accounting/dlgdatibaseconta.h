@@ -39,6 +39,9 @@ public:
 
     // A trailing run of '0' and then a trailing '.' go ("1.500000000000" shows "1.5").
     static CStringA TrimNumber(CStringA text, bool dropPoint = true);
+    // A stored number as the dialog shows it: trimmed, in the regional form, which its field
+    // reads back as the same number.
+    static CStringA ShownNumber(const CStringA& stored, bool dropPoint = true);
 
 protected:
     void CmOk() override;

@@ -2,10 +2,12 @@
 // digest of their own values and a digest chained to the row locked before them, and become
 // locked (protection 2). Verification recomputes the chain from the stored rows.
 #pragma once
+#include "accounting/datibaseconta.h"
 #include "base/cstringa.h"
 
+#include <cstring>
+
 class ColonnaList;
-class DatiBaseConta;
 class KDTabDati;
 class TipoRiga;
 
@@ -30,6 +32,23 @@ void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CSt
                       CStringA& rowDigest);
 // The table's columns in the order the digests read them.
 ColonnaList SortedLockColumns(const KDTabDati& transactions);
+// Why a book leaves a transaction out of every total: dated on or before the lock date without
+// having been locked, or undated where the book needs a date (one is obligatory, or a lock
+// date is set) while the row holds something to post. The one rule of every kind; locked()
+// and hasContent() are asked only where the answer turns on them, as a recheck reads every row.
+enum class Unregistered { No, WithinLock, NoDate };
+template <class Locked, class HasContent>
+Unregistered UnregisteredBy(const DatiBaseConta& base, const CStringA& date, Locked locked,
+                            HasContent hasContent) {
+    const CStringA& lock = base.DataMaxBloccoRegistrazioni;
+    if (date.HasText())
+        return lock.HasText() && std::strcmp(date.CStr(), lock.CStr()) <= 0 && !locked()
+                   ? Unregistered::WithinLock
+                   : Unregistered::No;
+    return (base.DataRegistrazioneObbligatoria || lock.HasText()) && hasContent()
+               ? Unregistered::NoDate
+               : Unregistered::No;
+}
 // True when nothing is locked or every locked row still matches its digests.
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions);
 // After a Yes to 5159: every locked row is unlocked, with one undo step.

@@ -57,9 +57,7 @@ bool DatiLabelDlg::Find(pl::TEventInfo& ev) {
 void DatiLabelDlg::SetupWindow() {
     KelDialogWindow::SetupWindow();
     for (const Margin& m : kMargins) {
-        CStringA text;
-        text.SetCentimetres(static_cast<int>(m_layout.*m.member));
-        SetItemText(m.control, text);
+        SetItemText(m.control, CentimetresShown(static_cast<int>(m_layout.*m.member)));
     }
     for (const Count& c : kCounts) {
         CStringA text;

@@ -48,15 +48,18 @@ bool DlgInputBox::CheckInput() {
 // All of the text is read, in the regional form as typed or the stored one, and handed on in the
 // stored form, so that the caller never reads a number by its first digits.
 bool DlgInputBox::ReadNumberResult() {
-    NumeroLetto read;
+    NumeroLetto read, other;
     m_value = 0;
-    switch (ReadTypedNumber(m_result.View(), read)) {
+    switch (ReadTypedNumber(m_result.View(), read, &other)) {
     case Digitato::Number:
         m_value = read.value;
         m_result.AssignChars(read.stored, read.length);
         return true;
     case Digitato::Blank: m_result.Clear(); return true;
     case Digitato::NotANumber: break;
+    case Digitato::TwoWays:
+        RefuseField(kPromptId, kEditId, TwoReadingsText(read, other));
+        return false;
     }
     RefuseField(kPromptId, kEditId, LoadResString(kNotANumber));
     return false;

@@ -21,6 +21,7 @@ constexpr u32 kInvalidDate = 3024;
 constexpr u32 kOutOfRangeText = 3380;  // "Value out of range. Allowed:"
 constexpr u32 kNotANumber = 3381;
 constexpr u32 kNegative = 9700;  // "Must not be negative"
+constexpr u32 kTwoReadings = 9881;  // "Reads as two numbers: type @1 or @2"
 constexpr u32 kUnkeptPassword = 3109;
 constexpr u32 kUnkeptCharacter = 9803;
 constexpr u32 kTooLong = 9804;
@@ -268,11 +269,12 @@ bool KelDialogWindow::ReadPeriodFields(int startFieldId, int endLabelId, int end
 }
 
 bool KelDialogWindow::ReadNumberField(int labelId, int fieldId, long double& value) {
-    NumeroLetto read;
-    switch (ReadTypedNumber(GetItemText(fieldId).View(), read)) {
+    NumeroLetto read, other;
+    switch (ReadTypedNumber(GetItemText(fieldId).View(), read, &other)) {
     case Digitato::Number: value = read.value; return true;
     case Digitato::Blank: value = 0; return true;
     case Digitato::NotANumber: break;
+    case Digitato::TwoWays: RefuseField(labelId, fieldId, TwoReadingsText(read, other)); return false;
     }
     RefuseField(labelId, fieldId, LoadResString(kNotANumber));
     return false;
@@ -291,15 +293,49 @@ bool KelDialogWindow::ReadWholeField(int labelId, int fieldId, long long low, lo
 }
 
 bool KelDialogWindow::ReadCentimetresField(int labelId, int fieldId, i32& hundredths) {
-    switch (ReadCentimetres(GetItemText(fieldId), hundredths)) {
+    CStringA twoWays;
+    switch (ReadCentimetres(GetItemText(fieldId), hundredths, &twoWays)) {
     case Centimetri::Read: return true;
     case Centimetri::Negative: RefuseField(labelId, fieldId, LoadResString(kNegative)); break;
     case Centimetri::NotANumber: RefuseField(labelId, fieldId, LoadResString(kNotANumber)); break;
+    case Centimetri::TwoWays: RefuseField(labelId, fieldId, twoWays); break;
     }
     return false;
 }
 
-Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths) {
+namespace {
+
+// A number read, as the dialogs show one: in the regional form, without zeros that end its
+// decimals.
+CStringA ShownReading(const NumeroLetto& read) {
+    std::string_view digits = read.Stored();
+    if (read.point < read.length) {
+        const int needed = read.DecimalsNeeded();
+        digits = digits.substr(0, read.point + (needed > 0 ? 1 + static_cast<u32>(needed) : 0));
+    }
+    CStringA text{std::string(digits)};
+    text.DecimalToRegional();
+    return text;
+}
+
+}  // namespace
+
+CStringA TwoReadingsText(const NumeroLetto& regional, const NumeroLetto& stored) {
+    const CStringA one = ShownReading(regional), two = ShownReading(stored);
+    CStringA text = LoadResString(kTwoReadings);
+    text.Replace(CStringA("@1"), one);
+    text.Replace(CStringA("@2"), two);
+    return text;
+}
+
+CStringA CentimetresShown(int hundredths) {
+    CStringA text;
+    text.SetCentimetres(hundredths);
+    text.DecimalToRegional();
+    return text;
+}
+
+Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths, CStringA* twoWays) {
     std::string_view v = typed.View();
     if (v.find_first_not_of(' ') == std::string_view::npos) {
         hundredths = 0;
@@ -309,8 +345,15 @@ Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths) {
     if (v.size() >= 2 && std::tolower(static_cast<unsigned char>(v[v.size() - 2])) == 'c' &&
         std::tolower(static_cast<unsigned char>(v.back())) == 'm')
         v.remove_suffix(2);
-    NumeroLetto read;
-    if (!ReadNumber(v, read, FormaNumero::RegionalFirst)) return Centimetri::NotANumber;
+    NumeroLetto read, other;
+    switch (ReadTypedNumber(v, read, &other)) {
+    case Digitato::Number: break;
+    case Digitato::Blank:
+    case Digitato::NotANumber: return Centimetri::NotANumber;
+    case Digitato::TwoWays:
+        if (twoWays != nullptr) *twoWays = TwoReadingsText(read, other);
+        return Centimetri::TwoWays;
+    }
     if (read.value < 0) return Centimetri::Negative;
     const long double rounded = std::round(read.value * 100);
     hundredths =

@@ -114,10 +114,18 @@ void SetCheckBox(pl::TControl* check, bool checked);
 // "Value out of range. Allowed: low - high", for RefuseField.
 CStringA OutOfRangeText(long low, long high);
 // What a length typed in centimetres read as.
-enum class Centimetri : u8 { Read, NotANumber, Negative };
+enum class Centimetri : u8 { Read, NotANumber, Negative, TwoWays };
 // A length typed in centimetres, as the dialogs show it: all of it a number, in the regional form
 // or the stored one, " cm" may follow; blanks alone are 0. In hundredths of a centimetre
-// (tenths of a millimetre), rounded; one beyond what an i32 holds is held at its largest.
-Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths);
+// (tenths of a millimetre), rounded; one beyond what an i32 holds is held at its largest. A text
+// that reads as two numbers ("1.250" under German settings) is none: twoWays, when given, gets
+// the words that say so.
+Centimetri ReadCentimetres(const CStringA& typed, i32& hundredths, CStringA* twoWays = nullptr);
+// A length in centimetres as the dialogs show it, in the regional form: 400 is "4,00 cm" under
+// German settings, which ReadCentimetres reads back as 400.
+CStringA CentimetresShown(int hundredths);
+struct NumeroLetto;
+// "Reads as two numbers: type 1250 or 1,25", both in the regional form, for RefuseField.
+CStringA TwoReadingsText(const NumeroLetto& regional, const NumeroLetto& stored);
 // An empty text is added as one blank, so the line can still be seen and chosen.
 void AddListString(pl::TControl* box, const CStringA& text);

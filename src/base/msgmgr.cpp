@@ -71,6 +71,7 @@ void MsgMgr::AddMessage(KelDataUnit* unit, const CStringA& text, Posizione pos) 
         if (m_window != nullptr) m_window->DeleteLine(GetMessageCount());
     }
     if (m_last.HasText()) {
+        ++m_told;
         m_messages.push_front({unit, pos, m_last});
         if (m_window != nullptr) m_window->InsertLine(m_last);
     }

@@ -91,6 +91,8 @@ public:
     int GetMessageCount() const { return static_cast<int>(m_messages.size()); }
     const TipoMessaggio* GetMessage(int index) const;  // 0 is the newest; nullptr beyond
     const CStringA& GetLast() const { return m_last; }
+    // Messages told since the manager was made: whether GetLast is one told since a moment.
+    u64 GetToldCount() const { return m_told; }
 
 private:
     friend class AvvisiNelPannello;
@@ -104,6 +106,7 @@ private:
     bool m_beep = true;
     bool m_showDialogs = true;
     int m_held = 0;  // AvvisiNelPannello alive
+    u64 m_told = 0;
 };
 
 // While one lives, what the manager is told goes to the Messages pane alone: no warning box,

@@ -8,6 +8,7 @@ namespace {
 
 constexpr u32 kIdDdeError = 3087;
 constexpr u32 kIdFirstErrorText = 3080;  // code 1; codes 1 to 7 follow in order
+constexpr u32 kIdEmptyArgument = 9952;   // "(empty)"
 
 int CountFields(const CStringA& raw) {
     if (!raw.HasText()) return 0;
@@ -77,13 +78,18 @@ CStringA ParamDDE::GetParam(int n) const {
 }
 
 void ParamDDE::SetError(int code, const CStringA& argument) {
+    const bool ownText = code >= kErrFileNotFound && code <= kErrArgument;
+    SetError(code, ownText ? kIdFirstErrorText + static_cast<u32>(code - 1) : 0u, argument);
+}
+
+void ParamDDE::SetError(int code, u32 textId, const CStringA& argument) {
     m_errorCode = code;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d: ", code);
     m_errorText = CStringA(digits) + LoadResString(kIdDdeError);
-    if (code >= kErrFileNotFound && code <= kErrArgument) {
-        CStringA text = LoadResString(kIdFirstErrorText + static_cast<u32>(code - 1));
-        if (argument.HasText()) text.Replace("@1", argument);
-        m_errorText += text;
-    }
+    if (textId == 0) return;
+    CStringA text = LoadResString(textId);
+    // A client must not read a placeholder as the argument it sent.
+    text.Replace("@1", argument.HasText() ? argument : LoadResString(kIdEmptyArgument));
+    m_errorText += text;
 }

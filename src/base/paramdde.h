@@ -34,8 +34,10 @@ public:
     void SetDone(bool done) { m_done = done; }
     bool IsDone() const { return m_done; }
 
-    // A later error replaces an earlier one.
+    // A later error replaces an earlier one. An empty argument is told as such.
     void SetError(int code, const CStringA& argument);
+    // The code with a text of the string table in place of the code's own.
+    void SetError(int code, u32 textId, const CStringA& argument);
     int ErrorCode() const { return m_errorCode; }
     const CStringA& ErrorText() const { return m_errorText; }
 

@@ -130,7 +130,7 @@ bool ContCassaBase::FitConverted(ContCassaBase& converted) const {
     const DatiBaseConta& theirs = converted.GetDatiBase();
     if (transactions != nullptr) {
         if (m_datiBase.conIva && !theirs.conIva) {
-            TakeCashWithoutVat(converted);
+            converted.KeepCashWithoutVatIn(transactions->GetRows());
             ClearVatColumns(transactions->GetRows());
         }
         if (m_datiBase.conDivise && !theirs.conDivise)
@@ -156,30 +156,5 @@ void ContCassaBase::GiveRowsTheSecondCurrency() {
                                                                 row.FieldText(kTrDecrease)));
         row.SetFieldText(kTrGross2, gross2);
         row.SetFieldText(kTrNet2, net2);
-    });
-}
-
-void ContCassaBase::TakeCashWithoutVat(ContCassaBase& converted) const {
-    KDTabDati* transactions = converted.GetTransactionsTable();
-    if (transactions == nullptr) return;
-    const DecimalFormat format = converted.GetAmountFormat();
-    const bool currency2 = converted.GetDatiBase().conDivise != 0;
-    ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int) {
-        if (!row.FieldText(kFieldVatAmount).HasText()) return;
-        const CStringA gross = row.FieldText(kTrGross);
-        CStringA difference = gross;
-        AddAmount(difference, row.FieldText(kTrIncrease), kCalcSubtract, format);
-        AddAmount(difference, row.FieldText(kTrDecrease), kCalcAdd, format);
-        // A locked row is not worked out again: what its category takes is set here.
-        row.SetFieldText(kTrNet, gross);
-        if (currency2) row.SetFieldText(kTrNet2, row.FieldText(kTrGross2));
-        if (!gross.HasText() || !difference.HasText()) return;
-        // The VAT goes into the amount on the side the amount stands.
-        CStringA amount = row.FieldText(kTrIncrease);
-        const bool increase = amount.HasText();
-        if (!increase) amount = row.FieldText(kTrDecrease);
-        AddAmount(amount, difference, increase ? kCalcAdd : kCalcSubtract, format);
-        row.SetFieldText(increase ? kTrIncrease : kTrDecrease, amount);
-        if (currency2) row.SetFieldText(kTrCurrency2Amt, row.FieldText(kTrGross2));
     });
 }

@@ -93,16 +93,26 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
 
 bool ContCassaBase::MergeRow(KDTabDati* table, TipoRiga* row) { return ContabilitaBase::MergeRow(table, row); }
 
-// The gross the row keeps is the cash it moved; a net row's amount becomes it.
+// The gross the row keeps is the cash it moved: the VAT a net amount left out goes into the
+// amount on the side it stands, and the category takes the whole (a locked row is not worked
+// out again, so its net is set here), in the second currency too.
 void ContCassaBase::KeepCashWithoutVat(TipoRiga& row) const {
-    CStringA cash = row.FieldText(kTrGross);
-    if (!cash.HasText()) return;
-    const long double amount =
-        row.FieldText(kTrIncrease).ToLongDouble() - row.FieldText(kTrDecrease).ToLongDouble();
-    if (cash.ToLongDouble() == amount) return;
-    const bool out = TakeMinusSign(cash, 0);
-    row.SetFieldText(out ? kTrDecrease : kTrIncrease, cash);
-    row.RemoveField(out ? kTrIncrease : kTrDecrease);
+    if (!row.FieldText(kFieldVatAmount).HasText()) return;
+    const DecimalFormat format = GetAmountFormat();
+    const bool currency2 = m_datiBase.conDivise != 0;
+    const CStringA gross = row.FieldText(kTrGross);
+    CStringA difference = gross;
+    AddAmount(difference, row.FieldText(kTrIncrease), kCalcSubtract, format);
+    AddAmount(difference, row.FieldText(kTrDecrease), kCalcAdd, format);
+    row.SetFieldText(kTrNet, gross);
+    if (currency2) row.SetFieldText(kTrNet2, row.FieldText(kTrGross2));
+    if (!gross.HasText() || !difference.HasText()) return;
+    CStringA amount = row.FieldText(kTrIncrease);
+    const bool increase = amount.HasText();
+    if (!increase) amount = row.FieldText(kTrDecrease);
+    AddAmount(amount, difference, increase ? kCalcAdd : kCalcSubtract, format);
+    row.SetFieldText(increase ? kTrIncrease : kTrDecrease, amount);
+    if (currency2) row.SetFieldText(kTrCurrency2Amt, row.FieldText(kTrGross2));
 }
 
 void ContCassaBase::DropValuesOfMissingOptions() {
@@ -116,10 +126,9 @@ void ContCassaBase::DropValuesOfMissingOptions() {
     }
 }
 
-bool ContCassaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
+// As in double entry, the book keeps its own basic data whatever became of the header.
+bool ContCassaBase::MergeDocument(KelCartella*, bool) {
     DropValuesOfMissingOptions();
-    const auto* source = other != nullptr ? dynamic_cast<const ContCassaBase*>(other->GetAction()) : nullptr;
-    if (source != nullptr && copyBasicData) TakeOverBasicData(source->GetDatiBase());
     RetitleCurrencyColumns(nullptr);
     RecheckAllInPane();
     return true;

@@ -1,6 +1,7 @@
 // Decoding and checking of one category row and of one transaction row.
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/transactionlock.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/cassatext.h"
@@ -170,14 +171,12 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
     if (m.date.HasText()) {
         if (d.DataInizio.HasText() && DateOrder(d.DataInizio, m.date) > 0) m.dateBeforeOpening = 1;
         if (d.DataFine.HasText() && DateOrder(d.DataFine, m.date) < 0) m.dateAfterClosing = 1;
-        if (d.DataMaxBloccoRegistrazioni.HasText() &&
-            DateOrder(m.date, d.DataMaxBloccoRegistrazioni) <= 0 &&
-            !row.HasAnyField(kFieldLockNum, 0, 0))
-            m.dateNotAfterLock = 1;
-    } else if ((d.DataRegistrazioneObbligatoria || d.DataMaxBloccoRegistrazioni.HasText()) &&
-               m.HasContent()) {
-        m.dateMissing = 1;
     }
+    const Unregistered left = UnregisteredBy(
+        d, m.date, [&row] { return row.HasAnyField(kFieldLockNum, 0, 0); },
+        [&m] { return m.HasContent(); });
+    if (left == Unregistered::WithinLock) m.dateNotAfterLock = 1;
+    if (left == Unregistered::NoDate) m.dateMissing = 1;
 
     bool error = m.differenceNotZero || m.category.notFound || m.vatCode.notFound ||
                  m.vatAccount.notFound || m.currency2Mismatch;
@@ -188,6 +187,12 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
         m.notRegistered = 1;
     }
     return true;
+}
+
+bool ContCassaBase::CountsUndated(const TipoRiga& row) {
+    TipoMovCassa m(-1);
+    ReadTransaction(row, m);
+    return !m.notRegistered;
 }
 
 bool ContCassaBase::ReportTransactionErrors(const TipoMovCassa& m) {

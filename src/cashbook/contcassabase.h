@@ -105,9 +105,7 @@ public:
     // The copy's rows fitted to its variant so that its figures are this book's, the lock
     // carried, the whole rechecked; false when the user, told what still changes, declines.
     bool FitConverted(ContCassaBase& converted) const;
-    // Into a variant without VAT every row keeps the cash it moved: a row whose VAT came on
-    // top of its amount (a net amount) takes its gross amount.
-    void TakeCashWithoutVat(ContCassaBase& converted) const;
+    void KeepCashWithoutVat(TipoRiga& row) const override;
     // On the copy that gains the second currency: every row gets its figures in it as typing
     // it would have; a recheck neither works out a row's typed amount in the second currency
     // nor anything of a locked row.
@@ -146,7 +144,7 @@ public:
     // ---- command server and merging ----
     bool ExecuteDdeCommand(ParamDDE* request) override;
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
-    bool MergeDocument(KelCartella* other, bool copyBasicData) override;
+    bool MergeDocument(KelCartella* other, bool headerCopied) override;
 
     // ---- cell commands, cell detail, row caption ----
     bool ExecuteCellCommand(int tableId, int row, int column, CStringA text) override;
@@ -163,7 +161,7 @@ public:
 protected:
     int Language() const;
     bool HasRequiredTables() const override;
-    void KeepCashWithoutVat(TipoRiga& row) const override;
+    bool CountsUndated(const TipoRiga& row) override;
 
 private:
     void OnRowChange(bool after, int tableId, int row, int column) override;

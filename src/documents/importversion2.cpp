@@ -350,7 +350,7 @@ std::unique_ptr<KelCartella> ImportVersion2File(const CStringA& path, bool* refu
         if (refused != nullptr) *refused = declined;
         return nullptr;
     }
-    if (!AskConvertedFileSettings(type)) {
+    if (!AskConvertedFileSettings(type, path)) {
         if (refused != nullptr) *refused = true;
         return nullptr;
     }

@@ -32,6 +32,7 @@ namespace {
 
 KelCartMgr* g_cartMgr = nullptr;
 constexpr int kMsgAlreadyLoaded = 3054;
+constexpr int kMsgOlderFormatNotConverted = 9953;
 
 CStringA PathOf(const KelCartella& doc) {
     CStringA path;
@@ -65,9 +66,60 @@ int MinutesSince(int stamp, int now) {
     return now >= stamp ? now - stamp : now + kMinutesPerWrap - stamp;
 }
 
-bool Contains(const CStringA& text, const CStringA& part) {
-    return std::string_view(text.CStr(), text.Length()).find(std::string_view(part.CStr(), part.Length())) !=
-           std::string_view::npos;
+// Part names whole folder names of the path: it begins and ends where a name does. A piece of
+// a word never fits: once "a.ac2" is closed, its name must not pass to an open "ba.ac2".
+bool HoldsFolders(const CStringA& path, const CStringA& part) {
+    const std::string_view p(path.CStr(), path.Length()), q(part.CStr(), part.Length());
+    if (q.empty()) return false;
+    for (std::size_t at = p.find(q); at != std::string_view::npos; at = p.find(q, at + 1)) {
+        const std::size_t end = at + q.size();
+        const bool starts = at == 0 || q.front() == '/' || p[at - 1] == '/';
+        const bool ends = end == p.size() || q.back() == '/' || p[end] == '/';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+// The path ends with part, and part begins a folder or file name there (or is a path itself).
+bool EndsAtFolder(const CStringA& path, const CStringA& part) {
+    const std::string_view p(path.CStr(), path.Length()), q(part.CStr(), part.Length());
+    if (q.empty() || !p.ends_with(q)) return false;
+    return p.size() == q.size() || q.front() == '/' || p[p.size() - q.size() - 1] == '/';
+}
+
+// The path without the extension of its file name ("books" of ".../books.ac2").
+CStringA WithoutExtension(const CStringA& path) {
+    const std::string_view p(path.CStr(), path.Length());
+    const std::size_t slash = p.rfind('/');
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = p.rfind('.');
+    CStringA stem;
+    if (dot == std::string_view::npos || dot <= start) return path;
+    stem.AssignChars(p.data(), static_cast<u32>(dot));
+    return stem;
+}
+
+// A book a name fits, and whether it fits with the letter case as given.
+struct NameFit {
+    KelCartella* doc;
+    bool sameCase;
+};
+
+// The one book fitted, or the one fitted in the same case among several; else none, with the
+// books fitted listed.
+KelCartella* OnlyOne(const std::vector<NameFit>& fits, std::vector<KelCartella*>* fitting) {
+    if (fits.size() == 1) return fits.front().doc;
+    KelCartella* sameCase = nullptr;
+    int sameCaseCount = 0;
+    for (const NameFit& f : fits)
+        if (f.sameCase) {
+            sameCase = f.doc;
+            ++sameCaseCount;
+        }
+    if (sameCaseCount == 1) return sameCase;
+    if (fitting != nullptr)
+        for (const NameFit& f : fits) fitting->push_back(f.doc);
+    return nullptr;
 }
 
 }  // namespace
@@ -96,25 +148,39 @@ KelCartella* KelCartMgr::GetAt(int index) const {
 }
 
 KelCartella* KelCartMgr::FindByPath(CStringA path, bool alsoPartial) const {
-    if (!path.HasText()) {
-        // A command-server request without a name means the first document without a file.
-        if (!alsoPartial) return nullptr;
-        for (const auto& doc : m_cartelle)
-            if (!PathOf(*doc).HasText()) return doc.get();
-        return nullptr;
-    }
+    if (alsoPartial) return FindByName(path);
+    if (!path.HasText()) return nullptr;
     const CStringA key = GetCanonicalPath(path);
     for (const auto& doc : m_cartelle) {
         const CStringA mine = PathOf(*doc);
         if (mine.HasText() && SameDocumentPath(mine, key)) return doc.get();
     }
-    if (!alsoPartial) return nullptr;
-    const CStringA part = Upper(path);
-    for (const auto& doc : m_cartelle) {
-        const CStringA mine = PathOf(*doc);
-        if (mine.HasText() && Contains(Upper(GetCanonicalPath(mine)), part)) return doc.get();
-    }
     return nullptr;
+}
+
+KelCartella* KelCartMgr::FindByName(const CStringA& name, std::vector<KelCartella*>* fitting) const {
+    if (fitting != nullptr) fitting->clear();
+    if (!name.HasText()) {
+        // A command-server request without a name means the first document without a file.
+        for (const auto& doc : m_cartelle)
+            if (!PathOf(*doc).HasText()) return doc.get();
+        return nullptr;
+    }
+    if (KelCartella* exact = FindByPath(name, false)) return exact;
+    // The list holds the most recent first: taking the first that fits would hand a name to
+    // whichever book was opened last. Only a name that fits one book alone is taken.
+    const CStringA upperName = Upper(name);
+    std::vector<NameFit> atEnd, within;
+    for (const auto& doc : m_cartelle) {
+        const CStringA path = PathOf(*doc);  // canonical as the book was opened or saved
+        if (!path.HasText()) continue;
+        const CStringA upperPath = Upper(path);
+        if (EndsAtFolder(upperPath, upperName) || EndsAtFolder(Upper(WithoutExtension(path)), upperName))
+            atEnd.push_back({doc.get(), EndsAtFolder(path, name) || EndsAtFolder(WithoutExtension(path), name)});
+        else if (HoldsFolders(upperPath, upperName))
+            within.push_back({doc.get(), HoldsFolders(path, name)});
+    }
+    return OnlyOne(atEnd.empty() ? within : atEnd, fitting);
 }
 
 KindMaker* KelCartMgr::SetKindMaker(KindMaker* maker) {
@@ -401,7 +467,13 @@ bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent,
     return true;
 }
 
-bool AskConvertedFileSettings(const CartellaAppDes& type) {
+bool AskConvertedFileSettings(const CartellaAppDes& type, const CStringA& path) {
+    // Not converted on defaults nobody saw, whether or not the user shows boxes: the open is
+    // refused aloud, and the user converts it from the program.
+    if (pl::Unattended::Active()) {
+        ShowItemMessageDialog(path, kMsgOlderFormatNotConverted);
+        return false;
+    }
     if (MsgMgr* messages = GetMsgMgr(); messages != nullptr && !messages->GetShowDialogs())
         return true;
     CartellaHost* host = GetCartellaHost();

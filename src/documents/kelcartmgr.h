@@ -26,10 +26,11 @@ bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent);
 bool AskNewFileSettings(const CartellaAppDes& type, pl::TWindow* parent,
                         const ImpostazioniBase& proposed);
 
-// The settings of a document converted from an older file (language only), over the MDI
-// client; they replace the program settings on OK. While dialogs are suppressed the settings
-// stay as they are, as if confirmed. False on Cancel.
-bool AskConvertedFileSettings(const CartellaAppDes& type);
+// The settings of a document converted from the older file at path (language only), over the
+// MDI client; they replace the program settings on OK. While dialogs are suppressed the
+// settings stay as they are, as if confirmed. False on Cancel, and for a request of another
+// program, which has nobody to choose them: the Messages pane tells why.
+bool AskConvertedFileSettings(const CartellaAppDes& type, const CStringA& path);
 
 class KelCartMgr {
 public:
@@ -53,10 +54,16 @@ public:
     int Count() const { return static_cast<int>(m_cartelle.size()); }
     KelCartella* GetAt(int index) const;  // 0 is the most recently added
 
-    // By canonical path, exactly; with alsoPartial, then the first document whose canonical
-    // path contains path (as given, not made absolute) without regard to case. An empty path
-    // finds nothing.
+    // By canonical path, exactly; with alsoPartial, by name as FindByName finds it. An empty
+    // path finds nothing (alsoPartial: the first document without a file).
     KelCartella* FindByPath(CStringA path, bool alsoPartial) const;
+    // The one document another program means by name: the one whose canonical path the name,
+    // made absolute, is; else the one whose file name (with or without its extension), or last
+    // folders and file name, it is; else the one whose path holds it as whole folder names. Past the exact path,
+    // letter case counts only to tell apart books the name fits alike. A name that fits more
+    // than one at the first step that fits any finds none, and those it fits are listed in
+    // fitting. An empty name finds the first document without a file, never a named one.
+    KelCartella* FindByName(const CStringA& name, std::vector<KelCartella*>* fitting = nullptr) const;
 
     std::unique_ptr<KelCartella> CreateDocument(const CartellaAppDes& des);
     KelCartella* NewDocument(const CartellaAppDes& des);

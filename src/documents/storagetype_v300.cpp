@@ -93,7 +93,9 @@ bool StorageType::ReplaceByConverted() {
     OldFileConverter* converter = manager != nullptr ? manager->GetOldFileConverter() : nullptr;
     if (converter == nullptr) return false;  // nothing here could turn it into a document
     const CartellaAppDes type = m_header.GetAppDes();
-    if (!AskConvertedFileSettings(type)) {
+    CStringA path;
+    m_stream->GetPath(path);
+    if (!AskConvertedFileSettings(type, path)) {
         m_refused = true;
         return false;
     }
@@ -104,8 +106,6 @@ bool StorageType::ReplaceByConverted() {
     }
     // A conversion that stops half-way still leaves a document to work on.
     (void)converter->ConvertVersion3Document(*this, converted.get(), m_document);
-    CStringA path;
-    m_stream->GetPath(path);
     converted->SetPath(path);
     converted->SetModified(true);
     // The old document belongs to the caller, who drops it once it takes the replacement;

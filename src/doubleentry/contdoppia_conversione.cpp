@@ -98,7 +98,7 @@ bool ContDoppiaBase::FitConverted(ContDoppiaBase& converted) const {
     const DatiBaseConta& theirs = converted.GetDatiBase();
     KDTabDati* transactions = converted.GetTransactionsTable();
     if (m_datiBase.conIva && !theirs.conIva && transactions != nullptr) {
-        TakeGrossAmountsWithoutVat(converted);
+        converted.KeepCashWithoutVatIn(transactions->GetRows());
         ClearVatColumns(transactions->GetRows());
     }
     if (m_datiBase.cambioFisso && theirs.conDivise && !theirs.cambioFisso)
@@ -112,38 +112,6 @@ bool ContDoppiaBase::FitConverted(ContDoppiaBase& converted) const {
     CarryTransactionLock(*doc, m_datiBase, converted, mov::Amount, 0);
     converted.RetitleCurrencyColumns(nullptr);
     return ConfirmConvertedFigures(*doc, m_datiBase, converted);
-}
-
-void ContDoppiaBase::TakeGrossAmountsWithoutVat(ContDoppiaBase& converted) const {
-    KDTabDati* transactions = converted.GetTransactionsTable();
-    if (transactions == nullptr) return;
-    const DatiBaseConta& base = converted.GetDatiBase();
-    ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int) {
-        if (!row.FieldText(kFieldVatAmount).HasText()) return;
-        CStringA posted = row.FieldText(kFieldVatPosted);
-        const bool vatInCredit = TakeMinusSign(posted, 0);
-        // The side without the VAT posted the whole amount the row moved.
-        const CStringA other = row.FieldText(vatInCredit ? mov::DebitPosting : mov::CreditPosting);
-        const long double gross = other.ToLongDouble();
-        const bool grown = other.HasText() && gross != row.FieldText(mov::Amount).ToLongDouble();
-        const CStringA amount = grown ? converted.FormatAmount(gross) : row.FieldText(mov::Amount);
-        // A locked row is not worked out again: its postings are set here.
-        for (int f : {mov::Amount, mov::DebitPosting, mov::CreditPosting})
-            row.SetFieldText(f, amount);
-        if (!grown) return;
-        const CStringA currency = row.FieldText(mov::ChangeCurrency);
-        if (!base.conDivise || !currency.HasText()) return;
-        if (currency == base.DivisaBase) {
-            row.SetFieldText(mov::CurrencyAmt, converted.FormatCurrencyAmount(gross));
-            return;
-        }
-        // The foreign account keeps the currency amount it moved: the row's rate becomes the
-        // one that links it to the whole amount.
-        CStringA rate;
-        if (converted.ComputeRate(row.FieldText(mov::ChangeMult), &rate,
-                                  row.FieldText(mov::CurrencyAmt), amount))
-            row.SetFieldText(mov::ChangeRate, rate);
-    });
 }
 
 void ContDoppiaBase::CarryFixedRate(ContDoppiaBase& converted) const {

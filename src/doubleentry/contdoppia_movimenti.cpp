@@ -2,6 +2,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
 #include "accounting/modificheriga.h"
+#include "accounting/transactionlock.h"
 #include "base/indicecampi.h"
 #include "base/msgmgr.h"
 #include "doubleentry/contdoppiabase.h"
@@ -87,6 +88,12 @@ private:
 bool ContDoppiaBase::ReadTransaction(TipoRiga* row, TipoMovDoppia* out) {
     if (row == nullptr || out == nullptr) return true;
     return ReadTransaction(CampiIndicizzati(row->GetFieldStore()), row->GetKind(), out);
+}
+
+bool ContDoppiaBase::CountsUndated(const TipoRiga& row) {
+    TipoMovDoppia m(-1);
+    ReadTransaction(row, &m, KeptTables());
+    return !m.notRegistered;
 }
 
 bool ContDoppiaBase::ReadTransaction(const TipoRiga& row, TipoMovDoppia* out,
@@ -290,13 +297,12 @@ bool ContDoppiaBase::ReadTransaction(const LettoreCampi& fields, u32 rowKind, Ti
     if (m.date.HasText()) {
         if (m_datiBase.DataInizio.HasText() && DateOrder(m_datiBase.DataInizio, m.date) > 0) m.dateErrors[0] = 1;
         if (m_datiBase.DataFine.HasText() && DateOrder(m_datiBase.DataFine, m.date) < 0) m.dateErrors[1] = 1;
-        if (m_datiBase.DataMaxBloccoRegistrazioni.HasText() &&
-            DateOrder(m.date, m_datiBase.DataMaxBloccoRegistrazioni) <= 0 && !fields.FieldText(kFieldLockNum).HasText())
-            m.dateErrors[3] = 1;
-    } else if ((m_datiBase.DataRegistrazioneObbligatoria || m_datiBase.DataMaxBloccoRegistrazioni.HasText()) &&
-               m.HasContent()) {
-        m.dateErrors[2] = 1;
     }
+    const Unregistered left = UnregisteredBy(
+        m_datiBase, m.date, [&fields] { return fields.FieldText(kFieldLockNum).HasText(); },
+        [&m] { return m.HasContent(); });
+    if (left == Unregistered::WithinLock) m.dateErrors[3] = 1;
+    if (left == Unregistered::NoDate) m.dateErrors[2] = 1;
 
     if ((m.debitOk || m.vatOk || m.creditOk) && !PostingsBalance(m, format)) {  // 13
         CStringA difference;

@@ -113,24 +113,34 @@ bool ContDoppiaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
     return ContabilitaBase::MergeRow(table, row);
 }
 
-// The account across from the VAT account moved the whole amount: without the VAT it is the
-// row's amount, on both sides.
+// The side without the VAT posted the whole amount the row moved: it becomes the row's amount
+// on both sides (a locked row is not worked out again, so its postings are set here too). A row
+// in the basic currency carries it as its currency amount; a foreign one keeps the currency
+// amount its account moved, and its rate becomes the one that links that to the whole amount.
 void ContDoppiaBase::KeepCashWithoutVat(TipoRiga& row) const {
+    if (!row.FieldText(kFieldVatAmount).HasText()) return;
     CStringA posted = row.FieldText(kFieldVatPosted);
-    if (!posted.HasText()) return;
     const bool vatInCredit = TakeMinusSign(posted, 0);
-    const CStringA cash = row.FieldText(vatInCredit ? mov::DebitPosting : mov::CreditPosting);
-    const CStringA amount = row.FieldText(mov::Amount);
-    if (!cash.HasText() || cash.ToLongDouble() == amount.ToLongDouble()) return;
-    // A row in the basic currency carries its amount as its currency amount too.
-    const CStringA inCurrency = row.FieldText(mov::CurrencyAmt);
-    if (inCurrency.HasText() && inCurrency.ToLongDouble() == amount.ToLongDouble())
-        row.SetFieldText(mov::CurrencyAmt, cash);
-    row.SetFieldText(mov::Amount, cash);
+    const CStringA other = row.FieldText(vatInCredit ? mov::DebitPosting : mov::CreditPosting);
+    const long double gross = other.ToLongDouble();
+    const bool grown = other.HasText() && gross != row.FieldText(mov::Amount).ToLongDouble();
+    const CStringA amount = grown ? FormatAmount(gross) : row.FieldText(mov::Amount);
+    for (int f : {mov::Amount, mov::DebitPosting, mov::CreditPosting}) row.SetFieldText(f, amount);
+    const CStringA currency = row.FieldText(mov::ChangeCurrency);
+    if (!grown || !m_datiBase.conDivise || !currency.HasText()) return;
+    if (currency == m_datiBase.DivisaBase) {
+        row.SetFieldText(mov::CurrencyAmt, FormatCurrencyAmount(gross));
+        return;
+    }
+    CStringA rate;
+    if (ComputeRate(row.FieldText(mov::ChangeMult), &rate, row.FieldText(mov::CurrencyAmt), amount))
+        row.SetFieldText(mov::ChangeRate, rate);
 }
 
-bool ContDoppiaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
-    const auto* source = other != nullptr ? dynamic_cast<const ContDoppiaBase*>(other->GetAction()) : nullptr;
+// The header the merge's question names is the document's; the book's own basic data (lock
+// date, period, currencies, rates, exchange accounts) stays, so that none of its rows stops
+// counting and its lock still verifies.
+bool ContDoppiaBase::MergeDocument(KelCartella*, bool) {
     if (!m_datiBase.conIva && m_registrazioni != nullptr) ClearVatColumns(m_registrazioni->GetRows());
     if (!m_datiBase.conDivise) {
         if (m_conti != nullptr)
@@ -141,7 +151,6 @@ bool ContDoppiaBase::MergeDocument(KelCartella* other, bool copyBasicData) {
             for (int f : {mov::ChangeCurrency, mov::CurrencyAmt, mov::ChangeRate})
                 m_registrazioni->GetRows().RemoveField(f);
     }
-    if (source != nullptr && copyBasicData) TakeOverBasicData(source->GetDatiBase());
     RetitleCurrencyColumns(nullptr);
     RecheckAllInPane();
     return true;

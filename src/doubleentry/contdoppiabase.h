@@ -106,9 +106,7 @@ public:
     // The copy's rows fitted to its variant so that its figures are this book's, the lock
     // carried, the whole rechecked; false when the user, told what still changes, declines.
     bool FitConverted(ContDoppiaBase& converted) const;
-    // Into a variant without VAT: a row whose VAT came on top of its amount takes the whole
-    // amount its other side posted.
-    void TakeGrossAmountsWithoutVat(ContDoppiaBase& converted) const;
+    void KeepCashWithoutVat(TipoRiga& row) const override;
     // From a fixed rate into floating ones: the fixed rate becomes the table's row of the
     // second currency.
     void CarryFixedRate(ContDoppiaBase& converted) const;
@@ -135,7 +133,7 @@ public:
     void AddAccountStatistics(KDTabDati* statistics);
     void AddTransactionStatistics(KDTabDati* statistics);
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
-    bool MergeDocument(KelCartella* other, bool copyBasicData) override;
+    bool MergeDocument(KelCartella* other, bool headerCopied) override;
 
     // Column lists of the kind's tables; they read only the three flags, the document's
     // language and the two amount formats.
@@ -289,7 +287,7 @@ protected:
     // Accounts, transactions, account card and totals always; VAT codes and report with VAT;
     // the rate table with currencies at a floating rate.
     bool HasRequiredTables() const override;
-    void KeepCashWithoutVat(TipoRiga& row) const override;
+    bool CountsUndated(const TipoRiga& row) override;
 
     int Language() const;
     // Calculated writes into one account: DEBIT or CREDIT and BALANCE by amount, the currency

@@ -113,6 +113,8 @@ void CD_ImportaMovCassa::CollectRows(KDTabDati& work) {
         transactions->GetRow(r, row);
         const CStringA date = row.FieldText(mov::Date);
         if (date.Less(p.startDate) || (p.endDate.HasText() && date.Greater(p.endDate))) continue;
+        // What the cash book leaves out of its cash stays out of the accounting too.
+        if (!m_cassa->Counts(row)) continue;
 
         const CStringA category = row.FieldText(cassa::kTrCategory);
         CStringA account, description;

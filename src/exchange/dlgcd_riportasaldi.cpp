@@ -27,19 +27,24 @@ constexpr u32 kBelowMinimum = 3023;
 constexpr u32 kNotInBasicCurrency = 9791;
 
 // The amount typed, all of it, in the regional form or the stored one, in the document's amount
-// format; blanks alone or zero give empty. 0 when read, else the message id that refuses it.
-u32 AmountFromInput(const CStringA& text, const DecimalFormat& format, CStringA& out) {
-    NumeroLetto read;
-    switch (ReadTypedNumber(text.View(), read)) {
+// format; blanks alone or zero give empty. True when read, else false with the words that
+// refuse it.
+bool AmountFromInput(const CStringA& text, const DecimalFormat& format, CStringA& out,
+                     CStringA& why) {
+    NumeroLetto read, other;
+    switch (ReadTypedNumber(text.View(), read, &other)) {
     case Digitato::Number: break;
-    case Digitato::Blank: out.Clear(); return 0;
-    case Digitato::NotANumber: return kNotANumber;
+    case Digitato::Blank: out.Clear(); return true;
+    case Digitato::NotANumber: why = LoadResString(kNotANumber); return false;
+    case Digitato::TwoWays: why = TwoReadingsText(read, other); return false;
     }
     // Beyond what the format holds exactly the amount carried would be another.
-    if (!IsHeldExactly(read, format.decimals))
-        return read.value < 0 ? kBelowMinimum : kAboveMaximum;
+    if (!IsHeldExactly(read, format.decimals)) {
+        why = LoadResString(read.value < 0 ? kBelowMinimum : kAboveMaximum);
+        return false;
+    }
     StoreNumber(read, format, out);
-    return 0;
+    return true;
 }
 
 CStringA AmountForInput(CStringA amount) {
@@ -190,12 +195,12 @@ bool DlgCD_RiportaSaldi::ReadBack(bool refuse) {
     const DecimalFormat format = m_kind != nullptr ? m_kind->GetAmountFormat() : DecimalFormat();
     CStringA amounts[DlgCD_RiportaSaldi_Parametri::kAllocations];
     for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
-        const u32 refused = AmountFromInput(GetItemText(kAmount0 + n), format, amounts[n]);
-        if (refused == 0) continue;
+        CStringA why;
+        if (AmountFromInput(GetItemText(kAmount0 + n), format, amounts[n], why)) continue;
         // A check box clicked meanwhile leaves the amount as it was, to be refused at OK.
         amounts[n] = p.amount[n];
         if (refuse) {
-            RefuseField(kAllocationGroup, kAmount0 + n, LoadResString(refused));
+            RefuseField(kAllocationGroup, kAmount0 + n, why);
             return false;
         }
     }

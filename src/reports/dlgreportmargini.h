@@ -1,5 +1,5 @@
 // The margins of the enhanced balance sheet, edited in centimetres and kept in tenths of a
-// millimetre. Any text is accepted: what does not start with a number removes the margin.
+// millimetre. An empty field removes the margin; a text that is no length is refused at it.
 #pragma once
 #include "base/contcampo.h"
 #include "base/keldialogwindow.h"

@@ -39,7 +39,7 @@ public:
     void SetupWindow() override;
 
     // --- what the command server asks of the client ---
-    void OpenDocument(const CStringA& path) override { OpenFile(path); }
+    bool OpenDocument(const CStringA& path) override { return OpenFile(path); }
     void Quit() override;
 
     // Every modified document is asked about (yes, no or cancel); false once one is cancelled.

@@ -1,5 +1,6 @@
 #include "shell/tddeserver.h"
 
+#include "base/filepath.h"
 #include "base/msgmgr.h"
 #include "base/paramdde.h"
 #include "documents/kelcartella.h"
@@ -9,12 +10,14 @@
 #include "platform/winhost.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
 TDDEServer* g_server = nullptr;
 
 constexpr unsigned kTaskModal = 0x2000;
+constexpr u32 kIdNameFitsSeveral = 9951;
 
 bool SameName(const CStringA& a, const char* b) {
     CStringA x(a), y(b);
@@ -85,25 +88,61 @@ bool TDDEServer::AcceptConnect(const CStringA& topic, const CStringA& service) c
     return IsServerTopic(topic) && SameName(service, kService);
 }
 
-void TDDEServer::OpenDocument(const CStringA& path) {
-    if (m_host != nullptr) {
-        m_host->OpenDocument(path);
-        return;
-    }
+bool TDDEServer::OpenDocument(const CStringA& path) {
+    if (m_host != nullptr) return m_host->OpenDocument(path);
     bool alreadyOpen = false;
-    if (KelCartMgr* manager = GetCartMgr()) manager->OpenFile(path, &alreadyOpen, true);
+    KelCartMgr* manager = GetCartMgr();
+    return manager != nullptr && manager->OpenFile(path, &alreadyOpen, true) != nullptr;
 }
 
-// By full path, else by a part of it; an empty name finds the first untitled document.
-KelCartella* TDDEServer::FindDocument(const CStringA& name) const {
+// A file that did not open is no request carried out: a missing one is not found, any other
+// is refused with what the open told the Messages pane (the file and why).
+void TDDEServer::OpenForRequest(ParamDDE& request) {
+    const CStringA path = request.GetParam(1);
+    MsgMgr* messages = GetMsgMgr();
+    const u64 told = messages != nullptr ? messages->GetToldCount() : 0;
+    if (OpenDocument(path)) return;
+    if (!path.HasText() || !FileExists(path)) {
+        request.SetError(ParamDDE::kErrFileNotFound, CStringA());
+        return;
+    }
+    CStringA why = CStringA("\"") + path + "\"";
+    if (messages != nullptr && messages->GetToldCount() != told) {
+        const CStringA& last = messages->GetLast();
+        u32 at = 0;
+        why = last.Find(path, at, false, false) ? last : why + " " + last;
+    }
+    request.SetError(ParamDDE::kErrArgument, why);
+}
+
+KelCartella* TDDEServer::FindDocument(ParamDDE& request) const {
     KelCartMgr* manager = GetCartMgr();
-    return manager != nullptr ? manager->FindByPath(name, true) : nullptr;
+    std::vector<KelCartella*> fitting;
+    KelCartella* doc = manager != nullptr ? manager->FindByName(request.GetParam(1), &fitting) : nullptr;
+    if (doc != nullptr) return doc;
+    if (fitting.empty()) {
+        request.SetError(ParamDDE::kErrFileNotFound, CStringA());
+        return nullptr;
+    }
+    // Refused, not passed to one of them: the books are named, and the code stays 1.
+    CStringA names;
+    for (KelCartella* d : fitting) {
+        CStringA path;
+        d->GetPath(path);
+        if (names.HasText()) names += ", ";
+        names += CStringA("\"") + path + "\"";
+    }
+    request.SetDone(true);
+    request.SetError(ParamDDE::kErrFileNotFound, kIdNameFitsSeveral, names);
+    return nullptr;
 }
 
 u32 TDDEServer::OnExecute(const CStringA& topic, const CStringA& text) {
     if (SameName(topic, kTopicSystem)) {
-        OpenDocument(text);  // whatever the outcome: the open operation tells the user
-        return pl::DDE_FACK;
+        // Held as every request: nobody need be at the screen. The topic keeps no last error,
+        // so its answer alone tells whether the file is open.
+        const AvvisiTrattenuti held;
+        return OpenDocument(text) ? u32{pl::DDE_FACK} : 0u;
     }
     if (!SameName(topic, kTopicConnect) || !text.HasText()) return 0;
     CStringA command(text);
@@ -122,9 +161,9 @@ u32 TDDEServer::ExecuteCommand(const CStringA& text) {
     const CStringA command = request.GetCommand();
     if (command == "DOC_OPEN") {
         request.SetDone(true);
-        OpenDocument(request.GetParam(1));
-    } else if (KelCartella* doc = FindDocument(request.GetParam(1)); doc == nullptr) {
-        request.SetError(ParamDDE::kErrFileNotFound, CStringA());
+        OpenForRequest(request);
+    } else if (KelCartella* doc = FindDocument(request); doc == nullptr) {
+        // None, or more than one that the name fits: the request already says which.
     } else if (command == "DOC_SAVE") {
         request.SetDone(true);
         UsoCartella uso(doc);
@@ -167,11 +206,10 @@ CStringA TDDEServer::RequestData(const CStringA& text) {
         code.SetInt(m_lastCode, false);
         return code + "\t" + m_lastError + "\t" + m_lastRequest + "\t";
     }
-    if (KelCartella* doc = FindDocument(request.GetParam(1))) {
+    if (KelCartella* doc = FindDocument(request)) {
         UsoCartella uso(doc);
         doc->DdeRequest(&request);
-    } else
-        request.SetError(ParamDDE::kErrFileNotFound, CStringA());
+    }
     CStringA reply = request.reply;
     // A request word no one knows is answered with the error too: an empty reply would be read
     // as an empty cell.

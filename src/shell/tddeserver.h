@@ -20,7 +20,8 @@ class DdeServerHost {
 public:
     virtual ~DdeServerHost() = default;
     // Opens the file as the Open command does: an open document is activated, else loaded.
-    virtual void OpenDocument(const CStringA& path) = 0;
+    // False when the file is not open afterwards.
+    virtual bool OpenDocument(const CStringA& path) = 0;
     // The service could not start at all: the program ends.
     virtual void Quit() = 0;
 };
@@ -62,8 +63,10 @@ public:
     const CStringA& LastRequest() const { return m_lastRequest; }
 
 private:
-    KelCartella* FindDocument(const CStringA& name) const;
-    void OpenDocument(const CStringA& path);
+    // The book field 1 names; none sets the request's error.
+    KelCartella* FindDocument(ParamDDE& request) const;
+    bool OpenDocument(const CStringA& path);
+    void OpenForRequest(ParamDDE& request);
 
     DdeServerHost* m_host;
     CStringA m_lastRequest;

@@ -17,17 +17,6 @@ constexpr u32 kAlignmentTexts[] = {3250, 3251, 3252};
 
 }  // namespace
 
-CStringA WidthInCentimetres(int tenthsOfMm) {
-    const long long value = tenthsOfMm;
-    const long long whole = (value < 0 ? -value : value);
-    std::string text = value < 0 ? "-" : "";
-    text += std::to_string(whole / 100) + ".";
-    const long long cents = whole % 100;
-    if (cents < 10) text += "0";
-    text += std::to_string(cents) + " cm";
-    return CStringA(text);
-}
-
 DlgColDatiVis::DlgColDatiVis(pl::TWindow* parent, const TipoColonna& column)
     : KelDialogWindow(parent, kTemplateId), m_column(column) {
     SetHelpId(kHelpId);
@@ -46,7 +35,7 @@ void DlgColDatiVis::SetupWindow() {
     SetItemText(kHeader2Id, m_column.GetHeader2());
     SetItemText(kDescriptionId, m_column.GetDescription());
     SetItemText(kFormatId, m_column.GetFormat());
-    SetItemText(kWidthId, WidthInCentimetres(m_column.GetDefinedWidth()));
+    SetItemText(kWidthId, CentimetresShown(m_column.GetDefinedWidth()));
     CheckButton(kProtectedId, m_column.IsProtected());
     if (m_column.IsAlwaysProtected()) EnableDlgItem(kProtectedId, false);
     CheckButton(kVisibleId, m_column.IsVisible());

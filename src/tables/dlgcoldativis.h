@@ -35,6 +35,3 @@ private:
     TipoColonna m_column;
     std::vector<int> m_styles;  // the style number of each entry of the style combo
 };
-
-// Widths are held in tenths of a millimetre and shown in centimetres: 400 is "4.00 cm".
-CStringA WidthInCentimetres(int tenthsOfMm);

@@ -22,6 +22,15 @@ CStringA Shown(int value, bool zeroAsDigit) {
     return text;
 }
 
+bool HoldsNumbers(u32 type) { return type == TipoDefCampo::Number || type == TipoDefCampo::Amount; }
+
+// A limit as the dialog shows it: a number's in the regional form, which reads back one way.
+CStringA ShownLimit(const TipoDefCampo& def, const CStringA& stored) {
+    CStringA text = stored;
+    if (HoldsNumbers(def.GetType())) text.DecimalToRegional();
+    return text;
+}
+
 }  // namespace
 
 DlgColDefDati::DlgColDefDati(pl::TWindow* parent, const TipoColonna& column, bool newColumn)
@@ -45,8 +54,8 @@ void DlgColDefDati::SetupWindow() {
     def.GetDecimalFormat(format);
     SetItemText(kDecimalsId, Shown(format.decimals, true));
     SetItemText(kFieldNumberId, Shown(m_column.GetFieldNumber(), false));
-    SetItemText(kMaxValueId, def.GetMaxValue());
-    SetItemText(kMinValueId, def.GetMinValue());
+    SetItemText(kMaxValueId, ShownLimit(def, def.GetMaxValue()));
+    SetItemText(kMinValueId, ShownLimit(def, def.GetMinValue()));
     CheckButton(kAllCapsId, def.IsAllCaps());
     if (m_column.IsSystem()) {
         // What a system column holds is the program's: only its display can change.
@@ -76,19 +85,25 @@ bool DlgColDefDati::ReadNumberEdit(int labelId, int fieldId, int stored, bool ze
 }
 
 // A limit of a number or amount column is compared as a number: it must read whole and is kept
-// in the stored form, so that "1.000,50" under German settings is 1000.50, not 1.
+// in the stored form, so that "1.000,50" under German settings is 1000.50, not 1. One left as
+// shown keeps what it stood for.
 bool DlgColDefDati::ReadLimitEdit(int labelId, int fieldId, u32 type, const CStringA& stored,
                                   CStringA& value) {
     const CStringA typed = GetItemText(fieldId);
-    if (typed == stored || (type != TipoDefCampo::Number && type != TipoDefCampo::Amount)) {
+    if (typed == ShownLimit(m_column.GetFieldDef(), stored)) {
+        value = stored;
+        return true;
+    }
+    if (!HoldsNumbers(type)) {
         value = typed;
         return true;
     }
-    NumeroLetto read;
-    switch (ReadTypedNumber(typed.View(), read)) {
+    NumeroLetto read, other;
+    switch (ReadTypedNumber(typed.View(), read, &other)) {
     case Digitato::Number: value.AssignChars(read.stored, read.length); return true;
     case Digitato::Blank: value.Clear(); return true;
     case Digitato::NotANumber: break;
+    case Digitato::TwoWays: RefuseField(labelId, fieldId, TwoReadingsText(read, other)); return false;
     }
     RefuseField(labelId, fieldId, LoadResString(kNotANumber));
     return false;

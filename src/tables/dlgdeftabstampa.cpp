@@ -87,9 +87,7 @@ void DlgDefTabStampa::SetupWindow() {
     SetItemText(Header1, m_setup.header1);
     SetItemText(Header2, m_setup.header2);
     for (const Margin& m : kMargins) {
-        CStringA text;
-        text.SetCentimetres(m_setup.*m.member);
-        SetItemText(m.control, text);
+        SetItemText(m.control, CentimetresShown(m_setup.*m.member));
     }
     CStringA zoom;
     zoom.SetInt(std::abs(m_setup.zoom), false);

@@ -5,6 +5,7 @@
 #pragma once
 #include "base/cstringa.h"
 
+#include <string_view>
 #include <vector>
 
 // Empties the clipboard; true.
@@ -18,3 +19,9 @@ bool ClipboardSetText(const CStringA& text);
 // Adds the text as HTML and as "HTML Format"; an empty text changes nothing and gives true.
 // False without an owner.
 bool ClipboardSetHtml(const CStringA& html);
+// One cell's text as the grid's copy puts it on the clipboard, so that the grid's paste reads
+// it back as this text: quoted, its quotes doubled, when it begins with a quote or holds a tab.
+CStringA ClipboardCellText(const CStringA& text);
+// The text of one cell the program put on the clipboard in that form (what ClipboardCellText
+// gives for it, and nothing else); false for any other text, which is read as it stands.
+bool ReadClipboardCell(std::string_view text, CStringA& cell);

@@ -303,15 +303,16 @@ public:
     void CalculateAllRowHeights();
     bool CopyFromAbove();
     void SetUpFields();
-    // A value that a change of its column's type rewrites, in the rows or the memorized lines.
+    // A value that a change of its column's type or decimals rewrites, in the rows or the
+    // memorized lines.
     struct Retyped {
         bool memorized;
         int row;
         int field;
         CStringA text;
     };
-    // Each value of those columns read by its new type as a copy of a cell of its old type;
-    // false, told at the first cell it cannot read, when one cannot be.
+    // Each value of those columns read by its new definition as a copy of a cell of its old
+    // one; false, told at the first cell, when one cannot be read or would be rounded.
     bool ReadAsNewTypes(const std::vector<TipoColonna>& retyped, std::vector<Retyped>& values) const;
     // The display attributes of the view's column c through the column dialog (a double click
     // on its title); OK is one "Edit view" step.
@@ -420,7 +421,8 @@ private:
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
     // The value refused at its cell, with the message's words.
     void TellAtCell(int row, int columnIndex, const CStringA& value, int messageId);
-    void WriteImportedCell(int row, int columnIndex, const CStringA& value);
+    void WriteImportedCell(int row, int columnIndex, const CStringA& value,
+                           const Provenienza& from);
     bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
                         const std::vector<CStringA>& names) const;
     // The date a date typed into that row and view column takes its left-out parts from.

@@ -32,6 +32,16 @@ void NotFound(KDTabDati* table, const CStringA& findText) {
 
 void* PassWord(u32 pass) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(pass)); }
 
+// A stored text a replacement made, turned into the text the cell would then show; false, the
+// text as it stands, when the column would not take it as stored.
+bool ShowsAsCell(const TipoDefCampo& def, int language, CStringA& text) {
+    CStringA read = text;
+    if (def.ReadIncoming(read, Provenienza::CopiedFrom(def, language)) != FieldOk) return false;
+    def.FormatForDisplay(read, language);
+    text = read;
+    return true;
+}
+
 }  // namespace
 
 // Most cells hold no match: they are turned down on a reused buffer, and only a cell that
@@ -77,6 +87,14 @@ bool KDTView::SearchRange(StruFindReplace& request, bool noWrap) {
 
 namespace {
 
+// A cell's stored text as the grid shows it for editing.
+CStringA ShownText(const KDTView& view, int column, const CStringA& stored) {
+    CStringA shown = stored;
+    TipoDefCampo def;
+    if (view.GetColumns().GetFieldDefAt(column, def)) def.FormatForDisplay(shown, view.GetLanguage());
+    return shown;
+}
+
 // A new request from the cursor cell's text, with the options of the last one.
 StruFindReplace NewRequest(const KDTView& view, bool replace) {
     const StruFindReplace last = GetFindReplace();
@@ -87,7 +105,10 @@ StruFindReplace NewRequest(const KDTView& view, bool replace) {
     request.replaceHistory = last.replaceHistory;
     const Posizione cursor = view.GetCursorCell();
     view.GetCellTextAt(cursor.GetRow(), cursor.GetColumn(), request.findText);
-    if (replace) request.replaceText = request.findText;
+    // The search goes through stored texts; the replacement is read as typed, so it is
+    // proposed as the grid shows the cell ("1,250" where "1.250" is stored), never in a form
+    // that typing would read as another value.
+    if (replace) request.replaceText = ShownText(view, cursor.GetColumn(), request.findText);
     request.selectedAreaOnly = !view.GetSelection().IsSingleCell();
     return request;
 }
@@ -159,15 +180,27 @@ void KDTView::Replace() {
     while (SearchRange(request, true)) {
         found = true;
         const Posizione at = request.lastMatch;
+        TipoDefCampo def;
+        const bool known = m_columns.GetFieldDefAt(at.GetColumn(), def);
+        // A whole cell replaced is typed; a piece replaced inside a stored text leaves the rest
+        // stored, so the result is read as a copy of a cell of the column: "1.250" with its 2
+        // made 3 is 1.35 under any settings, and a stored date with its year replaced stays a
+        // stored date.
+        bool typed = request.wholeCell || !known;
         if (answer != DlgReplaceSingle::kResultReplaceAll) {
             GoToCell(at.GetRow(), at.GetColumn());
-            confirm.SetCellText(request.cellText);
-            confirm.SetReplaceText(request.replacedText);
+            // Both as the grid would show them; an edit of the replacement is read in the form
+            // it was shown in.
+            CStringA proposal = request.replacedText;
+            const bool shown = typed || ShowsAsCell(def, GetLanguage(), proposal);
+            confirm.SetCellText(ShownText(*this, at.GetColumn(), request.cellText));
+            confirm.SetReplaceText(proposal);
             answer = confirm.Execute();
             if (answer == 0) break;  // what was replaced so far stays one undo step
-            // A replacement the user changed here is the whole cell, typed.
-            if (confirm.GetReplaceText() != request.replacedText) request.wholeCell = true;
-            request.replacedText = confirm.GetReplaceText();
+            if (confirm.GetReplaceText() != proposal) {
+                request.replacedText = confirm.GetReplaceText();
+                typed = shown;
+            }
         }
         if (answer == DlgReplaceSingle::kResultReplace ||
             answer == DlgReplaceSingle::kResultReplaceAll) {
@@ -177,20 +210,15 @@ void KDTView::Replace() {
                 if (MsgMgr* messages = GetMsgMgr())
                     messages->TellRefusal(m_table, CStringA(), kMsgProtectedCell,
                                           Posizione(at.GetRow(), field));
-            } else if (request.replacedText != request.cellText) {
+            } else if (request.replacedText != request.cellText &&
+                       !(typed && request.replacedText ==
+                                      ShownText(*this, at.GetColumn(), request.cellText))) {
                 TipoRiga* row = rows.RowAt(at.GetRow());
                 // Each row is saved once per command, before its first change.
                 if (step != nullptr && row != nullptr && row->GetContext() != PassWord(pass)) {
                     row->SetContext(PassWord(pass));
                     step->SaveRow(*row, at.GetRow());
                 }
-                // A whole cell replaced is typed; a piece replaced inside a stored text leaves
-                // the rest stored, so the result is read as a copy of a cell of the column:
-                // "1.250" with its 2 made 3 is 1.35 under any settings, and a stored date with
-                // its year replaced stays a stored date.
-                TipoDefCampo def;
-                const bool typed =
-                    request.wholeCell || !m_columns.GetFieldDefAt(at.GetColumn(), def);
                 (void)SetCellTextAt(at.GetRow(), at.GetColumn(), request.replacedText,
                                     typed ? Provenienza::TypedIn(GetLanguage())
                                           : Provenienza::CopiedFrom(def, GetLanguage()));

@@ -31,6 +31,7 @@ using namespace gridops;
 namespace {
 
 constexpr int kMsgNoRowMeets = 9831;
+constexpr int kMsgWouldRound = 9880;
 constexpr int kCaptionProgram = 3151;
 
 void NotifyViews(KDTabDati* table, int code, int first, int second) {
@@ -70,6 +71,34 @@ void RestyleRows(KDTView& view, Fn newStyle) {
     table->SetModified(true);
     Push(view, std::move(step));
     NotifyViews(table, HintTableChanged, 0, 0);
+}
+
+bool HoldsNumbers(const TipoDefCampo& def) {
+    return def.GetType() == TipoDefCampo::Number || def.GetType() == TipoDefCampo::Amount;
+}
+
+// A new type, or other places for numbers, rewrites the values a column holds.
+bool ChangesValues(const TipoDefCampo& before, const TipoDefCampo& after) {
+    if (before.GetType() != after.GetType()) return true;
+    if (!HoldsNumbers(after)) return false;
+    DecimalFormat was, is;
+    before.GetDecimalFormat(was);
+    after.GetDecimalFormat(is);
+    return was.decimals != is.decimals;
+}
+
+// Whether def, reading given as it reads it (into read), rounds it to its places: read at the
+// most places a field holds, it would be another number.
+bool Rounds(const TipoDefCampo& def, const CStringA& given, const Provenienza& from,
+            const CStringA& read) {
+    if (!HoldsNumbers(def)) return false;
+    DecimalFormat places;
+    def.GetDecimalFormat(places);
+    TipoDefCampo finest = def;
+    finest.SetDecimalFormat(kMaxHeldDecimals, places.RoundsHalfUp());
+    CStringA exact = given;
+    if (finest.ReadIncoming(exact, from) != FieldOk) return false;
+    return exact.ToLongDouble() != read.ToLongDouble();
 }
 
 }  // namespace
@@ -275,11 +304,13 @@ void KDTView::SetUpFields() {
         }
         TipoDefCampo before;
         if (m_table->GetFieldDef(column.GetFieldNumber(), before) &&
-            before.GetType() != column.GetFieldDef().GetType())
+            ChangesValues(before, column.GetFieldDef()))
             retyped.push_back(column);
     }
-    // A column of another type keeps its values, each read as a copy of a cell of its old
-    // type; one the new type cannot read refuses the whole change, told at its cell.
+    // A column of another type or other decimals keeps its values, each read as a copy of a
+    // cell of its old definition: one the new definition cannot read, or would round, refuses
+    // the whole change, told at its cell. What the grid shows, the file holds and an export
+    // writes thus stays one value in the column's places, which an import reads back as such.
     std::vector<Retyped> values;
     if (!ReadAsNewTypes(retyped, values)) return;
     const bool rewrites = deletes || !values.empty();
@@ -323,12 +354,14 @@ bool KDTView::ReadAsNewTypes(const std::vector<TipoColonna>& retyped,
                 rows.GetCellText(r, field, stored);
                 if (!stored.HasText()) continue;
                 CStringA read = stored;
-                if (const int code = column.GetFieldDef().ReadIncoming(read, copied);
-                    code != FieldOk) {
+                const int code = column.GetFieldDef().ReadIncoming(read, copied);
+                if (code != FieldOk || Rounds(column.GetFieldDef(), stored, copied, read)) {
                     if (MsgMgr* messages = GetMsgMgr())
                         messages->ShowItemTextAt(
                             m_table, stored,
-                            FieldErrorText(GetFieldErrorMessageId(code), column.GetFieldDef()),
+                            code != FieldOk ? FieldErrorText(GetFieldErrorMessageId(code),
+                                                             column.GetFieldDef())
+                                            : LoadResString(kMsgWouldRound),
                             Posizione(memorized ? -1 : r, field));
                     return false;
                 }

@@ -18,6 +18,7 @@
 #include "view/gridops.h"
 #include "view/infolist.h"
 #include "view/kdtview.h"
+#include "view/sorgentecopy.h"
 
 #include <algorithm>
 
@@ -277,10 +278,15 @@ void WindowTestoIns::DeleteSelection(bool toClipboard) {
     EraseText(start, end - start);
     m_caret = start;
     m_anchor = m_active = static_cast<unsigned>(start);
-    if (toClipboard) {
-        ClipboardEmpty();
-        ClipboardSetText(CStringA(removed.c_str()));
-    }
+    if (toClipboard) PutOnClipboard(CStringA(removed.c_str()));
+}
+
+// As the grid's copy puts a cell, so that the grid's paste gives back this very text (a quote
+// that begins it is no quoted cell); the grid's copied block is no longer what a paste takes.
+void WindowTestoIns::PutOnClipboard(const CStringA& text) {
+    DropCopySource();
+    ClipboardEmpty();
+    if (text.HasText()) ClipboardSetText(ClipboardCellText(text));
 }
 
 void WindowTestoIns::DeleteBackward() {
@@ -305,12 +311,8 @@ void WindowTestoIns::DeleteForward() {
 
 void WindowTestoIns::CopySelection() {
     const int start = GetSelectionStart(), end = GetSelectionEnd();
-    ClipboardEmpty();
-    if (end > start)
-        ClipboardSetText(
-            CStringA(std::string(m_text.View().substr(static_cast<std::size_t>(start),
-                                                      static_cast<std::size_t>(end - start)))
-                         .c_str()));
+    PutOnClipboard(CStringA(std::string(m_text.View().substr(
+        static_cast<std::size_t>(start), static_cast<std::size_t>(std::max(end - start, 0))))));
 }
 
 void WindowTestoIns::PasteText() {
@@ -322,6 +324,9 @@ void WindowTestoIns::PasteText() {
     std::string_view whole = clipboard.View();
     if (!whole.empty() && whole.back() == '\n') whole.remove_suffix(1);
     if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+    // A cell the program put there quoted (a text that begins with a quote) is its text.
+    CStringA cell;
+    if (unmapped.empty() && ReadClipboardCell(whole, cell)) whole = cell.View();
     if (gridops::HoldsBreak(whole)) {
         if (KDTView* view = GetView())
             view->TellAtEditedCell(gridops::OnOneLine(whole), gridops::kMsgBreakInCell);

@@ -59,6 +59,7 @@ public:
     void DeleteBackward();
     void DeleteForward();
     void CopySelection();
+    void PutOnClipboard(const CStringA& text);
     void PasteText();
     void InsertSpace();
     void FocusInfoList();

@@ -1,10 +1,10 @@
 #include "view/zonacopia.h"
 
-#include "documents/tipofileexport.h"
 #include "tables/convertabellatohtml.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
 #include "tables/tiporiga.h"
+#include "view/appclipboard.h"
 #include "view/finestradati.h"
 #include "view/ruolipittura.h"
 
@@ -145,8 +145,7 @@ bool ZonaCopia::RenderText(CStringA& out) {
             if (value.Length() != 0) col.GetFieldDef().FormatForDisplay(value, view->GetLanguage());
             // As File > Export data writes a cell, so that a paste reads back what was copied:
             // a cell that begins with a quote would otherwise be taken for a quoted one.
-            TipoFileExportLineFeed::QuoteText(value, '\t', false);
-            text += std::string(value.View());
+            text += std::string(ClipboardCellText(value).View());
         }
         if (lines) text += '\n';
     }

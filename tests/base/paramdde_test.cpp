@@ -67,7 +67,7 @@ TEST(ParamDDE, ErrorTextsCarryAThreeDigitCodeAndTheLanguagesWords) {
         {1, "", "001: DDE ERROR:File not found"},
         {1, "ignored", "001: DDE ERROR:File not found"},
         {5, "", "005: DDE ERROR:Comparison column not found"},
-        {7, "", "007: DDE ERROR:Argument not valid: @1"},
+        {7, "", "007: DDE ERROR:Argument not valid: (empty)"},  // never the placeholder
         {7, "DATE", "007: DDE ERROR:Argument not valid: DATE"},
         {8, "", "008: DDE ERROR:"},
         {9, "x", "009: DDE ERROR:"},
@@ -80,6 +80,16 @@ TEST(ParamDDE, ErrorTextsCarryAThreeDigitCodeAndTheLanguagesWords) {
         EXPECT_EQ(p.ErrorCode(), e.code);
         EXPECT_EQ(p.ErrorText(), e.text) << e.code;
     }
+}
+
+// A code may carry another text of the table than its own, its argument put in.
+TEST(ParamDDE, AnErrorMayCarryAnotherTextOfTheTable) {
+    ProgramStrings strings;
+    ParamDDE p("DOC_CLOSE;twin.ac2");
+    p.SetError(ParamDDE::kErrFileNotFound, 9951, "\"/x/twin.ac2\", \"/y/twin.ac2\"");
+    EXPECT_EQ(p.ErrorCode(), 1);
+    EXPECT_EQ(p.ErrorText(), "001: DDE ERROR:The name fits more than one open file: \"/x/twin.ac2\", "
+                             "\"/y/twin.ac2\"");
 }
 
 TEST(ParamDDE, StartsNotDoneWithoutError) {

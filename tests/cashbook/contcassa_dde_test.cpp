@@ -133,9 +133,10 @@ TEST(ContCassaMerge, RowsFromACashBookWithVatLoseTheirVatWithoutIt) {
     EXPECT_TRUE(d.kind->MergeDocument(&source.book.doc, true));
     for (int f : {25, 30, 32, static_cast<int>(kCurrency2), 62}) EXPECT_EQ(d.Tr(0, f), "") << f;
     EXPECT_EQ(d.Cat("SALES", 26), "122.00");  // rechecked
-    EXPECT_EQ(d.Base().Divisa2, "USD");
-    EXPECT_EQ(d.Base().DataInizio, "20260101");
-    EXPECT_EQ(d.Base().conIva, 0);  // the variant stays this document's
+    // The basic data stay this document's, whatever became of the header.
+    EXPECT_EQ(d.Base().Divisa2, "");
+    EXPECT_EQ(d.Base().DataInizio, "");
+    EXPECT_EQ(d.Base().conIva, 0);
     EXPECT_EQ(d.Base().conDivise, 0);
 }
 

@@ -52,6 +52,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1233,6 +1234,63 @@ TEST_F(KelCartMgrTest, AnEmptyNameFindsTheFirstDocumentWithoutAFile) {
     EXPECT_EQ(mgr.FindByPath("", false), nullptr);
     ASSERT_TRUE(mgr.Close(newer));
     EXPECT_EQ(mgr.FindByPath("", true), older);
+}
+
+// Another program names a book by its path, its file name (with or without the extension), its
+// last folders and file name, or a part of its path. Only a name that fits one book alone finds
+// it: the list holds the newest first, and the one opened last is never taken for a name that
+// fits it as well. Letter case tells apart only books the name fits alike.
+TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
+    for (const char* folder : {"pn", "x", "y", "c"}) std::filesystem::create_directories(dir.File(folder));
+    std::map<std::string, KelCartella*> books;
+    for (const char* name : {"pn/a.ac2", "pn/ba.ac2", "x/twin.ac2", "y/twin.ac2", "c/Case.ac2", "c/case.ac2"}) {
+        bool alreadyOpen = false;
+        books[name] = mgr.OpenFile(A(WriteDocument(name, kDoubleEntry)), &alreadyOpen, true);
+        ASSERT_NE(books[name], nullptr) << name;
+    }
+    struct Case {
+        std::string name;
+        const char* found;                 // nullptr: none
+        std::vector<const char*> fitting;  // when none: the books the name fits
+    };
+    const Case cases[] = {
+        {"a.ac2", "pn/a.ac2", {}},
+        {"A.AC2", "pn/a.ac2", {}},
+        {"a", "pn/a.ac2", {}},
+        {"ba", "pn/ba.ac2", {}},
+        {"pn/a.ac2", "pn/a.ac2", {}},
+        {dir.File("pn/ba.ac2"), "pn/ba.ac2", {}},
+        {dir.File("pn/./a.ac2"), "pn/a.ac2", {}},
+        {"x/twin", "x/twin.ac2", {}},
+        {"y/tw", nullptr, {}},
+        {"y", "y/twin.ac2", {}},
+        {"case.ac2", "c/case.ac2", {}},
+        {"Case", "c/Case.ac2", {}},
+        {"twin.ac2", nullptr, {"y/twin.ac2", "x/twin.ac2"}},
+        {"win.ac2", nullptr, {}},
+        {"pn/", nullptr, {"pn/ba.ac2", "pn/a.ac2"}},
+        {"pn", nullptr, {"pn/ba.ac2", "pn/a.ac2"}},
+        {"CASE.AC2", nullptr, {"c/case.ac2", "c/Case.ac2"}},
+        {"nothere", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<KelCartella*> fitting{books["pn/a.ac2"]};  // cleared by the look-up
+        EXPECT_EQ(mgr.FindByName(A(c.name), &fitting), c.found != nullptr ? books[c.found] : nullptr)
+            << c.name;
+        std::vector<KelCartella*> expected;
+        for (const char* f : c.fitting) expected.push_back(books[f]);
+        EXPECT_EQ(fitting, expected) << c.name;
+        EXPECT_EQ(mgr.FindByPath(A(c.name), true), c.found != nullptr ? books[c.found] : nullptr)
+            << c.name;
+    }
+    // Once a.ac2 is closed its name finds nothing: never the one book left whose name holds it.
+    ASSERT_TRUE(mgr.Close(books["pn/a.ac2"]));
+    for (const char* name : {"a.ac2", "a", "pn/a.ac2", "A.AC2"}) {
+        std::vector<KelCartella*> fitting;
+        EXPECT_EQ(mgr.FindByName(A(name), &fitting), nullptr) << name;
+        EXPECT_TRUE(fitting.empty()) << name;
+    }
+    EXPECT_EQ(mgr.FindByName(A("pn")), books["pn/ba.ac2"]);
 }
 
 TEST_F(KelCartMgrTest, ADocumentWithTheLongestFileNameSavesInPlace) {

@@ -1,10 +1,16 @@
-// Every road that makes a book from another, over books made at random: File › Convert to new
-// file into every kind it offers, at the book's decimals, at more and at fewer; File › Merge
-// file of every pair of kinds it takes; Create new year followed by Reload balances; and Import
-// to accounting of a cash book's rows one by one. The new book holds the money of the book it
-// came from, worked out here from the rows the test typed, never from what the program
-// computed: every balance and currency balance, every row's VAT and cash, the rows left out;
-// or the command refused, or named what changes and asked, before it went on.
+// Every road by which rows or settings cross from one book into another, over books made at
+// random: File › Convert to new file into every kind it offers, at the book's decimals, at more
+// and at fewer; File › Merge file of every pair of kinds it takes, each of its questions
+// answered either way, the header question among them; Create new year followed by Reload
+// balances; and Import to accounting of a cash book's rows (one by one and summed by month), of
+// another book's accounts, and of exchange rates from another book and from a rate history
+// (references written or left empty, Substitute and Add rows). The books hold rows that do not
+// count, a lock in each book at dates of their own, columns of their own (in one book, in both
+// at the same number) and foreign-currency rows with VAT on the gross and on the net amount.
+// The book made holds the money of the books it came from, worked out here from the rows the
+// test typed, never from what the program computed: every balance and currency balance, every
+// row's VAT, cash, rate and counting, the rows left out, the receiving book's settings; or the
+// command refused, or named what changes and asked, before it went on.
 #include "randombooks.h"
 
 #include "base/dlgdateperiodo.h"
@@ -13,7 +19,12 @@
 #include "accounting/dlgdatibaseconta.h"
 #include "cashbook/dlgdatibase_contcassa.h"
 #include "doubleentry/dlgdatibase_contdoppia.h"
+#include "exchange/cd_importacambi.h"
+#include "exchange/cd_importaconti.h"
 #include "exchange/dlgcd_importafile.h"
+#include "exchange/dlgcd_importamov.h"
+#include "accounting/storicocambi.h"
+#include "base/keldialogwindow.h"
 #include "exchange/dlgcd_riportasaldi.h"
 #include "exchange/dlgcd_riprendicassa.h"
 #include "platform/dialog.h"
@@ -50,6 +61,8 @@ constexpr int kMsgExchangeDifferences = 9440;
 constexpr int kMsgImbalances = 9441;
 constexpr int kMsgNotSameType = 3134;
 constexpr int kMsgCannotUndo = 3120;
+constexpr int kMsgTotalImported = 5110;
+constexpr int kMsgCopyHeader = 3135;
 constexpr int kMsgAmountsWouldRound = 9792;
 constexpr int kMsgFiguresChange = 9861;
 constexpr int kMsgNotACashBook = 9420;
@@ -76,6 +89,15 @@ std::vector<int> ColumnFields(const KDTabDati& table) {
     for (int i = 0; table.GetColumnList().GetColumnAt(i, column); ++i)
         out.push_back(column.GetFieldNumber());
     return out;
+}
+
+// The last day of the date's month.
+std::string MonthEnd(const std::string& date) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = std::stoi(date.substr(4, 2));
+    const int year = std::stoi(date.substr(0, 4));
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return date.substr(0, 6) + std::to_string(days[month - 1] + (month == 2 && leap ? 1 : 0));
 }
 
 bool IsCostCentre(const std::string& account) {
@@ -267,6 +289,9 @@ protected:
                 << where << " balance in its currency";
         }
         ASSERT_GE(rows.RowCount(), static_cast<int>(hand.entries.size())) << at;
+        std::vector<int> userFields;
+        for (int field : ColumnFields(rows))
+            if (field >= kFirstUserField) userFields.push_back(field);
         for (size_t i = 0; i < hand.entries.size(); ++i) {
             const Entry& e = hand.entries[i];
             const int r = static_cast<int>(i);
@@ -277,7 +302,22 @@ protected:
             TipoRiga row;
             rows.GetRow(r, row);
             EXPECT_EQ(row.GetProtection() == kLockedProtection, e.locked) << where << " locked";
+            // The book's own columns hold what was typed into the row, and nothing else.
+            for (int field : userFields) {
+                const auto typed = e.user.find(field);
+                EXPECT_EQ(Cell(rows, r, field), typed != e.user.end() ? typed->second : "")
+                    << where << " column " << field;
+            }
             if (!hand.Counts(e)) continue;
+            if (!hand.cash && hand.currencies && !e.currency.empty()) {
+                // The row's rate gives its dollars as its francs: no rate it did not move at.
+                const std::string rate = Cell(rows, r, mov::ChangeRate);
+                EXPECT_EQ(CentsOf(Cell(rows, r, mov::CurrencyAmt)), e.currencyAmount)
+                    << where << " dollars";
+                EXPECT_EQ(UnitsOf(Cell(rows, r, mov::Amount), scale),
+                          hand.FrancsOf(e.currencyAmount, rate))
+                    << where << " rate " << rate;
+            }
             if (hand.cash) {
                 EXPECT_EQ(UnitsOf(Cell(rows, r, cassa::kTrGross), scale), hand.CashOf(e).gross)
                     << where << " cash";
@@ -399,7 +439,11 @@ protected:
     }
 
     void ConvertIntoEveryKind(const KindOfBook& kind, unsigned seed) {
-        Make(kind, seed);
+        // Every other book has columns of its own, which the copy keeps with their values.
+        MakeOptions options;
+        if (seed % 2 == 1)
+            options.columns = {{kFirstUserField, "Note", false}, {kFirstUserField + 1, "Charge", true}};
+        Make(kind, seed, options);
         ASSERT_TRUE(Made());
         const HandBook book = Hand();
         for (const Target& t : TargetsOf(kind)) {
@@ -459,41 +503,100 @@ protected:
 
     // ---- File › Merge file ----
 
+    // The settings of a book that no row of another may change.
+    static std::vector<std::string> SettingsOf(const DatiBaseConta& b) {
+        return {b.DataInizio.CStr(),       b.DataFine.CStr(),
+                b.DataMaxBloccoRegistrazioni.CStr(), std::to_string(b.DataRegistrazioneObbligatoria),
+                b.DivisaBase.CStr(),       b.Divisa2.CStr(),
+                b.Divisa2_Molt.CStr(),     b.Divisa2_Cambio.CStr(),
+                b.ContoUtiliDiCambio.CStr(), b.ContoPerditeDiCambio.CStr(),
+                std::to_string(b.formatoDivise.decimals), std::to_string(b.formatoDivisa2.decimals),
+                b.NomeFileAnnoPrecedente.CStr()};
+    }
+
+    // The two books of a merge differ by seed: the other book's lock date (before this one's,
+    // the same, after it), its period, a header or none, and columns of their own in the
+    // other book, in this one, or in both at the same number.
+    static MakeOptions MergedOptions(unsigned seed) {
+        MakeOptions o;
+        o.prefix = "Merged ";
+        const std::string locks[] = {"20250228", kLockDate, "20250430"};
+        o.lockDate = locks[seed % 3];
+        o.end = "20260630";
+        if (seed % 3 != 0) o.header = "Merged Trading Ltd";
+        if (seed % 4 == 1) o.columns = {{kFirstUserField, "Note", false}, {kFirstUserField + 1, "Charge", true}};
+        if (seed % 4 == 3) o.columns = {{kFirstUserField, "Note", false}};
+        return o;
+    }
+    static MakeOptions TargetOptions(unsigned seed) {
+        MakeOptions o;
+        if (seed % 4 == 2) o.columns = {{kFirstUserField, "Ref", false}, {kFirstUserField + 2, "Memo", false}};
+        if (seed % 4 == 3) o.columns = {{kFirstUserField, "Ref", false}};
+        return o;
+    }
+
+    // File › Merge file… of a book of the other kind into a book of this one, each question
+    // answered as the seed says: a No to either of the two that warn refuses, and the book
+    // stays as it was; the header question, asked when the other book has a header and this
+    // one none, copies the header alone. The merged rows come as this kind holds them,
+    // unlocked, counting by this book's lock; this book keeps its settings, and its lock
+    // verifies.
     void Merge(const KindOfBook& target, const KindOfBook& source, unsigned seed) {
         const std::string at = std::string("Merge file, ") + source.name + " into " + target.name +
                                ", seed " + std::to_string(seed);
         SCOPED_TRACE(at);
-        Make(source, seed + 100, "Merged ");
+        const MakeOptions theirOptions = MergedOptions(seed);
+        Make(source, seed + 100, theirOptions);
         ASSERT_TRUE(Made());
         const std::string path =
             dir.File("merged " + std::to_string(source.cash) + std::to_string(source.number) +
                      " into " + std::to_string(target.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
         const HandBook theirs = Hand();
-        Make(target, seed);
+        Make(target, seed, TargetOptions(seed));
         ASSERT_TRUE(Made());
-        const HandBook expected = Merged(Hand(), theirs, target);
+        const bool otherType = source.number != target.number;
+        const bool refusedAsOtherType = otherType && seed % 5 == 0;
+        const bool refusedAsFinal = !refusedAsOtherType && seed % 8 == 3;
+        const bool refused = refusedAsOtherType || refusedAsFinal;
+        const bool headerAsked = !refused && !theirOptions.header.empty();
+        const bool headerCopied = headerAsked && seed % 2 == 0;
+        const HandBook expected = refused ? Hand() : Merged(Hand(), theirs, target);
         ui.host.AnswerFileDialog(pl::IDOK, path);
-        if (source.number != target.number) ui.host.AnswerMessageBox(pl::IDYES);
-        ui.host.AnswerMessageBox(pl::IDYES);  // a merge cannot be undone
+        if (otherType) ui.host.AnswerMessageBox(refusedAsOtherType ? pl::IDNO : pl::IDYES);
+        if (!refusedAsOtherType) ui.host.AnswerMessageBox(refusedAsFinal ? pl::IDNO : pl::IDYES);
+        if (headerAsked) ui.host.AnswerMessageBox(headerCopied ? pl::IDYES : pl::IDNO);
         const int said = msgMgr->GetMessageCount();
         const size_t boxes = ui.host.MessageBoxes().size();
         const std::vector<int> accountColumns = ColumnFields(Accounts());
-        const std::vector<int> rowColumns = ColumnFields(Transactions());
+        std::vector<int> rowColumns = ColumnFields(Transactions());
+        // The other book's own columns come with their values; the kind's never come as
+        // columns of their own.
+        if (!refused)
+            for (const UserColumn& c : theirs.userColumns)
+                if (std::find(rowColumns.begin(), rowColumns.end(), c.field) == rowColumns.end())
+                    rowColumns.push_back(c.field);
+        const std::vector<std::string> settings = SettingsOf(Base());
         // As the grid's File › Merge file… asks for the file.
-        ASSERT_TRUE(Doc().MergeFile(nullptr, true)) << at;
-        // The rows come as this kind holds them, never under columns of their own.
+        EXPECT_EQ(Doc().MergeFile(nullptr, true), !refused) << at;
         EXPECT_EQ(ColumnFields(Accounts()), accountColumns) << at;
         EXPECT_EQ(ColumnFields(Transactions()), rowColumns) << at;
         const auto& asked = ui.host.MessageBoxes();
-        ASSERT_EQ(asked.size(), boxes + (source.number != target.number ? 2 : 1)) << at;
-        if (source.number != target.number) {
-            EXPECT_EQ(asked[boxes].text, std::string(LoadResString(kMsgNotSameType).CStr())) << at;
-        }
-        EXPECT_EQ(asked.back().text, std::string(LoadResString(kMsgCannotUndo).CStr())) << at;
+        std::vector<std::string> questions;
+        if (otherType) questions.push_back(LoadResString(kMsgNotSameType).CStr());
+        if (!refusedAsOtherType) questions.push_back(LoadResString(kMsgCannotUndo).CStr());
+        if (headerAsked) questions.push_back(LoadResString(kMsgCopyHeader).CStr());
+        std::vector<std::string> shown;
+        for (size_t b = boxes; b < asked.size(); ++b) shown.push_back(asked[b].text);
+        EXPECT_EQ(shown, questions) << at;
+        EXPECT_EQ(Doc().GetBasicData().Intestazione1,
+                  CStringA(headerCopied ? theirOptions.header.c_str() : ""))
+            << at;
+        EXPECT_EQ(SettingsOf(Base()), settings) << at;
         ExpectHolds(expected, Action(), at);
         // What the merge brought that does not count here is said, row by row.
-        EXPECT_EQ(RowsSaidLeftOut(Transactions(), said), LeftOut(expected)) << at;
+        EXPECT_EQ(RowsSaidLeftOut(Transactions(), said), refused ? std::set<int>() : LeftOut(expected))
+            << at;
         EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
         manager->DeleteAll();
         host.Forget();
@@ -733,7 +836,14 @@ protected:
         const std::string at = std::string("Import to accounting, ") + cash.name + " into " +
                                accounting.name + ", seed " + std::to_string(seed);
         SCOPED_TRACE(at);
-        Make(cash, seed, "Cash ");
+        // The cash book's lock before the accounting's, on it or after it; its rows one by
+        // one, or summed by month.
+        MakeOptions options;
+        options.prefix = "Cash ";
+        const std::string locks[] = {"20250228", kLockDate, "20250430"};
+        options.lockDate = locks[seed % 3];
+        const bool byMonth = seed % 2 == 0;
+        Make(cash, seed, options);
         ASSERT_TRUE(Made());
         // Each category names the account of the accounting it stands for.
         const std::map<std::string, std::string> accountOf = {{"SALES", "3000"},
@@ -771,36 +881,56 @@ protected:
         }
 
         // The period proposed is the cash book's, open at its start for the rows without a
-        // date: every row comes as one transaction, the cash account on the side the cash
-        // moved, the category's account across, with the VAT code and its shares.
+        // date. Every row the cash book counts comes as one transaction, the cash account on
+        // the side the cash moved, the category's account across, with the VAT code and its
+        // shares (an accounting without VAT takes the cash the row moved); the rows it leaves
+        // out stay out. By month, the rows of one account and one VAT are summed on the
+        // month's last day.
         HandBook expected = Hand();
         std::vector<size_t> imported;
+        std::map<std::string, size_t> groups;  // account and VAT of a month -> its entry
         for (size_t i = 0; i < book.entries.size(); ++i) {
             const Entry& c = book.entries[i];
-            Entry e;
-            e.date = c.date;
-            e.description = c.description;
+            if (!book.Counts(c)) continue;
             const auto found = accountOf.find(c.category);
             const std::string account = found != accountOf.end() ? found->second : c.category;
-            e.debit = c.amount >= 0 ? "1000" : account;
-            e.credit = c.amount >= 0 ? account : "1000";
-            // An accounting without VAT takes the cash the row moved.
             const Cents amount = accounting.vat ? c.amount : book.CashOf(c).gross;
-            e.amount = amount >= 0 ? amount : -amount;
+            Entry e;
+            e.date = byMonth ? MonthEnd(c.date) : c.date;
+            e.description = byMonth ? std::string(LoadResString(kMsgTotalImported).CStr()) + " "
+                                    : c.description;
             if (accounting.vat) {
                 e.code = c.code;
                 e.exempt = c.exempt;
                 e.coverage = c.coverage;
             }
+            const std::string key =
+                account + "|" + e.code + "|" + e.exempt + "|" + e.coverage + "|" + e.date;
+            if (byMonth && groups.count(key) != 0) {
+                expected.entries[groups[key]].amount += amount;
+                continue;
+            }
+            e.debit = account;  // sides and sign once every row is summed
+            e.amount = amount;
+            if (byMonth) groups[key] = expected.entries.size();
             expected.entries.push_back(e);
             imported.push_back(i);
+        }
+        for (size_t i = expected.entries.size() - imported.size(); i < expected.entries.size(); ++i) {
+            Entry& e = expected.entries[i];
+            const std::string account = e.debit;
+            e.debit = e.amount >= 0 ? "1000" : account;
+            e.credit = e.amount >= 0 ? account : "1000";
+            if (e.amount < 0) e.amount = -e.amount;
         }
         expected.Changed();
         bool leftOut = false;
         for (const Entry& e : expected.entries) leftOut = leftOut || !expected.Counts(e);
         ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
-        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [](pl::TDialog& d) {
-            d.GetControl(DlgCD_RiprendiCassa::kAllTransactions)->UserClick();
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [byMonth](pl::TDialog& d) {
+            d.GetControl(byMonth ? DlgCD_RiprendiCassa::kMonthly
+                                 : DlgCD_RiprendiCassa::kAllTransactions)
+                ->UserClick();
             d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
             d.Press(pl::IDOK);
         });
@@ -820,13 +950,17 @@ protected:
         // The groups, as after every posting, wait for the next F9.
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
+        if (byMonth) {
+            manager->DeleteAll();
+            host.Forget();
+            return;
+        }
         // Each imported row that counts moves the cash and holds the VAT of the cash book's.
         const KDTabDati& rows = Transactions();
         for (size_t n = 0; n < imported.size(); ++n) {
             const Entry& c = book.entries[imported[n]];
             const int r = before + static_cast<int>(n);
-            if (!book.Counts(c) || !expected.Counts(expected.entries[static_cast<size_t>(r)]))
-                continue;
+            if (!expected.Counts(expected.entries[static_cast<size_t>(r)])) continue;
             const std::string where = at + ", cash row " + std::to_string(imported[n] + 1);
             const CashAmounts cashMoved = book.CashOf(c);
             const int cashSide = cashMoved.gross >= 0 ? mov::DebitPosting : mov::CreditPosting;
@@ -839,6 +973,245 @@ protected:
             EXPECT_EQ(std::llabs(CentsOf(Cell(rows, r, kFieldVatPosted))), cashMoved.vat.posted)
                 << where << " VAT posted";
         }
+        manager->DeleteAll();
+        host.Forget();
+    }
+
+    // ---- Import to accounting of another book's transactions ----
+
+    // The transactions of another book, locked at a date of its own, over a period open at both
+    // ends: the rows it counts come as this kind holds them (without VAT, the cash each moved;
+    // without currencies, the francs), counting by this book's lock; the rows it leaves out
+    // stay out.
+    void ImportTransactions(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
+        const std::string at = std::string("Import of transactions, ") + source.name + " into " +
+                               target.name + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        MakeOptions other;
+        other.prefix = "Other ";
+        const std::string locks[] = {"20250228", kLockDate, "20250430"};
+        other.lockDate = locks[seed % 3];
+        Make(source, seed + 400, other);
+        ASSERT_TRUE(Made());
+        const std::string path = dir.File("transactions " + std::to_string(source.number) +
+                                          " into " + std::to_string(target.number) + ".ac2");
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        HandBook theirs = Hand();
+        std::vector<Entry> counted;
+        for (const Entry& e : theirs.entries)
+            if (theirs.Counts(e)) counted.push_back(e);
+        theirs.entries = counted;
+        theirs.Changed();
+        Make(target, seed);
+        ASSERT_TRUE(Made());
+        const HandBook expected = Merged(Hand(), theirs, target);
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 1, path);
+        ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgCD_ImportaMov::kStartDate)->UserSetText("");
+            d.GetControl(DlgCD_ImportaMov::kEndDate)->UserSetText("");
+            d.Press(pl::IDOK);
+        });
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Command(kCmImportToAccounting);
+        msgMgr->SetShowDialogs(false);
+        Command(kCmRecalculateGroups);
+        ExpectHolds(expected, Action(), at);
+        EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        manager->DeleteAll();
+        host.Forget();
+    }
+
+    // ---- Import to accounting of another book's accounts ----
+
+    // The accounts of another book, which opens its stock otherwise and has an account this
+    // book lacks, with the options ticked as the seed says: Replace opening opens every account
+    // of both as the other book opens it (in the account's own currency, a cost centre only
+    // when cost centres are ticked), Add new brings the new account with its opening. Every
+    // balance is then the openings and this book's own rows, which count as they did.
+    void ImportAccounts(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
+        const std::string at = std::string("Import of accounts, ") + source.name + " into " +
+                               target.name + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        MakeOptions other;
+        other.prefix = "Other ";
+        other.lockDate = "20250430";
+        Make(source, seed + 200, other);
+        ASSERT_TRUE(Made());
+        const bool currencies = source.currencies;
+        KDTabDati& chart = Accounts();
+        int stock = -1;
+        ASSERT_TRUE(chart.GetRows().FindRow(kAccount, CStringA("1200"), stock)) << at;
+        TipoRiga row;
+        chart.GetRow(stock, row);
+        row.SetFieldText(currencies ? int{conto::CurrencyOpen} : int{kOpening}, "777.70");
+        ASSERT_TRUE(chart.GetRows().SetRow(stock, row));
+        TipoRiga prepaid = Ledger::Row({{kAccount, "1300"}, {kFieldDescription, "Prepaid"},
+                                        {conto::BClass, "1"}, {kGr, "11"}});
+        prepaid.SetFieldText(currencies ? int{conto::CurrencyOpen} : int{kOpening}, "123.45");
+        if (currencies) prepaid.SetFieldText(conto::Currency, "CHF");
+        ASSERT_TRUE(chart.InsertRow(stock + 1, prepaid));
+        chart.UpdateKeyIndex(true);
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Recheck();
+        HandBook theirs = Hand();
+        theirs.openings["1200"] = 77770;
+        theirs.openings["1300"] = 12345;
+        const std::string path = dir.File("accounts " + std::to_string(source.number) + " into " +
+                                          std::to_string(target.number) + ".ac2");
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+
+        Make(target, seed);
+        ASSERT_TRUE(Made());
+        const bool replace = seed % 3 != 0, addNew = seed % 2 == 0, centres = seed % 4 == 1;
+        HandBook expected = Hand();
+        // The other book's opening as it keeps it in the field this book takes it from: in the
+        // account's own currency where both have currencies, else in francs.
+        auto openingOf = [&](const std::string& account) {
+            const Cents typed = theirs.openings.at(account);
+            if (target.currencies || !currencies || theirs.CurrencyOf(account) != "USD")
+                return typed;
+            return theirs.FrancsOf(typed, theirs.openingRate);
+        };
+        if (replace)
+            for (auto& [account, opening] : expected.openings)
+                if (theirs.openings.count(account) != 0 && (centres || !IsCostCentre(account)))
+                    opening = openingOf(account);
+        if (addNew) expected.openings["1300"] = 12345;
+        expected.Changed();
+        ChooseImport(DlgCD_ImportaFile::kAccounts, 0, path);
+        ui.host.ScriptDialog(DlgCD_ImportaConti::kTemplateId, [=](pl::TDialog& d) {
+            SetCheckBox(d.GetControl(DlgCD_ImportaConti::kReplaceDescription), false);
+            SetCheckBox(d.GetControl(DlgCD_ImportaConti::kReplaceOpening), replace);
+            SetCheckBox(d.GetControl(DlgCD_ImportaConti::kAddNew), addNew);
+            SetCheckBox(d.GetControl(DlgCD_ImportaConti::kCostCentres), centres);
+            d.Press(pl::IDOK);
+        });
+        const int accounts = Accounts().RowCount();
+        // Nothing is refused or left out.
+        const int said = msgMgr->GetMessageCount();
+        Command(kCmImportToAccounting);
+        msgMgr->SetShowDialogs(false);
+        EXPECT_EQ(msgMgr->GetMessageCount(), said) << at;
+        EXPECT_EQ(Accounts().RowCount(), accounts + (addNew ? 1 : 0)) << at;
+        Command(kCmRecalculateGroups);
+        ExpectHolds(expected, Action(), at);
+        EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        manager->DeleteAll();
+        host.Forget();
+    }
+
+    // ---- Import to accounting of exchange rates ----
+
+    // This book's rate rows as "currency|reference|multiplier|rate|date", the reference read
+    // as the book reads it: empty is its basic currency.
+    std::vector<std::string> RatesHeld() {
+        std::vector<std::string> out;
+        const KDTabDati& t = *Kind().GetExchangeRatesTable();
+        for (int r = 0; r < t.RowCount(); ++r) {
+            std::string reference = Cell(t, r, kFieldRateReference);
+            if (reference.empty()) reference = Base().DivisaBase.CStr();
+            std::string line = Cell(t, r, kFieldRateCurrency) + "|" + reference;
+            for (int f : {kFieldRateMult, kFieldRate, kFieldRateDate})
+                line += "|" + std::to_string(ShownValue(Cell(t, r, f)));
+            out.push_back(line);
+        }
+        return out;
+    }
+    static std::string RateLine(const char* currency, const char* mult, const char* rate,
+                                const char* date) {
+        return std::string(currency) + "|CHF|" + std::to_string(ShownValue(mult)) + "|" +
+               std::to_string(ShownValue(rate)) + "|" + std::to_string(ShownValue(date));
+    }
+
+    // The rates of 30 June 2025 from a rate history or from another book (its own rates, as
+    // this one's, and a series of that day), the reference written or left empty in the source
+    // and in this book as the seed says, with Substitute and Add rows ticked as it says: the
+    // dollar's current rate becomes the day's, the euro is added once, a currency this book
+    // rates is never added again, a dated row stays. The rates change no row's money: every
+    // balance is its rows'.
+    void ImportRates(const KindOfBook& target, bool fromHistory, unsigned seed) {
+        const std::string at = std::string("Import of rates from ") +
+                               (fromHistory ? "a rate history" : "another book") + " into " +
+                               target.name + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(at);
+        const bool theirReference = seed % 2 == 0, ourReference = (seed / 2) % 2 == 0;
+        const bool substitute = seed % 3 != 2, add = seed % 3 != 1;
+        const char* const reference = theirReference ? "CHF" : "";
+        struct Rate {
+            const char *currency, *mult, *rate, *date;
+        };
+        const Rate series[] = {{"USD", "1", "0.95", ""},
+                               {"USD", "1", "0.85", "20250630"},
+                               {"EUR", "1", "1.05", "20250630"},
+                               {"GBP", "1", "1.12", "20250331"}};
+        auto rowOf = [&](const Rate& r) {
+            return Ledger::Row({{kFieldRateCurrency, r.currency},
+                                {kFieldRateReference, reference},
+                                {kFieldRateMult, r.mult},
+                                {kFieldRate, r.rate},
+                                {kFieldRateDate, r.date}});
+        };
+        std::string path = dir.File(std::string(fromHistory ? "history" : "rates book") +
+                                    " into " + std::to_string(target.number) + ".ac2");
+        if (fromHistory) {
+            path = SaveDocument(path.substr(path.rfind('/') + 1), CartellaAppDes(100, 200, 100),
+                                [&](KelCartella& doc) {
+                                    auto* history = dynamic_cast<StoricoCambi*>(doc.GetAction());
+                                    ASSERT_NE(history, nullptr);
+                                    RigaList& rows = history->GetRateTable()->GetRows();
+                                    rows.RemoveAll();
+                                    for (const Rate& r : series) rows.AddRow(rowOf(r));
+                                });
+        } else {
+            MakeOptions other;
+            other.prefix = "Other ";
+            Make(target, seed + 300, other);
+            ASSERT_TRUE(Made());
+            RigaList& rows = Kind().GetExchangeRatesTable()->GetRows();
+            rows.RemoveAll();
+            for (const Rate& r : series) rows.AddRow(rowOf(r));
+            ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        }
+        Make(target, seed);
+        ASSERT_TRUE(Made());
+        // This book's own dollar, with or without its reference, and a row of a past day.
+        RigaList& own = Kind().GetExchangeRatesTable()->GetRows();
+        own.RemoveAll();
+        own.AddRow(Ledger::Row({{kFieldRateCurrency, "USD"},
+                                {kFieldRateReference, ourReference ? "CHF" : ""},
+                                {kFieldRateMult, "1"},
+                                {kFieldRate, kUsdRate},
+                                {kFieldRateOpening, kUsdOpeningRate}}));
+        own.AddRow(Ledger::Row({{kFieldRateCurrency, "USD"},
+                                {kFieldRateReference, "CHF"},
+                                {kFieldRateMult, "1"},
+                                {kFieldRate, "0.8"},
+                                {kFieldRateDate, "20250101"}}));
+        Kind().GetExchangeRatesTable()->UpdateKeyIndex(true);
+        std::vector<std::string> expected = {
+            RateLine("USD", "1", substitute ? "0.85" : kUsdRate, ""),
+            RateLine("USD", "1", "0.8", "20250101")};
+        if (add) expected.push_back(RateLine("EUR", "1", "1.05", ""));
+        const HandBook book = Hand();
+        ChooseImport(DlgCD_ImportaFile::kRates, fromHistory ? 1 : 0, path);
+        ui.host.ScriptDialog(DlgCD_ImportaCambi::kTemplateId, [=](pl::TDialog& d) {
+            const std::vector<std::string> dates = d.GetControl(DlgCD_ImportaCambi::kDates)->Items();
+            const auto day = std::find(dates.begin(), dates.end(), std::string("30.06.2025"));
+            ASSERT_NE(day, dates.end());
+            d.GetControl(DlgCD_ImportaCambi::kDates)->UserSelect(static_cast<int>(day - dates.begin()));
+            SetCheckBox(d.GetControl(DlgCD_ImportaCambi::kSubstitute), substitute);
+            SetCheckBox(d.GetControl(DlgCD_ImportaCambi::kAddRows), add);
+            d.Press(pl::IDOK);
+        });
+        const int said = msgMgr->GetMessageCount();
+        Command(kCmImportToAccounting);
+        msgMgr->SetShowDialogs(false);
+        EXPECT_EQ(msgMgr->GetMessageCount(), said) << at;
+        EXPECT_EQ(RatesHeld(), expected) << at;
+        // Rechecked, the book says the rows it leaves out, as before.
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Recheck();
+        ExpectHolds(book, Action(), at);
         manager->DeleteAll();
         host.Forget();
     }
@@ -891,5 +1264,35 @@ TEST_F(BookRoads, ImportedCashRowsHoldTheCashBooksVatAndCash) {
             ImportCashRows(cash, accounting, seed++);
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+TEST_F(BookRoads, ImportedAccountsOpenAsTheOtherBookAndTheRowsCountAsTheyDid) {
+    const std::pair<int, int> pairs[] = {{130, 100}, {120, 110}, {110, 120}, {100, 130},
+                                         {130, 120}, {120, 130}, {140, 140}, {150, 150}};
+    unsigned seed = 1;
+    for (const auto& [source, target] : pairs) {
+        ImportAccounts(KindOf(false, source), KindOf(false, target), seed++);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BookRoads, ImportedRatesReadAnEmptyReferenceAsTheBasicCurrencyAndRateACurrencyOnce) {
+    unsigned seed = 0;
+    for (int number : {120, 130})
+        for (bool fromHistory : {true, false})
+            for (int round = 0; round < 4; ++round) {
+                ImportRates(KindOf(false, number), fromHistory, seed++);
+                if (HasFatalFailure()) return;
+            }
+}
+
+TEST_F(BookRoads, ImportedTransactionsAreTheRowsTheOtherBookCountsAsThisKindHoldsThem) {
+    const std::pair<int, int> pairs[] = {{110, 100}, {130, 120}, {120, 130}, {100, 110},
+                                         {130, 100}, {110, 120}, {150, 140}, {140, 150}};
+    unsigned seed = 1;
+    for (const auto& [source, target] : pairs) {
+        ImportTransactions(KindOf(false, source), KindOf(false, target), seed++);
+        if (HasFatalFailure()) return;
     }
 }

@@ -220,7 +220,7 @@ void BalancesAndGroupsAreTheRows(Books& b) {
     Cents running = 0;
     for (int i = 0; i < t.RowCount(); ++i) {
         const Entry& e = b.Entries()[static_cast<size_t>(i)];
-        if (Books::Counts(e)) running += b.CashOf(e).gross;
+        if (b.Counts(e)) running += b.CashOf(e).gross;
         const std::string at = b.Where() + " row " + std::to_string(i);
         EXPECT_EQ(CentsOf(Cell(t, i, cassa::kTrBalance)), running) << at;
         if (b.Currencies()) {

@@ -10,6 +10,7 @@
 #include "documents/storiaundo.h"
 #include "exchange/dlgcd_importafile.h"
 #include "support/cashbookkinds.h"
+#include "support/handfigures.h"
 #include "yearendfixture.h"
 
 namespace {
@@ -70,6 +71,35 @@ protected:
         for (int r = from; r < t.RowCount(); ++r) {
             std::string line;
             for (int f : {10, 11, 50, 51, 52, 12}) line += (f == 10 ? "" : " ") + Ledger::Cell(t, r, f);
+            out.push_back(line);
+        }
+        return out;
+    }
+    // Import to accounting of the cash book at path into cash account 1000, one row by one
+    // (months 0) or summed by month, from the start typed (none: as proposed); the start the
+    // dialog proposed comes back.
+    std::string ImportCashBook(const std::string& path, int months, const char* start = nullptr) {
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+        std::string proposed;
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
+            proposed = d.GetDlgItemText(DlgCD_RiprendiCassa::kStartDate);
+            d.GetControl(months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
+                                     : DlgCD_RiprendiCassa::kMonthly)
+                ->UserClick();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            if (start != nullptr) d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText(start);
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        return proposed;
+    }
+    // The ledger's transactions from the row given as "date debit credit amount".
+    std::vector<std::string> Booked(int from) {
+        std::vector<std::string> out;
+        KDTabDati& rows = ledger->Transactions();
+        for (int r = from; r < rows.RowCount(); ++r) {
+            std::string line;
+            for (int f : {10, 50, 51, 52}) line += (f == 10 ? "" : " ") + Ledger::Cell(rows, r, f);
             out.push_back(line);
         }
         return out;
@@ -146,6 +176,8 @@ TEST_F(CashImport, CategoriesOfOneAccountGroupTogetherUnlessKeptApart) {
 
 TEST_F(CashImport, ThePeriodLimitsTheRowsAndCostCentresComeOnlyWhenAsked) {
     Prepare();
+    // A book that needs no date counts the row without one.
+    cash->kind->GetDatiBase().DataRegistrazioneObbligatoria = 0;
     Cash("", "A0", "SALES", "1", "");
     Cash("20050301", "A1", "SALES", "2", "", ".P1");
     Cash("20050315", "A2", "SALES", "3", "", ".P1");
@@ -436,16 +468,7 @@ TEST_F(CashImport, EachImportedRowsVatIsTheCashBooksOwn) {
         const std::string path = SaveDocument(name + ".ac2",
                                               CartellaAppDes(130, 110, 100), FillCashBookWithVat);
         const int before = ledger->Transactions().RowCount();
-        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
-        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
-            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
-                                       : DlgCD_RiprendiCassa::kMonthly)
-                ->UserClick();
-            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
-            d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.03.2004");
-            d.Press(pl::IDOK);
-        });
-        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        ImportCashBook(path, c.months, "01.03.2004");
         EXPECT_EQ(Said(), std::vector<std::string>());
         const struct {
             const char *date, *debit, *credit, *amount, *taxable, *vat;
@@ -487,27 +510,13 @@ TEST_F(CashImport, IntoAnAccountingWithoutVatEachRowIsTheCashItMoved) {
         const std::string path = SaveDocument("cash " + std::to_string(c.months) + ".ac2",
                                               CartellaAppDes(130, 110, 100), FillCashBookWithVat);
         const int before = ledger->Transactions().RowCount();
-        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
-        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&](pl::TDialog& d) {
-            d.GetControl(c.months == 0 ? DlgCD_RiprendiCassa::kAllTransactions
-                                       : DlgCD_RiprendiCassa::kMonthly)
-                ->UserClick();
-            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
-            d.GetControl(DlgCD_RiprendiCassa::kStartDate)->UserSetText("01.03.2004");
-            d.Press(pl::IDOK);
-        });
-        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        ImportCashBook(path, c.months, "01.03.2004");
         EXPECT_EQ(Said(), std::vector<std::string>());
         KDTabDati& rows = ledger->Transactions();
-        std::vector<std::string> made;
-        for (int r = before; r < rows.RowCount(); ++r) {
-            std::string line;
-            for (int f : {10, 50, 51, 52}) line += (f == 10 ? "" : " ") + Ledger::Cell(rows, r, f);
-            made.push_back(line);
+        for (int r = before; r < rows.RowCount(); ++r)
             for (int f = kFieldVatTaxable; f <= kFieldVatIsNetCopy; ++f)
                 EXPECT_EQ(Ledger::Cell(rows, r, f), "") << r << " " << f;
-        }
-        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Booked(before), c.made);
         EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1323.00");
         manager->DeleteAll();
     }
@@ -539,4 +548,64 @@ TEST_F(CashImport, APeriodThatEndsBeforeItStartsIsRefusedAtItsEnd) {
     ASSERT_EQ(ui.host.MessageBoxes().size(), 1u);
     EXPECT_EQ(ui.host.MessageBoxes()[0].text, "End date (inclusive): Invalid date ");
     EXPECT_EQ(Added(before), (std::vector<std::string>{"20040410 A3 1000 3000 7.00 cash row"}));
+}
+
+namespace {
+
+// A cash book of March 2004 whose categories name the accounting's accounts, locked to the
+// 10th with a sale of 100.00 in it; after the lock a sale of 40.00, a sale of 500.00 typed on a
+// date within the lock ("Transaction not registered") and costs of 30.00 without a date (none
+// while a lock date is set): its cash counts 140.00.
+void FillLockedCashBook(KelCartella& doc) {
+    auto* kind = dynamic_cast<ContCassaBase*>(doc.GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati& categories = *kind->GetCategoriesTable();
+    categories.GetRows().RemoveAll();
+    for (const Ledger::Cells& c : {Ledger::Cells{{10, "G1"}, {12, "Result"}},
+                                   Ledger::Cells{{11, "SALES"}, {12, "Sales"}, {14, "G1"}, {50, "3000"}},
+                                   Ledger::Cells{{11, "COSTS"}, {12, "Costs"}, {14, "G1"}, {50, "4000"}}})
+        categories.GetRows().AddRow(Ledger::Row(c));
+    categories.UpdateKeyIndex(true);
+    KDTabDati& cash = *kind->GetTransactionsTable();
+    cash.GetRows().RemoveAll();
+    cash.GetRows().AddRow(Ledger::Row({{10, "20040305"}, {11, "C1"}, {12, "Shop"}, {50, "SALES"}, {51, "100.00"}}));
+    kind->RecheckAccounting();
+    ASSERT_TRUE(ApplyTransactionLock(kind->GetDatiBase(), cash, "20040310", 51, 52));
+    cash.GetRows().AddRow(Ledger::Row({{10, "20040315"}, {11, "C2"}, {12, "Fair"}, {50, "SALES"}, {51, "40.00"}}));
+    cash.GetRows().AddRow(Ledger::Row({{10, "20040308"}, {11, "C3"}, {12, "Late"}, {50, "SALES"}, {51, "500.00"}}));
+    cash.GetRows().AddRow(Ledger::Row({{11, "C4"}, {12, "Paper"}, {50, "COSTS"}, {52, "30.00"}}));
+    kind->RecheckAccounting();
+    ASSERT_EQ(kind->GetDatiBase().SaldoConto, "140.00");
+}
+
+}  // namespace
+
+// Rows a cash book leaves out of its cash stay out of the accounting, one by one or summed by
+// month: the ledger's cash of 1,272.00 takes the 140.00 the cash book counts, 1,412.00, and its
+// sales 140.00 more; the rows left out are neither booked nor summed into the month.
+TEST_F(CashImport, RowsTheCashBookLeavesOutStayOutOfTheImport) {
+    const struct {
+        int months;
+        std::vector<std::string> made;  // date debit credit amount
+    } cases[] = {{0, {"20040305 1000 3000 100.00", "20040315 1000 3000 40.00"}},
+                 {1, {"20040331 1000 3000 140.00"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.months);
+        Open(100);
+        const std::string sales = Account(ledger->Accounts(), "3000", 25);
+        // The cash book's own recheck says the two rows it leaves out.
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        const std::string path = SaveDocument("locked cash " + std::to_string(c.months) + ".ac2",
+                                              CartellaAppDes(130, 100, 100), FillLockedCashBook);
+        msgMgr->SetShowDialogs(false);
+        ForgetMessages();
+        const int before = ledger->Transactions().RowCount();
+        // The period proposed is open at its start, for the row without a date.
+        EXPECT_EQ(ImportCashBook(path, c.months), " ");
+        EXPECT_EQ(Said(), std::vector<std::string>());
+        EXPECT_EQ(Booked(before), c.made);
+        EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1412.00");
+        EXPECT_EQ(hand::CentsOf(Account(ledger->Accounts(), "3000", 25)), hand::CentsOf(sales) - 14000);
+        manager->DeleteAll();
+    }
 }

@@ -3,8 +3,10 @@
 // without VAT, with VAT, with currencies at a floating or a fixed rate, and cash books with and
 // without VAT and a second currency. Each book holds groups, openings, VAT codes due and
 // recoverable, gross and net and of a share of the gross, credit notes, a share of VAT that is
-// not deductible, cost centres, a foreign currency, rows locked and rows that do not count
-// (within the lock, or without a date while a lock date is set).
+// not deductible, cost centres, a foreign currency (with VAT on the gross and on the net
+// amount where the book has both), rows locked and rows that do not count (within the lock, or
+// without a date while a lock date is set); a book may be made with a lock date, a period's end,
+// a header and columns of its own.
 //
 // A book's rows and what they give are a value (HandBook), so that a test can keep one book's
 // figures while it makes another from it, and work out what that one should hold.
@@ -19,6 +21,9 @@
 #include "reports/schedaconto.h"
 #include "support/cashbookkinds.h"
 #include "support/handfigures.h"
+#include "tables/colonnalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "yearendfixture.h"
 
 #include <algorithm>
@@ -120,6 +125,23 @@ struct Entry {
     std::string currency;
     Cents currencyAmount = 0;
     bool locked = false;
+    std::map<int, std::string> user;  // the values of the book's own columns, by field
+};
+
+// A column of the book's own in its transactions; its values are typed into every row.
+struct UserColumn {
+    int field;
+    std::string name;
+    bool amount;  // else text
+};
+
+// What sets a book apart from another made of the same kind and seed.
+struct MakeOptions {
+    std::string prefix;  // begins every row's description
+    std::string lockDate = kLockDate;
+    std::vector<UserColumn> columns;
+    std::string header;  // the first header line; none when empty
+    std::string end = "20251231";  // the end of its period
 };
 
 // What one row moves on one account: in the book's currency, in the account's own and in the
@@ -197,6 +219,7 @@ struct HandBook {
     std::string openingRate;               // the dollar's at the opening
     std::string rate2;                     // the second currency: francs times this; "" none
     std::string lockDate = kLockDate;
+    std::vector<UserColumn> userColumns;
     // Francs in hundredths (1) or thousandths (10); dollars are always in hundredths, and so
     // is what an account holds in its own currency (OwnBalance).
     int scale = 1;
@@ -444,11 +467,20 @@ public:
     // The book of the kind and seed; prefix begins every row's description, so that the rows
     // of two books never read alike.
     void Make(const KindOfBook& kind, unsigned seed, const std::string& prefix = std::string()) {
+        MakeOptions options;
+        options.prefix = prefix;
+        Make(kind, seed, options);
+    }
+    void Make(const KindOfBook& kind, unsigned seed, const MakeOptions& options) {
+        const std::string& prefix = options.prefix;
+        const std::string& lockDate = options.lockDate;
         m_kind = &kind;
         m_seed = seed;
         m_made = false;
         m_prefix = prefix;
         m_book = HandBook();
+        m_book.lockDate = lockDate;
+        m_book.userColumns = options.columns;
         m_book.cash = kind.cash;
         m_book.vat = kind.vat;
         m_book.currencies = kind.currencies;
@@ -463,6 +495,9 @@ public:
             MakeCashBook(kind);
         else
             MakeDoubleEntry(kind);
+        Base().DataFine = options.end.c_str();
+        Doc().GetBasicData().Intestazione1 = options.header.c_str();
+        AddUserColumns(options.columns);
         // A cash book opens on the cash carried from last year.
         if (kind.cash) {
             Entry opening;
@@ -475,19 +510,19 @@ public:
         const int early = 6 + static_cast<int>(random() % 5);
         for (int i = 0; i < early; ++i) Add(random, RandomDate(random, 1, 3));
         // One on the lock date, and one on the first day of a period.
-        Add(random, kLockDate, Shape::Sale);
+        Add(random, lockDate, Shape::Sale);
         Add(random, "20250201", Shape::Purchase);
-        for (Entry& e : entries) e.locked = !e.date.empty() && e.date <= kLockDate;
+        for (Entry& e : entries) e.locked = !e.date.empty() && e.date <= lockDate;
         Enter(0);
         Recheck();
-        ASSERT_TRUE(ApplyTransactionLock(Base(), Transactions(), CStringA(kLockDate.c_str()),
+        ASSERT_TRUE(ApplyTransactionLock(Base(), Transactions(), CStringA(lockDate.c_str()),
                                          m_kind->cash ? int{cassa::kTrIncrease} : int{mov::Amount},
                                          m_kind->cash ? int{cassa::kTrDecrease} : 0))
             << Where();
         const size_t before = entries.size();
         // Within the lock, and without a date while the lock date is set: neither counts.
         Add(random, RandomDate(random, 1, 3));
-        Add(random, kLockDate, Shape::Sale);
+        Add(random, lockDate, Shape::Sale);
         Add(random, std::string(), Shape::Purchase);
         // The first and last days of the periods asked, with VAT where the book has it.
         Add(random, "20250401", Shape::Sale);
@@ -574,10 +609,7 @@ public:
 
     // ---- figures worked out here ----
 
-    // Every book of this fixture is locked to the same date.
-    static bool Counts(const Entry& e) {
-        return !e.date.empty() && (e.date > kLockDate || e.locked);
-    }
+    bool Counts(const Entry& e) const { return m_book.Counts(e); }
     const hand::Code* CodeOf(const std::string& code) const { return m_book.CodeOf(code); }
     hand::Vat VatOf(const Entry& e) const { return m_book.VatOf(e); }
     Cents ToCurrency2(Cents amount) const { return m_book.ToCurrency2(amount); }
@@ -841,6 +873,25 @@ protected:
                 e.amount = francs;
                 e.currency = "USD";
                 e.currencyAmount = francs * 9 / 10;
+            } else if ((shape == Shape::Sale || shape == Shape::Purchase) && Vat() &&
+                       Currencies() && random() % 4 == 0) {
+                // Dollars for a sale, or paid for a purchase, with VAT on the gross amount or
+                // on the net: the dollar account is the side without the VAT.
+                const Cents francs = 10 * (1 + static_cast<Cents>(random() % 50000));
+                if (shape == Shape::Sale) {
+                    e.debit = "1010";
+                    e.credit = "3000";
+                    e.code = pickOf({"D8", "DN", "-V1"});
+                } else {
+                    e.debit = pickOf({"4000", "4200"});
+                    e.credit = "1010";
+                    e.code = pickOf({"V1", "V2", "VG"});
+                    if (random() % 4 == 0) e.exempt = "50";
+                    e.coverage = CoverageOf(francs);
+                }
+                e.amount = francs;
+                e.currency = "USD";
+                e.currencyAmount = francs * 9 / 10;
             } else {
                 switch (shape) {
                 case Shape::Sale:
@@ -871,7 +922,31 @@ protected:
                 if (random() % 8 == 0) e.cc3 = "40";
             }
         }
+        // The book's own columns: a note on every other row, a charge now and then, read off
+        // the row's place so that the rows of a seed stay what they were.
+        const size_t n = m_book.entries.size() + 1;
+        for (const UserColumn& c : m_book.userColumns) {
+            const std::string value = c.amount ? TextOf(static_cast<Cents>(125 * (n % 5)))
+                                      : n % 2 == 0 ? m_prefix + "note " + std::to_string(n)
+                                                   : std::string();
+            if (!value.empty()) e.user[c.field] = value;
+        }
         m_book.entries.push_back(e);
+    }
+
+    // The book's own columns, as the user adds them to its transactions.
+    void AddUserColumns(const std::vector<UserColumn>& columns) {
+        if (columns.empty()) return;
+        KDTabDati& t = Transactions();
+        ColonnaList list(t.GetColumnList());
+        for (const UserColumn& c : columns) {
+            TipoDefCampo def(c.amount ? TipoDefCampo::Amount : TipoDefCampo::Text);
+            if (c.amount) def.SetDecimalFormat(2, true);
+            ASSERT_TRUE(list.InsertColumnAt(TipoColonna(CStringA(c.name.c_str()), c.field, def, 10), -1))
+                << c.name;
+        }
+        t.GetViews().StoreView(list);
+        t.ApplyFieldDefinitions(list);
     }
 
     // The entries from the one given into the transactions table: a double-entry book's as a
@@ -901,10 +976,11 @@ protected:
                 type(cassa::kTrCcThird, e.cc3);
                 type(e.amount >= 0 ? cassa::kTrIncrease : cassa::kTrDecrease,
                      TextOf(e.amount >= 0 ? e.amount : -e.amount));
+                for (const auto& [field, value] : e.user) type(field, value);
                 continue;
             }
             std::vector<std::string> texts;
-            texts.reserve(16);
+            texts.reserve(32);
             Ledger::Cells cells;
             auto cell = [&](int field, const std::string& text) {
                 if (text.empty()) return;
@@ -928,6 +1004,7 @@ protected:
                 cell(mov::ChangeRate, kUsdRate);
                 cell(mov::ChangeMult, "1");
             }
+            for (const auto& [field, value] : e.user) cell(field, value);
             ledger->AddStoredTransaction(cells);
         }
     }

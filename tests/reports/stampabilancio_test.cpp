@@ -12,6 +12,8 @@
 #include "reports/dlgreporttesti.h"
 #include "reports/reportfixture.h"
 #include "support/framedwindow.h"
+#include "support/scopedglobals.h"
+#include "platform/locale.h"
 
 #include <gtest/gtest.h>
 
@@ -202,30 +204,67 @@ TEST_F(BalanceSheetCommand, ThePrinterButtonSetsUpThePrinterAndShowsItInTheCapti
     });
 }
 
-TEST_F(BalanceSheetCommand, MarginsAreEditedInCentimetres) {
+// The margins show in centimetres in the regional form and read back what they show; a length
+// is all of the text (" cm" may follow), never its first digits: a text that is no length, a
+// negative one or one that reads as two numbers is refused at its field, the dialog open and the
+// margins as they were. An empty field removes the margin.
+TEST_F(BalanceSheetCommand, MarginsShowAndReadBackInCentimetresOfTheRegionalForm) {
     OpenLedger();
     struct Case {
+        const char* settings;
         const char* typed;
-        int stored;
+        int stored;         // the bottom margin taken, in tenths of a millimetre...
+        const char* said;   // ...or the words that refuse it
     };
-    const Case cases[] = {{"12.345", 1234}, {"-1", -100}, {"abc", 0}, {"2.5 cm", 250}, {"", 0}};
+    const Case cases[] = {
+        {"en_US", "6.50 cm", 650, nullptr},
+        {"en_US", "12.345", 1235, nullptr},
+        {"en_US", "2.5 cm", 250, nullptr},
+        {"en_US", "1,250", 125000, nullptr},
+        {"en_US", "", 0, nullptr},
+        {"en_US", "-1", 0, "Bottom: Must not be negative"},
+        {"en_US", "abc", 0, "Bottom: Not a number"},
+        {"en_US", "1,5", 0, "Bottom: Not a number"},
+        {"de_DE", "6,50 cm", 650, nullptr},
+        {"de_DE", "2,5", 250, nullptr},
+        {"de_DE", "1.5", 150, nullptr},
+        {"de_DE", "1.250 cm", 0, "Bottom: Reads as two numbers: type 1250 or 1,25"},
+    };
     for (const Case& c : cases) {
+        const std::string at = std::string(c.settings) + " \"" + c.typed + "\"";
+        ScopedUserLocale settings(pl::LocaleForPosixName(c.settings));
+        ScopedSetupInternazionale record;
+        const bool german = std::string(c.settings) == "de_DE";
         Script([](D& d) {
             d.Press(D::kMargins);
             d.Press(D::kApply);
         });
-        ui.host.ScriptDialog(Dlg_ReportMargini::kTemplateId, [&c](pl::TDialog& m) {
-            EXPECT_EQ(m.GetDlgItemText(Dlg_ReportMargini::kTop), "6.50 cm");
-            EXPECT_EQ(m.GetDlgItemText(Dlg_ReportMargini::kRight), "0.00 cm");
-            m.SetDlgItemText(Dlg_ReportMargini::kBottom, c.typed);
+        std::string top, right;
+        bool stayed = false;
+        ui.host.ScriptDialog(Dlg_ReportMargini::kTemplateId, [&](pl::TDialog& m) {
+            top = m.GetDlgItemText(Dlg_ReportMargini::kTop);
+            right = m.GetDlgItemText(Dlg_ReportMargini::kRight);
+            m.GetControl(Dlg_ReportMargini::kBottom)->UserSetText(c.typed);
             m.Press(pl::IDOK);
+            stayed = !m.HasEnded();
+            if (stayed) m.Press(pl::IDCANCEL);
         });
+        const std::size_t boxes = ui.host.MessageBoxes().size();
+        if (c.said != nullptr) ui.host.AnswerMessageBox(pl::IDOK);
         Kind().EnhancedBalanceSheet();
-        EXPECT_EQ(Record(1).GetFieldInt(2), c.stored) << c.typed;
-        CStringA bottom;
-        Record(1).GetField(2, bottom);
-        EXPECT_EQ(bottom.HasText(), c.stored != 0) << c.typed;  // no number removes the tag
-        EXPECT_EQ(Record(1).GetFieldInt(1), 650);
+        EXPECT_EQ(top, german ? "6,50 cm" : "6.50 cm") << at;
+        EXPECT_EQ(right, german ? "0,00 cm" : "0.00 cm") << at;
+        EXPECT_EQ(stayed, c.said != nullptr) << at;
+        if (c.said != nullptr) {
+            ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1) << at;
+            EXPECT_EQ(ui.host.MessageBoxes()[boxes].text, c.said) << at;
+        }
+        const int bottom = c.said != nullptr ? 300 : c.stored;
+        EXPECT_EQ(Record(1).GetFieldInt(2), bottom) << at;
+        CStringA text;
+        Record(1).GetField(2, text);
+        EXPECT_EQ(text.HasText(), bottom != 0) << at;  // an empty field removes the tag
+        EXPECT_EQ(Record(1).GetFieldInt(1), 650) << at;
         // Back to the defaults for the next case.
         Record(1) = ReportBilancioOpzioni(nullptr).margins;
     }

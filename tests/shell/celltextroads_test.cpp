@@ -7,6 +7,10 @@
 // the cell unchanged) for every road that reads the text the same way. The command server writes
 // no cell (it refuses pokes), so it is no road here.
 #include "accounting/accountingcolumns.h"
+#include "accounting/kindregistry.h"
+#include "addressbook/datilabeldlg.h"
+#include "addressbook/kelrubrica.h"
+#include "addressbook/stampalabeldlg.h"
 #include "accounting/transactionlock.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
@@ -27,6 +31,9 @@
 #include "platform/scopedinstall.h"
 #include "platform/text.h"
 #include "platform/vkeys.h"
+#include "reports/dlgreportbilancio.h"
+#include "reports/dlgreportmargini.h"
+#include "shell/shellapp.h"
 #include "support/doubleentryledger.h"
 #include "support/gridwindow.h"
 #include "support/scopedglobals.h"
@@ -34,6 +41,7 @@
 #include "support/tempdir.h"
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
+#include "tables/dlgdeftabstampa.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
@@ -52,6 +60,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -82,8 +92,9 @@ enum Kind : int {
 
 constexpr u32 kNoUserType = 99;
 constexpr u32 kF2 = pl::VK_F(2), kF6 = pl::VK_F(6);
-constexpr int kCmImportToAccounting = 9042, kCellBox = 4044, kFindReplace = 4031,
-              kSetUpFields = 4035, kFieldData = 4040;
+constexpr int kCmImportToAccounting = 9042, kCmEnhancedBalance = 9032, kCmBasicData = 2229,
+              kLedgerBasicData = 9000, kCellBox = 4044, kFindReplace = 4031,
+              kConfirmReplace = 4032, kSetUpFields = 4035, kFieldData = 4040;
 
 struct Colonna {
     const char* name;
@@ -146,7 +157,8 @@ Esito KeysPastTheBoundBeep(const char* stored) { return {stored, 0, true}; }
 Esito ThePasteBeeps() { return {nullptr, 0, true}; }
 
 constexpr int kAboveMaximum = 3022, kBelowMinimum = 3023, kInvalidDate = 3024, kInvalidTime = 3025,
-              kNotANumber = 3026, kInvalidYesNo = 3360, kTooLong = 9804, kBreakInCell = 9821;
+              kNotANumber = 3026, kInvalidYesNo = 3360, kTooLong = 9804, kBreakInCell = 9821,
+              kWouldRound = 9880;
 // A character the program's text has no byte for: the grid's paste and the file imports say
 // it cannot be held, what the user types or gives a dialog that it cannot be kept.
 constexpr int kNotHeld = 9740, kNotKept = 9803;
@@ -161,8 +173,9 @@ struct Caso {
     Esito written;     // File > Import data, Import to accounting
     // Typing, where it differs: the bar takes keys only up to the column's bound...
     std::optional<Esito> keyed = std::nullopt;
-    // ...and a paste into it only whole.
+    // ...and a paste into it only whole; a column's new type never rounds what it holds.
     std::optional<Esito> pasted = std::nullopt;
+    std::optional<Esito> retyped = std::nullopt;
 };
 
 // A cell of one kind copied into cells of every kind: what each of them makes of it.
@@ -171,6 +184,8 @@ struct Copia {
     Kind from;
     const char* stored;  // the copied cell's text, as its column stores it
     Esito into[kKinds];  // by the kind of the cell written
+    // A column's type change, where it differs: the new type never rounds what the column holds.
+    std::optional<Esito> retyped[kKinds] = {};
 };
 
 // ---- the book ----------------------------------------------------------------------------------
@@ -301,6 +316,7 @@ struct Prova {
     Esito expected;
     int table = 0, field = 0;  // the cell written; a type change writes the spare column
     int row = -1;              // where the road writes (an import: where its row comes)
+    int line = -1;             // a memorized line that holds the value instead of the row
     int above = -1;            // the cell copied from above, or from another cell of the book
     int source = -1;           // the cell copied in the other book
     std::string where;
@@ -318,6 +334,8 @@ struct Strada {
     // A line break inside the text reaches the cell by this road (no key types one).
     bool carriesBreaks = false;
 };
+
+bool Retyping(const Strada& road);
 
 std::string InCodePage(const std::string& utf8, bool& lost) {
     std::string ansi;
@@ -391,7 +409,7 @@ public:
         p.field = to.field;
         const Via via = p.road->via;
         if (via == Via::Written) return;  // the import brings its own row
-        const bool retypes = p.road->drive == &CellTextRoads::TypeChange;
+        const bool retypes = Retyping(*p.road);
         const bool fills = p.road->drive == &CellTextRoads::Fill;
         // The copied cell: the text in a note of the user's, or a cell of the copied kind.
         const Kind sourceKind = p.from ? *p.from : kText;
@@ -406,6 +424,11 @@ public:
             p.field = kSpare;
         }
         p.row = AddRow(*a, retypes ? kText : p.to);
+        if (p.road->drive == &CellTextRoads::TypeChangeOfALine) {
+            RigaList& lines = a->Transactions().GetSecondRows();
+            lines.AddRow(DoubleEntryLedger::Row({{mov::Doc, "LINE"}, {mov::Description, "Road"}}));
+            p.line = lines.RowCount() - 1;
+        }
         const char* seed = to.seed;
         if (p.expected.stored != nullptr && std::string(seed) == p.expected.stored)
             seed = to.otherSeed;
@@ -497,12 +520,16 @@ public:
     }
     int BarPaste(Prova& p) {
         clipboard.SetForeignText(p.utf8 + "\r\n");
+        PasteInTheBar(p);
+        return p.row;
+    }
+    // Pasted into the bar over the written cell's text, and entered.
+    void PasteInTheBar(Prova& p) {
         GoTo(p);
         Key(kF2);
         Key(pl::VK_HOME, {true, false, false});
         Command(CmPasteId);
         Enter();
-        return p.row;
     }
     int CellBox(Prova& p) {
         GoTo(p);
@@ -624,14 +651,53 @@ public:
         Command(CmEscapeId);  // the copy mark goes
         return p.row;
     }
+    // The cell a copying road takes in this book: a cell of the copied kind, or a note.
+    void GoToTheCopiedCell(const Prova& p) {
+        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
+             p.from ? Of(*p.from).field : kNote);
+    }
     int CopyInTheBook(Prova& p) { return Copy(windowA, p.above, p); }
     int CopyFromAnotherBook(Prova& p) { return Copy(windowB, p.source, p); }
     int CutAndPaste(Prova& p) {
-        GoTo(windowA, Of(p.from ? *p.from : kText).table, p.above,
-             p.from ? Of(*p.from).field : kNote);
+        GoToTheCopiedCell(p);
         Command(CmCutId);
         GoTo(p);
         Command(CmPasteId);
+        return p.row;
+    }
+    // The copied cell's text taken into the text-entry bar, all of it selected, and copied (or
+    // cut) from there; Escape gives the cell back as it was, or Enter takes the bar's text again.
+    void FromTheBar(const Prova& p, int command, u32 leave = pl::VK_ESCAPE) {
+        GoToTheCopiedCell(p);
+        Key(kF2);
+        Key(pl::VK_HOME, {true, false, false});
+        Command(command);
+        Key(leave);
+    }
+    // Pasted into the grid, where a block the user copied before is no longer what a paste takes.
+    int BarCopyPasted(Prova& p) {
+        GoTo(p);
+        Command(CmCopyId);
+        FromTheBar(p, CmCopyId, pl::VK_RETURN);
+        GoTo(p);
+        Command(CmPasteId);
+        return p.row;
+    }
+    int BarCutPasted(Prova& p) {
+        FromTheBar(p, CmCutId);
+        GoTo(p);
+        Command(CmPasteId);
+        return p.row;
+    }
+    int BarCopyPastedInTheBar(Prova& p) {
+        FromTheBar(p, CmCopyId);
+        PasteInTheBar(p);
+        return p.row;
+    }
+    int CutPastedInTheBar(Prova& p) {
+        GoToTheCopiedCell(p);
+        Command(CmCutId);
+        PasteInTheBar(p);
         return p.row;
     }
     int Fill(Prova& p) {
@@ -641,6 +707,14 @@ public:
     }
     int TypeChange(Prova& p) {
         Put(*a, kTransactions, p.row, kSpare, p.text);
+        return RetypeTheSpare(p);
+    }
+    int TypeChangeOfALine(Prova& p) {
+        (void)a->Transactions().GetSecondRows().SetCellText(p.line, kSpare, CStringA(p.text.c_str()));
+        return RetypeTheSpare(p);
+    }
+    // Set up fields, Edit data of the spare column: the type of the kind written.
+    int RetypeTheSpare(Prova& p) {
         GoTo(p);
         const Colonna& to = Of(p.to);
         ui.host.ScriptDialog(kSetUpFields, [](pl::TDialog& d) {
@@ -664,6 +738,7 @@ public:
         retyped = false;
         EXPECT_TRUE(SpareIs(SpareType())) << p.where << ": the undo of the type change";
         Put(*a, kTransactions, p.row, kSpare, "");
+        if (p.line >= 0) (void)a->Transactions().GetSecondRows().SetCellText(p.line, kSpare, {});
     }
     bool SpareIs(u32 type) const {
         TipoDefCampo def;
@@ -676,6 +751,11 @@ public:
     int Messages() const { return gw.msgMgr->GetMessageCount(); }
 
     CStringA Stored(const Prova& p) const { return Cell(p.table, p.row, p.field); }
+    CStringA Line(int line, int field) const {
+        CStringA text;
+        a->Transactions().GetSecondRows().GetCellText(line, field, text);
+        return text;
+    }
     CStringA Cell(int table, int row, int field) const {
         CStringA text;
         a->doc.FindTable(table)->GetCellText(row, field, text);
@@ -732,6 +812,11 @@ bool FindsTheSeed(const Prova& p) {
                            : to.seed;
     return FromOutside(p) && *seed != '\0';
 }
+// The bar takes a paste only within the written column's bound (a yes/no's five characters):
+// the copied cell's own kind, a text, or a text from outside.
+bool PastesInTheBar(const Prova& p) {
+    return Copies(p) && (!p.from || *p.from == p.to || p.to == kText);
+}
 bool FillsFromAbove(const Prova& p) {
     return p.from ? *p.from == p.to : p.to == kText && FitsANote(p);
 }
@@ -753,17 +838,32 @@ const Strada kStrade[] = {
     {"Replace of the whole cell", Via::Typed, &CellTextRoads::WholeReplace, FindsTheSeed, kNotKept,
      true},
     {"F6", Via::Typed, &CellTextRoads::F6, F6Reads},
-    // A record of a file is one line: a line break ends it.
-    {"File > Import data", Via::Written, &CellTextRoads::ImportData, Typed, kNotHeld},
+    // A file's quoted value goes on over its line breaks, as a spreadsheet writes it.
+    {"File > Import data", Via::Written, &CellTextRoads::ImportData, Typed, kNotHeld, false,
+     true},
     {"Import to accounting", Via::Written, &CellTextRoads::ImportToAccounting, AccountingImports,
-     kNotHeld},
+     kNotHeld, false, true},
     {"copy and paste", Via::Copied, &CellTextRoads::CopyInTheBook, Copies},
     {"copy and paste from another book", Via::Copied, &CellTextRoads::CopyFromAnotherBook, Copies},
     {"cut and paste", Via::Copied, &CellTextRoads::CutAndPaste, Copies},
+    // The bar holds the cell as the grid shows it: what it copies is that text, typed.
+    {"the bar's copy, pasted", Via::Copied, &CellTextRoads::BarCopyPasted, Copies},
+    {"the bar's cut, pasted", Via::Copied, &CellTextRoads::BarCutPasted, Copies},
+    {"the bar's copy, pasted in the bar", Via::Copied, &CellTextRoads::BarCopyPastedInTheBar,
+     PastesInTheBar},
+    {"cut, pasted in the bar", Via::Copied, &CellTextRoads::CutPastedInTheBar, PastesInTheBar},
     {"copy from above", Via::Copied, &CellTextRoads::Fill, FillsFromAbove},
     {"Replace of a piece", Via::Copied, &CellTextRoads::PartialReplace, ReplacesAPiece},
     {"a column's type change", Via::Copied, &CellTextRoads::TypeChange, Retypes},
+    // Told at the line: a memorized line has no row of the table.
+    {"a column's type change, the value in a memorized line", Via::Copied,
+     &CellTextRoads::TypeChangeOfALine, Retypes},
 };
+
+bool Retyping(const Strada& road) {
+    return road.drive == &CellTextRoads::TypeChange ||
+           road.drive == &CellTextRoads::TypeChangeOfALine;
+}
 
 // The words of a refusal as the cell says it: a length bound is a text column's.
 std::string Said(int id) {
@@ -805,7 +905,7 @@ void CellTextRoads::Check(Prova& p) {
     // What the cell keeps when the road refuses: an import's new row holds what the book gives
     // a row without the value, and a column keeps the type it had with its values.
     const CStringA before = road.via == Via::Written                   ? CStringA(Of(p.to).filled)
-                            : road.drive == &CellTextRoads::TypeChange ? CStringA(p.text.c_str())
+                            : Retyping(road)                           ? CStringA(p.text.c_str())
                                                                        : Stored(p);
     const int said = Messages();
     const std::size_t beeps = ui.host.Beeps().size(), boxes = ui.host.MessageBoxes().size();
@@ -815,8 +915,9 @@ void CellTextRoads::Check(Prova& p) {
         ADD_FAILURE() << where << ": no row came";
         return;
     }
-    const CStringA now = Cell(p.table, row, p.field);
-    if (road.drive == &CellTextRoads::TypeChange) PutTheSpareBack(p);
+    const CStringA now = p.line >= 0 ? Line(p.line, p.field) : Cell(p.table, row, p.field);
+    if (Retyping(road)) PutTheSpareBack(p);
+    const int toldRow = p.line >= 0 ? -1 : row;
     // The words said at a cell since the road began; the book's words on a row as a whole
     // (an undated transaction, a rate it would work out otherwise) are its checks, not a refusal.
     std::string told;
@@ -828,7 +929,7 @@ void CellTextRoads::Check(Prova& p) {
         told += std::string(" / ") + m.text.CStr();
         toldThere =
             toldThere || (id != 0 && m.text.View().find(Said(id)) != std::string_view::npos &&
-                          m.pos.GetRow() == row && m.pos.GetColumn() == p.field);
+                          m.pos.GetRow() == toldRow && m.pos.GetColumn() == p.field);
     }
     const bool beeped = ui.host.Beeps().size() > beeps;
     if (expected.refused == 0) {
@@ -882,7 +983,8 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "1e3", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "(100)", Refused(kNotANumber), Refused(kNotANumber)},
     // A figure finer than the column is rounded to its places, on every road alike.
-    {"en_US", kAmount, "1.234", Taken("1.23"), Taken("1.23")},
+    {"en_US", kAmount, "1.234", Taken("1.23"), Taken("1.23"), std::nullopt, std::nullopt,
+     Refused(kWouldRound)},
     {"en_US", kAmount, "1.234,50", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "0,125", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "1234567890123456789.12", Refused(kAboveMaximum), Refused(kAboveMaximum)},
@@ -892,8 +994,10 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "1,5m", Refused(kNotANumber), Refused(kNotANumber)},
     {"de_DE", kAmount, "1.234,50", Taken("1234.50"), Taken("1234.50")},
     {"de_DE", kAmount, "1.234", Taken("1234.00"), Taken("1234.00")},
-    {"de_DE", kAmount, "1,234", Taken("1.23"), Taken("1.23")},
-    {"de_DE", kAmount, "0,125", Taken("0.13"), Taken("0.13")},
+    {"de_DE", kAmount, "1,234", Taken("1.23"), Taken("1.23"), std::nullopt, std::nullopt,
+     Refused(kWouldRound)},
+    {"de_DE", kAmount, "0,125", Taken("0.13"), Taken("0.13"), std::nullopt, std::nullopt,
+     Refused(kWouldRound)},
     {"de_DE", kAmount, "1.5", Taken("1.50"), Taken("1.50")},
     {"de_DE", kAmount, "1.50", Taken("1.50"), Taken("1.50")},
     // Written with more places than the column holds, the grouped form reads it, as it reads
@@ -1008,10 +1112,12 @@ const Copia kCopie[] = {
       Taken("1235"), Refused(kInvalidDate)}},
     {"en_US", kNumber3, "1.125",
      {Taken("1.125"), Taken("1.13"), Taken("1.125"), Refused(kInvalidDate), Refused(kInvalidTime),
-      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)}},
+      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     {"de_DE", kNumber3, "1.125",
      {Taken("1,125"), Taken("1.13"), Taken("1.125"), Refused(kInvalidDate), Refused(kInvalidTime),
-      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)}},
+      Refused(kInvalidYesNo), Taken("1.125"), Taken("1.125"), Taken("1"), Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     {"en_US", kDate, "20250301",
      {Taken("3/1/2025"), Refused(kNotANumber), Refused(kNotANumber), Taken("20250301"),
       Refused(kInvalidTime), Refused(kInvalidYesNo), Refused(kNotANumber), Refused(kNotANumber),
@@ -1061,11 +1167,13 @@ const Copia kCopie[] = {
     {"en_US", kLineRate, "0.925000000000",
      {Taken("0.925000000000"), Taken("0.93"), Taken("0.925"), Refused(kInvalidDate),
       Refused(kInvalidTime), Refused(kInvalidYesNo), Taken("0.925"), Taken("0.925"), Taken("1"),
-      Refused(kInvalidDate)}},
+      Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     {"de_DE", kLineRate, "0.925000000000",
      {Taken("0,925000000000"), Taken("0.93"), Taken("0.925"), Refused(kInvalidDate),
       Refused(kInvalidTime), Refused(kInvalidYesNo), Taken("0.925"), Taken("0.925"), Taken("1"),
-      Refused(kInvalidDate)}},
+      Refused(kInvalidDate)},
+     {std::nullopt, Refused(kWouldRound)}},
     // Shown as "0", it is no date and no time, and No; a rate refuses it.
     {"en_US", kDecimals, "0",
      {Taken("0"), Taken(""), Taken(""), Taken(""), Taken(""), Taken(""), Refused(kBelowMinimum),
@@ -1126,9 +1234,11 @@ TEST_P(CellTextRoads, EveryRoadReadsATextAsItsKindOfRoadDoes) {
     for (const Caso& c : kCasi) {
         if (std::string(c.settings) != g.settings || c.kind != g.kind) continue;
         for (const Strada& road : kStrade) {
+            const bool retypes = Retyping(road);
             const Esito& expected = road.via == Via::Written                ? c.written
                                     : road.via == Via::Keyed && c.keyed     ? *c.keyed
                                     : road.via == Via::BarPaste && c.pasted ? *c.pasted
+                                    : retypes && c.retyped                  ? *c.retyped
                                                                             : c.typed;
             Prova p =
                 MakeProva(road, c.kind, std::nullopt, c.text, expected,
@@ -1149,7 +1259,10 @@ TEST_P(CellCopyRoads, EveryRoadThatCopiesACellReadsItAsCopied) {
         for (int to = 0; to < kKinds; ++to)
             for (const Strada& road : kStrade) {
                 if (road.via != Via::Copied) continue;
-                Prova p = MakeProva(road, static_cast<Kind>(to), c.from, c.stored, c.into[to],
+                const bool retypes = Retyping(road);
+                const Esito& expected =
+                    retypes && c.retyped[to] ? *c.retyped[to] : c.into[to];
+                Prova p = MakeProva(road, static_cast<Kind>(to), c.from, c.stored, expected,
                                     std::string(c.settings) + " " + Of(c.from).name + " \"" +
                                         c.stored + "\" into " + Of(static_cast<Kind>(to)).name);
                 if (road.takes(p)) checks.push_back(p);
@@ -1158,7 +1271,571 @@ TEST_P(CellCopyRoads, EveryRoadThatCopiesACellReadsItAsCopied) {
     Run(checks);
 }
 
+// ---- values the program holds, brought back ----------------------------------------------------
+
+// A column's places changed while a row and a memorized line hold a value: both fitted to the new
+// places, or the change refused at the row, the first cell it would round, the places as they
+// were; a value taken is written by File › Export data so that File › Import data reads it back
+// as itself.
+struct Posti {
+    const char* settings;
+    Kind kind;         // the spare column's type and places are this kind's
+    const char* held;  // stored, in the row and the memorized line
+    int places;
+    Esito fitted;      // the stored form, exactly
+    // What the import of the exported row stores, where it differs: a value an older release
+    // left with zeros beyond its column's places is written in them.
+    const char* imported = nullptr;
+};
+
+// Add a line for another value whose column gets other places.
+const Posti kPosti[] = {
+    {"en_US", kNumber3, "1.250", 2, Taken("1.25")},
+    {"en_US", kNumber3, "1.125", 2, Refused(kWouldRound)},
+    {"en_US", kNumber3, "1234.000", 0, Taken("1234")},
+    {"en_US", kNumber3, "1234.500", 0, Refused(kWouldRound)},
+    {"de_DE", kNumber3, "1.250", 2, Taken("1.25")},
+    {"de_DE", kNumber3, "12.500", 2, Taken("12.50")},
+    {"de_DE", kNumber3, "1.125", 2, Refused(kWouldRound)},
+    {"de_DE", kNumber3, "1.125", 4, Taken("1.1250")},
+    {"en_US", kAmount, "12.50", 3, Taken("12.500")},
+    {"en_US", kAmount, "1.250", 2, Taken("1.250"), "1.25"},
+    {"de_DE", kAmount, "12.500", 2, Taken("12.500"), "12.50"},
+    {"de_DE", kAmount, "1234.50", 1, Taken("1234.5")},
+    {"de_DE", kAmount, "0.05", 1, Refused(kWouldRound)},
+    {"en_US", kLineRate, "1.085000000000", 3, Taken("1.085")},
+    {"de_DE", kLineRate, "1.085000000000", 3, Taken("1.085")},
+    {"de_DE", kLineRate, "1.085500000000", 3, Refused(kWouldRound)},
+};
+
+// A cell's value proposed by Edit › Replace… as the grid shows it, and the user's edit of the
+// proposal read in that form, as typed: in Replace with, and in the confirmation of a match.
+// Left as proposed, it changes nothing and leaves no step to undo.
+struct Proposta {
+    const char* settings;
+    Kind kind;
+    const char* held;          // stored
+    const char* proposed;      // UTF-8, as the grid shows the cell
+    const char *piece, *into;  // the user's edit: the proposal's first such piece made this
+    Esito read;
+};
+
+// Add a line for another cell whose proposal the user edits.
+const Proposta kProposte[] = {
+    {"en_US", kNumber3, "1.250", "1.250", "250", "350", Taken("1.350")},
+    {"de_DE", kNumber3, "1.250", "1,250", "250", "350", Taken("1.350")},
+    {"de_DE", kAmount, "1234.50", "1234,50", "50", "75", Taken("1234.75")},
+    {"en_US", kUserDate, "20101105", "11/5/2010", "11/5", "11/6", Taken("20101106")},
+    {"de_DE", kUserDate, "20101105", "05.11.2010", "05.", "06.", Taken("20101106")},
+    {"de_DE", kDate, "20250320", "20.03.2025", "20.", "21.", Taken("20250321")},
+    {"en_US", kRate, "1.085000000000", "1.085000000000", "085000000000", "086",
+     Taken("1.086000000000")},
+    {"de_DE", kRate, "1.085000000000", "1,085000000000", "085000000000", "086",
+     Taken("1.086000000000")},
+    {"de_DE", kLineRate, "0.925000000000", "0,925000000000", "925000000000", "9",
+     Taken("0.900000000000")},
+    {"de_DE", kTimeOfDay, "083000000", "08:30:00", "30", "45", Taken("084500000")},
+    {"en_US", kYesNo, "1", "Yes", "Yes", "No", Taken("")},
+    {"de_DE", kDecimals, "3", "3", "3", "4", Taken("4")},
+    {"de_DE", kText, "1.250", "1.250", "250", "350", Taken("1.350")},
+};
+
+enum class Proponi { InReplaceWith, InTheConfirmation, AsItStands };
+
+class HeldValueRoads : public CellTextRoads {
+public:
+    // The rows of a case, made before the windows open.
+    struct Righe {
+        int row = -1, line = -1;
+    };
+    // The value goes in when its case comes: another case's would stop every change.
+    Righe LayPlaces() {
+        Righe r;
+        r.row = AddRow(*a, kText);
+        RigaList& lines = a->Transactions().GetSecondRows();
+        lines.AddRow(DoubleEntryLedger::Row({{mov::Doc, "LINE"}, {mov::Description, "Road"}}));
+        r.line = lines.RowCount() - 1;
+        return r;
+    }
+    int LayProposal(const Proposta& c) {
+        const int row = AddRow(*a, c.kind);
+        Put(*a, Of(c.kind).table, row, Of(c.kind).field, c.held);
+        return row;
+    }
+    int SparePlaces() const {
+        TipoDefCampo def;
+        DecimalFormat format;
+        if (a->Transactions().GetFieldDef(kSpare, def)) def.GetDecimalFormat(format);
+        return format.decimals;
+    }
+    // The words said at the cell since count was taken.
+    std::string ToldAt(int count, int row, int field) const {
+        std::string told;
+        for (int i = Messages() - count - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
+            if (m.pos.GetRow() == row && m.pos.GetColumn() == field) told += m.text.CStr();
+        }
+        return told;
+    }
+    void ExportImport(const std::string& name, int row) {
+        const std::string path = dir.File(name);
+        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [path](pl::TDialog& d) {
+            d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(path);
+            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0);
+            if (d.IsDlgButtonChecked(DlgDatiTabExport::kSelectedRows) != pl::BST_CHECKED)
+                d.GetControl(DlgDatiTabExport::kSelectedRows)->UserClick();
+            d.Press(pl::IDOK);
+        });
+        GoTo(windowA, kTransactions, row, kSpare);
+        Command(CmExportDataId);
+        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [path](pl::TDialog& d) {
+            d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(path);
+            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0);
+            d.Press(pl::IDOK);
+        });
+        Command(CmImportDataId);
+    }
+
+    void Places(const Posti& c, const Righe& r) {
+        const std::string where = std::string(c.settings) + " " + Of(c.kind).name + " \"" +
+                                  c.held + "\" in " + std::to_string(c.places) + " places";
+        Put(*a, kTransactions, r.row, kSpare, c.held);
+        (void)a->Transactions().GetSecondRows().SetCellText(r.line, kSpare, CStringA(c.held));
+        const int placesBefore = SparePlaces();
+        const int said = Messages();
+        GoTo(windowA, kTransactions, r.row, kSpare);
+        const int places = c.places;
+        ui.host.ScriptDialog(kSetUpFields, [](pl::TDialog& d) {
+            d.Press(13);  // Edit data of the cursor's column
+            d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(kFieldData, [places](pl::TDialog& d) {
+            d.GetControl(23)->UserSetText(std::to_string(places));
+            d.Press(pl::IDOK);
+        });
+        const int steps = a->doc.GetUndoHistory()->CountUndo();
+        Command(CmSetUpFieldsId);
+        const std::string row(Stored(r.row).View()), line(Line(r.line, kSpare).View());
+        if (c.fitted.refused != 0) {
+            EXPECT_EQ(SparePlaces(), placesBefore) << where;
+            EXPECT_EQ(row, c.held) << where;
+            EXPECT_EQ(line, c.held) << where;
+            EXPECT_NE(ToldAt(said, r.row, kSpare).find(Said(c.fitted.refused)), std::string::npos)
+                << where << ": told " << ToldAt(said, r.row, kSpare);
+        } else {
+            EXPECT_EQ(SparePlaces(), c.places) << where;
+            EXPECT_EQ(row, c.fitted.stored) << where;
+            EXPECT_EQ(line, c.fitted.stored) << where;
+            EXPECT_EQ(ToldAt(said, r.row, kSpare), "") << where;
+            // The program's own file brings the value back as itself.
+            const int rows = a->Transactions().RowCount();
+            const int read = Messages();
+            ExportImport("places" + std::to_string(r.row) + ".txt", r.row);
+            ASSERT_EQ(a->Transactions().RowCount(), rows + 1) << where << ": the import";
+            EXPECT_EQ(std::string(Stored(rows).View()),
+                      c.imported != nullptr ? c.imported : c.fitted.stored)
+                << where << ": imported";
+            EXPECT_EQ(ToldAt(read, rows, kSpare), "") << where << ": imported";
+        }
+        // Out of the way of the next case: the import and the places taken back, which the
+        // undo gives with the values they held.
+        for (int undo = 0; undo < 3 && a->doc.GetUndoHistory()->CountUndo() > steps; ++undo)
+            Command(CmUndoId);
+        EXPECT_EQ(SparePlaces(), placesBefore) << where << ": the undo";
+        EXPECT_EQ(std::string(Stored(r.row).View()), c.held) << where << ": the undo";
+        EXPECT_EQ(std::string(Line(r.line, kSpare).View()), c.held) << where << ": the undo";
+        Put(*a, kTransactions, r.row, kSpare, "");
+        (void)a->Transactions().GetSecondRows().SetCellText(r.line, kSpare, {});
+    }
+    CStringA Stored(int row) const { return Cell(kTransactions, row, kSpare); }
+
+    void Proposal(const Proposta& c, Proponi road, int row) {
+        const Colonna& col = Of(c.kind);
+        const char* const names[] = {"in Replace with", "in the confirmation", "as it stands"};
+        const std::string where = std::string(c.settings) + " " + col.name + " \"" + c.held +
+                                  "\" " + names[static_cast<int>(road)];
+        bool lost = false;
+        const std::string proposed = InCodePage(c.proposed, lost);
+        std::string edited = proposed;
+        if (const std::size_t at = edited.find(c.piece); at != std::string::npos)
+            edited.replace(at, std::strlen(c.piece), c.into);
+        KDTView* view = GoTo(windowA, col.table, row, col.field);
+        if (view == nullptr) return;
+        const int steps = a->doc.GetUndoHistory()->CountUndo();
+        const int said = Messages();
+        std::string find, with, cell, box;
+        const std::string last(1, std::string(c.held).back());
+        ui.host.ScriptDialog(kFindReplace, [&, road](pl::TDialog& d) {
+            find = d.GetDlgItemText(11);
+            with = d.GetDlgItemText(13);
+            d.GetControl(20)->UserClick();  // the cell alone
+            if (road == Proponi::InReplaceWith) d.GetControl(13)->UserSetText(edited);
+            if (road != Proponi::InTheConfirmation) {
+                d.Press(12);  // Replace all
+                return;
+            }
+            // A piece of the stored text replaced by itself: the confirmation proposes the cell.
+            d.GetControl(11)->UserSetText(last);
+            d.GetControl(13)->UserSetText(last);
+            d.Press(10);  // Find: the match is confirmed
+        });
+        if (road == Proponi::InTheConfirmation) {
+            ui.host.ScriptDialog(kConfirmReplace, [&](pl::TDialog& d) {
+                cell = d.GetDlgItemText(21);
+                box = d.GetDlgItemText(22);
+                d.GetControl(22)->UserSetText(edited);
+                d.Press(25);  // Replace
+            });
+        }
+        Command(CmReplaceId);
+        EXPECT_EQ(find, c.held) << where << ": the search goes through stored texts";
+        EXPECT_EQ(with, proposed) << where;
+        if (road == Proponi::InTheConfirmation) {
+            EXPECT_EQ(cell, proposed) << where << ": the cell";
+            EXPECT_EQ(box, proposed) << where << ": the replacement";
+        }
+        const CStringA now = Cell(col.table, row, col.field);
+        EXPECT_EQ(ToldAt(said, row, col.field), "") << where;
+        if (road == Proponi::AsItStands) {
+            EXPECT_EQ(std::string(now.View()), c.held) << where;
+            EXPECT_EQ(a->doc.GetUndoHistory()->CountUndo(), steps) << where << ": a step";
+            return;
+        }
+        const std::string expected = InCodePage(c.read.stored, lost);
+        EXPECT_TRUE(Holds(c.kind, now, expected))
+            << where << ": holds \"" << now.CStr() << "\", not \"" << expected << "\"";
+    }
+};
+
+std::vector<Gruppo> HeldGroups() {
+    std::vector<Gruppo> out;
+    auto add = [&out](const char* settings, Kind kind) {
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const Gruppo& g) {
+            return std::string(g.settings) == settings && g.kind == kind;
+        });
+        // The spare column of the kind's type and places, as for its copies.
+        if (!seen) out.push_back({settings, kind, true});
+    };
+    for (const Posti& c : kPosti) add(c.settings, c.kind);
+    for (const Proposta& c : kProposte) add(c.settings, c.kind);
+    return out;
+}
+
+TEST_P(HeldValueRoads, AValueTheProgramHoldsComesBackAsItself) {
+    const Gruppo& g = GetParam();
+    auto ours = [&g](const char* settings, Kind kind) {
+        return std::string(settings) == g.settings && kind == g.kind;
+    };
+    std::vector<std::pair<const Posti*, Righe>> places;
+    for (const Posti& c : kPosti)
+        if (ours(c.settings, c.kind)) places.emplace_back(&c, LayPlaces());
+    std::vector<std::pair<const Proposta*, int>> proposals;
+    for (const Proposta& c : kProposte)
+        if (ours(c.settings, c.kind))
+            for (int road = 0; road < 3; ++road) proposals.emplace_back(&c, LayProposal(c));
+    AvvisiNelPannello inThePane;
+    OpenWindows();
+    for (const auto& [c, r] : places) {
+        Places(*c, r);
+        ASSERT_EQ(ui.host.PendingAnswers(), 0) << c->held;
+    }
+    for (std::size_t i = 0; i < proposals.size(); ++i) {
+        const auto& [c, row] = proposals[i];
+        const Proponi road = static_cast<Proponi>(i % 3);
+        // A match that is the whole cell is a replacement the user typed: the confirmation
+        // proposes a stored text only around a piece of it.
+        if (road == Proponi::InTheConfirmation && std::strlen(c->held) < 2) continue;
+        Proposal(*c, road, row);
+        ASSERT_EQ(ui.host.PendingAnswers(), 0) << c->held;
+    }
+}
+
+// ---- a value a dialog shows in a field, read back ----------------------------------------------
+
+// Every dialog field that shows a number or a length shows it in the regional form and reads back
+// what it showed; a text that reads as two numbers under the settings is refused at its field,
+// the value as it was. Each road opens its dialog as the user does, in the program started on a
+// book of its own.
+enum class Misura { Length, Number, Whole };
+
+class DialogFieldRoads : public ShellApp, public ::testing::WithParamInterface<const char*> {
+public:
+    using Atto = std::function<void(pl::TDialog&)>;
+    // The dialog's field: what it shows, then the text the user types (none: OK as shown).
+    struct Esame {
+        std::string shown, said;
+        bool stayed = false;
+    };
+
+    // A ledger with a fixed second currency, its rate 1.085 and multiplier 2.5; a quantity of
+    // three places up to 1000.5; the transactions' description 4.25 cm wide and their page
+    // 12.50 cm from the left, 1.75 cm from the top.
+    std::string Ledger() {
+        const std::string path = files.File("fields.ac2");
+        DoubleEntryLedger l(150);
+        l.AddChartOfAccounts();
+        DatiBaseConta& base = l.kind->GetDatiBase();
+        base.DataRegistrazioneObbligatoria = 0;
+        base.Divisa2_Cambio = "1.085000000000";
+        base.Divisa2_Molt = "2.500000000000";
+        TipoVisteList views = l.Transactions().GetViews();
+        ColonnaList current;
+        views.GetView(current, views.GetCurrentViewId());
+        TipoDefCampo def(TipoDefCampo::Number);
+        def.SetDecimalFormat(3, true);
+        def.SetMaxValue(CStringA("1000.5"));
+        TipoColonna quantity(CStringA("Quantity"), kQuantity, def, 20);
+        quantity.SetHeader(CStringA("Quantity"));
+        quantity.SetVisible(true);
+        current.InsertColumnAt(quantity, -1);
+        TipoColonna description;
+        if (current.GetColumn(mov::Description, description)) {
+            description.SetDefinedWidth(425);
+            current.ReplaceColumn(description);
+        }
+        current.GetPageSetup().marginLeft = 1250;
+        current.GetPageSetup().marginTop = 175;
+        views.StoreView(current);
+        l.Transactions().SetViews(views);
+        l.Transactions().ApplyFieldDefinitions(current);
+        l.AddStoredTransaction({{mov::Date, "20250110"},
+                                {mov::Description, "Sale"},
+                                {mov::AcctDebit, "1100"},
+                                {mov::AcctCredit, "3000"},
+                                {mov::Amount, "500.00"}});
+        l.kind->RecheckAccounting();
+        l.kind->WriteBasicData();
+        EXPECT_TRUE(SaveDocumentFile(l.doc, CStringA(path.c_str())));
+        return path;
+    }
+    // An address book whose first label's page lies 1.25 cm from the left.
+    std::string AddressBook() {
+        const std::string path = files.File("labels.ac2");
+        KindRegistry kinds;
+        RegisterAddressBookKinds(kinds);
+        KelCartMgr mgr;
+        mgr.SetKindMaker(&kinds);
+        KelCartella* made = mgr.NewDocument(CartellaAppDes(400, 120, 100));
+        EXPECT_NE(made, nullptr);
+        if (made == nullptr) return path;
+        auto& book = dynamic_cast<KelRubrica&>(*made->GetAction());
+        StruStampaEtichette layout = book.GetLayout(1);
+        layout.pageLeftMargin = 125;
+        book.SetLayout(1, layout);
+        EXPECT_TRUE(made->SaveToFile(path.c_str()));
+        mgr.DeleteAll();
+        return path;
+    }
+    void Open(const std::string& path) { StartOn(path, doc, window); }
+    KDTView* GoTo(int field) {
+        KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
+        if (view == nullptr) return nullptr;
+        const int column = ViewColumnOf(*view, field);
+        if (column >= 0) view->GoToCell(0, column);
+        return column >= 0 ? view : nullptr;
+    }
+    ContDoppiaBase& Kind() const { return dynamic_cast<ContDoppiaBase&>(*doc->GetAction()); }
+    ColonnaList View() const {
+        ColonnaList current;
+        const TipoVisteList& views = doc->FindTable(kTransactions)->GetViews();
+        views.GetView(current, views.GetCurrentViewId());
+        return current;
+    }
+    TipoColonna Column(int field) const {
+        TipoColonna column;
+        EXPECT_TRUE(View().GetColumn(field, column)) << field;
+        return column;
+    }
+
+    // ---- the roads: each opens its dialog, the act in it, and says what the program holds ----
+
+    void SetUpFields(int field, int button, int dialog, const Atto& act) {
+        ASSERT_NE(GoTo(field), nullptr) << field;
+        ui.host.ScriptDialog(kSetUpFields, [button](pl::TDialog& d) {
+            d.Press(button);
+            if (!d.HasEnded()) d.Press(pl::IDOK);
+        });
+        ui.host.ScriptDialog(dialog, act);
+        ASSERT_TRUE(host.Command(CmSetUpFieldsId));
+    }
+    void Width(const Atto& act) { SetUpFields(mov::Description, 16, 4038, act); }
+    long double HeldWidth() const { return Column(mov::Description).GetDefinedWidth(); }
+    void PageFormat(const Atto& act) { SetUpFields(mov::Description, 17, 4030, act); }
+    long double HeldTopMargin() const { return View().GetPageSetup().marginTop; }
+    void PageSetup(const Atto& act) {
+        ASSERT_NE(GoTo(mov::Description), nullptr);
+        ui.host.ScriptDialog(4030, act);
+        ASSERT_TRUE(host.Command(CmPageSetupId));
+    }
+    long double HeldLeftMargin() const { return View().GetPageSetup().marginLeft; }
+    void Places(const Atto& act) { SetUpFields(kQuantity, 13, kFieldData, act); }
+    long double HeldPlaces() const {
+        DecimalFormat format;
+        Column(kQuantity).GetFieldDef().GetDecimalFormat(format);
+        return format.decimals;
+    }
+    void Maximum(const Atto& act) { Places(act); }
+    long double HeldMaximum() const {
+        return Column(kQuantity).GetFieldDef().GetMaxValue().ToLongDouble();
+    }
+    void BalanceSheet(const Atto& act) {
+        ui.host.ScriptDialog(Dlg_ReportBilancio::kTemplateId, [](pl::TDialog& d) {
+            d.Press(Dlg_ReportBilancio::kMargins);
+            d.Press(Dlg_ReportBilancio::kApply);
+        });
+        ui.host.ScriptDialog(Dlg_ReportMargini::kTemplateId, act);
+        ASSERT_TRUE(host.Command(kCmEnhancedBalance));
+    }
+    long double HeldReportMargin() const { return Kind().GetOptionRecord(1).GetFieldInt(1); }
+    void BasicData(const Atto& act) {
+        ui.host.ScriptDialog(kLedgerBasicData, act);
+        ASSERT_TRUE(host.Command(kCmBasicData));
+    }
+    long double HeldRate() const { return Kind().GetDatiBase().Divisa2_Cambio.ToLongDouble(); }
+    long double HeldMultiplier() const {
+        return Kind().GetDatiBase().Divisa2_Molt.ToLongDouble();
+    }
+    // The label print dialog's layout, taken with OK.
+    void Labels(const Atto& act) {
+        ui.host.ScriptDialog(StampaLabelDlg::kTemplateId, [](pl::TDialog& d) {
+            d.Press(StampaLabelDlg::LayoutButton);
+            d.Press(pl::IDOK);
+            if (!d.HasEnded()) d.Press(pl::IDCANCEL);
+        });
+        ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, act);
+        ASSERT_TRUE(host.Command(kCmPrintLabel1));
+    }
+    long double HeldLabelMargin() const {
+        return dynamic_cast<KelRubrica&>(*doc->GetAction()).GetLayout(1).pageLeftMargin;
+    }
+
+    KelCartella* doc = nullptr;
+    KelDataWindow* window = nullptr;
+};
+
+struct CampoDialogo {
+    const char* name;
+    Misura measure;
+    int field;
+    const char *shownEnglish, *shownGerman;  // the value the book holds, as the field shows it
+    bool addressBook;
+    void (DialogFieldRoads::*open)(const DialogFieldRoads::Atto&);
+    long double (DialogFieldRoads::*held)() const;
+};
+
+// Add a line for another dialog field that shows a number or a length.
+const CampoDialogo kCampi[] = {
+    {"Width", Misura::Length, 19, "4.25 cm", "4,25 cm", false, &DialogFieldRoads::Width,
+     &DialogFieldRoads::HeldWidth},
+    {"Page setup, left margin", Misura::Length, DlgDefTabStampa::MarginLeft, "12.50 cm",
+     "12,50 cm", false, &DialogFieldRoads::PageSetup, &DialogFieldRoads::HeldLeftMargin},
+    {"Set up fields, page format, top margin", Misura::Length, DlgDefTabStampa::MarginTop,
+     "1.75 cm", "1,75 cm", false, &DialogFieldRoads::PageFormat,
+     &DialogFieldRoads::HeldTopMargin},
+    {"Balance sheet margins, top", Misura::Length, Dlg_ReportMargini::kTop, "6.50 cm", "6,50 cm",
+     false, &DialogFieldRoads::BalanceSheet, &DialogFieldRoads::HeldReportMargin},
+    {"Label layout, page left", Misura::Length, DatiLabelDlg::PageLeft, "1.25 cm", "1,25 cm",
+     true, &DialogFieldRoads::Labels, &DialogFieldRoads::HeldLabelMargin},
+    {"Decimal points", Misura::Whole, 23, "3", "3", false, &DialogFieldRoads::Places,
+     &DialogFieldRoads::HeldPlaces},
+    {"Max value", Misura::Number, 19, "1000.5", "1000,5", false, &DialogFieldRoads::Maximum,
+     &DialogFieldRoads::HeldMaximum},
+    {"Exchange rate", Misura::Number, 61, "1.085", "1,085", false, &DialogFieldRoads::BasicData,
+     &DialogFieldRoads::HeldRate},
+    {"Multiplier", Misura::Number, 60, "2.5", "2,5", false, &DialogFieldRoads::BasicData,
+     &DialogFieldRoads::HeldMultiplier},
+};
+
+// A text typed into a field of a measure: what the program then holds (a length in hundredths of
+// a centimetre), or the words that refuse it at the field.
+struct Digitazione {
+    const char* settings;
+    Misura measure;
+    const char* typed;  // nullptr: OK on the field as it shows the value
+    long double held;
+    const char* said = nullptr;
+};
+constexpr long double kAsItWas = -1;
+
+// Add a line for another text a field should read as the others of its measure do.
+const Digitazione kDigitazioni[] = {
+    {"en_US", Misura::Length, nullptr, kAsItWas},
+    {"en_US", Misura::Length, "2.5", 250},
+    {"en_US", Misura::Length, "1.250 cm", 125},
+    {"en_US", Misura::Length, "2,5", kAsItWas, "Not a number"},
+    {"de_DE", Misura::Length, nullptr, kAsItWas},
+    {"de_DE", Misura::Length, "2,5", 250},
+    {"de_DE", Misura::Length, "1.5 cm", 150},
+    {"de_DE", Misura::Length, "1.250 cm", kAsItWas, "Reads as two numbers: type 1250 or 1,25"},
+    {"en_US", Misura::Number, nullptr, kAsItWas},
+    {"en_US", Misura::Number, "1.25", 1.25L},
+    {"en_US", Misura::Number, "1,250", 1250},
+    {"de_DE", Misura::Number, nullptr, kAsItWas},
+    {"de_DE", Misura::Number, "1,25", 1.25L},
+    {"de_DE", Misura::Number, "1.234,5", 1234.5L},
+    {"de_DE", Misura::Number, "1.250", kAsItWas, "Reads as two numbers: type 1250 or 1,25"},
+    {"en_US", Misura::Whole, nullptr, kAsItWas},
+    {"en_US", Misura::Whole, "2", 2},
+    {"en_US", Misura::Whole, "1.000", 1},
+    {"de_DE", Misura::Whole, nullptr, kAsItWas},
+    {"de_DE", Misura::Whole, "2", 2},
+    {"de_DE", Misura::Whole, "1.000", kAsItWas, "Reads as two numbers: type 1000 or 1"},
+};
+
+TEST_P(DialogFieldRoads, AFieldShowsItsValueInTheRegionalFormAndReadsBackWhatItShowed) {
+    const std::string settings = GetParam();
+    ScopedUserLocale userLocale(pl::LocaleForPosixName(GetParam()));
+    ScopedSetupInternazionale record;
+    const std::string ledger = Ledger(), labels = AddressBook();
+    for (const CampoDialogo& f : kCampi) {
+        for (const Digitazione& t : kDigitazioni) {
+            if (settings != t.settings || t.measure != f.measure) continue;
+            const std::string where = settings + " " + f.name + ": " +
+                                      (t.typed != nullptr ? "\"" + std::string(t.typed) + "\""
+                                                          : std::string("as shown"));
+            Open(f.addressBook ? labels : ledger);
+            if (HasFatalFailure()) return;
+            // What the field showed, read as the program's own form reads it.
+            std::string shown = f.shownEnglish;
+            if (f.measure == Misura::Length) shown = shown.substr(0, shown.find(' '));
+            const long double asShown = std::strtold(shown.c_str(), nullptr) *
+                                        (f.measure == Misura::Length ? 100 : 1);
+            auto exam = std::make_shared<Esame>();
+            const int field = f.field;
+            const char* typed = t.typed;
+            const bool refused = t.said != nullptr;
+            const std::size_t boxes = ui.host.MessageBoxes().size();
+            (this->*f.open)([this, exam, field, typed, refused](pl::TDialog& d) {
+                exam->shown = d.GetDlgItemText(field);
+                if (typed != nullptr) d.GetControl(field)->UserSetText(typed);
+                if (refused) ui.host.AnswerMessageBox(pl::IDOK);  // the words at the field
+                d.Press(pl::IDOK);
+                exam->stayed = !d.HasEnded();
+                if (exam->stayed) d.Press(pl::IDCANCEL);
+            });
+            EXPECT_EQ(exam->shown, settings == "de_DE" ? f.shownGerman : f.shownEnglish) << where;
+            const long double now = (this->*f.held)();
+            EXPECT_EQ(now, t.held == kAsItWas ? asShown : t.held) << where;
+            EXPECT_EQ(exam->stayed, t.said != nullptr) << where << ": the dialog stayed";
+            if (t.said != nullptr && ui.host.MessageBoxes().size() > boxes) {
+                EXPECT_NE(ui.host.MessageBoxes()[boxes].text.find(t.said), std::string::npos)
+                    << where << ": " << ui.host.MessageBoxes()[boxes].text;
+            }
+            EXPECT_EQ(ui.host.PendingAnswers(), 0) << where;
+            app.reset();
+        }
+    }
+}
+
+std::string SettingsName(const ::testing::TestParamInfo<const char*>& given) {
+    return std::string(given.param) == "de_DE" ? "German" : "English";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DialogFieldRoads, ::testing::Values("en_US", "de_DE"),
+                         SettingsName);
+
 INSTANTIATE_TEST_SUITE_P(Texts, CellTextRoads, ::testing::ValuesIn(TextGroups()), GroupName);
+INSTANTIATE_TEST_SUITE_P(Held, HeldValueRoads, ::testing::ValuesIn(HeldGroups()), GroupName);
 INSTANTIATE_TEST_SUITE_P(Copies, CellCopyRoads, ::testing::ValuesIn(CopyGroups()), GroupName);
 
 }  // namespace

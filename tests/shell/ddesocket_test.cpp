@@ -21,6 +21,7 @@
 #include "support/doubleentryledger.h"
 #include "support/faultydisk.h"
 #include "support/kelddeclient.h"
+#include "support/olderbooks.h"
 #include "support/programstrings.h"
 #include "support/recordingview.h"
 #include "support/scopedglobals.h"
@@ -96,9 +97,9 @@ bool Serve(TDDEInstance* instance, KelddeRun& c) {
 
 class TestHost : public DdeServerHost {
 public:
-    void OpenDocument(const CStringA& path) override {
+    bool OpenDocument(const CStringA& path) override {
         bool already = false;
-        GetCartMgr()->OpenFile(path, &already, true);
+        return GetCartMgr()->OpenFile(path, &already, true) != nullptr;
     }
     void Quit() override { ++quits; }
     int quits = 0;
@@ -322,6 +323,75 @@ TEST_F(DdeSocketTest, OpensReadsSavesAndClosesADocument) {
     EXPECT_EQ(Run(&instance, {"-s", "OTHER", "request", "LASTERROR"}).first, 2);  // no such socket
     EXPECT_EQ(Run(&instance, {"-t", "NOPE", "request", "LASTERROR"}).first, 2);   // topic refused
     EXPECT_EQ(Run(&instance, {"request"}).first, 3);
+}
+
+// The program runs in a folder other than the books'. A name is the book whose path or file
+// name it is, else the one book whose path holds it: never the book opened last that holds it
+// too, whose unsaved typing a close would lose. A name that fits two books alike (the same file
+// name in two folders) is refused naming both, and neither is touched.
+TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
+    GetSettings()->CreateBackup = false;
+    for (const char* folder : {"pn", "x", "y"}) std::filesystem::create_directories(files.File(folder));
+    const std::string a = files.File("pn/a.ac2"), ba = files.File("pn/ba.ac2");
+    const std::string x = files.File("x/twin.ac2"), y = files.File("y/twin.ac2");
+    for (const auto& [path, value] : {std::pair{a, "a"}, {ba, "ba"}, {x, "x"}, {y, "y"}})
+        ASSERT_TRUE(WriteBooksWithDataValue(path, value)) << path;
+    TDDEInstance instance(&host);
+    ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
+    for (const std::string& path : {a, ba, x, y})
+        ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+    KelCartella* typedInto = mgr.FindByPath(CStringA(ba.c_str()), false);
+    ASSERT_NE(typedInto, nullptr);
+    CStringA typed("ba typed");
+    ASSERT_TRUE(typedInto->FindTable(200)->SetCellText(0, 10, typed));
+    typedInto->SetModified(true);
+    const std::string baBytes = Bytes(ba);
+
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;a.ac2;Data;1;VALUE"}), Result(0, "a"));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;A;Data;1;VALUE"}), Result(0, "a"));
+    EXPECT_EQ(Run(&instance, {"-t", "DATA", "request", "ba;Data;1;VALUE"}), Result(0, "ba typed"));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;x/twin;Data;1;VALUE"}), Result(0, "x"));
+    mgr.FindByPath(CStringA(a.c_str()), false)->SetModified(true);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_SAVE;a.ac2"}), Result(0, ""));
+    EXPECT_FALSE(mgr.FindByPath(CStringA(a.c_str()), false)->IsModified());
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;a.ac2"}), Result(0, ""));
+    EXPECT_EQ(mgr.FindByPath(CStringA(a.c_str()), false), nullptr);
+    ASSERT_EQ(mgr.FindByPath(CStringA(ba.c_str()), false), typedInto);
+    EXPECT_TRUE(typedInto->IsModified());
+    EXPECT_TRUE(Bytes(ba) == baBytes);
+    // Sent again, the closed book's name reaches no other book, though ba.ac2's name holds it.
+    for (const std::string request : {"DOC_SAVE;a.ac2", "DOC_CLOSE;a.ac2", "DOC_CLOSE;a"}) {
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "8\t") << request;
+    }
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;a.ac2;Data;1;VALUE"}).first, 1);
+    ASSERT_EQ(mgr.FindByPath(CStringA(ba.c_str()), false), typedInto);
+    EXPECT_TRUE(typedInto->IsModified());
+    EXPECT_TRUE(Bytes(ba) == baBytes);
+
+    const std::string both = "\"" + y + "\", \"" + x + "\"";
+    for (const std::string request :
+         {"DOC_CLOSE;twin.ac2", "DOC_SAVE;TWIN", "DOC_STATISTICS;twin.ac2", "ACC_RECALCULATEALL;twin"}) {
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, "1\t001: DDE ERROR:The name fits more than one open file: " + both +
+                                "\t" + request + "\t"))
+            << request;
+    }
+    for (const std::string request : {"GETCELL;twin.ac2;Data;1;VALUE", "TABLEINFO;TWIN;Data"}) {
+        EXPECT_EQ(Run(&instance, {"request", request}), Result(1, "")) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+                  Result(0, "1\t001: DDE ERROR:The name fits more than one open file: " + both +
+                                "\t" + request + "\t"))
+            << request;
+    }
+    EXPECT_EQ(mgr.Count(), 3);
+    EXPECT_EQ(mgr.FindByPath(CStringA(x.c_str()), false)->FindTable(1000), nullptr);
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;x/twin.ac2"}), Result(0, ""));
+    EXPECT_EQ(mgr.FindByPath(CStringA(x.c_str()), false), nullptr);
+    EXPECT_NE(mgr.FindByPath(CStringA(y.c_str()), false), nullptr);
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;twin.ac2;Data;1;VALUE"}), Result(0, "y"));
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
 }
 
 // A text of 512 bytes or more is refused whole, and LASTERROR then answers for it, not for the
@@ -1288,25 +1358,59 @@ TEST_F(DdeSocketTest, ARequestThatRechecksOpensNoBoxAndLeavesTheUsersChoice) {
     EXPECT_NE(cashBook->FindTable(1000), nullptr);
 }
 
-// An open by request that fails tells the Messages pane, not a box: a file that is not there,
-// and a book kept by a password nobody is at the screen to type (it is not opened).
-TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndOpensNoBox) {
+// An open by request that fails tells the Messages pane, not a box, and the program that
+// asked: a file that is not there, a book kept by a password nobody is at the screen to type,
+// and books of the two older formats, which are converted only where the user chooses the
+// converted book's settings. The SYSTEM topic's open is held the same way; it keeps no last
+// error, so its answer alone says the file did not open. Boxes on or off, nothing is opened,
+// nothing waits on a box (the strict host fails on any), the request after it is served, and
+// the user's choice of boxes stays.
+TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndTheClientAndOpensNoBox) {
+    const std::string books = WriteBooks();
     const std::string missing = files.File("missing.ac2");
     const std::string kept = WriteWarnedDoubleEntry(files.File("kept.ac2"), "SECRET");
+    const std::string v300 = olderbooks::WriteVersion300(files, "v300.ac2");
+    const std::string v2 = olderbooks::WriteVersion2(files, "v2.ac2");
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
-    const std::pair<std::string, std::string> cases[] = {
-        {missing, "\"" + missing + "\" File not found: Cannot load"},
-        {kept, "Number of possible attempts to introduce password has been reached"},
+    ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + books}), Result(0, ""));
+    const std::string older =
+        " Older file format: it is converted only when opened in the program, where the settings "
+        "of the converted file are chosen";
+    const std::string attempts = "Number of possible attempts to introduce password has been reached";
+    struct Case {
+        std::string path, told, lastError;
     };
-    for (const auto& [path, told] : cases) {
-        ASSERT_TRUE(messages.GetShowDialogs());
-        EXPECT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
-        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << path;
-        EXPECT_EQ(std::string(messages.GetLast().CStr()), told) << path;
-        EXPECT_TRUE(messages.GetShowDialogs()) << path;
+    const Case cases[] = {
+        {missing, "\"" + missing + "\" File not found: Cannot load", "1\t001: DDE ERROR:File not found"},
+        {kept, attempts, "7\t007: DDE ERROR:Argument not valid: \"" + kept + "\" " + attempts},
+        {v300, "\"" + v300 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v300 + "\"" + older},
+        {v2, "\"" + v2 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v2 + "\"" + older},
+    };
+    for (const bool boxes : {true, false}) {
+        for (const Case& c : cases) {
+            messages.SetShowDialogs(boxes);
+            const std::string request = "DOC_OPEN;" + c.path;
+            EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << request;
+            EXPECT_EQ(std::string(messages.GetLast().CStr()), c.told) << request;
+            const Result lastError(0, c.lastError + "\t" + request + "\t");
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), lastError) << request;
+            messages.ClearMessages();
+            EXPECT_EQ(Run(&instance, {"-t", "SYSTEM", "execute", c.path}), Result(1, "")) << c.path;
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << c.path;
+            EXPECT_EQ(std::string(messages.GetLast().CStr()), c.told) << c.path;
+            EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), lastError) << c.path;
+            EXPECT_EQ(Run(&instance, {"request", "GETCELL;books;Data;1;VALUE"}),
+                      Result(0, "caf\xC3\xA9"))
+                << c.path;
+            EXPECT_EQ(messages.GetShowDialogs(), boxes) << c.path;
+            EXPECT_EQ(mgr.Count(), 1) << c.path;
+        }
     }
-    EXPECT_EQ(mgr.Count(), 0);
+    // What did open answers so on either road.
+    EXPECT_EQ(Run(&instance, {"-t", "SYSTEM", "execute", books}), Result(0, ""));
+    EXPECT_EQ(mgr.Count(), 1);
 }
 
 // A save by request that would ask asks nothing: over a change another program made to the
@@ -1372,9 +1476,9 @@ std::pair<int, std::string> KeyRows(KDTabDati& report, const char* key, int fiel
 
 }  // namespace
 
-// A request that names an account, a code or a group the book does not have did nothing that
-// was asked: it exits 1 and LASTERROR names what was not found, the card or report shown before
-// left as it was. A code or group named twice is reported once, its total its rows' VAT: the
+// A request that names an account, a code or a group the book does not have, or none, did
+// nothing that was asked: it exits 1 and LASTERROR names what was not found (an account not
+// given is told as empty), the card or report shown before left as it was. A code or group named twice is reported once, its total its rows' VAT: the
 // sale's 77.00 less the credit note's 7.70. Boxes are on, as the program starts: none appears.
 TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
@@ -1446,6 +1550,8 @@ TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
         const char* named;
     };
     const Refused refused[] = {
+        {"ACC_ACCOUNTCARD;", "(empty)"},
+        {"ACC_ACCOUNTCARD;;;20260101;20261231", "(empty)"},
         {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
         {"ACC_ACCOUNTCARD;;nosuch;20260101;20261231", "NOSUCH"},
         {"ACC_ACCOUNTCARD;;.99", ".99"},
@@ -1482,8 +1588,8 @@ TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
     GetWinMgr()->RemoveWindow(&window);
 }
 
-// The cash book's twins: a category, cost centre or VAT account it does not have, and a VAT
-// group it does not have, exit 1 naming it; the categories it has are answered.
+// The cash book's twins: a category, cost centre or VAT account it does not have (or none), and
+// a VAT group it does not have, exit 1 naming it; the categories it has are answered.
 TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
     KelCartella* doc = mgr.NewDocument(CartellaAppDes(130, 110, CartellaAppDes::kCatalogueVersion));
     ASSERT_NE(doc, nullptr);
@@ -1525,6 +1631,7 @@ TEST_F(DdeSocketTest, ACashBookRequestNamingWhatTheBookLacksExitsOneAndNamesIt) 
         const char* request;
         const char* named;
     } refused[] = {
+        {"ACC_ACCOUNTCARD;", "(empty)"},
         {"ACC_ACCOUNTCARD;;NOSUCH", "NOSUCH"},
         {"ACC_ACCOUNTCARD;;.999", ".999"},
         {"ACC_ACCOUNTCARD;;100", "100"},

@@ -37,6 +37,7 @@
 #include "tables/dlgcoldativis.h"
 #include "tables/dlgcoldefdati.h"
 #include "tables/dlgfindreplaceprendidati.h"
+#include "tables/dlgreplacesingle.h"
 #include "tables/dlglistacampi.h"
 #include "tables/dlglistaviste.h"
 #include "tables/dlgscegliordine.h"
@@ -514,12 +515,8 @@ protected:
     }
 
     void Open(const std::string& path) {
-        Start({"/opt/kelmor/kelmor", path.c_str()});
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = WindowOf(path);
-        ASSERT_NE(window, nullptr);
-        GetMsgMgr()->SetShowDialogs(false);
+        StartOn(path, doc, window);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(ui.host.Unexpected().empty()) << ui.host.Unexpected().front();
         // A small window: fewer cells to paint at each step, and more scrolling.
         Frame()->MoveWindow(pl::TRect(0, 0, 800, 500));
@@ -1056,7 +1053,7 @@ protected:
         // the place where a replace that strays is found out.
         const ZonaSelezione& s = v->GetSelection();
         const int left = s.GetTopLeft().GetColumn(), right = s.GetBottomRight().GetColumn();
-        const int pickedRow =
+        int pickedRow =
             Below(2) == 0 ? s.GetBottomRight().GetRow() + 1
                           : s.GetTopLeft().GetRow() +
                                 Below(s.GetBottomRight().GetRow() - s.GetTopLeft().GetRow() + 1);
@@ -1067,7 +1064,40 @@ protected:
                 !now[static_cast<size_t>(pickedRow)].Text(FieldAt(c)).empty())
                 figures.push_back(c);
         std::optional<Typed> typedWith;  // the whole cell replaced by a text typed for it
-        if (!figures.empty() && Below(2) == 0) {
+        // The dialog proposes the cursor's figure as the grid shows it; the user makes one of
+        // its digits another there (Replace with), or in the confirmation of its one match: the
+        // whole cell, read in the form it was shown in.
+        enum class Edit { None, Proposal, Confirmation };
+        Edit edit = Edit::None;
+        size_t digitAt = 0;
+        char digit = '0';
+        const int cursorRow = v->GetCursor().GetRow(), cursorColumn = v->GetCursor().GetColumn();
+        if (Below(2) == 0 && cursorRow < static_cast<int>(now.size())) {
+            TipoColonna column;
+            const std::string cell =
+                now[static_cast<size_t>(cursorRow)].Text(FieldAt(cursorColumn));
+            const u32 type = ColumnOf(FieldAt(cursorColumn), column)
+                                 ? column.GetFieldDef().GetType()
+                                 : TipoDefCampo::Text;
+            std::vector<size_t> digits;
+            for (size_t i = 0; i < cell.size(); ++i)
+                if (std::isdigit(static_cast<unsigned char>(cell[i]))) digits.push_back(i);
+            if ((type == TipoDefCampo::Number || type == TipoDefCampo::Amount) && !digits.empty()) {
+                digitAt = Pick(digits);
+                const bool leads = digitAt == 0 || cell[digitAt - 1] == '-';
+                digit = static_cast<char>('0' + (leads ? 1 + Below(9) : Below(10)));
+                std::string edited = cell;
+                edited[digitAt] = digit;
+                find = cell;
+                with = edited;  // as stored; the dialog shows it in the regional form
+                pickedRow = cursorRow;
+                pickedColumn = cursorColumn;
+                typedWith = Typed{edited, StoredReading(column.GetFieldDef(), edited)};
+                edit = s.IsSingleCell() && Below(2) == 0 ? Edit::Confirmation : Edit::Proposal;
+            }
+        }
+        if (edit != Edit::None) {
+        } else if (!figures.empty() && Below(2) == 0) {
             pickedColumn = Pick(figures);
             TipoColonna column;
             ColumnOf(FieldAt(pickedColumn), column);
@@ -1111,31 +1141,69 @@ protected:
                 with = Below(2) == 0 ? CaseTurned(find) : "x";
             }
         }
-        const bool flipCase = Below(3) == 0, flipWords = Below(4) == 0, flipArea = Below(4) == 0;
+        const bool flipCase = Below(3) == 0, flipWords = Below(4) == 0,
+                   flipArea = edit == Edit::Confirmation ? false : Below(4) == 0;
         struct Chosen {
             bool ran = false, ignoreCase = false, wholeWords = false, area = false;
+            std::string proposed, edited;  // the proposal as shown, and as the user left it
         };
         auto chosen = std::make_shared<Chosen>();
+        auto editDigit = [digitAt, digit](std::string shown) {
+            if (digitAt < shown.size()) shown[digitAt] = digit;
+            return shown;
+        };
         Host().ScriptDialog(DlgFindReplacePrendiDati::kTemplateId, [=](pl::TDialog& d) {
-            d.GetControl(DlgFindReplacePrendiDati::kFindId)->UserSetText(find);
-            d.GetControl(DlgFindReplacePrendiDati::kReplaceId)->UserSetText(with);
+            if (edit == Edit::None) {
+                d.GetControl(DlgFindReplacePrendiDati::kFindId)->UserSetText(find);
+                d.GetControl(DlgFindReplacePrendiDati::kReplaceId)->UserSetText(with);
+            } else {
+                // Find as proposed, the cell's stored text.
+                chosen->proposed = d.GetDlgItemText(DlgFindReplacePrendiDati::kReplaceId);
+                chosen->edited = editDigit(chosen->proposed);
+                d.GetControl(DlgFindReplacePrendiDati::kReplaceId)->UserSetText(chosen->edited);
+            }
             if (flipCase) d.GetControl(DlgFindReplacePrendiDati::kIgnoreCaseId)->UserClick();
             if (flipWords) d.GetControl(DlgFindReplacePrendiDati::kWholeWordsId)->UserClick();
-            if (flipArea) d.GetControl(DlgFindReplacePrendiDati::kSelectedAreaId)->UserClick();
+            if (flipArea || edit == Edit::Confirmation)
+                d.GetControl(DlgFindReplacePrendiDati::kSelectedAreaId)->UserClick();
             chosen->ignoreCase = d.IsDlgButtonChecked(DlgFindReplacePrendiDati::kIgnoreCaseId) != 0;
             chosen->wholeWords = d.IsDlgButtonChecked(DlgFindReplacePrendiDati::kWholeWordsId) != 0;
             chosen->area = d.IsDlgButtonChecked(DlgFindReplacePrendiDati::kSelectedAreaId) != 0;
-            d.Press(DlgFindReplacePrendiDati::kReplaceAllButton);
+            if (edit == Edit::Confirmation) {
+                // The proposal left in Replace with; the confirmation shows it and takes the edit.
+                d.GetControl(DlgFindReplacePrendiDati::kReplaceId)->UserSetText(chosen->proposed);
+                d.Press(DlgFindReplacePrendiDati::kFindButton);
+            } else {
+                d.Press(DlgFindReplacePrendiDati::kReplaceAllButton);
+            }
             chosen->ran = d.HasEnded();
             if (!chosen->ran) d.Press(pl::IDCANCEL);
         });
+        if (edit == Edit::Confirmation) {
+            Host().ScriptDialog(DlgReplaceSingle::kTemplateId, [=](pl::TDialog& d) {
+                const std::string shown = d.GetDlgItemText(DlgReplaceSingle::kReplaceTextId);
+                if (shown != chosen->proposed) chosen->proposed = "confirmation: " + shown;
+                d.GetControl(DlgReplaceSingle::kReplaceTextId)->UserSetText(chosen->edited);
+                d.Press(DlgReplaceSingle::kReplaceButton);
+            });
+        }
         const Posizione top = s.GetTopLeft(), bottom = s.GetBottomRight();
         const int rows = v->GetRowCount(), columns = v->GetColumnCount();
         std::vector<int> fields;
         for (int c = 0; c < columns; ++c) fields.push_back(FieldAt(c));
         const Rows before = RowsOf(Table()->GetRows());
         Command(CmReplaceId);
-        std::string name = "Replace all \"" + find + "\" by \"" + with + "\"";
+        if (edit != Edit::None) {
+            // What the dialog proposed, the figure as the grid shows it, made the replacement.
+            std::string shown = find;
+            if (german) std::replace(shown.begin(), shown.end(), '.', ',');
+            if (chosen->ran && chosen->proposed != shown)
+                e.mismatch = "Replace proposed \"" + chosen->proposed + "\" for \"" + shown + "\"";
+            with = chosen->edited;
+        }
+        std::string name = std::string(edit == Edit::Confirmation ? "Replace, confirmed, \""
+                                                                  : "Replace all \"") +
+                           find + "\" by \"" + with + "\"";
         if (!chosen->ran) return name + ", not run";
         name += std::string(chosen->ignoreCase ? ", any case" : "") +
                 (chosen->wholeWords ? ", whole words" : "") + (chosen->area ? ", selection" : "");
@@ -1358,6 +1426,46 @@ protected:
         return true;
     }
 
+    // A column of figures that stays one after Set up fields holds the values it held, each in
+    // the stored form of its places (the rows and the memorized lines alike), or, the change
+    // refused, the very texts it held; what went wrong, else nothing.
+    std::string FiguresKept(int field, const TipoDefCampo& before, const Rows& rows,
+                            const Rows& lines) const {
+        TipoDefCampo after;
+        if (!Table()->GetFieldDef(field, after)) return {};
+        auto figures = [](const TipoDefCampo& def) {
+            return def.GetType() == TipoDefCampo::Number || def.GetType() == TipoDefCampo::Amount;
+        };
+        if (!figures(before) || !figures(after)) return {};
+        DecimalFormat was, is;
+        before.GetDecimalFormat(was);
+        after.GetDecimalFormat(is);
+        const bool changed = before.GetType() != after.GetType() || was.decimals != is.decimals;
+        for (const bool memorized : {false, true}) {
+            const Rows& held = memorized ? lines : rows;
+            const RigaList& now = memorized ? Table()->GetSecondRows() : Table()->GetRows();
+            for (int r = 0; r < now.RowCount() && r < static_cast<int>(held.size()); ++r) {
+                const std::string old = held[static_cast<size_t>(r)].Text(field);
+                const std::string text(now.RowAt(r)->FieldText(field).View());
+                const std::string at = std::string(memorized ? "line " : "row ") +
+                                       std::to_string(r) + " \"" + old + "\" now \"" + text +
+                                       "\"";
+                if (!changed) {
+                    if (text != old) return "a column left as it was changed " + at;
+                    continue;
+                }
+                if (Number(text) != Number(old)) return "a figure changed its value at " + at;
+                const size_t point = text.find('.');
+                const int written =
+                    point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+                if (!text.empty() && written != is.decimals)
+                    return "a figure not in its column's " + std::to_string(is.decimals) +
+                           " places at " + at;
+            }
+        }
+        return {};
+    }
+
     // One of the column commands; its name for the trace.
     std::string ActOnColumns(Expect& e, int which) {
         KDTView* v = View();
@@ -1435,16 +1543,29 @@ protected:
             return "Set up fields, " + (width.empty() ? "show/hide" : "width " + width) + of;
         }
         case 2: {
-            // The column's values are read as the new type reads them, or the change refused.
+            // The column's values are read as the new type reads them, or the change refused;
+            // figures keep their values in the new places, or the change is refused.
             oneField(field);
-            const int type = Below(6);
+            TipoDefCampo before;
+            const bool defined = Table()->GetFieldDef(field, before);
+            const bool figures = defined && (before.GetType() == TipoDefCampo::Number ||
+                                             before.GetType() == TipoDefCampo::Amount);
+            // A column of figures mostly keeps its type and gets other places.
+            const bool placesOnly = figures && Below(3) != 0;
+            const int type = placesOnly ? static_cast<int>(before.GetType()) : Below(6);
+            const int places = placesOnly || Below(3) == 0 ? Below(5) : -1;
             setUpFields([](pl::TDialog& d) { d.Press(DlgListaCampi::kEditDataId); });
-            Host().ScriptDialog(DlgColDefDati::kTemplateId, [type, ok](pl::TDialog& d) {
+            Host().ScriptDialog(DlgColDefDati::kTemplateId, [type, places, ok](pl::TDialog& d) {
                 d.GetControl(DlgColDefDati::kTypeId)->UserSelect(type);
+                if (places >= 0)
+                    d.GetControl(DlgColDefDati::kDecimalsId)->UserSetText(std::to_string(places));
                 ok(d);
             });
+            const Rows rows = RowsOf(Table()->GetRows()), lines = RowsOf(Table()->GetSecondRows());
             Command(CmSetUpFieldsId);
-            return "Set up fields, type " + std::to_string(type) + of;
+            if (defined) e.mismatch = FiguresKept(field, before, rows, lines);
+            return "Set up fields, type " + std::to_string(type) +
+                   (places >= 0 ? ", places " + std::to_string(places) : "") + of;
         }
         case 3:
             oneField(field);
@@ -1944,13 +2065,23 @@ protected:
         case 30: v->GoToCell(row, column); return CopyToSelections(e);
         case 31:
         case 32: {
-            // Mostly in a block that starts on a cell of words.
+            // Mostly in a block that starts on a cell of words, else now and then on a figure,
+            // whose value the dialog proposes.
+            const Rows now = RowsOf(Table()->GetRows());
             if (Below(4) == 0) {
-                v->GoToCell(row, column);
+                std::vector<int> figures;
+                for (int c = 0; c < columns; ++c)
+                    if (TipoColonna shown;
+                        ColumnOf(FieldAt(c), shown) &&
+                        (shown.GetFieldDef().GetType() == TipoDefCampo::Number ||
+                         shown.GetFieldDef().GetType() == TipoDefCampo::Amount) &&
+                        row < static_cast<int>(now.size()) &&
+                        !now[static_cast<size_t>(row)].Text(FieldAt(c)).empty())
+                        figures.push_back(c);
+                v->GoToCell(row, figures.empty() || Below(2) == 0 ? column : Pick(figures));
                 return Replace(e);
             }
             std::vector<int> texts;
-            const Rows now = RowsOf(Table()->GetRows());
             for (int c = 0; c < columns; ++c)
                 if (TipoColonna shown;
                     ColumnOf(FieldAt(c), shown) &&

@@ -38,14 +38,8 @@ constexpr const char* kNoDate = "Transaction not registered: No transaction date
 
 class LockedPeriodTyping : public ShellApp {
 protected:
-    void Open(const std::string& path) {
-        Start({"/opt/kelmor/kelmor", path.c_str()});
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = WindowOf(path);
-        ASSERT_NE(window, nullptr);
-        GetMsgMgr()->SetShowDialogs(false);  // what is told is read in the Messages pane
-    }
+    // What is told is read in the Messages pane.
+    void Open(const std::string& path) { StartOn(path, doc, window); }
     // The cursor on the field's cell of the row, in the first view of the table that shows it.
     void GoTo(int row, int field) {
         KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);

@@ -63,6 +63,27 @@ protected:
         host.Flush();
         return doc;
     }
+    // The program on the target book, then File › Merge file… of a book of the same kind:
+    // Yes to the question that the merge cannot be undone, and header to the one that copies
+    // the header; what the recheck says goes to the Messages pane.
+    KelCartella* MergeSameKind(const std::string& target, const std::string& source, int header) {
+        Start({"/opt/kelmor/kelmor", target.c_str()});
+        EXPECT_EQ(GetCartMgr()->Count(), 1);
+        KelCartella* doc = GetCartMgr()->GetAt(0);
+        GetMsgMgr()->SetShowDialogs(false);
+        EXPECT_NE(WindowOf(target)->ShowTable(kIdTransactions, -1, -1, -1), nullptr);
+        ui.host.AnswerFileDialog(pl::IDOK, source);
+        ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+        ui.host.AnswerMessageBox(header);
+        const size_t before = ui.host.MessageBoxes().size();
+        EXPECT_TRUE(host.Command(CmMergeFileId));
+        host.Flush();
+        const auto& asked = ui.host.MessageBoxes();
+        EXPECT_EQ(asked.size(), before + 2);
+        EXPECT_EQ(asked.empty() ? std::string() : asked.back().text,
+                  "Copy basic data too (Header)?");
+        return doc;
+    }
     // What the merge and its recheck said, oldest first.
     static std::vector<std::string> Said() {
         std::vector<std::string> out;
@@ -242,6 +263,22 @@ std::string WriteBook(const std::string& path, int number, const char* lockDate,
     return path;
 }
 
+// 90 dollars taken into 1010 on 25 January for a sale of 100.00 francs at 0.9, with the VAT
+// code given (none when empty).
+void AddDollarsIn(Ledger& l, const char* text, const char* code) {
+    Ledger::Cells cells = {{10, "20250125"},
+                           {12, text},
+                           {mov::AcctDebit, "1010"},
+                           {mov::AcctCredit, "3000"},
+                           {mov::Amount, "100.00"},
+                           {mov::ChangeCurrency, "USD"},
+                           {mov::CurrencyAmt, "90.00"},
+                           {mov::ChangeRate, "0.9"},
+                           {mov::ChangeMult, "1"}};
+    if (*code != 0) cells.push_back({kFieldVatCode, code});
+    l.AddStoredTransaction(cells);
+}
+
 // Sales with VAT due on the net amount (5.00) and within the gross amount (4.00), goods with
 // VAT recoverable within the gross amount (8.00) and rent with VAT recoverable on the net
 // amount (2.50), where the variant has VAT; where it has currencies, 90 dollars taken in at 0.9
@@ -265,15 +302,7 @@ std::string WriteSource(const std::string& path, int number) {
             row(l, "20250115", "Goods", "4000", "1000", "108.00", "V1");
             row(l, "20250120", "Rent", "4200", "1000", "100.00", "V2");
             if (!currencies) return;
-            l.AddStoredTransaction({{10, "20250125"},
-                                    {12, "Dollars in"},
-                                    {mov::AcctDebit, "1010"},
-                                    {mov::AcctCredit, "3000"},
-                                    {mov::Amount, "100.00"},
-                                    {mov::ChangeCurrency, "USD"},
-                                    {mov::CurrencyAmt, "90.00"},
-                                    {mov::ChangeRate, "0.9"},
-                                    {mov::ChangeMult, "1"}});
+            AddDollarsIn(l, "Dollars in", "");
             l.Accounts().GetRows().AddRow(Ledger::Row({{conto::Account, "1020"},
                                                        {conto::Description, "Bank USD"},
                                                        {conto::BClass, "1"},
@@ -364,6 +393,170 @@ TEST_F(MergeFile, EachDoubleEntryPairKeepsTheCashAndLeavesOutTheOptionsTheTarget
         EXPECT_EQ(own.GetProtection(), kLockedProtection);
         EXPECT_TRUE(VerifyTransactionLock(kind->GetDatiBase(), rows));
         app.reset();  // the next pair starts the program afresh
+    }
+}
+
+// A book with VAT and currencies took 90.00 dollars into 1010 for a sale of 100.00 francs at
+// 0.9 with 2.5 % due on the net amount: 1010 moved 102.50 francs for its 90.00 dollars. Merged
+// into a book with currencies only, the row comes as the cash it moved: 102.50 francs for the
+// 90.00 dollars at the rate that links them (90 / 102.5 = 0.878048780488), unmarked, as
+// Convert to new file makes it; 1010 holds 500 dollars opened at 0.95 (526.32) and the row.
+TEST_F(MergeFile, AForeignRowWithVatOnItsNetComesWithTheRateOfItsWholeAmount) {
+    const std::string source = dbl::WriteBook(
+        files.File("vat and currencies.ac2"), 130, "20250131",
+        [](Ledger& l) { dbl::AddDollarsIn(l, "Dollars for a sale", "-V2"); },
+        [](Ledger&) {});
+    const std::string target = dbl::WriteTarget(files.File("currencies.ac2"), 120);
+    std::vector<int> columns;
+    KelCartella* doc = Merge(target, source, columns);
+    EXPECT_EQ(Said(), std::vector<std::string>());
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati& rows = *kind->GetTransactionsTable();
+    ASSERT_EQ(rows.RowCount(), 2);
+    EXPECT_EQ(Ledger::Cell(rows, 1, mov::Amount), "102.50");
+    EXPECT_EQ(Ledger::Cell(rows, 1, mov::CurrencyAmt), "90.00");
+    EXPECT_EQ(Ledger::Cell(rows, 1, mov::ChangeRate), "0.878048780488");
+    TipoRiga merged;
+    rows.GetRow(1, merged);
+    EXPECT_EQ(merged.GetStatus(), 0);
+    KDTabDati& accounts = *kind->GetAccountsTable();
+    EXPECT_EQ(Category(accounts, "1010", conto::Balance), "628.82");
+    EXPECT_EQ(Category(accounts, "1010", conto::CurrencyBalance), "590.00");
+    EXPECT_EQ(Category(accounts, "3000", conto::Balance), "-152.50");
+}
+
+// ---- the header question ----
+
+// The rows of a book marked as not registered.
+std::vector<int> NotRegistered(KDTabDati& rows, int markField) {
+    std::vector<int> out;
+    for (int r = 0; r < rows.RowCount(); ++r)
+        if (Ledger::Cell(rows, r, markField) == "1") out.push_back(r);
+    return out;
+}
+
+int CountSaid(const std::vector<std::string>& said, const std::string& text) {
+    int n = 0;
+    for (const std::string& s : said) n += s.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A book of 2025 with VAT locked to 28 February, its header empty: a locked sale of 200.00 with
+// 2.5 % due on the net amount (205.00 from the debtor) and, after the lock, a purchase of 40.00.
+// The other book, locked to 31 March, its year ending in June, has a header, goods of 108.00 in
+// January (8.00 recoverable VAT within), rent of 60.00 in March and a sale of 100.00 in April.
+// Whatever the answer to the header question, the book keeps its lock date and its period: its
+// purchase and the merged rent count, the merged goods (within its lock) do not and are said,
+// and its lock verifies. Cash 1,000.00 - 40.00 - 60.00 + 100.00 = 1,000.00; sales 300.00. The
+// header comes only with Yes.
+TEST_F(MergeFile, TheHeaderQuestionCopiesTheHeaderNeverTheLockDateOrThePeriod) {
+    auto row = [](Ledger& l, const char* date, const char* text, const char* debit,
+                  const char* credit, const char* amount, const char* code) {
+        Ledger::Cells cells = {{10, date},
+                               {12, text},
+                               {mov::AcctDebit, debit},
+                               {mov::AcctCredit, credit},
+                               {mov::Amount, amount}};
+        if (*code != 0) cells.push_back({kFieldVatCode, code});
+        l.AddStoredTransaction(cells);
+    };
+    for (const int answer : {pl::IDYES, pl::IDNO}) {
+        SCOPED_TRACE(answer == pl::IDYES ? "Yes" : "No");
+        const std::string name = answer == pl::IDYES ? "yes" : "no";
+        const std::string target = dbl::WriteBook(
+            files.File("A " + name + ".ac2"), 110, "20250228",
+            [&](Ledger& l) { row(l, "20250110", "Sale", "1100", "3000", "200.00", "-V2"); },
+            [&](Ledger& l) { row(l, "20250301", "Purchase", "4000", "1000", "40.00", ""); });
+        const std::string source = dbl::WriteBook(
+            files.File("B " + name + ".ac2"), 110, "20250331",
+            [&](Ledger& l) {
+                l.doc.GetBasicData().Intestazione1 = "B Trading Ltd";
+                l.doc.GetBasicData().Intestazione2 = "Year 2025";
+                l.kind->GetDatiBase().DataFine = "20250630";
+                row(l, "20250115", "Goods", "4000", "1000", "108.00", "V1");
+                row(l, "20250320", "Rent", "4200", "1000", "60.00", "");
+            },
+            [&](Ledger& l) { row(l, "20250420", "Sale B", "1000", "3000", "100.00", ""); });
+        KelCartella* doc = MergeSameKind(target, source, answer);
+        auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+        ASSERT_NE(kind, nullptr);
+        const DatiBaseConta& base = kind->GetDatiBase();
+        EXPECT_EQ(doc->GetBasicData().Intestazione1,
+                  answer == pl::IDYES ? "B Trading Ltd" : "");
+        EXPECT_EQ(doc->GetBasicData().Intestazione2, answer == pl::IDYES ? "Year 2025" : "");
+        EXPECT_EQ(base.DataMaxBloccoRegistrazioni, "20250228");
+        EXPECT_EQ(base.DataInizio, "20250101");
+        EXPECT_EQ(base.DataFine, "20251231");
+        KDTabDati& rows = *kind->GetTransactionsTable();
+        KDTabDati& accounts = *kind->GetAccountsTable();
+        ASSERT_EQ(rows.RowCount(), 5);
+        EXPECT_EQ(Ledger::Cell(rows, 2, 12), "Goods");
+        EXPECT_EQ(NotRegistered(rows, mov::NotRegistered), std::vector<int>{2});
+        EXPECT_EQ(CountSaid(Said(), "Transaction not registered"), 1);
+        EXPECT_EQ(Category(accounts, "1000", conto::Balance), "1000.00");
+        EXPECT_EQ(Category(accounts, "1100", conto::Balance), "205.00");
+        EXPECT_EQ(Category(accounts, "3000", conto::Balance), "-300.00");
+        EXPECT_EQ(Category(accounts, "2100", conto::Balance), "-5.00");
+        EXPECT_EQ(Category(accounts, "4000", conto::Balance), "40.00");
+        EXPECT_EQ(Category(accounts, "4200", conto::Balance), "60.00");
+        EXPECT_TRUE(VerifyTransactionLock(base, rows));
+        app.reset();
+    }
+}
+
+// The same of two cash books of 2026: this one locked to 31 January with a sale of 100.00 within
+// the lock and costs of 30.00 after it; the other, locked to 28 February, with a sale of 50.00 in
+// January, costs of 20.00 in February and a sale of 70.00 in March. The merged sale of January
+// is within this book's lock and does not count; the cash is 100.00 - 30.00 - 20.00 + 70.00.
+TEST_F(MergeFile, ACashBookKeepsItsLockDateAndPeriodWhicheverTheHeaderAnswer) {
+    using cassa::kTrCategory, cassa::kTrIncrease, cassa::kTrDecrease;
+    // The rows of locked, locked up to lock, then the rows of later.
+    auto write = [](const std::string& path, const char* lock, const char* header,
+                    const char* end, std::initializer_list<Cells> locked,
+                    std::initializer_list<Cells> later) {
+        CashBookDocument book(100);
+        book.Base().DataInizio = "20260101";
+        book.Base().DataFine = end;
+        book.book.doc.GetBasicData().Intestazione1 = header;
+        CashBookDocument::SetRows(book.transactions, locked);
+        book.kind->RecheckAccounting();
+        EXPECT_TRUE(ApplyTransactionLock(book.Base(), *book.transactions, lock, kTrIncrease,
+                                         kTrDecrease));
+        for (Cells cells : later) book.transactions->GetRows().AddRow(RowOf(cells));
+        book.kind->RecheckAccounting();
+        book.book.doc.WriteBasicData();
+        EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
+        return path;
+    };
+    for (const int answer : {pl::IDYES, pl::IDNO}) {
+        SCOPED_TRACE(answer == pl::IDYES ? "Yes" : "No");
+        const std::string name = answer == pl::IDYES ? "yes" : "no";
+        const std::string target = write(
+            files.File("cash A " + name + ".ac2"), "20260131", "", "20261231",
+            {{{kDate, "20260110"}, {kText, "Shop"}, {kTrCategory, "SALES"}, {kTrIncrease, "100.00"}}},
+            {{{kDate, "20260201"}, {kText, "Paper"}, {kTrCategory, "COSTS"}, {kTrDecrease, "30.00"}}});
+        const std::string source = write(
+            files.File("cash B " + name + ".ac2"), "20260228", "B Shop", "20260630",
+            {{{kDate, "20260115"}, {kText, "Market"}, {kTrCategory, "SALES"}, {kTrIncrease, "50.00"}},
+             {{kDate, "20260220"}, {kText, "Ink"}, {kTrCategory, "COSTS"}, {kTrDecrease, "20.00"}}},
+            {{{kDate, "20260320"}, {kText, "Fair"}, {kTrCategory, "SALES"}, {kTrIncrease, "70.00"}}});
+        KelCartella* doc = MergeSameKind(target, source, answer);
+        auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+        ASSERT_NE(kind, nullptr);
+        const DatiBaseConta& base = kind->GetDatiBase();
+        EXPECT_EQ(doc->GetBasicData().Intestazione1, answer == pl::IDYES ? "B Shop" : "");
+        EXPECT_EQ(base.DataMaxBloccoRegistrazioni, "20260131");
+        EXPECT_EQ(base.DataFine, "20261231");
+        KDTabDati& rows = *kind->GetTransactionsTable();
+        ASSERT_EQ(rows.RowCount(), 5);
+        EXPECT_EQ(Ledger::Cell(rows, 2, kText), "Market");
+        EXPECT_EQ(NotRegistered(rows, cassa::kTrNotRegistered), std::vector<int>{2});
+        EXPECT_EQ(CountSaid(Said(), "Transaction not registered"), 1);
+        EXPECT_EQ(base.SaldoConto, "120.00");
+        EXPECT_EQ(Category(*kind->GetCategoriesTable(), "SALES", cassa::kCatBalance), "170.00");
+        EXPECT_TRUE(VerifyTransactionLock(base, rows));
+        app.reset();
     }
 }
 

@@ -2,6 +2,7 @@
 // so no language question), the English strings and a strict question host.
 #pragma once
 #include "base/cstart.h"
+#include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storagetype.h"
@@ -42,6 +43,16 @@ protected:
         app->SetArguments(static_cast<int>(argv.size()), argv.data());
         ASSERT_TRUE(app->Start());
         host.Flush();
+    }
+    // The program started on the book at path alone: its document and first window, its
+    // words going to the Messages pane.
+    void StartOn(const std::string& path, KelCartella*& book, KelDataWindow*& shown) {
+        Start({"/opt/kelmor/kelmor", path.c_str()});
+        ASSERT_EQ(GetCartMgr()->Count(), 1);
+        book = GetCartMgr()->GetAt(0);
+        shown = WindowOf(path);
+        ASSERT_NE(shown, nullptr);
+        GetMsgMgr()->SetShowDialogs(false);
     }
     ShBaseClient* Client() const { return GetClient(); }
     ShBaseFrame* Frame() const { return GetFrame(); }

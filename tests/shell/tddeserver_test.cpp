@@ -152,14 +152,20 @@ TEST_F(DdeServerTest, UnknownCommandsAndStatistics) {
 }
 
 TEST_F(DdeServerTest, OpensAndClosesWithoutQuestions) {
-    EXPECT_EQ(server.OnExecute("CONNECT", A("DOC_OPEN;" + dir.File("missing.ac2"))), pl::DDE_FACK);
+    // Not opened, so not carried out: told in the Messages pane, with no box for anyone to
+    // answer, and to the program that asked.
+    EXPECT_EQ(server.OnExecute("CONNECT", A("DOC_OPEN;" + dir.File("missing.ac2"))), 0u);
     EXPECT_EQ(mgr.Count(), 0);
-    // Told in the Messages pane, with no box for anyone to answer.
     EXPECT_EQ(std::string(messages.GetLast().CStr()),
               "\"" + dir.File("missing.ac2") + "\" File not found: Cannot load");
+    const std::string notOpened =
+        "1\t001: DDE ERROR:File not found\tDOC_OPEN;" + dir.File("missing.ac2") + "\t";
+    EXPECT_EQ(LastError(), notOpened);
     EXPECT_EQ(server.OnExecute("SYSTEM", A(books)), pl::DDE_FACK);
     ASSERT_EQ(mgr.Count(), 1);
-    EXPECT_EQ(LastError(), "\t\tDOC_OPEN;" + dir.File("missing.ac2") + "\t");  // the SYSTEM open is unrecorded
+    EXPECT_EQ(LastError(), notOpened);  // the SYSTEM open is unrecorded
+    EXPECT_EQ(server.OnExecute("SYSTEM", A(dir.File("missing.ac2"))), 0u);
+    EXPECT_EQ(LastError(), notOpened);
     mgr.GetAt(0)->SetModified(true);
     EXPECT_EQ(server.OnExecute("CONNECT", "DOC_CLOSE;books"), pl::DDE_FACK);
     EXPECT_EQ(mgr.Count(), 0);

@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -57,14 +58,7 @@ constexpr int kBalance = 25, kCurrencyBalance = 52;
 
 class TypedValues : public ShellApp {
 protected:
-    void Open(const std::string& path) {
-        Start({"/opt/kelmor/kelmor", path.c_str()});
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = WindowOf(path);
-        ASSERT_NE(window, nullptr);
-        GetMsgMgr()->SetShowDialogs(false);
-    }
+    void Open(const std::string& path) { StartOn(path, doc, window); }
     // The cursor on the field's cell of the row, in the first view of the table that shows it.
     KDTView* GoTo(int tableId, int row, int field) {
         KDTView* view = window->ShowTable(tableId, -1, -1, -1);
@@ -115,6 +109,14 @@ protected:
             const std::size_t at = text.find("] ");
             out.push_back(at == std::string::npos ? text : text.substr(at + 2));
         }
+        return out;
+    }
+    // Those of them told at a cell of the field.
+    std::vector<std::string> ToldAtSince(int count, int field) const {
+        std::vector<std::string> out;
+        for (int i = GetMsgMgr()->GetMessageCount() - count - 1; i >= 0; --i)
+            if (GetMsgMgr()->GetMessage(i)->pos.GetColumn() == field)
+                out.push_back(GetMsgMgr()->GetMessage(i)->text.CStr());
         return out;
     }
     void AnswerTextDialog(const std::string& file) {
@@ -570,6 +572,22 @@ std::string WriteUserBook(const std::string& path) {
     });
 }
 
+// A sale of quantity sold (due then, when given) and a purchase of quantity bought.
+void AddSaleAndPurchase(DoubleEntryLedger& l, const char* sold, const char* bought,
+                        const char* due = nullptr) {
+    DoubleEntryLedger::Cells sale = {{kDate, "20250110"},   {kDescription, "Sale"},
+                                     {kDebitAccount, "1100"}, {kCreditAccount, "3000"},
+                                     {kAmount, "1250.00"},    {kQuantity, sold}};
+    if (due != nullptr) sale.emplace_back(kDue, due);
+    l.AddStoredTransaction(sale);
+    l.AddStoredTransaction({{kDate, "20250215"},
+                            {kDescription, "Purchase"},
+                            {kDebitAccount, "4000"},
+                            {kCreditAccount, "1000"},
+                            {kAmount, "12.50"},
+                            {kQuantity, bought}});
+}
+
 // Settings of the case, in force before the program starts, which reads them.
 struct Regional {
     explicit Regional(const char* name) : locale{pl::LocaleForPosixName(name)} {}
@@ -599,6 +617,24 @@ protected:
             if (text.HasText()) out.emplace_back(text.View());
         }
         return out;
+    }
+    // File › Export data of the table at the cursor into file, then File › Import data of it:
+    // the table's quantities from the first row the import brought, and the words said at a
+    // quantity meanwhile.
+    std::vector<std::string> ExportedAndImported(const std::string& file, int rows,
+                                                 std::vector<std::string>& told) {
+        AnswerTextDialog(file);
+        EXPECT_TRUE(host.Command(CmExportDataId));
+        const KDTabDati& transactions = *doc->FindTable(kTransactions);
+        const int first = transactions.RowCount();
+        const int said = GetMsgMgr()->GetMessageCount();
+        AnswerTextDialog(file);
+        EXPECT_TRUE(host.Command(CmImportDataId));
+        told = ToldAtSince(said, kQuantity);
+        std::vector<std::string> quantities;
+        for (int r = first; r < first + rows && r < transactions.RowCount(); ++r)
+            quantities.push_back(Cell(kTransactions, r, kQuantity));
+        return quantities;
     }
     // Data › Extract rows on the cursor's column with one condition, OK; the question the
     // extraction then asks, if any, answered so.
@@ -716,36 +752,233 @@ TEST_F(BookValues, ReplacingAPieceOfAStoredValueKeepsItsFormAndAWholeCellIsTyped
     }
 }
 
-// Replace one match at a time: a replacement confirmed as the confirmation proposes it is a piece
-// replaced inside a stored value, read as stored; one the user changes there is the whole cell,
-// typed.
-TEST_F(BookValues, AReplacementConfirmedAsProposedIsStoredAndOneChangedThereIsTyped) {
-    Regional settings("de_DE");
-    Open(WriteUserBook(files.File("confirm.ac2")));
-    KDTView* view = GoTo(kTransactions, kSale, kQuantity);
-    ASSERT_NE(view, nullptr);
-    view->GetSelection().SetExtent(Posizione(kPurchase, view->GetCursorCell().GetColumn()));
-    ui.host.ScriptDialog(4031, [](pl::TDialog& d) {
-        d.GetControl(11)->UserSetText("2");
-        d.GetControl(13)->UserSetText("3");
-        d.Press(10);  // Find: each match is confirmed
-    });
-    std::vector<std::string> proposed;
-    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
-        proposed.push_back(d.GetDlgItemText(22));
-        d.Press(25);  // Replace
-    });
-    ui.host.ScriptDialog(4032, [&proposed](pl::TDialog& d) {
-        proposed.push_back(d.GetDlgItemText(22));
-        d.GetControl(22)->UserSetText("2,5");
-        d.Press(25);
-    });
-    const int told = GetMsgMgr()->GetMessageCount();
-    ASSERT_TRUE(host.Command(CmReplaceId));
-    EXPECT_EQ(proposed, (std::vector<std::string>{"1.135", "13.500"}));
-    EXPECT_EQ(Cell(kTransactions, kSale, kQuantity), "1.135");
-    EXPECT_EQ(Cell(kTransactions, kPurchase, kQuantity), "2.500");
-    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+// Replace one match at a time: the confirmation shows the cell and the replacement as the grid
+// would show them. One confirmed as proposed is a piece replaced inside a stored value, read as
+// stored; one the user edits there is read in the form it was shown in: as typed where the grid's
+// form was shown, as stored where the replaced text is no value of the column and shows as it
+// stands.
+TEST_F(BookValues, TheConfirmationShowsTheGridsFormAndReadsAnEditInTheFormItShowed) {
+    const struct {
+        const char* settings;
+        int field;
+        const char *find, *with;
+        std::vector<std::string> cells, proposed;  // shown in the box, one for each match
+        std::size_t editAt;                         // the match whose proposal the user edits...
+        const char *edited, *into;                  // ...making its first such piece this
+        std::vector<std::string> stored;            // the sale's and the purchase's cells after
+    } cases[] = {
+        {"de_DE", kQuantity, "2", "3", {"1,125", "12,500"}, {"1,135", "13,500"}, 1, "5", "7",
+         {"1.135", "13.700"}},
+        {"en_US", kQuantity, "2", "3", {"1.125", "12.500"}, {"1.135", "13.500"}, 1, "5", "7",
+         {"1.135", "13.700"}},
+        {"de_DE", kDue, "2010", "2011", {"05.11.2010"}, {"05.11.2011"}, 9, "", "",
+         {"20111105", "20250301"}},
+        // A due date made the 13th month shows as the text it is, and is read so once edited.
+        {"de_DE", kDue, "11", "13", {"05.11.2010"}, {"20101305"}, 0, "13", "12",
+         {"20101205", "20250301"}},
+    };
+    for (const auto& c : cases) {
+        const std::string at = std::string(c.settings) + " " + c.find;
+        Regional settings(c.settings);
+        Open(WriteUserBook(files.File("confirm.ac2")));
+        KDTView* view = GoTo(kTransactions, kSale, c.field);
+        ASSERT_NE(view, nullptr) << at;
+        view->GetSelection().SetExtent(Posizione(kPurchase, view->GetCursorCell().GetColumn()));
+        ui.host.ScriptDialog(4031, [&c](pl::TDialog& d) {
+            d.GetControl(11)->UserSetText(c.find);
+            d.GetControl(13)->UserSetText(c.with);
+            d.Press(10);  // Find: each match is confirmed
+        });
+        std::vector<std::string> cells, proposed;
+        for (std::size_t match = 0; match < c.cells.size(); ++match) {
+            ui.host.ScriptDialog(4032, [&, match](pl::TDialog& d) {
+                cells.push_back(d.GetDlgItemText(21));
+                std::string text = d.GetDlgItemText(22);
+                proposed.push_back(text);
+                if (match == c.editAt) {
+                    const std::size_t piece = text.find(c.edited);
+                    if (piece != std::string::npos) text.replace(piece, std::strlen(c.edited), c.into);
+                    d.GetControl(22)->UserSetText(text);
+                }
+                d.Press(25);  // Replace
+            });
+        }
+        const int told = GetMsgMgr()->GetMessageCount();
+        ASSERT_TRUE(host.Command(CmReplaceId)) << at;
+        EXPECT_EQ(cells, c.cells) << at;
+        EXPECT_EQ(proposed, c.proposed) << at;
+        EXPECT_EQ(Cell(kTransactions, kSale, c.field), c.stored[0]) << at;
+        EXPECT_EQ(Cell(kTransactions, kPurchase, c.field), c.stored[1]) << at;
+        EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << at;
+        app.reset();
+    }
+}
+
+// Edit › Replace… on a cell proposes its value as the grid shows it, and the user's edit of that
+// proposal is read as typed: a quantity, a due date, an exchange rate (the opening rate that holds
+// the same figure goes with it), under German and English settings. Left as proposed, the
+// replacement changes nothing and leaves no step to undo.
+TEST_F(BookValues, ReplaceProposesTheCellAsTheGridShowsItAndReadsItsEditAsTyped) {
+    const struct {
+        const char* settings;
+        int table, row, field;
+        const char* proposed;
+        std::size_t kept;  // the user keeps this much of the proposal...
+        const char* added;  // ...and types this after it
+        std::vector<std::pair<int, std::string>> stored;  // fields of the row after
+    } cases[] = {
+        {"de_DE", kTransactions, kPurchase, kQuantity, "12,500", 4, "75",
+         {{kQuantity, "12.575"}}},
+        {"en_US", kTransactions, kPurchase, kQuantity, "12.500", 4, "75",
+         {{kQuantity, "12.575"}}},
+        {"de_DE", kTransactions, kSale, kDue, "05.11.2010", 1, "6.11.2010", {{kDue, "20101106"}}},
+        {"en_US", kTransactions, kSale, kDue, "11/5/2010", 3, "6/2010", {{kDue, "20101106"}}},
+        {"de_DE", kIdExchangeRates, 0, kFieldRate, "1,085000000000", 4, "6",
+         {{kFieldRate, "1.086000000000"}, {kFieldRateOpening, "1.086000000000"}}},
+        {"en_US", kIdExchangeRates, 0, kFieldRate, "1.085000000000", 4, "6",
+         {{kFieldRate, "1.086000000000"}, {kFieldRateOpening, "1.086000000000"}}},
+    };
+    for (const auto& c : cases) {
+        const std::string at = std::string(c.settings) + " " + c.proposed;
+        Regional settings(c.settings);
+        Open(WriteBook(files.File("proposal.ac2"), 130, [](DoubleEntryLedger& l) {
+            AddUserColumns(l.Transactions());
+            AddSaleAndPurchase(l, "1.125", "12.500", "20101105");
+            KDTabDati& rates = *l.kind->GetExchangeRatesTable();
+            (void)rates.GetRows().SetCellText(0, kFieldRate, CStringA("1.085000000000"));
+            (void)rates.GetRows().SetCellText(0, kFieldRateOpening, CStringA("1.085000000000"));
+        }));
+        ASSERT_NE(GoTo(c.table, c.row, c.field), nullptr) << at;
+        std::string find, proposal;
+        const auto edit = [&](bool keep) {
+            ui.host.ScriptDialog(4031, [&, keep](pl::TDialog& d) {
+                find = d.GetDlgItemText(11);
+                proposal = d.GetDlgItemText(13);
+                if (!keep) d.GetControl(13)->UserSetText(proposal.substr(0, c.kept) + c.added);
+                d.Press(12);  // Replace all
+            });
+        };
+        const int steps = doc->GetUndoHistory()->CountUndo();
+        const std::string before = Cell(c.table, c.row, c.field);
+        edit(true);
+        ASSERT_TRUE(host.Command(CmReplaceId)) << at;
+        EXPECT_EQ(proposal, c.proposed) << at;
+        EXPECT_EQ(find, before) << at;  // the search goes through stored texts
+        EXPECT_EQ(Cell(c.table, c.row, c.field), before) << at;
+        EXPECT_EQ(doc->GetUndoHistory()->CountUndo(), steps) << at;
+        const int told = GetMsgMgr()->GetMessageCount();
+        ASSERT_NE(GoTo(c.table, c.row, c.field), nullptr) << at;
+        edit(false);
+        ASSERT_TRUE(host.Command(CmReplaceId)) << at;
+        for (const auto& [field, value] : c.stored)
+            EXPECT_EQ(Cell(c.table, c.row, field), value) << at << " field " << field;
+        EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << at;
+        app.reset();
+    }
+}
+
+// Data › Set up fields…, Edit data, Decimal points: the quantity's values are fitted to the new
+// places, in the rows and the memorized lines, so that what the grid shows, the book holds and
+// File › Export data writes are one value that File › Import data reads back as itself. A value
+// the new places would round refuses the change, told at its cell; the undo brings the old places
+// back with the values.
+TEST_F(BookValues, AColumnsNewDecimalsFitItsValuesOrRefuseTheChangeAtTheFirstTheyWouldRound) {
+    for (const char* name : {"de_DE", "en_US"}) {
+        const std::string at = name;
+        Regional settings(name);
+        Open(WriteUserBook(files.File("places.ac2")));
+        auto setPlaces = [this](const char* places) {
+            ASSERT_NE(GoTo(kTransactions, kSale, kQuantity), nullptr);
+            ui.host.ScriptDialog(4035, [](pl::TDialog& d) {
+                d.Press(13);  // Edit data of the cursor's column
+                d.Press(pl::IDOK);
+            });
+            ui.host.ScriptDialog(4040, [places](pl::TDialog& d) {
+                d.GetControl(23)->UserSetText(places);
+                d.Press(pl::IDOK);
+            });
+            ASSERT_TRUE(host.Command(CmSetUpFieldsId));
+        };
+        auto places = [this] {
+            TipoDefCampo def;
+            DecimalFormat format;
+            if (doc->FindTable(kTransactions)->GetFieldDef(kQuantity, def))
+                def.GetDecimalFormat(format);
+            return format.decimals;
+        };
+        auto line = [this] {
+            return std::string(
+                doc->FindTable(kTransactions)->GetSecondRows().RowAt(0)->FieldText(kQuantity).View());
+        };
+        // 1.125 would be 1.13.
+        int told = GetMsgMgr()->GetMessageCount();
+        setPlaces("2");
+        EXPECT_EQ(places(), 3) << at;
+        EXPECT_EQ(Column(kQuantity), (std::vector<std::string>{"1.125", "12.500", "250.250", ""}))
+            << at;
+        EXPECT_EQ(ToldSince(told),
+                  std::vector<std::string>{
+                      "\"1.125\" The field would keep fewer decimal places than this value has: "
+                      "not changed"})
+            << at;
+        ASSERT_GT(GetMsgMgr()->GetMessageCount(), told);
+        EXPECT_EQ(GetMsgMgr()->GetMessage(0)->pos, Posizione(kSale, kQuantity)) << at;
+        // Typed in two places, the sale's quantity lets the column have two.
+        Type(kTransactions, kSale, kQuantity, at == "de_DE" ? "1,25" : "1.25");
+        told = GetMsgMgr()->GetMessageCount();
+        setPlaces("2");
+        EXPECT_EQ(places(), 2) << at;
+        EXPECT_EQ(Column(kQuantity), (std::vector<std::string>{"1.25", "12.50", "250.25", ""}))
+            << at;
+        EXPECT_EQ(line(), "2.50") << at;
+        EXPECT_EQ(ToldSince(told), std::vector<std::string>{}) << at;
+        // The program's own file comes back as the same figures.
+        ASSERT_NE(GoTo(kTransactions, kSale, kQuantity), nullptr) << at;
+        std::vector<std::string> saidOfThem;
+        EXPECT_EQ(ExportedAndImported(files.File(at + ".txt"), 3, saidOfThem),
+                  (std::vector<std::string>{"1.25", "12.50", "250.25"}))
+            << at;
+        EXPECT_EQ(saidOfThem, std::vector<std::string>{}) << at;
+        // More places fill every value with zeros; the undo takes them back, values and all.
+        setPlaces("4");
+        EXPECT_EQ(Cell(kTransactions, kPurchase, kQuantity), "12.5000") << at;
+        EXPECT_EQ(line(), "2.5000") << at;
+        ASSERT_TRUE(host.Command(CmUndoId)) << at;
+        EXPECT_EQ(places(), 2) << at;
+        EXPECT_EQ(Cell(kTransactions, kPurchase, kQuantity), "12.50") << at;
+        EXPECT_EQ(line(), "2.50") << at;
+        app.reset();
+    }
+}
+
+// A book an earlier release saved after lowering a column's places holds figures with zeros
+// beyond them ("1.250" in a column of two): File › Export data writes them in the column's
+// places, and File › Import data reads them back as the same figures.
+TEST_F(BookValues, AFigureWithZerosBeyondItsColumnsPlacesIsExportedAsItReadsBack) {
+    for (const char* name : {"de_DE", "en_US"}) {
+        Regional settings(name);
+        Open(WriteBook(files.File("older.ac2"), 130, [](DoubleEntryLedger& l) {
+            AddUserColumns(l.Transactions());
+            ColonnaList columns;
+            l.Transactions().GetViews().GetView(columns, 0);
+            TipoColonna quantity;
+            ASSERT_TRUE(columns.GetColumn(kQuantity, quantity));
+            TipoDefCampo def = quantity.GetFieldDef();
+            def.SetDecimalFormat(2, true);
+            quantity.SetFieldDef(def);
+            columns.ReplaceColumn(quantity);
+            l.Transactions().ApplyFieldDefinitions(columns);
+            AddSaleAndPurchase(l, "1.250", "12.500");
+        }));
+        ASSERT_NE(GoTo(kTransactions, 0, kQuantity), nullptr) << name;
+        ASSERT_EQ(Cell(kTransactions, 0, kQuantity), "1.250") << name;
+        std::vector<std::string> told;
+        EXPECT_EQ(ExportedAndImported(files.File(std::string(name) + ".txt"), 2, told),
+                  (std::vector<std::string>{"1.25", "12.50"}))
+            << name;
+        EXPECT_EQ(told, std::vector<std::string>{}) << name;
+        app.reset();
+    }
 }
 
 // File › Import data of a German file: a point before three digits groups thousands throughout

@@ -28,14 +28,7 @@ constexpr int kIdAccounts = 100, kIdTransactions = 103;
 
 class TypingUndo : public ShellApp {
 protected:
-    void Open(const std::string& path) {
-        Start({"/opt/kelmor/kelmor", path.c_str()});
-        ASSERT_EQ(GetCartMgr()->Count(), 1);
-        doc = GetCartMgr()->GetAt(0);
-        window = WindowOf(path);
-        ASSERT_NE(window, nullptr);
-        GetMsgMgr()->SetShowDialogs(false);
-    }
+    void Open(const std::string& path) { StartOn(path, doc, window); }
     // The cursor on the field's cell of the row, in the first view of the table that shows it.
     void GoTo(int tableId, int row, int field) {
         KDTView* view = window->ShowTable(tableId, -1, -1, -1);

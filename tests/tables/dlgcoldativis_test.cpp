@@ -59,9 +59,9 @@ TEST(DlgColDatiVis, WidthsReadAndShowInCentimetres) {
         EXPECT_EQ(ReadCentimetres(c.typed, stored), c.read) << c.typed;
         EXPECT_EQ(stored, c.read == C::Read ? c.stored : -7) << c.typed;  // refused: unchanged
     }
-    EXPECT_EQ(WidthInCentimetres(400), "4.00 cm");
-    EXPECT_EQ(WidthInCentimetres(425), "4.25 cm");
-    EXPECT_EQ(WidthInCentimetres(7), "0.07 cm");
+    EXPECT_EQ(CentimetresShown(400), "4.00 cm");
+    EXPECT_EQ(CentimetresShown(425), "4.25 cm");
+    EXPECT_EQ(CentimetresShown(7), "0.07 cm");
 }
 
 // OK with a width that is not all of it a number, or negative, names the field, keeps the focus

@@ -1,0 +1,640 @@
+// Every request of the command service, sent by the keldde client over the socket to the whole
+// program on the headless host, against a book of every kind, in the states where a request
+// goes wrong: books whose names hold each other, the same file name in two folders, unsaved
+// work, read-only, changed on disk, an older format, a password, a box of the user's already
+// up, boxes on and off. Each request acts on the one book it names: every other book keeps its
+// rows, its modified and read-only marks and its file's bytes; its exit code and LASTERROR say
+// what was and was not done; no box or dialog opens (the strict host fails on any); the user's
+// settings and choice of boxes stay as they were.
+#include "accounting/transactionlock.h"
+#include "base/dlgavvisamessaggi.h"
+#include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "cashbook/contcassabase.h"
+#include "documents/passworddigest.h"
+#include "doubleentry/contdoppiabase.h"
+#include "platform/fs.h"
+#include "shell/shellapp.h"
+#include "support/cashbookdocument.h"
+#include "support/cashbookkinds.h"
+#include "support/doubleentryledger.h"
+#include "support/kelddeclient.h"
+#include "support/olderbooks.h"
+#include "support/slowclient.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tiporiga.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class Sort { DoubleEntry, CashBook, Other };
+
+struct BookKind {
+    const char* tag;  // the book's file is one/<tag>.ac2, the one whose name holds it one/x<tag>.ac2
+    int group, number;
+    Sort sort;
+};
+
+const BookKind kKinds[] = {
+    {"de100", 100, 100, Sort::DoubleEntry}, {"de110", 100, 110, Sort::DoubleEntry},
+    {"de120", 100, 120, Sort::DoubleEntry}, {"de130", 100, 130, Sort::DoubleEntry},
+    {"de140", 100, 140, Sort::DoubleEntry}, {"de150", 100, 150, Sort::DoubleEntry},
+    {"cb100", 130, 100, Sort::CashBook},    {"cb110", 130, 110, Sort::CashBook},
+    {"cb140", 130, 140, Sort::CashBook},    {"cb150", 130, 150, Sort::CashBook},
+    {"vatreturn", 135, 100, Sort::Other},   {"rates", 100, 200, Sort::Other},
+    {"reportdefs", 100, 500, Sort::Other},  {"addr100", 400, 100, Sort::Other},
+    {"addr110", 400, 110, Sort::Other},     {"addr120", 400, 120, Sort::Other},
+};
+
+using Result = std::pair<int, std::string>;
+
+std::string PathOf(const KelCartella& doc) {
+    CStringA path;
+    doc.GetPath(path);
+    return path.CStr();
+}
+
+// Every row of every table of the book, as one text.
+std::string RowsOf(const KelCartella& doc) {
+    std::string out;
+    for (int u = 0; u < doc.CountDataUnits(); ++u) {
+        const auto* table = dynamic_cast<const KDTabDati*>(doc.GetDataUnitAt(u));
+        if (table == nullptr) continue;
+        out += "table " + std::to_string(table->GetId()) + "\n";
+        for (int r = 0; r < table->RowCount(); ++r) {
+            TipoRiga row;
+            table->GetRow(r, row);
+            out += std::to_string(row.GetStatus()) + "/" + std::to_string(row.GetProtection());
+            for (int f = 1; f <= row.GetFieldStore().MaxTag(); ++f) {
+                CStringA text;
+                row.GetFieldText(f, text);
+                if (text.HasText()) out += " " + std::to_string(f) + "=" + text.CStr();
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// What another book's request must leave of a book as it was.
+struct Seen {
+    std::string rows;
+    bool modified = false;
+    bool readOnly = false;
+    std::string bytes;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen SeenOf(const KelCartella& doc) {
+    return {RowsOf(doc), doc.IsModified(), doc.IsReadOnly(), ReadFileBytes(PathOf(doc))};
+}
+
+// The user's settings as the program keeps them, but for the recent files, which a close adds to.
+std::string UserSettings() {
+    pl::SettingsStore store("");
+    GetSettings()->SaveTo(store);
+    std::string out;
+    for (const pl::RegKey& key : store.Keys()) {
+        if (key.path.find("Recent File List") != std::string::npos) continue;
+        out += key.path + "\n";
+        for (const pl::RegValue& v : key.values)
+            out += " " + v.name + "=" + std::to_string(v.number) + ":" + v.text + "\n";
+    }
+    return out;
+}
+
+// A double entry of the variant as a user keeps one: the chart with its groups, cost centres
+// and openings, a rent, a sale (with VAT where the variant has it) and a payment, posted, the
+// rent locked.
+bool WriteDoubleEntry(const std::string& path, int number) {
+    DoubleEntryLedger ledger(number);
+    if (ledger.kind == nullptr) return false;
+    ledger.AddChartOfAccounts();
+    const bool vat = ledger.kind->GetDatiBase().conIva != 0;
+    ledger.AddStoredTransaction(
+        {{10, "20250110"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}});
+    ledger.AddStoredTransaction({{10, "20250115"},
+                                 {12, "Sale"},
+                                 {50, "1100"},
+                                 {51, "3000"},
+                                 {52, "108.00"},
+                                 {26, vat ? "V1" : ""},
+                                 {20, ".10"}});
+    ledger.AddStoredTransaction(
+        {{10, "20250120"}, {12, "Paid"}, {50, "2000"}, {51, "1000"}, {52, "40.00"}});
+    {
+        const AvvisiNelPannello pane;
+        ledger.kind->RecheckAccounting();
+    }
+    if (!ApplyTransactionLock(ledger.kind->GetDatiBase(), ledger.Transactions(), "20250110", 52, 0))
+        return false;
+    ledger.doc.WriteBasicData();
+    return SaveDocumentFile(ledger.doc, CStringA(path.c_str()));
+}
+
+// A cash book of the variant: a group of sales and costs, a VAT account and code where the
+// variant has VAT, a sale locked, costs after it.
+bool WriteCashBook(const std::string& path, int number) {
+    NewCashBook book(number);
+    if (!book.created) return false;
+    CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
+                              {
+                                  {{10, "G1"}, {12, "Group one"}},
+                                  {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
+                                  {{11, "COSTS"}, {12, "Costs"}, {14, "G1"}},
+                                  {{11, "VATACC"}, {12, "VAT account"}},
+                              });
+    const bool vat = book.kind->GetVatCodesTable() != nullptr;
+    if (vat)
+        CashBookDocument::SetRows(book.kind->GetVatCodesTable(),
+                                  {{{11, "V22"}, {12, "Deductible 22"}, {16, "22"}, {17, "VATACC"}}});
+    CashBookDocument::SetRows(
+        book.kind->GetTransactionsTable(),
+        {
+            {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
+            {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, vat ? "V22" : ""}, {52, "122.00"}},
+        });
+    {
+        const AvvisiNelPannello pane;
+        book.kind->RecheckAccounting();
+    }
+    if (!ApplyTransactionLock(book.kind->GetDatiBase(), *book.kind->GetTransactionsTable(),
+                              "20250110", 51, 52))
+        return false;
+    book.doc.WriteBasicData();
+    return SaveDocumentFile(book.doc, CStringA(path.c_str()));
+}
+
+// A new book of any other kind, its first table given two rows of text in its text columns.
+bool WriteOtherBook(const std::string& path, int group, int number) {
+    KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(group, number, CartellaAppDes::kCatalogueVersion));
+    if (doc == nullptr) return false;
+    KDTabDati* table = doc->FindTable(doc->GetFirstTableId());
+    bool written = table != nullptr;
+    if (written) {
+        table->GetRows().RemoveAll();
+        for (int r = 1; r <= 2; ++r) {
+            TipoRiga row;
+            TipoColonna column;
+            for (int i = 0; table->GetColumnList().GetColumnAt(i, column); ++i)
+                if (!column.GetFieldDef().IsNonText())
+                    row.SetFieldText(column.GetFieldNumber(),
+                                     CStringA(("R" + std::to_string(r) + "C" + std::to_string(i)).c_str()));
+            table->GetRows().AddRow(row);
+        }
+        table->UpdateKeyIndex(true);
+        written = doc->SaveToFile(CStringA(path.c_str()));
+    }
+    GetCartMgr()->Close(doc);
+    return written;
+}
+
+// A report definition of groups of the double entries' chart.
+bool WriteDefinition(const std::string& path, std::initializer_list<Cells> rows) {
+    KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+    if (doc == nullptr) return false;
+    KDTabDati* groups = doc->FindTable(100);
+    bool written = groups != nullptr;
+    if (written) {
+        CashBookDocument::SetRows(groups, rows);
+        written = doc->SaveToFile(CStringA(path.c_str()));
+    }
+    GetCartMgr()->Close(doc);
+    return written;
+}
+
+class RequestRoads : public ShellApp {
+protected:
+    // The program started in the tests' folder, not the books', and every kind's book opened by
+    // request: its own first, then the one whose name holds its name, with unsaved typing.
+    void SetUp() override {
+        Start();
+        for (const char* folder : {"one", "two", "defs"})
+            std::filesystem::create_directories(files.File(folder));
+        for (const BookKind& k : kKinds) {
+            for (const std::string& name : {std::string(k.tag), "x" + std::string(k.tag)}) {
+                const std::string path = files.File("one/" + name + ".ac2");
+                bool written = false;
+                if (k.sort == Sort::DoubleEntry) written = WriteDoubleEntry(path, k.number);
+                else if (k.sort == Sort::CashBook) written = WriteCashBook(path, k.number);
+                else written = WriteOtherBook(path, k.group, k.number);
+                ASSERT_TRUE(written) << path;
+            }
+        }
+        definition = files.File("defs/groups.ac2");
+        ASSERT_TRUE(WriteDefinition(definition, {{{10, "11"}, {12, "Current assets"}},
+                                                 {{10, "21"}, {12, "Liabilities"}}}));
+        // Slips: group 11 written twice, and a Gr that names no row.
+        slips = files.File("defs/slips.ac2");
+        ASSERT_TRUE(WriteDefinition(slips, {{{10, "11"}, {12, "Current assets"}},
+                                            {{10, "21"}, {12, "Liabilities"}},
+                                            {{10, "11"}, {12, "Again"}},
+                                            {{10, "31"}, {12, "Result"}, {14, "99"}}}));
+        GetMsgMgr()->ClearMessages();
+        for (const BookKind& k : kKinds) {
+            for (const std::string& name : {std::string(k.tag), "x" + std::string(k.tag)}) {
+                const std::string path = files.File("one/" + name + ".ac2");
+                ASSERT_EQ(Run({"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+                if (name[0] == 'x') Type(*Book(path));
+            }
+        }
+        ASSERT_EQ(GetCartMgr()->Count(), 2 * static_cast<int>(std::size(kKinds)));
+        settings = UserSettings();
+        // Another program that reads LASTERROR over a connection it keeps.
+        pl::DdeServerSocket* socket = GetClient()->DdeSocket();
+        ASSERT_NE(socket, nullptr);
+        watcher = std::make_unique<SlowClient>(socket->SocketPath());
+        ASSERT_TRUE(watcher->Connected());
+        ServeWatcher();
+        ASSERT_EQ(watcher->answers.size(), 1u);
+    }
+
+    void ServeWatcher() {
+        const std::size_t awaited = static_cast<std::size_t>(watcher->Sent());
+        for (int i = 0; i < kMaxRounds && watcher->answers.size() < awaited; ++i) {
+            ASSERT_TRUE(watcher->Flush());
+            host.PumpIo(kPollMs);
+            watcher->Receive();
+        }
+    }
+    std::string LastError() {
+        watcher->Send(pl::XTYP_REQUEST, "LASTERROR", "");
+        ServeWatcher();
+        if (watcher->answers.size() != static_cast<std::size_t>(watcher->Sent())) return "(no answer)";
+        const std::string data = watcher->answers.back().data;
+        return data.substr(0, data.find('\0'));
+    }
+
+    // One keldde run served by the program's loop.
+    Result Run(const std::vector<std::string>& args) {
+        KelddeRun c(args);
+        // Short turns: the client's end is seen at once, not after a turn's wait.
+        for (int i = 0; i < kMaxRounds * 10 && !c.Finished(); ++i) host.PumpIo(kPollMs / 10);
+        EXPECT_GE(c.exitCode, 0) << args.back();
+        return {c.exitCode, c.output};
+    }
+
+    KelCartella* Book(const std::string& path) const {
+        return GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
+    }
+    bool HasTable(const std::string& path, int id) const {
+        return Book(path) != nullptr && Book(path)->FindTable(id) != nullptr;
+    }
+
+    // Unsaved work: a text cell of the first row of the book's first table changed.
+    void Type(KelCartella& doc) {
+        known.reset();
+        KDTabDati* table = doc.FindTable(doc.GetFirstTableId());
+        ASSERT_NE(table, nullptr);
+        TipoColonna column;
+        for (int i = 0; table->GetColumnList().GetColumnAt(i, column); ++i) {
+            if (column.GetFieldDef().IsNonText()) continue;
+            CStringA typed("typed, not saved");
+            if (table->SetCellText(0, column.GetFieldNumber(), typed)) {
+                doc.SetModified(true);
+                return;
+            }
+        }
+        ADD_FAILURE() << "nothing could be typed into " << PathOf(doc);
+    }
+
+    std::map<std::string, Seen> AllBooks() const {
+        std::map<std::string, Seen> out;
+        for (int i = 0; i < GetCartMgr()->Count(); ++i)
+            out[PathOf(*GetCartMgr()->GetAt(i))] = SeenOf(*GetCartMgr()->GetAt(i));
+        return out;
+    }
+
+    // What one request must answer: its exit code and output, and LASTERROR afterwards (its
+    // code and text, then the request as recorded); no LASTERROR for the SYSTEM topic, which
+    // keeps none.
+    struct Expected {
+        int exit = 0;
+        std::string output;
+        std::optional<std::string> lastError = "\t";
+    };
+
+    // Sends the request about the book at named (empty: about none) and checks what it did.
+    void Check(const std::vector<std::string>& args, const std::string& recorded,
+               const std::string& named, const Expected& expected, bool boxes) {
+        const std::string what = args.back() + (boxes ? " (boxes on)" : " (boxes off)");
+        GetMsgMgr()->SetShowDialogs(boxes);
+        const std::map<std::string, Seen> before = known ? *known : AllBooks();
+        const std::string lastBefore = expected.lastError ? std::string() : LastError();
+        EXPECT_EQ(Run(args), Result(expected.exit, expected.output)) << what;
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{}) << what;
+        const std::string lastError = LastError();
+        if (expected.lastError)
+            EXPECT_EQ(lastError, *expected.lastError + "\t" + recorded + "\t") << what;
+        else
+            EXPECT_EQ(lastError, lastBefore) << what;
+        known = AllBooks();
+        for (const auto& [path, seen] : before) {
+            if (path == named) continue;
+            const auto now = known->find(path);
+            if (now == known->end())
+                ADD_FAILURE() << what << " closed " << path;
+            else
+                EXPECT_TRUE(now->second == seen) << what << " changed " << path;
+        }
+        const bool closed = args.back().starts_with("DOC_CLOSE") && expected.exit == 0;
+        const bool opened = before.count(named) == 0 && Book(named) != nullptr;
+        EXPECT_EQ(GetCartMgr()->Count(),
+                  static_cast<int>(before.size()) - (closed ? 1 : 0) + (opened ? 1 : 0))
+            << what;
+        EXPECT_EQ(GetMsgMgr()->GetShowDialogs(), boxes) << what;
+        EXPECT_EQ(UserSettings(), settings) << what;
+    }
+
+    // The name a request gives the book, in one of the forms another program uses.
+    static std::string NameOf(const std::string& path, int form) {
+        const std::string file = std::filesystem::path(path).filename().string();
+        const std::string stem = std::filesystem::path(path).stem().string();
+        std::string upper = file;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        switch (form % 5) {
+        case 0: return file;
+        case 1: return stem;
+        case 2: return path;
+        case 3: return std::filesystem::path(path).parent_path().filename().string() + "/" + file;
+        default: return upper;
+        }
+    }
+
+    std::string definition, slips;
+    std::string settings;
+    std::unique_ptr<SlowClient> watcher;
+    // The books as the last request left them; reset by whatever the test does to them itself.
+    std::optional<std::map<std::string, Seen>> known;
+};
+
+const std::string kNotDone = "8\t008: DDE ERROR:";
+const std::string kEmptyAccount = "7\t007: DDE ERROR:Argument not valid: (empty)";
+
+}  // namespace
+
+// Every request against every kind, named in every form by which its name is held in the name
+// of the book opened after it. Boxes on for every other kind, off for the rest.
+TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
+    int form = 0;
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        const BookKind& kind = kKinds[k];
+        const bool boxes = k % 2 == 0;
+        const std::string path = files.File(std::string("one/") + kind.tag + ".ac2");
+        KelCartella* doc = Book(path);
+        ASSERT_NE(doc, nullptr) << path;
+        auto name = [&] { return NameOf(path, form++); };
+
+        // The cells it answers, read from the book itself.
+        KDTabDati* table = doc->FindTable(doc->GetFirstTableId());
+        ASSERT_NE(table, nullptr) << path;
+        std::string column, cell;
+        TipoColonna c;
+        for (int i = 0; cell.empty() && table->GetColumnList().GetColumnAt(i, c); ++i) {
+            CStringA text;
+            table->GetCellText(0, c.GetFieldNumber(), text);
+            if (text.HasText() && c.GetXmlName().HasText()) {
+                column = c.GetXmlName().CStr();
+                cell = text.CStr();
+            }
+        }
+        ASSERT_FALSE(cell.empty()) << path;
+        const std::string id = std::to_string(table->GetId());
+        CStringA rows, fields;
+        rows.SetInt(table->RowCount(), false);
+        fields.SetInt(table->GetColumnList().GetColumnCount(), false);
+        const std::string info = std::string("LINECOUNT\t") + rows.CStr() + "\r\nFIELDCOUNT\t" +
+                                 fields.CStr() + "\r\nTABLENAME\t" + table->GetName().CStr() +
+                                 "\r\n\r\n";
+        for (const std::string& request :
+             {"GETCELL;" + name() + ";" + id + ";1;" + column + ";NOFMT",
+              "TABLEINFO;" + name() + ";" + id}) {
+            const Expected answer{0, request.starts_with("GETCELL") ? cell : info};
+            Check({"request", request}, request, path, answer, boxes);
+        }
+        const std::string item = name() + ";" + id + ";1;" + column + ";NOFMT";
+        Check({"-t", "DATA", "request", item}, "GETCELL;" + item, path, {0, cell}, boxes);
+        std::string wholeLine = "LINENUM\t1\r\n";
+        for (int i = 0; table->GetColumnList().GetColumnAt(i, c); ++i) {
+            CStringA text;
+            table->GetCellText(0, c.GetFieldNumber(), text);
+            wholeLine += std::string(c.GetXmlName().CStr()) + "\t" + text.CStr() + "\r\n";
+        }
+        const std::string line = "GETLINE;" + name() + ";" + id + ";1;NOFMT";
+        Check({"request", line}, line, path, {0, wholeLine}, boxes);
+
+        // The commands, as the kind knows them or not.
+        const bool accounting = kind.sort != Sort::Other;
+        bool vat = false;
+        if (auto* de = dynamic_cast<ContDoppiaBase*>(doc->GetAction())) vat = de->GetDatiBase().conIva != 0;
+        if (auto* cb = dynamic_cast<ContCassaBase*>(doc->GetAction())) vat = cb->GetDatiBase().conIva != 0;
+        const char* account = kind.sort == Sort::CashBook ? "SALES" : "1000";
+        struct Command {
+            std::string text;
+            std::string lastError;  // "\t" done
+        };
+        const std::vector<Command> commands = {
+            {"DOC_STATISTICS;" + name() + ";1", "\t"},
+            {"ACC_ACCOUNTCARD;" + name() + ";" + account, accounting ? "\t" : kNotDone},
+            {"ACC_ACCOUNTCARD;" + name(), accounting ? kEmptyAccount : kNotDone},
+            {"ACC_BALANCEPERIOD;" + name() + ";20250101;20251231", accounting ? "\t" : kNotDone},
+            {"ACC_RECALCULATESIMPLE;" + name(), accounting ? "\t" : kNotDone},
+            {"ACC_RECALCULATEALL;" + name(), accounting ? "\t" : kNotDone},
+            {"ACC_VATREPORT;" + name(),
+             !accounting ? kNotDone : vat ? "\t" : "2\t002: DDE ERROR:Table not found"},
+            {"ACC_EXTERNALREPORT;" + name() + ";" + definition + ";GR",
+             kind.sort == Sort::DoubleEntry ? "\t" : kNotDone},
+            // Built, but its total is no answer: the first slip is named.
+            {"ACC_EXTERNALREPORT;" + name() + ";" + slips + ";GR",
+             kind.sort == Sort::DoubleEntry ? "7\t007: DDE ERROR:Argument not valid: 11" : kNotDone},
+        };
+        for (const Command& command : commands)
+            Check({"execute", command.text}, command.text, path,
+                  {command.lastError == "\t" ? 0 : 1, "", command.lastError}, boxes);
+        if (kind.sort == Sort::DoubleEntry) {
+            const KDTabDati* report = Book(path) != nullptr ? Book(path)->FindTable(151) : nullptr;
+            EXPECT_TRUE(report != nullptr && report->RowCount() > 0) << path;
+        }
+
+        // Its own unsaved work saved, the book closed, opened again, and found open.
+        doc = Book(path);
+        ASSERT_NE(doc, nullptr) << path;
+        Type(*doc);
+        const std::string bytes = ReadFileBytes(path);
+        const std::string save = "DOC_SAVE;" + name();
+        Check({"execute", save}, save, path, {0, ""}, boxes);
+        EXPECT_TRUE(Book(path) != nullptr && !Book(path)->IsModified()) << save;
+        EXPECT_NE(ReadFileBytes(path), bytes) << save;
+        const std::string close = "DOC_CLOSE;" + name();
+        Check({"execute", close}, close, path, {0, ""}, boxes);
+        EXPECT_EQ(Book(path), nullptr) << close;
+        // Sent again, the closed book's name reaches none of the books left, though the name of
+        // the one opened after it holds it.
+        for (const std::string& again : {"DOC_SAVE;" + NameOf(path, form), "DOC_CLOSE;" + NameOf(path, 0),
+                                        "DOC_CLOSE;" + NameOf(path, 1), "DOC_CLOSE;" + NameOf(path, 3),
+                                        "DOC_CLOSE;" + NameOf(path, 4)})
+            Check({"execute", again}, again, path, {1, "", kNotDone}, boxes);
+        Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, boxes);
+        ASSERT_NE(Book(path), nullptr) << path;
+        EXPECT_NE(Book(path)->GetMainWindow(), nullptr) << path;
+        Check({"-t", "SYSTEM", "execute", path}, "", path, {0, "", std::nullopt}, boxes);
+    }
+}
+
+// The states where requests went wrong, with boxes on and off: the same file name in two
+// folders is refused naming both, and nothing is touched; a save that cannot be made (read-only,
+// changed on disk by another program) writes nothing and keeps the typing; an open that cannot
+// be made (missing, a password, an older format) opens nothing; a request that comes while the
+// user answers a box of the program waits for it and is then carried out.
+TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
+    const std::string one = files.File("one/twin.ac2"), two = files.File("two/twin.ac2");
+    const std::string readOnly = files.File("one/readonly.ac2"), onDisk = files.File("one/ondisk.ac2");
+    const std::string theirs = files.File("two/theirs.ac2");
+    ASSERT_TRUE(WriteDoubleEntry(one, 130));
+    ASSERT_TRUE(WriteDoubleEntry(two, 130));
+    ASSERT_TRUE(WriteCashBook(readOnly, 140));
+    ASSERT_TRUE(WriteDoubleEntry(onDisk, 120));
+    ASSERT_TRUE(WriteCashBook(theirs, 100));
+    const std::string v300 = olderbooks::WriteVersion300(files, "one/v300.ac2");
+    const std::string v2 = olderbooks::WriteVersion2(files, "one/v2.ac2");
+    const std::string kept = files.File("one/kept.ac2");
+    {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        ledger.doc.GetBasicData().PW = MakePasswordDigest("SECRET");
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(kept.c_str())));
+    }
+    const std::string missing = files.File("one/missing.ac2");
+    // Another instance holds the one book, another program rewrites the other.
+    struct Held {
+        int fd;
+        ~Held() {
+            if (fd >= 0) pl::CloseHandle(fd);
+        }
+    } held{pl::OpenReadLock(readOnly)};
+    ASSERT_GE(held.fd, 0);
+    for (const std::string& path : {one, two, readOnly, onDisk})
+        Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, true);
+    ASSERT_NE(Book(readOnly), nullptr);
+    ASSERT_NE(Book(onDisk), nullptr);
+    ASSERT_TRUE(Book(readOnly)->IsReadOnly());
+    const KDTabDati& categories = *Book(readOnly)->FindTable(100);
+    const std::string readOnlyInfo =
+        "LINECOUNT\t4\r\nFIELDCOUNT\t" + std::to_string(categories.GetColumnList().GetColumnCount()) +
+        "\r\nTABLENAME\t" + categories.GetName().CStr() + "\r\n\r\n";
+    Type(*Book(readOnly));
+    Type(*Book(onDisk));
+    std::filesystem::copy_file(theirs, onDisk + ".next");
+    std::filesystem::rename(onDisk + ".next", onDisk);
+    known.reset();
+
+    const std::string both = "1\t001: DDE ERROR:The name fits more than one open file: \"" + two +
+                             "\", \"" + one + "\"";
+    const std::string older = " Older file format: it is converted only when opened in the program, "
+                              "where the settings of the converted file are chosen";
+    const std::string attempts =
+        "\"" + kept + "\" Number of possible attempts to introduce password has been reached";
+    auto refused = [](const std::string& path) {
+        return "7\t007: DDE ERROR:Argument not valid: " + path;
+    };
+    for (const bool boxes : {true, false}) {
+        // Twins: every request that names a book, refused; neither twin nor any other touched.
+        for (const std::string& name : {std::string("twin.ac2"), std::string("TWIN")}) {
+            for (const std::string& request :
+                 {"GETCELL;" + name + ";103;1;DATE", "GETLINE;" + name + ";103;1",
+                  "TABLEINFO;" + name + ";103"})
+                Check({"request", request}, request, "", {1, "", both}, boxes);
+            Check({"-t", "DATA", "request", name + ";103;1;DATE"}, "GETCELL;" + name + ";103;1;DATE",
+                  "", {1, "", both}, boxes);
+            for (const std::string& command :
+                 {"DOC_SAVE;" + name, "DOC_CLOSE;" + name, "DOC_STATISTICS;" + name + ";1",
+                  "ACC_ACCOUNTCARD;" + name + ";1000", "ACC_BALANCEPERIOD;" + name,
+                  "ACC_RECALCULATESIMPLE;" + name, "ACC_RECALCULATEALL;" + name,
+                  "ACC_VATREPORT;" + name, "ACC_EXTERNALREPORT;" + name + ";" + definition + ";GR"})
+                Check({"execute", command}, command, "", {1, "", both}, boxes);
+        }
+        // Named by its folder too, it is the one meant.
+        Check({"execute", "DOC_STATISTICS;one/twin;1"}, "DOC_STATISTICS;one/twin;1", one, {0, ""},
+              boxes);
+        EXPECT_TRUE(HasTable(one, 1000));
+        EXPECT_FALSE(HasTable(two, 1000));
+
+        // Saves that cannot be made: refused naming the book, nothing written, the typing kept.
+        for (const std::string& path : {readOnly, onDisk}) {
+            const std::string save = "DOC_SAVE;" + NameOf(path, 0);
+            const std::string bytes = ReadFileBytes(path);
+            Check({"execute", save}, save, path, {1, "", refused(path)}, boxes);
+            EXPECT_TRUE(Book(path) != nullptr && Book(path)->IsModified()) << path;
+            EXPECT_TRUE(ReadFileBytes(path) == bytes) << path;
+        }
+        EXPECT_TRUE(ReadFileBytes(onDisk) == ReadFileBytes(theirs));
+        // The read-only book still answers what it holds.
+        Check({"request", "TABLEINFO;readonly;100"}, "TABLEINFO;readonly;100", readOnly,
+              {0, readOnlyInfo}, boxes);
+
+        // Opens that cannot be made, by either topic: nothing opened, said why.
+        const std::pair<std::string, std::string> notOpened[] = {
+            {missing, "1\t001: DDE ERROR:File not found"},
+            {kept, refused(attempts)},
+            {v300, refused("\"" + v300 + "\"" + older)},
+            {v2, refused("\"" + v2 + "\"" + older)},
+        };
+        for (const auto& [path, why] : notOpened) {
+            Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {1, "", why}, boxes);
+            Check({"-t", "SYSTEM", "execute", path}, "", path, {1, "", std::nullopt}, boxes);
+            EXPECT_EQ(Book(path), nullptr) << path;
+        }
+    }
+
+    // The user's box up (File › a recent file that is gone): a request sent meanwhile waits for
+    // it, and is carried out once it is answered.
+    GetMsgMgr()->SetShowDialogs(true);
+    GetSettings()->AddRecentFile(CStringA(missing.c_str()));
+    const std::string book = files.File("one/de110.ac2");
+    const std::string request = "DOC_STATISTICS;de110.ac2;1";
+    ASSERT_NE(Book(book), nullptr);
+    ASSERT_FALSE(HasTable(book, 1000));
+    pl::DdeServerSocket* socket = GetClient()->DdeSocket();
+    std::unique_ptr<KelddeRun> client;
+    bool waited = false;
+    ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+        client = std::make_unique<KelddeRun>(std::vector<std::string>{"execute", request});
+        for (int i = 0; i < kMaxRounds && socket->PendingCount() == 0; ++i) host.PumpIo(kPollMs);
+        for (int i = 0; i < 5; ++i) host.PumpIo(kPollMs);
+        waited = socket->PendingCount() > 0 && !client->Finished() &&
+                 !HasTable(book, 1000);
+        d.Press(pl::IDOK);
+    });
+    constexpr int kCmFirstRecentFile = 2164;
+    known.reset();
+    const std::map<std::string, Seen> before = AllBooks();
+    ASSERT_TRUE(host.Command(kCmFirstRecentFile));
+    ASSERT_NE(client, nullptr) << "no box came up";
+    EXPECT_TRUE(waited);
+    for (int i = 0; i < kMaxRounds * 10 && !client->Finished(); ++i) host.PumpIo(kPollMs / 10);
+    EXPECT_EQ(client->exitCode, 0);
+    EXPECT_EQ(LastError(), "\t\t" + request + "\t");
+    EXPECT_TRUE(HasTable(book, 1000));
+    const std::map<std::string, Seen> after = AllBooks();
+    for (const auto& [path, seen] : before) {
+        if (path == book) continue;
+        EXPECT_TRUE(after.count(path) == 1 && after.at(path) == seen) << path;
+    }
+    EXPECT_TRUE(GetMsgMgr()->GetShowDialogs());
+    EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+}
