@@ -967,6 +967,6 @@ bool CD_ImportaMovimenti::InsertAndRecheck(KDTabDati& table) {
     }
     table.SetModified(true);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintRowsInserted, start, count - 1);
-    m_kind->RecheckAccounting();
+    m_kind->RecheckAllInPane();
     return true;
 }

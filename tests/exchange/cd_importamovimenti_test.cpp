@@ -629,8 +629,7 @@ TEST_F(ImportTransactions, ALargeImportPostsAndChecksLikeASmallOne) {
         file += "20250111\t\tBad\t1000\t9999\t1\t\t\t\t\r\n";
         ChooseImport(D::kTransactions, 2, dir.Write("large.txt", file));
         Confirm(M::kTemplateId);
-        // The recheck shows its findings: the first one asks whether to go on warning.
-        if (lines > 1000) ui.host.AnswerDialog(4015, 10);
+        // The recheck lists its findings in the Messages pane, as the row-by-row posting does.
         EXPECT_TRUE(ImportAccountingFile(Kind())) << lines;
         EXPECT_EQ(Rows(), lines + 1);
         const KDTabDati& accounts = ledger->Accounts();

@@ -346,9 +346,8 @@ void NewYearNames::CloseAndReopen(bool cashBook, bool yearInNames) {
     if (cashBook) {
         ui.host.AnswerMessageBox(pl::IDYES);  // saved before it becomes the new year's
         // The opening row is dated the new year's first day, after the period the user is
-        // about to set.
+        // about to set: said as it is written; the recheck lists it in the Messages pane.
         ui.host.AnswerDialog(MsgMgr::WarningDialogId, DlgAvvisaMessaggi::kDontWarnResult);
-        ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
         ui.host.ScriptDialog(DlgDatiBase_ContCassa::kTemplateId, [&](pl::TDialog& d) {
             d.GetControl(DlgDatiBaseConta::kStartDate)->UserSetText("7/1/2025");
             d.GetControl(DlgDatiBaseConta::kEndDate)->UserSetText("6/30/2026");

@@ -1250,8 +1250,7 @@ TEST_F(TypedValues, ASecondCurrencyAmountTheFixedRateDoesNotGiveIsMarked) {
         ASSERT_TRUE(host.Command(kCmRecheck));
         EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
         if (c.marked) {
-            // The row's error is shown, then the refusal.
-            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            // The row's error is listed in the Messages pane; the refusal comes in a box.
             ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
             ASSERT_TRUE(host.Command(kCmLock));
             EXPECT_EQ(GetMsgMgr()->GetLast(),
