@@ -3,7 +3,9 @@
 // included:
 // - "vat": the layout of a document with VAT, into the small chart of the tests' ledger;
 // - "book": the benchmark book (benchbook.h), a document without VAT with its chart of about
-//   200 accounts in groups and classes.
+//   200 accounts in groups and classes;
+// - "book_de": the same under German settings, whose column of amounts the import looks at
+//   once more for the form of its point.
 // BM_ImportCashBook takes a cash book with VAT of as many rows, locked to the end of March,
 // into a new document of the benchmark book's chart (without VAT) the same way, one row by one
 // ("rows") or summed by month ("months").
@@ -25,6 +27,7 @@
 #include "platform/gdi.h"
 #include "platform/headless/headlessdc.h"
 #include "platform/headless/scripteduihost.h"
+#include "platform/locale.h"
 #include "platform/scopedinstall.h"
 #include "support/doubleentryledger.h"
 #include "support/programstrings.h"
@@ -82,6 +85,7 @@ struct Book {
     void (*chart)(DoubleEntryLedger& ledger);
     // The checks of the rows give a finding the user is asked about.
     bool warns;
+    const char* settings = nullptr;  // the settings' name; none: the platform's defaults
 };
 
 const Book kVat{"vat", 110, WriteVatFile, [](DoubleEntryLedger& l) { l.AddChartOfAccounts(); },
@@ -89,6 +93,7 @@ const Book kVat{"vat", 110, WriteVatFile, [](DoubleEntryLedger& l) { l.AddChartO
 const Book kBook{"book", benchbook::kVariant,
                  [](const std::string& p) { return benchbook::WriteTextFile(p, Lines()); },
                  [](DoubleEntryLedger& l) { benchbook::FillAccounts(l.Accounts()); }, false};
+const Book kBookGerman{"book_de", kBook.variant, kBook.write, kBook.chart, false, "de_DE"};
 
 // Each text file once, by the program; it goes when the program ends.
 const std::string& TextFile(const Book& book) {
@@ -165,12 +170,14 @@ bool WriteCashBook(const std::string& path) {
 }
 
 struct Scene {
-    Scene() {
+    explicit Scene(const char* settingsName = nullptr)
+        : locale(settingsName != nullptr ? pl::LocaleForPosixName(settingsName)
+                                         : pl::LocaleValues()) {
         messages->SetShowDialogs(false);
         manager->SetKindMaker(&kinds);
     }
     ScopedSettings settings;
-    ScopedUserLocale locale{pl::LocaleValues()};
+    ScopedUserLocale locale;
     ScopedSetupInternazionale regional;
     ProgramStrings strings;
     ScopedInstall<MsgMgr> messages;
@@ -209,7 +216,7 @@ bool TimedImport(Scene& scene, DoubleEntryLedger& ledger, benchrun::Figures& fig
 
 // One import into a new document, in the child process.
 void ImportOnce(const Book& book, const std::string& path, benchrun::Figures& figures) {
-    Scene scene;
+    Scene scene(book.settings);
     DoubleEntryLedger ledger(book.variant);
     book.chart(ledger);
     ledger.doc.GetUndoHistory()->SetMaxLevels(10);
@@ -325,7 +332,7 @@ void BM_ImportCashBook(benchmark::State& state, int months) {
 }
 
 void Register() {
-    for (const Book* book : {&kBook, &kVat})
+    for (const Book* book : {&kBook, &kVat, &kBookGerman})
         benchmark::RegisterBenchmark((std::string("BM_Import/") + book->name).c_str(), BM_Import,
                                      *book)
             ->Unit(benchmark::kMillisecond)

@@ -106,7 +106,13 @@ constexpr int kViewTotals = 5;
 bool RiassuntoIva::Run() {
     if (m_document == nullptr || m_document->GetMainWindow() == nullptr) return false;
     if (!ShowOptionsDialog()) return false;
-    if (Build()) ShowReport(m_base.TipoReport == kVatReportComplete ? kViewFull : kViewTotals);
+    bool built = false;
+    {
+        // A row of a code the table lacks is listed in the Messages pane, not a box for each.
+        const RigheNelPannello pane;
+        built = Build();
+    }
+    if (built) ShowReport(m_base.TipoReport == kVatReportComplete ? kViewFull : kViewTotals);
     return true;
 }
 

@@ -130,6 +130,14 @@ AvvisiNelPannello::~AvvisiNelPannello() {
     m_messages->m_showDialogs = m_shown;
 }
 
+RigheNelPannello::RigheNelPannello() : m_messages(GetMsgMgr()) {
+    if (m_messages != nullptr) ++m_messages->m_held;
+}
+
+RigheNelPannello::~RigheNelPannello() {
+    if (m_messages != nullptr && GetMsgMgr() == m_messages) --m_messages->m_held;
+}
+
 const TipoMessaggio* MsgMgr::GetMessage(int index) const {
     if (index < 0 || index >= GetMessageCount()) return nullptr;
     return &m_messages[static_cast<size_t>(index)];

@@ -96,6 +96,7 @@ public:
 
 private:
     friend class AvvisiNelPannello;
+    friend class RigheNelPannello;
     static CStringA ItemPrefix(const CStringA& item);
 
     MsgPane* m_window = nullptr;
@@ -121,6 +122,21 @@ public:
 private:
     MsgMgr* m_messages;
     bool m_shown = true;
+};
+
+// While one lives, what the manager is told goes to the Messages pane alone, as under
+// AvvisiNelPannello; afterwards the boxes are on or off as the code it ran left them (a
+// recheck switches them on for what its command tells next). For the rows a long command
+// finds, which would otherwise bring a box each.
+class RigheNelPannello {
+public:
+    RigheNelPannello();
+    ~RigheNelPannello();
+    RigheNelPannello(const RigheNelPannello&) = delete;
+    RigheNelPannello& operator=(const RigheNelPannello&) = delete;
+
+private:
+    MsgMgr* m_messages;
 };
 
 // The application's manager; null before the application-wide objects exist and after they

@@ -167,8 +167,45 @@ int NumeroLetto::DecimalsNeeded() const {
     return static_cast<int>(end - point - 1);
 }
 
+bool ReadsTwoWays(std::string_view text, char decimal, char thousands) {
+    NumeroLetto stored, regional;
+    return ReadStoredNumber(text, stored) && ReadRegionalNumber(text, decimal, thousands, regional) &&
+           stored.value != regional.value;
+}
+
+// A text that reads one way only tells how the column writes its point: "2.5" or "0.125" by
+// the decimal mark, "1.234,50", "1,5" or "1.234.567" between thousands. One that reads two
+// ways, or holds neither mark, tells nothing.
+void LetturaPunto::See(std::string_view text, char decimal, char thousands) {
+    if (!Matters(thousands) || (m_decimal && m_grouping)) return;
+    const bool point = text.find('.') != std::string_view::npos;
+    if (!point && text.find(decimal) == std::string_view::npos) return;
+    NumeroLetto read;
+    const bool stored = ReadStoredNumber(text, read);
+    const bool regional = ReadRegionalNumber(text, decimal, thousands, read);
+    if (stored && !regional && point) m_decimal = true;
+    if (regional && !stored) m_grouping = true;
+}
+
+FormaPunto LetturaPunto::Form() const {
+    if (m_decimal && m_grouping) return FormaPunto::Both;
+    if (m_decimal) return FormaPunto::Decimal;
+    return m_grouping ? FormaPunto::Grouping : FormaPunto::Undecided;
+}
+
 bool ReadFileNumber(std::string_view text, int decimals, char decimal, char thousands,
-                    NumeroLetto& out) {
+                    NumeroLetto& out, FormaPunto point) {
+    switch (point) {
+    case FormaPunto::Decimal:
+        return ReadStoredNumber(text, out) || ReadRegionalNumber(text, decimal, thousands, out);
+    case FormaPunto::Grouping:
+        return ReadRegionalNumber(text, decimal, thousands, out) || ReadStoredNumber(text, out);
+    case FormaPunto::Both:
+        if (ReadsTwoWays(text, decimal, thousands)) return false;
+        return ReadStoredNumber(text, out) || ReadRegionalNumber(text, decimal, thousands, out);
+    case FormaPunto::Undecided:
+        break;
+    }
     if (!ReadStoredNumber(text, out) || out.DecimalsNeeded() > decimals)
         return ReadRegionalNumber(text, decimal, thousands, out);
     if (out.DecimalsWritten() <= decimals) return true;

@@ -40,14 +40,45 @@ bool ReadStoredNumber(std::string_view text, NumeroLetto& out);
 // is what a keyboard types. Equal separators group nothing.
 bool ReadRegionalNumber(std::string_view text, char decimal, char thousands, NumeroLetto& out);
 
-// A number a file or another program wrote, for a field of decimals places: the stored form
-// first, but a stored reading that needs more decimals than the field holds is none (the
-// program never writes one; "1.234" under German settings is 1234), nor is one written with
-// more places than the field holds where the regional form reads it ("1.500" for two places
-// under German settings is 1500, as "1.234" is); then the regional form of the separators
-// given, as typing reads it. A form thus reads one way throughout a column of a file.
+// How a column of a file writes its point, where the settings group thousands by one and a
+// text such as "1.500" reads two ways (1.5 stored, 1500 in the regional form). Decided once for
+// the whole column from its texts that read one way only (LetturaPunto): the decimal mark
+// ("2.5", "0.125"), between thousands ("1.234,50", "1,5"), both, or nothing said.
+enum class FormaPunto : u8 { Undecided, Decimal, Grouping, Both };
+
+// Whether text, all of it, is a number both in the stored form and in the regional form of
+// these separators, the two readings apart: under German settings "1.500" does, "2.5" and
+// "1.234,5" do not.
+bool ReadsTwoWays(std::string_view text, char decimal, char thousands);
+
+// What the texts of a column say of its point, one text after another (in any order: the
+// answer is the same), on any thread.
+class LetturaPunto {
+public:
+    // Nothing to look at unless the settings group thousands by a point.
+    static bool Matters(char thousands) { return thousands == '.'; }
+    void See(std::string_view text, char decimal, char thousands);
+    void Add(const LetturaPunto& other) {
+        m_decimal = m_decimal || other.m_decimal;
+        m_grouping = m_grouping || other.m_grouping;
+    }
+    FormaPunto Form() const;
+
+private:
+    bool m_decimal = false, m_grouping = false;
+};
+
+// A number a file or another program wrote, for a field of decimals places, in a column whose
+// point reads as point says. Undecided: the stored form first, but a stored reading that needs
+// more decimals than the field holds is none (the program never writes one; "1.234" under
+// German settings is 1234), nor is one written with more places than the field holds where the
+// regional form reads it ("1.500" for two places under German settings is 1500, as "1.234" is);
+// then the regional form of the separators given, as typing reads it. Decimal: the stored form
+// first, whatever its places (then rounded as every road rounds a finer figure); Grouping: the
+// regional form first; Both: a text that reads two ways is none (see ReadWrittenNumber), the
+// others read their one way.
 bool ReadFileNumber(std::string_view text, int decimals, char decimal, char thousands,
-                    NumeroLetto& out);
+                    NumeroLetto& out, FormaPunto point = FormaPunto::Undecided);
 bool ReadFileNumber(std::string_view text, int decimals, NumeroLetto& out);
 
 // A whole number within [low, high] (a row, a setting): read as ReadNumber, then refused when it

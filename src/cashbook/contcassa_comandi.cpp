@@ -20,6 +20,7 @@
 #include "documents/datibasecartella.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
+#include "documents/reporttenuto.h"
 #include "documents/storiaundo.h"
 #include "platform/dialog.h"
 #include "tables/kdtabdati.h"
@@ -123,6 +124,8 @@ void ContCassaBase::ShowTransactionExamples() {
 bool ContCassaBase::CheckAllTransactionsForLock() {
     if (MsgMgr* messages = ClearedMessages()) messages->SetShowDialogs(true);
     if (m_registrazioni == nullptr) return false;
+    // Each faulty row is listed in the Messages pane; the refusal that follows comes in a box.
+    const RigheNelPannello pane;
     const u8 obligatory = m_datiBase.DataRegistrazioneObbligatoria;
     m_datiBase.DataRegistrazioneObbligatoria = 1;
     bool errors = false;
@@ -182,6 +185,8 @@ void ContCassaBase::PrintAllCategoryCards() {
     KelDataUnit* remembered = window->GetCurrentDataUnit();
     ListaContCampo codes;
     if (!ShowPrintCardsSheet(doc, m_datiBase, &codes)) return;
+    // The cards are printed from the card table; the card the user had is his again after.
+    const ReportTenuto userCard(*doc, kIdAccountCard);
     m_datiBase.UseAllCardsSelection();
     m_schedaConto->SetNotifyViews(false);
     ContCampo record;
@@ -361,7 +366,7 @@ void ContCassaBase::CreateNewYear() {
     m_datiBase.ClearSavedPeriods();
     CarryChoicesIntoNewYear(*doc, change);
     doc->MakeUntitled();
-    RecheckAccounting();
+    RecheckAllInPane();
     // A new year's book: no step of last year's fits it, those of the categories, whose
     // totals the recheck has just figured anew, no more than those of the transactions.
     if (StoriaUndo* history = doc->GetUndoHistory()) history->Clear();

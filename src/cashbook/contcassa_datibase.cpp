@@ -139,7 +139,7 @@ bool ContCassaBase::FitConverted(ContCassaBase& converted) const {
         else if (!m_datiBase.conDivise && theirs.conDivise)
             converted.GiveRowsTheSecondCurrency();
     }
-    converted.RecheckAccounting();
+    converted.RecheckAllInPane();
     // After the recheck, which writes the running figures of every row, locked ones too.
     CarryTransactionLock(*doc, m_datiBase, converted, kTrIncrease, kTrDecrease);
     converted.RetitleCurrencyColumns(nullptr);

@@ -130,6 +130,6 @@ void ContCassaBase::DropValuesOfMissingOptions() {
 bool ContCassaBase::MergeDocument(KelCartella*, bool) {
     DropValuesOfMissingOptions();
     RetitleCurrencyColumns(nullptr);
-    RecheckAccounting();
+    RecheckAllInPane();
     return true;
 }

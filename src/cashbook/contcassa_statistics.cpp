@@ -45,7 +45,7 @@ void ContCassaBase::AddStatistics(KDTabDati*, int option) {
         if (answer == pl::IDYES) option = 1;
     }
     // Counted figures are only worth comparing when they were just rebuilt.
-    RecheckAccounting();
+    RecheckAllInPane();
 
     const DatiBaseConta& d = m_datiBase;
     AddBaseDataLines(*doc, d, false);

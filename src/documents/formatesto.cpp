@@ -4,13 +4,25 @@
 
 namespace {
 constexpr u64 kHighBits = 0x8080808080808080ull;
+
+// A byte below a blank that text holds only as the high half of a UTF-16 character: a tab, a
+// line end, a form feed or the DOS end mark may stand in 8-bit text.
+constexpr bool IsControl(u8 b) {
+    return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A;
+}
+
+// Many at places of one kind against few at the other.
+constexpr bool OneSide(u32 most, u32 least) { return least * 4 < most; }
 }
 
 void FormaTesto::Look(std::string_view piece) {
     for (std::size_t i = 0; m_headLength < sizeof m_head && i < piece.size(); ++i)
         m_head[m_headLength++] = piece[i];
-    for (std::size_t i = 0; m_zeroLooked < kZeroLook && i < piece.size(); ++i, ++m_zeroLooked)
-        if (piece[i] == 0) ++m_zeros[m_zeroLooked & 1];
+    for (std::size_t i = 0; m_zeroLooked < kZeroLook && i < piece.size(); ++i, ++m_zeroLooked) {
+        const u8 b = static_cast<u8>(piece[i]);
+        if (b == 0) ++m_zeros[m_zeroLooked & 1];
+        if (IsControl(b)) ++m_controls[m_zeroLooked & 1];
+    }
     if (!m_wellFormed) return;
     const char* p = piece.data();
     const char* const end = p + piece.size();
@@ -58,14 +70,19 @@ void FormaTesto::Look(std::string_view piece) {
     }
 }
 
-// Half the places of one kind zero, next to almost none of the other: the high bytes of UTF-16
-// characters of Latin letters, digits and line ends. A stray zero in an 8-bit file is not that.
+// Zeros at places of one kind, next to almost none at the other: the high bytes of UTF-16
+// characters of ASCII (digits, blanks, tabs, line ends) between those of any script, a Chinese
+// character now and then putting a zero at the other place. Or control bytes at half the places
+// of one kind: the high bytes of Greek, Cyrillic, Hebrew or Arabic letters. A stray zero in an
+// 8-bit file is not that.
 bool FormaTesto::IsUtf16Head() const {
     if (HeadIs("\xFF\xFE") || HeadIs("\xFE\xFF")) return true;
     const u32 pairs = m_zeroLooked / 2;
-    const u32 most = m_zeros[0] > m_zeros[1] ? m_zeros[0] : m_zeros[1];
-    const u32 least = m_zeros[0] > m_zeros[1] ? m_zeros[1] : m_zeros[0];
-    return pairs > 0 && most * 2 >= pairs && least * 10 < most;
+    const auto most = [](const u32 (&n)[2]) { return n[0] > n[1] ? n[0] : n[1]; };
+    const auto least = [](const u32 (&n)[2]) { return n[0] > n[1] ? n[1] : n[0]; };
+    const u32 zeros = most(m_zeros), controls = most(m_controls);
+    if (OneSide(zeros, least(m_zeros)) && (zeros >= 2 || zeros * 2 >= pairs)) return true;
+    return pairs > 0 && controls * 2 >= pairs && OneSide(controls, least(m_controls));
 }
 
 void FormaTesto::Decide() {

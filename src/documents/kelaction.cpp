@@ -1,5 +1,6 @@
 #include "documents/kelaction.h"
 
+#include "base/msgmgr.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataunit.h"
 #include "tables/keldataview.h"
@@ -20,6 +21,10 @@ bool KelAction::MergeDocument(KelCartella*, bool) { return true; }
 void KelAction::CellEdited(KelDataWindow*, int, int, int) {}
 bool KelAction::GetRowCaption(int, int, CStringA&) { return false; }
 void KelAction::RecheckAll() {}
+void KelAction::RecheckAllInPane() {
+    const RigheNelPannello pane;
+    RecheckAll();
+}
 void KelAction::ReadBasicData() {}
 void KelAction::WriteBasicData() {}
 bool KelAction::AttachTables() { return false; }

@@ -89,6 +89,10 @@ public:
     // True when text was appended.
     virtual bool GetRowCaption(int tableId, int row, CStringA& text);
     virtual void RecheckAll();
+    // The recheck that another command runs on its way (a report, the statistics, a merge, a
+    // conversion, a new year, an import): what it finds about each row is listed in the
+    // Messages pane, not a box for each. Shift+F9 itself keeps its boxes.
+    void RecheckAllInPane();
     // Replaces one row with one undo step; the kind's answers are not asked.
     virtual bool ReplaceRow(KDTabDati* table, int row, const TipoRiga& newRow);
     // Inserts copies of the rows of a RigaList at position (appended when out of range) with

@@ -66,9 +66,18 @@ int MinutesSince(int stamp, int now) {
     return now >= stamp ? now - stamp : now + kMinutesPerWrap - stamp;
 }
 
-bool Contains(const CStringA& text, const CStringA& part) {
-    return std::string_view(text.CStr(), text.Length()).find(std::string_view(part.CStr(), part.Length())) !=
-           std::string_view::npos;
+// Part names whole folder names of the path: it begins and ends where a name does. A piece of
+// a word never fits: once "a.ac2" is closed, its name must not pass to an open "ba.ac2".
+bool HoldsFolders(const CStringA& path, const CStringA& part) {
+    const std::string_view p(path.CStr(), path.Length()), q(part.CStr(), part.Length());
+    if (q.empty()) return false;
+    for (std::size_t at = p.find(q); at != std::string_view::npos; at = p.find(q, at + 1)) {
+        const std::size_t end = at + q.size();
+        const bool starts = at == 0 || q.front() == '/' || p[at - 1] == '/';
+        const bool ends = end == p.size() || q.back() == '/' || p[end] == '/';
+        if (starts && ends) return true;
+    }
+    return false;
 }
 
 // The path ends with part, and part begins a folder or file name there (or is a path itself).
@@ -168,8 +177,8 @@ KelCartella* KelCartMgr::FindByName(const CStringA& name, std::vector<KelCartell
         const CStringA upperPath = Upper(path);
         if (EndsAtFolder(upperPath, upperName) || EndsAtFolder(Upper(WithoutExtension(path)), upperName))
             atEnd.push_back({doc.get(), EndsAtFolder(path, name) || EndsAtFolder(WithoutExtension(path), name)});
-        else if (Contains(upperPath, upperName))
-            within.push_back({doc.get(), Contains(path, name)});
+        else if (HoldsFolders(upperPath, upperName))
+            within.push_back({doc.get(), HoldsFolders(path, name)});
     }
     return OnlyOne(atEnd.empty() ? within : atEnd, fitting);
 }

@@ -59,7 +59,7 @@ public:
     KelCartella* FindByPath(CStringA path, bool alsoPartial) const;
     // The one document another program means by name: the one whose canonical path the name,
     // made absolute, is; else the one whose file name (with or without its extension), or last
-    // folders and file name, it is; else the one whose path contains it. Past the exact path,
+    // folders and file name, it is; else the one whose path holds it as whole folder names. Past the exact path,
     // letter case counts only to tell apart books the name fits alike. A name that fits more
     // than one at the first step that fits any finds none, and those it fits are listed in
     // fitting. An empty name finds the first document without a file, never a named one.

@@ -4,9 +4,12 @@
 #include "base/setupinternazionale.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -52,6 +55,17 @@ void RemoveControls(CStringA& text) {
             text.RemoveControlChars();
             return;
         }
+}
+
+// The same, but a tab or a line break stays: a value that holds one is refused at its cell,
+// never taken with its words joined.
+void RemoveControlsButBreaks(CStringA& text) {
+    const auto drop = [](char c) { return static_cast<u8>(c) < 32 && c != '\t' && c != '\n'; };
+    const std::string_view v = text.View();
+    if (std::none_of(v.begin(), v.end(), drop)) return;
+    std::string kept;
+    std::copy_if(v.begin(), v.end(), std::back_inserter(kept), [&](char c) { return !drop(c); });
+    text.AssignChars(kept.data(), static_cast<u32>(kept.size()));
 }
 
 }  // namespace
@@ -132,6 +146,29 @@ void TipoFileExport::NoteEightBitLine(std::string_view bytes) {
     if (m_eightBitOverUtf8 == 0 && FormaTesto::HoldsUtf8Sequence(bytes)) m_eightBitOverUtf8 = 1;
 }
 
+std::vector<FormaPunto> TipoFileExport::ReadColumnPoints(const std::vector<int>& fields,
+                                                         char decimal, char thousands,
+                                                         const std::function<void(long)>& at) {
+    std::vector<FormaPunto> points(fields.size(), FormaPunto::Undecided);
+    if (fields.empty() || !LetturaPunto::Matters(thousands)) return points;
+    const long from = Tell();
+    std::vector<LetturaPunto> seen(fields.size());
+    CStringA value;
+    while (ReadLine()) {
+        if (at) at(Tell());
+        // Only a line with a point or a decimal mark can say anything.
+        const std::string_view line = m_line.View();
+        if (line.find('.') == std::string_view::npos && line.find(decimal) == std::string_view::npos)
+            continue;
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            if (GetField(fields[k], value)) seen[k].See(value.View(), decimal, thousands);
+    }
+    (void)Seek(from);  // a failure shows as the reading's own
+    m_line.Clear();
+    for (std::size_t k = 0; k < fields.size(); ++k) points[k] = seen[k].Form();
+    return points;
+}
+
 bool TipoFileExport::GetFieldByName(const CStringA& name, CStringA& out) const {
     int index = 0;
     if (!FindField(name, index)) {
@@ -197,33 +234,46 @@ void TipoFileExportLineFeed::LookAtTheRest() {
     m_lookFrom = -1;
 }
 
-bool TipoFileExportLineFeed::ReadLine() {
-    m_line.Clear();
-    m_unmapped.clear();
-    if (m_utf16Text != 0) return false;
-    bool any = false;
-    bool ended = false;  // by a line feed
-    u8 high = 0;  // any byte beyond ASCII
+// The bytes up to the next LF onto the line, every CR dropped; false when the stream failed.
+// Tells whether any byte came, whether an LF ended them, and ORs their bits into high.
+bool TipoFileExportLineFeed::ReadLineBytes(bool& any, bool& ended, u8& high) {
+    any = false;
+    ended = false;
     char ch = 0;
     for (;;) {
-        if (!ReadByte(ch)) {
-            if (ReadCutShort()) return false;
-            break;
-        }
+        if (!ReadByte(ch)) return !ReadCutShort();
         if (ch == '\r') continue;
         any = true;
         if (ch == '\n') {
             ended = true;
-            break;
+            return true;
         }
         high |= static_cast<u8>(ch);
         m_line += ch;
     }
+}
+
+bool TipoFileExportLineFeed::ReadLine() {
+    m_line.Clear();
+    m_unmapped.clear();
+    m_valuesMayHoldBreaks = 0;
+    if (m_utf16Text != 0) return false;
+    bool any = false;
+    bool ended = false;  // by a line feed
+    u8 high = 0;         // any byte beyond ASCII
+    if (!ReadLineBytes(any, ended, high)) return false;
     if (!any) return false;
     if (!ended && m_line.View() == "\x1A") {
         m_line.Clear();
         return false;
     }
+    if (ended && EndsInQuotes(m_line.View(), m_separator, false) && !ReadQuotedBreaks(high))
+        return false;
+    // A tab stands between values of a TAB file, and only inside quotes within one.
+    const std::string_view line = m_line.View();
+    m_valuesMayHoldBreaks =
+        line.find(m_separator == '\t' ? '"' : '\t') != std::string_view::npos ||
+        line.find('\n') != std::string_view::npos;
     if ((high & 0x80) != 0 && m_lookFrom >= 0) LookAtTheRest();
     // Lines of ASCII read the same either way.
     if ((high & 0x80) != 0 && !m_form.IsUtf8()) NoteEightBitLine(m_line.View());
@@ -232,6 +282,59 @@ bool TipoFileExportLineFeed::ReadLine() {
     else if (!m_form.IsUtf8() && !IsAnsi())
         m_line.OemToAnsi();
     return true;
+}
+
+// A quoted value still open at the line's end holds the line break, as a spreadsheet writes a
+// cell of several lines: the record goes on over the lines up to its closing quote, each break
+// kept in the value for the import to refuse at its cell. A quote that no later quote closes
+// (within what any value could hold) opened no such value: the line then reads as it stands.
+bool TipoFileExportLineFeed::ReadQuotedBreaks(u8& high) {
+    const long next = Tell();
+    const u32 firstLine = m_line.Length();
+    u8 more = 0;
+    bool open = true;
+    for (;;) {
+        m_line += '\n';
+        const u32 from = m_line.Length();
+        bool any = false, ended = false;
+        if (!ReadLineBytes(any, ended, more)) return false;
+        if (m_line.Length() - firstLine > kLongestQuotedValue) break;
+        open = EndsInQuotes(m_line.View().substr(from), m_separator, true);
+        if (!open || !ended) break;
+    }
+    if (!open) {
+        high |= more;
+        return true;
+    }
+    m_line.SetLength(firstLine);
+    return Seek(next);
+}
+
+bool TipoFileExportLineFeed::EndsInQuotes(std::string_view line, char separator,
+                                          bool quotedAtStart) {
+    // Most lines hold no quote at all.
+    if (!quotedAtStart && line.find('"') == std::string_view::npos) return false;
+    bool quoted = quotedAtStart;
+    bool atStart = !quotedAtStart;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (atStart) {
+            atStart = ch == separator;
+            quoted = ch == '"';
+            continue;
+        }
+        if (!quoted) {
+            atStart = ch == separator;
+            if (!atStart) i = std::min(line.find(separator, i), line.size()) - 1;
+            continue;
+        }
+        if (ch != '"') continue;
+        if (i + 1 < line.size() && line[i + 1] == '"')
+            ++i;
+        else if (i + 1 == line.size() || line[i + 1] == separator)
+            quoted = false;
+    }
+    return quoted;
 }
 
 void TipoFileExportLineFeed::DecodeUtf8Line() {
@@ -284,7 +387,7 @@ bool TipoFileExportLineFeed::GetField(int index, CStringA& out) const {
     }
     for (u32 at : m_unmapped)
         if (at >= from && at < to) m_fieldLostCharacter = 1;
-    RemoveControls(out);
+    RemoveControlsButBreaks(out);
     return true;
 }
 

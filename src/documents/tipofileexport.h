@@ -3,10 +3,12 @@
 // write and read rows through them; the file-type catalogue reads its comma lists with them.
 #pragma once
 #include "base/cstringa.h"
+#include "base/numeroletto.h"
 #include "documents/formatesto.h"
 #include "documents/tipofile.h"
 #include "platform/core.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,22 @@ public:
 
     // False at the end of the file and on a read error, which ErrorIndication tells apart.
     virtual bool ReadLine() { return false; }
+    // How each of the fields given (by index) writes its point, from the records from here to
+    // the end of the file, read in the settings' separators; the reading then goes on from
+    // here. at, when given, hears each record's offset. Undecided everywhere, the file not
+    // read, where the settings do not group thousands by a point.
+    std::vector<FormaPunto> ReadColumnPoints(const std::vector<int>& fields, char decimal,
+                                             char thousands,
+                                             const std::function<void(long)>& at = {});
     const CStringA& GetLine() const { return m_line; }
     virtual bool GetFieldByName(const CStringA& name, CStringA& out) const;
     virtual bool GetField(int index, CStringA& out) const;
     // Whether the value GetField gave last held a character of a UTF-8 file that the code page
     // has no byte for (standing there as pl::kUnmappedAnsi): such a value is no value to keep.
     bool FieldLostCharacter() const { return m_fieldLostCharacter != 0; }
+    // Whether a value of the line read last may hold a tab or a line break (inside quotes), which
+    // no cell keeps: false spares the importer a look at every value.
+    bool ValuesMayHoldBreaks() const { return m_valuesMayHoldBreaks != 0; }
     [[nodiscard]] virtual bool WriteLine() { return false; }
     virtual bool SetField(int index, const CStringA& text);
     virtual bool SetFieldByName(const CStringA& name, const CStringA& text);
@@ -95,6 +107,7 @@ protected:
     u8 m_emptyRecord = 0;
     u8 m_utf16Text = 0;
     u8 m_eightBitOverUtf8 = 0;
+    u8 m_valuesMayHoldBreaks = 0;
     mutable u8 m_fieldLostCharacter = 0;
 };
 
@@ -111,13 +124,15 @@ public:
     // a file whose first piece is all ASCII has the rest looked at only when a line beyond
     // ASCII comes, as lines of ASCII read the same in either form.
     [[nodiscard]] bool OpenRead() override;
-    // The next line up to LF, every CR dropped; false only at the end of the file. The lines
-    // of a UTF-8 file are given in the code page; the mark is no part of a line, and the DOS
-    // end mark alone on the last line is no line.
+    // The next record: the line up to LF, every CR dropped, and on over the lines that a
+    // quoted value open at its end goes on to (see EndsInQuotes), its breaks kept as LFs;
+    // false only at the end of the file. The lines of a UTF-8 file are given in the code page;
+    // the mark is no part of a line, and the DOS end mark alone on the last line is no line.
     bool ReadLine() override;
     // The index-th value (from 0). A quote opening a field starts a quoted stretch, closed by
     // a quote before the separator or the end of the line, in which two quotes stand for one;
-    // control characters are removed. False, out empty, when the line has fewer values.
+    // control characters are removed but for a tab or a line break, which the importer refuses
+    // at its cell. False, out empty, when the line has fewer values.
     bool GetField(int index, CStringA& out) const override;
     [[nodiscard]] bool WriteLine() override;
     // A text that begins with a quote or holds the separator is quoted, its quotes doubled, so
@@ -127,8 +142,16 @@ public:
     // A text value as a line of these files holds it: quoted when it begins with a quote or
     // holds the separator (always, when asked), its quotes doubled; line breaks left out.
     static void QuoteText(CStringA& text, char separator, bool always);
+    // Whether a quoted value is open at the end of line, as GetField reads the quotes: the
+    // line break there is then a part of the value. quotedAtStart: the line goes on with such
+    // a value of the line before.
+    static bool EndsInQuotes(std::string_view line, char separator, bool quotedAtStart);
+    // The longest a quoted value may run over line breaks: longer than any cell holds.
+    static constexpr std::size_t kLongestQuotedValue = 1 << 16;
 
 private:
+    bool ReadLineBytes(bool& any, bool& ended, u8& high);
+    bool ReadQuotedBreaks(u8& high);
     void DecodeUtf8Line();
     // The look at the file's form, from the place it stopped to the end, through a handle of
     // its own, so that the lines read on where they were.

@@ -5,6 +5,7 @@
 #include "base/setupinternazionale.h"
 #include "base/waittool.h"
 #include "documents/tipofile.h"
+#include "documents/tipofileexport.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ bool TipoFileImportaEOL::Load(TipoFile& file) {
     WaitToolAccess progress((m_splitOnLoad != 0 ? 3 : 2) * steps, kLabelReading);
     const bool ok = ReadLines(file, steps);
     if (m_separator == 0) DetectSeparator();
+    JoinQuotedLines();
     if (m_splitOnLoad == 0) {
         TakeHeader();
         return ok;
@@ -216,6 +218,62 @@ void TipoFileImportaEOL::DetectSeparator() {
             m_separator = candidates[i].ch;
             return;
         }
+}
+
+// Found after the lines were parted, as the separator is: the lines a quoted value goes on over
+// become one, their breaks put back as LFs. A quote that no later line closes (within what any
+// value could hold) opened no such value, and its line stays as it stands, as the table import
+// reads it.
+void TipoFileImportaEOL::JoinQuotedLines() {
+    const char separator = SplitSeparator();
+    std::vector<int> lastOf;  // for each record whose value goes on, the line it ends on
+    std::vector<int> firstOf;
+    for (int l = 0; l < LineCount(); ++l) {
+        const std::string_view line = Line(l);
+        if (!TipoFileExportLineFeed::EndsInQuotes(line, separator, false)) continue;
+        std::size_t length = 0;
+        int last = l + 1;
+        bool open = true;
+        for (; last < LineCount(); ++last) {
+            length += 1 + Line(last).size();
+            if (length > TipoFileExportLineFeed::kLongestQuotedValue) break;
+            open = TipoFileExportLineFeed::EndsInQuotes(Line(last), separator, true);
+            if (!open) break;
+        }
+        if (open) continue;
+        firstOf.push_back(l);
+        lastOf.push_back(last);
+        l = last;
+    }
+    if (firstOf.empty()) return;
+    // One LF for each line end inside a record: the text grows by that many bytes.
+    std::size_t breaks = 0;
+    for (std::size_t j = 0; j < firstOf.size(); ++j)
+        breaks += static_cast<std::size_t>(lastOf[j] - firstOf[j]);
+    char* text = static_cast<char*>(std::realloc(m_text.get(), m_textSize + breaks));
+    if (text == nullptr) return;  // the lines read as they stand
+    m_text.release();
+    m_text.reset(text);
+    // From the end backwards, so that every byte moves once and lands past where it was.
+    std::vector<std::size_t> ends;
+    ends.reserve(m_lineEnds.size() - breaks);
+    std::size_t shift = breaks;
+    std::size_t j = firstOf.size();
+    std::size_t lost = m_lost.size();
+    for (int l = LineCount() - 1; l >= 0; --l) {
+        const std::size_t begin = l == 0 ? 0 : m_lineEnds[static_cast<std::size_t>(l) - 1];
+        const std::size_t end = m_lineEnds[static_cast<std::size_t>(l)];
+        if (shift != 0) std::memmove(text + begin + shift, text + begin, end - begin);
+        for (; lost > 0 && m_lost[lost - 1] >= begin; --lost) m_lost[lost - 1] += shift;
+        const bool inRecord = j > 0 && l > firstOf[j - 1] && l <= lastOf[j - 1];
+        const bool recordEnd = !(j > 0 && l >= firstOf[j - 1] && l < lastOf[j - 1]);
+        if (recordEnd) ends.push_back(end + shift);
+        if (inRecord) text[begin + --shift] = '\n';
+        if (j > 0 && l == firstOf[j - 1]) --j;
+    }
+    std::reverse(ends.begin(), ends.end());
+    m_lineEnds.swap(ends);
+    m_textSize += breaks;
 }
 
 void TipoFileImportaEOL::TakeHeader() {

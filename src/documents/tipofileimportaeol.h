@@ -56,6 +56,10 @@ public:
     // characters: the importer says so once.
     bool ReadEightBitOverUtf8() const { return m_eightBitOverUtf8; }
     void DetectSeparator();
+    // The lines that a quoted value open at a line's end goes on over make one record, the
+    // breaks inside it kept as LFs (see TipoFileExportLineFeed::EndsInQuotes): a value is never
+    // split with the rest of its record shifted onto a line of its own.
+    void JoinQuotedLines();
     void SplitLines(int steps = 0);
     static void SplitLine(char separator, const CStringA& line, ContCampo& record);
 
@@ -73,7 +77,8 @@ public:
     bool LinesHaveYmdDates(int field);
 
     int LineCount() const { return static_cast<int>(m_lineEnds.size()); }
-    // Line i as read: without its line break and without any CR; empty beyond the last.
+    // Line i as read: without its line break and without any CR; empty beyond the last. Once
+    // joined, a line is a record, which may hold LFs inside a quoted value.
     std::string_view Line(int i) const;
 
     const ContCampo& Header() const { return m_headerRecord; }

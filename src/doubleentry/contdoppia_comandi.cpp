@@ -15,6 +15,7 @@
 #include "doubleentry/serviziscambio.h"
 #include "doubleentry/tipomovdoppia.h"
 #include "documents/kelcartella.h"
+#include "documents/reporttenuto.h"
 #include "platform/dialog.h"
 #include "platform/uihost.h"
 #include "tables/kdtabdati.h"
@@ -160,8 +161,12 @@ void ContDoppiaBase::CalculatePeriodBalances(const CStringA& start, const CStrin
     KelCartella* doc = GetCartella();
     KelDataWindow* window = doc != nullptr ? doc->GetMainWindow() : nullptr;
     if (window == nullptr || m_conti == nullptr) return;
-    CalculatePeriodTotals(start, end);
-    RecalculateGroups(m_conti);
+    {
+        // The rows that do not count are listed in the Messages pane, not a box for each.
+        const RigheNelPannello pane;
+        CalculatePeriodTotals(start, end);
+        RecalculateGroups(m_conti);
+    }
     TipoVisteList& views = m_conti->GetViews();
     const CStringA period = FormatPeriod(start, end);
     views.SetColumnHeader2(conto::PeriodBegin, LongDate(start));
@@ -213,6 +218,8 @@ void ContDoppiaBase::PrintAllAccountCards() {
     KelDataUnit* remembered = window->GetCurrentDataUnit();
     ListaContCampo accounts;
     if (!ShowPrintCardsSheet(doc, m_datiBase, &accounts)) return;
+    // The cards are printed from the card table; the card the user had is his again after.
+    const ReportTenuto userCard(*doc, kIdAccountCard);
     m_datiBase.UseAllCardsSelection();
     m_schedaConto->SetNotifyViews(false);
     ContCampo record;
@@ -221,7 +228,12 @@ void ContDoppiaBase::PrintAllAccountCards() {
         if (!accounts.GetAt(static_cast<int>(i), record)) continue;
         CStringA account;
         record.GetField(1, account);
-        BuildAccountCard(account);
+        {
+            // A card that differs from its account's balance is told in the Messages pane:
+            // the cards go to the printer one after another, without a box between them.
+            const RigheNelPannello pane;
+            BuildAccountCard(account);
+        }
         if (i == 0) window->ShowTable(kIdAccountCard, -1, -1, -1);
         if (KelDataView* view = window->GetCurrentView()) view->CalculateRowHeights(0);
         if (!m_datiBase.AncheSenzaMovimento && !m_datiBase.schedaConRighe) continue;
@@ -246,27 +258,32 @@ void ContDoppiaBase::SearchTransactionDifference() {
     CStringA difference, reported;
     int firstRow = -1;
     RigaList& rows = m_registrazioni->GetRows();
-    WaitToolAccess progress(rows.RowCount(), kIdSearch);
-    WaitTool* tool = GetWaitTool();
-    TipoMovDoppia record(0);
-    for (int i = 0; i < rows.RowCount(); ++i) {
-        if (tool != nullptr) tool->Step();
-        TipoRiga row;
-        if (!rows.GetRow(i, row)) continue;
-        record.Clear(i);
-        ReadTransaction(&row, &record);
-        AddAmount(difference, record.postingDifference, kCalcAdd, format);
-        if (row.GetStatus() != record.level) rows.SetRowMark(i, record.level);
-        ReportTransactionErrors(m_registrazioni, &record);
-        if (!difference.HasText()) {
-            firstRow = -1;
-            continue;
-        }
-        if (firstRow < 0) firstRow = i;
-        if (record.debitOk && record.creditOk && difference != reported) {
-            reported = difference;
-            if (messages != nullptr)
-                messages->ShowItemMessageAt(m_registrazioni, difference, kMsgPossibleDifference, Posizione(i, -1));
+    {
+        // What each row shows is listed in the Messages pane; only the outcome comes in a box.
+        const RigheNelPannello pane;
+        WaitToolAccess progress(rows.RowCount(), kIdSearch);
+        WaitTool* tool = GetWaitTool();
+        TipoMovDoppia record(0);
+        for (int i = 0; i < rows.RowCount(); ++i) {
+            if (tool != nullptr) tool->Step();
+            TipoRiga row;
+            if (!rows.GetRow(i, row)) continue;
+            record.Clear(i);
+            ReadTransaction(&row, &record);
+            AddAmount(difference, record.postingDifference, kCalcAdd, format);
+            if (row.GetStatus() != record.level) rows.SetRowMark(i, record.level);
+            ReportTransactionErrors(m_registrazioni, &record);
+            if (!difference.HasText()) {
+                firstRow = -1;
+                continue;
+            }
+            if (firstRow < 0) firstRow = i;
+            if (record.debitOk && record.creditOk && difference != reported) {
+                reported = difference;
+                if (messages != nullptr)
+                    messages->ShowItemMessageAt(m_registrazioni, difference,
+                                                kMsgPossibleDifference, Posizione(i, -1));
+            }
         }
     }
     if (messages == nullptr) return;

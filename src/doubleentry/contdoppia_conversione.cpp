@@ -107,7 +107,7 @@ bool ContDoppiaBase::FitConverted(ContDoppiaBase& converted) const {
         ConvertToMultiCurrency(converted);
     else if (!theirs.conDivise && m_datiBase.conDivise)
         ConvertFromMultiCurrency(converted);
-    converted.RecheckAccounting();
+    converted.RecheckAllInPane();
     // After the recheck, which writes the running figures of every row, locked ones too.
     CarryTransactionLock(*doc, m_datiBase, converted, mov::Amount, 0);
     converted.RetitleCurrencyColumns(nullptr);

@@ -344,6 +344,8 @@ bool ContDoppiaBase::CheckAllTransactionsForLock() {
         messages->SetShowDialogs(true);
     }
     if (m_registrazioni == nullptr) return false;
+    // Each faulty row is listed in the Messages pane; the refusal that follows comes in a box.
+    const RigheNelPannello pane;
     const u8 obligatory = m_datiBase.DataRegistrazioneObbligatoria;
     m_datiBase.DataRegistrazioneObbligatoria = 1;
     bool errors = false;

@@ -40,7 +40,7 @@ void ContDoppiaBase::AddStatistics(KDTabDati*, int option) {
         pl::MessageBox(window->GetWindow(), doc->LoadString(kIdAskRecalculate),
                        doc->LoadString(kIdProgramName), pl::MB_YESNO | pl::MB_ICONQUESTION);
     }
-    RecheckAccounting();
+    RecheckAllInPane();
 
     const DatiBaseConta& d = m_datiBase;
     AddBaseDataLines(*doc, d, true);
@@ -152,6 +152,6 @@ bool ContDoppiaBase::MergeDocument(KelCartella*, bool) {
                 m_registrazioni->GetRows().RemoveField(f);
     }
     RetitleCurrencyColumns(nullptr);
-    RecheckAccounting();
+    RecheckAllInPane();
     return true;
 }

@@ -121,7 +121,7 @@ void CreateNewYear(ContDoppiaBase& kind) {
     AllocateProfitLoss(*next, p);
     DatiBaseConta& nextBase = next->GetDatiBase();
     nextBase.NomeFileAnnoPrecedente = GetFullPath(path);
-    next->RecheckAccounting();
+    next->RecheckAllInPane();
     if (nextBase.DifferenzaSaldiIniziali.HasText()) {
         if (MsgMgr* messages = GetMsgMgr())
             messages->ShowItemMessageAt(next->GetAccountsTable(), nextBase.DifferenzaSaldiIniziali,

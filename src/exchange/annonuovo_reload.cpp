@@ -196,6 +196,9 @@ void ReloadBalances(ContDoppiaBase& kind) {
     }
     ClearPeriodColumns(*accounts);
     {
+        // What it finds of each account and rate (not in this book, another multiplier) is
+        // listed in the Messages pane, not a box for each.
+        const RigheNelPannello pane;
         WaitToolAccess progress(accounts->RowCount() + previous->GetAccountsTable()->RowCount(),
                                 kMsgDataPreparation);
         std::unique_ptr<OperazioneUndo> step = MakeReloadStep(kind);

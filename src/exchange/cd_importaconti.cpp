@@ -17,6 +17,7 @@
 #include "tables/colonnalist.h"
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
+#include "view/gridops.h"
 
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ constexpr int kLostText = kFirstTempField + 1;
 // The currency the source holds the row's opening in, where it names one.
 constexpr int kSourceCurrency = kFirstTempField + 2;
 constexpr int kMsgOtherCurrency = 9426;
+// And those that held a tab or a line break (a quoted value of several lines), which no cell
+// keeps.
+constexpr int kBrokenText = kFirstTempField + 3;
 
 // What an account copied from another document keeps of its source, besides its opening.
 const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
@@ -144,6 +148,8 @@ bool CD_ImportaConti::ImportTextFile() {
 void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
     m_rows.RemoveAll();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    // The amount, and the second amount where a line gives one.
+    const std::vector<FormaPunto> points = ColumnPoints(records, {3, 4});
     for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
         ContCampo record;
         records.GetAt(i, record);
@@ -153,28 +159,38 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
         const auto lostAt = [&](int k, int column) {
             if (anyLost) NoteLostValue(record, k, column, lostText, lost);
         };
+        // A text that holds a break is no value, its words never joined.
+        std::string broken;
+        const auto unbroken = [&](CStringA text, int column) {
+            if (!gridops::HoldsBreak(text.View())) return text;
+            AddNote(broken, static_cast<char>(column), text.View());
+            return CStringA();
+        };
         const int openingField = currencies ? conto::CurrencyOpen : conto::Opening;
         lostAt(1, conto::Account);
-        const CStringA account = ImportedCode(Field(record, 1));
+        const CStringA account = ImportedCode(unbroken(Field(record, 1), conto::Account));
         // Groups, totals and the empty end of the file; an account that could not be read
         // is said.
-        if (!account.HasText() && lost.empty()) continue;
+        if (!account.HasText() && lost.empty() && broken.empty()) continue;
         lostAt(2, conto::Description);
         lostAt(3, openingField);
-        CStringA amount = Trimmed(record, 3);
+        CStringA amount = unbroken(Trimmed(record, 3), openingField);
         CStringA second = Trimmed(record, 4);
         CStringA currency = Trimmed(record, 5);
         if (second.HasText() && IsLetter(second.CharAt(0))) {
             currency = second;
             second.Clear();
         }
+        if (currencies) currency = unbroken(currency, conto::Currency);
+        second = unbroken(second, openingField);
         lostAt(4, openingField);
         if (currencies) lostAt(5, conto::Currency);
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         long double value = 0;
         const CStringA& read = second.HasText() ? second : amount;  // a second amount is a credit
-        const int code = ReadImportedNumber(read.View(), decimals, value);
+        const int code =
+            ReadImportedNumber(read.View(), decimals, value, points[second.HasText() ? 1 : 0]);
         if (second.HasText()) value = -value;
         TipoRiga row;
         if (code != FieldOk) {
@@ -185,7 +201,8 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         if (currency.HasText()) row.SetFieldText(kSourceCurrency, currency);
         row.SetFieldText(conto::Account, account);
-        row.SetFieldText(conto::Description, Field(record, 2));
+        row.SetFieldText(conto::Description, unbroken(Field(record, 2), conto::Description));
+        if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
         if (currencies) {
             row.SetFieldText(conto::CurrencyOpen, m_kind->FormatCurrencyAmount(value));
             row.SetFieldText(conto::Currency, currency);
@@ -272,13 +289,16 @@ bool CD_ImportaConti::Merge() {
                                             Posizione(at, openingField));
             });
         };
-        // A value that held a character the code page lacks leaves its cell as it was too, and
-        // is said at the row the line went to; a line whose account was such a value went to
-        // none.
+        // A value that held a character the code page lacks, or a break, leaves its cell as it
+        // was too, and is said at the row the line went to; a line whose account was such a
+        // value went to none.
         const CStringA lost = row.FieldText(kLostText);
+        const CStringA broken = row.FieldText(kBrokenText);
         auto lostFrom = [&](int column) {
             bool any = false;
-            ForEachNote(lost.View(), [&](u8 c, std::string_view) { any = any || c == column; });
+            for (const CStringA* notes : {&lost, &broken})
+                ForEachNote(notes->View(),
+                            [&](u8 c, std::string_view) { any = any || c == column; });
             return any;
         };
         auto sayLost = [&](int at, int column) {
@@ -289,6 +309,11 @@ bool CD_ImportaConti::Merge() {
                 CStringA held;
                 held.AssignChars(text.data(), static_cast<u32>(text.size()));
                 messages->ShowItemMessageAt(table, held, kMsgCharacterNotHeld, Posizione(at, c));
+            });
+            ForEachNote(broken.View(), [&](u8 c, std::string_view text) {
+                if (column == 0 || c == column)
+                    messages->ShowItemMessageAt(table, gridops::OnOneLine(text),
+                                                gridops::kMsgBreakInCell, Posizione(at, c));
             });
         };
         if (!account.HasText()) {
@@ -343,6 +368,7 @@ bool CD_ImportaConti::Merge() {
             added.RemoveField(kRefusedOpening);
             added.RemoveField(kLostText);
             added.RemoveField(kSourceCurrency);
+            added.RemoveField(kBrokenText);
             // A text longer than its column keeps comes in as no value, never cut.
             std::vector<std::pair<int, CStringA>> tooLong;
             for (int field : kCopiedFields) {

@@ -25,8 +25,10 @@
 #include "tables/listacstring.h"
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
+#include "view/gridops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,6 +56,9 @@ constexpr int kLongText = kLostText + 1;
 // the row's such amounts ride with it the same way, each a note of its own.
 constexpr int kRoundedAmounts = kLongText + 1;
 constexpr int kMsgImportAllTheSame = 9963;
+// A text that holds a tab or a line break (a quoted value of several lines), which no cell
+// keeps, came as no value, its words never joined: its text rides with the row the same way.
+constexpr int kBrokenText = kRoundedAmounts + 1;
 // Every field a text of the import can go to lies below this: a note names it in one byte.
 constexpr int kNotedFields = 256;
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
@@ -259,10 +264,13 @@ struct CD_ImportaMovimenti::Mappatore {
     std::u16string scratch;
     ContCampo record;
     char decimal = '.', thousands = ',';  // the regional form, read on the calling thread
+    // How each field of figures writes its point, decided for the whole file.
+    std::array<FormaPunto, 16> points{};
     std::string refused[std::size(kRefusedColumns)];
     std::string lost;
     CStringA lostText;
     std::string tooLong;
+    std::string broken;
 };
 
 // What a run of lines comes to: its rows in line order, the span of their dates as a list
@@ -329,6 +337,10 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
         m.period.first.AssignCopy(period.first);
         m.period.last.AssignCopy(period.last);
     }
+    if (LetturaPunto::Matters(mine.thousands)) {
+        const std::array<FormaPunto, 16> points = ReadColumnPoints(reader, blocks, slots, tools);
+        for (Mappatore& m : tools) m.points = points;
+    }
     const CStringA limit(kNoDateYet);
     CStringA first = limit, last;
     auto mapBlock = [&](Mappatore& m, int block, BloccoRighe& out, bool onHelper) {
@@ -374,6 +386,50 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
     return true;
 }
 
+// How each field of figures of the lines (an amount, a rate) writes its point, from all its
+// lines, looked at in blocks on the helpers as they are mapped.
+std::array<FormaPunto, 16> CD_ImportaMovimenti::ReadColumnPoints(const TipoFileImportaEOL& reader,
+                                                                 int blocks, int slots,
+                                                                 std::vector<Mappatore>& tools) const {
+    const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    const std::vector<int> figures = currencies ? std::vector<int>{6, 8, 9} : std::vector<int>{6};
+    const int helpers = static_cast<int>(tools.size()) - 1;
+    const int firstLine = reader.FirstRecordLine();
+    std::vector<std::array<LetturaPunto, 16>> seen(static_cast<std::size_t>(slots));
+    std::array<LetturaPunto, 16> all{};
+    LavoroInBlocchi look(blocks, slots, helpers);
+    look.Run(
+        [&](int helper, int block, int slot) {
+            const bool onHelper = helpers > 0 && blocks > 1;
+            Mappatore& m = onHelper ? tools[static_cast<std::size_t>(helper)] : tools.back();
+            std::array<LetturaPunto, 16>& here = seen[static_cast<std::size_t>(slot)];
+            here.fill(LetturaPunto());
+            const int from = firstLine + block * kLinesPerBlock;
+            for (int l = from; l < from + kLinesPerBlock && l < reader.LineCount(); ++l) {
+                // Only a line with a point or a decimal mark can say anything.
+                const std::string_view line = reader.Line(l);
+                if (line.find('.') == std::string_view::npos &&
+                    line.find(m.decimal) == std::string_view::npos)
+                    continue;
+                reader.ForEachLineRecordIn(l, l + 1, m.scratch, m.record, [&](ContCampo& record) {
+                    m.field.Read(record);
+                    for (int k : figures)
+                        here[static_cast<std::size_t>(k)].See(m.field.Text(k), m.decimal,
+                                                              m.thousands);
+                    return true;
+                });
+            }
+        },
+        [&](int, int slot) {
+            for (std::size_t k = 0; k < all.size(); ++k)
+                all[k].Add(seen[static_cast<std::size_t>(slot)][k]);
+            return true;
+        });
+    std::array<FormaPunto, 16> points{};
+    for (std::size_t k = 0; k < all.size(); ++k) points[k] = all[k].Form();
+    return points;
+}
+
 // A block's rows at the end of the import's, in order.
 void CD_ImportaMovimenti::AddRows(BloccoRighe& block, bool currencies, WaitTool* wait) {
     if (currencies) {
@@ -405,11 +461,14 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     field.Read(record);
     m.lost.clear();
     m.tooLong.clear();
+    m.broken.clear();
     const auto lostAt = [&](int k, int column) {
         if (field.AnyLost()) NoteLostValue(record, k, column, m.lostText, m.lost);
     };
     const auto keep = [&](int column, const std::string& text) {
-        if (IsTooLong(column, text.size()))
+        if (gridops::HoldsBreak(text))
+            AddNote(m.broken, static_cast<char>(column), text);
+        else if (IsTooLong(column, text.size()))
             AddNote(m.tooLong, static_cast<char>(column), text);
         else
             values.Add(column, text);
@@ -434,7 +493,12 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
         lostAt(k, kRefusedColumns[slot]);
         const std::string& text = field.Text(k);
         long double value = 0;
-        const int code = ReadImportedNumber(text, decimals, m.decimal, m.thousands, value);
+        if (gridops::HoldsBreak(text)) {
+            AddNote(m.broken, static_cast<char>(kRefusedColumns[slot]), text);
+            return value;
+        }
+        const int code =
+            ReadImportedNumber(text, decimals, m.decimal, m.thousands, value, m.points[k]);
         if (code != FieldOk) {
             m.refused[slot].clear();
             AddNote(m.refused[slot], static_cast<char>('0' + code), text);
@@ -466,7 +530,9 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     takeCode(mov::Cc1, n);
     takeCode(mov::Cc2, n + 1);
     takeCode(mov::CcThird, n + 2);
-    if (unread) {
+    if (unread && gridops::HoldsBreak(m.stored.View())) {
+        AddNote(m.broken, static_cast<char>(mov::Date), m.stored.View());
+    } else if (unread) {
         m.stored.Trim(' ');
         values.Add(kUnreadDate, m.stored.View());
         ++out.unread;
@@ -476,7 +542,9 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
             if ((refused & (1u << slot)) != 0) values.Add(kRefusedNumber + slot, m.refused[slot]);
     values.Add(kLostText, m.lost);
     values.Add(kLongText, m.tooLong);
-    if (refused != 0 || !m.lost.empty() || !m.tooLong.empty()) ++out.refused;
+    values.Add(kBrokenText, m.broken);
+    if (refused != 0 || !m.lost.empty() || !m.tooLong.empty() || !m.broken.empty())
+        ++out.refused;
     TipoRigaCreator creator(out.rows);
     values.StoreIn(*new (creator) TipoRiga());
 }
@@ -498,13 +566,14 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     WaitToolAccess progress(count, kLabelImporting);
     WaitTool* wait = GetWaitTool();
     if (wait != nullptr) wait->Expect(StepsLeavingOut(true, count) + StepsOfRecheck(count));
+    const std::vector<FormaPunto> points = ColumnPoints(records, {4, 5});
     for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
         if (wait != nullptr) wait->Step(1);
         ContCampo record;
         records.GetAt(i, record);
         TipoRiga row;
         const int slot = currencies ? kRefusedCurrencyAmt : kRefusedAmount;
-        std::string lost, tooLong;
+        std::string lost, tooLong, broken;
         CStringA lostText;
         const bool anyLost = HasLostValue(record);
         const auto lostAt = [&](int k, int column) {
@@ -512,12 +581,16 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         };
         const auto take = [&](int column, int k) {
             lostAt(k, column);
-            TakeText(row, column, Field(record, k), tooLong);
+            TakeText(row, column, Field(record, k), tooLong, broken);
         };
         take(mov::Date, 1);
         take(mov::Doc, 2);
         take(mov::Description, 3);
-        row.SetFieldText(kUnreadDate, Field(record, kUnreadDate));
+        const CStringA unreadDate = Field(record, kUnreadDate);
+        if (gridops::HoldsBreak(unreadDate.View()))
+            AddNote(broken, static_cast<char>(mov::Date), unreadDate.View());
+        else
+            row.SetFieldText(kUnreadDate, unreadDate);
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         // A receipt and a payment go to one column: the refused ones are told one after the other.
@@ -526,7 +599,12 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
             lostAt(k, kRefusedColumns[slot]);
             const CStringA text = Field(record, k);
             long double value = 0;
-            const int code = ReadImportedNumber(text.View(), decimals, value);
+            if (gridops::HoldsBreak(text.View())) {
+                AddNote(broken, static_cast<char>(kRefusedColumns[slot]), text.View());
+                return value;
+            }
+            const int code = ReadImportedNumber(text.View(), decimals, value,
+                                                points[static_cast<std::size_t>(k - 4)]);
             if (code != FieldOk) AddNote(note, static_cast<char>('0' + code), text.View());
             return value;
         };
@@ -535,7 +613,9 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         if (!note.empty()) row.SetFieldText(kRefusedNumber + slot, CStringA(note.c_str()));
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
-        if (!note.empty() || !lost.empty() || !tooLong.empty()) ++m_refusedRows;
+        if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
+        if (!note.empty() || !lost.empty() || !tooLong.empty() || !broken.empty())
+            ++m_refusedRows;
         if (net >= 0) {
             row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
         } else {
@@ -561,8 +641,10 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
     }
     const TipoRiga& source = base.conIva == 0 && from.GetDatiBase().conIva != 0 ? cash : given;
     TipoRiga row;
-    std::string tooLong;
-    auto take = [&](int field) { TakeText(row, field, source.FieldText(field), tooLong); };
+    std::string tooLong, broken;
+    auto take = [&](int field) {
+        TakeText(row, field, source.FieldText(field), tooLong, broken);
+    };
     for (int field : kCopiedFields) take(field);
     if (base.conIva != 0)
         for (int field : kCopiedVatFields) take(field);
@@ -591,10 +673,9 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
         for (int field : kCopiedCurrencyFields) take(field);
         inFormat(mov::CurrencyAmt, base.formatoDivise);
     }
-    if (!tooLong.empty()) {
-        row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
-        ++m_refusedRows;
-    }
+    if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
+    if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
+    if (!tooLong.empty() || !broken.empty()) ++m_refusedRows;
     if (base.conDivise == 0 || from.GetDatiBase().conDivise != 0) {
         if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
         return row;
@@ -752,6 +833,7 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
             row.RemoveField(kRefusedNumber + slot);
         row.RemoveField(kLostText);
         row.RemoveField(kLongText);
+        row.RemoveField(kBrokenText);
     }
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
@@ -856,6 +938,10 @@ void CD_ImportaMovimenti::TakeRefusedNumbers(const TipoRiga& row, int index,
     ForEachNote(note.View(), [&](u8 column, std::string_view text) {
         said(column, GetFieldErrorMessageId(FieldTooLong), text);
     });
+    row.GetFieldText(kBrokenText, note);
+    ForEachNote(note.View(), [&](u8 column, std::string_view text) {
+        said(column, gridops::kMsgBreakInCell, gridops::OnOneLine(text).View());
+    });
 }
 
 // Each at its row and column with the text the file held, as a refused cell write is said; a
@@ -893,8 +979,10 @@ bool CD_ImportaMovimenti::IsTooLong(int field, std::size_t length) const {
 }
 
 void CD_ImportaMovimenti::TakeText(TipoRiga& row, int field, const CStringA& text,
-                                   std::string& tooLong) const {
-    if (IsTooLong(field, text.Length()))
+                                   std::string& tooLong, std::string& broken) const {
+    if (gridops::HoldsBreak(text.View()))
+        AddNote(broken, static_cast<char>(field), text.View());
+    else if (IsTooLong(field, text.Length()))
         AddNote(tooLong, static_cast<char>(field), text.View());
     else
         row.SetFieldText(field, text);
@@ -923,6 +1011,6 @@ bool CD_ImportaMovimenti::InsertAndRecheck(KDTabDati& table) {
     }
     table.SetModified(true);
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(&table, HintRowsInserted, start, count - 1);
-    m_kind->RecheckAccounting();
+    m_kind->RecheckAllInPane();
     return true;
 }

@@ -5,9 +5,11 @@
 #include "base/cstringa.h"
 #include "base/datetime.h"
 #include "documents/cifrearrotondate.h"
+#include "base/numeroletto.h"
 #include "exchange/dlgcd_importamov.h"
 #include "tables/rigalist.h"
 
+#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +18,7 @@ class ContCampo;
 class ContDoppiaBase;
 class KDTabDati;
 class ListaContCampo;
+class TipoFileImportaEOL;
 class TipoRiga;
 class WaitTool;
 
@@ -72,6 +75,8 @@ private:
     RiferimentoData PeriodReference() const;
     bool MapTransactionLines();  // the rows and the period of the transactions text file
     void MapLine(Mappatore& m, ContCampo& record, bool ymd, BloccoRighe& out) const;
+    std::array<FormaPunto, 16> ReadColumnPoints(const TipoFileImportaEOL& reader, int blocks,
+                                                int slots, std::vector<Mappatore>& tools) const;
     void AddRows(BloccoRighe& block, bool currencies, WaitTool* wait);
     void CompleteCurrency(TipoRiga& row, int index);
     bool Exists(const TipoRiga& row, RowPair& pair) const;
@@ -92,8 +97,10 @@ private:
     // thread; a text beyond its column's bound comes in as no value and is told at its cell.
     void ReadTextBounds();
     bool IsTooLong(int field, std::size_t length) const;
-    // The text into the row's field, or, beyond the field's bound, noted in tooLong.
-    void TakeText(TipoRiga& row, int field, const CStringA& text, std::string& tooLong) const;
+    // The text into the row's field, or, beyond the field's bound, noted in tooLong; one that
+    // holds a tab or a line break, noted in broken.
+    void TakeText(TipoRiga& row, int field, const CStringA& text, std::string& tooLong,
+                  std::string& broken) const;
 
     ContDoppiaBase* m_kind;
     DlgCD_ImportaMov_Parametri m_options;

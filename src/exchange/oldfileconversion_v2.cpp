@@ -148,7 +148,7 @@ bool ConvertVersion2Data(KelCartella* newDocument, KelCartella* oldDocument,
         FillTransactionMultipliers(newDocument);
         doubleEntry->ApplyAmountFormats();
         doubleEntry->RetitleCurrencyColumns(nullptr);
-        doubleEntry->RecheckAccounting();
+        doubleEntry->RecheckAllInPane();
         return true;
     }
     if (dynamic_cast<ContCassaBase*>(kind) != nullptr)
@@ -187,7 +187,7 @@ bool ConvertVersion2CashBook(KelCartella* newDocument, KelCartella* oldDocument)
     CopyMapped(
         transactions, oldTransactions,
         Mappa({{1, 10}, {2, 11}, {3, 12}, {4, 50}, {5, 51}, {6, 52}, {7, 53}, {8, 20}, {16, 26}}));
-    kind->RecheckAccounting();
+    kind->RecheckAllInPane();
     return true;
 }
 
@@ -215,7 +215,7 @@ bool ConvertVersion2OldDoubleEntry(KelCartella* newDocument, KelCartella* oldDoc
         row.RemoveField(kFieldSingleOld);
         SpreadSingleAccount(row, single);
     });
-    kind->RecheckAccounting();
+    kind->RecheckAllInPane();
     return true;
 }
 

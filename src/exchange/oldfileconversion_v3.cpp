@@ -173,11 +173,11 @@ bool ConvertVersion3Document(StorageType& driver, KelCartella* newDocument,
         FillTransactionMultipliers(newDocument);
         doubleEntry->ApplyAmountFormats();
         doubleEntry->RetitleCurrencyColumns(nullptr);
-        doubleEntry->RecheckAccounting();
+        doubleEntry->RecheckAllInPane();
     } else if (ContCassaBase* cashBook = CashBookOf(newDocument)) {
         cashBook->ApplyAmountFormats();
         cashBook->RetitleCurrencyColumns(nullptr);
-        cashBook->RecheckAccounting();
+        cashBook->RecheckAllInPane();
     }
     newDocument->WriteBasicData();
     return true;

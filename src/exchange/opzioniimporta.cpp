@@ -9,6 +9,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "platform/text.h"
 #include "tables/kdtabdati.h"
+#include "tables/listacontcampo.h"
 #include "tables/kelwinmgr.h"
 #include "tables/parametridlg.h"
 #include "tables/rigalist.h"
@@ -57,16 +58,36 @@ long double ImportedNumber(const CStringA& text) { return text.ToLongDouble(); }
 
 // Read as a written number comes into any cell.
 int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
-                       long double& value) {
+                       long double& value, FormaPunto point) {
     NumeroLetto read;  // on the stack: every amount of a large file comes through here
-    const int code = ReadWrittenNumber(text, decimals, decimal, thousands, read);
+    const int code = ReadWrittenNumber(text, decimals, decimal, thousands, read, point);
     value = code == FieldOk && read.length != 0 ? read.value : 0;
     return code;
 }
 
-int ReadImportedNumber(std::string_view text, int decimals, long double& value) {
+int ReadImportedNumber(std::string_view text, int decimals, long double& value,
+                       FormaPunto point) {
     return ReadImportedNumber(text, decimals, RegionalDecimalSeparator(),
-                              RegionalThousandsSeparator(), value);
+                              RegionalThousandsSeparator(), value, point);
+}
+
+std::vector<FormaPunto> ColumnPoints(const ListaContCampo& records,
+                                     const std::vector<int>& fields) {
+    std::vector<FormaPunto> points(fields.size(), FormaPunto::Undecided);
+    const char decimal = RegionalDecimalSeparator(), thousands = RegionalThousandsSeparator();
+    if (!LetturaPunto::Matters(thousands)) return points;
+    std::vector<LetturaPunto> seen(fields.size());
+    CStringA text;
+    for (u32 i = 0; i < records.Count(); ++i) {
+        ContCampo record;
+        records.GetAt(static_cast<int>(i), record);
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            record.GetField(fields[k], text);
+            seen[k].See(text.View(), decimal, thousands);
+        }
+    }
+    for (std::size_t k = 0; k < fields.size(); ++k) points[k] = seen[k].Form();
+    return points;
 }
 
 CStringA ImportedCode(CStringA text) {

@@ -3,14 +3,17 @@
 // that each source file remembers its own.
 #pragma once
 #include "base/cstringa.h"
+#include "base/numeroletto.h"
 #include "platform/core.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ContCampo;
 class ContDoppiaBase;
+class ListaContCampo;
 class ParametriDlg;
 class RigaList;
 class TipoFileImportaEOL;
@@ -37,12 +40,18 @@ pl::TWindow* MainWindowOf(ContDoppiaBase* kind);
 // A number the program itself stored (a table's value): "." as decimal point; empty is 0.
 long double ImportedNumber(const CStringA& text);
 // A number of a file as an import reads it: all of it in the stored form, else in the regional
-// form of decimal and thousands (read on the calling thread: helpers have no settings). Gives
-// FieldOk with its value (a blank text is 0), FieldNotANumber, or FieldAboveMaximum and
+// form of decimal and thousands (read on the calling thread: helpers have no settings), in the
+// order the point of its column of the file gives (see ReadFileNumber). Gives FieldOk with its
+// value (a blank text is 0), FieldNotANumber, FieldReadsTwoWays, or FieldAboveMaximum and
 // FieldBelowMinimum past what decimals places hold exactly; a refused text leaves value 0.
 int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
-                       long double& value);
-int ReadImportedNumber(std::string_view text, int decimals, long double& value);
+                       long double& value, FormaPunto point = FormaPunto::Undecided);
+int ReadImportedNumber(std::string_view text, int decimals, long double& value,
+                       FormaPunto point = FormaPunto::Undecided);
+// How each of the file columns given writes its point, from all the records' texts there,
+// under the regional settings; Undecided everywhere where the point reads one way only.
+std::vector<FormaPunto> ColumnPoints(const ListaContCampo& records,
+                                     const std::vector<int>& fields);
 // A value of a file record that held a character the code page lacks (see
 // TipoFileImportaEOL::LostField) noted for the column it was for: the column as one byte, then
 // the value's text, one note apart from the next by '\x1e'. text is room for the value.

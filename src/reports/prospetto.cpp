@@ -149,6 +149,9 @@ EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
 CStringA BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param) {
     KDTabDati* accounts = kind.GetAccountsTable();
     if (accounts == nullptr) return CStringA();
+    // Its slips and the accounts it leaves out are listed in the Messages pane, not a box for
+    // each.
+    const RigheNelPannello pane;
     MsgMgr* messages = GetMsgMgr();
     CStringA slip = TellDefinitionFaults(report, messages);
     const RigaList& rows = accounts->GetRows();

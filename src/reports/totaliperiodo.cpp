@@ -334,8 +334,12 @@ void BalanceByClasses(ContDoppiaBase& kind) {
 void AccountsWithBalance(ContDoppiaBase& kind) {
     KDTabDati* accounts = kind.GetAccountsTable();
     if (accounts == nullptr) return;
-    kind.RecalculateGroups(accounts);
-    kind.RecheckAccounts(accounts);
+    {
+        // What the accounts' check finds is listed in the Messages pane, not a box for each.
+        const RigheNelPannello pane;
+        kind.RecalculateGroups(accounts);
+        kind.RecheckAccounts(accounts);
+    }
     KDTabDati* report = MakeReportTable(kind);
     if (report == nullptr) return;
     RigaList& out = report->GetRows();

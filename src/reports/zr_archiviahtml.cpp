@@ -15,6 +15,7 @@
 #include "documents/datibasecartella.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
+#include "documents/reporttenuto.h"
 #include "documents/salvasicuro.h"
 #include "documents/tipofile.h"
 #include "doubleentry/contdoppiabase.h"
@@ -121,6 +122,9 @@ bool ZR_ArchiviaHtml::Run() {
     SalvaSicuro safe(path);
     bool written = safe.Begin();
     if (written) {
+        // What the recheck, the VAT page and the cards find about each row is listed in the
+        // Messages pane, not a box for each; a failure to write still comes in a box.
+        const RigheNelPannello pane;
         TipoFile file(safe.GetTempPath());
         written = file.Open(4, nullptr) && WriteBody(file) && file.SyncToDisk() && file.Close();
     }
@@ -136,6 +140,18 @@ bool ZR_ArchiviaHtml::Run() {
 }
 
 bool ZR_ArchiviaHtml::WriteBody(TipoFile& file) {
+    // The pages are built in tables that may hold the user's own report (statistics, a
+    // selection or differences in the facts table, the VAT report of his period, the card he
+    // chose): each is his again, as he had it, once the archive is written.
+    const ReportTenuto facts(*m_document, kIdSelections);
+    const ReportTenuto vat(*m_document, kIdVatReport);
+    const ReportTenuto card(*m_document, kIdAccountCard);
+    const bool written = WriteParts(file);
+    m_statistics = nullptr;
+    return written;
+}
+
+bool ZR_ArchiviaHtml::WriteParts(TipoFile& file) {
     m_html.wholeDocument = 0;
     if (!file.WriteText(MakeHtmlHead(CStringA()))) return false;
     if (m_include.statistics != 0) m_statistics = m_document->BuildStatistics(-1);

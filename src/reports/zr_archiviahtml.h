@@ -45,6 +45,7 @@ public:
 private:
     ZR_ArchiviaHtml(KelCartella* document, const DatiBaseConta& base);
     bool WriteBody(TipoFile& file);
+    bool WriteParts(TipoFile& file);
     bool WriteAccountCards(TipoFile& file, const ListaContCampo& accounts);
     void BuildAccountCard(const CStringA& account);
     // The kind's own base data, which the cards are built from (m_datiBase is a copy).

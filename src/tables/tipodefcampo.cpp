@@ -14,6 +14,7 @@ constexpr u32 kYesTextId = 3350;
 constexpr u32 kNoTextId = 3745;
 // "The text is longer than the field keeps: at most @1 characters"
 constexpr int kTooLongTextId = 9804;
+constexpr int kReadsTwoWaysId = 9882;
 // "12m" is typed for 12000; a runaway entry of more m's than this is no number.
 constexpr int kMaxThousandsShortcuts = 11;
 
@@ -177,7 +178,7 @@ int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
         switch (via) {
         case Provenienza::Typed: return ValidateTypedNumber(text);
         case Provenienza::Copied: return ValidateNumber(text, Lettura::StoredOnly);
-        case Provenienza::Written: return ValidateNumber(text, Lettura::Written);
+        case Provenienza::Written: return ValidateNumber(text, Lettura::Written, from.point);
         }
     }
     if (via == Provenienza::Typed) {
@@ -270,8 +271,10 @@ int TipoDefCampo::ValidateText(CStringA& text) const {
 }
 
 int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
-                      NumeroLetto& read) {
-    if (!ReadFileNumber(text, decimals, decimal, thousands, read)) {
+                      NumeroLetto& read, FormaPunto point) {
+    if (!ReadFileNumber(text, decimals, decimal, thousands, read, point)) {
+        if (point == FormaPunto::Both && ReadsTwoWays(text, decimal, thousands))
+            return FieldReadsTwoWays;
         read.value = 0;
         read.length = 0;
         return text.find_first_not_of(" \t\xA0") == std::string_view::npos ? FieldOk
@@ -283,12 +286,12 @@ int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char th
     return FieldOk;
 }
 
-int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading) const {
+int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading, FormaPunto point) const {
     NumeroLetto read;
     if (reading == Lettura::Written) {
         const int code =
             ReadWrittenNumber(text.View(), m_format.decimals, RegionalDecimalSeparator(),
-                              RegionalThousandsSeparator(), read);
+                              RegionalThousandsSeparator(), read, point);
         if (code != FieldOk) return code;
     } else {
         const bool isNumber =
@@ -373,6 +376,7 @@ int GetFieldErrorMessageId(int code) {
     case FieldRecordFull: return 3030;
     case FieldInvalidYesNo: return 3360;
     case FieldTooLong: return kTooLongTextId;
+    case FieldReadsTwoWays: return kReadsTwoWaysId;
     default: return 3010;
     }
 }

@@ -3,6 +3,7 @@
 #include "base/cstringa.h"
 #include "base/datetime.h"
 #include "base/decimalformat.h"
+#include "base/numeroletto.h"
 #include "platform/core.h"
 
 #include <string_view>
@@ -18,11 +19,14 @@ struct Provenienza {
     Via via = Written;
     const TipoDefCampo* copiedFrom = nullptr;  // Copied: the definition of the cell's column
     int language = 0;                          // the document's: yes and no, a copied cell shown
+    // Written: how the file's column writes its point, decided for the whole column.
+    FormaPunto point = FormaPunto::Undecided;
 
     static Provenienza TypedIn(int language) { return {Typed, nullptr, language}; }
     static Provenienza CopiedFrom(const TipoDefCampo& def, int language) {
         return {Copied, &def, language};
     }
+    static Provenienza WrittenIn(FormaPunto point) { return {Written, nullptr, 0, point}; }
 };
 
 class TipoDefCampo {
@@ -86,7 +90,8 @@ private:
     // Written: as a file or a program writes (ReadWrittenNumber); StoredFirst: a text already in
     // or near the stored form, as Validate reads it.
     enum class Lettura : u8 { StoredFirst, RegionalFirst, StoredOnly, Written };
-    int ValidateNumber(CStringA& text, Lettura reading = Lettura::StoredFirst) const;
+    int ValidateNumber(CStringA& text, Lettura reading = Lettura::StoredFirst,
+                       FormaPunto point = FormaPunto::Undecided) const;
     bool HoldsNumbers() const { return m_type == Number || m_type == Amount; }
 
     u32 m_type;
@@ -101,11 +106,12 @@ private:
 struct NumeroLetto;
 // A number that a file or another program wrote, read for a cell of decimals places: all of it
 // in the stored form, else in the regional form of these separators (given, so that an import's
-// helper threads read no settings). FieldOk with the number in read, whose length is 0 for a
-// blank text; else the code of the refusal. Every written number, whichever import brings it,
-// is read here.
+// helper threads read no settings), in the order the file's column gives (see ReadFileNumber).
+// FieldOk with the number in read, whose length is 0 for a blank text; else the code of the
+// refusal, FieldReadsTwoWays for a text of a column that writes its point both ways. Every
+// written number, whichever import brings it, is read here.
 int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
-                      NumeroLetto& read);
+                      NumeroLetto& read, FormaPunto point = FormaPunto::Undecided);
 
 // Result codes of field validation and cell writes.
 enum : int {
@@ -121,6 +127,7 @@ enum : int {
     FieldRecordFull = 10,
     FieldInvalidYesNo = 11,
     FieldTooLong = 12,
+    FieldReadsTwoWays = 13,
 };
 
 // String-table id of the message for a result code.

@@ -6,6 +6,8 @@
 #include "base/filepath.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "base/numeroletto.h"
+#include "base/setupinternazionale.h"
 #include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
@@ -25,6 +27,7 @@
 #include "tables/tiporiga.h"
 #include "view/dlgdatitabexport.h"
 #include "view/finestradati.h"
+#include "view/gridops.h"
 #include "view/zonaselezione.h"
 
 #include <memory>
@@ -94,15 +97,20 @@ int NumberPlaces(const TipoColonna& col) {
 // A value written with zeros beyond its column's places, as a column whose places were lowered
 // by an older release still holds it ("1.250" in a column of two), is written without them: a
 // read of the file takes a figure with more places than its column for one grouped in
-// thousands.
-void DropZerosPastPlaces(CStringA& value, int places) {
+// thousands. One with digits of its own there ("1.125") gets a fourth place, a zero, which no
+// grouping has: read back, it is the same figure, rounded to its column as a typed one is,
+// never a thousand times larger.
+void WriteFigureToReadBack(CStringA& value, int places) {
     u32 point = 0;
     if (places < 0 || !value.FindChar('.', point)) return;
     const u32 keep = point + 1 + static_cast<u32>(places);
     if (value.Length() <= keep) return;
-    for (u32 i = keep; i < value.Length(); ++i)
-        if (value.CharAt(i) != '0') return;
-    value.SetLength(places == 0 ? point : keep);
+    bool zeros = true;
+    for (u32 i = keep; i < value.Length() && zeros; ++i) zeros = value.CharAt(i) == '0';
+    if (zeros)
+        value.SetLength(places == 0 ? point : keep);
+    else if (value.Length() - point - 1 == 3)
+        value += "0";
 }
 
 // A file that failed is said even with message dialogs off: the user must not take a
@@ -184,7 +192,7 @@ bool KDTView::WriteTextFile(const DefStrutDatiExport& values) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const TipoColonna& col = columns[i];
             row->GetFieldText(col.GetFieldNumber(), value);
-            DropZerosPastPlaces(value, places[i]);
+            WriteFigureToReadBack(value, places[i]);
             if (file->IsFixedPosition()) file->SetFieldByName(col.GetName(), value);
             else file->AppendField(value);
         }
@@ -249,16 +257,45 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     int records = 0;
     CStringA path;
     file.GetPath(path);
-    WaitToolAccess progress(GetFileSize(path), kLoading);
-    WaitTool* wait = GetWaitTool();
     const int count = m_columns.GetColumnCount();
+    // A column of figures reads its point one way throughout the file, found before any row
+    // comes in: a pass over the file of its own, where the settings group thousands by a point.
+    std::vector<int> figures;
+    std::vector<int> figureFields;
+    const char thousands = RegionalThousandsSeparator();
+    TipoColonna col;
+    for (int i = 0; i < count; ++i) {
+        int field = 0;
+        if (LetturaPunto::Matters(thousands) && m_columns.GetColumnAt(i, col) &&
+            (col.GetFieldDef().GetType() == TipoDefCampo::Number ||
+             col.GetFieldDef().GetType() == TipoDefCampo::Amount) &&
+            file.FindField(col.GetName(), field)) {
+            figures.push_back(i);
+            figureFields.push_back(field);
+        }
+    }
+    // With two passes over the file, each moves the bar half its way.
+    const int size = GetFileSize(path);
+    const int passes = figures.empty() ? 1 : 2;
+    WaitToolAccess progress(size, kLoading);
+    WaitTool* wait = GetWaitTool();
+    const auto moveTo = [&](int pass, long offset) {
+        if (wait != nullptr) wait->SetPosition(static_cast<int>((pass * size + offset) / passes));
+    };
+    std::vector<Provenienza> roads(static_cast<std::size_t>(count));
+    if (!figures.empty()) {
+        const std::vector<FormaPunto> points =
+            file.ReadColumnPoints(figureFields, RegionalDecimalSeparator(), thousands,
+                                  [&](long offset) { moveTo(0, offset); });
+        for (std::size_t k = 0; k < figures.size(); ++k)
+            roads[static_cast<std::size_t>(figures[k])] = Provenienza::WrittenIn(points[k]);
+    }
     std::vector<CStringA> names(static_cast<std::size_t>(count));
     ColonneEscluse leftOut;
     leftOut.calculated.assign(static_cast<std::size_t>(count), 0);
     leftOut.given.assign(static_cast<std::size_t>(count), 0);
     std::vector<int> keyDates;
     const AzioniTabella* kind = m_table->GetAction();
-    TipoColonna col;
     for (int i = 0; i < count; ++i) {
         if (m_columns.GetColumnAt(i, col)) {
             names[static_cast<std::size_t>(i)] = col.GetName();
@@ -274,7 +311,7 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
         // view would measure and repaint the grid as many times.
         NotificheSospese quiet(*m_table);
         while (file.ReadLine()) {
-            if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
+            moveTo(passes - 1, file.Tell());
             if (!keyDates.empty() && RefusesKeyDate(file, firstNew + records, keyDates, names))
                 continue;
             if (!m_table->AddEmptyRow()) break;
@@ -290,8 +327,13 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
                     TellLostCharacter(row, i, value);
                     continue;
                 }
+                // A quoted value of several lines: its words would join in the cell.
+                if (file.ValuesMayHoldBreaks() && gridops::HoldsBreak(value.View())) {
+                    TellAtCell(row, i, gridops::OnOneLine(value.View()), gridops::kMsgBreakInCell);
+                    continue;
+                }
                 // A refused value is told at its cell, by the table or here.
-                WriteImportedCell(row, i, value);
+                WriteImportedCell(row, i, value, roads[at]);
             }
         }
     }
@@ -316,8 +358,9 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
 
 // The file's text read once, as every road a file or a program writes by: the table tells a
 // refusal at its cell.
-void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value) {
-    (void)SetCellTextAt(row, columnIndex, value);
+void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value,
+                                const Provenienza& from) {
+    (void)SetCellTextAt(row, columnIndex, value, from);
 }
 
 // A date that gives the row its meaning and reads as none leaves the whole line out: brought in

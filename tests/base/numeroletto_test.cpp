@@ -1,12 +1,14 @@
 #include "base/numeroletto.h"
 
 #include "base/cstringa.h"
+#include "base/setupinternazionale.h"
 #include "platform/locale.h"
 #include "support/scopedglobals.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -297,6 +299,76 @@ TEST(ReadFileNumber, AStoredReadingFinerThanTheFieldIsReadInTheRegionalFormOrRef
         const std::string got =
             ReadFileNumber(c.text, c.decimals, read) ? std::string(read.Stored()) : kRefused;
         EXPECT_EQ(got, c.stored) << c.settings << " \"" << c.text << "\" " << c.decimals;
+    }
+}
+
+// A column's texts that read one way only say how the column writes its point; those that read
+// two ways, or hold no mark, say nothing. Settings that do not group by a point have nothing to
+// decide.
+TEST(LetturaPunto, TheTextsThatReadOneWayDecideTheColumn) {
+    struct Case {
+        const char* settings;
+        std::vector<const char*> texts;
+        FormaPunto form;
+    };
+    const Case cases[] = {
+        {"de_DE", {"1.500", "2.5"}, FormaPunto::Decimal},
+        {"de_DE", {"2.5", "1.500"}, FormaPunto::Decimal},  // in any order
+        {"de_DE", {"0.125"}, FormaPunto::Decimal},          // a first group of 0 groups nothing
+        {"de_DE", {"1234.5", "-7.25"}, FormaPunto::Decimal},
+        {"de_DE", {"1.500", "1,5"}, FormaPunto::Grouping},
+        {"de_DE", {"1.234,50"}, FormaPunto::Grouping},
+        {"de_DE", {"1.234.567"}, FormaPunto::Grouping},
+        {"de_DE", {"1.500", "1.234", "-12.345", "12", "", "abc"}, FormaPunto::Undecided},
+        {"de_DE", {"1,234.50", "1.2345,6"}, FormaPunto::Undecided},  // no number at all
+        {"de_DE", {"2.5", "1.500", "1,5"}, FormaPunto::Both},
+        {"en_US", {"2.5", "1,500", "1.500"}, FormaPunto::Undecided},
+    };
+    for (const Case& c : cases) {
+        ScopedUserLocale locale{Settings(c.settings)};
+        ScopedSetupInternazionale regional;
+        LetturaPunto column;
+        for (const char* text : c.texts)
+            column.See(text, RegionalDecimalSeparator(), RegionalThousandsSeparator());
+        EXPECT_EQ(column.Form(), c.form) << c.settings << " " << c.texts.front();
+    }
+    // What blocks of a column saw adds up as one look at all of it.
+    ScopedUserLocale locale{Settings("de_DE")};
+    ScopedSetupInternazionale regional;
+    LetturaPunto decimal, grouping;
+    decimal.See("2.5", ',', '.');
+    grouping.See("1,5", ',', '.');
+    LetturaPunto all;
+    all.Add(decimal);
+    EXPECT_EQ(all.Form(), FormaPunto::Decimal);
+    all.Add(grouping);
+    EXPECT_EQ(all.Form(), FormaPunto::Both);
+}
+
+// A column decided reads every text of it in its form first: the stored one, whatever its
+// places, where the point is the decimal mark; the regional one where it groups. A column that
+// writes the point both ways reads no text that reads two ways.
+TEST(ReadFileNumber, AColumnDecidedReadsItsPointOneWay) {
+    struct Case {
+        FormaPunto point;
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {FormaPunto::Decimal, "1.500", "1.500"},  {FormaPunto::Decimal, "1.234", "1.234"},
+        {FormaPunto::Decimal, "0.125", "0.125"},  {FormaPunto::Decimal, "1.234,5", "1234.5"},
+        {FormaPunto::Grouping, "1.500", "1500"},  {FormaPunto::Grouping, "1,5", "1.5"},
+        {FormaPunto::Grouping, "2.5", "2.5"},     {FormaPunto::Both, "1.500", kRefused},
+        {FormaPunto::Both, "2.5", "2.5"},         {FormaPunto::Both, "1.234,5", "1234.5"},
+        {FormaPunto::Both, "0.125", "0.125"},     {FormaPunto::Undecided, "1.500", "1500"},
+        {FormaPunto::Undecided, "0.125", kRefused},
+    };
+    for (const Case& c : cases) {
+        NumeroLetto read;
+        const std::string got = ReadFileNumber(c.text, 2, ',', '.', read, c.point)
+                                    ? std::string(read.Stored())
+                                    : kRefused;
+        EXPECT_EQ(got, c.stored) << static_cast<int>(c.point) << " \"" << c.text << "\"";
     }
 }
 

@@ -390,8 +390,9 @@ TEST_F(Windowed, TheLockCheckReportsADatelessTransactionEvenWhenDatesAreOptional
     Type(d, 0, "20260105", "SALES", "100", "");
     Type(d, 1, "", "SALES", "5", "");
     ASSERT_EQ(d.Mark(d.transactions, 1), 0);
-    ScriptedUi ui;  // the check shows its messages: one, then one and the refusal
-    for (int i = 0; i < 3; ++i) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+    // The check lists the row in the Messages pane; the lock's refusal alone comes in a box.
+    ScriptedUi ui;
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
     d.ForgetMessages();
     EXPECT_TRUE(d.kind->CheckAllTransactionsForLock());
     EXPECT_EQ(d.Mark(d.transactions, 1), 2);
@@ -573,6 +574,43 @@ std::vector<std::string> PrintAll(int succeeding) {
 TEST(ContCassaPrintAllCards, OnlyCardsWithLinesArePrintedAndAFailedPrintStops) {
     EXPECT_EQ(PrintAll(100), (std::vector<std::string>{"Account card: SALES Sales", "Account card: COSTS Costs"}));
     EXPECT_EQ(PrintAll(0), (std::vector<std::string>{"Account card: SALES Sales"}));
+}
+
+// The card of Sales the user had on screen is his again once every card is printed, not the
+// last card printed, of Costs.
+TEST(ContCassaPrintAllCards, TheUsersCardIsHisAgainAfterThePrinting) {
+    CashBookDocument d(100);
+    PrintingWindow window(&d.book.doc);
+    KDTabDati* card = d.kind->GetAccountCardTable();
+    window.card = card;
+    d.winMgr->AddWindow(&window);
+    d.book.doc.SetMainWindow(&window);
+    Type(d, 0, "20260105", "SALES", "10", "");
+    Type(d, 1, "20260106", "COSTS", "", "4");
+    d.kind->OpenCategoryCard("SALES");
+    const auto seen = [card] {
+        std::vector<std::string> out = {card->GetName().CStr()};
+        for (int r = 0; r < card->RowCount(); ++r) {
+            CStringA description, balance;
+            card->GetCellText(r, kDescription, description);
+            card->GetCellText(r, 53, balance);
+            out.push_back(std::string(description.CStr()) + " " + balance.CStr());
+        }
+        return out;
+    };
+    const std::vector<std::string> before = seen();
+    ASSERT_EQ(before[0], "Account card: SALES Sales");
+    {
+        ScriptedUi ui;
+        ui.host.ScriptDialog(5002, [](pl::TDialog& sheet) { sheet.Press(pl::IDOK); });
+        KindCommand command{5013, {}};
+        ASSERT_TRUE(d.kind->Find(command));
+        command.handler();
+    }
+    d.winMgr->RemoveWindow(&window);
+    EXPECT_EQ(window.printed,
+              (std::vector<std::string>{"Account card: SALES Sales", "Account card: COSTS Costs"}));
+    EXPECT_EQ(seen(), before);
 }
 
 // Cash1 › Print all category cards… with "Print accounts without transactions" and February:

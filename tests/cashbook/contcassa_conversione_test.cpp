@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,17 +63,14 @@ protected:
         window.reset();
         d.reset();
     }
-    // Chooses the variant by its line (0 to 3) and confirms the settings; with rowsSaid the
-    // first box of the copy's recheck, which says the rows left out, stops the rest.
-    ContCassaBase* Convert(int line, bool rowsSaid = false) {
+    // Chooses the variant by its line (0 to 3) and confirms the settings; the copy's recheck
+    // lists what it finds in the Messages pane.
+    ContCassaBase* Convert(int line) {
         ui.host.ScriptDialog(4022, [line](pl::TDialog& dialog) {
             dialog.GetControl(13)->UserSelect(line);
             dialog.Press(pl::IDOK);
         });
         ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDOK);
-        if (rowsSaid)
-            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
-                                 DlgAvvisaMessaggi::kDontWarnResult);
         KindCommand command{2235, {}};
         if (!d->kind->Find(command)) return nullptr;
         command.handler();
@@ -301,8 +299,13 @@ TEST_F(Conversion, EveryVariantKeepsTheCashTheLockAndTheRowsLeftOut) {
         ASSERT_EQ(Balances(d->kind), withVat);
 
         d->ForgetMessages();
-        ContCassaBase* copy = Convert(c.line, true);
+        ContCassaBase* copy = Convert(c.line);
         ASSERT_NE(copy, nullptr);
+        // The copy's recheck says the rows left out in the Messages pane, with no box.
+        const std::vector<std::string> told = d->Messages();
+        EXPECT_NE(std::find(told.begin(), told.end(),
+                            "Transaction not registered: Date prior or equal to the lock date"),
+                  told.end());
         ASSERT_EQ(copy->GetCartella()->GetBasicData().appDes.number, c.target);
         EXPECT_EQ(copy->GetDatiBase().SaldoConto, "297.12");
         EXPECT_EQ(Balances(copy), c.vat ? withVat : withoutVat);

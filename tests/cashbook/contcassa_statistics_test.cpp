@@ -189,8 +189,7 @@ TEST_F(ContCassaStatistics, TheEarliestTransactionIsTheEarliestDatedOne) {
     ASSERT_TRUE(d.Write(2, 50, "SALES"));
     ASSERT_TRUE(d.Write(2, 51, "20"));
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);  // the undated row is told
-    const Lines lines = KindLines(1);
+    const Lines lines = KindLines(1);  // the undated row is told in the Messages pane
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], (Line{"Date of earliest transaction", LongDate("20260105"), false}));
     EXPECT_EQ(lines.back(), (Line{"Date of latest transaction", LongDate("20260110"), false}));

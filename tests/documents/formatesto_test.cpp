@@ -8,6 +8,16 @@ namespace {
 
 enum class Form { Bytes, Utf8, Utf16 };
 
+// The text's units as bytes, without a mark.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 Form Decided(const std::string& bytes, std::size_t piece) {
     FormaTesto form;
     for (std::size_t at = 0; at < bytes.size() && form.NeedsMore(); at += piece)
@@ -36,6 +46,19 @@ TEST(FormaTesto, TheWholeFileDecidesInPiecesOfAnySize) {
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", Form::Bytes},
         {"long ASCII run then UTF-8", std::string(40, 'a') + "\xC3\xBC", Form::Utf8},
         {"long ASCII run then 8-bit", std::string(40, 'a') + "\xFC" + std::string(9, 'b'),
+         Form::Bytes},
+        // Without a mark, UTF-16 of any script is known by the high halves of its characters.
+        {"UTF-16 of Greek words", Utf16(u"Περιγραφή\t2.5\r\n", false), Form::Utf16},
+        {"UTF-16 of Greek words, big-endian", Utf16(u"Περιγραφή\t2.5\r\n", true), Form::Utf16},
+        {"UTF-16 of Greek letters alone", Utf16(u"ΑλφαΒήταΓάμμα", false), Form::Utf16},
+        {"UTF-16 of Russian words", Utf16(u"Аренда за март\t1250\n", false), Form::Utf16},
+        {"UTF-16 of Chinese words", Utf16(u"三月房租一月\t1250.00\r\n", false), Form::Utf16},
+        {"UTF-16 of Chinese words, big-endian", Utf16(u"三月房租一月\t1250.00\r\n", true),
+         Form::Utf16},
+        // 8-bit text holds a form feed or a DOS end mark now and then, a stray zero seldom.
+        {"8-bit with a stray zero", std::string("Z\xFCrich\t1\0\r\nBern\t2\r\n", 19),
+         Form::Bytes},
+        {"8-bit with a form feed and an end mark", "Z\xFCrich\t1\r\n\fBern\t2\r\n\x1A",
          Form::Bytes},
     };
     for (const Case& c : cases)

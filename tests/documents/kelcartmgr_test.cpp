@@ -1262,12 +1262,14 @@ TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
         {dir.File("pn/ba.ac2"), "pn/ba.ac2", {}},
         {dir.File("pn/./a.ac2"), "pn/a.ac2", {}},
         {"x/twin", "x/twin.ac2", {}},
-        {"y/tw", "y/twin.ac2", {}},
+        {"y/tw", nullptr, {}},
+        {"y", "y/twin.ac2", {}},
         {"case.ac2", "c/case.ac2", {}},
         {"Case", "c/Case.ac2", {}},
         {"twin.ac2", nullptr, {"y/twin.ac2", "x/twin.ac2"}},
-        {"win.ac2", nullptr, {"y/twin.ac2", "x/twin.ac2"}},
+        {"win.ac2", nullptr, {}},
         {"pn/", nullptr, {"pn/ba.ac2", "pn/a.ac2"}},
+        {"pn", nullptr, {"pn/ba.ac2", "pn/a.ac2"}},
         {"CASE.AC2", nullptr, {"c/case.ac2", "c/Case.ac2"}},
         {"nothere", nullptr, {}},
     };
@@ -1281,6 +1283,14 @@ TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
         EXPECT_EQ(mgr.FindByPath(A(c.name), true), c.found != nullptr ? books[c.found] : nullptr)
             << c.name;
     }
+    // Once a.ac2 is closed its name finds nothing: never the one book left whose name holds it.
+    ASSERT_TRUE(mgr.Close(books["pn/a.ac2"]));
+    for (const char* name : {"a.ac2", "a", "pn/a.ac2", "A.AC2"}) {
+        std::vector<KelCartella*> fitting;
+        EXPECT_EQ(mgr.FindByName(A(name), &fitting), nullptr) << name;
+        EXPECT_TRUE(fitting.empty()) << name;
+    }
+    EXPECT_EQ(mgr.FindByName(A("pn")), books["pn/ba.ac2"]);
 }
 
 TEST_F(KelCartMgrTest, ADocumentWithTheLongestFileNameSavesInPlace) {

@@ -29,7 +29,8 @@ TEST(TipoFileExport, ValuesQuotedOrPlain) {
         {"\"open, to the end", 0, true, "open, to the end"},
         {"\"open, to the end", 1, false, ""},
         {"\"q\" ,r", 0, true, "q\" ,r"},   // a quote before a blank does not close
-        {"t\tab,\x01x", 0, true, "tab"},  // control characters go
+        // Control characters go, but a tab, which the import refuses at its cell.
+        {"t\tab,\x01x", 0, true, "t\tab"},
         {"t\tab,\x01x", 1, true, "x"},
         {"", 0, true, ""},
     };
@@ -124,7 +125,7 @@ TEST(TipoFileExport, DelimitedRecordsOnDisk) {
 }
 
 // What a writer must quote, and how: a text that begins with a quote or holds the separator,
-// its quotes doubled; a line break would end the record, and a read drops it all the same.
+// its quotes doubled; a line break, which no cell holds, is left out.
 TEST(TipoFileExport, QuotesAreDoubledWhereTheTextIsQuoted) {
     struct Case {
         int type;
@@ -159,7 +160,8 @@ TEST(TipoFileExport, QuotesAreDoubledWhereTheTextIsQuoted) {
         CStringA back;
         EXPECT_TRUE(f->GetField(0, back));
         CStringA expected(c.text);
-        expected.RemoveControlChars();
+        expected.RemoveChar('\r');
+        expected.RemoveChar('\n');
         EXPECT_EQ(back, expected) << c.type << " " << c.text;
     }
 }
@@ -185,7 +187,7 @@ TEST(TipoFileExport, DelimitedFieldsRead) {
         {4, "a;;c", 1, true, ""},
         {4, "a;;c", 2, true, "c"},
         {1, "5\" screen", 0, true, "5\" screen"},
-        {1, "\"a\" b\tc", 0, true, "a\" bc"},  // an unquoted leading quote opens a stretch
+        {1, "\"a\" b\tc", 0, true, "a\" b\tc"},  // an unquoted leading quote opens a stretch
         {1, "\"a\" b\tc", 1, false, ""},
         {1, "x\"y\tz", 1, true, "z"},  // a quote inside a field is data
         {1, "\"q\"\t\"r\"", 1, true, "r"},

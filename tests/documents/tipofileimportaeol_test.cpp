@@ -2,6 +2,7 @@
 #include "documents/tipofileimportaeol.h"
 
 #include "documents/tipofile.h"
+#include "documents/tipofileexport.h"
 #include "support/programstrings.h"
 #include "support/recordingprogress.h"
 #include "support/scopedglobals.h"
@@ -118,6 +119,73 @@ TEST(TipoFileImportaEOL, LinesAcrossBlocksOfALargeFile) {
     EXPECT_EQ(got.records.front().size(), 65535u);
     EXPECT_EQ(got.records.back(), "last");
     EXPECT_EQ(got.records, expected);
+}
+
+// Both readers of delimited text, the table import's and the accounting imports': a quoted
+// value that goes on over line breaks, as a spreadsheet writes a cell of several lines, stays
+// one value of its record with its breaks, and the rest of the record keeps its places; a quote
+// that nothing closes within what any value holds leaves its line as it stands.
+TEST(DelimitedReaders, AQuotedValueOverLineBreaksStaysWholeInItsRecord) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        char separator;
+        V records;  // values joined by '|'
+    };
+    const std::string longer(TipoFileExportLineFeed::kLongestQuotedValue, 'b');
+    const Case cases[] = {
+        {"a break", "E1\t\"Line one\nline two\"\t2\r\nE2\tplain\t3\r\n", '\t',
+         V{"E1|Line one\nline two|2", "E2|plain|3"}},
+        {"CR LF inside", "E1\t\"a\r\nb\"\t2\r\n", '\t', V{"E1|a\nb|2"}},
+        {"an empty line and a doubled quote inside", "E1\t\"a\"\"\n\nb\"\t2\n", '\t',
+         V{"E1|a\"\n\nb|2"}},
+        {"over three lines, the last without its break", "\"x\ny\nz\"\t1\nE2\t2", '\t',
+         V{"x\ny\nz|1", "E2|2"}},
+        {"semicolons", "E1;\"a\nb;c\";2\nE2;d;3\n", ';', V{"E1|a\nb;c|2", "E2|d|3"}},
+        {"a quote nothing closes", "E1\t\"7\" inch\t10\nE2\tnext\t20\n", '\t',
+         V{"E1|7\" inch\t10", "E2|next|20"}},
+        {"the file ends inside the quotes", "E1\t1\nE2\t\"open\nmore", '\t',
+         V{"E1|1", "E2|open", "more"}},
+        {"closed past the longest value", "E1\t\"a\n" + longer + "\"\t2\nE2\t3\n", '\t',
+         V{"E1|a", longer + "\"|2", "E2|3"}},
+        {"closed within it", "E1\t\"a\n" + longer.substr(8) + "\"\t2\nE2\t3\n", '\t',
+         V{"E1|a\n" + longer.substr(8) + "|2", "E2|3"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.Write("in.txt", c.bytes);
+        TipoFileExportLineFeed table(path.c_str(), c.separator);
+        ASSERT_TRUE(table.OpenRead()) << c.name;
+        V read;
+        while (table.ReadLine()) {
+            std::string record;
+            CStringA value;
+            for (int i = 0; table.GetField(i, value); ++i)
+                record += (i > 0 ? "|" : "") + std::string(value.View());
+            read.push_back(record);
+        }
+        EXPECT_EQ(read, c.records) << c.name << ", the table import";
+        for (bool split : {true, false}) {
+            TipoFile file(path.c_str());
+            ASSERT_TRUE(file.Open(0, nullptr));
+            TipoFileImportaEOL accounting;
+            accounting.SetSkipEmptyLines(true);
+            accounting.SetSplitOnLoad(split);
+            ASSERT_TRUE(accounting.Load(file));
+            EXPECT_EQ(accounting.Separator(), c.separator) << c.name;
+            V records;
+            if (split) {
+                records = All(accounting.Records());
+            } else {
+                accounting.ForEachLineRecord([&](const ContCampo& record) {
+                    records.push_back(Joined(record));
+                    return true;
+                });
+            }
+            EXPECT_EQ(records, c.records) << c.name << ", the accounting imports";
+        }
+    }
 }
 
 TEST(TipoFileImportaEOL, RecordsKnowWhetherTheirLineHadText) {
@@ -302,6 +370,10 @@ TEST(TipoFileImportaEOL, AUtf8FileGivesItsCharactersAndKeepsApartThoseTheCodePag
         {mark + "plain", V{"1:plain"}},
         {"\xE9\r\n" + eAcute + "\r\n", V{"1:\xE9", "1:" + eAcute}},
         {mark, V{}},
+        // Around a value that goes on over a line break, each such character stays with its
+        // own value.
+        {ell + "\t\"a\n" + ell + "\"\t" + ell + "\r\nok\t" + ell,
+         V{"16385:? 16386:a\n? 16387:?", "1:ok 16386:?"}},
     };
     for (const Case& c : cases)
         for (bool split : {true, false}) {

@@ -581,8 +581,8 @@ protected:
         ledger->kind->RecheckAccounting();
         msgMgr->ClearMessages();
     }
-    // The line and the decimals chosen; the copy's recheck says the rows left out, as the
-    // book's did; question answers what follows it, when given.
+    // The line and the decimals chosen; the copy's recheck lists the rows left out in the
+    // Messages pane, without the book's box; question answers what follows it, when given.
     ContDoppiaBase* ConvertLocked(int line, const char* decimals, int question = 0) {
         ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [line](pl::TDialog& dialog) {
             dialog.GetControl(DlgInputBoxLista::kListId)->UserSelect(line);
@@ -592,7 +592,6 @@ protected:
             dialog.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText(decimals);
             dialog.Press(pl::IDOK);
         });
-        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         if (question != 0) ui.host.AnswerMessageBox(question);
         const size_t made = host.added.size();
         RunConvert();
@@ -686,7 +685,6 @@ TEST_F(LockedConversion, MoreDecimalsSayWhatTheyWorkOutAgainBeforeTheCopyIsMade)
         dialog.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText("3");
         dialog.Press(pl::IDOK);
     });
-    ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
     ui.host.AnswerMessageBox(pl::IDNO);
     std::vector<std::string> proposed;
     ui.host.ScriptDialog(DlgImpostazioniNuova::kTemplateId, [&](pl::TDialog& dialog) {

@@ -123,8 +123,7 @@ TEST_F(Statistics, AFixedRateDocumentWithLockedTransactionsAndAOneSidedOne) {
     base.DataRegistrazioneObbligatoria = 1;
 
     ui.host.AnswerMessageBox(pl::IDNO);  // the answer changes nothing: it always rechecks
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
-    Lines lines = KindLines(-1);
+    Lines lines = KindLines(-1);  // its findings go to the Messages pane, not a box each
 
     std::string balances, openings;
     AccountDigests(balances, openings);
@@ -201,8 +200,7 @@ TEST_F(Statistics, TheEarliestTransactionIsTheEarliestDatedOne) {
     ledger.AddStoredTransaction(
         {{10, "20250203"}, {12, "Goods"}, {50, "4000"}, {51, "1000"}, {52, "120"}});
     ScriptedUi ui;
-    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);  // the undated row is told
-    const Lines lines = KindLines(1);
+    const Lines lines = KindLines(1);  // the undated row is told in the Messages pane
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], (Line{"Date of earliest transaction", LongDate("20250203"), false}));
     EXPECT_EQ(lines.back(), (Line{"Date of latest transaction", LongDate("20250212"), false}));

@@ -53,7 +53,7 @@ protected:
         r.SetFieldText(field, text);
         (void)table.SetRow(row, r);
     }
-    // The messages end in the warning box; the first answer stops the boxes that follow.
+    // A refusal's message comes in the warning box; the first answer stops any that follow.
     void QuietenWarnings() { ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult); }
     std::string Stored() {
         CStringA name;
@@ -72,8 +72,7 @@ TEST_F(Reload, OpeningsAndPriorBalancesComeFromLastYearByTheCarriedClasses) {
     OpenThisYear(110, path);
     ui.host.AnswerFileDialog(pl::IDOK, path);
     ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
-    QuietenWarnings();
-    ReloadBalances(Kind());
+    ReloadBalances(Kind());  // what it finds is listed in the Messages pane, not in boxes
 
     ASSERT_EQ(ui.host.FileDialogs().size(), 1u);
     EXPECT_EQ(ui.host.FileDialogs()[0].fileName, path);  // proposed from the stored name
@@ -118,8 +117,7 @@ TEST_F(Reload, OneUndoPutsBackOpeningsPriorRatesAndTotalsButNotThePeriod) {
 
     ui.host.AnswerFileDialog(pl::IDOK, path);
     ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
-    QuietenWarnings();
-    ReloadBalances(Kind());
+    ReloadBalances(Kind());  // what it finds is listed in the Messages pane, not in boxes
 
     EXPECT_EQ(Ledger::Cell(rates, 0, 15), "0.800000000000");
     EXPECT_EQ(Ledger::Cell(rates, 1, 15), "1.4");             // another multiplier: kept
@@ -203,7 +201,7 @@ TEST_F(Reload, BalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
         OpenThisYear(110, path);
         ui.host.AnswerFileDialog(pl::IDOK, path);
         ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
-        if (!c.said.empty()) QuietenWarnings();
+        // Named in the Messages pane, no box each.
         ReloadBalances(Kind());
         std::vector<std::string> openings;
         for (const char* account : {"1000", "1200", "2800", "4200"})

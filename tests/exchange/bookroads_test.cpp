@@ -421,8 +421,9 @@ protected:
         return out;
     }
 
-    // The list's line and the decimals typed; the copy's recheck says the rows it leaves out,
-    // and the question, when one is expected, is answered Yes. The new document, or null.
+    // The list's line and the decimals typed; the copy's recheck lists the rows it leaves out
+    // in the Messages pane, and the question, when one is expected, is answered Yes. The new
+    // document, or null.
     KelCartella* Convert(int line, const std::string& decimals, bool asked) {
         ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [line](pl::TDialog& d) {
             d.GetControl(DlgInputBoxLista::kListId)->UserSelect(line);
@@ -432,7 +433,6 @@ protected:
             d.GetControl(DlgImpostazioniNuova::kDecimalsId)->UserSetText(decimals);
             d.Press(pl::IDOK);
         });
-        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         if (asked) ui.host.AnswerMessageBox(pl::IDYES);
         const int before = manager->Count();
         Command(kCmConvert);
@@ -567,9 +567,6 @@ protected:
         if (otherType) ui.host.AnswerMessageBox(refusedAsOtherType ? pl::IDNO : pl::IDYES);
         if (!refusedAsOtherType) ui.host.AnswerMessageBox(refusedAsFinal ? pl::IDNO : pl::IDYES);
         if (headerAsked) ui.host.AnswerMessageBox(headerCopied ? pl::IDYES : pl::IDNO);
-        if (!refused && !LeftOut(expected).empty())
-            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
-                                 DlgAvvisaMessaggi::kDontWarnResult);
         const int said = msgMgr->GetMessageCount();
         const size_t boxes = ui.host.MessageBoxes().size();
         const std::vector<int> accountColumns = ColumnFields(Accounts());
@@ -609,10 +606,8 @@ protected:
     // ---- Create new year, Reload balances ----
 
     // Calculate period… of a period the dialog is given, or of what it proposes; the period
-    // proposed comes back. Where the rows left out are said in a box, its first answer stops
-    // the rest (a cash book lists them in the Messages pane alone).
+    // proposed comes back. The rows it leaves out are listed in the Messages pane.
     std::pair<std::string, std::string> CalculatePeriod(ContabilitaBase& kind, int command,
-                                                        bool leftOut,
                                                         const std::string& end = std::string()) {
         std::pair<std::string, std::string> proposed;
         ui.host.ScriptDialog(DlgDatePeriodo::kTemplateId, [&](pl::TDialog& d) {
@@ -621,9 +616,6 @@ protected:
             if (!end.empty()) d.GetControl(DlgDatePeriodo::kEndId)->UserSetText(Typed(end));
             d.Press(pl::IDOK);
         });
-        if (leftOut)
-            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
-                                 DlgAvvisaMessaggi::kDontWarnResult);
         KindCommand run;
         run.id = command;
         if (!kind.Find(run)) {
@@ -638,7 +630,7 @@ protected:
     // account's and group's period balance is its balance.
     void ExpectTheFirstPeriodIsTheYear(const HandBook& year, ContabilitaBase& kind, int command,
                                        const std::string& at) {
-        const auto proposed = CalculatePeriod(kind, command, year.cash && !LeftOut(year).empty());
+        const auto proposed = CalculatePeriod(kind, command);
         const KDTabDati& accounts = *kind.GetCartella()->FindTable(kIdAccounts);
         const auto figures = year.HandFigures();
         for (int r = 0; r < accounts.RowCount(); ++r)
@@ -688,7 +680,7 @@ protected:
         Make(kind, seed);
         ASSERT_TRUE(Made());
         // Last year's first half was asked for, and is kept with the book.
-        CalculatePeriod(Action(), kCmPeriodDoubleEntry, false, "20250630");
+        CalculatePeriod(Action(), kCmPeriodDoubleEntry, "20250630");
         const std::string path = dir.File("last year " + std::to_string(kind.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
         const HandBook old = Hand();
@@ -794,7 +786,7 @@ protected:
         SCOPED_TRACE(at);
         Make(kind, seed);
         ASSERT_TRUE(Made());
-        CalculatePeriod(Action(), kCmPeriodCashBook, false, "20250630");
+        CalculatePeriod(Action(), kCmPeriodCashBook, "20250630");
         const std::string path = dir.File("last year cash " + std::to_string(kind.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
         const HandBook old = Hand();

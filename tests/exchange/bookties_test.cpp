@@ -230,6 +230,17 @@ void BalancesAndGroupsAreTheRows(Books& b) {
     }
 }
 
+// A command as the program starts it, the warning boxes on: what it finds of the rows (those
+// that do not count among them) is listed in the Messages pane, no box comes up for a row, and
+// the boxes are on after it.
+void WithBoxesOn(Books& b, const std::string& at, const std::function<void()>& run) {
+    GetMsgMgr()->SetShowDialogs(true);
+    run();
+    for (const std::string& asked : b.ui.host.TakeUnexpected()) ADD_FAILURE() << at << " " << asked;
+    EXPECT_TRUE(GetMsgMgr()->GetShowDialogs()) << at;
+    GetMsgMgr()->SetShowDialogs(false);
+}
+
 // Calculate period… of each period, as the user asks it: the opening of the period, its
 // movements and its balance on every account and group.
 void EachPeriodsTotalsAreTheRowsOfThePeriod(Books& b) {
@@ -242,7 +253,9 @@ void EachPeriodsTotalsAreTheRowsOfThePeriod(Books& b) {
                 ->UserSetText(p->end.empty() ? "" : Typed(p->end));
             dlg.Press(pl::IDOK);
         });
-        b.Command(b.Cash() ? kCmPeriodCashBook : kCmPeriodDoubleEntry);
+        WithBoxesOn(b, b.Where() + ", " + p->name, [&b] {
+            b.Command(b.Cash() ? kCmPeriodCashBook : kCmPeriodDoubleEntry);
+        });
         const auto figures = b.HandFigures(*p);
         for (int r = 0; r < accounts.RowCount(); ++r) {
             const std::string at = b.Where() + ", " + p->name + ", " + Cell(accounts, r, kAccount) +
@@ -393,9 +406,7 @@ void EachVatReportIsItsRowsVat(Books& b) {
             dlg.GetControl(DlgCalcolaIva::kCodeText)->UserSetText(items);
             dlg.Press(button);
         });
-        b.Command(kCmVatReport);
-        for (const std::string& asked : b.ui.host.TakeUnexpected())
-            ADD_FAILURE() << b.Where() << " " << asked;
+        WithBoxesOn(b, b.Where() + ", " + p.name, [&b] { b.Command(kCmVatReport); });
     };
     auto expect = [&](const std::string& key, VatSums hand, const std::string& at) {
         hand.rows = 1;
@@ -441,7 +452,8 @@ void EachVatReportIsItsRowsVat(Books& b) {
 
 // The archive after a VAT report of a month, Calculate period… of the months after the lock
 // and the accounts shown in their period view: its accounts, its VAT page and its cards state
-// the book, and the user's choices stay as he left them.
+// the book, the user's choices stay as he left them, his VAT report and his card are his
+// again, and what its recheck finds of the rows is listed without a box for any.
 void TheArchiveStatesTheBookWhateverWasShown(Books& b) {
     if (b.Vat()) {
         const Period& may = kPeriods[0];
@@ -464,15 +476,27 @@ void TheArchiveStatesTheBookWhateverWasShown(Books& b) {
     accounts.GetViews().SetCurrentView(kPeriodView);
     // A card of January was shown last.
     b.BuildCard(b.Cash() ? "SALES" : "1000", Period{"January", "20250101", "20250131"});
+    const std::vector<std::string> reportBefore =
+        b.Vat() ? Ledger::Dump(b.Report()) : std::vector<std::string>();
+    const std::vector<std::string> cardBefore = Ledger::Dump(b.Card());
+    const std::string cardTitle = b.Card().GetName().CStr();
 
     const std::string path = b.dir.File(b.Where() + ".html");
     b.ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [path](pl::TDialog& dlg) {
         dlg.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(path);
         dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
-        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kStatistics, pl::BST_UNCHECKED);
+        dlg.CheckDlgButton(DlgCD_ArchiviaHtml::kStatistics, pl::BST_CHECKED);
         dlg.Press(pl::IDOK);
     });
-    ASSERT_TRUE(b.Action().ArchiveAsHtml()) << b.Where();
+    b.ui.host.AnswerMessageBox(pl::IDYES);  // "Recalculate entire account?"
+    bool archived = false;
+    WithBoxesOn(b, b.Where() + " archive", [&] { archived = b.Action().ArchiveAsHtml(); });
+    ASSERT_TRUE(archived) << b.Where();
+    if (b.Vat()) {
+        EXPECT_EQ(Ledger::Dump(b.Report()), reportBefore) << b.Where();
+    }
+    EXPECT_EQ(Ledger::Dump(b.Card()), cardBefore) << b.Where();
+    EXPECT_EQ(b.Card().GetName().CStr(), cardTitle) << b.Where();
     const std::string html = ReadFileBytes(path);
 
     // Where a field stands among the cells of the table's base view, as the archive writes it.

@@ -8,6 +8,8 @@
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
 #include "exchangefixture.h"
+#include "platform/locale.h"
+#include "support/scopedglobals.h"
 #include "tables/kdtabdati.h"
 
 namespace {
@@ -274,6 +276,39 @@ TEST_F(ImportAccounts, AnOpeningThatIsNotWhollyANumberIsSaidAtItsRowAndTheRestCo
                                         {3, 24, "\"1O0\"", 3026},
                                         {4, 24, "\"CHF 500\"", 3026},
                                         {5, 24, "\"123456789012345678901234\"", 3022}}));
+}
+
+// Under German settings the openings of a file read their point as the file's other openings
+// write it: "1.500" beside "2.5" is one and a half, beside "1,5" fifteen hundred; a second amount
+// (a credit) is a column of its own.
+TEST_F(ImportAccounts, TheOpeningsReadTheirPointAsTheirColumnWritesIt) {
+    ScopedUserLocale settings{GermanFigures()};
+    ScopedSetupInternazionale regionalForm;
+    for (const auto& [other, opening] : {std::pair{"2.5", "1.50"}, std::pair{"1,5", "1500.00"}}) {
+        Open(100);
+        ledger->Accounts().GetRows().RemoveAll();
+        EXPECT_TRUE(ImportText(std::string("1000\tCash\t") + other + "\r\n1100\tBank\t1.500\r\n" +
+                               "2000\tLoan\t\t1.500\r\n"));
+        EXPECT_EQ(Account("1100", 24), opening) << other;
+        EXPECT_EQ(Account("2000", 24), "-1500.00") << other;
+    }
+}
+
+// A quoted value of several lines, as a spreadsheet writes a cell that holds line breaks, stays
+// in its line: a description is said at its cell, never joined or taken as a line of its own;
+// an account code that holds a break goes to no account.
+TEST_F(ImportAccounts, AQuotedValueOfSeveralLinesIsSaidAtItsCell) {
+    Open(100);
+    msgMgr->ClearMessages();
+    ledger->Accounts().GetRows().RemoveAll();
+    ledger->Accounts().GetRows().AddRow(DoubleEntryLedger::Row({{11, "1000"}, {12, "old"}}));
+    ledger->Accounts().UpdateKeyIndex(true);
+    EXPECT_TRUE(ImportText("1000\t\"Cash\r\nbox\"\t7\r\n1100\t\"Bank\nstreet\"\t2\r\n"
+                           "\"12\n00\"\tLoan\t3\r\n1300\tRest\t4\r\n"));
+    EXPECT_EQ(Chart(24), (std::vector<std::string>{"1000|old|7.00", "1100||2.00", "1300|Rest|4.00"}));
+    EXPECT_EQ(RefusedNumbersSaid(), (std::vector<RefusedSaid>{{0, 12, "\"Cash box\"", 9821},
+                                                              {1, 12, "\"Bank street\"", 9821},
+                                                              {-1, 11, "\"12 00\"", 9821}}));
 }
 
 // A text longer than its column keeps is never cut: an existing account keeps its description,

@@ -11,6 +11,7 @@
 #include "doubleentry/contdoppiacampi.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/esportaconta.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "exchange/opzioniimporta.h"
 #include "reports/schedaconto.h"
 #include "support/recordinginfopane.h"
@@ -54,6 +55,13 @@ protected:
             DoubleEntryLedger::Row({{10, "20250101"}, {52, "9.00"}}));
         Kind().RecheckAccounting();
         msgMgr->SetShowDialogs(false);
+    }
+    // What the options dialog is given for a file of type index: receipts and payments need the
+    // account they go to.
+    static std::function<void(pl::TDialog&)> OptionsFor(int index) {
+        return [index](pl::TDialog& d) {
+            if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
+        };
     }
     std::string Cell(int row, int field) { return DoubleEntryLedger::Cell(ledger->Transactions(), row, field); }
     int Rows() { return ledger->Transactions().RowCount(); }
@@ -639,8 +647,7 @@ TEST_F(ImportTransactions, ALargeImportPostsAndChecksLikeASmallOne) {
         file += "20250111\t\tBad\t1000\t9999\t1\t\t\t\t\r\n";
         ChooseImport(D::kTransactions, 2, dir.Write("large.txt", file));
         Confirm(M::kTemplateId);
-        // The recheck shows its findings: the first one asks whether to go on warning.
-        if (lines > 1000) ui.host.AnswerDialog(4015, 10);
+        // The recheck lists its findings in the Messages pane, as the row-by-row posting does.
         EXPECT_TRUE(ImportAccountingFile(Kind())) << lines;
         EXPECT_EQ(Rows(), lines + 1);
         const KDTabDati& accounts = ledger->Accounts();
@@ -758,12 +765,7 @@ TEST_F(ImportTransactions, AnAmountThatIsNotWhollyANumberIsSaidAtItsRowAndTheRes
             file += index == 2
                         ? std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\t7\r\n"
                         : std::string("20250110\tD\tRent\t") + c.amount + "\t\r\n";
-        EXPECT_TRUE(ImportText(
-            file,
-            [&](pl::TDialog& d) {
-                if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-            },
-            index));
+        EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
         ASSERT_EQ(Rows(), static_cast<int>(std::size(cases))) << index;
         std::vector<RefusedSaid> expected;
         for (int r = 0; r < Rows(); ++r) {
@@ -814,12 +816,7 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
             std::string file;
             for (const auto& [number, words] : rows)
                 file += "20250110\t" + number + "\t" + words + (index == 2 ? "\t1000\t3000\t7\t\r\n" : "\t7\t\r\n");
-            EXPECT_TRUE(ImportText(
-                file,
-                [&](pl::TDialog& d) {
-                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-                },
-                index));
+            EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
         }
         ASSERT_EQ(Rows(), 3) << index;
         EXPECT_EQ(Cell(0, 12), full) << index;
@@ -849,42 +846,131 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
     }
 }
 
-// Under German settings a point before three places the amount does not hold groups thousands,
-// as typing reads it, where the stored form would round it away or read it with more places
-// than the program writes ("1.500" as "1.234"); a first group of 0 groups nothing.
-TEST_F(ImportTransactions, AGermanFilesPointBeforeThreePlacesGroupsThousands) {
-    pl::LocaleValues german = DottedDates();
-    german.decimal = ",";
-    german.thousands = ".";
-    ScopedUserLocale settings{german};
+// Under German settings each column of figures of a file reads its point one way throughout:
+// as the decimal mark where one of its figures means nothing else ("2.5", "0.125"), a figure
+// finer than the amount then rounded as on every road; between thousands where one groups by
+// it or writes a decimal comma ("1.234,5", "1,5"). A column whose figures say neither groups a
+// point before three places the amount does not hold ("1.234", "1.500"), as typing does; one
+// whose figures say both refuses, at its cell, a figure that reads two ways.
+TEST_F(ImportTransactions, EachColumnOfAGermanFileReadsItsPointOneWay) {
+    ScopedUserLocale settings{GermanFigures()};
     ScopedSetupInternazionale regionalForm;
     struct Case {
         const char* amount;
         const char* cell;
         int message;
     };
-    const Case cases[] = {
-        {"1.234", "1234.00", 0},   {"12.345", "12345.00", 0}, {"1.5", "1.50", 0},
-        {"1.234,5", "1234.50", 0}, {"1,234", "1.23", 0},      {"0.125", "", 3026},
-        {"0.12", "0.12", 0},       {"1.500", "1500.00", 0},   {"2.000", "2000.00", 0},
-        {"12.500", "12500.00", 0}, {"1.50", "1.50", 0},
+    constexpr int kTwoWays = 9882, kNotANumber = 3026;
+    const std::vector<Case> files[] = {
+        {{"2.5", "2.50", 0}, {"1.500", "1.50", 0}, {"1.234", "1.23", 0}, {"0.125", "0.13", 0},
+         {"12", "12.00", 0}},
+        {{"1,5", "1.50", 0}, {"1.500", "1500.00", 0}, {"1.234,5", "1234.50", 0},
+         {"12.345", "12345.00", 0}, {"2.000", "2000.00", 0}, {"12abc", "", kNotANumber}},
+        {{"1.234", "1234.00", 0}, {"1.500", "1500.00", 0}, {"12.500", "12500.00", 0},
+         {"1,234.50", "", kNotANumber}},
+        {{"1.5", "1.50", 0}, {"1.234,5", "1234.50", 0}, {"1.500", "", kTwoWays},
+         {"0.12", "0.12", 0}, {"12.500", "", kTwoWays}, {"1,234", "1.23", 0}},
     };
-    Open(100);
-    msgMgr->ClearMessages();
-    msgMgr->SetShowDialogs(false);
-    std::string file;
-    for (const Case& c : cases)
-        file += std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\r\n";
-    EXPECT_TRUE(ImportText(file, {}, 2));
-    ASSERT_EQ(Rows(), static_cast<int>(std::size(cases)));
-    std::vector<RefusedSaid> expected;
-    for (int r = 0; r < Rows(); ++r) {
-        EXPECT_EQ(Cell(r, 52), cases[r].cell) << cases[r].amount;
-        if (cases[r].message != 0)
-            expected.push_back(
-                {r, 52, std::string("\"") + cases[r].amount + "\"", cases[r].message});
+    for (const std::vector<Case>& cases : files) {
+        Open(100);
+        msgMgr->ClearMessages();
+        msgMgr->SetShowDialogs(false);
+        std::string file;
+        for (const Case& c : cases)
+            file += std::string("20250110\tD\tRent\t1000\t3000\t") + c.amount + "\r\n";
+        EXPECT_TRUE(ImportText(file, {}, 2));
+        ASSERT_EQ(Rows(), static_cast<int>(cases.size()));
+        std::vector<RefusedSaid> expected;
+        for (int r = 0; r < Rows(); ++r) {
+            const Case& c = cases[static_cast<std::size_t>(r)];
+            EXPECT_EQ(Cell(r, 52), c.cell) << c.amount << " beside " << cases.front().amount;
+            if (c.message != 0)
+                expected.push_back({r, 52, std::string("\"") + c.amount + "\"", c.message});
+        }
+        EXPECT_EQ(RefusedNumbersSaid(), expected) << cases.front().amount;
     }
-    EXPECT_EQ(RefusedNumbersSaid(), expected);
+}
+
+// Each column of figures decides its point on its own: the currency amounts, the rates and the
+// amounts of a book with currencies, the receipts and the payments, an account's opening.
+TEST_F(ImportTransactions, EveryColumnOfFiguresDecidesItsPointOnItsOwn) {
+    ScopedUserLocale settings{GermanFigures()};
+    ScopedSetupInternazionale regionalForm;
+    Open(130);
+    msgMgr->SetShowDialogs(false);
+    // Currency amounts of a decimal point, rates of a decimal comma, amounts saying neither.
+    EXPECT_TRUE(ImportText("20250110\tD1\tA\t1010\t3000\t2.5\tUSD\t0,9\t2.000\r\n"
+                           "20250111\tD2\tB\t1010\t3000\t1.500\tUSD\t1.125\t1.500\r\n"));
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(0, mov::CurrencyAmt), "2.50");
+    EXPECT_EQ(Cell(1, mov::CurrencyAmt), "1.50");
+    EXPECT_EQ(Cell(0, mov::ChangeRate), "0.9");
+    EXPECT_EQ(Cell(1, mov::ChangeRate), "1125");
+    EXPECT_EQ(Cell(0, mov::Amount), "2000.00");
+    EXPECT_EQ(Cell(1, mov::Amount), "1500.00");
+    // Receipts of a decimal point beside payments that say neither.
+    Open(100);
+    EXPECT_TRUE(ImportText("20250110\tR1\tIn\t2.5\t\r\n20250111\tR2\tIn\t1.500\t\r\n"
+                           "20250112\tP1\tOut\t\t1.500\r\n",
+                           OptionsFor(3), 3));
+    EXPECT_EQ(Table(), (std::vector<std::string>{"20250110|R1|In|1000||2.50|",
+                                                 "20250111|R2|In|1000||1.50|",
+                                                 "20250112|P1|Out||1000|1500.00|"}));
+}
+
+// A quoted value of several lines, as a spreadsheet writes a cell that holds line breaks, stays
+// in its line and is said at its cell, never joined or taken as a line of its own; the rest of
+// its line comes in. The same from a file of transactions and of receipts and payments.
+TEST_F(ImportTransactions, AQuotedValueOfSeveralLinesIsSaidAtItsCell) {
+    for (int index : {2, 3}) {
+        Open(100);
+        msgMgr->ClearMessages();
+        msgMgr->SetShowDialogs(false);
+        const auto line = [index](const char* date, const char* doc, const char* words,
+                                  const char* amount) {
+            return std::string(date) + "\t" + doc + "\t" + words +
+                   (index == 2 ? "\t1000\t3000\t" : "\t") + amount + "\t\r\n";
+        };
+        const std::string file = line("20250110", "\"D\n1\"", "Rent", "7") +
+                                 line("\"2025\n0111\"", "D2", "Fee", "8") +
+                                 line("20250112", "D3", "\"Tax\r\nes\"", "\"9\n0\"") +
+                                 line("20250113", "D4", "Last", "5");
+        EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
+        ASSERT_EQ(Rows(), 4) << index;
+        std::vector<std::string> cells;
+        for (int r = 0; r < Rows(); ++r)
+            cells.push_back(Cell(r, 10) + "|" + Cell(r, 11) + "|" + Cell(r, 12) + "|" + Cell(r, 52));
+        EXPECT_EQ(cells, (std::vector<std::string>{"20250110||Rent|7.00", "|D2|Fee|8.00",
+                                                   "20250112|D3||", "20250113|D4|Last|5.00"}))
+            << index;
+        EXPECT_EQ(RefusedNumbersSaid(), (std::vector<RefusedSaid>{{0, 11, "\"D 1\"", 9821},
+                                                                  {1, 10, "\"2025 0111\"", 9821},
+                                                                  {2, 12, "\"Tax es\"", 9821},
+                                                                  {2, 52, "\"9 0\"", 9821}}))
+            << index;
+    }
+}
+
+// A column's point is decided over all its lines, those the helper threads look at among them:
+// a "2.5" at the end of a long file decides the "1.500" at its start.
+TEST_F(ImportTransactions, AColumnsPointIsDecidedOverAllItsLinesWithAndWithoutHelperThreads) {
+    ScopedUserLocale settings{GermanFigures()};
+    ScopedSetupInternazionale regionalForm;
+    constexpr int kLines = 9000;
+    std::string file;
+    for (int i = 0; i < kLines; ++i) {
+        const char* amount = i == 0 ? "1.500" : i == kLines - 1 ? "2.5" : "12";
+        file += "20250110\t\tRow\t1000\t3000\t" + std::string(amount) + "\r\n";
+    }
+    for (int helpers : {0, 3}) {
+        ScopedHelpers threads(helpers);
+        Open(100);
+        msgMgr->SetShowDialogs(false);
+        EXPECT_TRUE(ImportText(file, {}, 2));
+        ASSERT_EQ(Rows(), kLines) << helpers;
+        EXPECT_EQ(Cell(0, 52), "1.50") << helpers;
+        EXPECT_EQ(Cell(kLines - 1, 52), "2.50") << helpers;
+    }
 }
 
 // Lines mapped on helper threads say their refused amounts as the calling thread alone does.
@@ -953,12 +1039,7 @@ TEST_F(ImportTransactions, AUtf8FileWithOrWithoutItsMarkImportsItsCharacters) {
                           c.doc + "\t" + c.description + "\t" + c.debit + "\t3000\t6\r\n"
                     : c.mark + "20250110\tD1\t" + c.first + "\t5\t\r\n" + "20250111\t" + c.doc +
                           "\t" + c.description + "\t6\t\r\n";
-            EXPECT_TRUE(ImportText(
-                file,
-                [&](pl::TDialog& d) {
-                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-                },
-                index));
+            EXPECT_TRUE(ImportText(file, OptionsFor(index), index));
             const std::string at = std::string(c.name) + " " + std::to_string(index);
             ASSERT_EQ(Rows(), 2) << at;
             // The mark is no part of the first date, and the rest of each row came in.
@@ -1010,10 +1091,7 @@ TEST_F(ImportTransactions, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesN
             const std::string path = dir.File("import.txt");
             EXPECT_TRUE(ImportText(
                 "20250110\tD1\t" + c.first + tail + "20250111\tD2\t" + c.second + tail + "\x1A",
-                [&](pl::TDialog& d) {
-                    if (index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
-                },
-                index));
+                OptionsFor(index), index));
             const std::string at = std::string(c.name) + " " + std::to_string(index);
             ASSERT_EQ(Rows(), 2) << at;
             EXPECT_EQ(Cell(0, 12), c.first) << at;

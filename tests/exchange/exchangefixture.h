@@ -81,7 +81,7 @@ protected:
         for (int i = msgMgr->GetMessageCount() - m_seen - 1; i >= 0; --i) {
             const TipoMessaggio& m = *msgMgr->GetMessage(i);
             const std::string text = m.text.CStr();
-            for (int id : {3026, 3022, 3023, 9740}) {
+            for (int id : {3026, 3022, 3023, 9740, 9821, 9882}) {
                 const std::string said = std::string(" ") + LoadResString(id).CStr();
                 if (text.size() < said.size() ||
                     text.compare(text.size() - said.size(), said.size(), said) != 0)
@@ -141,6 +141,13 @@ protected:
     static pl::LocaleValues DottedDates() {
         pl::LocaleValues values;
         values.shortDate = "dd.MM.yyyy";
+        return values;
+    }
+    // German figures: a decimal comma, thousands grouped by a point.
+    static pl::LocaleValues GermanFigures() {
+        pl::LocaleValues values = DottedDates();
+        values.decimal = ",";
+        values.thousands = ".";
         return values;
     }
 

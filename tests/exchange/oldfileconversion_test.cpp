@@ -593,3 +593,39 @@ TEST_F(OldFiles, AVersion2VatDeclarationGetsItsCodesDueByTheirMinusAndItsVatComp
     EXPECT_EQ(Cell(tr, sale, 12), "Sale");
     EXPECT_EQ(Cell(tr, sale, 50).substr(0, 4), "1000");
 }
+
+// The recheck of a converted older book, of either kind, tells the rows it finds wrong in the
+// Messages pane, as every long command does: boxes on, not one box per row.
+TEST_F(OldFiles, AConvertedBooksRecheckListsItsRowsInThePaneWithoutABoxEach) {
+    const std::string doubleEntry = oldfile::Document300(
+        100, 110, {{10, "Firm"}, {20, "2"}}, {{{10, "19990101"}, {11, "19991231"}}, {}},
+        {TableOf(100, {{"Account", 11}},
+                 {{{}, {{11, "1000"}, {12, "Cash"}}}, {{}, {{11, "3000"}, {12, "Sales"}}}}),
+         TableOf(103, {{"Date", 10}},
+                 {{{}, {{10, "19990105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "100"}}},
+                  {{}, {{10, "19990106"}, {12, "Lost"}, {50, "9991"}, {51, "3000"}, {52, "20"}}},
+                  {{}, {{10, "19990107"}, {12, "Lost"}, {50, "1000"}, {51, "9992"}, {52, "30"}}}})});
+    const std::string cashBook = oldfile::Document300(
+        130, 100, {{10, "Shop"}, {20, "2"}}, {{{10, "12.50"}, {11, "99"}}},
+        {TableOf(100, {{"Account", 11}}, {{{}, {{11, "SALES"}, {12, "Sales"}}}}),
+         TableOf(103, {{"Date", 10}},
+                 {{{}, {{10, "19990105"}, {12, "Sale"}, {50, "SALES"}, {51, "10"}}},
+                  {{}, {{10, "19990106"}, {12, "Lost"}, {50, "NONE1"}, {51, "20"}}},
+                  {{}, {{10, "19990107"}, {12, "Lost"}, {50, "NONE2"}, {51, "30"}}}})});
+    const std::pair<std::string, std::vector<const char*>> books[] = {
+        {doubleEntry, {"9991", "9992"}}, {cashBook, {"NONE1", "NONE2"}}};
+    for (const auto& [bytes, unknown] : books) {
+        mgr.DeleteAll();
+        messages.ClearMessages();
+        const int before = messages.GetMessageCount();
+        ConfirmSettings();
+        ASSERT_NE(Open(bytes), nullptr) << unknown.front();
+        EXPECT_TRUE(messages.GetShowDialogs());
+        std::string told;
+        for (int i = messages.GetMessageCount() - 1; i >= 0; --i)
+            told += S(messages.GetMessage(i)->text) + "\n";
+        EXPECT_GT(messages.GetMessageCount(), before) << unknown.front();
+        for (const char* code : unknown)
+            EXPECT_NE(told.find(code), std::string::npos) << code << " not told in:\n" << told;
+    }
+}

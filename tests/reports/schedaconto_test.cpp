@@ -917,6 +917,50 @@ TEST_F(PrintAllCards, EveryCardAskedForStatesTheBalanceBroughtIntoThePeriod) {
     }
 }
 
+// Two accounts whose stored balance is not what their rows give (a file whose balances were
+// not recalculated): Account1 › Print all cards…, with the boxes on, lists each in the
+// Messages pane and opens no box for either, and the card the user had before, of Sales, is
+// his again afterwards, not the last card printed.
+TEST_F(PrintAllCards, CardsThatDifferAreListedWithoutABoxAndTheUsersCardStays) {
+    Open(100);
+    ledger->AddStoredTransaction(
+        {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "100"}});
+    Recheck();
+    for (const auto& [account, stale] : {std::pair{"1000", "1070.00"}, {"4200", "30.00"}})
+        ledger->Accounts().GetRows().SetCellText(Kind().FindAccountRow(account), 25, stale);
+    window = std::make_unique<CellWindow>(&ledger->doc);
+    winMgr->AddWindow(window.get());
+    ledger->doc.SetMainWindow(window.get());
+    Kind().ShowAccountCard("3000");
+    const std::string title = Title(), card = Dump();
+    ASSERT_EQ(title, "3000 Sales");
+
+    PrintingWindow printing(&ledger->doc, *this);
+    winMgr->AddWindow(&printing);
+    ledger->doc.SetMainWindow(&printing);
+    ui.host.ScriptDialog(PP_SchedaContoStampaTutte::kTemplateId, [](pl::TDialog& dialog) {
+        auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+        sheet.GetPage(0)->GetControl(PP_SchedaContoStampaTutte::kButtonAll)->UserClick();
+        EXPECT_TRUE(sheet.PressOk());
+    });
+    msgMgr->SetShowDialogs(true);
+    ForgetMessages();
+    KindCommand command{5014, {}};
+    ASSERT_TRUE(Kind().Find(command));
+    command.handler();
+    winMgr->RemoveWindow(&printing);
+    ledger->doc.SetMainWindow(window.get());
+
+    EXPECT_EQ(printing.printed.count("1000 Cash"), 1u);
+    const std::string differs =
+        " The balance on the account is not equal to the total on the card: Recalculate the "
+        "accounting Shift+F9";
+    EXPECT_EQ(Said(), (std::vector<std::string>{"\"1000\"" + differs, "\"4200\"" + differs}));
+    EXPECT_TRUE(msgMgr->GetShowDialogs());
+    EXPECT_EQ(Title(), title);
+    EXPECT_EQ(Dump(), card);
+}
+
 }  // namespace
 
 // The card's period page takes no period that ends before it starts: told on the page as an

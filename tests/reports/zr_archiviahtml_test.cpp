@@ -475,7 +475,9 @@ TEST_F(DoubleArchive, ATableTheDocumentLacksHasNoEntryAndNoPart) {
     ui.host.AnswerMessageBox(pl::IDNO);  // the statistics ask whether to recheck first
     ASSERT_TRUE(ledger->kind->ArchiveAsHtml());
     const std::string html = ReadFileBytes(path);
-    const std::string statistics = ledger->doc.FindTable(1000)->GetName().CStr();
+    // Built for the archive alone: the book had no statistics before, and has none after.
+    EXPECT_EQ(ledger->doc.FindTable(1000), nullptr);
+    const std::string statistics = "Statistics";
     // Statistics, accounts, transactions and totals: four entries, four parts before the cards.
     EXPECT_EQ(Count(html, "<LI>"), 4u);
     EXPECT_NE(html.find("<LI><A HREF=\"#LINKTAB_" + statistics + "\">"), std::string::npos);

@@ -838,10 +838,11 @@ const Strada kStrade[] = {
     {"Replace of the whole cell", Via::Typed, &CellTextRoads::WholeReplace, FindsTheSeed, kNotKept,
      true},
     {"F6", Via::Typed, &CellTextRoads::F6, F6Reads},
-    // A record of a file is one line: a line break ends it.
-    {"File > Import data", Via::Written, &CellTextRoads::ImportData, Typed, kNotHeld},
+    // A file's quoted value goes on over its line breaks, as a spreadsheet writes it.
+    {"File > Import data", Via::Written, &CellTextRoads::ImportData, Typed, kNotHeld, false,
+     true},
     {"Import to accounting", Via::Written, &CellTextRoads::ImportToAccounting, AccountingImports,
-     kNotHeld},
+     kNotHeld, false, true},
     {"copy and paste", Via::Copied, &CellTextRoads::CopyInTheBook, Copies},
     {"copy and paste from another book", Via::Copied, &CellTextRoads::CopyFromAnotherBook, Copies},
     {"cut and paste", Via::Copied, &CellTextRoads::CutAndPaste, Copies},

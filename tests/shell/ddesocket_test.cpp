@@ -43,6 +43,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <poll.h>
@@ -244,6 +245,21 @@ std::string WriteWarnedCashBook(const std::string& path) {
     return path;
 }
 
+// A double-entry book of that type on the ledger's chart with the rows given, rechecked as its
+// rows were posted (what the recheck finds is for no box), saved at path.
+bool WriteChartBook(const std::string& path, int number,
+                    std::initializer_list<DoubleEntryLedger::Cells> rows) {
+    DoubleEntryLedger ledger(number);
+    ledger.AddChartOfAccounts();
+    for (const DoubleEntryLedger::Cells& row : rows) ledger.AddStoredTransaction(row);
+    {
+        const AvvisiNelPannello pane;
+        ledger.kind->RecheckAccounting();
+    }
+    ledger.doc.WriteBasicData();
+    return SaveDocumentFile(ledger.doc, CStringA(path.c_str()));
+}
+
 // The balance of the row whose ACCOUNT (or GROUP) is the code; the same columns in both kinds.
 std::string BalanceOf(KelCartella& doc, const char* code) {
     KDTabDati* accounts = doc.FindTable(100);
@@ -343,6 +359,15 @@ TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
     ASSERT_EQ(mgr.FindByPath(CStringA(ba.c_str()), false), typedInto);
     EXPECT_TRUE(typedInto->IsModified());
     EXPECT_TRUE(Bytes(ba) == baBytes);
+    // Sent again, the closed book's name reaches no other book, though ba.ac2's name holds it.
+    for (const std::string request : {"DOC_SAVE;a.ac2", "DOC_CLOSE;a.ac2", "DOC_CLOSE;a"}) {
+        EXPECT_EQ(Run(&instance, {"execute", request}), Result(1, "")) << request;
+        EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}).second.substr(0, 2), "8\t") << request;
+    }
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;a.ac2;Data;1;VALUE"}).first, 1);
+    ASSERT_EQ(mgr.FindByPath(CStringA(ba.c_str()), false), typedInto);
+    EXPECT_TRUE(typedInto->IsModified());
+    EXPECT_TRUE(Bytes(ba) == baBytes);
 
     const std::string both = "\"" + y + "\", \"" + x + "\"";
     for (const std::string request :
@@ -353,7 +378,7 @@ TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
                                 "\t" + request + "\t"))
             << request;
     }
-    for (const std::string request : {"GETCELL;twin.ac2;Data;1;VALUE", "TABLEINFO;win.ac2;Data"}) {
+    for (const std::string request : {"GETCELL;twin.ac2;Data;1;VALUE", "TABLEINFO;TWIN;Data"}) {
         EXPECT_EQ(Run(&instance, {"request", request}), Result(1, "")) << request;
         EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
                   Result(0, "1\t001: DDE ERROR:The name fits more than one open file: " + both +
@@ -742,17 +767,10 @@ TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
     const std::string bookPath = files.File("books.ac2");
-    {
-        DoubleEntryLedger ledger(100);
-        ledger.AddChartOfAccounts();
-        ledger.AddStoredTransaction(
-            {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "150.00"}});
-        ledger.AddStoredTransaction(
-            {{10, "20250120"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}});
-        ledger.kind->RecheckAccounting();
-        ledger.doc.WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(bookPath.c_str())));
-    }
+    ASSERT_TRUE(WriteChartBook(
+        bookPath, 100,
+        {{{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "150.00"}},
+         {{10, "20250120"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "500.00"}}}));
     TDDEInstance instance(&host);
     ASSERT_EQ(instance.Start(), pl::DdeServerSocket::State::Serving);
     ASSERT_EQ(Run(&instance, {"execute", "DOC_OPEN;" + bookPath}), Result(0, ""));
@@ -1641,20 +1659,10 @@ TEST_F(DdeSocketTest, AVatReportLeavingOutARowOfAnUnknownCodeIsBuiltAndNamesTheC
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
     const std::string ledgerPath = files.File("ledger.ac2");
-    {
-        DoubleEntryLedger ledger(110);
-        ledger.AddChartOfAccounts();
-        ledger.AddStoredTransaction(
-            {{10, "20250115"}, {12, "Goods"}, {50, "1200"}, {51, "1000"}, {52, "108.00"}, {26, "V1"}});
-        ledger.AddStoredTransaction(
-            {{10, "20250210"}, {12, "Odd"}, {50, "1200"}, {51, "1000"}, {52, "54.00"}, {26, "V9"}});
-        {
-            const AvvisiNelPannello pane;
-            ledger.kind->RecheckAccounting();
-        }
-        ledger.doc.WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(ledgerPath.c_str())));
-    }
+    ASSERT_TRUE(WriteChartBook(
+        ledgerPath, 110,
+        {{{10, "20250115"}, {12, "Goods"}, {50, "1200"}, {51, "1000"}, {52, "108.00"}, {26, "V1"}},
+         {{10, "20250210"}, {12, "Odd"}, {50, "1200"}, {51, "1000"}, {52, "54.00"}, {26, "V9"}}}));
     const std::string cashPath = files.File("cash.ac2");
     ASSERT_TRUE(WriteCashBookFile(
         cashPath,

@@ -159,8 +159,10 @@ TEST_F(DocumentInUse, ACloseFromABoxOfItsCommandWaitsForTheCommandToEnd) {
         {"import",
          [](DocumentInUse& t) {
              std::string lines;
+             // A date it cannot read is said at its row in a box; what its recheck finds goes
+             // to the Messages pane.
              for (int i = 0; i < 5000; ++i)
-                 lines += "20250110\t\tImported\t1000\t" + std::string(i == 2500 ? "9999" : "3000") + "\t5\r\n";
+                 lines += std::string(i == 2500 ? "20251345" : "20250110") + "\t\tImported\t1000\t3000\t5\r\n";
              const std::string file = t.files.File("import.txt");
              FILE* f = std::fopen(file.c_str(), "wb");
              ASSERT_NE(f, nullptr);

@@ -3,6 +3,7 @@
 // changes only what typing could change, keeping the figures as typing keeps them.
 #include "accounting/accountingcolumns.h"
 #include "accounting/dlgcalcolaiva.h"
+#include "accounting/selectionpages.h"
 #include "accounting/storicocambi.h"
 #include "accounting/tableids.h"
 #include "base/dlgdateperiodo.h"
@@ -16,6 +17,7 @@
 #include "platform/frame.h"
 #include "reports/dlgcd_archiviahtml.h"
 #include "shell/shellapp.h"
+#include "shell/wholearchive.h"
 #include "support/cashbookkinds.h"
 #include "support/doubleentryledger.h"
 #include "support/viewcolumn.h"
@@ -29,8 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +49,9 @@ enum : int {
     kCmVatReport = 5004,
     kCmPeriod = 9010,
     kCmCashPeriod = 6002,
+    kCmAccountCard = 5012,
+    kCmCategoryCard = 5011,
+    kCmExpiryDates = 5003,
 };
 constexpr int kAccounts = 100;
 constexpr int kPeriodView = 5;
@@ -284,6 +292,91 @@ protected:
         host.Flush();
         return WithoutThousands(ReadFileBytes(path));
     }
+    // Account1 › Account card… (or the cash book's category card) of the code for the period.
+    void CardOfPeriod(int command, const char* code, const char* start, const char* end) {
+        ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [=](pl::TDialog& dialog) {
+            auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+            pl::TControl* list = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+            const std::string line = std::string(code) + " ";
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (list->GetString(i).rfind(line, 0) == 0) list->UserSelect(i);
+            ASSERT_TRUE(sheet.SelectPage(1));
+            pl::TPropertyPage* period = sheet.GetPage(1);
+            period->GetControl(PP_SelezionaPeriodo::kRadioPeriod)->UserClick();
+            period->GetControl(PP_SelezionaPeriodo::kStartDate)->UserSetText(Typed(start));
+            period->GetControl(PP_SelezionaPeriodo::kEndDate)->UserSetText(Typed(end));
+            EXPECT_TRUE(sheet.PressOk());
+        });
+        ASSERT_TRUE(host.Command(command));
+    }
+    // What the user has of a table: whether it is there and has its tab, its name and its
+    // rows.
+    static std::vector<std::string> Seen(const KelCartella& doc, int id) {
+        const KDTabDati* table = doc.FindTable(id);
+        if (table == nullptr) return {"(no table)"};
+        std::vector<std::string> seen = {std::string(table->IsVisible() ? "tab " : "no tab ") +
+                                         table->GetName().CStr()};
+        for (const std::string& row : DoubleEntryLedger::Dump(*table)) seen.push_back(row);
+        return seen;
+    }
+    // File › File Html… of the whole book; its text.
+    std::string WholeArchiveText() {
+        const std::string path = files.File("whole archive.html");
+        AnswerTheWholeArchive(ui.host, path);
+        EXPECT_TRUE(host.Command(kCmHtmlArchive));
+        host.Flush();
+        return WithoutThousands(ReadFileBytes(path));
+    }
+    // A book with VAT on the ledger's chart, V1 due at 8 % and V2 recoverable, of the net
+    // amount; the rows given, rechecked, saved at path.
+    static bool WriteLedgerOfV1(const std::string& path,
+                                std::initializer_list<DoubleEntryLedger::Cells> rows) {
+        DoubleEntryLedger ledger(110);
+        ledger.AddChartOfAccounts();
+        KDTabDati& codes = *ledger.kind->GetVatCodesTable();
+        if (!codes.GetRows().SetRow(0, DoubleEntryLedger::Row({{11, "V1"},
+                                                               {12, "Standard"},
+                                                               {15, "1"},
+                                                               {16, "8"},
+                                                               {17, "2100"}})))
+            return false;
+        for (const DoubleEntryLedger::Cells& row : rows) ledger.AddStoredTransaction(row);
+        ledger.kind->RecheckAccounting();
+        ledger.doc.WriteBasicData();
+        return SaveDocumentFile(ledger.doc, CStringA(path.c_str()));
+    }
+    // A cash book of sales in the categories SALES and VATACC, due at 22 % (S22), of the rows
+    // {date, description, amount}, rechecked and saved at path.
+    static bool WriteCashBookOfSales(
+        const std::string& path, std::initializer_list<std::array<const char*, 3>> sales) {
+        NewCashBook book(110);
+        if (book.kind == nullptr) return false;
+        KDTabDati& categories = *book.kind->GetCategoriesTable();
+        categories.GetRows().RemoveAll();
+        for (const char* code : {"SALES", "VATACC"}) {
+            TipoRiga row;
+            row.SetFieldText(cassa::kCatAccount, code);
+            row.SetFieldText(cassa::kCatDescription, code);
+            categories.GetRows().AddRow(row);
+        }
+        categories.UpdateKeyIndex(true);
+        KDTabDati& codes = *book.kind->GetVatCodesTable();
+        codes.GetRows().RemoveAll();
+        codes.GetRows().AddRow(DoubleEntryLedger::Row(
+            {{11, "S22"}, {12, "Due 22"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}));
+        codes.UpdateKeyIndex(true);
+        KDTabDati& transactions = *book.kind->GetTransactionsTable();
+        transactions.GetRows().RemoveAll();
+        for (const auto& [date, description, amount] : sales)
+            transactions.GetRows().AddRow(DoubleEntryLedger::Row({{10, date},
+                                                                  {12, description},
+                                                                  {cassa::kTrCategory, "SALES"},
+                                                                  {cassa::kTrIncrease, amount},
+                                                                  {26, "S22"}}));
+        book.kind->RecheckAll();
+        book.doc.WriteBasicData();
+        return SaveDocumentFile(book.doc, CStringA(path.c_str()));
+    }
     static int CurrentView(KDTabDati& table) {
         ColonnaList view;
         table.GetViews().GetView(view, 0);
@@ -299,33 +392,15 @@ protected:
 // chose them.
 TEST_F(Archive, EveryPageStatesTheYearWhateverReportPeriodOrViewWasShown) {
     const std::string path = files.File("books.ac2");
-    {
-        DoubleEntryLedger ledger(110);
-        ledger.AddChartOfAccounts();
-        KDTabDati& codes = *ledger.kind->GetVatCodesTable();
-        // V1 due; V2 recoverable, of the net amount.
-        ASSERT_TRUE(codes.GetRows().SetRow(
-            0, DoubleEntryLedger::Row(
-                   {{11, "V1"}, {12, "Standard"}, {15, "1"}, {16, "8"}, {17, "2100"}})));
-        const struct {
-            const char *date, *description, *debit, *credit, *amount, *code;
-        } rows[] = {
-            {"20250110", "Sale Jan", "1000", "3000", "108.00", "V1"},
-            {"20250215", "Sale Feb", "1000", "3000", "216.00", "V1"},
-            {"20250310", "Goods Mar", "4000", "1000", "200.00", "V2"},
-            {"20251120", "Sale Nov", "1000", "3000", "54.00", "V1"},
-        };
-        for (const auto& r : rows)
-            ledger.AddStoredTransaction({{10, r.date},
-                                         {12, r.description},
-                                         {50, r.debit},
-                                         {51, r.credit},
-                                         {52, r.amount},
-                                         {26, r.code}});
-        ledger.kind->RecheckAccounting();
-        ledger.doc.WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
-    }
+    ASSERT_TRUE(WriteLedgerOfV1(
+        path, {{{10, "20250110"}, {12, "Sale Jan"}, {50, "1000"}, {51, "3000"}, {52, "108.00"},
+                {26, "V1"}},
+               {{10, "20250215"}, {12, "Sale Feb"}, {50, "1000"}, {51, "3000"}, {52, "216.00"},
+                {26, "V1"}},
+               {{10, "20250310"}, {12, "Goods Mar"}, {50, "4000"}, {51, "1000"}, {52, "200.00"},
+                {26, "V2"}},
+               {{10, "20251120"}, {12, "Sale Nov"}, {50, "1000"}, {51, "3000"}, {52, "54.00"},
+                {26, "V1"}}}));
     Start({"/opt/kelmor/kelmor", path.c_str()});
     GetMsgMgr()->SetShowDialogs(false);
     ContDoppiaBase& kind = *KindOf(path);
@@ -378,46 +453,79 @@ TEST_F(Archive, EveryPageStatesTheYearWhateverReportPeriodOrViewWasShown) {
     EXPECT_NE(later.find(">30.00<"), std::string::npos);
 }
 
+// The reports the user made before File › File Html… are his after it: the VAT report of
+// February, the card of Cash for February and the open expiry dates. The archive built its
+// year's VAT page, its cards and its statistics in the same tables; none of it is left in them.
+TEST_F(Archive, TheUsersReportsAreAsHeHadThemAfterTheArchive) {
+    const std::string path = files.File("books.ac2");
+    ASSERT_TRUE(WriteLedgerOfV1(
+        path, {{{10, "20250110"}, {12, "Sale Jan"}, {50, "1000"}, {51, "3000"}, {52, "108.00"},
+                {26, "V1"}},
+               {{10, "20250215"}, {12, "Sale Feb"}, {50, "1100"}, {51, "3000"}, {52, "216.00"},
+                {26, "V1"}, {16, "20250315"}},
+               {{10, "20250220"}, {12, "Paid Feb"}, {50, "1000"}, {51, "1100"}, {52, "100.00"}},
+               {{10, "20251120"}, {12, "Sale Nov"}, {50, "1000"}, {51, "3000"}, {52, "54.00"},
+                {26, "V1"}}}));
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    ContDoppiaBase& kind = *KindOf(path);
+    KelCartella& doc = *kind.GetCartella();
+    VatReportOfPeriod("20250201", "20250228");
+    CardOfPeriod(kCmAccountCard, "1000", "20250201", "20250228");
+    ASSERT_TRUE(host.Command(kCmExpiryDates));
+    const int ids[] = {kIdVatReport, kIdAccountCard, kIdSelections};
+    std::map<int, std::vector<std::string>> before;
+    for (int id : ids) before[id] = Seen(doc, id);
+    // As the user made them: February's VAT, Cash's February, the one open expiry.
+    const auto lists = [](const std::vector<std::string>& seen, const char* text) {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const std::string& line) { return line.find(text) != line.npos; });
+    };
+    ASSERT_TRUE(lists(before[kIdVatReport], "Sale Feb"));
+    ASSERT_FALSE(lists(before[kIdVatReport], "Sale Jan"));
+    ASSERT_EQ(before[kIdAccountCard][0], "tab 1000 Cash");
+    ASSERT_EQ(before[kIdSelections].size(), 2u);
+    ASSERT_TRUE(lists(before[kIdSelections], "Sale Feb"));
+
+    // The archive's own pages: the year's VAT and every card.
+    const std::string html = WholeArchiveText();
+    const std::string vat = TablePart(html, kind.GetVatReportTable()->GetName().CStr());
+    for (const char* row : {"Sale Jan", "Sale Feb", "Sale Nov"})
+        EXPECT_EQ(Count(vat, ">" + std::string(row) + "<"), 1u) << row;
+    EXPECT_NE(html.find("<A NAME=\"LINKCONTO_3000\">"), std::string::npos);
+    for (int id : ids) EXPECT_EQ(Seen(doc, id), before[id]) << id;
+}
+
+// A cash book whose user made no VAT report and no statistics, only the card of Sales for
+// February: after the archive the card is his, and no VAT report tab or statistics appear.
+TEST_F(Archive, ACashBookGainsNoReportTheUserDidNotMake) {
+    const std::string path = files.File("cash.ac2");
+    ASSERT_TRUE(WriteCashBookOfSales(
+        path, {{"20260110", "Sale", "122.00"}, {"20260215", "Sale", "244.00"}}));
+    Start({"/opt/kelmor/kelmor", path.c_str()});
+    GetMsgMgr()->SetShowDialogs(false);
+    KelCartella& doc = *GetCartMgr()->FindByPath(CStringA(path.c_str()), false);
+    CardOfPeriod(kCmCategoryCard, "SALES", "20260201", "20260228");
+    const int ids[] = {kIdVatReport, kIdAccountCard, kIdSelections};
+    std::map<int, std::vector<std::string>> before;
+    for (int id : ids) before[id] = Seen(doc, id);
+    ASSERT_EQ(before[kIdVatReport][0].rfind("no tab ", 0), 0u);
+    ASSERT_EQ(before[kIdSelections], std::vector<std::string>{"(no table)"});
+
+    const std::string html = WholeArchiveText();
+    EXPECT_NE(html.find(">66.00<"), std::string::npos);  // the year's VAT: 22.00 and 44.00
+    for (int id : ids) EXPECT_EQ(Seen(doc, id), before[id]) << id;
+}
+
 // The cash book's archive: after a VAT report of February and Cash1 › Calculate period… of
 // February, its VAT page and Categories part state the year. Sales of 122.00 in January, 244.00
 // in February and 61.00 in May, due at 22 % of the gross: 22.00, 44.00 and 11.00, 77.00 in the
 // year; Sales take the net, 350.00 in the year and 200.00 in February.
 TEST_F(Archive, ACashBooksPagesStateTheYearToo) {
     const std::string path = files.File("cash.ac2");
-    {
-        NewCashBook book(110);
-        ASSERT_NE(book.kind, nullptr);
-        KDTabDati& categories = *book.kind->GetCategoriesTable();
-        categories.GetRows().RemoveAll();
-        for (const char* code : {"SALES", "VATACC"}) {
-            TipoRiga row;
-            row.SetFieldText(cassa::kCatAccount, code);
-            row.SetFieldText(cassa::kCatDescription, code);
-            categories.GetRows().AddRow(row);
-        }
-        categories.UpdateKeyIndex(true);
-        KDTabDati& codes = *book.kind->GetVatCodesTable();
-        codes.GetRows().RemoveAll();
-        codes.GetRows().AddRow(DoubleEntryLedger::Row(
-            {{11, "S22"}, {12, "Due 22"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}));
-        codes.UpdateKeyIndex(true);
-        KDTabDati& transactions = *book.kind->GetTransactionsTable();
-        transactions.GetRows().RemoveAll();
-        const struct {
-            const char *date, *description, *amount;
-        } rows[] = {{"20260110", "Sale Jan", "122.00"},
-                    {"20260215", "Sale Feb", "244.00"},
-                    {"20260520", "Sale May", "61.00"}};
-        for (const auto& r : rows)
-            transactions.GetRows().AddRow(DoubleEntryLedger::Row({{10, r.date},
-                                                                  {12, r.description},
-                                                                  {cassa::kTrCategory, "SALES"},
-                                                                  {cassa::kTrIncrease, r.amount},
-                                                                  {26, "S22"}}));
-        book.kind->RecheckAll();
-        book.doc.WriteBasicData();
-        ASSERT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
-    }
+    ASSERT_TRUE(WriteCashBookOfSales(path, {{"20260110", "Sale Jan", "122.00"},
+                                            {"20260215", "Sale Feb", "244.00"},
+                                            {"20260520", "Sale May", "61.00"}}));
     Start({"/opt/kelmor/kelmor", path.c_str()});
     GetMsgMgr()->SetShowDialogs(false);
     KelCartella* doc = GetCartMgr()->FindByPath(CStringA(path.c_str()), false);

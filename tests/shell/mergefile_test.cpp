@@ -67,7 +67,7 @@ protected:
     }
     // The program on the target book, then File › Merge file… of a book of the same kind:
     // Yes to the question that the merge cannot be undone, and header to the one that copies
-    // the header; the list of what the recheck says is closed.
+    // the header; what the recheck says goes to the Messages pane.
     KelCartella* MergeSameKind(const std::string& target, const std::string& source, int header) {
         Start({"/opt/kelmor/kelmor", target.c_str()});
         EXPECT_EQ(GetCartMgr()->Count(), 1);
@@ -77,8 +77,6 @@ protected:
         ui.host.AnswerFileDialog(pl::IDOK, source);
         ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
         ui.host.AnswerMessageBox(header);
-        // The merged row that does not count here is said.
-        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         const size_t before = ui.host.MessageBoxes().size();
         EXPECT_TRUE(host.Command(CmMergeFileId));
         host.Flush();

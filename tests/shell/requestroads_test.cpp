@@ -482,6 +482,12 @@ TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
         const std::string close = "DOC_CLOSE;" + name();
         Check({"execute", close}, close, path, {0, ""}, boxes);
         EXPECT_EQ(Book(path), nullptr) << close;
+        // Sent again, the closed book's name reaches none of the books left, though the name of
+        // the one opened after it holds it.
+        for (const std::string& again : {"DOC_SAVE;" + NameOf(path, form), "DOC_CLOSE;" + NameOf(path, 0),
+                                        "DOC_CLOSE;" + NameOf(path, 1), "DOC_CLOSE;" + NameOf(path, 3),
+                                        "DOC_CLOSE;" + NameOf(path, 4)})
+            Check({"execute", again}, again, path, {1, "", kNotDone}, boxes);
         Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, boxes);
         ASSERT_NE(Book(path), nullptr) << path;
         EXPECT_NE(Book(path)->GetMainWindow(), nullptr) << path;

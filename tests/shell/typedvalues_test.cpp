@@ -953,32 +953,42 @@ TEST_F(BookValues, AColumnsNewDecimalsFitItsValuesOrRefuseTheChangeAtTheFirstThe
 
 // A book an earlier release saved after lowering a column's places holds figures with zeros
 // beyond them ("1.250" in a column of two): File › Export data writes them in the column's
-// places, and File › Import data reads them back as the same figures.
+// places, and File › Import data reads them back as the same figures. Digits of their own
+// there ("1.125") come back rounded to the column, as typed, under either settings: never as a
+// figure grouped in thousands.
 TEST_F(BookValues, AFigureWithZerosBeyondItsColumnsPlacesIsExportedAsItReadsBack) {
-    for (const char* name : {"de_DE", "en_US"}) {
-        Regional settings(name);
-        Open(WriteBook(files.File("older.ac2"), 130, [](DoubleEntryLedger& l) {
-            AddUserColumns(l.Transactions());
-            ColonnaList columns;
-            l.Transactions().GetViews().GetView(columns, 0);
-            TipoColonna quantity;
-            ASSERT_TRUE(columns.GetColumn(kQuantity, quantity));
-            TipoDefCampo def = quantity.GetFieldDef();
-            def.SetDecimalFormat(2, true);
-            quantity.SetFieldDef(def);
-            columns.ReplaceColumn(quantity);
-            l.Transactions().ApplyFieldDefinitions(columns);
-            AddSaleAndPurchase(l, "1.250", "12.500");
-        }));
-        ASSERT_NE(GoTo(kTransactions, 0, kQuantity), nullptr) << name;
-        ASSERT_EQ(Cell(kTransactions, 0, kQuantity), "1.250") << name;
-        std::vector<std::string> told;
-        EXPECT_EQ(ExportedAndImported(files.File(std::string(name) + ".txt"), 2, told),
-                  (std::vector<std::string>{"1.25", "12.50"}))
-            << name;
-        EXPECT_EQ(told, std::vector<std::string>{}) << name;
-        app.reset();
-    }
+    struct Held {
+        const char* first;
+        const char* second;
+        std::vector<std::string> back;
+    };
+    const Held held[] = {{"1.250", "12.500", {"1.25", "12.50"}},
+                         {"1.125", "12.375", {"1.13", "12.38"}}};
+    for (const Held& h : held)
+        for (const char* name : {"de_DE", "en_US"}) {
+            Regional settings(name);
+            Open(WriteBook(files.File(std::string("older") + h.first + ".ac2"), 130,
+                           [&h](DoubleEntryLedger& l) {
+                               AddUserColumns(l.Transactions());
+                               ColonnaList columns;
+                               l.Transactions().GetViews().GetView(columns, 0);
+                               TipoColonna quantity;
+                               ASSERT_TRUE(columns.GetColumn(kQuantity, quantity));
+                               TipoDefCampo def = quantity.GetFieldDef();
+                               def.SetDecimalFormat(2, true);
+                               quantity.SetFieldDef(def);
+                               columns.ReplaceColumn(quantity);
+                               l.Transactions().ApplyFieldDefinitions(columns);
+                               AddSaleAndPurchase(l, h.first, h.second);
+                           }));
+            ASSERT_NE(GoTo(kTransactions, 0, kQuantity), nullptr) << name;
+            ASSERT_EQ(Cell(kTransactions, 0, kQuantity), h.first) << name;
+            std::vector<std::string> told;
+            const std::string file = files.File(std::string(name) + h.first + ".txt");
+            EXPECT_EQ(ExportedAndImported(file, 2, told), h.back) << name << " " << h.first;
+            EXPECT_EQ(told, std::vector<std::string>{}) << name;
+            app.reset();
+        }
 }
 
 // File › Import data of a German file: a point before three digits groups thousands throughout
@@ -1240,8 +1250,7 @@ TEST_F(TypedValues, ASecondCurrencyAmountTheFixedRateDoesNotGiveIsMarked) {
         ASSERT_TRUE(host.Command(kCmRecheck));
         EXPECT_EQ(Mark(row), c.marked ? 2 : 0);
         if (c.marked) {
-            // The row's error is shown, then the refusal.
-            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            // The row's error is listed in the Messages pane; the refusal comes in a box.
             ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
             ASSERT_TRUE(host.Command(kCmLock));
             EXPECT_EQ(GetMsgMgr()->GetLast(),

@@ -384,7 +384,7 @@ TEST_F(FieldRoad, ApplyFormatRoundsWithTheDefinitionsRule) {
 TEST(GetFieldErrorMessageId, EveryCode) {
     const int expected[][2] = {{1, 3027},  {2, 3028},  {3, 3029}, {4, 3010}, {5, 3023},
                                {6, 3022},  {7, 3024},  {8, 3026}, {9, 3025}, {10, 3030},
-                               {11, 3360}, {12, 9804}, {13, 3010}, {-1, 3010}};
+                               {11, 3360}, {12, 9804}, {13, 9882}, {14, 3010}, {-1, 3010}};
     for (const auto& e : expected) EXPECT_EQ(GetFieldErrorMessageId(e[0]), e[1]) << e[0];
 }
 

@@ -426,6 +426,10 @@ struct NumbersImported {
     std::vector<std::string> said;     // row, column and the refused text
 };
 
+const std::string kTwoWays =
+    "This column of the file writes its point both as the decimal mark and between thousands: "
+    "the figure reads two ways";
+
 class NumberImportTest : public TextIoTest {
 protected:
     void Import(const NumbersImported& c) {
@@ -473,15 +477,41 @@ TEST_F(NumberImportTest, EnglishSettingsTakeTheShownAndTheStoredFormAndSayEveryO
              "9 11 \"0,125\" Must be a numeric value"}});
 }
 
-TEST_F(NumberImportTest, GermanSettingsTakeTheirGroupingAndTheStoredPoint) {
+// Under German settings a column of figures reads its point one way throughout the file: as
+// the decimal mark where one of its figures means nothing else ("1234.5", "2.5"), a figure
+// finer than the column then rounded as on every road; between thousands where one groups by it
+// or writes a decimal comma. A column whose figures say neither groups a point before three
+// places it does not hold, as typed; one whose figures say both refuses what reads two ways.
+TEST_F(NumberImportTest, GermanSettingsReadAColumnsPointAsItsOtherFiguresWriteIt) {
+    Import({"de_DE",
+            "a\t1234.5\r\nb\t1.5\r\nc\t1.500\r\nd\t1.234\r\ne\t0.125\r\nf\t1,234.50\r\n",
+            {"1234.50", "1.50", "1.50", "1.23", "0.13", ""},
+            {"5 11 \"1,234.50\" Must be a numeric value"}});
+}
+
+TEST_F(NumberImportTest, GermanSettingsGroupByThePointOfAColumnOfDecimalCommas) {
+    Import({"de_DE",
+            "a\t1.234,50\r\nb\t1.500\r\nc\t12.345\r\nd\t-1.234.567\r\ne\t1,5\r\n"
+            "f\t1.2345,6\r\n",
+            {"1234.50", "1500.00", "12345.00", "-1234567.00", "1.50", ""},
+            {"5 11 \"1.2345,6\" Must be a numeric value"}});
+}
+
+TEST_F(NumberImportTest, GermanSettingsGroupAPointBeforeThreePlacesWhereNothingElseSays) {
+    Import({"de_DE", "a\t1.234\r\nb\t12.345\r\nc\t1.500\r\nd\t12\r\n",
+            {"1234.00", "12345.00", "1500.00", "12.00"},
+            {}});
+}
+
+TEST_F(NumberImportTest, GermanSettingsRefuseWhatReadsTwoWaysInAColumnOfBothForms) {
     Import({"de_DE",
             "a\t1.234,50\r\nb\t1,234.50\r\nc\t1234.5\r\nd\t1.5\r\ne\t1.2345,6\r\n"
             "f\t1.234\r\ng\t12.345\r\nh\t-1.234.567\r\ni\t1.500\r\n",
-            // A point before three places the column does not hold groups them, as typed.
-            // "1.500" groups thousands as "1.234" does: one reading for the form in a file.
-            {"1234.50", "", "1234.50", "1.50", "", "1234.00", "12345.00", "-1234567.00", "1500.00"},
+            {"1234.50", "", "1234.50", "1.50", "", "", "", "-1234567.00", ""},
             {"1 11 \"1,234.50\" Must be a numeric value",
-             "4 11 \"1.2345,6\" Must be a numeric value"}});
+             "4 11 \"1.2345,6\" Must be a numeric value",
+             "5 11 \"1.234\" " + kTwoWays, "6 11 \"12.345\" " + kTwoWays,
+             "8 11 \"1.500\" " + kTwoWays}});
 }
 
 // A date or a time the file writes as a typed cell would take it is taken so, after the

@@ -1,0 +1,403 @@
+// Text files as a user's other programs write them, read by the two roads that bring a file's
+// lines into a book as rows: File > Import data into the transactions, and Import to accounting.
+// A table of files, each read under English and German settings: a column of figures that mixes
+// the forms of the point, quoted values of several lines or holding a tab, UTF-16 with and
+// without its mark of Latin, Greek and Chinese text, UTF-8 with and without its mark, the 8-bit
+// form, CR LF or LF, a last line without its break. Each value of each line states the one value
+// stored or the one refusal told at its cell; a file in UTF-16 is refused whole, naming it.
+#include "base/loadresstring.h"
+#include "base/msgmgr.h"
+#include "doubleentry/contdoppiacampi.h"
+#include "doubleentry/serviziscambio.h"
+#include "exchange/dlgcd_importafile.h"
+#include "exchange/dlgcd_importamov.h"
+#include "exchange/scambiocontdoppia.h"
+#include "platform/locale.h"
+#include "platform/scopedinstall.h"
+#include "platform/text.h"
+#include "support/doubleentryledger.h"
+#include "support/gridwindow.h"
+#include "support/scopedglobals.h"
+#include "support/scriptedui.h"
+#include "support/tempdir.h"
+#include "tables/colonnalist.h"
+#include "tables/kdtabdati.h"
+#include "tables/tipocolonna.h"
+#include "view/dlgdatitabexport.h"
+#include "view/finestradati.h"
+#include "view/kdtview.h"
+#include "view/kdtviewcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTransactions = 103;
+constexpr int kCmImportToAccounting = 9042;
+constexpr int kNotANumber = 3026, kNotHeld = 9740, kUtf16NotRead = 9742, kBreakInCell = 9821,
+              kTwoWays = 9882;
+
+// What a value of a line comes to: the text stored (UTF-8, as the user sees it), or the message
+// told at its cell, which keeps what a new row holds.
+struct Esito {
+    const char* stored = nullptr;
+    int refused = 0;
+};
+Esito Taken(const char* stored) { return {stored, 0}; }
+Esito Refused(int messageId) { return {nullptr, messageId}; }
+
+// A value as the file writes it (UTF-8, quoted where the file quotes it), and what it comes to
+// under English and under German settings.
+struct Valore {
+    const char* text;
+    Esito english, german;
+};
+Valore Same(const char* text, Esito both) { return {text, both, both}; }
+
+// A line of the file: its description and its amount; the rest of it is a valid transaction.
+struct Riga {
+    Valore description, amount;
+};
+
+// How the file's characters are written. UTF-16 is refused whole, with its mark or without.
+enum class Forma { EightBit, Utf8, Utf8Mark, Utf16Le, Utf16LeMark, Utf16Be, Utf16BeMark };
+bool IsUtf16(Forma f) { return f >= Forma::Utf16Le; }
+
+struct Caso {
+    const char* name;
+    Forma form;
+    const char* lineEnd;
+    bool lastLineEnds;
+    std::vector<Riga> lines;
+};
+
+// "Rent of the office for the month of March" in Greek.
+const char* const kGreekWords =
+    "\xCE\x95\xCE\xBD\xCE\xBF\xCE\xAF\xCE\xBA\xCE\xB9\xCE\xBF "
+    "\xCF\x84\xCE\xBF\xCF\x85 \xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xB5\xCE\xAF\xCE\xBF\xCF\x85 "
+    "\xCE\xB3\xCE\xB9\xCE\xB1 \xCF\x84\xCE\xBF\xCE\xBD \xCE\xBC\xCE\xAE\xCE\xBD\xCE\xB1 "
+    "\xCE\x9C\xCE\xAC\xCF\x81\xCF\x84\xCE\xB9\xCE\xBF "
+    "\xCE\xBA\xCE\xB1\xCE\xB9 \xCF\x84\xCE\xB1 \xCE\xBA\xCE\xBF\xCE\xB9\xCE\xBD\xCE\xAC "
+    "\xCE\xAD\xCE\xBE\xCE\xBF\xCE\xB4\xCE\xB1 \xCF\x84\xCE\xBF\xCF\x85 "
+    "\xCE\xBA\xCF\x84\xCE\xB9\xCF\x81\xCE\xAF\xCE\xBF\xCF\x85";
+const char* const kCrLf = "\r\n";
+const char* const kLf = "\n";
+const Riga kPlain = {Same("Rent", Taken("Rent")), Same("12.50", Taken("12.50"))};
+
+// Add a line for another file a user's program writes.
+const Caso kCasi[] = {
+    // One column mixing the forms of the point: a figure that can mean nothing else decides
+    // the column, under German settings as under English ones.
+    {"a point column, round figures without their zeros",
+     Forma::Utf8,
+     kCrLf,
+     true,
+     {{Same("Rent", Taken("Rent")), Same("1.500", Taken("1.50"))},
+      {Same("Fee", Taken("Fee")), Same("2.5", Taken("2.50"))}}},
+    {"a decimal comma column",
+     Forma::Utf8,
+     kCrLf,
+     true,
+     {{Same("Rent", Taken("Rent")), {"1.500", Taken("1.50"), Taken("1500.00")}},
+      {Same("Fee", Taken("Fee")), {"2,5", Refused(kNotANumber), Taken("2.50")}}}},
+    {"a column of both forms",
+     Forma::Utf8,
+     kCrLf,
+     true,
+     {{Same("A", Taken("A")), {"1.500", Taken("1.50"), Refused(kTwoWays)}},
+      {Same("B", Taken("B")), Same("2.5", Taken("2.50"))},
+      {Same("C", Taken("C")), {"1,5", Refused(kNotANumber), Taken("1.50")}}}},
+    // Quoted values as a spreadsheet writes them: kept whole, a break or a tab refused at its
+    // cell, the rest of the line in its places and no line of its own made of the value's end.
+    {"a quoted value of two lines",
+     Forma::Utf8,
+     kCrLf,
+     true,
+     {{Same("\"Line one\nline two\"", Refused(kBreakInCell)), Same("2", Taken("2.00"))},
+      {Same("Next", Taken("Next")), Same("3", Taken("3.00"))}}},
+    {"a quoted value of two lines ending in CR LF, in a file of LFs",
+     Forma::Utf8,
+     kLf,
+     true,
+     {{Same("\"a\r\nb\"", Refused(kBreakInCell)), Same("2", Taken("2.00"))}, kPlain}},
+    {"a quoted value holding a tab", Forma::Utf8, kCrLf, true,
+     {{Same("\"a\tb\"", Refused(kBreakInCell)), Same("2", Taken("2.00"))}, kPlain}},
+    {"quotes doubled in a quoted value", Forma::EightBit, kCrLf, true,
+     {{Same("\"Say \"\"hi\"\"\"", Taken("Say \"hi\"")), Same("2", Taken("2.00"))}}},
+    {"a quoted last value of two lines on the last line without its break",
+     Forma::Utf8,
+     kCrLf,
+     false,
+     {kPlain, {Same("Last", Taken("Last")), Same("\"4\n5\"", Refused(kBreakInCell))}}},
+    // The forms of the characters.
+    {"UTF-8 with its mark", Forma::Utf8Mark, kCrLf, true,
+     {{Same("Caf\xC3\xA9 Z\xC3\xBCrich", Taken("Caf\xC3\xA9 Z\xC3\xBCrich")), Same("1", Taken("1.00"))},
+      {Same("\xCE\xA0\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xAE",
+             Refused(kNotHeld)),
+       Same("2", Taken("2.00"))}}},
+    {"UTF-8 without its mark", Forma::Utf8, kLf, false,
+     {{Same("\xE4\xB8\x89\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F", Refused(kNotHeld)),
+       Same("1", Taken("1.00"))},
+      {Same("Caf\xC3\xA9", Taken("Caf\xC3\xA9")), {"2,5", Refused(kNotANumber), Taken("2.50")}}}},
+    {"the 8-bit form", Forma::EightBit, kCrLf, false,
+     {{Same("Caf\xC3\xA9 Z\xC3\xBCrich", Taken("Caf\xC3\xA9 Z\xC3\xBCrich")), Same("1", Taken("1.00"))}}},
+    {"UTF-16LE of Latin text with its mark", Forma::Utf16LeMark, kCrLf, true,
+     {{Same("Caf\xC3\xA9", {}), Same("1", {})}}},
+    {"UTF-16LE of Latin text without its mark", Forma::Utf16Le, kCrLf, false,
+     {{Same("Caf\xC3\xA9", {}), Same("1", {})}}},
+    // Descriptions of more letters than the line has digits, blanks and tabs.
+    {"UTF-16LE of Greek text without its mark", Forma::Utf16Le, kCrLf, true,
+     {{Same(kGreekWords, {}), Same("1", {})}, {Same(kGreekWords, {}), Same("2", {})}}},
+    {"UTF-16BE of Greek text without its mark", Forma::Utf16Be, kLf, true,
+     {{Same(kGreekWords, {}), Same("1", {})}}},
+    {"UTF-16BE of Greek text with its mark", Forma::Utf16BeMark, kCrLf, true,
+     {{Same("\xCE\xA0\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xAE", {}),
+       Same("1", {})}}},
+    {"UTF-16LE of Chinese text without its mark", Forma::Utf16Le, kCrLf, true,
+     {{Same("\xE4\xB8\x89\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F\xE4\xB8\x80\xE6\x9C\x88", {}),
+       Same("1", {})}}},
+    {"UTF-16LE of Chinese text with its mark", Forma::Utf16LeMark, kLf, false,
+     {{Same("\xE4\xB8\x89\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F", {}), Same("1", {})}}},
+};
+
+// ---- the file's bytes ---------------------------------------------------------------------------
+
+std::u16string Utf16Of(const std::string& utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1Fu : n == 3 ? b & 0x0Fu : b & 0x07u;
+        for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        i += static_cast<std::size_t>(n);
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::string InCodePage(const std::string& utf8) {
+    std::string ansi;
+    std::vector<u32> unmapped;
+    pl::Utf8ToAnsi(utf8, ansi, unmapped);
+    return ansi;
+}
+
+std::string Encoded(const std::string& utf8, Forma form) {
+    switch (form) {
+    case Forma::EightBit: return InCodePage(utf8);
+    case Forma::Utf8: return utf8;
+    case Forma::Utf8Mark: return "\xEF\xBB\xBF" + utf8;
+    default: break;
+    }
+    const bool bigEndian = form == Forma::Utf16Be || form == Forma::Utf16BeMark;
+    std::u16string units = Utf16Of(utf8);
+    if (form == Forma::Utf16LeMark || form == Forma::Utf16BeMark) units.insert(0, 1, u'\xFEFF');
+    std::string bytes;
+    for (char16_t u : units) {
+        const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// ---- the roads ----------------------------------------------------------------------------------
+
+struct Parametro {
+    const Caso* file;
+    const char* settings;
+    friend void PrintTo(const Parametro& p, std::ostream* os) {
+        *os << p.file->name << " under " << p.settings;
+    }
+};
+
+class FileReading : public ::testing::TestWithParam<Parametro> {
+public:
+    FileReading()
+        : locale(pl::LocaleForPosixName(GetParam().settings)),
+          book(std::make_unique<DoubleEntryLedger>(100)) {
+        gw.msgMgr->SetShowDialogs(false);
+        book->AddChartOfAccounts();
+        book->Transactions().GetRows().RemoveAll();
+        book->kind->RecheckAccounting();
+        window = gw.Open(book->doc, {400, 300});
+        book->doc.SetMainWindow(window);
+    }
+    ~FileReading() override { book->doc.SetMainWindow(nullptr); }
+
+    const Caso& File() const { return *GetParam().file; }
+    bool German() const { return std::string(GetParam().settings) == "de_DE"; }
+    const Esito& Expected(const Valore& v) const { return German() ? v.german : v.english; }
+
+    // The file of the lines, each as fields lays it out.
+    std::string Write(const char* name,
+                      const std::function<std::vector<std::string>(int, const Riga&)>& fields) {
+        std::string text;
+        for (std::size_t i = 0; i < File().lines.size(); ++i) {
+            std::string line;
+            const std::vector<std::string> values = fields(static_cast<int>(i), File().lines[i]);
+            for (std::size_t k = 0; k < values.size(); ++k) line += (k > 0 ? "\t" : "") + values[k];
+            text += line;
+            if (i + 1 < File().lines.size() || File().lastLineEnds) text += File().lineEnd;
+        }
+        return dir.Write(name, Encoded(text, File().form));
+    }
+    static std::string Doc(int i) { return "R" + std::to_string(i + 1); }
+
+    // File > Import data: the view's columns in its order.
+    int ImportData() {
+        KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
+        EXPECT_NE(view, nullptr);
+        if (view == nullptr) return 0;
+        const std::string path = Write("import.txt", [view](int i, const Riga& r) {
+            std::vector<std::string> values;
+            TipoColonna col;
+            for (int c = 0; view->GetColumns().GetColumnAt(c, col); ++c) {
+                switch (col.GetFieldNumber()) {
+                case mov::Date: values.emplace_back("20250320"); break;
+                case mov::Doc: values.push_back(Doc(i)); break;
+                case mov::Description: values.emplace_back(r.description.text); break;
+                case mov::AcctDebit: values.emplace_back("1000"); break;
+                case mov::AcctCredit: values.emplace_back("3000"); break;
+                case mov::Amount: values.emplace_back(r.amount.text); break;
+                default: values.emplace_back(); break;
+                }
+            }
+            return values;
+        });
+        paths.push_back(path);
+        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [path](pl::TDialog& d) {
+            d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(path);
+            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0);
+            d.Press(pl::IDOK);
+        });
+        const int before = book->Transactions().RowCount();
+        window->RouteCommand(CmImportDataId);
+        return before;
+    }
+
+    // Import to accounting: date, document, description, debit, credit, amount.
+    int ImportToAccounting() {
+        const std::string path = Write("accounting.txt", [](int i, const Riga& r) {
+            return std::vector<std::string>{"20250320", Doc(i),  r.description.text,
+                                            "1000",     "3000", r.amount.text};
+        });
+        paths.push_back(path);
+        ui.host.ScriptDialog(DlgCD_ImportaFile::kTemplateId, [path](pl::TDialog& d) {
+            d.GetControl(DlgCD_ImportaFile::kTransactions)->UserClick();
+            d.GetControl(DlgCD_ImportaFile::kTypes)->UserSelect(2);
+            d.GetControl(DlgCD_ImportaFile::kFileName)->UserSetText(path);
+            d.Press(pl::IDOK);
+        });
+        if (!IsUtf16(File().form))
+            ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [](pl::TDialog& d) {
+                if (d.IsDlgButtonChecked(DlgCD_ImportaMov::kSkipExisting) == pl::BST_CHECKED)
+                    d.GetControl(DlgCD_ImportaMov::kSkipExisting)->UserClick();
+                d.Press(pl::IDOK);
+            });
+        const int before = book->Transactions().RowCount();
+        window->RouteCommand(kCmImportToAccounting);
+        return before;
+    }
+
+    // What the road made of the file from row first on, and what it told since message said.
+    void Check(const char* road, int first, int said) {
+        const std::string where = std::string(File().name) + " under " + GetParam().settings +
+                                  " by " + road;
+        KDTabDati& table = book->Transactions();
+        std::vector<std::string> told;
+        for (int i = gw.msgMgr->GetMessageCount() - said - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
+            told.push_back(std::to_string(m.pos.GetRow()) + "," +
+                           std::to_string(m.pos.GetColumn()) + " " + m.text.CStr());
+        }
+        if (IsUtf16(File().form)) {
+            EXPECT_EQ(table.RowCount(), first) << where << ": rows came";
+            const std::string refusal = "\"" + paths.back() + "\" " +
+                                        LoadResString(kUtf16NotRead).CStr();
+            EXPECT_EQ(told, std::vector<std::string>{"-1,-1 " + refusal}) << where;
+            return;
+        }
+        ASSERT_EQ(table.RowCount() - first, static_cast<int>(File().lines.size()))
+            << where << ": rows";
+        const auto saidAt = [&](int row, int field, int id) {
+            const std::string at = std::to_string(row) + "," + std::to_string(field) + " ";
+            const std::string words = LoadResString(static_cast<u32>(id)).CStr();
+            for (const std::string& t : told)
+                if (t.rfind(at, 0) == 0 && t.find(words) != std::string::npos) return true;
+            return false;
+        };
+        for (std::size_t i = 0; i < File().lines.size(); ++i) {
+            const int row = first + static_cast<int>(i);
+            const std::string line = where + ", line " + std::to_string(i + 1);
+            // Nothing of another line came into this row.
+            EXPECT_EQ(DoubleEntryLedger::Cell(table, row, mov::Doc), Doc(static_cast<int>(i)))
+                << line;
+            const Riga& r = File().lines[i];
+            for (const auto& [field, value] :
+                 {std::pair{mov::Description, &r.description}, std::pair{mov::Amount, &r.amount}}) {
+                const Esito& expected = Expected(*value);
+                const std::string now = DoubleEntryLedger::Cell(table, row, field);
+                if (expected.refused != 0) {
+                    EXPECT_EQ(now, "") << line << ": \"" << value->text << "\" kept";
+                    EXPECT_TRUE(saidAt(row, field, expected.refused))
+                        << line << ": \"" << value->text << "\" not refused at its cell: "
+                        << ::testing::PrintToString(told);
+                    continue;
+                }
+                EXPECT_EQ(now, InCodePage(expected.stored)) << line;
+                for (int id : {kNotANumber, kNotHeld, kBreakInCell, kTwoWays})
+                    EXPECT_FALSE(saidAt(row, field, id)) << line << ": " << value->text;
+            }
+        }
+    }
+
+    ScopedUserLocale locale;
+    ScopedSetupInternazionale regional;
+    grid::GridWindow gw;
+    ScriptedUi ui;
+    ScopedInstall<ServiziScambioContDoppia> exchange{std::make_unique<ScambioContDoppia>()};
+    TempDir dir;
+    std::unique_ptr<DoubleEntryLedger> book;
+    FinestraDati* window = nullptr;
+    std::vector<std::string> paths;
+};
+
+TEST_P(FileReading, EveryValueIsStoredOrRefusedAtItsCell) {
+    // Every word goes to the Messages pane: Import to accounting would show its first in a box.
+    AvvisiNelPannello inThePane;
+    int said = gw.msgMgr->GetMessageCount();
+    int first = ImportData();
+    Check("File > Import data", first, said);
+    said = gw.msgMgr->GetMessageCount();
+    first = ImportToAccounting();
+    Check("Import to accounting", first, said);
+}
+
+std::vector<Parametro> AllFiles() {
+    std::vector<Parametro> out;
+    for (const Caso& c : kCasi)
+        for (const char* settings : {"en_US", "de_DE"}) out.push_back({&c, settings});
+    return out;
+}
+
+std::string Name(const ::testing::TestParamInfo<Parametro>& info) {
+    std::string name = std::string(info.param.settings) + "_" + info.param.file->name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileReading, ::testing::ValuesIn(AllFiles()), Name);
+
+}  // namespace
