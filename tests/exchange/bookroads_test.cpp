@@ -5,12 +5,13 @@
 // balances; and Import to accounting of a cash book's rows (one by one and summed by month), of
 // another book's accounts, and of exchange rates from another book and from a rate history
 // (references written or left empty, Substitute and Add rows). The books hold rows that do not
-// count, a lock in each book at dates of their own, columns of their own (in one book, in both
-// at the same number) and foreign-currency rows with VAT on the gross and on the net amount.
-// The book made holds the money of the books it came from, worked out here from the rows the
-// test typed, never from what the program computed: every balance and currency balance, every
-// row's VAT, cash, rate and counting, the rows left out, the receiving book's settings; or the
-// command refused, or named what changes and asked, before it went on.
+// count, rows the check refuses (an account, category or VAT code no book holds), a lock in each
+// book at dates of their own, columns of their own (in one book, in both at the same number) and
+// foreign-currency rows with VAT on the gross and on the net amount. The book made holds the
+// money of the books it came from, worked out here from the rows the test typed, never from what
+// the program computed: every balance and currency balance, every row's VAT, cash, rate,
+// counting and refusal, the rows left out, the receiving book's settings; or the command
+// refused, or named what changes and asked, before it went on.
 #include "randombooks.h"
 
 #include "base/dlgdateperiodo.h"
@@ -53,6 +54,7 @@ constexpr int kIdTransactions = 103;
 constexpr int kPrior = 37;
 constexpr int kFieldDescription = 12;
 constexpr int kFieldNotRegistered = 23;
+constexpr int kMarkError = 2;
 constexpr int kMsgInitialBalance = 5107;
 constexpr int kMsgCashBalance = 5349;
 constexpr int kMsgNotAfterLock = 5262;
@@ -303,6 +305,10 @@ protected:
             TipoRiga row;
             rows.GetRow(r, row);
             EXPECT_EQ(row.GetProtection() == kLockedProtection, e.locked) << where << " locked";
+            // What the check refuses stays refused: marked wrong, never made good.
+            if (hand.Refused(e)) {
+                EXPECT_EQ(row.GetStatus(), kMarkError) << where << " refused";
+            }
             // The book's own columns hold what was typed into the row, and nothing else.
             for (int field : userFields) {
                 const auto typed = e.user.find(field);
@@ -905,6 +911,10 @@ protected:
                 e.exempt = c.exempt;
                 e.coverage = c.coverage;
             }
+            // A category no book holds names no account here either; a VAT code no book holds
+            // is refused here too.
+            if (c.category == kUnknownCategory) e.refused = Entry::Refused::Account;
+            if (c.refused == Entry::Refused::Code) e.refused = Entry::Refused::Code;
             const std::string key =
                 account + "|" + e.code + "|" + e.exempt + "|" + e.coverage + "|" + e.date;
             if (byMonth && groups.count(key) != 0) {

@@ -111,7 +111,14 @@ void EveryRowPostsWhatItsAmountAndCodeGive(Books& b) {
         const Entry& e = b.Entries()[static_cast<size_t>(i)];
         const std::string at = b.Where() + " row " + std::to_string(i) + " " + e.code;
         const hand::Vat vat = b.VatOf(e);
-        if (b.Vat() && !e.code.empty()) {
+        if (b.Vat() && !e.code.empty() && b.CodeOf(e.code) == nullptr) {
+            // A code the book lacks gives no VAT, and the row is marked wrong.
+            for (int field : {kFieldVatTaxable, kFieldVatAmount, kFieldVatPosted, kFieldVatAccount})
+                EXPECT_EQ(Cell(t, i, field), "") << at << " " << field;
+            TipoRiga row;
+            t.GetRow(i, row);
+            EXPECT_EQ(row.GetStatus(), 2) << at;
+        } else if (b.Vat() && !e.code.empty()) {
             auto magnitude = [&](int field) {
                 const Cents c = CentsOf(Cell(t, i, field));
                 return c < 0 ? -c : c;

@@ -4,9 +4,10 @@
 // without VAT and a second currency. Each book holds groups, openings, VAT codes due and
 // recoverable, gross and net and of a share of the gross, credit notes, a share of VAT that is
 // not deductible, cost centres, a foreign currency (with VAT on the gross and on the net
-// amount where the book has both), rows locked and rows that do not count (within the lock, or
-// without a date while a lock date is set); a book may be made with a lock date, a period's end,
-// a header and columns of its own.
+// amount where the book has both), rows locked, rows that do not count (within the lock, or
+// without a date while a lock date is set) and rows the check refuses (an account, a category or
+// a VAT code no book holds: marked wrong, and posted only to what the book finds); a book may be
+// made with a lock date, a period's end, a header and columns of its own.
 //
 // A book's rows and what they give are a value (HandBook), so that a test can keep one book's
 // figures while it makes another from it, and work out what that one should hold.
@@ -125,8 +126,17 @@ struct Entry {
     std::string currency;
     Cents currencyAmount = 0;
     bool locked = false;
+    // What the check refuses in the row: an account (or category) or a VAT code no book holds.
+    // Such a row counts by its date as any other, and moves only what the book finds: the
+    // sides of accounts it holds, and no VAT.
+    enum class Refused { No, Account, Code } refused = Refused::No;
     std::map<int, std::string> user;  // the values of the book's own columns, by field
 };
+
+// An account, a category and a VAT code that no book of the tests holds.
+inline constexpr const char* kUnknownAccount = "9990";
+inline constexpr const char* kUnknownCategory = "MISC";
+inline constexpr const char* kUnknownCode = "X9";
 
 // A column of the book's own in its transactions; its values are typed into every row.
 struct UserColumn {
@@ -228,6 +238,10 @@ struct HandBook {
     bool Counts(const Entry& e) const {
         return !e.date.empty() && (lockDate.empty() || e.date > lockDate || e.locked);
     }
+    // The check marks the row wrong: a VAT code is read only where the book has VAT.
+    bool Refused(const Entry& e) const {
+        return e.refused == Entry::Refused::Account || (e.refused == Entry::Refused::Code && vat);
+    }
 
     const hand::Code* CodeOf(std::string code) const {
         if (!code.empty() && code[0] == '-') code.erase(0, 1);
@@ -296,11 +310,18 @@ struct HandBook {
         return p.vat.owed ? p.debit : p.credit;
     }
 
+    // An account, category or cost centre no book holds: nothing is posted to it.
+    static bool Unknown(std::string account) {
+        if (!account.empty() && (account[0] == '.' || account[0] == ',' || account[0] == ';'))
+            account.erase(0, 1);
+        return account == kUnknownAccount || account == kUnknownCategory;
+    }
+
     // What the row moves, account by account, counting or not.
     Shares SharesOf(const Entry& e) const {
         Shares out;
         auto add = [&](const std::string& account, bool credit, Cents amount, Cents inCurrency) {
-            if (account.empty() || (amount == 0 && inCurrency == 0)) return;
+            if (account.empty() || Unknown(account) || (amount == 0 && inCurrency == 0)) return;
             Share& s = out[account];
             (credit ? s.credit : s.debit) += amount;
             (credit ? s.curCredit : s.curDebit) += inCurrency;
@@ -537,6 +558,10 @@ public:
                         : pick == 1 ? std::string()
                                     : RandomDate(random, 4, 12));
         }
+        // Rows the check refuses, as typos give them: after the lock, and one within it.
+        AddRefused(random, RandomDate(random, 4, 12), Entry::Refused::Account);
+        AddRefused(random, RandomDate(random, 4, 12), Entry::Refused::Code);
+        AddRefused(random, RandomDate(random, 1, 3), Entry::Refused::Account);
         Enter(before);
         m_book.Changed();
         // The rows that do not count are said, and the box's first answer stops the rest.
@@ -932,6 +957,30 @@ protected:
             if (!value.empty()) e.user[c.field] = value;
         }
         m_book.entries.push_back(e);
+    }
+
+    // A purchase whose credit account (a cash book's: category) no book holds, or a sale with
+    // a VAT code no book holds (without VAT: a first cost centre no book holds, which the
+    // check refuses alike). In francs, so that the sides found move what they would.
+    void AddRefused(std::mt19937& random, const std::string& date, Entry::Refused refused) {
+        const bool account = refused == Entry::Refused::Account;
+        Add(random, date, account ? Shape::Purchase : Shape::Sale);
+        Entry& e = m_book.entries.back();
+        e.currency.clear();
+        e.currencyAmount = 0;
+        if (account) {
+            (Cash() ? e.category : e.credit) = Cash() ? kUnknownCategory : kUnknownAccount;
+            if (!Cash() && e.debit == "1010") e.debit = "4000";
+        } else if (Vat()) {
+            e.code = kUnknownCode;
+            e.exempt.clear();
+            e.coverage.clear();
+            if (!Cash() && e.debit == "1010") e.debit = "1100";
+        } else {
+            e.cc1 = Cash() ? kUnknownCategory : kUnknownAccount;
+            if (!Cash() && e.debit == "1010") e.debit = "1100";
+        }
+        e.refused = account || Vat() ? refused : Entry::Refused::Account;
     }
 
     // The book's own columns, as the user adds them to its transactions.
