@@ -150,10 +150,13 @@ KelCartella* KelCartMgr::GetAt(int index) const {
 KelCartella* KelCartMgr::FindByPath(CStringA path, bool alsoPartial) const {
     if (alsoPartial) return FindByName(path);
     if (!path.HasText()) return nullptr;
+    // The key is resolved once: a request names a book many times a second, and resolving
+    // it again beside every open book's path tripled the calls to the file system.
     const CStringA key = GetCanonicalPath(path);
+    auto same = [&key](const CStringA& p) { return p.Length() == key.Length() && p.View() == key.View(); };
     for (const auto& doc : m_cartelle) {
         const CStringA mine = PathOf(*doc);
-        if (mine.HasText() && SameDocumentPath(mine, key)) return doc.get();
+        if (mine.HasText() && (same(mine) || same(GetCanonicalPath(mine)))) return doc.get();
     }
     return nullptr;
 }
