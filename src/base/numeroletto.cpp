@@ -187,6 +187,25 @@ void LetturaPunto::See(std::string_view text, char decimal, char thousands) {
     if (regional && !stored) m_grouping = true;
 }
 
+bool LetturaPunto::SeeReadsTwoWays(std::string_view text, char decimal, char thousands) {
+    if (!Matters(thousands)) return false;
+    const bool point = text.find('.') != std::string_view::npos;
+    const bool mark = decimal != '.' && text.find(decimal) != std::string_view::npos;
+    if (!point && !mark) return false;
+    // The stored form has no such mark: only the regional form can read the text, once.
+    if (mark) {
+        NumeroLetto asRegional;
+        if (!m_grouping && ReadRegionalNumber(text, decimal, thousands, asRegional)) m_grouping = true;
+        return false;
+    }
+    NumeroLetto asStored, asRegional;
+    const bool stored = ReadStoredNumber(text, asStored);
+    const bool regional = ReadRegionalNumber(text, decimal, thousands, asRegional);
+    if (stored && !regional && point) m_decimal = true;
+    if (regional && !stored) m_grouping = true;
+    return stored && regional && asStored.value != asRegional.value;
+}
+
 FormaPunto LetturaPunto::Form() const {
     if (m_decimal && m_grouping) return FormaPunto::Both;
     if (m_decimal) return FormaPunto::Decimal;

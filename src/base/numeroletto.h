@@ -58,6 +58,8 @@ public:
     // Nothing to look at unless the settings group thousands by a point.
     static bool Matters(char thousands) { return thousands == '.'; }
     void See(std::string_view text, char decimal, char thousands);
+    // See, reading the text once, and whether it reads two ways (ReadsTwoWays).
+    bool SeeReadsTwoWays(std::string_view text, char decimal, char thousands);
     void Add(const LetturaPunto& other) {
         m_decimal = m_decimal || other.m_decimal;
         m_grouping = m_grouping || other.m_grouping;

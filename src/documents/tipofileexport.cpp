@@ -146,29 +146,6 @@ void TipoFileExport::NoteEightBitLine(std::string_view bytes) {
     if (m_eightBitOverUtf8 == 0 && FormaTesto::HoldsUtf8Sequence(bytes)) m_eightBitOverUtf8 = 1;
 }
 
-std::vector<FormaPunto> TipoFileExport::ReadColumnPoints(const std::vector<int>& fields,
-                                                         char decimal, char thousands,
-                                                         const std::function<void(long)>& at) {
-    std::vector<FormaPunto> points(fields.size(), FormaPunto::Undecided);
-    if (fields.empty() || !LetturaPunto::Matters(thousands)) return points;
-    const long from = Tell();
-    std::vector<LetturaPunto> seen(fields.size());
-    CStringA value;
-    while (ReadLine()) {
-        if (at) at(Tell());
-        // Only a line with a point or a decimal mark can say anything.
-        const std::string_view line = m_line.View();
-        if (line.find('.') == std::string_view::npos && line.find(decimal) == std::string_view::npos)
-            continue;
-        for (std::size_t k = 0; k < fields.size(); ++k)
-            if (GetField(fields[k], value)) seen[k].See(value.View(), decimal, thousands);
-    }
-    (void)Seek(from);  // a failure shows as the reading's own
-    m_line.Clear();
-    for (std::size_t k = 0; k < fields.size(); ++k) points[k] = seen[k].Form();
-    return points;
-}
-
 bool TipoFileExport::GetFieldByName(const CStringA& name, CStringA& out) const {
     int index = 0;
     if (!FindField(name, index)) {

@@ -3,12 +3,10 @@
 // write and read rows through them; the file-type catalogue reads its comma lists with them.
 #pragma once
 #include "base/cstringa.h"
-#include "base/numeroletto.h"
 #include "documents/formatesto.h"
 #include "documents/tipofile.h"
 #include "platform/core.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,13 +60,6 @@ public:
 
     // False at the end of the file and on a read error, which ErrorIndication tells apart.
     virtual bool ReadLine() { return false; }
-    // How each of the fields given (by index) writes its point, from the records from here to
-    // the end of the file, read in the settings' separators; the reading then goes on from
-    // here. at, when given, hears each record's offset. Undecided everywhere, the file not
-    // read, where the settings do not group thousands by a point.
-    std::vector<FormaPunto> ReadColumnPoints(const std::vector<int>& fields, char decimal,
-                                             char thousands,
-                                             const std::function<void(long)>& at = {});
     const CStringA& GetLine() const { return m_line; }
     virtual bool GetFieldByName(const CStringA& name, CStringA& out) const;
     virtual bool GetField(int index, CStringA& out) const;

@@ -258,38 +258,30 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     CStringA path;
     file.GetPath(path);
     const int count = m_columns.GetColumnCount();
-    // A column of figures reads its point one way throughout the file, found before any row
-    // comes in: a pass over the file of its own, where the settings group thousands by a point.
-    std::vector<int> figures;
-    std::vector<int> figureFields;
+    // A column of figures reads its point one way throughout the file. Only a text that reads
+    // two ways waits for what the whole column says; every other text reads as it would then.
+    const char decimal = RegionalDecimalSeparator();
     const char thousands = RegionalThousandsSeparator();
-    TipoColonna col;
-    for (int i = 0; i < count; ++i) {
-        int field = 0;
-        if (LetturaPunto::Matters(thousands) && m_columns.GetColumnAt(i, col) &&
-            (col.GetFieldDef().GetType() == TipoDefCampo::Number ||
-             col.GetFieldDef().GetType() == TipoDefCampo::Amount) &&
-            file.FindField(col.GetName(), field)) {
-            figures.push_back(i);
-            figureFields.push_back(field);
-        }
-    }
-    // With two passes over the file, each moves the bar half its way.
-    const int size = GetFileSize(path);
-    const int passes = figures.empty() ? 1 : 2;
-    WaitToolAccess progress(size, kLoading);
-    WaitTool* wait = GetWaitTool();
-    const auto moveTo = [&](int pass, long offset) {
-        if (wait != nullptr) wait->SetPosition(static_cast<int>((pass * size + offset) / passes));
+    std::vector<char> figure(static_cast<std::size_t>(count), 0);
+    std::vector<LetturaPunto> seen(static_cast<std::size_t>(count));
+    struct TwoWays {
+        int row, column;
+        CStringA text;
     };
-    std::vector<Provenienza> roads(static_cast<std::size_t>(count));
-    if (!figures.empty()) {
-        const std::vector<FormaPunto> points =
-            file.ReadColumnPoints(figureFields, RegionalDecimalSeparator(), thousands,
-                                  [&](long offset) { moveTo(0, offset); });
-        for (std::size_t k = 0; k < figures.size(); ++k)
-            roads[static_cast<std::size_t>(figures[k])] = Provenienza::WrittenIn(points[k]);
-    }
+    std::vector<TwoWays> waiting;
+    TipoColonna col;
+    for (int i = 0; i < count; ++i)
+        figure[static_cast<std::size_t>(i)] =
+            LetturaPunto::Matters(thousands) && m_columns.GetColumnAt(i, col) &&
+            (col.GetFieldDef().GetType() == TipoDefCampo::Number ||
+             col.GetFieldDef().GetType() == TipoDefCampo::Amount);
+    // A text that reads one way only is read that way under any decision but Undecided (a
+    // column stays undecided only where no such text holds a mark); the form the column has
+    // shown so far is merely tried first.
+    const Provenienza oneWay = Provenienza::WrittenIn(FormaPunto::Both);
+    const Provenienza oneWayGrouped = Provenienza::WrittenIn(FormaPunto::Grouping);
+    WaitToolAccess progress(GetFileSize(path), kLoading);
+    WaitTool* wait = GetWaitTool();
     std::vector<CStringA> names(static_cast<std::size_t>(count));
     ColonneEscluse leftOut;
     leftOut.calculated.assign(static_cast<std::size_t>(count), 0);
@@ -311,7 +303,7 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
         // view would measure and repaint the grid as many times.
         NotificheSospese quiet(*m_table);
         while (file.ReadLine()) {
-            moveTo(passes - 1, file.Tell());
+            if (wait != nullptr) wait->SetPosition(static_cast<int>(file.Tell()));
             if (!keyDates.empty() && RefusesKeyDate(file, firstNew + records, keyDates, names))
                 continue;
             if (!m_table->AddEmptyRow()) break;
@@ -332,10 +324,22 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
                     TellAtCell(row, i, gridops::OnOneLine(value.View()), gridops::kMsgBreakInCell);
                     continue;
                 }
+                if (figure[at] != 0) {
+                    if (seen[at].SeeReadsTwoWays(value.View(), decimal, thousands)) {
+                        waiting.push_back({row, i, value});
+                        continue;
+                    }
+                }
                 // A refused value is told at its cell, by the table or here.
-                WriteImportedCell(row, i, value, roads[at]);
+                WriteImportedCell(row, i, value,
+                                  figure[at] == 0                               ? Provenienza()
+                                  : seen[at].Form() == FormaPunto::Grouping ? oneWayGrouped
+                                                                            : oneWay);
             }
         }
+        for (const TwoWays& w : waiting)
+            WriteImportedCell(w.row, w.column, w.text,
+                              Provenienza::WrittenIn(seen[static_cast<std::size_t>(w.column)].Form()));
     }
     if (records > 0)
         if (KelDataViewMgr* views = GetDataViewMgr())

@@ -327,10 +327,17 @@ TEST(LetturaPunto, TheTextsThatReadOneWayDecideTheColumn) {
     for (const Case& c : cases) {
         ScopedUserLocale locale{Settings(c.settings)};
         ScopedSetupInternazionale regional;
-        LetturaPunto column;
-        for (const char* text : c.texts)
-            column.See(text, RegionalDecimalSeparator(), RegionalThousandsSeparator());
+        LetturaPunto column, once;
+        const char decimal = RegionalDecimalSeparator(), thousands = RegionalThousandsSeparator();
+        for (const char* text : c.texts) {
+            column.See(text, decimal, thousands);
+            // The import's one look at a text says what See and ReadsTwoWays say of it.
+            EXPECT_EQ(once.SeeReadsTwoWays(text, decimal, thousands),
+                      LetturaPunto::Matters(thousands) && ReadsTwoWays(text, decimal, thousands))
+                << c.settings << " \"" << text << "\"";
+        }
         EXPECT_EQ(column.Form(), c.form) << c.settings << " " << c.texts.front();
+        EXPECT_EQ(once.Form(), c.form) << c.settings << " " << c.texts.front();
     }
     // What blocks of a column saw adds up as one look at all of it.
     ScopedUserLocale locale{Settings("de_DE")};
