@@ -178,13 +178,7 @@ bool ReadsTwoWays(std::string_view text, char decimal, char thousands) {
 // ways, or holds neither mark, tells nothing.
 void LetturaPunto::See(std::string_view text, char decimal, char thousands) {
     if (!Matters(thousands) || (m_decimal && m_grouping)) return;
-    const bool point = text.find('.') != std::string_view::npos;
-    if (!point && text.find(decimal) == std::string_view::npos) return;
-    NumeroLetto read;
-    const bool stored = ReadStoredNumber(text, read);
-    const bool regional = ReadRegionalNumber(text, decimal, thousands, read);
-    if (stored && !regional && point) m_decimal = true;
-    if (regional && !stored) m_grouping = true;
+    (void)SeeReadsTwoWays(text, decimal, thousands);
 }
 
 bool LetturaPunto::SeeReadsTwoWays(std::string_view text, char decimal, char thousands) {
