@@ -164,10 +164,12 @@ KelCartella* KelCartMgr::FindByPath(CStringA path, bool alsoPartial) const {
 KelCartella* KelCartMgr::FindByName(const CStringA& name, std::vector<KelCartella*>* fitting) const {
     if (fitting != nullptr) fitting->clear();
     if (!name.HasText()) {
-        // A command-server request without a name means the first document without a file.
+        // A command-server request without a name means the document without a file; where
+        // there are several, it names none of them.
+        std::vector<NameFit> untitled;
         for (const auto& doc : m_cartelle)
-            if (!PathOf(*doc).HasText()) return doc.get();
-        return nullptr;
+            if (!PathOf(*doc).HasText()) untitled.push_back({doc.get(), false});
+        return OnlyOne(untitled, fitting);
     }
     if (KelCartella* exact = FindByPath(name, false)) return exact;
     // The list holds the most recent first: taking the first that fits would hand a name to

@@ -129,6 +129,7 @@ KelCartella* TDDEServer::FindDocument(ParamDDE& request) const {
     for (KelCartella* d : fitting) {
         CStringA path;
         d->GetPath(path);
+        if (!path.HasText()) d->GetCaption(path);  // a book without a file, by its window's name
         if (names.HasText()) names += ", ";
         names += CStringA("\"") + path + "\"";
     }

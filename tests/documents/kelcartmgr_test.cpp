@@ -1221,7 +1221,7 @@ TEST_F(KelCartMgrTest, TheDocumentAskedAboutMayBeClosedOrTheSettingsReplacedWhil
     EXPECT_TRUE(older->IsModified());
 }
 
-TEST_F(KelCartMgrTest, AnEmptyNameFindsTheFirstDocumentWithoutAFile) {
+TEST_F(KelCartMgrTest, AnEmptyNameFindsTheOneDocumentWithoutAFile) {
     bool alreadyOpen = false;
     KelCartella* named = mgr.OpenFile(A(WriteDocument("named.ac2", kDoubleEntry)), &alreadyOpen, true);
     ASSERT_NE(named, nullptr);
@@ -1230,7 +1230,7 @@ TEST_F(KelCartMgrTest, AnEmptyNameFindsTheFirstDocumentWithoutAFile) {
     KelCartella* newer = mgr.NewDocument(kDoubleEntry);
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
-    EXPECT_EQ(mgr.FindByPath("", true), newer);  // the list holds the newest first
+    EXPECT_EQ(mgr.FindByPath("", true), nullptr);  // two fit: never the newest of them
     EXPECT_EQ(mgr.FindByPath("", false), nullptr);
     ASSERT_TRUE(mgr.Close(newer));
     EXPECT_EQ(mgr.FindByPath("", true), older);
@@ -1291,6 +1291,15 @@ TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
         EXPECT_TRUE(fitting.empty()) << name;
     }
     EXPECT_EQ(mgr.FindByName(A("pn")), books["pn/ba.ac2"]);
+    // No name means the book without a file, when there is one only: never the newest of two.
+    KelCartella* first = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(mgr.FindByName(CStringA()), first);
+    KelCartella* second = mgr.NewDocument(kDoubleEntry);
+    ASSERT_NE(second, nullptr);
+    std::vector<KelCartella*> fitting;
+    EXPECT_EQ(mgr.FindByName(CStringA(), &fitting), nullptr);
+    EXPECT_EQ(fitting, (std::vector<KelCartella*>{second, first}));
 }
 
 TEST_F(KelCartMgrTest, ADocumentWithTheLongestFileNameSavesInPlace) {

@@ -391,6 +391,20 @@ TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
     EXPECT_EQ(mgr.FindByPath(CStringA(x.c_str()), false), nullptr);
     EXPECT_NE(mgr.FindByPath(CStringA(y.c_str()), false), nullptr);
     EXPECT_EQ(Run(&instance, {"request", "GETCELL;twin.ac2;Data;1;VALUE"}), Result(0, "y"));
+    // Two books without a file: a request without a name closes neither, and names both.
+    KelCartella* older = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
+    KelCartella* newer = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+    CStringA olderName, newerName;
+    older->GetCaption(olderName);
+    newer->GetCaption(newerName);
+    const int open = mgr.Count();
+    EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;"}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, std::string("1\t001: DDE ERROR:The name fits more than one open file: \"") +
+                            newerName.CStr() + "\", \"" + olderName.CStr() + "\"\tDOC_CLOSE;\t"));
+    EXPECT_EQ(mgr.Count(), open);
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
 }
 
