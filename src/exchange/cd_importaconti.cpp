@@ -2,6 +2,7 @@
 
 #include "base/charclass.h"
 #include "base/msgmgr.h"
+#include "documents/cifrearrotondate.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -38,6 +39,9 @@ constexpr int kMsgOtherCurrency = 9426;
 // And those that held a tab or a line break (a quoted value of several lines), which no cell
 // keeps.
 constexpr int kBrokenText = kFirstTempField + 3;
+// The opening of another book that comes rounded to this book's places: its index among them.
+constexpr int kRoundedOpening = kFirstTempField + 4;
+constexpr int kMsgImportAllTheSame = 9963;
 
 // What an account copied from another document keeps of its source, besides its opening.
 const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
@@ -224,6 +228,7 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
     const bool sourceCurrencies = source->GetDatiBase().conDivise != 0;
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     m_rows.RemoveAll();
+    m_rounded.clear();
     const RigaList& rows = accounts->GetRows();
     for (int r = 0; r < rows.RowCount(); ++r) {
         const TipoRiga& from = *rows.RowAt(r);
@@ -238,14 +243,27 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
             currency = from.FieldText(conto::Currency);
             currencyOpening = from.FieldText(conto::CurrencyOpen);
         }
+        const int openingField = currencies ? conto::CurrencyOpen : conto::Opening;
+        const CStringA& theirs = currencies ? currencyOpening : opening;
+        const CStringA here = currencies ? m_kind->FormatCurrencyAmount(ImportedNumber(theirs))
+                                         : m_kind->FormatAmount(ImportedNumber(theirs));
+        row.SetFieldText(openingField, here);
         if (currencies) {
-            row.SetFieldText(conto::CurrencyOpen, m_kind->FormatCurrencyAmount(ImportedNumber(currencyOpening)));
             row.SetFieldText(conto::Currency, currency);
             row.SetFieldText(kSourceCurrency, currency);
         } else {
             // The basic opening, in the source's basic currency.
-            row.SetFieldText(conto::Opening, m_kind->FormatAmount(ImportedNumber(opening)));
             row.SetFieldText(kSourceCurrency, source->GetDatiBase().DivisaBase);
+        }
+        // An opening finer than this book keeps is named before it comes in rounded.
+        KelCartella* book = source->GetCartella();
+        if (theirs.HasText() && book != nullptr && ImportedNumber(theirs) != ImportedNumber(here)) {
+            CStringA index;
+            index.SetInt(static_cast<int>(m_rounded.size()), true);
+            row.SetFieldText(kRoundedOpening, index);
+            m_rounded.push_back({CellPlace(*book, *accounts, r,
+                                           sourceCurrencies ? conto::CurrencyOpen : conto::Opening),
+                                 theirs, here});
         }
         m_rows.AddRow(row);
     }
@@ -262,9 +280,37 @@ bool CD_ImportaConti::EditOptions() {
     return true;
 }
 
+bool CD_ImportaConti::ConfirmRoundedOpenings(const KDTabDati& table) {
+    if (m_rounded.empty()) return true;
+    const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    const RigaList& held = table.GetRows();
+    std::vector<CifraArrotondata> named;
+    for (int i = 0; i < m_rows.RowCount(); ++i) {
+        const TipoRiga& row = *m_rows.RowAt(i);
+        const CStringA index = row.FieldText(kRoundedOpening);
+        const CStringA account = row.FieldText(conto::Account);
+        if (!index.HasText() || (IsCostCentre(account) && m_options.costCentres == 0)) continue;
+        int found = -1;
+        for (int r = 0; r < held.RowCount() && found < 0; ++r)
+            if (held.RowAt(r)->FieldText(conto::Account) == account) found = r;
+        // Only an opening the merge writes: one in the currency the account is held in here.
+        const CStringA mine = currencies && found >= 0 ? held.RowAt(found)->FieldText(conto::Currency)
+                                                       : m_kind->GetDatiBase().DivisaBase;
+        const bool other = (found >= 0 || !currencies) &&
+                           OtherCurrency(mine, row.FieldText(kSourceCurrency));
+        const bool written = found >= 0 ? m_options.replaceOpening != 0
+                                        : m_options.addNew != 0 &&
+                                              !IsTooLong(table, conto::Account, account);
+        if (written && !other) named.push_back(m_rounded[static_cast<std::size_t>(index.ToInt())]);
+    }
+    KelCartella* book = m_kind->GetCartella();
+    return book == nullptr || ConfirmRoundedAmounts(*book, named, kMsgImportAllTheSame);
+}
+
 bool CD_ImportaConti::Merge() {
     KDTabDati* table = m_kind->GetAccountsTable();
     if (table == nullptr) return false;
+    if (!ConfirmRoundedOpenings(*table)) return false;
     const RigaList before(table->GetRows());
     const u64 rowsBefore = table->GetRows().GetChangeMark();
     const bool notify = table->GetNotifyViews();
@@ -369,6 +415,7 @@ bool CD_ImportaConti::Merge() {
             added.RemoveField(kLostText);
             added.RemoveField(kSourceCurrency);
             added.RemoveField(kBrokenText);
+            added.RemoveField(kRoundedOpening);
             // A text longer than its column keeps comes in as no value, never cut.
             std::vector<std::pair<int, CStringA>> tooLong;
             for (int field : kCopiedFields) {

@@ -4,11 +4,13 @@
 // One undo step restores the table.
 #pragma once
 #include "base/keldialogwindow.h"
+#include "documents/cifrearrotondate.h"
 #include "tables/listacontcampo.h"
 #include "tables/parametridlg.h"
 #include "tables/rigalist.h"
 
 class ContDoppiaBase;
+class KDTabDati;
 
 class DlgCD_ImportaConti_Parametri : public ParametriDlg {
 public:
@@ -61,8 +63,13 @@ public:
     const RigaList& GetRows() const { return m_rows; }
 
 private:
+    // The openings of another book the merge would write rounded, named to the user; true
+    // when there are none or he will have them all the same.
+    bool ConfirmRoundedOpenings(const KDTabDati& table);
+
     ContDoppiaBase* m_kind;
     DlgCD_ImportaConti_Parametri m_options;
     RigaList m_rows;
     CStringA m_path;
+    std::vector<CifraArrotondata> m_rounded;  // openings of another book taken rounded
 };

@@ -163,6 +163,43 @@ TEST_F(ImportAccounts, AnotherDocumentsAccountsComeWithTheirGroupsButNotItsGroup
     EXPECT_EQ(manager->Count(), 0);
 }
 
+// An opening of a book with three decimals comes into one with two at the value this book
+// gives it, once the user has been told each that changes and agreed: No imports nothing, not
+// even the accounts; Yes brings them rounded, and the balance follows. An opening that fits
+// is not named.
+TEST_F(ImportAccounts, AFinerBooksOpeningsAreNamedBeforeTheyComeInRounded) {
+    Open(100);
+    const std::string path = SaveDocument("finer.ac2", CartellaAppDes(100, 100, 100), [](KelCartella& doc) {
+        doc.GetBasicData().DecimaliImporto.decimals = 3;
+        auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+        RigaList& rows = kind->GetAccountsTable()->GetRows();
+        rows.RemoveAll();
+        rows.AddRow(DoubleEntryLedger::Row({{11, "7000"}, {12, "Other"}, {13, "4"}, {14, "31"}, {24, "12.505"}}));
+        rows.AddRow(DoubleEntryLedger::Row({{11, "7010"}, {12, "More"}, {13, "4"}, {14, "31"}, {24, "3.25"}}));
+        rows.AddRow(DoubleEntryLedger::Row({{10, "31"}, {12, "Result"}}));
+    });
+    const std::vector<std::string> before = Chart(24);
+    for (const int answer : {pl::IDNO, pl::IDYES}) {
+        ChooseImport(D::kAccounts, 0, path);
+        Confirm(C::kTemplateId);
+        ui.host.AnswerMessageBox(answer);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(ui.host.MessageBoxes().back().text,
+                  "Amounts of the other file have more decimals than this file keeps: they would "
+                  "come in rounded:\nAccounts, Row 1, Opening: 12.505 in the other file, 12.51 here"
+                  "\n\nImport the rows all the same?");
+        if (answer == pl::IDNO) {
+            EXPECT_EQ(Chart(24), before);
+        }
+    }
+    EXPECT_EQ(Account("7000", 24), "12.51");
+    EXPECT_EQ(Account("7000", 25), "12.51");
+    EXPECT_EQ(Account("7010", 24), "3.25");
+    EXPECT_EQ(manager->Count(), 0);
+}
+
 // An opening is a figure in its account's currency: Replace opening takes it only where the
 // other book, or the file's currency column, holds the account in the currency this book does
 // ("usd" is the dollar); any other account keeps its opening, and its balance, and is named in
