@@ -634,10 +634,17 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
                                              int sourceRow) {
     const DatiBaseConta& base = m_kind->GetDatiBase();
     // A book without VAT takes the cash the row moved, as a merge into it does.
+    // It is worked out at the other book's places, and where that is finer than this book's
+    // the rounding is named below at the column that holds the cash there.
     TipoRiga cash;
+    int cashField = mov::Amount;
     if (base.conIva == 0 && from.GetDatiBase().conIva != 0) {
         cash = given;
-        m_kind->KeepCashWithoutVat(cash);
+        from.KeepCashWithoutVat(cash);
+        const CStringA gross = cash.FieldText(mov::Amount);
+        if (!(gross == given.FieldText(mov::Amount)))
+            cashField = gross == given.FieldText(mov::DebitPosting) ? int{mov::DebitPosting}
+                                                                     : int{mov::CreditPosting};
     }
     const TipoRiga& source = base.conIva == 0 && from.GetDatiBase().conIva != 0 ? cash : given;
     TipoRiga row;
@@ -659,7 +666,8 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
         CStringA place;
         place.SetInt(static_cast<int>(m_rounded.size()), true);
         AddNote(rounded, static_cast<char>(field), place.View());
-        m_rounded.push_back({CellPlace(*book, *table, sourceRow, field), theirs, here});
+        const int there = field == mov::Amount ? cashField : field;
+        m_rounded.push_back({CellPlace(*book, *table, sourceRow, there), theirs, here});
     };
     auto inFormat = [&](int field, DecimalFormat format) {
         const CStringA theirs = row.FieldText(field);

@@ -574,6 +574,49 @@ TEST_F(ImportTransactions, AnotherBooksRowsComeAsTheCashTheyMovedWithoutTheRowsI
     EXPECT_EQ(Cell(1, mov::CreditPosting), "102.50");
 }
 
+// The cash a row of a book kept to the thousandth moved, with VAT on its net amount, is finer
+// than a book of hundredths keeps: it is named where the other book holds it before it comes
+// in rounded, never rounded without a word (No imports nothing).
+TEST_F(ImportTransactions, AFinerVatBooksCashIsNamedBeforeItComesInRounded) {
+    Open(100);
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, 10);  // the other book lacks the accounts
+    const std::string path =
+        SaveDocument("finer vat book.ac2", CartellaAppDes(100, 110, 100), [](KelCartella& doc) {
+            doc.GetBasicData().DecimaliImporto.decimals = 3;
+            auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+            ASSERT_NE(kind, nullptr);
+            KDTabDati* codes = kind->GetVatCodesTable();
+            codes->GetRows().RemoveAll();
+            codes->GetRows().AddRow(DoubleEntryLedger::Row(
+                {{11, "V2"}, {12, "Reduced net"}, {16, "2.5"}, {17, "2100"}, {18, "1"}}));
+            codes->UpdateKeyIndex(true);
+            RigaList& rows = kind->GetTransactionsTable()->GetRows();
+            rows.RemoveAll();
+            rows.AddRow(DoubleEntryLedger::Row(
+                {{10, "20250301"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "100.100"}, {26, "V2"}}));
+            kind->RecheckAccounting();
+            ASSERT_EQ(DoubleEntryLedger::Cell(*kind->GetTransactionsTable(), 0, mov::CreditPosting),
+                      "102.603");
+        });
+    msgMgr->SetShowDialogs(false);
+    const std::vector<std::string> before = Table();
+    for (const int answer : {pl::IDNO, pl::IDYES}) {
+        ChooseImport(D::kTransactions, 1, path);
+        Confirm(M::kTemplateId);
+        ui.host.AnswerMessageBox(answer);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        EXPECT_EQ(ImportAccountingFile(Kind()), answer == pl::IDYES);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+        const std::string asked = ui.host.MessageBoxes().back().text;
+        EXPECT_NE(asked.find(", Row 1, "), std::string::npos) << asked;
+        EXPECT_NE(asked.find(": 102.603 in the other file, 102.60 here"), std::string::npos) << asked;
+        if (answer == pl::IDNO) {
+            EXPECT_EQ(Table(), before);
+        }
+    }
+    EXPECT_EQ(Table(), (std::vector<std::string>{"20250301||Rent|4200|1000|102.60|"}));
+}
+
 }  // namespace
 
 namespace {
