@@ -23,6 +23,7 @@ namespace {
 constexpr int kIdExternalReport = 151;
 constexpr int kIdExternalReportName = 9192;
 constexpr int kIdPreparing = 3130;  // "Data preparation"
+constexpr u32 kIdBalanceDiffers = 5154;  // the card and the account disagree
 
 // A column by XML name, else by column name, upper-cased first; 0 when neither.
 int FindColumn(const KDTabDati* table, CStringA name) {
@@ -85,7 +86,14 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         // The card's passes and its rows' heights under one bar, which never leaves them and
         // names the account throughout.
         WaitToolAccess progress(0, LoadResString(kIdPreparing) + " : " + account);
+        // A card whose balance the account does not show is built all the same, and the
+        // answer says so: the pane, where the card tells it, is no one's to read.
+        const u8 wasToRecalculate = m_datiBase.DeveRicalcolareTutto;
+        m_datiBase.DeveRicalcolareTutto = 0;
         BuildAccountCard(account);
+        if (m_datiBase.DeveRicalcolareTutto != 0)
+            request->SetError(ParamDDE::kErrArgument, kIdBalanceDiffers, account);
+        m_datiBase.DeveRicalcolareTutto |= wasToRecalculate;
         window->ShowTable(kIdAccountCard, -1, -1, -1);
         if (KelDataView* view = window->GetCurrentView()) {
             // The heights take the rest of the bar, whatever the card's passes left of it.

@@ -1584,6 +1584,19 @@ TEST_F(DdeSocketTest, ARequestNamingWhatTheBookLacksExitsOneAndNamesIt) {
     EXPECT_EQ(Run(&instance, {"execute", "ACC_ACCOUNTCARD;;.10"}), Result(0, ""));
     EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
               Result(0, "107.70"));
+    // An account whose balance its card does not give: the card is built from the rows, and
+    // the answer says the two disagree rather than that all was done.
+    int cash = -1;
+    ASSERT_TRUE(accounts->FindRowByKey(11, "1000", cash));
+    accounts->GetRows().RowAt(cash)->SetFieldText(25, "1.00");
+    const std::string stale = "ACC_ACCOUNTCARD;;1000";
+    EXPECT_EQ(Run(&instance, {"execute", stale}).first, 1);
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
+              Result(0, "7\t007: DDE ERROR:The balance on the account is not equal to the total on "
+                        "the card: Recalculate the accounting Shift+F9\t" +
+                            stale + "\t"));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;120;SysCod=TOTALS;DEBIT;NOFMT"}),
+              Result(0, "1077.00"));
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
     GetWinMgr()->RemoveWindow(&window);
 }
