@@ -20,6 +20,8 @@ DlgInputBox::DlgInputBox(pl::TWindow* parent, const CStringA& prompt, const CStr
 
 void DlgInputBox::SetNumber(long double value, int decimals, bool roundHalfUp) {
     m_initial.SetNumber(value, DecimalFormat(decimals, roundHalfUp), false);
+    // Proposed as typing reads it: the stored "1.250" reads as two numbers where "." groups.
+    m_initial.DecimalToRegional();
     m_numberMode = true;
     m_decimals = decimals;
     m_roundHalfUp = roundHalfUp;

@@ -2,6 +2,8 @@
 
 #include "base/dlgdateperiodo.h"
 #include "base/setupinternazionale.h"
+#include "platform/locale.h"
+#include "support/scopedglobals.h"
 #include "support/programstrings.h"
 #include "support/scriptedui.h"
 
@@ -142,6 +144,31 @@ TEST(DlgInputBox, NumberModeShowsTheValueWithItsDecimalsAndZeroAsEmpty) {
     b.Execute();
     EXPECT_EQ(shown[0], "2.50");
     EXPECT_EQ(shown[1], "");
+}
+
+// The number proposed is shown as the user would type it, so that OK on it unchanged gives it
+// back: under German settings 1.25 of three places is "1,250", never "1.250", which reads as
+// two numbers.
+TEST(DlgInputBox, TheNumberProposedReadsBackAsItselfUnderGermanSettings) {
+    ProgramStrings strings;
+    ScopedUserLocale locale{pl::LocaleForPosixName("de_DE")};
+    ScopedSetupInternazionale regional;
+    ScriptedUi ui;
+    std::string shown;
+    bool closed = false;
+    ui.host.ScriptDialog(DlgInputBox::kTemplateId, [&](pl::TDialog& d) {
+        shown = d.GetDlgItemText(DlgInputBox::kEditId);
+        d.Press(pl::IDOK);
+        closed = d.HasEnded();
+        if (!closed) d.Press(pl::IDCANCEL);
+    });
+    DlgInputBox box(nullptr, "Rate", "");
+    box.SetNumber(1.25L, 3, true);
+    box.Execute();
+    EXPECT_EQ(shown, "1,250");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(box.GetResult(), "1.250");
+    EXPECT_TRUE(ui.host.MessageBoxes().empty());
 }
 
 TEST(DlgInputBoxPassword, OkTakesTheTextAndCancelNothing) {
