@@ -22,12 +22,10 @@ CStringA Shown(int value, bool zeroAsDigit) {
     return text;
 }
 
-bool HoldsNumbers(u32 type) { return type == TipoDefCampo::Number || type == TipoDefCampo::Amount; }
-
 // A limit as the dialog shows it: a number's in the regional form, which reads back one way.
 CStringA ShownLimit(const TipoDefCampo& def, const CStringA& stored) {
     CStringA text = stored;
-    if (HoldsNumbers(def.GetType())) text.DecimalToRegional();
+    if (def.HoldsNumbers()) text.DecimalToRegional();
     return text;
 }
 
@@ -94,7 +92,7 @@ bool DlgColDefDati::ReadLimitEdit(int labelId, int fieldId, u32 type, const CStr
         value = stored;
         return true;
     }
-    if (!HoldsNumbers(type)) {
+    if (!TipoDefCampo::HoldsNumbers(type)) {
         value = typed;
         return true;
     }

@@ -42,6 +42,8 @@ public:
     explicit TipoDefCampo(u32 type = Text);
 
     u32 GetType() const { return m_type; }
+    static bool HoldsNumbers(u32 type) { return type == Number || type == Amount; }
+    bool HoldsNumbers() const { return HoldsNumbers(m_type); }
     void SetType(u32 type) { m_type = type; }
     int GetMaxLength() const { return m_maxLength; }
     void SetMaxLength(int n) { m_maxLength = n; }
@@ -92,7 +94,6 @@ private:
     enum class Lettura : u8 { StoredFirst, RegionalFirst, StoredOnly, Written };
     int ValidateNumber(CStringA& text, Lettura reading = Lettura::StoredFirst,
                        FormaPunto point = FormaPunto::Undecided) const;
-    bool HoldsNumbers() const { return m_type == Number || m_type == Amount; }
 
     u32 m_type;
     i32 m_maxLength;

@@ -73,14 +73,10 @@ void RestyleRows(KDTView& view, Fn newStyle) {
     NotifyViews(table, HintTableChanged, 0, 0);
 }
 
-bool HoldsNumbers(const TipoDefCampo& def) {
-    return def.GetType() == TipoDefCampo::Number || def.GetType() == TipoDefCampo::Amount;
-}
-
 // A new type, or other places for numbers, rewrites the values a column holds.
 bool ChangesValues(const TipoDefCampo& before, const TipoDefCampo& after) {
     if (before.GetType() != after.GetType()) return true;
-    if (!HoldsNumbers(after)) return false;
+    if (!after.HoldsNumbers()) return false;
     DecimalFormat was, is;
     before.GetDecimalFormat(was);
     after.GetDecimalFormat(is);
@@ -91,7 +87,7 @@ bool ChangesValues(const TipoDefCampo& before, const TipoDefCampo& after) {
 // most places a field holds, it would be another number.
 bool Rounds(const TipoDefCampo& def, const CStringA& given, const Provenienza& from,
             const CStringA& read) {
-    if (!HoldsNumbers(def)) return false;
+    if (!def.HoldsNumbers()) return false;
     DecimalFormat places;
     def.GetDecimalFormat(places);
     TipoDefCampo finest = def;

@@ -88,7 +88,7 @@ std::unique_ptr<TipoFileExport> MakeFile(const CStringA& path, const DefStrutDat
 // The places of a number column; -1 for a column of another type.
 int NumberPlaces(const TipoColonna& col) {
     const TipoDefCampo& def = col.GetFieldDef();
-    if (def.GetType() != TipoDefCampo::Number && def.GetType() != TipoDefCampo::Amount) return -1;
+    if (!def.HoldsNumbers()) return -1;
     DecimalFormat format;
     def.GetDecimalFormat(format);
     return format.decimals;
@@ -273,8 +273,7 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     for (int i = 0; i < count; ++i)
         figure[static_cast<std::size_t>(i)] =
             LetturaPunto::Matters(thousands) && m_columns.GetColumnAt(i, col) &&
-            (col.GetFieldDef().GetType() == TipoDefCampo::Number ||
-             col.GetFieldDef().GetType() == TipoDefCampo::Amount);
+            col.GetFieldDef().HoldsNumbers();
     // A text that reads one way only is read that way under any decision but Undecided (a
     // column stays undecided only where no such text holds a mark); the form the column has
     // shown so far is merely tried first.
