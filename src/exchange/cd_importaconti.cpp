@@ -227,6 +227,10 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
     }
     const bool sourceCurrencies = source->GetDatiBase().conDivise != 0;
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    // A book that names no basic currency holds its figures in this book's, as an empty rate
+    // reference does.
+    CStringA basic = source->GetDatiBase().DivisaBase;
+    if (!basic.HasText()) basic = m_kind->GetDatiBase().DivisaBase;
     m_rows.RemoveAll();
     m_rounded.clear();
     const RigaList& rows = accounts->GetRows();
@@ -237,7 +241,7 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
         for (int field : kCopiedFields)
             row.SetFieldText(field, from.FieldText(field));
         const CStringA opening = from.FieldText(conto::Opening);
-        CStringA currency = source->GetDatiBase().DivisaBase;
+        CStringA currency = basic;
         CStringA currencyOpening = opening;
         if (sourceCurrencies) {
             currency = from.FieldText(conto::Currency);
@@ -253,7 +257,7 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
             row.SetFieldText(kSourceCurrency, currency);
         } else {
             // The basic opening, in the source's basic currency.
-            row.SetFieldText(kSourceCurrency, source->GetDatiBase().DivisaBase);
+            row.SetFieldText(kSourceCurrency, basic);
         }
         // An opening finer than this book keeps is named before it comes in rounded.
         KelCartella* book = source->GetCartella();
