@@ -279,7 +279,12 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
     KelCartella* doc = m_kind->GetCartella();
     if (doc != nullptr && !ConfirmRoundedAmounts(*doc, rounded, kMsgImportAllTheSame)) return;
     const int start = target->RowCount();
-    m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
+    {
+        // The rows the accounting will not count (within its lock) are listed in the Messages
+        // pane, not in a box each.
+        const RigheNelPannello pane;
+        m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
+    }
     if (MsgMgr* messages = GetMsgMgr())
         for (const Lungo& l : tooLong)
             messages->TellRefusal(target, l.text,

@@ -846,6 +846,9 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
     } else {
+        // What the rows' checks find (a row within the lock) is listed in the Messages pane,
+        // as a large import's recheck lists it, not in a box each.
+        const RigheNelPannello pane;
         m_kind->InsertRows(table, kUndoImportTransactions, false, &m_rows, start);
     }
     // Said once the rows are in: the recheck of a large import empties the messages first.

@@ -935,8 +935,6 @@ protected:
             if (e.amount < 0) e.amount = -e.amount;
         }
         expected.Changed();
-        bool leftOut = false;
-        for (const Entry& e : expected.entries) leftOut = leftOut || !expected.Counts(e);
         ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
         ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [byMonth](pl::TDialog& d) {
             d.GetControl(byMonth ? DlgCD_RiprendiCassa::kMonthly
@@ -945,9 +943,7 @@ protected:
             d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
             d.Press(pl::IDOK);
         });
-        if (leftOut)
-            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
-                                 DlgAvvisaMessaggi::kDontWarnResult);
+        // The rows it leaves out are listed, never in a box each: the host fails on one.
         const int before = Transactions().RowCount();
         const int said = msgMgr->GetMessageCount();
         Command(kCmImportToAccounting);
@@ -1022,7 +1018,6 @@ protected:
             d.GetControl(DlgCD_ImportaMov::kEndDate)->UserSetText("");
             d.Press(pl::IDOK);
         });
-        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         Command(kCmImportToAccounting);
         msgMgr->SetShowDialogs(false);
         Command(kCmRecalculateGroups);
