@@ -144,7 +144,7 @@ public:
     // ---- command server and merging ----
     bool ExecuteDdeCommand(ParamDDE* request) override;
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
-    bool MergeDocument(KelCartella* other, bool headerCopied) override;
+    bool MergeDocument() override;
 
     // ---- cell commands, cell detail, row caption ----
     bool ExecuteCellCommand(int tableId, int row, int column, CStringA text) override;

@@ -208,7 +208,6 @@ bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
     }
     CommitMemorizedLines();
     CopyTablesFrom(other, addUnmatched);
-    bool headerCopied = false;
     const DatiBaseCartella& theirs = other->GetBasicData();
     if (!m_datiBase.Intestazione1.HasText() && theirs.Intestazione1.HasText() &&
         AskYes(GetParentWindow(), kIdCopyHeader)) {
@@ -216,9 +215,8 @@ bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
         m_datiBase.Intestazione2 = theirs.Intestazione2;
         for (int i = 0; i < DatiBaseCartella::kExtraHeaderItems; ++i)
             m_datiBase.extraHeader[i] = theirs.extraHeader[i];
-        headerCopied = true;
     }
-    if (m_kind != nullptr) m_kind->MergeDocument(other, headerCopied);
+    if (m_kind != nullptr) m_kind->MergeDocument();
     if (!alreadyOpen && other != this) {
         if (KelCartMgr* manager = GetCartMgr()) manager->Close(other);
     }

@@ -133,7 +133,7 @@ public:
     void AddAccountStatistics(KDTabDati* statistics);
     void AddTransactionStatistics(KDTabDati* statistics);
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
-    bool MergeDocument(KelCartella* other, bool headerCopied) override;
+    bool MergeDocument() override;
 
     // Column lists of the kind's tables; they read only the three flags, the document's
     // language and the two amount formats.
