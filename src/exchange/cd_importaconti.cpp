@@ -297,9 +297,9 @@ bool CD_ImportaConti::ConfirmRoundedOpenings(const KDTabDati& table) {
                                                        : m_kind->GetDatiBase().DivisaBase;
         const bool other = (found >= 0 || !currencies) &&
                            OtherCurrency(mine, row.FieldText(kSourceCurrency));
-        const bool written = found >= 0 ? m_options.replaceOpening != 0
-                                        : m_options.addNew != 0 &&
-                                              !bounds.TooLong(conto::Account, account.Length());
+        const bool written =
+            found >= 0 ? m_options.replaceOpening != 0
+                       : m_options.addNew != 0 && !bounds.TooLong(conto::Account, account.Length());
         if (written && !other) named.push_back(m_rounded[static_cast<std::size_t>(index.ToInt())]);
     }
     KelCartella* book = m_kind->GetCartella();
