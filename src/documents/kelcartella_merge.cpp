@@ -110,7 +110,9 @@ bool KelCartella::ConfirmRoundedAmounts(KelCartella& other) {
                                  : nullptr;
         if (theirs == nullptr) continue;
         for (const KDTabDati::AmountRounded& a : mine->AmountsRoundedByMerge(*theirs))
-            rounded.push_back({CellPlace(*this, *theirs, a.row, a.field), a.theirs, a.merged});
+            rounded.push_back({a.line ? MemorizedLinePlace(*this, *theirs, a.row, a.field)
+                                      : CellPlace(*this, *theirs, a.row, a.field),
+                               a.theirs, a.merged});
     }
     return ::ConfirmRoundedAmounts(*this, rounded, kIdMergeAllTheSame);
 }

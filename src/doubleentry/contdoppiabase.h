@@ -295,6 +295,7 @@ protected:
     void PostToAccount(int row, bool after, bool credit, const CStringA& amount,
                        const CStringA& currencyAmount, bool mainAccount);
     void OnRowChange(bool after, int tableId, int row, int column) override;
+    void WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) override;
     // The after-write part of the transaction hook for the stored row: derived cells, the
     // check, its messages and mark, written back; the decoded row is left in record.
     void CompleteTransactionRow(int row, int column, TipoMovDoppia& record);

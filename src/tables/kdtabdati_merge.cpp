@@ -11,6 +11,8 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsEmptyRow(const TipoRiga& row) {
@@ -42,6 +44,23 @@ bool RoundedToColumn(const CStringA& value, DecimalFormat format, CStringA& out)
     return true;
 }
 
+// An amount's figure, empty being zero.
+long double FigureOf(const CStringA& text) {
+    NumeroLetto read;
+    return text.HasText() && ReadStoredNumber(text.View(), read) ? read.value : 0;
+}
+
+// Where the other book holds a figure that a row, as this kind holds it, carries in field: there,
+// or in the field of the row as the other book keeps it that holds the same text (the cash a
+// row with VAT moved, which a book without VAT keeps as its amount).
+int FieldHolding(const TipoRiga* row, int field, const CStringA& text) {
+    if (row == nullptr || row->FieldText(field) == text) return field;
+    const int last = std::min<int>(row->GetFieldStore().MaxTag(), kFirstTempField - 1);
+    for (int tag = 1; tag <= last; ++tag)
+        if (tag != field && row->FieldText(tag) == text) return tag;
+    return field;
+}
+
 }  // namespace
 
 std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDati& other) const {
@@ -63,22 +82,68 @@ std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDa
 }
 
 std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDTabDati& other) {
-    std::vector<AmountRounded> typed, worked;
-    const std::vector<FinerAmounts> finer = FinerAmountColumns(other);
-    if (finer.empty()) return typed;
+    std::vector<AmountRounded> typed, worked, lines;
+    if (FinerAmountColumns(other).empty()) return typed;
+    // The rows as the merge brings them: as the kind holds them, those it takes, each finer
+    // amount rounded to its column here; then worked out as the kind will once they are in.
     AzioniTabella* kind = GetAction();
-    const RigaList& rows = other.GetRows();
-    CStringA value, merged;
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const TipoRiga* row = rows.RowAt(r);
+    KDTabDati copy(other);
+    if (kind != nullptr) kind->AdaptMergedTable(*this, copy);
+    const std::vector<FinerAmounts> finer = FinerAmountColumns(copy);
+    const RigaList& theirs = copy.GetRows();
+    RigaList coming;
+    std::vector<int> from;  // the row of other each of coming is
+    CStringA rounded;
+    for (int r = 0; r < theirs.RowCount(); ++r) {
+        const TipoRiga* row = theirs.RowAt(r);
         if (row == nullptr || (kind != nullptr && !kind->TakesMergedRow(*this, *row))) continue;
+        TipoRiga held(*row);
+        bool any = false;
         for (const FinerAmounts& f : finer) {
-            rows.GetCellText(r, f.theirs, value);
-            if (RoundedToColumn(value, f.format, merged))
-                (f.typed ? typed : worked).push_back({r, f.theirs, value, merged});
+            if (!RoundedToColumn(held.FieldText(f.theirs), f.format, rounded)) continue;
+            held.SetFieldText(f.theirs, rounded);
+            any = true;
+        }
+        if (!any) continue;
+        coming.AddRow(held);
+        from.push_back(r);
+    }
+    if (kind != nullptr && coming.RowCount() > 0) kind->WorkOutMergedRows(*this, other, coming);
+    const RigaList& kept = other.GetRows();
+    for (int i = 0; i < coming.RowCount(); ++i) {
+        const int r = from[static_cast<std::size_t>(i)];
+        const TipoRiga& was = *theirs.RowAt(r);
+        const TipoRiga& now = *coming.RowAt(i);
+        bool typedRounded = false;
+        for (const FinerAmounts& f : finer) {
+            const CStringA value = was.FieldText(f.theirs);
+            if (!f.typed || !RoundedToColumn(value, f.format, rounded)) continue;
+            typedRounded = true;
+            typed.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, value,
+                             now.FieldText(f.theirs)});
+        }
+        // A figure worked out is named as the kind works it out from the rounded amounts,
+        // where it is finer than its column here or comes out otherwise because they rounded.
+        for (const FinerAmounts& f : finer) {
+            const CStringA value = was.FieldText(f.theirs), held = now.FieldText(f.theirs);
+            if (f.typed || FigureOf(value) == FigureOf(held)) continue;
+            if (!typedRounded && !RoundedToColumn(value, f.format, rounded)) continue;
+            worked.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, value, held});
+        }
+    }
+    // The memorized lines are no transactions: nothing is worked out in them.
+    const RigaList& theirLines = copy.GetSecondRows();
+    for (int r = 0; r < theirLines.RowCount(); ++r) {
+        const TipoRiga* line = theirLines.RowAt(r);
+        for (const FinerAmounts& f : finer) {
+            const CStringA value = line->FieldText(f.theirs);
+            if (RoundedToColumn(value, f.format, rounded))
+                lines.push_back({r, FieldHolding(other.GetSecondRows().RowAt(r), f.theirs, value),
+                                 true, value, rounded});
         }
     }
     typed.insert(typed.end(), worked.begin(), worked.end());
+    typed.insert(typed.end(), lines.begin(), lines.end());
     return typed;
 }
 
@@ -89,14 +154,16 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
     if (AzioniTabella* kind = GetAction()) kind->AdaptMergedTable(*this, copy);
     const std::vector<FinerAmounts> finer = FinerAmountColumns(copy);
     MergeColumnsFrom(copy, addUnmatched != 0);
-    // What the book counts of such an amount is the rounded one: it holds that.
-    if (!finer.empty()) {
-        RigaList& rows = copy.GetRows();
+    // What the book counts of such an amount is the rounded one: it holds that, and so do the
+    // memorized lines it recalls.
+    for (RigaList* rows : {&copy.GetRows(), &copy.GetSecondRows()}) {
+        if (finer.empty()) break;
         CStringA value, rounded;
-        for (int r = 0; r < rows.RowCount(); ++r) {
+        for (int r = 0; r < rows->RowCount(); ++r) {
             for (const FinerAmounts& f : finer) {
-                rows.GetCellText(r, f.ours, value);
-                if (RoundedToColumn(value, f.format, rounded)) rows.SetCellText(r, f.ours, rounded);
+                rows->GetCellText(r, f.ours, value);
+                if (RoundedToColumn(value, f.format, rounded))
+                    rows->SetCellText(r, f.ours, rounded);
             }
         }
     }
