@@ -19,19 +19,61 @@ bool IsEmptyRow(const TipoRiga& row) {
     return !row.GetFieldStore().HasText() && !row.GetEnteredTexts().HasText();
 }
 
-// The column of mine that the data of another table's column comes into: the one of its
-// number, or where mine has none of that number, one of its name; of its type in either case.
-// -1 for none.
-int MatchingField(const ColonnaList& mine, const TipoColonna& column) {
-    const u32 type = column.GetFieldDef().GetType();
-    TipoColonna same;
-    if (mine.GetColumn(column.GetFieldNumber(), same))
-        return same.GetFieldDef().GetType() == type ? column.GetFieldNumber() : -1;
-    int byName = 0;
-    if (mine.FindFieldByName(column.GetName(), byName) && mine.GetColumn(byName, same) &&
-        same.GetFieldDef().GetType() == type)
-        return byName;
-    return -1;
+constexpr int kUnplaced = -1, kDropped = -2;
+
+std::vector<TipoColonna> ColumnsOf(const KDTabDati& table) {
+    std::vector<TipoColonna> out;
+    TipoColonna c;
+    for (int i = 0; table.GetColumnList().GetColumnAt(i, c); ++i) out.push_back(c);
+    return out;
+}
+
+// The column of mine each of theirs comes into: the one of its number and type, else one of its
+// name and type; kUnplaced for none. Never a value under a field of another type, never two of
+// theirs under one field.
+std::vector<int> MatchedFields(const ColonnaList& mine, const std::vector<TipoColonna>& theirs) {
+    std::vector<int> into(theirs.size(), kUnplaced);
+    auto given = [&into](int field) {
+        return std::find(into.begin(), into.end(), field) != into.end();
+    };
+    auto sameType = [&mine](int field, const TipoColonna& column) {
+        TipoColonna same;
+        return mine.GetColumn(field, same) &&
+               same.GetFieldDef().GetType() == column.GetFieldDef().GetType();
+    };
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        if (sameType(theirs[i].GetFieldNumber(), theirs[i])) into[i] = theirs[i].GetFieldNumber();
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        int byName = 0;
+        if (into[i] == kUnplaced && mine.FindFieldByName(theirs[i].GetName(), byName) &&
+            !given(byName) && sameType(byName, theirs[i]))
+            into[i] = byName;
+    }
+    return into;
+}
+
+// Every field that changes number moves at once, by way of a number no field has: one of
+// theirs may come into the number another of theirs leaves.
+void MoveFields(KDTabDati& other, const std::vector<TipoColonna>& theirs,
+                const std::vector<int>& into) {
+    // Above the temporary fields, where no column or working field lives.
+    constexpr int kParked = 16384;
+    std::vector<std::pair<int, int>> moves;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        const int field = theirs[i].GetFieldNumber();
+        if (into[i] == kDropped) {
+            other.GetRows().RemoveField(field);
+            other.GetSecondRows().RemoveField(field);
+        } else if (into[i] != field) {
+            moves.emplace_back(field, into[i]);
+        }
+    }
+    for (RigaList* rows : {&other.GetRows(), &other.GetSecondRows()}) {
+        for (std::size_t k = 0; k < moves.size(); ++k)
+            rows->RenumberField(moves[k].first, kParked + static_cast<int>(k));
+        for (std::size_t k = 0; k < moves.size(); ++k)
+            rows->RenumberField(kParked + static_cast<int>(k), moves[k].second);
+    }
 }
 
 // The amount rounded to the column's format; false when it fits the column as it is.
@@ -66,10 +108,13 @@ int FieldHolding(const TipoRiga* row, int field, const CStringA& text) {
 std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDati& other) const {
     std::vector<FinerAmounts> out;
     const ColonnaList& mine = GetColumnList();
-    TipoColonna column, ours;
-    for (int i = 0; other.GetColumnList().GetColumnAt(i, column); ++i) {
+    const std::vector<TipoColonna> columns = ColumnsOf(other);
+    const std::vector<int> into = MatchedFields(mine, columns);
+    TipoColonna ours;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TipoColonna& column = columns[i];
         if (column.GetFieldDef().GetType() != TipoDefCampo::Amount) continue;
-        const int field = MatchingField(mine, column);
+        const int field = into[i];
         if (field < 0 || !mine.GetColumn(field, ours)) continue;
         DecimalFormat theirs, format;
         column.GetFieldDef().GetDecimalFormat(theirs);
@@ -176,37 +221,42 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
 
 void KDTabDati::MergeColumnsFrom(KDTabDati& other, bool addUnmatched) {
     ColonnaList mine(GetColumnList());
-    const ColonnaList theirs(other.GetColumnList());
-    auto renumber = [&other](int from, int to) {
-        other.GetRows().RenumberField(from, to);
-        other.GetSecondRows().RenumberField(from, to);
-    };
-    TipoColonna c;
-    for (int i = 0; theirs.GetColumnAt(i, c); ++i) {
-        const int field = c.GetFieldNumber();
-        const int matched = MatchingField(mine, c);
-        if (matched >= 0) {
-            if (matched != field) renumber(field, matched);
+    const std::vector<TipoColonna> theirs = ColumnsOf(other);
+    std::vector<int> into = MatchedFields(mine, theirs);
+    TipoColonna same;
+    // A user column keeps its number where mine has none of it; the rest come at a free one.
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        const int field = theirs[i].GetFieldNumber();
+        if (into[i] == kUnplaced && field >= kFirstUserField && !mine.GetColumn(field, same) &&
+            mine.InsertColumnAt(theirs[i], -1))
+            into[i] = field;
+    }
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        if (into[i] != kUnplaced) continue;
+        const int field = theirs[i].GetFieldNumber();
+        const bool user = field >= kFirstUserField;
+        if (!user && !addUnmatched) {
+            // Kept under its number: a column of mine of that number reads it (an older
+            // format's column of another type), or it stays out of sight.
+            into[i] = field;
             continue;
         }
-        if (field >= kFirstUserField) {
-            mine.InsertColumnAt(c, -1);  // refused when the number is taken: the data keeps it
-        } else if (addUnmatched) {
-            const int freeField = mine.GetFreeFieldNumber();
-            if (freeField < 0) {
-                other.GetRows().RemoveField(field);
-                other.GetSecondRows().RemoveField(field);
-                continue;
-            }
-            TipoColonna added(c);
-            added.SetFieldNumber(freeField);
+        const int freeField = mine.GetFreeFieldNumber();
+        if (freeField < 0) {
+            into[i] = kDropped;
+            continue;
+        }
+        TipoColonna added(theirs[i]);
+        added.SetFieldNumber(freeField);
+        if (!user) {
             added.SetSystem(false);
             added.SetAlwaysProtected(false);
-            added.SetProtected(c.IsProtected());
-            mine.InsertColumnAt(added, -1);
-            renumber(field, freeField);
+            added.SetProtected(theirs[i].IsProtected());
         }
+        mine.InsertColumnAt(added, -1);
+        into[i] = freeField;
     }
+    MoveFields(other, theirs, into);
     GetViews().StoreView(mine);
     ApplyFieldDefinitions(mine);
 }
