@@ -119,6 +119,10 @@ bool ContabilitaBase::TakesMergedRow(KDTabDati& table, const TipoRiga& row) {
     return TakesVatCodeRow(table, row);
 }
 
+bool ContabilitaBase::IsBookFigure(int tableId, int field) const {
+    return tableId != kIdTransactions || IsRunningFigure(field);
+}
+
 void ContabilitaBase::WorkOutMergedRows(const KDTabDati& table, const KDTabDati& incoming,
                                         RigaList& rows) {
     const bool mine = std::any_of(m_tables.begin(), m_tables.end(),

@@ -35,6 +35,8 @@ public:
     // codes this book holds and those the merge brings.
     void WorkOutMergedRows(const KDTabDati& table, const KDTabDati& incoming,
                            RigaList& rows) override;
+    // Every figure worked out in a table other than the transactions is a total of the book.
+    bool IsBookFigure(int tableId, int field) const override;
     // Each change of a row reaches OnRowChange before and after it, inside the program-wide
     // guard against a change set off while another is under way.
     bool RowChanging(int tableId, int row, int column) override;
@@ -73,6 +75,8 @@ protected:
     // Unlocked transactions worked out as the kind's recheck works them out, with the VAT codes
     // given (null without VAT), saying nothing.
     virtual void WorkOutTransactions(RigaList& /*rows*/, KDTabDati* /*vatCodes*/) {}
+    // A transactions' column that runs over the rows, as a running balance.
+    virtual bool IsRunningFigure(int /*field*/) const { return false; }
 
     DatiBaseConta m_datiBase;
 

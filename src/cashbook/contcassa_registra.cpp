@@ -96,6 +96,10 @@ bool ContCassaBase::ComputeTransactionVat(TipoRiga& row, int rowIndex) {
     return true;
 }
 
+bool ContCassaBase::IsRunningFigure(int field) const {
+    return field == kTrBalance || field == kTrCurrency2Balance;
+}
+
 void ContCassaBase::WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) {
     ForEachRowOf(rows, [&](TipoRiga& row, int) {
         int error = 0;

@@ -166,6 +166,7 @@ protected:
 private:
     void OnRowChange(bool after, int tableId, int row, int column) override;
     void WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) override;
+    bool IsRunningFigure(int field) const override;
     // The row's VAT from the codes given, its gross and net and their second currency;
     // false with the error of ComputeRowVat where no VAT came of its code.
     bool WorkOutTransaction(TipoRiga& row, KDTabDati* vatCodes, int& error) const;

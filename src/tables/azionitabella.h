@@ -56,6 +56,10 @@ public:
     // that the figures named beforehand are those the book will hold. Nothing is said.
     virtual void WorkOutMergedRows(const KDTabDati& table, const KDTabDati& incoming,
                                    RigaList& rows);
+    // Whether a column the program works out holds a figure of the whole book (a running
+    // balance, an account's totals), worked out anew over the book's rows once a merge brings
+    // rows in: no figure that the other book brings.
+    virtual bool IsBookFigure(int tableId, int field) const;
     // The memorized-lines table follows the table that took over another document's rows.
     virtual void RefreshMemorizedLines(int tableId);
 };

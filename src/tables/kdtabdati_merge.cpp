@@ -172,6 +172,7 @@ std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDT
         for (const FinerAmounts& f : finer) {
             const CStringA value = was.FieldText(f.theirs), held = now.FieldText(f.theirs);
             if (f.typed || FigureOf(value) == FigureOf(held)) continue;
+            if (kind != nullptr && kind->IsBookFigure(GetId(), f.ours)) continue;
             if (!typedRounded && !RoundedToColumn(value, f.format, rounded)) continue;
             worked.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, value, held});
         }

@@ -34,7 +34,9 @@
 #include "tables/dlginputboxlista.h"
 #include "tables/tipocolonna.h"
 
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +67,8 @@ constexpr int kMsgNotSameType = 3134;
 constexpr int kMsgCannotUndo = 3120;
 constexpr int kMsgTotalImported = 5110;
 constexpr int kMsgCopyHeader = 3135;
+constexpr int kMsgWouldRound = 9960;
+constexpr int kIdMemorizedTitle = 3155;
 constexpr int kMsgAmountsWouldRound = 9792;
 constexpr int kMsgFiguresChange = 9861;
 constexpr int kMsgNotACashBook = 9420;
@@ -125,6 +129,12 @@ HandBook AsKind(const HandBook& from, const KindOfBook& kind) {
             e.exempt.clear();
             e.coverage.clear();
         }
+        // A memorized line holds no VAT of its own: it keeps its amount.
+        for (Entry& e : out.lines) {
+            e.code.clear();
+            e.exempt.clear();
+            e.coverage.clear();
+        }
         out.codes.clear();
     }
     if (from.cash) {
@@ -156,14 +166,79 @@ HandBook AtScale(HandBook book, int scale) {
     return book;
 }
 
+// A book kept to the thousandth as a merge brings it into one kept to the hundredth: every
+// amount rounded to the hundredth, half away from zero; the VAT is worked out anew from them.
+HandBook AtCents(HandBook book) {
+    if (book.scale == 1) return book;
+    auto cents = [](Cents units) { return static_cast<Cents>(hand::Rounded(units, 10)); };
+    for (Entry& e : book.entries) e.amount = cents(e.amount);
+    for (Entry& e : book.lines) e.amount = cents(e.amount);
+    for (auto& [account, opening] : book.openings) opening = cents(opening);
+    book.scale = book.lockedScale = 1;
+    book.Changed();
+    return book;
+}
+
+// Where each of the other book's own columns comes in this one: under this book's column of its
+// number and type, else of its name and type, else under its own number where this book has
+// none, else under the first free one; added lists the columns this book gains, in order.
+struct OwnColumnPlaces {
+    std::map<int, int> into;
+    std::vector<int> added;
+};
+OwnColumnPlaces PlacesOf(const std::vector<UserColumn>& mine, const std::vector<UserColumn>& theirs) {
+    OwnColumnPlaces out;
+    std::set<int> used, given;
+    for (const UserColumn& m : mine) used.insert(m.field);
+    auto sameName = [](std::string a, std::string b) {
+        for (std::string* t : {&a, &b})
+            for (char& c : *t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return a == b;
+    };
+    for (const UserColumn& c : theirs)
+        for (const UserColumn& m : mine)
+            if (m.field == c.field && m.amount == c.amount) out.into[c.field] = c.field, given.insert(c.field);
+    for (const UserColumn& c : theirs)
+        for (const UserColumn& m : mine)
+            if (out.into.count(c.field) == 0 && sameName(m.name, c.name) && m.amount == c.amount &&
+                given.count(m.field) == 0)
+                out.into[c.field] = m.field, given.insert(m.field);
+    for (const UserColumn& c : theirs)
+        if (out.into.count(c.field) == 0 && used.insert(c.field).second) {
+            out.into[c.field] = c.field;
+            out.added.push_back(c.field);
+        }
+    for (const UserColumn& c : theirs) {
+        if (out.into.count(c.field) != 0) continue;
+        int free = kFirstUserField;
+        while (used.count(free) != 0) ++free;
+        used.insert(free);
+        out.into[c.field] = free;
+        out.added.push_back(free);
+    }
+    return out;
+}
+
 // The target's own rows and openings, then the other book's rows as the target's kind holds
 // them: unlocked, so that those within the target's lock, or without a date, do not count.
-HandBook Merged(const HandBook& target, const HandBook& source, const KindOfBook& kind) {
+// Their memorized lines follow this book's; the values of their own columns come where places
+// says.
+HandBook Merged(const HandBook& target, const HandBook& source, const KindOfBook& kind,
+                const OwnColumnPlaces& places = {}) {
     HandBook out = target;
-    for (Entry e : AsKind(source, kind).entries) {
+    const HandBook theirs = AsKind(source, kind);
+    auto placed = [&places](Entry e) {
+        std::map<int, std::string> user;
+        for (const auto& [field, value] : e.user) {
+            const auto into = places.into.find(field);
+            user[into != places.into.end() ? into->second : field] = value;
+        }
+        e.user = user;
         e.locked = false;
-        out.entries.push_back(e);
-    }
+        return e;
+    };
+    for (const Entry& e : theirs.entries) out.entries.push_back(placed(e));
+    for (const Entry& e : theirs.lines) out.lines.push_back(placed(e));
     out.Changed();
     return out;
 }
@@ -265,7 +340,7 @@ protected:
     // A question the road did not expect fails where it is asked, with the road and the seed.
     BookRoads() {
         ui.host.OnUnexpected(
-            [](const std::string& what) { ADD_FAILURE() << "unexpected question: " << what; });
+            [this](const std::string& what) { ADD_FAILURE() << "unexpected question: " << what << " DEBUG " << msgMgr->GetLast().CStr(); });
     }
     ~BookRoads() override { ui.host.TakeUnexpected(); }
 
@@ -522,37 +597,170 @@ protected:
     }
 
     // The two books of a merge differ by seed: the other book's lock date (before this one's,
-    // the same, after it), its period, a header or none, and columns of their own in the
-    // other book, in this one, or in both at the same number.
-    static MakeOptions MergedOptions(unsigned seed) {
+    // the same, after it, none), its period, a header or none, its places (the thousandth, where
+    // it has no currencies), memorized lines, a transaction split over three rows, and columns
+    // of their own in the other book, in this one, or in both at the same number, of the same
+    // type or another.
+    static MakeOptions MergedOptions(unsigned seed, const KindOfBook& kind) {
         MakeOptions o;
         o.prefix = "Merged ";
         const std::string locks[] = {"20250228", kLockDate, "20250430"};
-        o.lockDate = locks[seed % 3];
+        o.lockDate = seed % 5 == 4 ? std::string() : locks[seed % 3];
         o.end = "20260630";
         if (seed % 3 != 0) o.header = "Merged Trading Ltd";
         if (seed % 4 == 1) o.columns = {{kFirstUserField, "Note", false}, {kFirstUserField + 1, "Charge", true}};
         if (seed % 4 == 3) o.columns = {{kFirstUserField, "Note", false}};
+        if (!kind.currencies && (seed % 3 == 1 || (kind.vat && seed % 4 == 0))) o.decimals = 3;
+        o.lines = seed % 2 == 0 || o.decimals == 3;
+        o.splits = !kind.cash && seed % 3 != 0;
         return o;
     }
     static MakeOptions TargetOptions(unsigned seed) {
         MakeOptions o;
+        if (seed % 4 == 1) o.columns = {{kFirstUserField, "Cost", true}, {kFirstUserField + 1, "Note", false}};
         if (seed % 4 == 2) o.columns = {{kFirstUserField, "Ref", false}, {kFirstUserField + 2, "Memo", false}};
         if (seed % 4 == 3) o.columns = {{kFirstUserField, "Ref", false}};
+        if (seed % 7 == 3) o.lockDate.clear();
+        o.lines = seed % 3 == 0;
         return o;
+    }
+
+    // The memorized lines hold what was typed into them: their words, amount and own columns.
+    static void ExpectLines(const HandBook& hand, const KDTabDati& table, const std::string& at) {
+        const RigaList& lines = table.GetSecondRows();
+        ASSERT_EQ(lines.RowCount(), static_cast<int>(hand.lines.size())) << at << " lines";
+        std::vector<int> userFields;
+        for (int field : ColumnFields(table))
+            if (field >= kFirstUserField) userFields.push_back(field);
+        auto cell = [&lines](int r, int field) {
+            CStringA text;
+            lines.GetCellText(r, field, text);
+            return std::string(text.CStr());
+        };
+        for (size_t i = 0; i < hand.lines.size(); ++i) {
+            const Entry& e = hand.lines[i];
+            const int r = static_cast<int>(i);
+            const std::string where = at + ", line " + std::to_string(i + 1);
+            EXPECT_EQ(cell(r, kFieldDescription), e.description) << where;
+            const Cents amount = hand.cash ? UnitsOf(cell(r, cassa::kTrIncrease), hand.scale) -
+                                                 UnitsOf(cell(r, cassa::kTrDecrease), hand.scale)
+                                           : UnitsOf(cell(r, mov::Amount), hand.scale);
+            EXPECT_EQ(amount, e.amount) << where;
+            EXPECT_EQ(cell(r, kFieldVatCode), hand.vat ? e.code : std::string()) << where;
+            for (int field : userFields) {
+                const auto typed = e.user.find(field);
+                EXPECT_EQ(cell(r, field), typed != e.user.end() ? typed->second : "")
+                    << where << " column " << field;
+            }
+        }
+    }
+
+    // Every figure the rounding question names is the one the book holds after Yes: "Table, Row
+    // n, column: theirs in the other file, here here", row n of the other book being the first
+    // row or line it brought plus n - 1. A figure the other book keeps where this one has no
+    // column (the cash of a row with VAT) is this book's amount.
+    void ExpectNamedFiguresHeld(const std::string& question, const KDTabDati& rows, int firstRow,
+                                int firstLine, const std::string& at) {
+        const std::string lines = LoadResString(kIdMemorizedTitle).CStr();
+        auto value = [](std::string text) {
+            std::string plain;
+            for (char c : text)
+                if (c != ',' && c != '\'') plain += c;
+            return hand::UnitsOf(plain, 2);
+        };
+        size_t from = 0;
+        int named = 0;
+        while (from < question.size()) {
+            const size_t end = std::min(question.find('\n', from), question.size());
+            const std::string line = question.substr(from, end - from);
+            from = end + 1;
+            const size_t in = line.find(" in the other file, ");
+            if (in == std::string::npos) continue;
+            const size_t colon = line.rfind(": ", in);
+            const size_t row = line.find(", Row ");
+            ASSERT_TRUE(colon != std::string::npos && row != std::string::npos) << at << "\n" << line;
+            const size_t comma = line.find(", ", row + 6);
+            const int n = std::stoi(line.substr(row + 6, comma - row - 6));
+            const std::string header = line.substr(comma + 2, colon - comma - 2);
+            const bool isLine = line.rfind(lines, 0) == 0;
+            int field = mov::Amount;
+            for (int f : ColumnFields(rows))
+                if (!header.empty() && Header(rows, f) == header) field = f;
+            const int r = (isLine ? firstLine : firstRow) + n - 1;
+            CStringA held;
+            if (isLine)
+                rows.GetSecondRows().GetCellText(r, field, held);
+            else
+                rows.GetCellText(r, field, held);
+            const std::string rest = line.substr(in + 20);
+            EXPECT_EQ(value(rest.substr(0, rest.find(' '))), value(held.CStr()))
+                << at << ": the question names what the book does not hold: " << line;
+            ++named;
+        }
+        EXPECT_GT(named, 0) << at << "\n" << question;
+    }
+
+    // Every figure the merge would name as coming rounded, the first eight and all the others
+    // the question only counts: the other book's row (or memorized line), the field this book
+    // holds it in, and the figure.
+    struct Named {
+        bool line;
+        int row, field;
+        std::string figure;
+    };
+    std::vector<Named> NamedByMerge(const std::string& path, const OwnColumnPlaces& places) {
+        std::vector<Named> out;
+        bool open = false;
+        KelCartella* other = manager->OpenFile(CStringA(path.c_str()), &open, false);
+        const KDTabDati* theirs = other != nullptr ? other->FindTable(kIdTransactions) : nullptr;
+        if (theirs == nullptr) return out;
+        for (const KDTabDati::AmountRounded& a : Transactions().AmountsRoundedByMerge(*theirs)) {
+            int field = a.field;
+            if (const auto into = places.into.find(field); into != places.into.end())
+                field = into->second;
+            out.push_back({a.line, a.row, field, a.merged.CStr()});
+        }
+        manager->Close(other);
+        return out;
+    }
+    // ... each of which the book holds after the merge, where the other book's row came: a
+    // figure the other book keeps where this one has no column (the cash of a row with VAT) is
+    // this book's amount.
+    void ExpectHeld(const std::vector<Named>& named, int firstRow, int firstLine, const std::string& at) {
+        const KDTabDati& rows = Transactions();
+        const std::vector<int> fields = ColumnFields(rows);
+        for (const Named& n : named) {
+            const RigaList& list = n.line ? rows.GetSecondRows() : rows.GetRows();
+            const int r = (n.line ? firstLine : firstRow) + n.row;
+            int field = n.field;
+            CStringA held;
+            if (std::find(fields.begin(), fields.end(), field) == fields.end()) {
+                field = mov::Amount;
+                if (Cash()) {
+                    list.GetCellText(r, cassa::kTrIncrease, held);
+                    field = held.HasText() ? int{cassa::kTrIncrease} : int{cassa::kTrDecrease};
+                }
+            }
+            list.GetCellText(r, field, held);
+            EXPECT_EQ(hand::CentsOf(held.CStr()), hand::CentsOf(n.figure))
+                << at << (n.line ? ", line " : ", row ") << n.row + 1 << ", field " << n.field;
+        }
     }
 
     // File › Merge file… of a book of the other kind into a book of this one, each question
     // answered as the seed says: a No to either of the two that warn refuses, and the book
-    // stays as it was; the header question, asked when the other book has a header and this
-    // one none, copies the header alone. The merged rows come as this kind holds them,
-    // unlocked, counting by this book's lock; this book keeps its settings, and its lock
-    // verifies.
+    // stays as it was; the question naming the amounts that come rounded, asked when the other
+    // book keeps finer ones, is answered Yes, and names each as the book then holds it; the
+    // header question, asked when the other book has a header and this one none, copies the
+    // header alone. The merged rows come as this kind holds them, unlocked, counting by this
+    // book's lock, the memorized lines after this book's, the other book's own columns where
+    // this book has them by number or by name and type, else under a number of their own; this
+    // book keeps its settings, its lock verifies, and nothing is left to undo.
     void Merge(const KindOfBook& target, const KindOfBook& source, unsigned seed) {
         const std::string at = std::string("Merge file, ") + source.name + " into " + target.name +
                                ", seed " + std::to_string(seed);
         SCOPED_TRACE(at);
-        const MakeOptions theirOptions = MergedOptions(seed);
+        const MakeOptions theirOptions = MergedOptions(seed, source);
         Make(source, seed + 100, theirOptions);
         ASSERT_TRUE(Made());
         const std::string path =
@@ -560,18 +768,24 @@ protected:
                      " into " + std::to_string(target.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
         const HandBook theirs = Hand();
-        Make(target, seed, TargetOptions(seed));
+        const MakeOptions ourOptions = TargetOptions(seed);
+        Make(target, seed, ourOptions);
         ASSERT_TRUE(Made());
         const bool otherType = source.number != target.number;
         const bool refusedAsOtherType = otherType && seed % 5 == 0;
         const bool refusedAsFinal = !refusedAsOtherType && seed % 8 == 3;
         const bool refused = refusedAsOtherType || refusedAsFinal;
+        const bool rounding = !refused && theirs.scale != 1;
         const bool headerAsked = !refused && !theirOptions.header.empty();
         const bool headerCopied = headerAsked && seed % 2 == 0;
-        const HandBook expected = refused ? Hand() : Merged(Hand(), theirs, target);
+        const OwnColumnPlaces places = PlacesOf(ourOptions.columns, theirs.userColumns);
+        // The cash a row with VAT moved is worked out at the other book's places, then rounded.
+        const HandBook expected =
+            refused ? Hand() : Merged(Hand(), AtCents(AsKind(theirs, target)), target, places);
         ui.host.AnswerFileDialog(pl::IDOK, path);
         if (otherType) ui.host.AnswerMessageBox(refusedAsOtherType ? pl::IDNO : pl::IDYES);
         if (!refusedAsOtherType) ui.host.AnswerMessageBox(refusedAsFinal ? pl::IDNO : pl::IDYES);
+        if (rounding) ui.host.AnswerMessageBox(pl::IDYES);
         if (headerAsked) ui.host.AnswerMessageBox(headerCopied ? pl::IDYES : pl::IDNO);
         const int said = msgMgr->GetMessageCount();
         const size_t boxes = ui.host.MessageBoxes().size();
@@ -579,11 +793,12 @@ protected:
         std::vector<int> rowColumns = ColumnFields(Transactions());
         // The other book's own columns come with their values; the kind's never come as
         // columns of their own.
-        if (!refused)
-            for (const UserColumn& c : theirs.userColumns)
-                if (std::find(rowColumns.begin(), rowColumns.end(), c.field) == rowColumns.end())
-                    rowColumns.push_back(c.field);
+        if (!refused) rowColumns.insert(rowColumns.end(), places.added.begin(), places.added.end());
         const std::vector<std::string> settings = SettingsOf(Base());
+        const int firstRow = Transactions().RowCount();
+        const int firstLine = Transactions().GetSecondRows().RowCount();
+        const int steps = Doc().GetUndoHistory()->CountUndo();
+        const std::vector<Named> named = rounding ? NamedByMerge(path, places) : std::vector<Named>();
         // As the grid's File › Merge file… asks for the file.
         EXPECT_EQ(Doc().MergeFile(nullptr, true), !refused) << at;
         EXPECT_EQ(ColumnFields(Accounts()), accountColumns) << at;
@@ -592,19 +807,30 @@ protected:
         std::vector<std::string> questions;
         if (otherType) questions.push_back(LoadResString(kMsgNotSameType).CStr());
         if (!refusedAsOtherType) questions.push_back(LoadResString(kMsgCannotUndo).CStr());
+        if (rounding) questions.push_back(LoadResString(kMsgWouldRound).CStr());
         if (headerAsked) questions.push_back(LoadResString(kMsgCopyHeader).CStr());
         std::vector<std::string> shown;
         for (size_t b = boxes; b < asked.size(); ++b) shown.push_back(asked[b].text);
-        EXPECT_EQ(shown, questions) << at;
+        ASSERT_EQ(shown.size(), questions.size()) << at;
+        for (size_t q = 0; q < shown.size(); ++q)
+            EXPECT_EQ(shown[q].rfind(questions[q], 0), 0u) << at << "\n" << shown[q];
+        if (rounding) {
+            ExpectNamedFiguresHeld(shown[questions.size() - (headerAsked ? 2 : 1)], Transactions(),
+                                   firstRow, firstLine, at);
+            ExpectHeld(named, firstRow, firstLine, at);
+        }
         EXPECT_EQ(Doc().GetBasicData().Intestazione1,
                   CStringA(headerCopied ? theirOptions.header.c_str() : ""))
             << at;
         EXPECT_EQ(SettingsOf(Base()), settings) << at;
         ExpectHolds(expected, Action(), at);
+        ExpectLines(expected, Transactions(), at);
         // What the merge brought that does not count here is said, row by row.
         EXPECT_EQ(RowsSaidLeftOut(Transactions(), said), refused ? std::set<int>() : LeftOut(expected))
             << at;
         EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        // A merge cannot be undone, nor what came before it; one refused leaves the steps.
+        EXPECT_EQ(Doc().GetUndoHistory()->CountUndo(), refused ? steps : 0) << at;
         manager->DeleteAll();
         host.Forget();
     }
