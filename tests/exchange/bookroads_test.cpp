@@ -1118,7 +1118,8 @@ protected:
         // the side the cash moved, the category's account across, with the VAT code and its
         // shares (an accounting without VAT takes the cash the row moved); the rows it leaves
         // out stay out. By month, the rows of one account and one VAT are summed on the
-        // month's last day.
+        // month's last day. Undo takes them all out again.
+        const HandBook accountingBook = Hand();
         HandBook expected = Hand();
         std::vector<size_t> imported;
         std::map<std::string, size_t> groups;  // account and VAT of a month -> its entry
@@ -1184,6 +1185,10 @@ protected:
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
         if (byMonth) {
+            Undo(Transactions(), at);
+            EXPECT_EQ(Transactions().RowCount(), before) << at << ", undone";
+            Command(kCmRecalculateGroups);
+            ExpectHolds(accountingBook, Action(), at + ", undone");
             manager->DeleteAll();
             host.Forget();
             return;
@@ -1206,6 +1211,10 @@ protected:
             EXPECT_EQ(std::llabs(CentsOf(Cell(rows, r, kFieldVatPosted))), cashMoved.vat.posted)
                 << where << " VAT posted";
         }
+        Undo(Transactions(), at);
+        EXPECT_EQ(Transactions().RowCount(), before) << at << ", undone";
+        Command(kCmRecalculateGroups);
+        ExpectHolds(accountingBook, Action(), at + ", undone");
         manager->DeleteAll();
         host.Forget();
     }
@@ -1216,14 +1225,19 @@ protected:
     // ends: the rows it counts come as this kind holds them (without VAT, the cash each moved;
     // without currencies, the francs), counting by this book's lock; the rows it leaves out
     // stay out.
-    void ImportTransactions(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
-        const std::string at = std::string("Import of transactions, ") + source.name + " into " +
-                               target.name + ", seed " + std::to_string(seed);
+    void ImportTransactions(const KindOfBook& source, const KindOfBook& target, unsigned seed,
+                            const std::string& theirBasic) {
+        const std::string at = std::string("Import of transactions, ") + source.name + " in \"" +
+                               theirBasic + "\" into " + target.name + ", seed " +
+                               std::to_string(seed);
         SCOPED_TRACE(at);
         MakeOptions other;
         other.prefix = "Other ";
         const std::string locks[] = {"20250228", kLockDate, "20250430"};
-        other.lockDate = locks[seed % 3];
+        other.lockDate = seed % 4 == 3 ? std::string() : locks[seed % 3];
+        other.basic = theirBasic;
+        if (!source.currencies && seed % 2 == 1) other.decimals = 3;
+        other.splits = seed % 3 == 0;
         Make(source, seed + 400, other);
         ASSERT_TRUE(Made());
         const std::string path = dir.File("transactions " + std::to_string(source.number) +
@@ -1237,18 +1251,35 @@ protected:
         theirs.Changed();
         Make(target, seed);
         ASSERT_TRUE(Made());
-        const HandBook expected = Merged(Hand(), theirs, target);
+        const HandBook book = Hand();
+        // A book kept to the thousandth: the cash of a row with VAT is worked out there, the
+        // amounts come rounded, once the question naming them is answered Yes.
+        const bool rounding = theirs.scale != 1;
+        const HandBook expected = Merged(Hand(), AtCents(AsKind(theirs, target)), target);
         ChooseImport(DlgCD_ImportaFile::kTransactions, 1, path);
         ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [](pl::TDialog& d) {
             d.GetControl(DlgCD_ImportaMov::kStartDate)->UserSetText("");
             d.GetControl(DlgCD_ImportaMov::kEndDate)->UserSetText("");
             d.Press(pl::IDOK);
         });
+        if (rounding) ui.host.AnswerMessageBox(pl::IDYES);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        const int rows = Transactions().RowCount();
         Command(kCmImportToAccounting);
         msgMgr->SetShowDialogs(false);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + (rounding ? 1 : 0)) << at;
+        if (rounding) {
+            EXPECT_EQ(ui.host.MessageBoxes().back().text.rfind(LoadResString(kMsgWouldRound).CStr(), 0),
+                      0u)
+                << at;
+        }
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
         EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        Undo(Transactions(), at);
+        EXPECT_EQ(Transactions().RowCount(), rows) << at << ", undone";
+        Command(kCmRecalculateGroups);
+        ExpectHolds(book, Action(), at + ", undone");
         manager->DeleteAll();
         host.Forget();
     }
@@ -1260,14 +1291,19 @@ protected:
     // of both as the other book opens it (in the account's own currency, a cost centre only
     // when cost centres are ticked), but an account the other book holds in another currency
     // keeps its own opening and is named; Add new brings the new account with its opening.
-    // Every balance is then the openings and this book's own rows, which count as they did.
-    void ImportAccounts(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
-        const std::string at = std::string("Import of accounts, ") + source.name + " into " +
-                               target.name + ", seed " + std::to_string(seed);
+    // A book that names no basic currency holds its figures in the other's; "EUR" and "CHF"
+    // are two. Every balance is then the openings and this book's own rows, which count as
+    // they did; Undo gives the book back as it was.
+    void ImportAccounts(const KindOfBook& source, const KindOfBook& target, unsigned seed,
+                        const std::string& theirBasic, const std::string& ourBasic) {
+        const std::string at = std::string("Import of accounts, ") + source.name + " in \"" +
+                               theirBasic + "\" into " + target.name + " in \"" + ourBasic +
+                               "\", seed " + std::to_string(seed);
         SCOPED_TRACE(at);
         MakeOptions other;
         other.prefix = "Other ";
         other.lockDate = "20250430";
+        other.basic = theirBasic;
         Make(source, seed + 200, other);
         ASSERT_TRUE(Made());
         const bool currencies = source.currencies;
@@ -1293,9 +1329,12 @@ protected:
                                           std::to_string(target.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
 
-        Make(target, seed);
+        MakeOptions ours;
+        ours.basic = ourBasic;
+        Make(target, seed, ours);
         ASSERT_TRUE(Made());
         const bool replace = seed % 3 != 0, addNew = seed % 2 == 0, centres = seed % 4 == 1;
+        const HandBook book = Hand();
         HandBook expected = Hand();
         // The other book's opening as it keeps it in the field this book takes it from: in the
         // account's own currency where both have currencies, else in francs.
@@ -1305,24 +1344,32 @@ protected:
                 return typed;
             return theirs.FrancsOf(typed, theirs.openingRate);
         };
-        // The currency of the figure taken (a book without currencies gives its francs), and
-        // the one this book holds the account in.
+        // The currency of the figure taken (a book without currencies gives its basic one,
+        // this book's where it names none), and the one this book holds the account in; a
+        // currency only one of them names is no other.
         auto otherCurrency = [&](const std::string& account) {
-            const std::string figure =
-                currencies && target.currencies ? theirs.CurrencyOf(account) : "CHF";
-            return figure != (target.currencies ? expected.CurrencyOf(account) : "CHF");
+            const std::string figure = currencies && target.currencies ? theirs.CurrencyOf(account)
+                                       : theirBasic.empty()            ? ourBasic
+                                                                       : theirBasic;
+            const std::string mine = target.currencies ? expected.CurrencyOf(account) : ourBasic;
+            return !figure.empty() && !mine.empty() && figure != mine;
         };
         std::set<std::string> named;
         if (replace)
             for (auto& [account, opening] : expected.openings) {
                 if (theirs.openings.count(account) == 0 || (!centres && IsCostCentre(account)))
                     continue;
-                if (otherCurrency(account))
+                // No opening is nothing in any currency.
+                if (openingOf(account) != 0 && otherCurrency(account))
                     named.insert(account);
                 else
                     opening = openingOf(account);
             }
-        if (addNew) expected.openings["1300"] = 12345;
+        // A new account of a book without currencies comes without an opening in another one.
+        if (addNew && !target.currencies && otherCurrency("1300"))
+            named.insert("1300");
+        else if (addNew)
+            expected.openings["1300"] = 12345;
         expected.Changed();
         ChooseImport(DlgCD_ImportaFile::kAccounts, 0, path);
         ui.host.ScriptDialog(DlgCD_ImportaConti::kTemplateId, [=](pl::TDialog& d) {
@@ -1352,8 +1399,22 @@ protected:
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
         EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        if (replace || addNew) {
+            Undo(Accounts(), at);
+            EXPECT_EQ(Accounts().RowCount(), accounts) << at << ", undone";
+            Command(kCmRecalculateGroups);
+            ExpectHolds(book, Action(), at + ", undone");
+        }
         manager->DeleteAll();
         host.Forget();
+    }
+
+    // Edit › Undo in the table's window, as the grid's command does it: the road's one step.
+    void Undo(KDTabDati& table, const std::string& at) {
+        StoriaUndo& history = *Doc().GetUndoHistory();
+        ASSERT_TRUE(history.CanUndo(&table)) << at << ": nothing to undo";
+        EXPECT_TRUE(history.Undo(&table)) << at;
+        msgMgr->SetShowDialogs(false);
     }
 
     // ---- Import to accounting of exchange rates ----
@@ -1468,6 +1529,12 @@ protected:
         ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         Recheck();
         ExpectHolds(book, Action(), at);
+        if (substitute || add) {
+            Undo(*Kind().GetExchangeRatesTable(), at);
+            EXPECT_EQ(RatesHeld(), (std::vector<std::string>{RateLine("USD", "1", kUsdRate, ""),
+                                                            RateLine("USD", "1", "0.8", "20250101")}))
+                << at << ", undone";
+        }
         manager->DeleteAll();
         host.Forget();
     }
@@ -1524,11 +1591,20 @@ TEST_F(BookRoads, ImportedCashRowsHoldTheCashBooksVatAndCash) {
 }
 
 TEST_F(BookRoads, ImportedAccountsOpenAsTheOtherBookAndTheRowsCountAsTheyDid) {
-    const std::pair<int, int> pairs[] = {{130, 100}, {120, 110}, {110, 120}, {100, 130},
-                                         {130, 120}, {120, 130}, {140, 140}, {150, 150}};
+    // A book with currencies names its basic currency; one without may name none, or the euro.
+    const struct {
+        int source, target;
+        const char *theirBasic, *ourBasic;
+    } pairs[] = {{130, 100, "CHF", "CHF"}, {120, 110, "CHF", "CHF"}, {110, 120, "", "CHF"},
+                 {110, 120, "", "CHF"},    {100, 130, "", "CHF"},    {120, 130, "CHF", "CHF"},
+                 {130, 120, "CHF", "CHF"}, {100, 130, "CHF", "CHF"}, {140, 140, "CHF", "CHF"},
+                 {150, 150, "CHF", "CHF"}, {110, 100, "EUR", "CHF"}, {100, 110, "EUR", ""},
+                 {110, 100, "", ""},       {120, 100, "CHF", ""},    {100, 110, "EUR", "CHF"},
+                 {110, 100, "EUR", "CHF"}};
     unsigned seed = 1;
-    for (const auto& [source, target] : pairs) {
-        ImportAccounts(KindOf(false, source), KindOf(false, target), seed++);
+    for (const auto& p : pairs) {
+        ImportAccounts(KindOf(false, p.source), KindOf(false, p.target), seed++, p.theirBasic,
+                       p.ourBasic);
         if (HasFatalFailure()) return;
     }
 }
@@ -1544,11 +1620,16 @@ TEST_F(BookRoads, ImportedRatesReadAnEmptyReferenceAsTheBasicCurrencyAndRateACur
 }
 
 TEST_F(BookRoads, ImportedTransactionsAreTheRowsTheOtherBookCountsAsThisKindHoldsThem) {
-    const std::pair<int, int> pairs[] = {{110, 100}, {130, 120}, {120, 130}, {100, 110},
-                                         {130, 100}, {110, 120}, {150, 140}, {140, 150}};
+    // A book without currencies may name no basic currency: its amounts are in this book's.
+    const struct {
+        int source, target;
+        const char* theirBasic;
+    } pairs[] = {{110, 100, "CHF"}, {130, 120, "CHF"}, {120, 130, "CHF"}, {100, 110, "CHF"},
+                 {130, 100, "CHF"}, {110, 120, ""},    {150, 140, "CHF"}, {140, 150, "CHF"},
+                 {100, 130, ""},    {110, 100, ""},    {110, 110, "CHF"}};
     unsigned seed = 1;
-    for (const auto& [source, target] : pairs) {
-        ImportTransactions(KindOf(false, source), KindOf(false, target), seed++);
+    for (const auto& p : pairs) {
+        ImportTransactions(KindOf(false, p.source), KindOf(false, p.target), seed++, p.theirBasic);
         if (HasFatalFailure()) return;
     }
 }
