@@ -1008,6 +1008,49 @@ protected:
         reload.handler();
         msgMgr->SetShowDialogs(false);
         ExpectHolds(year, next, at + ", reloaded");
+
+        // Last year changes once the new one is made: a late invoice to a debtor. Reloaded, the
+        // openings and PRIOR are last year's as it now stands; Undo gives back those before.
+        HandBook changed = old;
+        Entry late;
+        late.date = "20251230";
+        late.description = "Late invoice";
+        late.debit = "1100";
+        late.credit = "3000";
+        late.amount = 54321;
+        changed.entries.push_back(late);
+        changed.Changed();
+        ledger->AddStoredTransaction({{mov::Date, "20251230"},
+                                      {mov::Description, "Late invoice"},
+                                      {mov::AcctDebit, "1100"},
+                                      {mov::AcctCredit, "3000"},
+                                      {mov::Amount, "543.21"}});
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Recheck();
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        HandBook again = year;
+        std::map<std::string, Cents> priorAgain;
+        const auto closingAgain = changed.HandFigures();
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            const std::string account = Cell(accounts, r, kAccount);
+            if (account.empty()) continue;
+            const Figures& f = closingAgain.at(account);
+            priorAgain[account] = f.Balance();
+            const bool carries = choices.Carries(account, Cell(accounts, r, conto::BClass));
+            again.openings[account] = !carries ? 0 : old.currencies ? f.CurBalance() : f.Balance();
+        }
+        again.Changed();
+        ui.host.AnswerFileDialog(pl::IDOK, path);
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        TickCarried(choices);
+        reload.handler();
+        msgMgr->SetShowDialogs(false);
+        ExpectHolds(again, next, at + ", reloaded after last year changed");
+        for (const char* account : {"1100", "3000"})
+            EXPECT_EQ(CentsOf(Cell(opened, next.FindAccountRow(account), kPrior)), priorAgain.at(account))
+                << at << " " << account << ", reloaded after last year changed";
+        Undo(*next.GetCartella(), opened, at + ", reloaded after last year changed");
+        ExpectHolds(year, next, at + ", reload undone");
         manager->DeleteAll();
         host.Forget();
     }
@@ -1410,8 +1453,9 @@ protected:
     }
 
     // Edit › Undo in the table's window, as the grid's command does it: the road's one step.
-    void Undo(KDTabDati& table, const std::string& at) {
-        StoriaUndo& history = *Doc().GetUndoHistory();
+    void Undo(KDTabDati& table, const std::string& at) { Undo(Doc(), table, at); }
+    void Undo(KelCartella& doc, KDTabDati& table, const std::string& at) {
+        StoriaUndo& history = *doc.GetUndoHistory();
         ASSERT_TRUE(history.CanUndo(&table)) << at << ": nothing to undo";
         EXPECT_TRUE(history.Undo(&table)) << at;
         msgMgr->SetShowDialogs(false);
