@@ -600,7 +600,7 @@ protected:
     // the same, after it, none), its period, a header or none, its places (the thousandth, where
     // it has no currencies), memorized lines, a transaction split over three rows, and columns
     // of their own in the other book, in this one, or in both at the same number, of the same
-    // type or another.
+    // type or another, and a fixed rate of its own.
     static MakeOptions MergedOptions(unsigned seed, const KindOfBook& kind) {
         MakeOptions o;
         o.prefix = "Merged ";
@@ -613,6 +613,8 @@ protected:
         if (!kind.currencies && (seed % 3 == 1 || (kind.vat && seed % 4 == 0))) o.decimals = 3;
         o.lines = seed % 2 == 0 || o.decimals == 3;
         o.splits = !kind.cash && seed % 3 != 0;
+        // A book at a fixed rate of its own, which its rows keep in the book they come into.
+        o.fixedRate = "0.8";
         return o;
     }
     static MakeOptions TargetOptions(unsigned seed) {

@@ -125,6 +125,7 @@ struct Entry {
     std::string cc1, cc2, cc3;  // as typed: "-10" is cost centre .10 in credit
     std::string currency;
     Cents currencyAmount = 0;
+    std::string rate = kUsdRate;  // a foreign row's rate
     bool locked = false;
     // What the check refuses in the row: an account (or category) or a VAT code no book holds.
     // Such a row counts by its date as any other, and moves only what the book finds: the
@@ -158,6 +159,7 @@ struct MakeOptions {
     std::string basic = "CHF";  // a double entry's basic currency; only a kind without currencies
     bool lines = false;   // memorized lines of a sale and a purchase
     bool splits = false;  // a transaction of three rows, in double entry
+    std::string fixedRate = kUsdRate;  // the dollar's, in double entry at a fixed rate
 };
 
 // What one row moves on one account: in the book's currency, in the account's own and in the
@@ -525,8 +527,9 @@ public:
         m_book.vat = kind.vat;
         m_book.currencies = kind.currencies;
         m_book.fixed = kind.fixed;
-        m_book.openingRate = kind.fixed ? kUsdRate : kUsdOpeningRate;
-        m_book.rate2 = kind.cash ? (kind.currencies ? kCashRate2 : "") : kUsdRate;
+        m_rowRate = kind.fixed && !kind.cash ? options.fixedRate : std::string(kUsdRate);
+        m_book.openingRate = kind.fixed ? m_rowRate : kUsdOpeningRate;
+        m_book.rate2 = kind.cash ? (kind.currencies ? kCashRate2 : "") : m_rowRate;
         if (!kind.cash && kind.currencies) m_book.dollarAccounts = {"1010"};
         std::vector<Entry>& entries = m_book.entries;
         std::mt19937 random(seed * 7919u + static_cast<unsigned>(kind.number) +
@@ -536,6 +539,7 @@ public:
         else
             MakeDoubleEntry(kind, options.decimals);
         if (!kind.cash) Base().DivisaBase = options.basic.c_str();
+        if (kind.fixed && !kind.cash) Base().Divisa2_Cambio = m_rowRate.c_str();
         Base().DataFine = options.end.c_str();
         Doc().GetBasicData().Intestazione1 = options.header.c_str();
         AddUserColumns(options.columns);
@@ -930,7 +934,8 @@ protected:
                 (in ? e.credit : e.debit) = basic[random() % 8];
                 e.amount = francs;
                 e.currency = "USD";
-                e.currencyAmount = francs * 9 / 10;
+                e.rate = m_rowRate;
+                e.currencyAmount = hand::Times(francs, m_rowRate);
             } else if ((shape == Shape::Sale || shape == Shape::Purchase) && Vat() &&
                        Currencies() && random() % 4 == 0) {
                 // Dollars for a sale, or paid for a purchase, with VAT on the gross amount or
@@ -949,7 +954,8 @@ protected:
                 }
                 e.amount = francs;
                 e.currency = "USD";
-                e.currencyAmount = francs * 9 / 10;
+                e.rate = m_rowRate;
+                e.currencyAmount = hand::Times(francs, m_rowRate);
             } else {
                 switch (shape) {
                 case Shape::Sale:
@@ -1153,7 +1159,7 @@ protected:
         if (!e.currency.empty()) {
             cell(mov::ChangeCurrency, e.currency);
             cell(mov::CurrencyAmt, TextOf(e.currencyAmount));
-            cell(mov::ChangeRate, kUsdRate);
+            cell(mov::ChangeRate, e.rate);
             cell(mov::ChangeMult, "1");
         }
         for (const auto& [field, value] : e.user) cell(field, value);
@@ -1180,6 +1186,7 @@ private:
     unsigned m_seed = 0;
     bool m_made = false;
     std::string m_prefix;
+    std::string m_rowRate;  // the rate of the dollars' rows
     HandBook m_book;
     std::unique_ptr<NewCashBook> m_cash;
     std::unique_ptr<RecordingWindow> m_cashWindow;
