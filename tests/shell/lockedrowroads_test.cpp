@@ -7,7 +7,8 @@
 // road may not change keep their stored record and protection; the transaction lock still
 // verifies; a refusal is told in the words it has for that road. Each book holds what a real one
 // holds: a chart with groups, VAT codes and a foreign currency where the kind has them, rows
-// locked to January, two rows the user protected, rows after them and memorized lines.
+// locked to January (their VAT code's rate raised since), two rows the user protected, rows
+// after them and memorized lines.
 #include "accounting/contabilitabase.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/kindregistry.h"
@@ -57,7 +58,8 @@ constexpr const char* kLockDate = "20250131";  // January is locked
 
 // The words of each refusal.
 constexpr int kProtectedCell = 3013, kProtectedBlock = 3014, kProtectedRows = 3015;
-constexpr int kNothingToUndo = -1;  // a road that acts without a step to undo
+constexpr int kNothingToUndo = -1;
+constexpr int kCmSortByDate = 5002;  // a road that acts without a step to undo
 
 enum class Sort { DoubleEntry, CashBook, VatDeclaration };
 
@@ -145,6 +147,10 @@ std::string WriteDoubleEntry(const std::string& path, int number) {
     l.kind->RecheckAccounting();
     EXPECT_TRUE(ApplyTransactionLock(l.kind->GetDatiBase(), l.Transactions(), kLockDate, 52, 0));
     for (int r : kProtectedRowsAt) l.Transactions().GetRows().RowAt(r)->SetProtection(1);
+    // The rate of the code only the locked rows use went up since: what is worked out anew
+    // must leave them at the rate they were locked at.
+    if (KDTabDati* codes = l.kind->GetVatCodesTable())
+        codes->GetRows().RowAt(0)->SetFieldText(16, "10");
     l.kind->WriteBasicData();
     EXPECT_TRUE(SaveDocumentFile(l.doc, CStringA(path.c_str())));
     return path;
@@ -192,6 +198,8 @@ std::string WriteCashBook(const std::string& path, int number) {
     book.kind->RecheckAccounting();
     EXPECT_TRUE(ApplyTransactionLock(base, *book.transactions, kLockDate, 51, 52));
     for (int r : kProtectedRowsAt) book.transactions->GetRows().RowAt(r)->SetProtection(1);
+    if (vat)
+        for (int r : {0, 1}) book.vatCodes->GetRows().RowAt(r)->SetFieldText(16, "12");
     book.book.doc.WriteBasicData();
     EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
     return path;
@@ -213,15 +221,18 @@ std::string WriteVatDeclaration(const std::string& path) {
     if (kind == nullptr || !kind->CreateTables()) return path;
     kind->GetDatiBase().DataInizio = "20250101";
     kind->GetDatiBase().DataFine = "20251231";
-    CashBookDocument::SetRows(
-        doc.FindTable(110), {{{11, "V22"}, {12, "Recoverable 22"}, {16, "22"}, {17, "VATACC"}},
-                             {{11, "S22"}, {12, "Due 22"}, {15, "1"}, {16, "22"}, {17, "VATACC"}}});
+    CashBookDocument::SetRows(doc.FindTable(110),
+                              {{{11, "V22"}, {12, "Recoverable 22"}, {16, "22"}, {17, "VATACC"}},
+                               {{11, "S22"}, {12, "Due 22"}, {15, "1"}, {16, "22"}, {17, "VATACC"}},
+                               {{11, "L22"}, {12, "January 22"}, {16, "22"}, {17, "VATACC"}}});
     KDTabDati& rows = *doc.FindTable(kTransactions);
     rows.GetRows().RemoveAll();
     for (int r = 0; r < 8; ++r) {
         TipoRiga row = RowOf({{kDate, kDates[r]},
                               {kDescription, kTexts[r]},
-                              {26, r % 4 == 1 ? "S22" : "V22"},
+                              {26, r < 2        ? "L22"
+                                   : r % 4 == 1 ? "S22"
+                                                : "V22"},
                               {50, kAmounts[r]}});
         if (kDocs[r][0] != 0) row.SetFieldText(kDoc, kDocs[r]);
         rows.GetRows().AddRow(row);
@@ -232,6 +243,7 @@ std::string WriteVatDeclaration(const std::string& path) {
     kind->RecheckAll();
     EXPECT_TRUE(ApplyTransactionLock(kind->GetDatiBase(), rows, kLockDate, 50, 0));
     for (int r : kProtectedRowsAt) rows.GetRows().RowAt(r)->SetProtection(1);
+    doc.FindTable(110)->GetRows().RowAt(2)->SetFieldText(16, "25");
     doc.WriteBasicData();
     EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
     return path;
@@ -507,6 +519,10 @@ std::vector<Road> LockedRowRoads::Roads() {
                          host.Command(CmCopyRowsId);
                          if (GoTo(row, kDescription) != nullptr) host.Command(CmPasteRowsId);
                      }});
+    // The kind's Sort transactions by date.
+    roads.push_back({"Sort transactions by date", 0, true, [this](int row) {
+                         if (GoTo(row, kDescription) != nullptr) host.Command(kCmSortByDate);
+                     }});
     // File › Import data: a row of January's, brought behind the others.
     roads.push_back({"Import data", 0, false, [this](int) {
                          KDTView* view = GoTo(0, kDescription);
@@ -556,6 +572,13 @@ std::vector<Road> LockedRowRoads::Roads() {
                          host.PressKey(pl::VK_F(6));
                          EXPECT_EQ(Table().RowCount(), rows + 1) << "the line went in";
                          EXPECT_EQ(LedgerCell(row, kDescription), "Monthly rent");
+                     }});
+    // Shift+F9: every row worked out anew. It keeps its warning box, here for the locked rows'
+    // code whose rate changed.
+    roads.push_back({"Shift+F9", kNothingToUndo, false, [this](int) {
+                         host.PressKey(pl::VK_F(9), {true, false, false});
+                         for (const std::string& box : ui.host.TakeUnexpected())
+                             EXPECT_EQ(box, "dialog " + std::to_string(MsgMgr::WarningDialogId));
                      }});
     // The requests that work rows out anew, and one that would write a cell.
     roads.push_back(
