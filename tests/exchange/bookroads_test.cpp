@@ -186,7 +186,8 @@ struct OwnColumnPlaces {
     std::map<int, int> into;
     std::vector<int> added;
 };
-OwnColumnPlaces PlacesOf(const std::vector<UserColumn>& mine, const std::vector<UserColumn>& theirs) {
+OwnColumnPlaces PlacesOf(const std::vector<UserColumn>& mine,
+                         const std::vector<UserColumn>& theirs) {
     OwnColumnPlaces out;
     std::set<int> used, given;
     for (const UserColumn& m : mine) used.insert(m.field);
@@ -197,7 +198,8 @@ OwnColumnPlaces PlacesOf(const std::vector<UserColumn>& mine, const std::vector<
     };
     for (const UserColumn& c : theirs)
         for (const UserColumn& m : mine)
-            if (m.field == c.field && m.amount == c.amount) out.into[c.field] = c.field, given.insert(c.field);
+            if (m.field == c.field && m.amount == c.amount)
+                out.into[c.field] = c.field, given.insert(c.field);
     for (const UserColumn& c : theirs)
         for (const UserColumn& m : mine)
             if (out.into.count(c.field) == 0 && sameName(m.name, c.name) && m.amount == c.amount &&
@@ -340,7 +342,7 @@ protected:
     // A question the road did not expect fails where it is asked, with the road and the seed.
     BookRoads() {
         ui.host.OnUnexpected(
-            [this](const std::string& what) { ADD_FAILURE() << "unexpected question: " << what << " DEBUG " << msgMgr->GetLast().CStr(); });
+            [](const std::string& what) { ADD_FAILURE() << "unexpected question: " << what; });
     }
     ~BookRoads() override { ui.host.TakeUnexpected(); }
 
@@ -619,7 +621,8 @@ protected:
     }
     static MakeOptions TargetOptions(unsigned seed) {
         MakeOptions o;
-        if (seed % 4 == 1) o.columns = {{kFirstUserField, "Cost", true}, {kFirstUserField + 1, "Note", false}};
+        if (seed % 4 == 1)
+            o.columns = {{kFirstUserField, "Cost", true}, {kFirstUserField + 1, "Note", false}};
         if (seed % 4 == 2) o.columns = {{kFirstUserField, "Ref", false}, {kFirstUserField + 2, "Memo", false}};
         if (seed % 4 == 3) o.columns = {{kFirstUserField, "Ref", false}};
         if (seed % 7 == 3) o.lockDate.clear();
@@ -680,7 +683,8 @@ protected:
             if (in == std::string::npos) continue;
             const size_t colon = line.rfind(": ", in);
             const size_t row = line.find(", Row ");
-            ASSERT_TRUE(colon != std::string::npos && row != std::string::npos) << at << "\n" << line;
+            ASSERT_TRUE(colon != std::string::npos && row != std::string::npos) << at << "\n"
+                                                                                << line;
             const size_t comma = line.find(", ", row + 6);
             const int n = std::stoi(line.substr(row + 6, comma - row - 6));
             const std::string header = line.substr(comma + 2, colon - comma - 2);
@@ -728,7 +732,8 @@ protected:
     // ... each of which the book holds after the merge, where the other book's row came: a
     // figure the other book keeps where this one has no column (the cash of a row with VAT) is
     // this book's amount.
-    void ExpectHeld(const std::vector<Named>& named, int firstRow, int firstLine, const std::string& at) {
+    void ExpectHeld(const std::vector<Named>& named, int firstRow, int firstLine,
+                    const std::string& at) {
         const KDTabDati& rows = Transactions();
         const std::vector<int> fields = ColumnFields(rows);
         for (const Named& n : named) {
@@ -800,7 +805,8 @@ protected:
         const int firstRow = Transactions().RowCount();
         const int firstLine = Transactions().GetSecondRows().RowCount();
         const int steps = Doc().GetUndoHistory()->CountUndo();
-        const std::vector<Named> named = rounding ? NamedByMerge(path, places) : std::vector<Named>();
+        const std::vector<Named> named =
+            rounding ? NamedByMerge(path, places) : std::vector<Named>();
         // As the grid's File › Merge file… asks for the file.
         EXPECT_EQ(Doc().MergeFile(nullptr, true), !refused) << at;
         EXPECT_EQ(ColumnFields(Accounts()), accountColumns) << at;
@@ -1049,7 +1055,8 @@ protected:
         msgMgr->SetShowDialogs(false);
         ExpectHolds(again, next, at + ", reloaded after last year changed");
         for (const char* account : {"1100", "3000"})
-            EXPECT_EQ(CentsOf(Cell(opened, next.FindAccountRow(account), kPrior)), priorAgain.at(account))
+            EXPECT_EQ(CentsOf(Cell(opened, next.FindAccountRow(account), kPrior)),
+                      priorAgain.at(account))
                 << at << " " << account << ", reloaded after last year changed";
         Undo(*next.GetCartella(), opened, at + ", reloaded after last year changed");
         ExpectHolds(year, next, at + ", reload undone");
@@ -1314,8 +1321,9 @@ protected:
         msgMgr->SetShowDialogs(false);
         ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + (rounding ? 1 : 0)) << at;
         if (rounding) {
-            EXPECT_EQ(ui.host.MessageBoxes().back().text.rfind(LoadResString(kMsgWouldRound).CStr(), 0),
-                      0u)
+            EXPECT_EQ(
+                ui.host.MessageBoxes().back().text.rfind(LoadResString(kMsgWouldRound).CStr(), 0),
+                0u)
                 << at;
         }
         Command(kCmRecalculateGroups);
@@ -1577,8 +1585,9 @@ protected:
         ExpectHolds(book, Action(), at);
         if (substitute || add) {
             Undo(*Kind().GetExchangeRatesTable(), at);
-            EXPECT_EQ(RatesHeld(), (std::vector<std::string>{RateLine("USD", "1", kUsdRate, ""),
-                                                            RateLine("USD", "1", "0.8", "20250101")}))
+            EXPECT_EQ(RatesHeld(),
+                      (std::vector<std::string>{RateLine("USD", "1", kUsdRate, ""),
+                                                RateLine("USD", "1", "0.8", "20250101")}))
                 << at << ", undone";
         }
         manager->DeleteAll();

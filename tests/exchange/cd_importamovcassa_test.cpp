@@ -710,15 +710,18 @@ void FillMarchCashBook(KelCartella& doc) {
 // unscripted one). Only the sale of the 15th counts: the cash of 1,272.00 becomes 1,312.00.
 TEST_F(CashImport, RowsWithinTheAccountingsLockAreListedInTheMessagesPaneWithoutABoxEach) {
     Open(100);
-    ASSERT_TRUE(ApplyTransactionLock(Kind().GetDatiBase(), ledger->Transactions(), "20040310", 52, 0));
-    const std::string path = SaveDocument("march cash.ac2", CartellaAppDes(130, 100, 100), FillMarchCashBook);
+    ASSERT_TRUE(
+        ApplyTransactionLock(Kind().GetDatiBase(), ledger->Transactions(), "20040310", 52, 0));
+    const std::string path =
+        SaveDocument("march cash.ac2", CartellaAppDes(130, 100, 100), FillMarchCashBook);
     const std::string sales = Account(ledger->Accounts(), "3000", 25);
     msgMgr->SetShowDialogs(true);
     ForgetMessages();
     const int before = ledger->Transactions().RowCount();
     ImportCashBook(path, 0);
-    EXPECT_EQ(Booked(before), (std::vector<std::string>{"20040302 1000 3000 10.00", "20040309 4000 1000 4.00",
-                                                        "20040310 1000 3000 1.00", "20040315 1000 3000 40.00"}));
+    EXPECT_EQ(Booked(before),
+              (std::vector<std::string>{"20040302 1000 3000 10.00", "20040309 4000 1000 4.00",
+                                        "20040310 1000 3000 1.00", "20040315 1000 3000 40.00"}));
     const std::string lock = LoadResString(5262).CStr();
     std::vector<std::string> expected;
     for (int r = before; r < before + 3; ++r)

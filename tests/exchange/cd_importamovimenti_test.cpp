@@ -1226,13 +1226,15 @@ TEST_F(ImportTransactions, RowsWithinTheLockAreListedInTheMessagesPaneWithoutABo
     ledger->Transactions().GetRows().AddRow(
         DoubleEntryLedger::Row({{10, "20250102"}, {50, "1000"}, {51, "3000"}, {52, "9.00"}}));
     Kind().RecheckAccounting();
-    ASSERT_TRUE(ApplyTransactionLock(Kind().GetDatiBase(), ledger->Transactions(), "20250110", 52, 0));
+    ASSERT_TRUE(
+        ApplyTransactionLock(Kind().GetDatiBase(), ledger->Transactions(), "20250110", 52, 0));
     msgMgr->SetShowDialogs(true);
     ForgetMessages();
     ChooseImport(D::kTransactions, 2,
-                 dir.Write("import.txt", "20250105\t\tEarly\t1000\t3000\t1.00\r\n"
-                                         "20250110\t\tOn the lock\t1000\t3000\t2.00\r\n"
-                                         "20250120\t\tLater\t1000\t3000\t3.00\r\n"));
+                 dir.Write("import.txt",
+                           "20250105\t\tEarly\t1000\t3000\t1.00\r\n"
+                           "20250110\t\tOn the lock\t1000\t3000\t2.00\r\n"
+                           "20250120\t\tLater\t1000\t3000\t3.00\r\n"));
     Confirm(M::kTemplateId);
     EXPECT_TRUE(ImportAccountingFile(Kind()));
     ASSERT_EQ(Rows(), 4);

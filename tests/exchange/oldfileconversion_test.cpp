@@ -179,13 +179,18 @@ TEST_F(OldFiles, AVersion300DoubleEntryOpensConvertedAndSavesInTheCurrentFormat)
 // kept a column's number above 127 less 384), with its values in the rows and in the memorized
 // lines, beside the kind's columns of today.
 TEST_F(OldFiles, AVersion300BooksOwnColumnsComeThroughTheConversionWithTheirValues) {
-    const std::string bytes = oldfile::Document300(
-        100, 110, {{10, "Firm"}}, {{{10, "19990101"}, {11, "19991231"}}},
-        {TableOf(100, {{"Account", 11}}, {{{}, {{11, "1000"}, {12, "Cash"}}}}),
-         TableOf(103, {{"Date", 10}, {"Ref", 128}},
-                 {{{}, {{10, "19990105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "100"},
-                        {512, "INV-7"}}}},
-                 {{{}, {{12, "Line"}, {52, "5"}, {512, "INV-0"}}}})});
+    const std::string bytes =
+        oldfile::Document300(100, 110, {{10, "Firm"}}, {{{10, "19990101"}, {11, "19991231"}}},
+                             {TableOf(100, {{"Account", 11}}, {{{}, {{11, "1000"}, {12, "Cash"}}}}),
+                              TableOf(103, {{"Date", 10}, {"Ref", 128}},
+                                      {{{},
+                                        {{10, "19990105"},
+                                         {12, "Sale"},
+                                         {50, "1000"},
+                                         {51, "3000"},
+                                         {52, "100"},
+                                         {512, "INV-7"}}}},
+                                      {{{}, {{12, "Line"}, {52, "5"}, {512, "INV-0"}}}})});
     ConfirmSettings();
     KelCartella* doc = Open(bytes);
     ASSERT_NE(doc, nullptr);

@@ -157,8 +157,8 @@ struct MakeOptions {
     // currencies.
     int decimals = 2;
     std::string basic = "CHF";  // a double entry's basic currency; only a kind without currencies
-    bool lines = false;   // memorized lines of a sale and a purchase
-    bool splits = false;  // a transaction of three rows, in double entry
+    bool lines = false;         // memorized lines of a sale and a purchase
+    bool splits = false;        // a transaction of three rows, in double entry
     std::string fixedRate = kUsdRate;  // the dollar's, in double entry at a fixed rate
 };
 
@@ -563,10 +563,10 @@ public:
         Enter(0);
         Recheck();
         if (!lockDate.empty()) {
-            ASSERT_TRUE(ApplyTransactionLock(
-                Base(), Transactions(), CStringA(lockDate.c_str()),
-                m_kind->cash ? int{cassa::kTrIncrease} : int{mov::Amount},
-                m_kind->cash ? int{cassa::kTrDecrease} : 0))
+            ASSERT_TRUE(
+                ApplyTransactionLock(Base(), Transactions(), CStringA(lockDate.c_str()),
+                                     m_kind->cash ? int{cassa::kTrIncrease} : int{mov::Amount},
+                                     m_kind->cash ? int{cassa::kTrDecrease} : 0))
                 << Where();
         }
         const size_t before = entries.size();
@@ -1107,7 +1107,9 @@ protected:
             ForEachCell(e, [&](int, const std::string& text) { texts.push_back(text); });
             Ledger::Cells cells;
             size_t k = 0;
-            ForEachCell(e, [&](int field, const std::string&) { cells.push_back({field, texts[k++].c_str()}); });
+            ForEachCell(e, [&](int field, const std::string&) {
+                cells.push_back({field, texts[k++].c_str()});
+            });
             ledger->AddStoredTransaction(cells);
         }
     }
@@ -1116,8 +1118,8 @@ protected:
     std::string AmountText(Cents units) const {
         if (m_book.scale == 1 || units == 0) return TextOf(units);
         char out[32];
-        std::snprintf(out, sizeof out, "%s%lld.%03lld", units < 0 ? "-" : "", std::llabs(units) / 1000,
-                      std::llabs(units) % 1000);
+        std::snprintf(out, sizeof out, "%s%lld.%03lld", units < 0 ? "-" : "",
+                      std::llabs(units) / 1000, std::llabs(units) % 1000);
         return out;
     }
     // The cells of a cash book's row, in the order the user types them: fn(field, text).

@@ -630,8 +630,11 @@ std::string WriteWithOwnColumns(const std::string& path, const std::vector<OwnCo
     ledger.Transactions().GetRows().RemoveAll();
     KDTabDati& t = ledger.Transactions();
     ColonnaList list(t.GetColumnList());
-    Ledger::Cells cells = {{10, "20250210"}, {12, "Own"}, {mov::AcctDebit, "4000"},
-                           {mov::AcctCredit, "1000"}, {mov::Amount, "10.00"}};
+    Ledger::Cells cells = {{10, "20250210"},
+                           {12, "Own"},
+                           {mov::AcctDebit, "4000"},
+                           {mov::AcctCredit, "1000"},
+                           {mov::Amount, "10.00"}};
     for (const OwnColumn& c : columns) {
         TipoDefCampo def(c.type);
         if (c.type == TipoDefCampo::Amount || c.type == TipoDefCampo::Number)
@@ -708,7 +711,8 @@ TEST_F(MergeFile, ColumnsOfTheUsersOwnComeUnderTheirNameAndTypeNeverUnderAnother
         }
         return out;
     };
-    const std::vector<std::string> both = {"20.00|mine|20250301||", "1234.51|theirs|20250115|2.125|"};
+    const std::vector<std::string> both = {"20.00|mine|20250301||",
+                                           "1234.51|theirs|20250115|2.125|"};
     EXPECT_EQ(values(rows.GetRows()), both);
     EXPECT_EQ(values(rows.GetSecondRows()), both);
 }

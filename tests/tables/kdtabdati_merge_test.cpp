@@ -99,9 +99,7 @@ TEST_F(TableMerge, UserColumnsMergeByNumberAndTypeOrComeAtAFreeNumber) {
         EXPECT_EQ(Cell(a.GetRows(), 0, c.field), "42");
         ASSERT_TRUE(a.GetColumnList().GetColumn(c.field, col));
         EXPECT_EQ(col.GetFieldDef().GetType(), c.theirType);
-        if (c.field != kUser) {
-            EXPECT_EQ(Cell(a.GetRows(), 0, kUser), "");
-        }
+        if (c.field != kUser) { EXPECT_EQ(Cell(a.GetRows(), 0, kUser), ""); }
     }
 }
 
