@@ -2,6 +2,7 @@
 // that use the code and are neither locked nor protected are worked out at the new rate at once,
 // locked and protected ones keep the VAT they were worked out with, the VAT report heads each
 // block with the rate its rows were worked out at, and Undo takes the rows back with the rate.
+// So too a share typed into a VAT declaration's row works that row out anew.
 #include "accounting/accountingcolumns.h"
 #include "accounting/dlgcalcolaiva.h"
 #include "accounting/transactionlock.h"
@@ -324,5 +325,91 @@ TEST_F(VatCodeRate, ANewRateReachesTheRowsItMayChangeAndTheReportHeadsEachAtItsR
         EXPECT_EQ(DueByRate(), atTwentyFive);
         app.reset();
         host.Flush();
+    }
+}
+
+namespace {
+
+// A VAT declaration made by the running program: V20 due at 20 %, and a sale of 108.00 with
+// its VAT included, 90.00 and 18.00.
+bool WriteOneSale(const std::string& path) {
+    KelCartella* made =
+        GetCartMgr()->NewDocument(CartellaAppDes(135, 100, CartellaAppDes::kCatalogueVersion));
+    auto* kind = made != nullptr ? dynamic_cast<DichiarazioneIva*>(made->GetAction()) : nullptr;
+    if (kind == nullptr) return false;
+    SetCodes(kind->GetVatCodesTable(), "");
+    CashBookDocument::SetRows(kind->GetTransactionsTable(),
+                              {{{10, "20250215"}, {12, "Sale"}, {26, "V20"}, {50, "108.00"}}});
+    {
+        const AvvisiNelPannello pane;
+        kind->RecalculateAll();
+    }
+    made->WriteBasicData();
+    const bool written = made->SaveToFile(CStringA(path.c_str()));
+    GetCartMgr()->Close(made);
+    return written;
+}
+
+}  // namespace
+
+// The shares typed into the sale's row work its VAT out anew: 10 % to cost centres grosses the
+// 108.00 up to 120.00 (100.00 and 20.00), 50 % exempt posts half of the 18.00; emptied, the
+// row is as it was. The VAT report sums what the row holds.
+TEST_F(VatCodeRate, AShareTypedIntoAVatDeclarationsRowWorksItOutAnew) {
+    Start();
+    const std::string path = files.File("declaration.ac2");
+    ASSERT_TRUE(WriteOneSale(path));
+    app.reset();
+    host.Flush();
+    Open(path);
+    const std::string before = Held(Transactions(), 0);
+    ASSERT_EQ(Cell(kTransactions, 0, kFieldVatPosted), "-18.00");
+    const struct {
+        int field;
+        const char* share;
+        const char *taxable, *vat, *posted, *due;
+    } cases[] = {
+        {kFieldVatPercCc, "10", "100.00", "-20.00", "-20.00", "20.00"},
+        {kFieldVatPercExempt, "50", "90.00", "-18.00", "-9.00", "9.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
+        ASSERT_NE(view, nullptr);
+        const TipoVisteList& views = view->GetTabDati()->GetViews();
+        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, c.field) < 0; ++v)
+            view = window->ShowTable(kTransactions, views.GetViewIdAt(v), -1, -1);
+        const int column = ViewColumnOf(*view, c.field);
+        ASSERT_GE(column, 0);
+        for (const char* typed : {c.share, ""}) {
+            view->GoToCell(0, column);
+            host.Flush();
+            if (*typed != '\0') {
+                host.TypeText(typed);
+                host.PressKey(pl::VK_RETURN);
+            } else {
+                host.PressKey(pl::VK_DELETE);
+            }
+            host.Flush();
+        }
+        // The share typed, then deleted.
+        EXPECT_EQ(Held(Transactions(), 0), before);
+        view->GoToCell(0, column);
+        host.Flush();
+        host.TypeText(c.share);
+        host.PressKey(pl::VK_RETURN);
+        host.Flush();
+        EXPECT_EQ(Cell(kTransactions, 0, kFieldVatTaxable), c.taxable);
+        EXPECT_EQ(Cell(kTransactions, 0, kFieldVatAmount), c.vat);
+        EXPECT_EQ(Cell(kTransactions, 0, kFieldVatPosted), c.posted);
+        EXPECT_EQ(DueByRate(), (std::vector<std::pair<std::string, std::string>>{
+                                   {"Percentage total:10.00%", ""},
+                                   {"Percentage total:20.00%", c.due},
+                                   {"Total due:", c.due}}));
+        ASSERT_NE(window->ShowTable(kTransactions, -1, -1, -1), nullptr);
+        host.Flush();
+        EXPECT_TRUE(host.Command(CmUndoId));
+        host.Flush();
+        EXPECT_EQ(Held(Transactions(), 0), before);
     }
 }
