@@ -52,10 +52,6 @@ CStringA Titled(const CStringA& title, const CStringA& of) {
     return title + "(" + of + ")";
 }
 
-bool HoldsMemorizedLines(const KelDataUnit& unit) {
-    return unit.GetId() == kIdMemorizedLines && unit.GetSourceTableId() != 0;
-}
-
 }  // namespace
 
 int TakeUntitledNumber() { return ++g_lastUntitled; }
@@ -68,6 +64,10 @@ CartellaHost* SetCartellaHost(CartellaHost* host) {
 }
 
 CartellaHost* GetCartellaHost() { return g_cartellaHost; }
+
+bool HoldsMemorizedLines(const KelDataUnit& unit) {
+    return unit.GetId() == kIdMemorizedLines && unit.GetSourceTableId() != 0;
+}
 
 KelCartella* CartellaOf(const KelDataUnit* unit) {
     return unit != nullptr ? dynamic_cast<KelCartella*>(unit->GetDocumentLinks()) : nullptr;

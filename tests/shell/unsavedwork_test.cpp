@@ -432,3 +432,38 @@ TEST_F(UnsavedWork, TheMemorizedLinesShownOrTheirEditUndoneLeaveNothingToSave) {
     EXPECT_EQ(MemorizedCell(*doc, kDecrease), "220.00");
     EXPECT_TRUE(SaveLit());
 }
+
+// An edit of the lines that a later command of the table takes in (Copy rows to memorized lines)
+// is still unsaved work once that command is undone: the lines keep the edit, and closing asks.
+TEST_F(UnsavedWork, AnEditOfTheLinesTakenInByALaterCommandStaysUnsavedWorkAfterItsUndo) {
+    Start();
+    const std::string path = files.File("cash.ac2");
+    ASSERT_TRUE(WriteCashBookWithLines(path));
+    app.reset();
+    host.Flush();
+    Open(path);
+    ASSERT_TRUE(host.Command(kCmTransactionExamples));
+    host.Flush();
+    Type(kIdMemorizedLines, 0, kDecrease, "220");
+    KDTView* transactions = Show(kTransactions);
+    ASSERT_NE(transactions, nullptr);
+    transactions->GoToCell(0, 0);
+    host.Flush();
+    ui.host.ScriptDialog(4020, [](pl::TDialog& d) {  // how many rows
+        d.GetControl(11)->UserSetText("1");
+        d.Press(pl::IDOK);
+    });
+    ASSERT_TRUE(host.Command(CmToMemorizedId));
+    host.Flush();
+    ASSERT_EQ(doc->FindTable(kTransactions)->GetSecondRows().RowCount(), 2);
+    ASSERT_TRUE(host.Command(CmUndoId));
+    host.Flush();
+    EXPECT_EQ(doc->FindTable(kTransactions)->GetSecondRows().RowCount(), 1);
+    EXPECT_EQ(MemorizedCell(*doc, kDecrease), "220.00");
+    EXPECT_TRUE(SaveLit());
+    scripted.emplace();
+    EXPECT_TRUE(LeaveBy(Road::Close));
+    Reopen();
+    EXPECT_EQ(MemorizedCell(*doc, kDecrease), "220.00");
+    scripted.reset();
+}
