@@ -243,7 +243,7 @@ TDDEInstance::~TDDEInstance() {
     if (m_watched != nullptr) m_watched->RemoveIoSource(m_socket.get());
 }
 
-pl::DdeServerSocket::State TDDEInstance::Start() {
+pl::DdeServerSocket::State TDDEInstance::Register() {
     if (m_socket == nullptr) m_socket = std::make_unique<pl::DdeServerSocket>(&TDDEInstance::CallBack);
     const pl::DdeServerSocket::State state = m_socket->Start(TDDEServer::kService);
     // The program's loop (Qt's notifiers, or the test host's pump) reads the socket.
@@ -251,6 +251,17 @@ pl::DdeServerSocket::State TDDEInstance::Start() {
         m_watched = pl::GetWindowHost();
         if (m_watched != nullptr) m_watched->AddIoSource(m_socket.get());
     }
+    return state;
+}
+
+pl::DdeServerSocket::State TDDEInstance::TakeOver() {
+    if (m_socket == nullptr || m_socket->GetState() != pl::DdeServerSocket::State::OtherInstance)
+        return m_socket != nullptr ? m_socket->GetState() : pl::DdeServerSocket::State::Stopped;
+    return Register();
+}
+
+pl::DdeServerSocket::State TDDEInstance::Start() {
+    const pl::DdeServerSocket::State state = Register();
     if (state == pl::DdeServerSocket::State::Failed) {
         // These two texts belong to the service layer, not to any language.
         pl::MessageBox(nullptr, "Initialization failed.", "DDEML Server", kTaskModal | pl::MB_ICONHAND);
