@@ -547,11 +547,14 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
                              "\", \"" + one + "\"";
     const std::string older = " Older file format: it is converted only when opened in the program, "
                               "where the settings of the converted file are chosen";
-    const std::string attempts =
-        "\"" + kept + "\" Number of possible attempts to introduce password has been reached";
+    const std::string password =
+        "\"" + kept + "\" Kept by a password: it opens only in the program, where the password is typed";
     auto refused = [](const std::string& path) {
         return "7\t007: DDE ERROR:Argument not valid: " + path;
     };
+    const std::string heldElsewhere =
+        "7\t007: DDE ERROR:Open read-only (another instance of the program holds the file, or it "
+        "may not be written), not saved: " + readOnly;
     for (const bool boxes : {true, false}) {
         // Twins: every request that names a book, refused; neither twin nor any other touched.
         for (const std::string& name : {std::string("twin.ac2"), std::string("TWIN")}) {
@@ -578,7 +581,8 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
         for (const std::string& path : {readOnly, onDisk}) {
             const std::string save = "DOC_SAVE;" + NameOf(path, 0);
             const std::string bytes = ReadFileBytes(path);
-            Check({"execute", save}, save, path, {1, "", refused(path)}, boxes);
+            Check({"execute", save}, save, path,
+                  {1, "", path == readOnly ? heldElsewhere : refused(path)}, boxes);
             EXPECT_TRUE(Book(path) != nullptr && Book(path)->IsModified()) << path;
             EXPECT_TRUE(ReadFileBytes(path) == bytes) << path;
         }
@@ -590,7 +594,7 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
         // Opens that cannot be made, by either topic: nothing opened, said why.
         const std::pair<std::string, std::string> notOpened[] = {
             {missing, "1\t001: DDE ERROR:File not found"},
-            {kept, refused(attempts)},
+            {kept, refused(password)},
             {v300, refused("\"" + v300 + "\"" + older)},
             {v2, refused("\"" + v2 + "\"" + older)},
         };
