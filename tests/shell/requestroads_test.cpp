@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -44,7 +45,9 @@ namespace {
 enum class Sort { DoubleEntry, CashBook, Other };
 
 struct BookKind {
-    const char* tag;  // the book's file is one/<tag>.ac2, the one whose name holds it one/x<tag>.ac2
+    // The book's file is one/<tag>.ac2, the one whose name holds it one/x<tag>.ac2; some tags
+    // hold blanks and dots.
+    const char* tag;
     int group, number;
     Sort sort;
 };
@@ -52,12 +55,12 @@ struct BookKind {
 const BookKind kKinds[] = {
     {"de100", 100, 100, Sort::DoubleEntry}, {"de110", 100, 110, Sort::DoubleEntry},
     {"de120", 100, 120, Sort::DoubleEntry}, {"de130", 100, 130, Sort::DoubleEntry},
-    {"de140", 100, 140, Sort::DoubleEntry}, {"de150", 100, 150, Sort::DoubleEntry},
+    {"de 140", 100, 140, Sort::DoubleEntry}, {"de150", 100, 150, Sort::DoubleEntry},
     {"cb100", 130, 100, Sort::CashBook},    {"cb110", 130, 110, Sort::CashBook},
-    {"cb140", 130, 140, Sort::CashBook},    {"cb150", 130, 150, Sort::CashBook},
+    {"cb140", 130, 140, Sort::CashBook},    {"cb.150", 130, 150, Sort::CashBook},
     {"vatreturn", 135, 100, Sort::Other},   {"rates", 100, 200, Sort::Other},
     {"reportdefs", 100, 500, Sort::Other},  {"addr100", 400, 100, Sort::Other},
-    {"addr110", 400, 110, Sort::Other},     {"addr120", 400, 120, Sort::Other},
+    {"addr110", 400, 110, Sort::Other},     {"addr 1.20", 400, 120, Sort::Other},
 };
 
 using Result = std::pair<int, std::string>;
@@ -203,6 +206,12 @@ bool WriteOtherBook(const std::string& path, int group, int number) {
     return written;
 }
 
+bool WriteBook(const BookKind& k, const std::string& path) {
+    if (k.sort == Sort::DoubleEntry) return WriteDoubleEntry(path, k.number);
+    if (k.sort == Sort::CashBook) return WriteCashBook(path, k.number);
+    return WriteOtherBook(path, k.group, k.number);
+}
+
 // A report definition of groups of the double entries' chart.
 bool WriteDefinition(const std::string& path, std::initializer_list<Cells> rows) {
     KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
@@ -222,17 +231,14 @@ protected:
     // The program started in the tests' folder, not the books', and every kind's book opened by
     // request: its own first, then the one whose name holds its name, with unsaved typing.
     void SetUp() override {
+        startedIn = std::filesystem::current_path();
         Start();
         for (const char* folder : {"one", "two", "defs"})
             std::filesystem::create_directories(files.File(folder));
         for (const BookKind& k : kKinds) {
             for (const std::string& name : {std::string(k.tag), "x" + std::string(k.tag)}) {
                 const std::string path = files.File("one/" + name + ".ac2");
-                bool written = false;
-                if (k.sort == Sort::DoubleEntry) written = WriteDoubleEntry(path, k.number);
-                else if (k.sort == Sort::CashBook) written = WriteCashBook(path, k.number);
-                else written = WriteOtherBook(path, k.group, k.number);
-                ASSERT_TRUE(written) << path;
+                ASSERT_TRUE(WriteBook(k, path)) << path;
             }
         }
         definition = files.File("defs/groups.ac2");
@@ -262,6 +268,8 @@ protected:
         ServeWatcher();
         ASSERT_EQ(watcher->answers.size(), 1u);
     }
+
+    void TearDown() override { std::filesystem::current_path(startedIn); }
 
     void ServeWatcher() {
         const std::size_t awaited = static_cast<std::size_t>(watcher->Sent());
@@ -343,8 +351,10 @@ protected:
         else
             EXPECT_EQ(lastError, lastBefore) << what;
         known = AllBooks();
+        // A request for data changes no book, the one it names included.
+        const bool reads = std::find(args.begin(), args.end(), "request") != args.end();
         for (const auto& [path, seen] : before) {
-            if (path == named) continue;
+            if (path == named && !reads) continue;
             const auto now = known->find(path);
             if (now == known->end())
                 ADD_FAILURE() << what << " closed " << path;
@@ -358,6 +368,20 @@ protected:
             << what;
         EXPECT_EQ(GetMsgMgr()->GetShowDialogs(), boxes) << what;
         EXPECT_EQ(UserSettings(), settings) << what;
+    }
+
+    // The book's first table and its TABLEINFO answer, as the book holds them.
+    std::pair<std::string, std::string> FirstTableInfo(const std::string& path) const {
+        KelCartella* doc = Book(path);
+        const KDTabDati* table = doc != nullptr ? doc->FindTable(doc->GetFirstTableId()) : nullptr;
+        if (table == nullptr) return {};
+        CStringA rows, fields;
+        rows.SetInt(table->RowCount(), false);
+        fields.SetInt(table->GetColumnList().GetColumnCount(), false);
+        return {std::to_string(table->GetId()), std::string("LINECOUNT\t") + rows.CStr() +
+                                                    "\r\nFIELDCOUNT\t" + fields.CStr() +
+                                                    "\r\nTABLENAME\t" + table->GetName().CStr() +
+                                                    "\r\n\r\n"};
     }
 
     // The name a request gives the book, in one of the forms another program uses.
@@ -375,6 +399,7 @@ protected:
         }
     }
 
+    std::filesystem::path startedIn;
     std::string definition, slips;
     std::string settings;
     std::unique_ptr<SlowClient> watcher;
@@ -388,12 +413,14 @@ const std::string kEmptyAccount = "7\t007: DDE ERROR:Argument not valid: (empty)
 }  // namespace
 
 // Every request against every kind, named in every form by which its name is held in the name
-// of the book opened after it. Boxes on for every other kind, off for the rest.
+// of the book opened after it. Boxes on for every other kind, off for the rest; the program
+// working in the books' own folder for every other pair of kinds, elsewhere for the rest.
 TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
     int form = 0;
     for (std::size_t k = 0; k < std::size(kKinds); ++k) {
         const BookKind& kind = kKinds[k];
         const bool boxes = k % 2 == 0;
+        std::filesystem::current_path(k % 4 >= 2 ? std::filesystem::path(files.File("one")) : startedIn);
         const std::string path = files.File(std::string("one/") + kind.tag + ".ac2");
         KelCartella* doc = Book(path);
         ASSERT_NE(doc, nullptr) << path;
@@ -492,6 +519,105 @@ TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
         ASSERT_NE(Book(path), nullptr) << path;
         EXPECT_NE(Book(path)->GetMainWindow(), nullptr) << path;
         Check({"-t", "SYSTEM", "execute", path}, "", path, {0, "", std::nullopt}, boxes);
+    }
+}
+
+// A name reaches only the file it names, for every kind. Refused, and no book touched: a full
+// path, or a name in other letters, of a file that is not open beside its twin in other letters
+// that is, with typing; the name of a book that is not open beside a folder of that name that
+// holds an open book, with typing. A book opened through a linked folder is the one its real
+// folder holds. With the program working in the books' own folder, a name of a file there is
+// that file, open or not.
+TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
+    // The books whose names hold each other have their own test: each request here compares
+    // fewer books.
+    while (GetCartMgr()->Count() > 0) ASSERT_TRUE(GetCartMgr()->Close(GetCartMgr()->GetAt(0)));
+    for (const char* folder : {"case", "stem", "real"})
+        std::filesystem::create_directories(files.File(folder));
+    std::filesystem::create_directory_symlink(files.File("real"), files.File("link"));
+    for (const BookKind& k : kKinds) {
+        const std::string tag = k.tag;
+        const std::string lower = files.File("case/c" + tag + ".ac2");
+        const std::string inFolder = files.File("stem/s" + tag + "/2024.ac2");
+        std::filesystem::create_directories(files.File("stem/s" + tag));
+        for (const std::string& path :
+             {lower, files.File("stem/s" + tag + ".ac2"), inFolder, files.File("real/l" + tag + ".ac2")})
+            ASSERT_TRUE(WriteBook(k, path)) << path;
+        std::filesystem::copy_file(lower, files.File("case/C" + tag + ".ac2"));
+        for (const std::string& path : {lower, inFolder, files.File("link/l" + tag + ".ac2")})
+            ASSERT_EQ(Run({"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+        Type(*Book(lower));
+        Type(*Book(inFolder));
+    }
+    const std::string inLetters =
+        "1\t001: DDE ERROR:The name fits an open file and another on the disk whose name differs in "
+        "letter case alone: ";
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        const bool boxes = k % 2 == 0;
+        const std::string tag = kKinds[k].tag;
+        const std::string lower = files.File("case/c" + tag + ".ac2");
+        const std::string upper = files.File("case/C" + tag + ".ac2");
+        const std::string twins = inLetters + "\"" + lower + "\", \"" + upper + "\"";
+        std::string upperCase = "C" + tag + ".AC2";
+        for (char& c : upperCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // Each name, and what a request that gives it is told.
+        const std::pair<std::string, std::string> names[] = {
+            {upper, kNotDone},
+            {"C" + tag + ".ac2", twins},
+            {"C" + tag, twins},
+            {"case/C" + tag, twins},
+            {upperCase, twins},
+            {"s" + tag, kNotDone},
+            {"stem/s" + tag, kNotDone},
+            {"s" + tag + ".ac2", kNotDone},
+            {files.File("stem/s" + tag + ".ac2"), kNotDone},
+        };
+        const auto& [id, info] = FirstTableInfo(lower);
+        ASSERT_FALSE(id.empty()) << lower;
+        // Each request, "@" its book's name; reads first, then commands.
+        const std::vector<std::string> reads = {"TABLEINFO;@;" + id, "GETLINE;@;" + id + ";1",
+                                                "DATA:@;" + id + ";1;DATE"};
+        const std::vector<std::string> commands = {
+            "DOC_SAVE;@",         "DOC_CLOSE;@",     "DOC_STATISTICS;@;1",
+            "ACC_RECALCULATEALL;@", "ACC_VATREPORT;@", "ACC_EXTERNALREPORT;@;" + definition + ";GR"};
+        // Each name with another request from one kind to the next.
+        std::size_t n = k;
+        for (const std::vector<std::string>* list : {&reads, &commands}) {
+            for (const std::string& request : *list) {
+                const auto& [name, told] = names[n++ % std::size(names)];
+                std::string text = request;
+                text.replace(text.find('@'), 1, name);
+                if (text.starts_with("DATA:"))
+                    Check({"-t", "DATA", "request", text.substr(5)}, "GETCELL;" + text.substr(5), "",
+                          {1, "", told}, boxes);
+                else
+                    Check({list == &reads ? "request" : "execute", text}, text, "", {1, "", told},
+                          boxes);
+            }
+        }
+
+        // Through the linked folder, and through its real one, it is the book opened.
+        const std::string real = files.File("real/l" + tag + ".ac2");
+        const auto& [linkedId, linkedInfo] = FirstTableInfo(real);
+        for (const std::string& name : {files.File("link/l" + tag + ".ac2"), real, "l" + tag}) {
+            const std::string request = "TABLEINFO;" + name + ";" + linkedId;
+            Check({"request", request}, request, real, {0, linkedInfo}, boxes);
+        }
+        Type(*Book(real));
+        const std::string save = "DOC_SAVE;" + files.File("link/l" + tag + ".ac2");
+        Check({"execute", save}, save, real, {0, ""}, boxes);
+        EXPECT_TRUE(Book(real) != nullptr && !Book(real)->IsModified()) << save;
+
+        // Working in the twins' folder: the name of the one that is not open is no other book's.
+        std::filesystem::current_path(files.File("case"));
+        const std::string other[] = {"C" + tag + ".ac2", "C" + tag, "./C" + tag + ".ac2"};
+        const std::string close = "DOC_CLOSE;" + other[k % 3];
+        Check({"execute", close}, close, "", {1, "", kNotDone}, boxes);
+        const std::string read = "TABLEINFO;" + other[(k + 1) % 3] + ";" + id;
+        Check({"request", read}, read, "", {1, "", kNotDone}, boxes);
+        const std::string own = "TABLEINFO;" + std::string(k % 2 == 0 ? "c" + tag + ".ac2" : "c" + tag) + ";" + id;
+        Check({"request", own}, own, lower, {0, info}, boxes);
+        std::filesystem::current_path(startedIn);
     }
 }
 
