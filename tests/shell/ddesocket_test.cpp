@@ -777,7 +777,8 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
 // which the window's user reads in the Messages pane. By hand, by BCLASS: assets 1000.00 +
 // 500.00 + 250.00 + 150.00 - 500.00 = 1400.00, liabilities -1750.00, costs 500.00, revenue
 // -150.00, CHECK 0; revenue into ZZ leaves CHECK at 150.00; without a revenue row the sales
-// account has no group and CHECK is 150.00 too.
+// account has no group and CHECK is 150.00 too. Groups that sum into each other leave every
+// total empty: named where the totalling found the loop.
 TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
@@ -848,6 +849,13 @@ TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
          "0;0;0;0",
          "",
          "150.00"},
+        // Nothing is totalled: an empty CHECK would read as balanced.
+        {"groups that sum into each other",
+         {{"1", "BS"}, {"2", "BS"}, {"3", "BS"}, {"4", "BS"}, {"BS", "ALL"}, {"ALL", "BS"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "BS",
+         ""},
     };
     for (const bool boxes : {true, false}) {
         for (const Case& c : cases) {

@@ -122,8 +122,9 @@ std::string UserSettings() {
 
 // A double entry of the variant as a user keeps one: the chart with its groups, cost centres
 // and openings, a rent, a sale (with VAT where the variant has it) and a payment, posted, the
-// rent locked.
-bool WriteDoubleEntry(const std::string& path, int number) {
+// rent locked; more rows, when given, before it is posted.
+bool WriteDoubleEntry(const std::string& path, int number,
+                      const std::function<void(DoubleEntryLedger&)>& more = {}) {
     DoubleEntryLedger ledger(number);
     if (ledger.kind == nullptr) return false;
     ledger.AddChartOfAccounts();
@@ -139,6 +140,7 @@ bool WriteDoubleEntry(const std::string& path, int number) {
                                  {20, ".10"}});
     ledger.AddStoredTransaction(
         {{10, "20250120"}, {12, "Paid"}, {50, "2000"}, {51, "1000"}, {52, "40.00"}});
+    if (more) more(ledger);
     {
         const AvvisiNelPannello pane;
         ledger.kind->RecheckAccounting();
@@ -150,8 +152,9 @@ bool WriteDoubleEntry(const std::string& path, int number) {
 }
 
 // A cash book of the variant: a group of sales and costs, a VAT account and code where the
-// variant has VAT, a sale locked, costs after it.
-bool WriteCashBook(const std::string& path, int number) {
+// variant has VAT, a sale locked, costs after it; more rows, when given, before it is posted.
+bool WriteCashBook(const std::string& path, int number,
+                   const std::function<void(NewCashBook&)>& more = {}) {
     NewCashBook book(number);
     if (!book.created) return false;
     CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
@@ -171,6 +174,7 @@ bool WriteCashBook(const std::string& path, int number) {
             {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
             {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, vat ? "V22" : ""}, {52, "122.00"}},
         });
+    if (more) more(book);
     {
         const AvvisiNelPannello pane;
         book.kind->RecheckAccounting();
@@ -212,14 +216,25 @@ bool WriteBook(const BookKind& k, const std::string& path) {
     return WriteOtherBook(path, k.group, k.number);
 }
 
+using RowCells = std::vector<std::pair<int, const char*>>;
+
+// A row appended as a file would bring it: no hooks run.
+void AppendRow(KDTabDati* table, const RowCells& cells) {
+    TipoRiga row;
+    for (const auto& [field, value] : cells) row.SetFieldText(field, value);
+    table->GetRows().AddRow(row);
+    table->UpdateKeyIndex(true);
+}
+
 // A report definition of groups of the double entries' chart.
-bool WriteDefinition(const std::string& path, std::initializer_list<Cells> rows) {
+bool WriteDefinition(const std::string& path, const std::vector<RowCells>& rows) {
     KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
     if (doc == nullptr) return false;
     KDTabDati* groups = doc->FindTable(100);
     bool written = groups != nullptr;
     if (written) {
-        CashBookDocument::SetRows(groups, rows);
+        groups->GetRows().RemoveAll();
+        for (const RowCells& row : rows) AppendRow(groups, row);
         written = doc->SaveToFile(CStringA(path.c_str()));
     }
     GetCartMgr()->Close(doc);
@@ -618,6 +633,140 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
         const std::string own = "TABLEINFO;" + std::string(k % 2 == 0 ? "c" + tag + ".ac2" : "c" + tag) + ";" + id;
         Check({"request", own}, own, lower, {0, info}, boxes);
         std::filesystem::current_path(startedIn);
+    }
+}
+
+// Every slip a report tells the user on the dialog road reaches the answer of the request that
+// builds it, for every kind that has the report: the report is built, but its totals are no
+// answer, and the request exits 1 naming the first slip. An external report over a definition
+// that names a group twice, sums into a group that is not there, sums groups into each other, or
+// leaves an account without a group that is to be signalled; one over a definition that cannot
+// be read (missing, no definition, kept by a password, of an older format). The VAT report of
+// books that hold a transaction of a code the codes lack, or a code named as the report's own
+// totals, which sums them into each other.
+TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
+    struct Definition {
+        std::string name;
+        std::vector<RowCells> rows;
+        std::string options;
+        std::string lastError;  // "\t": carried out
+    };
+    const auto refused = [](const std::string& what) {
+        return "7\t007: DDE ERROR:Argument not valid: " + what;
+    };
+    std::vector<Definition> definitions = {
+        {"sound", {{{10, "11"}}, {{10, "21"}}, {{10, "31"}}}, "0;0;0;1", "\t"},
+        {"twice", {{{10, "11"}}, {{10, "21"}}, {{10, "11"}, {12, "Again"}}, {{10, "31"}}}, "", refused("11")},
+        {"no such group", {{{10, "11"}, {14, "99"}}, {{10, "21"}}, {{10, "31"}}}, "", refused("99")},
+        {"into each other",
+         {{{10, "11"}, {14, "BS"}}, {{10, "21"}, {14, "BS"}}, {{10, "31"}, {14, "BS"}},
+          {{10, "BS"}, {14, "ALL"}}, {{10, "ALL"}, {14, "BS"}}},
+         "",
+         refused("BS")},
+        {"no group, signalled", {{{10, "11"}}, {{10, "21"}}}, "0;0;0;1", refused("3000")},
+    };
+    for (Definition& d : definitions) {
+        d.name = files.File("defs/" + d.name + ".ac2");
+        ASSERT_TRUE(WriteDefinition(d.name, d.rows)) << d.name;
+    }
+    // Definitions that cannot be read: the open tells the pane why, the answer names the file.
+    const std::string missing = files.File("defs/missing.ac2");
+    definitions.push_back({missing, {}, "", "1\t001: DDE ERROR:File not found"});
+    const std::string cash = files.File("defs/cash.ac2");
+    ASSERT_TRUE(WriteCashBook(cash, 100));
+    definitions.push_back({cash, {}, "", refused(cash)});
+    const std::string v300 = olderbooks::WriteVersion300(files, "defs/v300.ac2");
+    definitions.push_back({v300, {}, "", refused(v300)});
+    const std::string kept = files.File("defs/kept.ac2");
+    {
+        KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+        ASSERT_NE(doc, nullptr);
+        doc->GetBasicData().PW = MakePasswordDigest("SECRET");
+        doc->WriteBasicData();
+        ASSERT_TRUE(doc->SaveToFile(CStringA(kept.c_str())));
+        GetCartMgr()->Close(doc);
+    }
+    definitions.push_back({kept, {}, "", refused(kept)});
+
+    std::filesystem::create_directories(files.File("vat"));
+    std::size_t turn = 0;
+    for (const BookKind& k : kKinds) {
+        if (k.sort != Sort::DoubleEntry) continue;
+        const std::string path = files.File(std::string("one/") + k.tag + ".ac2");
+        for (const Definition& d : definitions) {
+            const bool boxes = turn++ % 2 == 0;
+            const std::string request = "ACC_EXTERNALREPORT;" + path + ";" + d.name + ";GR;" + d.options;
+            Check({"execute", request}, request, path,
+                  {d.lastError == "\t" ? 0 : 1, "", d.lastError}, boxes);
+            // Built where it was read, as the window builds it.
+            if (d.rows.empty()) continue;
+            const KDTabDati* report = Book(path) != nullptr ? Book(path)->FindTable(151) : nullptr;
+            EXPECT_TRUE(report != nullptr && report->RowCount() > 0) << request;
+        }
+    }
+
+    // The VAT report: a code the codes lack, and a code the report's totals are kept under.
+    const char* const totalsKey = "_tot_";
+    for (const BookKind& k : kKinds) {
+        if (k.sort == Sort::Other) continue;
+        const bool doubleEntry = k.sort == Sort::DoubleEntry;
+        const std::string tag = k.tag;
+        const std::string unknown = files.File("vat/unknown " + tag + ".ac2");
+        const std::string clashing = files.File("vat/clashing " + tag + ".ac2");
+        bool vat = false;
+        if (doubleEntry) {
+            ASSERT_TRUE(WriteDoubleEntry(unknown, k.number, [&vat](DoubleEntryLedger& ledger) {
+                vat = ledger.kind->GetDatiBase().conIva != 0;
+                ledger.AddStoredTransaction({{10, "20250125"}, {12, "Unknown code"}, {50, "4000"},
+                                             {51, "1000"}, {52, "10.00"}, {26, "V9"}});
+            }));
+            ASSERT_TRUE(WriteDoubleEntry(clashing, k.number, [totalsKey](DoubleEntryLedger& ledger) {
+                if (KDTabDati* codes = ledger.kind->GetVatCodesTable())
+                    AppendRow(codes, {{11, totalsKey}, {12, "Clashing"}, {16, "8"}, {17, "2100"}});
+                ledger.AddStoredTransaction({{10, "20250125"}, {12, "Clashing code"}, {50, "4000"},
+                                             {51, "1000"}, {52, "10.00"}, {26, totalsKey}});
+            }));
+        } else {
+            ASSERT_TRUE(WriteCashBook(unknown, k.number, [&vat](NewCashBook& book) {
+                vat = book.kind->GetVatCodesTable() != nullptr;
+                AppendRow(book.kind->GetTransactionsTable(),
+                          {{10, "20250125"}, {12, "Unknown code"}, {50, "COSTS"}, {26, "V9"}, {52, "10.00"}});
+            }));
+            ASSERT_TRUE(WriteCashBook(clashing, k.number, [totalsKey](NewCashBook& book) {
+                if (KDTabDati* codes = book.kind->GetVatCodesTable())
+                    AppendRow(codes, {{11, totalsKey}, {12, "Clashing"}, {16, "22"}, {17, "VATACC"}});
+                AppendRow(book.kind->GetTransactionsTable(),
+                          {{10, "20250125"}, {12, "Clashing code"}, {50, "COSTS"}, {26, totalsKey}, {52, "10.00"}});
+            }));
+        }
+        if (!vat) continue;
+        for (const std::string& path : {unknown, clashing})
+            Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, true);
+        const std::string own = doubleEntry ? "V1" : "V22";
+        // Where the totalling meets the loop: the code is recoverable in the double entries, its
+        // rows summed into the overall total's row, and deductible in the cash books.
+        const std::string loopAt = doubleEntry ? totalsKey : "_rec_";
+        const std::pair<std::string, std::string> cases[] = {
+            {"ACC_VATREPORT;" + unknown, refused("V9")},
+            {"ACC_VATREPORT;" + unknown + ";;;1", refused("V9")},
+            {"ACC_VATREPORT;" + unknown + ";;;2;;" + own, "\t"},
+            {"ACC_VATREPORT;" + unknown + ";;;2;;V9", refused("V9")},
+            {"ACC_VATREPORT;" + unknown + ";;;3;;G9", refused("G9")},
+            {"ACC_VATREPORT;" + clashing, refused(loopAt)},
+            {"ACC_VATREPORT;" + clashing + ";;;1", refused(loopAt)},
+            {"ACC_VATREPORT;" + clashing + ";;;2;;" + own, "\t"},
+        };
+        for (const auto& [request, lastError] : cases) {
+            const bool boxes = turn++ % 2 == 0;
+            const std::string& path = request.find(unknown) != std::string::npos ? unknown : clashing;
+            Check({"execute", request}, request, path, {lastError == "\t" ? 0 : 1, "", lastError}, boxes);
+            // The answer names what the pane tells the user.
+            if (lastError.ends_with(loopAt)) {
+                EXPECT_EQ(std::string(GetMsgMgr()->GetLast().CStr()),
+                          "[VAT Report] \"" + loopAt + "\" Infinite recurrence: impossible to continue")
+                    << request;
+            }
+        }
     }
 }
 
