@@ -10,10 +10,13 @@
 #include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
+#include "base/waittool.h"
 #include "cashbook/contcassabase.h"
 #include "documents/passworddigest.h"
 #include "doubleentry/contdoppiabase.h"
+#include "platform/frame.h"
 #include "platform/fs.h"
+#include "platform/scopedinstall.h"
 #include "shell/shellapp.h"
 #include "support/cashbookdocument.h"
 #include "support/cashbookkinds.h"
@@ -240,6 +243,28 @@ bool WriteDefinition(const std::string& path, const std::vector<RowCells>& rows)
     GetCartMgr()->Close(doc);
     return written;
 }
+
+// The program's progress indicator, which runs what it is given the first time a job draws it:
+// what comes meanwhile comes while the job runs.
+class WhileItRuns : public WaitToolDisplay {
+public:
+    explicit WhileItRuns(std::function<void()> meanwhile)
+        : m_meanwhile(std::move(meanwhile)), m_tool(this), m_installed(&m_tool) {}
+    void Draw(const CStringA&, int, int) override {
+        if (!m_meanwhile) return;
+        const std::function<void()> once = std::move(m_meanwhile);
+        m_meanwhile = nullptr;
+        once();
+        ran = true;
+    }
+    void Clear() override {}
+    bool ran = false;
+
+private:
+    std::function<void()> m_meanwhile;
+    WaitTool m_tool;
+    ScopedInstall<WaitTool> m_installed;
+};
 
 class RequestRoads : public ShellApp {
 protected:
@@ -767,6 +792,92 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
                     << request;
             }
         }
+    }
+}
+
+// Requests that change books, sent while the user works: during a long command (Shift+F9 of a
+// book with typing) and while a box of the program is up. What a client sends meanwhile waits
+// and is carried out after, on the book it names, once; a client that gave up meanwhile has its
+// request dropped: the typing it would have closed away stays.
+TEST_F(RequestRoads, RequestsThatComeWhileTheUserWorks) {
+    constexpr int kCmRecheck = 2259, kCmFirstRecentFile = 2164;
+    const std::string missing = files.File("one/missing.ac2");
+    struct Situation {
+        const char* name;
+        const char* underway;  // the book the user works on
+        const char* saved;     // saved by a client that waits
+        const char* kept;      // closed by a client that gives up
+    };
+    const Situation situations[] = {
+        {"a long command", "de100", "de100", "xde110"},
+        {"a box", "cb100", "de 140", "xcb110"},
+    };
+    for (const Situation& s : situations) {
+        SCOPED_TRACE(s.name);
+        const std::string underway = files.File(std::string("one/") + s.underway + ".ac2");
+        const std::string saved = files.File(std::string("one/") + s.saved + ".ac2");
+        const std::string kept = files.File(std::string("one/") + s.kept + ".ac2");
+        ASSERT_NE(Book(underway), nullptr);
+        Type(*Book(underway));
+        if (saved != underway) Type(*Book(saved));
+        ASSERT_TRUE(Book(kept) != nullptr && Book(kept)->IsModified());
+        const std::string save = "DOC_SAVE;" + std::string(s.saved);
+        const std::string close = "DOC_CLOSE;" + std::string(s.kept) + ".ac2";
+        std::unique_ptr<KelddeRun> waits, givesUp;
+        bool meanwhile = false;
+        // A job runs on without the loop, which turns while a box is up: the service reads the
+        // requests then, and holds them.
+        const bool loopTurns = std::string(s.name) == "a box";
+        const auto send = [&] {
+            waits = std::make_unique<KelddeRun>(std::vector<std::string>{"execute", save});
+            givesUp = std::make_unique<KelddeRun>(std::vector<std::string>{"-w", "200", "execute", close});
+            if (loopTurns)
+                for (int i = 0; i < kMaxRounds && !givesUp->Finished(); ++i) host.PumpIo(kPollMs);
+            else
+                EXPECT_TRUE(givesUp->Wait());
+            const std::size_t held = GetClient()->DdeSocket()->PendingCount();
+            meanwhile = givesUp->exitCode == 3 && !waits->Finished() && Book(kept) != nullptr &&
+                        Book(underway)->IsModified() && held == (loopTurns ? 1u : 0u);
+        };
+        const std::map<std::string, Seen> before = AllBooks();
+        const std::string bytes = ReadFileBytes(saved);
+        if (!loopTurns) {
+            GetMsgMgr()->SetShowDialogs(false);
+            // What the recheck finds in the book (a cost centre it lacks) it tells in a box.
+            ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
+            WhileItRuns job(send);
+            pl::TMDIChild* frame = dynamic_cast<pl::TMDIChild*>(WindowOf(underway)->GetWindow());
+            ASSERT_NE(frame, nullptr);
+            GetClient()->ActivateChild(frame);
+            ASSERT_TRUE(host.Command(kCmRecheck));
+            EXPECT_TRUE(job.ran);
+        } else {
+            GetMsgMgr()->SetShowDialogs(true);
+            GetSettings()->AddRecentFile(CStringA(missing.c_str()));
+            ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+                send();
+                d.Press(pl::IDOK);
+            });
+            ASSERT_TRUE(host.Command(kCmFirstRecentFile));
+        }
+        EXPECT_TRUE(meanwhile);
+        ASSERT_NE(waits, nullptr);
+        for (int i = 0; i < kMaxRounds * 10 && !waits->Finished(); ++i) host.PumpIo(kPollMs / 10);
+        for (int i = 0; i < 5; ++i) host.PumpIo(kPollMs);
+        EXPECT_EQ(waits->exitCode, 0);
+        EXPECT_EQ(LastError(), "\t\t" + save + "\t");
+        // Saved once the user's work was done: nothing of it left unsaved.
+        EXPECT_TRUE(Book(saved) != nullptr && !Book(saved)->IsModified());
+        EXPECT_NE(ReadFileBytes(saved), bytes);
+        ASSERT_NE(Book(kept), nullptr);
+        EXPECT_TRUE(Book(kept)->IsModified());
+        const std::map<std::string, Seen> after = AllBooks();
+        for (const auto& [path, seen] : before) {
+            if (path == saved || path == underway) continue;
+            EXPECT_TRUE(after.count(path) == 1 && after.at(path) == seen) << path;
+        }
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+        known.reset();
     }
 }
 
