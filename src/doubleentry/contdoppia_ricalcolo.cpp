@@ -83,6 +83,7 @@ CStringA ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
     ComputeColumnDifference(table, conto::Balance, conto::Budget, conto::BudgetDiff, format);
     ComputeColumnDifference(table, conto::Balance, conto::Prior, conto::PriorDiff, format);
     NotifyWholeUnit(table);
+    if (table == m_conti) m_chartSlip = slip;
     return slip;
 }
 

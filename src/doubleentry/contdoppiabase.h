@@ -356,6 +356,7 @@ protected:
     CodiceIvaLetto m_vatCodeRead;
 
     u8 m_cambioDivisa2Caricato = 0;
+    CStringA m_chartSlip;  // what the accounts' last group totalling told of, for a request
     ContCampo m_opzioni[kOptionRecords];
     KDTabDati* m_conti = nullptr;        // 100
     KDTabDati* m_registrazioni = nullptr; // 103

@@ -668,7 +668,8 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
 // leaves an account without a group that is to be signalled; one over a definition that cannot
 // be read (missing, no definition, kept by a password, of an older format). The VAT report of
 // books that hold a transaction of a code the codes lack, or a code named as the report's own
-// totals, which sums them into each other.
+// totals, which sums them into each other. The recalculations of books whose chart's groups sum
+// into each other or into a group that is not there.
 TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
     struct Definition {
         std::string name;
@@ -790,6 +791,46 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
                 EXPECT_EQ(std::string(GetMsgMgr()->GetLast().CStr()),
                           "[VAT Report] \"" + loopAt + "\" Infinite recurrence: impossible to continue")
                     << request;
+            }
+        }
+    }
+
+    // The chart's own groups, which every recalculation totals: a top group of the accounts that
+    // sums into one of its own groups; a group of the categories that sums into itself, and one
+    // that sums into a group that is not there.
+    std::filesystem::create_directories(files.File("chart"));
+    for (const BookKind& k : kKinds) {
+        if (k.sort == Sort::Other) continue;
+        std::vector<std::pair<std::string, std::string>> books;  // path, the key named
+        if (k.sort == Sort::DoubleEntry) {
+            const std::string path = files.File("chart/loop " + std::string(k.tag) + ".ac2");
+            ASSERT_TRUE(WriteDoubleEntry(path, k.number, [](DoubleEntryLedger& ledger) {
+                int top = -1;
+                ASSERT_TRUE(ledger.Accounts().GetRows().FindRow(10, "T", top));
+                ledger.Accounts().GetRows().SetCellText(top, 14, "11");
+            }));
+            books.emplace_back(path, "T");
+        } else {
+            const std::string loop = files.File("chart/loop " + std::string(k.tag) + ".ac2");
+            ASSERT_TRUE(WriteCashBook(loop, k.number, [](NewCashBook& book) {
+                int group = -1;
+                ASSERT_TRUE(book.kind->GetCategoriesTable()->GetRows().FindRow(10, "G1", group));
+                book.kind->GetCategoriesTable()->GetRows().SetCellText(group, 14, "G1");
+            }));
+            books.emplace_back(loop, "G1");
+            const std::string missingGroup = files.File("chart/missing " + std::string(k.tag) + ".ac2");
+            ASSERT_TRUE(WriteCashBook(missingGroup, k.number, [](NewCashBook& book) {
+                AppendRow(book.kind->GetCategoriesTable(), {{11, "OTHER"}, {12, "Other"}, {14, "G9"}});
+            }));
+            books.emplace_back(missingGroup, "G9");
+        }
+        for (const auto& [path, key] : books) {
+            Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, true);
+            for (const std::string& request :
+                 {"ACC_RECALCULATESIMPLE;" + path, "ACC_RECALCULATEALL;" + path,
+                  "ACC_BALANCEPERIOD;" + path + ";20250101;20251231"}) {
+                const bool boxes = turn++ % 2 == 0;
+                Check({"execute", request}, request, path, {1, "", refused(key)}, boxes);
             }
         }
     }
