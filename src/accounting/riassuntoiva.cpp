@@ -555,7 +555,8 @@ void RiassuntoIva::Totalize() {
     for (int f :
          std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2})
         add(f, m_format2);
-    m_totalsSlip = TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
+    m_totalsSlip =
+        TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
     if (m_base.TipoReport == kVatReportTotals) {
         StruRigheEstrai withGroup;
         withGroup.field = kFieldReportGroup;

@@ -57,8 +57,8 @@ void DropLevelField(KDTabDati* table) {
 // Gives every group row its depth: 1 above the rows it totals, and so on up. False when
 // the passes do not end (a loop of groups, or groups nested too deep). Each key it tells of
 // is kept in slip, when that is still empty.
-bool AssignGroupLevels(KDTabDati* table, int sumInField, bool minusSubtracts,
-                       bool reportMissing, const TipoChiaviContainer& index, CStringA& slip) {
+bool AssignGroupLevels(KDTabDati* table, int sumInField, bool minusSubtracts, bool reportMissing,
+                       const TipoChiaviContainer& index, CStringA& slip) {
     RigaList& rows = table->GetRows();
     const int count = rows.RowCount();
     CStringA lastKey;

@@ -76,9 +76,12 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
             return false;
         }
         m_chartSlip.Clear();
-        if (command == "ACC_BALANCEPERIOD") CalculatePeriodBalances(from, to);
-        else if (command == "ACC_RECALCULATESIMPLE") RecalculateBalances();
-        else RecheckAccounting();
+        if (command == "ACC_BALANCEPERIOD")
+            CalculatePeriodBalances(from, to);
+        else if (command == "ACC_RECALCULATESIMPLE")
+            RecalculateBalances();
+        else
+            RecheckAccounting();
         // A group named by no category, or groups that sum into each other, leave totals wrong
         // or empty, which the pane tells: so does the answer.
         if (m_chartSlip.HasText()) request->SetError(ParamDDE::kErrArgument, m_chartSlip);

@@ -228,7 +228,8 @@ KelCartella* KelCartMgr::FindByName(const CStringA& name, std::vector<KelCartell
         const CStringA stem = WithoutExtension(path);
         const bool byName = EndsAtFolder(Upper(path), upperName);
         if (byName || EndsAtFolder(Upper(stem), upperName))
-            fits.push_back({doc.get(), EndsAtFolder(path, name) || EndsAtFolder(stem, name), !byName});
+            fits.push_back(
+                {doc.get(), EndsAtFolder(path, name) || EndsAtFolder(stem, name), !byName});
     }
     const NameFit* fit = OnlyOne(fits, fitting);
     if (fit == nullptr) return nullptr;

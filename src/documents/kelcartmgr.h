@@ -59,12 +59,13 @@ public:
     KelCartella* FindByPath(CStringA path, bool alsoPartial) const;
     // The one document another program means by name. A name that is a full path, or that,
     // read from the working folder, names a file on the disk (given the extension of the book
-    // it fits, when it has none), names that file alone: the document open from it, or none. Any other name fits a document by its file name (with or
-    // without its extension) or its last folders and file name, never by a folder alone.
-    // Letter case tells apart the books a name fits alike; a fit in other letters is not taken
-    // where the disk holds a second name in those letters beside the book's own, listed in
-    // onDisk. A name that fits more than one book finds none, and those it fits are listed in
-    // fitting. An empty name finds the document without a file when there is one only.
+    // it fits, when it has none), names that file alone: the document open from it, or none. Any
+    // other name fits a document by its file name (with or without its extension) or its last
+    // folders and file name, never by a folder alone. Letter case tells apart the books a name fits
+    // alike; a fit in other letters is not taken where the disk holds a second name in those
+    // letters beside the book's own, listed in onDisk. A name that fits more than one book finds
+    // none, and those it fits are listed in fitting. An empty name finds the document without a
+    // file when there is one only.
     KelCartella* FindByName(const CStringA& name, std::vector<KelCartella*>* fitting = nullptr,
                             std::vector<CStringA>* onDisk = nullptr) const;
 

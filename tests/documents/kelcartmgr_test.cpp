@@ -1248,9 +1248,9 @@ TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
     // Beside the open books, files of the disk that no request may reach through them.
     for (const char* name : {"d/Acme.ac2", "s/ledger.ac2"}) WriteDocument(name, kDoubleEntry);
     std::map<std::string, KelCartella*> books;
-    for (const char* name : {"pn/a.ac2", "pn/ba.ac2", "x/twin.ac2", "y/twin.ac2", "c/Case.ac2",
-                             "c/case.ac2", "d/acme.ac2", "s/ledger/2024.ac2", "b/my books.2024.ac2",
-                             "f/Sub/book.ac2"}) {
+    for (const char* name :
+         {"pn/a.ac2", "pn/ba.ac2", "x/twin.ac2", "y/twin.ac2", "c/Case.ac2", "c/case.ac2",
+          "d/acme.ac2", "s/ledger/2024.ac2", "b/my books.2024.ac2", "f/Sub/book.ac2"}) {
         bool alreadyOpen = false;
         books[name] = mgr.OpenFile(A(WriteDocument(name, kDoubleEntry)), &alreadyOpen, true);
         ASSERT_NE(books[name], nullptr) << name;
@@ -1341,14 +1341,15 @@ TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
 // of the same name in another folder. Through a linked folder a book is the one its real
 // folder holds.
 TEST_F(KelCartMgrTest, ANameOfAFileInTheWorkingFolderIsThatFileAlone) {
-    for (const char* folder : {"w", "o", "real"}) std::filesystem::create_directories(dir.File(folder));
+    for (const char* folder : {"w", "o", "real"})
+        std::filesystem::create_directories(dir.File(folder));
     std::filesystem::create_directory_symlink(dir.File("real"), dir.File("link"));
     for (const char* name : {"w/a.ac2", "w/both.ac2"}) WriteDocument(name, kDoubleEntry);
     std::map<std::string, KelCartella*> books;
     for (const char* name : {"o/a.ac2", "w/both.ac2", "o/other.ac2", "link/linked.ac2"}) {
         bool alreadyOpen = false;
-        const std::string path = name == std::string("w/both.ac2") ? dir.File(name)
-                                                                   : WriteDocument(name, kDoubleEntry);
+        const std::string path =
+            name == std::string("w/both.ac2") ? dir.File(name) : WriteDocument(name, kDoubleEntry);
         books[name] = mgr.OpenFile(A(path), &alreadyOpen, true);
         ASSERT_NE(books[name], nullptr) << name;
     }
@@ -1375,7 +1376,8 @@ TEST_F(KelCartMgrTest, ANameOfAFileInTheWorkingFolderIsThatFileAlone) {
         {dir.File("link/a.ac2"), nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mgr.FindByName(A(c.name)), c.found != nullptr ? books[c.found] : nullptr) << c.name;
+        EXPECT_EQ(mgr.FindByName(A(c.name)), c.found != nullptr ? books[c.found] : nullptr)
+            << c.name;
     std::filesystem::current_path(before);
     // From another folder the file name is the open book's again.
     EXPECT_EQ(mgr.FindByName(A("a.ac2")), books["o/a.ac2"]);

@@ -180,7 +180,8 @@ TEST_F(PrinterFixture, ARunOfJobsToThePdfPrinterAsksOnceAndMakesOneFile) {
     const auto run = [&] {
         printer.BeginRun();
         bool printed = true;
-        for (NumberedPrintout& card : cards) printed = printed && printer.Print(nullptr, card, false);
+        for (NumberedPrintout& card : cards)
+            printed = printed && printer.Print(nullptr, card, false);
         return printer.EndRun() && printed;
     };
     ui.host.AnswerFileDialog(pl::IDOK, "/tmp/cards.pdf");  // once: a second chooser fails the test

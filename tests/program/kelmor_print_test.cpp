@@ -245,9 +245,10 @@ TEST(KelmorPrintCards, AllCardsGoIntoTheOnePdfChosenForThem) {
         ASSERT_TRUE(cash.created);
         CashBookDocument::SetRows(cash.kind->GetCategoriesTable(),
                                   {{{11, "SALES"}, {12, "Sales"}}, {{11, "COSTS"}, {12, "Costs"}}});
-        CashBookDocument::SetRows(cash.kind->GetTransactionsTable(),
-                                  {{{10, "20250105"}, {12, "Sold"}, {50, "SALES"}, {51, "500.00"}},
-                                   {{10, "20250120"}, {12, "Paid"}, {50, "COSTS"}, {52, "122.00"}}});
+        CashBookDocument::SetRows(
+            cash.kind->GetTransactionsTable(),
+            {{{10, "20250105"}, {12, "Sold"}, {50, "SALES"}, {51, "500.00"}},
+             {{10, "20250120"}, {12, "Paid"}, {50, "COSTS"}, {52, "122.00"}}});
         {
             const AvvisiNelPannello pane;
             cash.kind->RecheckAccounting();

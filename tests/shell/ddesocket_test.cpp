@@ -398,8 +398,9 @@ TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
     const int open = mgr.Count();
-    const std::string untitled = "1\t001: DDE ERROR:The request names no file, and 2 open files have "
-                                 "none: save them, then name each by its file\t";
+    const std::string untitled =
+        "1\t001: DDE ERROR:The request names no file, and 2 open files have "
+        "none: save them, then name each by its file\t";
     EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;"}), Result(1, ""));
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, untitled + "DOC_CLOSE;\t"));
     EXPECT_EQ(Run(&instance, {"request", "GETCELL;;Data;1;VALUE"}), Result(1, ""));
@@ -828,13 +829,21 @@ TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
          "ZZ",
          "150.00"},
         {"liabilities twice",
-         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"2", "CHECK"}, {"4", "CHECK"},
+         {{"1", "CHECK"},
+          {"2", "CHECK"},
+          {"3", "CHECK"},
+          {"2", "CHECK"},
+          {"4", "CHECK"},
           {"CHECK", ""}},
          "0;0;0;1",
          "2",
          ""},
         {"twice, then into ZZ",
-         {{"2", "CHECK"}, {"1", "CHECK"}, {"2", "CHECK"}, {"3", "ZZ"}, {"4", "CHECK"},
+         {{"2", "CHECK"},
+          {"1", "CHECK"},
+          {"2", "CHECK"},
+          {"3", "ZZ"},
+          {"4", "CHECK"},
           {"CHECK", ""}},
          "0;0;0;1",
          "2",
@@ -851,7 +860,12 @@ TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
          "150.00"},
         // Nothing is totalled: an empty CHECK would read as balanced.
         {"groups that sum into each other",
-         {{"1", "BS"}, {"2", "BS"}, {"3", "BS"}, {"4", "BS"}, {"BS", "ALL"}, {"ALL", "BS"},
+         {{"1", "BS"},
+          {"2", "BS"},
+          {"3", "BS"},
+          {"4", "BS"},
+          {"BS", "ALL"},
+          {"ALL", "BS"},
           {"CHECK", ""}},
          "0;0;0;1",
          "BS",
@@ -1401,15 +1415,19 @@ TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndTheClientAndOpensNoBox) {
         " Older file format: it is converted only when opened in the program, where the settings "
         "of the converted file are chosen";
     // No attempt was made: none is said to be used up.
-    const std::string password = "Kept by a password: it opens only in the program, where the password is typed";
+    const std::string password =
+        "Kept by a password: it opens only in the program, where the password is typed";
     struct Case {
         std::string path, told, lastError;
     };
     const Case cases[] = {
-        {missing, "\"" + missing + "\" File not found: Cannot load", "1\t001: DDE ERROR:File not found"},
+        {missing, "\"" + missing + "\" File not found: Cannot load",
+         "1\t001: DDE ERROR:File not found"},
         {kept, password, "7\t007: DDE ERROR:Argument not valid: \"" + kept + "\" " + password},
-        {v300, "\"" + v300 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v300 + "\"" + older},
-        {v2, "\"" + v2 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v2 + "\"" + older},
+        {v300, "\"" + v300 + "\"" + older,
+         "7\t007: DDE ERROR:Argument not valid: \"" + v300 + "\"" + older},
+        {v2, "\"" + v2 + "\"" + older,
+         "7\t007: DDE ERROR:Argument not valid: \"" + v2 + "\"" + older},
     };
     for (const bool boxes : {true, false}) {
         for (const Case& c : cases) {

@@ -56,14 +56,14 @@ struct BookKind {
 };
 
 const BookKind kKinds[] = {
-    {"de100", 100, 100, Sort::DoubleEntry}, {"de110", 100, 110, Sort::DoubleEntry},
-    {"de120", 100, 120, Sort::DoubleEntry}, {"de130", 100, 130, Sort::DoubleEntry},
+    {"de100", 100, 100, Sort::DoubleEntry},  {"de110", 100, 110, Sort::DoubleEntry},
+    {"de120", 100, 120, Sort::DoubleEntry},  {"de130", 100, 130, Sort::DoubleEntry},
     {"de 140", 100, 140, Sort::DoubleEntry}, {"de150", 100, 150, Sort::DoubleEntry},
-    {"cb100", 130, 100, Sort::CashBook},    {"cb110", 130, 110, Sort::CashBook},
-    {"cb140", 130, 140, Sort::CashBook},    {"cb.150", 130, 150, Sort::CashBook},
-    {"vatreturn", 135, 100, Sort::Other},   {"rates", 100, 200, Sort::Other},
-    {"reportdefs", 100, 500, Sort::Other},  {"addr100", 400, 100, Sort::Other},
-    {"addr110", 400, 110, Sort::Other},     {"addr 1.20", 400, 120, Sort::Other},
+    {"cb100", 130, 100, Sort::CashBook},     {"cb110", 130, 110, Sort::CashBook},
+    {"cb140", 130, 140, Sort::CashBook},     {"cb.150", 130, 150, Sort::CashBook},
+    {"vatreturn", 135, 100, Sort::Other},    {"rates", 100, 200, Sort::Other},
+    {"reportdefs", 100, 500, Sort::Other},   {"addr100", 400, 100, Sort::Other},
+    {"addr110", 400, 110, Sort::Other},      {"addr 1.20", 400, 120, Sort::Other},
 };
 
 using Result = std::pair<int, std::string>;
@@ -418,10 +418,9 @@ protected:
         CStringA rows, fields;
         rows.SetInt(table->RowCount(), false);
         fields.SetInt(table->GetColumnList().GetColumnCount(), false);
-        return {std::to_string(table->GetId()), std::string("LINECOUNT\t") + rows.CStr() +
-                                                    "\r\nFIELDCOUNT\t" + fields.CStr() +
-                                                    "\r\nTABLENAME\t" + table->GetName().CStr() +
-                                                    "\r\n\r\n"};
+        return {std::to_string(table->GetId()),
+                std::string("LINECOUNT\t") + rows.CStr() + "\r\nFIELDCOUNT\t" + fields.CStr() +
+                    "\r\nTABLENAME\t" + table->GetName().CStr() + "\r\n\r\n"};
     }
 
     // The name a request gives the book, in one of the forms another program uses.
@@ -460,7 +459,8 @@ TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
     for (std::size_t k = 0; k < std::size(kKinds); ++k) {
         const BookKind& kind = kKinds[k];
         const bool boxes = k % 2 == 0;
-        std::filesystem::current_path(k % 4 >= 2 ? std::filesystem::path(files.File("one")) : startedIn);
+        std::filesystem::current_path(k % 4 >= 2 ? std::filesystem::path(files.File("one"))
+                                                 : startedIn);
         const std::string path = files.File(std::string("one/") + kind.tag + ".ac2");
         KelCartella* doc = Book(path);
         ASSERT_NE(doc, nullptr) << path;
@@ -580,8 +580,8 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
         const std::string lower = files.File("case/c" + tag + ".ac2");
         const std::string inFolder = files.File("stem/s" + tag + "/2024.ac2");
         std::filesystem::create_directories(files.File("stem/s" + tag));
-        for (const std::string& path :
-             {lower, files.File("stem/s" + tag + ".ac2"), inFolder, files.File("real/l" + tag + ".ac2")})
+        for (const std::string& path : {lower, files.File("stem/s" + tag + ".ac2"), inFolder,
+                                        files.File("real/l" + tag + ".ac2")})
             ASSERT_TRUE(WriteBook(k, path)) << path;
         std::filesystem::copy_file(lower, files.File("case/C" + tag + ".ac2"));
         for (const std::string& path : {lower, inFolder, files.File("link/l" + tag + ".ac2")})
@@ -590,7 +590,8 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
         Type(*Book(inFolder));
     }
     const std::string inLetters =
-        "1\t001: DDE ERROR:The name fits an open file and another on the disk whose name differs in "
+        "1\t001: DDE ERROR:The name fits an open file and another on the disk whose name differs "
+        "in "
         "letter case alone: ";
     for (std::size_t k = 0; k < std::size(kKinds); ++k) {
         const bool boxes = k % 2 == 0;
@@ -599,7 +600,8 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
         const std::string upper = files.File("case/C" + tag + ".ac2");
         const std::string twins = inLetters + "\"" + lower + "\", \"" + upper + "\"";
         std::string upperCase = "C" + tag + ".AC2";
-        for (char& c : upperCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : upperCase)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         // Each name, and what a request that gives it is told.
         const std::pair<std::string, std::string> names[] = {
             {upper, kNotDone},
@@ -618,8 +620,9 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
         const std::vector<std::string> reads = {"TABLEINFO;@;" + id, "GETLINE;@;" + id + ";1",
                                                 "DATA:@;" + id + ";1;DATE"};
         const std::vector<std::string> commands = {
-            "DOC_SAVE;@",         "DOC_CLOSE;@",     "DOC_STATISTICS;@;1",
-            "ACC_RECALCULATEALL;@", "ACC_VATREPORT;@", "ACC_EXTERNALREPORT;@;" + definition + ";GR"};
+            "DOC_SAVE;@",         "DOC_CLOSE;@",
+            "DOC_STATISTICS;@;1", "ACC_RECALCULATEALL;@",
+            "ACC_VATREPORT;@",    "ACC_EXTERNALREPORT;@;" + definition + ";GR"};
         // Each name with another request from one kind to the next.
         std::size_t n = k;
         for (const std::vector<std::string>* list : {&reads, &commands}) {
@@ -628,8 +631,8 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
                 std::string text = request;
                 text.replace(text.find('@'), 1, name);
                 if (text.starts_with("DATA:"))
-                    Check({"-t", "DATA", "request", text.substr(5)}, "GETCELL;" + text.substr(5), "",
-                          {1, "", told}, boxes);
+                    Check({"-t", "DATA", "request", text.substr(5)}, "GETCELL;" + text.substr(5),
+                          "", {1, "", told}, boxes);
                 else
                     Check({list == &reads ? "request" : "execute", text}, text, "", {1, "", told},
                           boxes);
@@ -655,7 +658,8 @@ TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
         Check({"execute", close}, close, "", {1, "", kNotDone}, boxes);
         const std::string read = "TABLEINFO;" + other[(k + 1) % 3] + ";" + id;
         Check({"request", read}, read, "", {1, "", kNotDone}, boxes);
-        const std::string own = "TABLEINFO;" + std::string(k % 2 == 0 ? "c" + tag + ".ac2" : "c" + tag) + ";" + id;
+        const std::string own =
+            "TABLEINFO;" + std::string(k % 2 == 0 ? "c" + tag + ".ac2" : "c" + tag) + ";" + id;
         Check({"request", own}, own, lower, {0, info}, boxes);
         std::filesystem::current_path(startedIn);
     }
@@ -682,11 +686,20 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
     };
     std::vector<Definition> definitions = {
         {"sound", {{{10, "11"}}, {{10, "21"}}, {{10, "31"}}}, "0;0;0;1", "\t"},
-        {"twice", {{{10, "11"}}, {{10, "21"}}, {{10, "11"}, {12, "Again"}}, {{10, "31"}}}, "", refused("11")},
-        {"no such group", {{{10, "11"}, {14, "99"}}, {{10, "21"}}, {{10, "31"}}}, "", refused("99")},
+        {"twice",
+         {{{10, "11"}}, {{10, "21"}}, {{10, "11"}, {12, "Again"}}, {{10, "31"}}},
+         "",
+         refused("11")},
+        {"no such group",
+         {{{10, "11"}, {14, "99"}}, {{10, "21"}}, {{10, "31"}}},
+         "",
+         refused("99")},
         {"into each other",
-         {{{10, "11"}, {14, "BS"}}, {{10, "21"}, {14, "BS"}}, {{10, "31"}, {14, "BS"}},
-          {{10, "BS"}, {14, "ALL"}}, {{10, "ALL"}, {14, "BS"}}},
+         {{{10, "11"}, {14, "BS"}},
+          {{10, "21"}, {14, "BS"}},
+          {{10, "31"}, {14, "BS"}},
+          {{10, "BS"}, {14, "ALL"}},
+          {{10, "ALL"}, {14, "BS"}}},
          "",
          refused("BS")},
         {"no group, signalled", {{{10, "11"}}, {{10, "21"}}}, "0;0;0;1", refused("3000")},
@@ -705,7 +718,8 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
     definitions.push_back({v300, {}, "", refused(v300)});
     const std::string kept = files.File("defs/kept.ac2");
     {
-        KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+        KelCartella* doc =
+            GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
         ASSERT_NE(doc, nullptr);
         doc->GetBasicData().PW = MakePasswordDigest("SECRET");
         doc->WriteBasicData();
@@ -721,7 +735,8 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
         const std::string path = files.File(std::string("one/") + k.tag + ".ac2");
         for (const Definition& d : definitions) {
             const bool boxes = turn++ % 2 == 0;
-            const std::string request = "ACC_EXTERNALREPORT;" + path + ";" + d.name + ";GR;" + d.options;
+            const std::string request =
+                "ACC_EXTERNALREPORT;" + path + ";" + d.name + ";GR;" + d.options;
             Check({"execute", request}, request, path,
                   {d.lastError == "\t" ? 0 : 1, "", d.lastError}, boxes);
             // Built where it was read, as the window builds it.
@@ -743,26 +758,43 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
         if (doubleEntry) {
             ASSERT_TRUE(WriteDoubleEntry(unknown, k.number, [&vat](DoubleEntryLedger& ledger) {
                 vat = ledger.kind->GetDatiBase().conIva != 0;
-                ledger.AddStoredTransaction({{10, "20250125"}, {12, "Unknown code"}, {50, "4000"},
-                                             {51, "1000"}, {52, "10.00"}, {26, "V9"}});
+                ledger.AddStoredTransaction({{10, "20250125"},
+                                             {12, "Unknown code"},
+                                             {50, "4000"},
+                                             {51, "1000"},
+                                             {52, "10.00"},
+                                             {26, "V9"}});
             }));
-            ASSERT_TRUE(WriteDoubleEntry(clashing, k.number, [totalsKey](DoubleEntryLedger& ledger) {
-                if (KDTabDati* codes = ledger.kind->GetVatCodesTable())
-                    AppendRow(codes, {{11, totalsKey}, {12, "Clashing"}, {16, "8"}, {17, "2100"}});
-                ledger.AddStoredTransaction({{10, "20250125"}, {12, "Clashing code"}, {50, "4000"},
-                                             {51, "1000"}, {52, "10.00"}, {26, totalsKey}});
-            }));
+            ASSERT_TRUE(
+                WriteDoubleEntry(clashing, k.number, [totalsKey](DoubleEntryLedger& ledger) {
+                    if (KDTabDati* codes = ledger.kind->GetVatCodesTable())
+                        AppendRow(codes,
+                                  {{11, totalsKey}, {12, "Clashing"}, {16, "8"}, {17, "2100"}});
+                    ledger.AddStoredTransaction({{10, "20250125"},
+                                                 {12, "Clashing code"},
+                                                 {50, "4000"},
+                                                 {51, "1000"},
+                                                 {52, "10.00"},
+                                                 {26, totalsKey}});
+                }));
         } else {
             ASSERT_TRUE(WriteCashBook(unknown, k.number, [&vat](NewCashBook& book) {
                 vat = book.kind->GetVatCodesTable() != nullptr;
-                AppendRow(book.kind->GetTransactionsTable(),
-                          {{10, "20250125"}, {12, "Unknown code"}, {50, "COSTS"}, {26, "V9"}, {52, "10.00"}});
+                AppendRow(book.kind->GetTransactionsTable(), {{10, "20250125"},
+                                                              {12, "Unknown code"},
+                                                              {50, "COSTS"},
+                                                              {26, "V9"},
+                                                              {52, "10.00"}});
             }));
             ASSERT_TRUE(WriteCashBook(clashing, k.number, [totalsKey](NewCashBook& book) {
                 if (KDTabDati* codes = book.kind->GetVatCodesTable())
-                    AppendRow(codes, {{11, totalsKey}, {12, "Clashing"}, {16, "22"}, {17, "VATACC"}});
-                AppendRow(book.kind->GetTransactionsTable(),
-                          {{10, "20250125"}, {12, "Clashing code"}, {50, "COSTS"}, {26, totalsKey}, {52, "10.00"}});
+                    AppendRow(codes,
+                              {{11, totalsKey}, {12, "Clashing"}, {16, "22"}, {17, "VATACC"}});
+                AppendRow(book.kind->GetTransactionsTable(), {{10, "20250125"},
+                                                              {12, "Clashing code"},
+                                                              {50, "COSTS"},
+                                                              {26, totalsKey},
+                                                              {52, "10.00"}});
             }));
         }
         if (!vat) continue;
@@ -784,12 +816,15 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
         };
         for (const auto& [request, lastError] : cases) {
             const bool boxes = turn++ % 2 == 0;
-            const std::string& path = request.find(unknown) != std::string::npos ? unknown : clashing;
-            Check({"execute", request}, request, path, {lastError == "\t" ? 0 : 1, "", lastError}, boxes);
+            const std::string& path =
+                request.find(unknown) != std::string::npos ? unknown : clashing;
+            Check({"execute", request}, request, path, {lastError == "\t" ? 0 : 1, "", lastError},
+                  boxes);
             // The answer names what the pane tells the user.
             if (lastError.ends_with(loopAt)) {
-                EXPECT_EQ(std::string(GetMsgMgr()->GetLast().CStr()),
-                          "[VAT Report] \"" + loopAt + "\" Infinite recurrence: impossible to continue")
+                EXPECT_EQ(
+                    std::string(GetMsgMgr()->GetLast().CStr()),
+                    "[VAT Report] \"" + loopAt + "\" Infinite recurrence: impossible to continue")
                     << request;
             }
         }
@@ -818,9 +853,11 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
                 book.kind->GetCategoriesTable()->GetRows().SetCellText(group, 14, "G1");
             }));
             books.emplace_back(loop, "G1");
-            const std::string missingGroup = files.File("chart/missing " + std::string(k.tag) + ".ac2");
+            const std::string missingGroup =
+                files.File("chart/missing " + std::string(k.tag) + ".ac2");
             ASSERT_TRUE(WriteCashBook(missingGroup, k.number, [](NewCashBook& book) {
-                AppendRow(book.kind->GetCategoriesTable(), {{11, "OTHER"}, {12, "Other"}, {14, "G9"}});
+                AppendRow(book.kind->GetCategoriesTable(),
+                          {{11, "OTHER"}, {12, "Other"}, {14, "G9"}});
             }));
             books.emplace_back(missingGroup, "G9");
         }
@@ -871,7 +908,8 @@ TEST_F(RequestRoads, RequestsThatComeWhileTheUserWorks) {
         const bool loopTurns = std::string(s.name) == "a box";
         const auto send = [&] {
             waits = std::make_unique<KelddeRun>(std::vector<std::string>{"execute", save});
-            givesUp = std::make_unique<KelddeRun>(std::vector<std::string>{"-w", "200", "execute", close});
+            givesUp = std::make_unique<KelddeRun>(
+                std::vector<std::string>{"-w", "200", "execute", close});
             if (loopTurns)
                 for (int i = 0; i < kMaxRounds && !givesUp->Finished(); ++i) host.PumpIo(kPollMs);
             else
@@ -975,13 +1013,15 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
     const std::string older = " Older file format: it is converted only when opened in the program, "
                               "where the settings of the converted file are chosen";
     const std::string password =
-        "\"" + kept + "\" Kept by a password: it opens only in the program, where the password is typed";
+        "\"" + kept +
+        "\" Kept by a password: it opens only in the program, where the password is typed";
     auto refused = [](const std::string& path) {
         return "7\t007: DDE ERROR:Argument not valid: " + path;
     };
     const std::string heldElsewhere =
         "7\t007: DDE ERROR:Open read-only (another instance of the program holds the file, or it "
-        "may not be written), not saved: " + readOnly;
+        "may not be written), not saved: " +
+        readOnly;
     for (const bool boxes : {true, false}) {
         // Twins: every request that names a book, refused; neither twin nor any other touched.
         for (const std::string& name : {std::string("twin.ac2"), std::string("TWIN")}) {
