@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kIdKeptByPassword = 9977;
+constexpr int kIdKeptByPassword = 9987;
 
 }  // namespace
 

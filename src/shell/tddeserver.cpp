@@ -18,9 +18,9 @@ TDDEServer* g_server = nullptr;
 
 constexpr unsigned kTaskModal = 0x2000;
 constexpr u32 kIdNameFitsSeveral = 9951;
-constexpr u32 kIdNameFitsInOtherLetters = 9975;
-constexpr u32 kIdSeveralWithoutFile = 9976;
-constexpr u32 kIdSavedReadOnly = 9978;
+constexpr u32 kIdNameFitsInOtherLetters = 9985;
+constexpr u32 kIdSeveralWithoutFile = 9986;
+constexpr u32 kIdSavedReadOnly = 9988;
 
 bool SameName(const CStringA& a, const char* b) {
     CStringA x(a), y(b);
@@ -267,7 +267,7 @@ TDDEInstance::~TDDEInstance() {
     if (m_watched != nullptr) m_watched->RemoveIoSource(m_socket.get());
 }
 
-pl::DdeServerSocket::State TDDEInstance::Start() {
+pl::DdeServerSocket::State TDDEInstance::Register() {
     if (m_socket == nullptr) m_socket = std::make_unique<pl::DdeServerSocket>(&TDDEInstance::CallBack);
     const pl::DdeServerSocket::State state = m_socket->Start(TDDEServer::kService);
     // The program's loop (Qt's notifiers, or the test host's pump) reads the socket.
@@ -275,6 +275,17 @@ pl::DdeServerSocket::State TDDEInstance::Start() {
         m_watched = pl::GetWindowHost();
         if (m_watched != nullptr) m_watched->AddIoSource(m_socket.get());
     }
+    return state;
+}
+
+pl::DdeServerSocket::State TDDEInstance::TakeOver() {
+    if (m_socket == nullptr || m_socket->GetState() != pl::DdeServerSocket::State::OtherInstance)
+        return m_socket != nullptr ? m_socket->GetState() : pl::DdeServerSocket::State::Stopped;
+    return Register();
+}
+
+pl::DdeServerSocket::State TDDEInstance::Start() {
+    const pl::DdeServerSocket::State state = Register();
     if (state == pl::DdeServerSocket::State::Failed) {
         // These two texts belong to the service layer, not to any language.
         pl::MessageBox(nullptr, "Initialization failed.", "DDEML Server", kTaskModal | pl::MB_ICONHAND);
