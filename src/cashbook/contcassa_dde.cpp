@@ -133,7 +133,7 @@ void ContCassaBase::DropValuesOfMissingOptions() {
 }
 
 // As in double entry, the book keeps its own basic data whatever became of the header.
-bool ContCassaBase::MergeDocument(KelCartella*, bool) {
+bool ContCassaBase::MergeDocument() {
     DropValuesOfMissingOptions();
     RetitleCurrencyColumns(nullptr);
     RecheckAllInPane();

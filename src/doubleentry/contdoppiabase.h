@@ -133,7 +133,7 @@ public:
     void AddAccountStatistics(KDTabDati* statistics);
     void AddTransactionStatistics(KDTabDati* statistics);
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
-    bool MergeDocument(KelCartella* other, bool headerCopied) override;
+    bool MergeDocument() override;
 
     // Column lists of the kind's tables; they read only the three flags, the document's
     // language and the two amount formats.
@@ -297,6 +297,7 @@ protected:
     void PostToAccount(int row, bool after, bool credit, const CStringA& amount,
                        const CStringA& currencyAmount, bool mainAccount);
     void OnRowChange(bool after, int tableId, int row, int column) override;
+    void WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) override;
     // The after-write part of the transaction hook for the stored row: derived cells, the
     // check, its messages and mark, written back; the decoded row is left in record.
     void CompleteTransactionRow(int row, int column, TipoMovDoppia& record);

@@ -59,8 +59,6 @@ constexpr int kMsgImportAllTheSame = 9963;
 // A text that holds a tab or a line break (a quoted value of several lines), which no cell
 // keeps, came as no value, its words never joined: its text rides with the row the same way.
 constexpr int kBrokenText = kRoundedAmounts + 1;
-// Every field a text of the import can go to lies below this: a note names it in one byte.
-constexpr int kNotedFields = 256;
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
@@ -468,7 +466,7 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     const auto keep = [&](int column, const std::string& text) {
         if (gridops::HoldsBreak(text))
             AddNote(m.broken, static_cast<char>(column), text);
-        else if (IsTooLong(column, text.size()))
+        else if (m_textBounds.TooLong(column, text.size()))
             AddNote(m.tooLong, static_cast<char>(column), text);
         else
             values.Add(column, text);
@@ -846,6 +844,9 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
     } else {
+        // What the rows' checks find (a row within the lock) is listed in the Messages pane,
+        // as a large import's recheck lists it, not in a box each.
+        const RigheNelPannello pane;
         m_kind->InsertRows(table, kUndoImportTransactions, false, &m_rows, start);
     }
     // Said once the rows are in: the recheck of a large import empties the messages first.
@@ -971,26 +972,15 @@ void CD_ImportaMovimenti::SayRefusedNumbers(KDTabDati& table, int start,
 }
 
 void CD_ImportaMovimenti::ReadTextBounds() {
-    m_textBounds.assign(kNotedFields, -1);
     const KDTabDati* table = m_kind->GetTransactionsTable();
-    if (table == nullptr) return;
-    TipoDefCampo def;
-    for (int field = 0; field < kNotedFields; ++field)
-        if (table->GetFieldDef(field, def) && def.GetType() == TipoDefCampo::Text)
-            m_textBounds[static_cast<std::size_t>(field)] = def.GetMaxLength();
-}
-
-bool CD_ImportaMovimenti::IsTooLong(int field, std::size_t length) const {
-    if (field < 0 || static_cast<std::size_t>(field) >= m_textBounds.size()) return false;
-    const int bound = m_textBounds[static_cast<std::size_t>(field)];
-    return bound >= 0 && length > static_cast<std::size_t>(bound);
+    m_textBounds = table != nullptr ? LimitiTesto(*table) : LimitiTesto();
 }
 
 void CD_ImportaMovimenti::TakeText(TipoRiga& row, int field, const CStringA& text,
                                    std::string& tooLong, std::string& broken) const {
     if (gridops::HoldsBreak(text.View()))
         AddNote(broken, static_cast<char>(field), text.View());
-    else if (IsTooLong(field, text.Length()))
+    else if (m_textBounds.TooLong(field, text.Length()))
         AddNote(tooLong, static_cast<char>(field), text.View());
     else
         row.SetFieldText(field, text);

@@ -1216,3 +1216,35 @@ TEST_F(ImportTransactions, LostCharactersAreSaidAlikeWithAndWithoutHelperThreads
     EXPECT_EQ(shared.first, alone.first);
     EXPECT_EQ(shared.second, expected);
 }
+
+// Into a book locked to 10 January 2025, with its warning boxes on, the rows of the 5th and the
+// 10th come in not registered: each is listed in the Messages pane at its row, as a large
+// import's recheck lists them, never in a box of its own (the host fails on an unscripted one).
+// Only the row of the 20th counts with the locked one: the cash of 1,009.00 becomes 1,012.00.
+TEST_F(ImportTransactions, RowsWithinTheLockAreListedInTheMessagesPaneWithoutABoxEach) {
+    Open(100);
+    ledger->Transactions().GetRows().AddRow(
+        DoubleEntryLedger::Row({{10, "20250102"}, {50, "1000"}, {51, "3000"}, {52, "9.00"}}));
+    Kind().RecheckAccounting();
+    ASSERT_TRUE(
+        ApplyTransactionLock(Kind().GetDatiBase(), ledger->Transactions(), "20250110", 52, 0));
+    msgMgr->SetShowDialogs(true);
+    ForgetMessages();
+    ChooseImport(D::kTransactions, 2,
+                 dir.Write("import.txt",
+                           "20250105\t\tEarly\t1000\t3000\t1.00\r\n"
+                           "20250110\t\tOn the lock\t1000\t3000\t2.00\r\n"
+                           "20250120\t\tLater\t1000\t3000\t3.00\r\n"));
+    Confirm(M::kTemplateId);
+    EXPECT_TRUE(ImportAccountingFile(Kind()));
+    ASSERT_EQ(Rows(), 4);
+    const std::string lock = LoadResString(5262).CStr();
+    std::vector<std::string> said;
+    for (const std::string& s : Said())
+        if (s.find(lock) != std::string::npos) said.push_back(s);
+    EXPECT_EQ(said, (std::vector<std::string>{"[Row 2] " + lock, "[Row 3] " + lock}));
+    CStringA cash;
+    ledger->Accounts().GetCellText(Kind().FindAccountRow("1000"), 25, cash);
+    EXPECT_EQ(std::string(cash.CStr()), "1012.00");
+    EXPECT_TRUE(VerifyTransactionLock(Kind().GetDatiBase(), ledger->Transactions()));
+}

@@ -57,12 +57,17 @@ protected:
         manager->DeleteAll();
     }
 
-    // The ledger with its chart of accounts, shown in a window, with room for undo steps.
-    void Open(int number) {
+    // The ledger with its chart of accounts, shown in a window, with room for undo steps; its
+    // amounts kept to the places given.
+    void Open(int number, int decimals = 2) {
         ResetSettings();
         if (window) winMgr->RemoveWindow(window.get());
+        // The columns take the places the program's setting gives a new book.
+        GetSettings()->DecimalAmount = decimals;
         ledger = std::make_unique<DoubleEntryLedger>(number);
         ASSERT_NE(ledger->kind, nullptr);
+        ResetSettings();
+        ledger->doc.GetBasicData().DecimaliImporto.decimals = decimals;
         msgMgr->SetShowDialogs(false);
         ledger->AddChartOfAccounts();
         window = std::make_unique<RecordingWindow>(&ledger->doc);
