@@ -968,4 +968,64 @@ TEST_F(MergeFile, ABookNamingNoBasicCurrencyOrTheSameOneMergesAsBefore) {
     }
 }
 
+// A cash book of 2026 in francs with a second currency at a fixed rate, without a lock: a sale
+// of the amount given on 10 January.
+std::string WriteCashBookInTwoCurrencies(const std::string& path, const char* second,
+                                         const char* rate, const char* sale) {
+    using cassa::kTrCategory, cassa::kTrIncrease;
+    CashBookDocument book(140);
+    DatiBaseConta& base = book.Base();
+    base.DivisaBase = "CHF";
+    base.Divisa2 = second;
+    base.Divisa2_Molt = "1";
+    base.Divisa2_Cambio = rate;
+    base.formatoDivisa2.decimals = 2;
+    base.DataInizio = "20260101";
+    base.DataFine = "20261231";
+    CashBookDocument::SetRows(
+        book.transactions,
+        {{{kDate, "20260110"}, {kText, "Sale"}, {kTrCategory, "SALES"}, {kTrIncrease, sale}}});
+    book.kind->RecheckAccounting();
+    book.book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// Both in francs, a cash book whose second currency is the euro at 1.07 takes the rows of one
+// whose second currency is the dollar at 0.9: the francs are the money, and the second currency
+// is this book's view of them. Each merged row shows its francs in euros at this book's rate,
+// never its dollars: 200.00 francs are 214.00 euros (180.00 dollars in the other book); the
+// cash is 100.00 + 200.00 = 300.00 francs, 321.00 euros.
+TEST_F(MergeFile, ACashBookWithAnotherSecondCurrencyComesAtThisBooksRate) {
+    using cassa::kTrGross2, cassa::kTrCurrency2Balance;
+    const std::string target =
+        WriteCashBookInTwoCurrencies(files.File("euro.ac2"), "EUR", "1.07", "100.00");
+    const std::string source =
+        WriteCashBookInTwoCurrencies(files.File("dollar.ac2"), "USD", "0.9", "200.00");
+    Start({"/opt/kelmor/kelmor", target.c_str()});
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    GetMsgMgr()->SetShowDialogs(false);
+    ui.host.AnswerFileDialog(pl::IDOK, source);
+    ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+    EXPECT_TRUE(host.Command(CmMergeFileId));
+    host.Flush();
+    EXPECT_EQ(Said(), std::vector<std::string>());
+    auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    const DatiBaseConta& base = kind->GetDatiBase();
+    EXPECT_EQ(base.Divisa2, "EUR");
+    EXPECT_EQ(base.Divisa2_Cambio, "1.07");
+    KDTabDati& rows = *kind->GetTransactionsTable();
+    ASSERT_EQ(rows.RowCount(), 2);
+    std::vector<std::string> held;
+    for (int r = 0; r < rows.RowCount(); ++r)
+        held.push_back(Ledger::Cell(rows, r, cassa::kTrIncrease) + " " +
+                       Ledger::Cell(rows, r, kTrGross2) + " " +
+                       Ledger::Cell(rows, r, kTrCurrency2Balance));
+    EXPECT_EQ(held, (std::vector<std::string>{"100.00 107.00 107.00", "200.00 214.00 321.00"}));
+    EXPECT_EQ(base.SaldoConto, "300.00");
+    EXPECT_EQ(Category(*kind->GetCategoriesTable(), "SALES", cassa::kCatCur2Balance), "321.00");
+}
+
 }  // namespace
