@@ -926,6 +926,30 @@ TEST_F(MergeFile, ABookInAnotherBasicCurrencyIsRefusedBeforeAnyQuestion) {
     }
 }
 
+// A book handed to the merge by the program, not chosen by the user, is refused alike, and
+// closed as the merge would have closed it.
+TEST_F(MergeFile, ABookInAnotherBasicCurrencyHandedToTheMergeIsRefusedToo) {
+    const CurrencyPair pair{false, 110, 110, "EUR", "CHF"};
+    const auto [source, target] = pair.Write(files);
+    Start({"/opt/kelmor/kelmor", target.c_str()});
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    GetMsgMgr()->SetShowDialogs(false);
+    const std::string held = BytesOf(*doc, files.File("held.ac2"));
+    bool alreadyOpen = false;
+    KelCartella* other = GetCartMgr()->OpenFile(CStringA(source.c_str()), &alreadyOpen, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(doc->MergeFile(other, true));
+    EXPECT_EQ(GetMsgMgr()->GetLast(),
+              CStringA(("\"" + source +
+                        "\" The other file keeps its amounts in EUR; here they would count as CHF: "
+                        "nothing is taken over")
+                           .c_str()));
+    EXPECT_EQ(GetCartMgr()->Count(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(BytesOf(*doc, files.File("after.ac2")), held);
+}
+
 // A book that names no basic currency keeps its figures in the one of the book it meets, and a
 // currency is one whatever the case of its letters: such a merge goes on as it did. The figures
 // are those worked out for the pair above: of double entry, the cash 1,000.00 + 50.00 - 108.00
