@@ -4,7 +4,6 @@
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
 #include "accounting/exchangerates.h"
-#include "accounting/transactionlock.h"
 #include "base/contcampo.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
@@ -149,10 +148,10 @@ void ContCassaBase::TransactionRowChanged(bool after, int row, int column) {
     TipoRiga r;
     if (!m_registrazioni->GetRow(row, r)) return;
 
-    const bool recompute = after && r.GetProtection() != kLockedProtection;
-    bool lockCleared = false, currency2 = false, described = false, markChanged = false;
+    const bool recompute = after && !KeepsWorkedOutCells(r);
+    const bool lockCleared = after && ClearRowLock(r);
+    bool currency2 = false, described = false, markChanged = false;
     if (recompute) {
-        lockCleared = ClearRowLock(r);
         if (m_datiBase.conDivise && (column == kTrIncrease || column == kTrDecrease)) {
             ComputeCurrency2Amount(r, row);
             currency2 = true;
@@ -175,7 +174,7 @@ void ContCassaBase::TransactionRowChanged(bool after, int row, int column) {
         }
     }
 
-    if (markChanged || recompute || described) {
+    if (markChanged || recompute || described || lockCleared) {
         (void)m_registrazioni->SetRow(row, r);  // the row exists: GetRow has just read it
         if (markChanged) {
             if (KelDataViewMgr* views = GetDataViewMgr())
