@@ -376,9 +376,9 @@ TEST_F(VatCodeRate, ANewRateReachesTheRowsItMayChangeAndTheReportHeadsEachAtItsR
 }
 
 // V20 went to 25 % and the protected sale of 60.00 kept what it was worked out with, 50.00 and
-// 10.00: no road that works the book out anew changes it after that (Shift+F9, the requests, a
-// book merged in), it is told as the locked sale is, and balances and the VAT report hold its
-// 10.00 under 20 %. Unprotected, the next Shift+F9 works it out at 25 %: 48.00 and 12.00.
+// 10.00: no road that works the book out anew changes it after that (F9, Shift+F9, the
+// requests, a book merged in), it is told as the locked sale is, and balances and the VAT report
+// hold its 10.00 under 20 %. Unprotected, the next Shift+F9 works it out at 25 %: 48.00 and 12.00.
 TEST_F(VatCodeRate, AProtectedRowKeepsItsVatThroughEveryRecheckUntilItIsUnprotected) {
     const std::vector<std::pair<std::string, std::string>> kept = {
         {"Percentage total:10.00%", "5.00"},
@@ -421,22 +421,24 @@ TEST_F(VatCodeRate, AProtectedRowKeepsItsVatThroughEveryRecheckUntilItIsUnprotec
 
         const struct {
             const char* name;
-            bool request;
+            bool request;   // of the command service
+            bool rechecks;  // works every row out and tells what it finds
             std::function<void()> drive;
         } roads[] = {
-            {"Shift+F9", false,
+            {"F9", false, false, [&] { host.PressKey(pl::VK_F(9)); }},
+            {"Shift+F9", false, true,
              [&] {
                  host.PressKey(pl::VK_F(9), {true, false, false});
              }},
-            {"ACC_RECALCULATEALL", true,
+            {"ACC_RECALCULATEALL", true, true,
              [&] {
                  EXPECT_EQ(Request({"execute", "ACC_RECALCULATEALL;" + path}), 0);
              }},
-            {"ACC_RECALCULATESIMPLE", true,
+            {"ACC_RECALCULATESIMPLE", true, false,
              [&] {
                  EXPECT_EQ(Request({"execute", "ACC_RECALCULATESIMPLE;" + path}), 0);
              }},
-            {"Merge file", false,
+            {"Merge file", false, true,
              [&] {
                  ui.host.AnswerFileDialog(pl::IDOK, chart);
                  ui.host.AnswerMessageBox(pl::IDYES);  // a merge cannot be undone
@@ -455,7 +457,7 @@ TEST_F(VatCodeRate, AProtectedRowKeepsItsVatThroughEveryRecheckUntilItIsUnprotec
             GetMsgMgr()->SetShowDialogs(false);
             EXPECT_EQ(Held(Transactions(), kProtected), protectedSale);
             EXPECT_EQ(mark(kProtected), mark(kLocked));
-            if (k.checksRate && std::string(road.name) != "ACC_RECALCULATESIMPLE") {
+            if (k.checksRate && road.rechecks) {
                 EXPECT_EQ(mark(kProtected), 2);
                 const std::vector<std::string> told = Told();
                 EXPECT_EQ(std::count_if(told.begin(), told.end(),
