@@ -1006,6 +1006,10 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "12m", Taken("12000.00"), Refused(kNotANumber)},
     {"en_US", kAmount, "1.5m", Taken("1500.00"), Refused(kNotANumber)},
     {"en_US", kAmount, "1,5m", Refused(kNotANumber), Refused(kNotANumber)},
+    // More places typed than the column keeps, fewer once the shortcut moves the point.
+    {"en_US", kAmount, "1.2345m", Taken("1234.50"), Refused(kNotANumber)},
+    {"en_US", kAmount, "1.234567m", Taken("1234.57"), Refused(kNotANumber), std::nullopt,
+     std::nullopt, Refused(kWouldRound)},
     {"de_DE", kAmount, "1.234,50", Taken("1234.50"), Taken("1234.50")},
     {"de_DE", kAmount, "1.234", Taken("1234.00"), Taken("1234.00")},
     {"de_DE", kAmount, "1,234", Taken("1.23"), Rounded("1.23"), std::nullopt, std::nullopt,
@@ -1019,6 +1023,7 @@ const Caso kCasi[] = {
     {"de_DE", kAmount, "1.500", Taken("1500.00"), Taken("1500.00")},
     {"de_DE", kAmount, "1,234.50", Refused(kNotANumber), Refused(kNotANumber)},
     {"de_DE", kAmount, "1,5m", Taken("1500.00"), Refused(kNotANumber)},
+    {"de_DE", kAmount, "1,2345m", Taken("1234.50"), Refused(kNotANumber)},
     {"de_DE", kAmount, "12abc", Refused(kNotANumber), Refused(kNotANumber)},
     // A quantity of three places: a file's figure in the stored form is stored as it stands.
     {"en_US", kNumber3, "1,234.5", Taken("1234.500"), Taken("1234.500")},
@@ -1026,6 +1031,7 @@ const Caso kCasi[] = {
     {"en_US", kNumber3, "-7.25", Taken("-7.250"), Taken("-7.250")},
     {"en_US", kNumber3, "0,125", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kNumber3, "12m", Taken("12000.000"), Refused(kNotANumber)},
+    {"en_US", kNumber3, "1.23456m", Taken("1234.560"), Refused(kNotANumber)},
     {"de_DE", kNumber3, "1,125", Taken("1.125"), Taken("1.125")},
     {"de_DE", kNumber3, "1.125", Taken("1125.000"), Taken("1.125")},
     {"de_DE", kNumber3, "1.500", Taken("1500.000"), Taken("1.500")},
