@@ -643,6 +643,14 @@ TEST_F(ImportTransactions, ManyLinesOnHelperThreadsMakeWhatTheCallingThreadAlone
         if (i == 3000) file += "\t\tNo date\t1000\t3000\t1\r\n";  // an empty date
         if (i == 5000) file += "02.03.2025\t\tRegional\t1000\t3000\t2\r\n";
         if (i == 6000) file += "20251345\t\tNo such day\t1000\t3000\t3\r\n";
+        // A value over lines where one block of lines ends, and stray quotes: an opening quote
+        // nothing closes well formed, an inch mark, a ditto mark.
+        if (i == 4094) file += "20250301\t\t\"Over\nthree\nlines\"\t1000\t3000\t4\r\n";
+        if (i == 4200)
+            file +=
+                "20250302\t\t\"Sale\" of goods\t1000\t3000\t5\r\n"
+                "20250303\t\tScreen 27\"\t1000\t3000\t6\r\n"
+                "20250304\t\t\"\t1000\t3000\t7\r\n";
     }
     struct Outcome {
         std::vector<std::string> options, rows, said;
@@ -668,8 +676,8 @@ TEST_F(ImportTransactions, ManyLinesOnHelperThreadsMakeWhatTheCallingThreadAlone
         return out;
     };
     const Outcome alone = import(0);
-    ASSERT_EQ(alone.rows.size(), 9504u);
-    EXPECT_EQ(alone.options, (std::vector<std::string>{"9504", "", "28.12.2025"}));
+    ASSERT_EQ(alone.rows.size(), 9508u);
+    EXPECT_EQ(alone.options, (std::vector<std::string>{"9508", "", "28.12.2025"}));
     const Outcome shared = import(3);
     EXPECT_EQ(shared.options, alone.options);
     EXPECT_EQ(shared.said, alone.said);
