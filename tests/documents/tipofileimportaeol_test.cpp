@@ -145,6 +145,8 @@ TEST(DelimitedReaders, AQuotedValueOverLineBreaksStaysWholeInItsRecord) {
         {"over three lines, the last without its break", "\"x\ny\nz\"\t1\nE2\t2", '\t',
          V{"x\ny\nz|1", "E2|2"}},
         {"semicolons", "E1;\"a\nb;c\";2\nE2;d;3\n", ';', V{"E1|a\nb;c|2", "E2|d|3"}},
+        {"a second line of UTF-8 text", "E1\t\"Line one\nCaf\xC3\xA9\"\t2\nE2\tZ\xC3\xBCrich\t3\n",
+         '\t', V{"E1|Line one\nCaf\xE9|2", "E2|Z\xFCrich|3"}},
         {"a second value over lines, opened where the first closes",
          "R1\t\"a\nb\"\t\"c\nd\"\t2\nR2\t3\n", '\t', V{"R1|a\nb|c\nd|2", "R2|3"}},
         // Stray quotes.

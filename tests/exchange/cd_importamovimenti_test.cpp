@@ -160,18 +160,26 @@ TEST_F(ImportTransactions, ReceiptsWithoutAnAccountBeepAndTheDialogStays) {
 
 TEST_F(ImportTransactions, RowsAlreadyInTheTableAreLeftOut) {
     Open(100);
-    const std::string file = "20250110\t\tA\t1000\t3000\t5\r\n20250110\t\tB\t1000\t3000\t5\r\n20250111\t\tC\t1000\t3000\t6\r\n";
+    msgMgr->SetShowDialogs(false);
+    // D's amount is the table's once rounded to the book's places.
+    const std::string file = "20250110\t\tA\t1000\t3000\t5\r\n20250110\t\tB\t1000\t3000\t5\r\n20250111\t\tC\t1000\t3000\t6\r\n"
+                             "20250110\t\tD\t1000\t3000\t5.004\r\n";
     ledger->Transactions().GetRows().AddRow(DoubleEntryLedger::Row({{10, "20250110"}, {52, "5.00"}}));
-    // Both rows of the pair the table holds go; the other comes in.
+    // The rows of the pair the table holds go; the other comes in. A row left out brought no
+    // figure in, rounded or not.
+    ForgetMessages();
     EXPECT_TRUE(ImportText(file));
     EXPECT_EQ(Rows(), 2);
     EXPECT_EQ(Cell(1, 12), "C");
+    EXPECT_EQ(RefusedNumbersSaid(), std::vector<RefusedSaid>{});
     // A second import of the same file adds nothing.
     EXPECT_TRUE(ImportText(file));
     EXPECT_EQ(Rows(), 2);
     // Without the option every row comes in.
+    ForgetMessages();
     EXPECT_TRUE(ImportText(file, [](pl::TDialog& d) { d.GetControl(M::kSkipExisting)->UserClick(); }));
-    EXPECT_EQ(Rows(), 5);
+    EXPECT_EQ(Rows(), 6);
+    EXPECT_EQ(RefusedNumbersSaid(), (std::vector<RefusedSaid>{{5, 52, "\"5.004\"", 9883}}));
     EXPECT_EQ(Stored("IMPORTACONTA_MOV", ("FILENAME_" + dir.File("import.txt")).c_str(), "escludiDoppi"), "");
 }
 
