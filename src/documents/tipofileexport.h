@@ -113,8 +113,8 @@ struct CampoDelimitato {
     // Quotes opened it, or it goes on from the line before, and the line's end leaves it open
     // with every quote in it doubled: well formed so far, so its line break may be part of it.
     bool openAtEnd = false;
-    // A quote in it that its quotes left neither doubled nor closing: whatever closes it later,
-    // it is no value that goes on over a line break.
+    // A lone quote inside its quotes, neither doubled nor closing them: whatever closes it
+    // later, it is no value that goes on over a line break.
     bool stray = false;
 };
 
@@ -156,10 +156,10 @@ public:
     static CampoDelimitato ScanField(std::string_view line, std::size_t start, char separator,
                                      bool carried = false);
     // What a line leaves at its end, its values read by ScanField. Open: a value opened by a
-    // quote that the separator or the line's end does not follow at once (a ditto mark), well
-    // formed so far, which its line break may be part of. Closed: none. Where the line goes on
-    // with such a value of the line before (carried): Stray when a quote of it is neither
-    // doubled nor closing, Reopened when it closes and another is open at the end.
+    // quote, well formed so far, which its line break may be part of; never by a quote that the
+    // separator or the line's end follows at once, as a ditto mark. Closed: none. Where the line
+    // goes on with such a value of the line before (carried): Stray when a quote of it is
+    // neither doubled nor closing, Reopened when it closes and another is open at the end.
     enum class FineRiga : u8 { Closed, Open, Reopened, Stray };
     static FineRiga QuotesAtEnd(std::string_view line, char separator, bool carried);
     // How many of the lines after one whose end leaves a value open (QuotesAtEnd) make one
