@@ -338,30 +338,44 @@ void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const
             any = any || *lost.next - lost.base >= from;
         return any;
     };
+    const std::size_t size = bytes.size();
     for (int field = 1;; ++field) {
-        const CampoDelimitato f = TipoFileExportLineFeed::ScanField(bytes, from, separator);
-        const std::size_t to = f.next == std::string_view::npos ? bytes.size() : f.next - 1;
-        if (f.end > f.begin) {
-            scratch.append(kHeaderUnits, WChar(0));
-            const std::size_t value = scratch.size();
-            // One push for every character that goes in, so that it stays inline in this loop.
+        scratch.append(kHeaderUnits, WChar(0));
+        const std::size_t value = scratch.size();
+        std::size_t next = std::string_view::npos;
+        // One push for every character that goes in, so that it stays inline in this loop.
+        if (from < size && bytes[from] == '"') {
+            const CampoDelimitato f = TipoFileExportLineFeed::ScanField(bytes, from, separator);
             for (std::size_t i = f.begin; i < f.end; ++i) {
                 const char ch = bytes[i];
                 if (f.quoted && ch == '"' && i + 1 < f.end && bytes[i + 1] == '"') ++i;
                 scratch.push_back(wide[static_cast<u8>(ch)]);
             }
-            const std::size_t n = scratch.size() - value;
-            const int tag = lost.next != lost.end && lostBefore(to) ? LostField(field) : field;
-            if (ContCampo::IsTag(tag)) {
-                scratch[value - 3] = static_cast<WChar>(tag);
-                scratch[value - 2] = static_cast<WChar>(n & 0xFFFF);
-                scratch[value - 1] = static_cast<WChar>(n >> 16);
-            } else {
-                scratch.resize(value - kHeaderUnits);
+            next = f.next;
+        } else {
+            // A value no quote begins runs to the separator, as ScanField reads it: copied as the
+            // separator is looked for, which most values of a large file are.
+            std::size_t i = from;
+            for (; i < size; ++i) {
+                const char ch = bytes[i];
+                if (ch == separator) break;
+                scratch.push_back(wide[static_cast<u8>(ch)]);
             }
+            if (i < size) next = i + 1;
         }
-        if (f.next == std::string_view::npos) break;
-        from = f.next;
+        const std::size_t to = next == std::string_view::npos ? size : next - 1;
+        const std::size_t n = scratch.size() - value;
+        const int tag =
+            n != 0 && lost.next != lost.end && lostBefore(to) ? LostField(field) : field;
+        if (n == 0 || !ContCampo::IsTag(tag)) {
+            scratch.resize(value - kHeaderUnits);
+        } else {
+            scratch[value - 3] = static_cast<WChar>(tag);
+            scratch[value - 2] = static_cast<WChar>(n & 0xFFFF);
+            scratch[value - 1] = static_cast<WChar>(n >> 16);
+        }
+        if (next == std::string_view::npos) break;
+        from = next;
     }
     if (exact) record.AssignExact(scratch.data(), static_cast<u32>(scratch.size()));
     else record.AssignChars(scratch.data(), static_cast<u32>(scratch.size()));
