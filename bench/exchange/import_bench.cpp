@@ -12,7 +12,6 @@
 // Each run is a child process of its own (benchrun.h): import_s is its time, peak_MB its peak
 // memory. KEL_IMPORT_LINES makes smaller files, for profiling on a busy machine;
 // KEL_IMPORT_SAVE keeps each imported document and its messages for comparison.
-#include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
 #include "documents/storiaundo.h"
@@ -83,7 +82,8 @@ struct Book {
     int variant;
     bool (*write)(const std::string& path);
     void (*chart)(DoubleEntryLedger& ledger);
-    // The checks of the rows give a finding the user is asked about.
+    // The checks of the rows give findings: they are listed in the Messages pane, and the
+    // accounting need not balance.
     bool warns;
     const char* settings = nullptr;  // the settings' name; none: the platform's defaults
 };
@@ -232,10 +232,6 @@ void ImportOnce(const Book& book, const std::string& path, benchrun::Figures& fi
         SetCheckBox(d.GetControl(DlgCD_ImportaMov::kSkipExisting), true);
         d.Press(pl::IDOK);
     });
-    // The recheck's first finding asks whether to go on warning; a user importing a large
-    // file says no, as the test of large imports does, rather than close one box a finding.
-    if (book.warns)
-        scene.ui.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
     if (!TimedImport(scene, ledger, figures)) return;
     if (ledger.Transactions().RowCount() < Lines()) return figures.Fail("rows were lost");
     if (!book.warns && ledger.kind->GetDatiBase().DifferenzaDareAvere.HasText())

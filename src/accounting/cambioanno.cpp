@@ -4,6 +4,7 @@
 #include "accounting/eachrow.h"
 #include "base/filepath.h"
 #include "documents/kelcartella.h"
+#include "platform/text.h"
 #include "tables/convertabellatohtml.h"
 #include "tables/defstrutabstampa.h"
 #include "tables/kdtabdati.h"
@@ -37,11 +38,92 @@ std::string_view DigitsAt(std::string_view text, std::size_t i) {
     return text.substr(i, end - i);
 }
 
-}  // namespace
+// The run of digits ending just before end.
+std::string_view DigitsBefore(std::string_view text, std::size_t end) {
+    std::size_t start = end;
+    while (start > 0 && IsDigit(text[start - 1])) --start;
+    return text.substr(start, end - start);
+}
 
-bool CambioAnno::MoveYears(CStringA& text) const {
-    if (!oldYear.HasText() || !text.HasText()) return false;
-    const int closed = oldYear.ToInt();
+bool IsDateMark(char c) { return c == '.' || c == '/' || c == '-'; }
+
+bool DayAndMonth(int a, int b) {
+    return a >= 1 && b >= 1 && a <= 31 && b <= 31 && (a <= 12 || b <= 12);
+}
+
+// The year of a date: day and month before it (30.06.2025, 6/30/2025) or after it
+// (2025-06-30), one or two digits each, one mark between all.
+bool IsYearOfDate(std::string_view text, std::size_t start, std::size_t end) {
+    if (start >= 2 && IsDateMark(text[start - 1])) {
+        const char mark = text[start - 1];
+        const std::string_view second = DigitsBefore(text, start - 1);
+        const std::size_t at = start - 1 - second.size();
+        if (!second.empty() && second.size() <= 2 && at >= 2 && text[at - 1] == mark) {
+            const std::string_view first = DigitsBefore(text, at - 1);
+            if (!first.empty() && first.size() <= 2 &&
+                DayAndMonth(NumberOf(first), NumberOf(second)))
+                return true;
+        }
+    }
+    if (end + 1 < text.size() && IsDateMark(text[end])) {
+        const char mark = text[end];
+        const std::string_view month = DigitsAt(text, end + 1);
+        const std::size_t at = end + 1 + month.size();
+        if (!month.empty() && month.size() <= 2 && at + 1 < text.size() && text[at] == mark) {
+            const std::string_view day = DigitsAt(text, at + 1);
+            if (!day.empty() && day.size() <= 2 && NumberOf(month) <= 12 &&
+                DayAndMonth(NumberOf(month), NumberOf(day)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Digits and a mark that groups them: a telephone number, an amount, an account.
+bool IsGroupMark(char c) {
+    return c == ' ' || c == '.' || c == ',' || c == '\'' || c == '/' || c == '-' || c == ':' ||
+           c == '\xA0';
+}
+
+// Four digits beside the run over a slash or a dash are years side by side ("2025/2025").
+bool JoinedToDigits(std::string_view text, std::size_t start, std::size_t end) {
+    const auto grouped = [](char mark, std::string_view digits) {
+        return IsGroupMark(mark) && !digits.empty() &&
+               !((mark == '/' || mark == '-') && digits.size() == 4);
+    };
+    return (start >= 2 && grouped(text[start - 1], DigitsBefore(text, start - 1))) ||
+           (end + 1 < text.size() && grouped(text[end], DigitsAt(text, end + 1)));
+}
+
+// A postcode before the name of its place: the text's start, a comma or a country's letters and
+// a dash before it, a capital after it.
+bool IsPostcode(std::string_view text, std::size_t start, std::size_t end) {
+    std::size_t after = end;
+    while (after < text.size() && text[after] == ' ') ++after;
+    if (after == end || after == text.size() || !pl::IsCharUpper(static_cast<pl::u8>(text[after])))
+        return false;
+    std::size_t before = start;
+    while (before > 0 && text[before - 1] == ' ') --before;
+    if (before == 0 || text[before - 1] == ',' || text[before - 1] == ';') return true;
+    if (before != start || text[before - 1] != '-') return false;
+    std::size_t letters = before - 1;
+    while (letters > 0 && pl::IsCharUpper(static_cast<pl::u8>(text[letters - 1]))) --letters;
+    const std::size_t count = before - 1 - letters;
+    return count >= 1 && count <= 3 &&
+           (letters == 0 || !pl::IsCharAlphaNumeric(static_cast<pl::u8>(text[letters - 1])));
+}
+
+// A year that stands alone is the book's year only where nothing says it is part of a number
+// or an address: where unsure, the text stays as typed.
+bool StandsAsYear(std::string_view text, std::size_t start, std::size_t end, bool fileName) {
+    if (IsYearOfDate(text, start, end)) return true;
+    if (JoinedToDigits(text, start, end)) return false;
+    // A file's name is no address, and one left unmoved is emptied: moved, it keeps its name.
+    return fileName || !IsPostcode(text, start, end);
+}
+
+// See CambioAnno::MoveYears.
+bool MoveYearsOf(CStringA& text, int closed, bool fileName) {
     const std::string_view in = text.View();
     std::string out;
     bool moved = false;
@@ -50,6 +132,7 @@ bool CambioAnno::MoveYears(CStringA& text) const {
             out += in[i++];
             continue;
         }
+        const std::size_t start = i;
         const std::string_view run = DigitsAt(in, i);
         i += run.size();
         const int year = run.size() == 4 ? NumberOf(run) : -1;
@@ -63,7 +146,8 @@ bool CambioAnno::MoveYears(CStringA& text) const {
                 next = after;
         }
         const bool pair = !next.empty() && year >= closed - 2 && year <= closed;
-        if (!pair && (year < closed - 1 || year > closed)) {
+        if (!pair &&
+            (year < closed - 1 || year > closed || !StandsAsYear(in, start, i, fileName))) {
             out += run;
             continue;
         }
@@ -76,6 +160,13 @@ bool CambioAnno::MoveYears(CStringA& text) const {
     }
     if (moved) text = CStringA(out);
     return moved;
+}
+
+}  // namespace
+
+bool CambioAnno::MoveYears(CStringA& text) const {
+    if (!oldYear.HasText() || !text.HasText()) return false;
+    return MoveYearsOf(text, oldYear.ToInt(), false);
 }
 
 void CambioAnno::MoveText(CStringA& text) const {
@@ -104,7 +195,7 @@ void CambioAnno::MoveDateTitle(CStringA& text) const {
 void CambioAnno::MoveFileName(CStringA& path) const {
     if (!oldYear.HasText() || !path.HasText()) return;
     CStringA name = GetPathName(path);
-    if (MoveYears(name))
+    if (MoveYearsOf(name, oldYear.ToInt(), true))
         path = GetPathDirectory(path) + name;
     else
         path.Clear();

@@ -26,16 +26,19 @@ struct CambioAnno {
     CStringA oldPath;  // the closed year's file, as the book held it
 
     // Each year the text names that is the closed one or the one before it, one year on: a
-    // year of four digits standing alone, and a pair of years ("2024/2025", "2024-25") as a
-    // pair, either half of it one of those two. False when the text names none.
+    // year of four digits standing alone or ending a date, and a pair of years ("2024/2025",
+    // "2024-25") as a pair, either half of it one of those two. Four digits grouped with other
+    // digits (a telephone number, an amount) or a postcode before its place are no year. False
+    // when the text names none.
     bool MoveYears(CStringA& text) const;
     // MoveYears; a heading made of both header lines takes both, as the header lines moved.
     void MoveText(CStringA& text) const;
     // A title that is a date of the period in its long form becomes the new period's; another
     // one moves as a text.
     void MoveDateTitle(CStringA& text) const;
-    // The years in the file's own name move on, the folder it lies in stays; a name that names
-    // no year is emptied, so that the first run proposes one rather than last year's file.
+    // The years in the file's own name move on, as in a text but that a name holds no postcode;
+    // the folder it lies in stays; a name that names no year is emptied, so that the first run
+    // proposes one rather than last year's file.
     void MoveFileName(CStringA& path) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountingrows.h"
+#include "accounting/amountarithmetic.h"
 #include "accounting/eachrow.h"
 #include "accounting/kindbasicdata.h"
 #include "accounting/rowhelpers.h"
@@ -11,6 +12,9 @@
 #include "base/datetime.h"
 #include "base/dlgdateperiodo.h"
 #include "base/impostazionibase.h"
+#include "base/msgmgr.h"
+#include "base/posizione.h"
+#include "base/waittool.h"
 #include "documents/kelcartella.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -157,9 +161,96 @@ bool ContabilitaBase::GuardedRowChange(bool after, int tableId, int row, int col
     constexpr u8 kPhaseChanged = 0, kPhaseChanging = 1;
     if (guard != nullptr && !guard->Push(unit, row, column, after ? kPhaseChanged : kPhaseChanging))
         return false;
+    if (!after && tableId == kIdVatCodes) NoteVatCodeBefore(row);
     OnRowChange(after, tableId, row, column);
-    if (after && tableId == kIdVatCodes)
+    if (after && tableId == kIdVatCodes) {
         if (KDTabDati* codes = doc->FindTable(kIdVatCodes))
             TellVatCodeEdit(*codes, doc->FindTable(kIdTransactions), row, column);
+        ReworkTransactionsOfCode(row);
+    }
     return guard == nullptr || guard->Pop();
+}
+
+ContabilitaBase::CodiceIvaPrima ContabilitaBase::ReadVatCodeRow(const KDTabDati& codes, int row) {
+    CodiceIvaPrima read;
+    const TipoRiga* cells = codes.GetRows().RowAt(row);
+    if (cells == nullptr) return read;
+    read.row = row;
+    cells->GetFieldText(kFieldVatCodeCode, read.code);
+    cells->GetFieldText(kFieldVatCodePercent, read.rate);
+    cells->GetFieldText(kFieldVatCodeAccount, read.account);
+    cells->GetFieldText(kFieldVatCodeDue, read.due);
+    cells->GetFieldText(kFieldVatCodeNet, read.net);
+    cells->GetFieldText(kFieldVatCodeGross, read.gross);
+    return read;
+}
+
+void ContabilitaBase::NoteVatCodeBefore(int row) {
+    KelCartella* doc = GetCartella();
+    const KDTabDati* codes = doc != nullptr ? doc->FindTable(kIdVatCodes) : nullptr;
+    if (codes == nullptr) return;
+    std::erase_if(m_vatCodesBefore, [row](const CodiceIvaPrima& c) { return c.row == row; });
+    m_vatCodesBefore.push_back(ReadVatCodeRow(*codes, row));
+}
+
+namespace {
+
+constexpr int kMsgVatCodeReworked = 9991;
+constexpr int kMsgVatCodeProtected = 9992;
+constexpr int kMsgRecalculating = 3127;
+
+}  // namespace
+
+void ContabilitaBase::ReworkTransactionsOfCode(int row) {
+    auto noted = std::find_if(m_vatCodesBefore.begin(), m_vatCodesBefore.end(),
+                              [row](const CodiceIvaPrima& c) { return c.row == row; });
+    if (noted == m_vatCodesBefore.end()) return;
+    const CodiceIvaPrima before = *noted;
+    m_vatCodesBefore.erase(noted);
+    KelCartella* doc = GetCartella();
+    KDTabDati* codes = doc != nullptr ? doc->FindTable(kIdVatCodes) : nullptr;
+    KDTabDati* transactions = doc != nullptr ? doc->FindTable(kIdTransactions) : nullptr;
+    if (codes == nullptr || transactions == nullptr) return;
+    const CodiceIvaPrima now = ReadVatCodeRow(*codes, row);
+    // A code typed anew or renamed is no change of a code the transactions used; and a later
+    // row of a code is used by none.
+    int first = -1;
+    if (!now.code.HasText() || now.code != before.code ||
+        !codes->FindRowByKey(kFieldVatCodeCode, now.code, first) || first != row ||
+        now.SameVatBasis(before))
+        return;
+    std::vector<int> toRework;
+    bool keptByProtection = false;
+    const RigaList& rows = transactions->GetRows();
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const TipoRiga* t = rows.RowAt(r);
+        if (t == nullptr) continue;
+        CStringA code;
+        t->GetFieldText(kFieldVatCode, code);
+        TakeMinusSign(code, 0);  // a credit note uses the code too
+        if (code != now.code) continue;
+        if (t->GetProtection() == 0)
+            toRework.push_back(r);
+        else if (t->GetProtection() != kLockedProtection)
+            keptByProtection = true;
+    }
+    MsgMgr* messages = GetMsgMgr();
+    if (keptByProtection && messages != nullptr)
+        messages->ShowItemMessageAt(codes, now.code, kMsgVatCodeProtected, Posizione(row, -1));
+    if (toRework.empty()) return;
+    // The rows show what was done: it is noted in the Messages pane, as is what their checks
+    // find, without a box for each.
+    const AvvisiNelPannello pane;
+    {
+        WaitToolAccess progress(static_cast<int>(toRework.size()), kMsgRecalculating);
+        WaitTool* tool = GetWaitTool();
+        for (int r : toRework) {
+            if (tool != nullptr) tool->Step();
+            (void)RowChanging(kIdTransactions, r, -1);
+            (void)RowChanged(kIdTransactions, r, -1);
+        }
+    }
+    transactions->SetModified(true);
+    if (messages != nullptr)
+        messages->ShowItemMessageAt(codes, now.code, kMsgVatCodeReworked, Posizione(row, -1));
 }

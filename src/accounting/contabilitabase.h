@@ -3,6 +3,7 @@
 // by id (older layouts are upgraded then), and the merge rule of VAT codes.
 #pragma once
 #include "accounting/datibaseconta.h"
+#include "base/cstringa.h"
 #include "documents/kelaction.h"
 #include "platform/core.h"
 
@@ -71,6 +72,26 @@ protected:
 
 private:
     bool GuardedRowChange(bool after, int tableId, int row, int column);
+    // What the VAT of a code's transactions is worked out from, as the code's row held it
+    // before a change of the row.
+    struct CodiceIvaPrima {
+        int row = -1;
+        CStringA code;
+        CStringA rate, account, due, net, gross;
+        // As the VAT is worked out from them: the rate as a number, the flags set or not.
+        bool SameVatBasis(const CodiceIvaPrima& other) const {
+            return rate.ToLongDouble() == other.rate.ToLongDouble() && account == other.account &&
+                   due.HasText() == other.due.HasText() && net.HasText() == other.net.HasText() &&
+                   gross.HasText() == other.gross.HasText();
+        }
+    };
+    static CodiceIvaPrima ReadVatCodeRow(const KDTabDati& codes, int row);
+    void NoteVatCodeBefore(int row);
+    // A change of the rate, the kind or the account of a code reaches the transactions that use
+    // it: those neither locked nor protected are worked out anew, as a recheck works them;
+    // locked and protected ones keep what they were worked out with.
+    void ReworkTransactionsOfCode(int row);
 
     std::vector<TableSlot> m_tables;
+    std::vector<CodiceIvaPrima> m_vatCodesBefore;  // one per row whose change is under way
 };

@@ -198,10 +198,15 @@ bool LookupExchangeRate(DatiBaseConta& base, KDTabDati* rates, CStringA currency
     if (rates == nullptr) return false;
     const RigaList* rows = &rates->GetRows();
     const CStringA current;
-    const bool found =
-        FindRateBetweenCurrencies(rows, current, CStringA(), currency, out) ||
-        FindRateBetweenCurrencies(rows, current, base.DivisaBase, currency, out) ||
-        FindRateThroughThirdCurrency(rows, current, base.DivisaBase, currency, out, format);
+    bool found = FindRateBetweenCurrencies(rows, current, CStringA(), currency, out) ||
+                 FindRateBetweenCurrencies(rows, current, base.DivisaBase, currency, out);
+    if (!found) {
+        // The legs through a third currency compare references as written.
+        RigaList quoted(*rows);
+        ReadEmptyReferencesAs(quoted, base.DivisaBase);
+        found =
+            FindRateThroughThirdCurrency(&quoted, current, base.DivisaBase, currency, out, format);
+    }
     // A currency's row without a rate gives none: converted at 0, the row would post its
     // currency amount and nothing in the basic currency.
     return found && Get(out, kFieldRate).ToLongDouble() > 0;

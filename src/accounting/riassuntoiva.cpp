@@ -25,6 +25,7 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tipovistelist.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -54,6 +55,10 @@ constexpr int kLargeTotalSize = 120;
 constexpr int kFieldDoubleEntryAmount = 52;
 constexpr int kFieldCashIncrease = 51, kFieldCashDecrease = 52;
 constexpr int kFieldDeclarationAmount = 50;
+
+// Marks a code's block at another rate in the codes a pass lists: a system field no column of
+// the codes uses, below those a user may add.
+constexpr int kOtherRateMark = 511;
 
 const char* const kKeyDue = "_due_";
 const char* const kKeyRecoverable = "_rec_";
@@ -178,6 +183,10 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
     if (m_codeNotFound.HasText() &&
         (m_base.TipoReport == kVatReportComplete || m_base.TipoReport == kVatReportTotals))
         request.SetError(ParamDDE::kErrArgument, m_codeNotFound);
+    // Totals the totalling could not make are none of any report: where it told why, so does
+    // the answer.
+    else if (m_totalsSlip.HasText())
+        request.SetError(ParamDDE::kErrArgument, m_totalsSlip);
     return true;
 }
 
@@ -332,11 +341,35 @@ bool RiassuntoIva::RowIsDue(const TipoRiga& row) const {
     return isDue.HasText();
 }
 
+int RiassuntoIva::OtherRateOf(const TipoRiga& row, const CStringA& code) {
+    CStringA rate = row.FieldText(kFieldVatRate);
+    TakeMinusSign(rate, 0);
+    const int codeAt = m_codeIndex.Find(code.View());
+    if (!rate.HasText() || codeAt < 0) return -1;
+    const CStringA& codeRate = m_codeRates[static_cast<size_t>(codeAt)];
+    if (rate == codeRate || rate.ToLongDouble() == codeRate.ToLongDouble()) return -1;
+    for (size_t i = 0; i < m_otherRates.size(); ++i)
+        if (m_otherRates[i].ToLongDouble() == rate.ToLongDouble()) return static_cast<int>(i);
+    m_otherRates.push_back(rate);
+    return static_cast<int>(m_otherRates.size()) - 1;
+}
+
 void RiassuntoIva::SplitRecoverableDue() {
     WaitToolAccess progress(m_collected.RowCount(), kIdPreparing);
     m_rowDue.assign(static_cast<size_t>(m_collected.RowCount()), 0);
+    m_rowRate.assign(static_cast<size_t>(m_collected.RowCount()), -1);
     m_codesWithDue = IndiceTesti();
     m_codesWithRecoverable = IndiceTesti();
+    m_codeIndex = IndiceTesti();
+    m_codeRates.clear();
+    m_otherRates.clear();
+    m_otherRateBlocks.clear();
+    ForEachRowOf(m_codes->GetRows(), [&](const TipoRiga& codeRow, int) {
+        const CStringA code = codeRow.FieldText(kFieldVatCodeCode);
+        if (!code.HasText() || m_codeIndex.Find(code.View()) >= 0) return;
+        m_codeIndex.Add(code.View(), static_cast<int>(m_codeRates.size()));
+        m_codeRates.push_back(codeRow.FieldText(kFieldVatCodePercent));
+    });
     ForEachRowOf(m_collected, [&](TipoRiga& row, int index) {
         Step();
         CStringA taxable = row.FieldText(kFieldVatTaxable);
@@ -345,8 +378,17 @@ void RiassuntoIva::SplitRecoverableDue() {
         const bool negative = TakeMinusSign(code, 0);
         const bool due = RowIsDue(row);
         m_rowDue[static_cast<size_t>(index)] = due ? 1 : 0;
-        IndiceTesti& codes = due ? m_codesWithDue : m_codesWithRecoverable;
-        if (codes.Find(code.View()) < 0) codes.Add(code.View(), index);
+        const int otherRate = OtherRateOf(row, code);
+        m_rowRate[static_cast<size_t>(index)] = otherRate;
+        if (otherRate < 0) {
+            IndiceTesti& codes = due ? m_codesWithDue : m_codesWithRecoverable;
+            if (codes.Find(code.View()) < 0) codes.Add(code.View(), index);
+        } else if (std::none_of(m_otherRateBlocks.begin(), m_otherRateBlocks.end(),
+                                [&](const BloccoAltroTasso& b) {
+                                    return b.rate == otherRate && b.due == due && b.code == code;
+                                })) {
+            m_otherRateBlocks.push_back({code, otherRate, due});
+        }
         // The VAT amount stays as the transaction holds it, due VAT below zero and a credit
         // note's opposite: signed by one rule, each code's total is the VAT of its rows. The
         // due and recoverable columns read what is owed and what is claimed.
@@ -392,7 +434,7 @@ bool RiassuntoIva::CollectedIsDue(int index) const {
 }
 
 int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup, int onlyDue,
-                                     const CStringA& sumInto) {
+                                     const CStringA& sumInto, int atRate) {
     CStringA balance, balance2;
     const bool currency2 = WithCurrency2();
     const DecimalFormat format2 = currency2 ? m_format2 : m_format;
@@ -402,6 +444,7 @@ int RiassuntoIva::AppendTransactions(const CStringA& key, bool byGroup, int only
                                    : WithoutMinus(collected.FieldText(kFieldVatCode)) == key;
         if (!match) return;
         if (onlyDue >= 0 && CollectedIsDue(index) != (onlyDue != 0)) return;
+        if (atRate != kAnyRate && m_rowRate[static_cast<size_t>(index)] != atRate) return;
         TipoRiga row(collected);
         row.SetFieldText(kFieldReportGr, sumInto.HasText() ? sumInto : key);
         row.SetFieldText(kFieldReportBalance, balance);
@@ -455,6 +498,18 @@ void RiassuntoIva::BuildCompletePass(const RigaList& allCodes, bool due) {
         if (!code.HasText()) return;
         if (codeRow.FieldText(kFieldVatCodeDue).HasText() == due || HasCollectedRows(code, due))
             codes.AddRow(codeRow);
+        // Rows worked out at a rate the code no longer gives are headed by that rate, in a
+        // block of the code of their own.
+        for (const BloccoAltroTasso& block : m_otherRateBlocks) {
+            if (block.due != due || block.code != code) continue;
+            TipoRiga atRate(codeRow);
+            atRate.SetFieldText(kFieldVatCodePercent,
+                                m_otherRates[static_cast<size_t>(block.rate)]);
+            CStringA mark;
+            mark.SetInt(block.rate + 1, false);
+            atRate.SetFieldText(kOtherRateMark, mark);
+            codes.AddRow(atRate);
+        }
     });
     StruRigheSort byRate;
     byRate.keyField[0] = kFieldVatCodePercent;
@@ -477,10 +532,14 @@ void RiassuntoIva::BuildCompletePass(const RigaList& allCodes, bool due) {
         pending = TotalRow(prefix + rate, prefix,
                            m_document->LoadString(kIdPercentageTotal) + rate + "%",
                            BoldStyleNumber());
-        // In the other pass the code's block needs a key of its own to be totalled apart.
+        // In the other pass, or at another rate, the code's block needs a key of its own to be
+        // totalled apart.
         const bool ownPass = codeRow.FieldText(kFieldVatCodeDue).HasText() == due;
-        const CStringA blockKey = ownPass ? code : prefix + code;
-        AppendTransactions(code, false, due ? 1 : 0, blockKey);
+        const CStringA mark = codeRow.FieldText(kOtherRateMark);
+        const int atRate = mark.HasText() ? mark.ToInt() - 1 : -1;
+        CStringA blockKey = ownPass ? code : prefix + code;
+        if (atRate >= 0) blockKey = prefix + code + "@" + rate;
+        AppendTransactions(code, false, due ? 1 : 0, blockKey, atRate);
         AppendRow(TotalRow(blockKey, prefix + rate,
                            m_document->LoadString(kIdTotalCode) + code + " " +
                                codeRow.FieldText(kFieldVatCodeDescription),
@@ -551,7 +610,8 @@ void RiassuntoIva::Totalize() {
     for (int f :
          std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2})
         add(f, m_format2);
-    TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
+    m_totalsSlip =
+        TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
     if (m_base.TipoReport == kVatReportTotals) {
         StruRigheEstrai withGroup;
         withGroup.field = kFieldReportGroup;

@@ -62,10 +62,15 @@ private:
     bool CollectedIsDue(int index) const;
     bool HasCollectedRows(const CStringA& code, bool due) const;
     bool NamesGroup(const CStringA& group) const;
+    // The rate the row's VAT was worked out at, when its code gives another now (a row locked
+    // or protected before the code's rate changed): its place in m_otherRates; -1 otherwise.
+    int OtherRateOf(const TipoRiga& row, const CStringA& code);
     // onlyDue: -1 every row, else only the rows whose VAT is due (1) or recoverable (0);
-    // sumInto: the total row they add into, when not the key.
+    // sumInto: the total row they add into, when not the key; atRate: kAnyRate every row,
+    // -1 the rows worked out at their code's rate, else those at that other rate.
+    static constexpr int kAnyRate = -2;
     int AppendTransactions(const CStringA& key, bool byGroup, int onlyDue = -1,
-                           const CStringA& sumInto = CStringA());
+                           const CStringA& sumInto = CStringA(), int atRate = kAnyRate);
     void BuildComplete();
     void BuildCompletePass(const RigaList& codes, bool due);
     void BuildSpecified(bool byGroup);
@@ -77,8 +82,18 @@ private:
 
     RigaList m_collected;
     std::vector<char> m_rowDue;  // per collected row: its VAT is due
-    IndiceTesti m_codesWithDue;  // the codes of the collected rows, by their flag
+    IndiceTesti m_codesWithDue;  // the codes of the collected rows at their rate, by their flag
     IndiceTesti m_codesWithRecoverable;
+    std::vector<int> m_rowRate;          // per collected row: OtherRateOf
+    IndiceTesti m_codeIndex;             // each code's first row, into m_codeRates
+    std::vector<CStringA> m_codeRates;   // the rate each code gives now
+    std::vector<CStringA> m_otherRates;  // the rates rows were worked out at that no code gives
+    struct BloccoAltroTasso {
+        CStringA code;
+        int rate;  // into m_otherRates
+        bool due;
+    };
+    std::vector<BloccoAltroTasso> m_otherRateBlocks;  // each that has rows, as first met
     KDTabDati* m_transactions = nullptr;
     KDTabDati* m_report = nullptr;
     KDTabDati* m_codes = nullptr;
@@ -89,4 +104,5 @@ private:
     DecimalFormat m_format;
     DecimalFormat m_format2;  // the second currency's figures, as they were rounded
     CStringA m_codeNotFound;  // the first code of a transaction left out for it
+    CStringA m_totalsSlip;    // the first key the totalling told of (no such group, a loop)
 };

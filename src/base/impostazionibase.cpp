@@ -34,6 +34,10 @@ bool SamePath(const CStringA& a, const CStringA& b) {
     return a.Length() == b.Length() && a.View() == b.View();
 }
 
+bool SameStoredValue(const pl::RegValue& a, const pl::RegValue& b) {
+    return a.type == b.type && a.number == b.number && a.text == b.text;
+}
+
 std::unique_ptr<ImpostazioniBase>& Settings() {
     static std::unique_ptr<ImpostazioniBase> settings;
     return settings;
@@ -142,17 +146,24 @@ ImpostazioniBase::ImpostazioniBase()
 void ImpostazioniBase::AddRecentFile(CStringA path) {
     if (!path.HasText()) return;
     const CStringA canonical = GetCanonicalPath(path);
-    RemoveRecentFile(canonical);
+    std::erase_if(m_recentFiles, [&](const CStringA& e) { return SamePath(e, canonical); });
     while (static_cast<int>(m_recentFiles.size()) >= kMaxRecentFiles) m_recentFiles.pop_back();
     m_recentFiles.insert(m_recentFiles.begin(), canonical);
+    NoteRecentChange(canonical, true);
 }
 
 void ImpostazioniBase::RemoveRecentFile(CStringA path) {
     if (!path.HasText()) return;
     const CStringA canonical = GetCanonicalPath(path);
-    m_recentFiles.erase(std::remove_if(m_recentFiles.begin(), m_recentFiles.end(),
-                                       [&](const CStringA& e) { return SamePath(e, canonical); }),
-                        m_recentFiles.end());
+    std::erase_if(m_recentFiles, [&](const CStringA& e) { return SamePath(e, canonical); });
+    NoteRecentChange(canonical, false);
+}
+
+// Only the last change of a path counts, and only the order of the last additions.
+void ImpostazioniBase::NoteRecentChange(const CStringA& canonical, bool added) {
+    std::erase_if(m_recentChanges,
+                  [&](const auto& change) { return SamePath(change.first, canonical); });
+    m_recentChanges.emplace_back(canonical, added);
 }
 
 CStringA ImpostazioniBase::GetRecentFile(int n) const {
@@ -197,11 +208,14 @@ void ImpostazioniBase::LoadFrom(const pl::SettingsStore& store) {
 }
 
 void ImpostazioniBase::SaveTo(pl::SettingsStore& store) const {
-    const ImpostazioniBase defaults;
     const std::string general = StoreKeyPath() + kGeneral;
-    const std::string recent = StoreKeyPath() + kRecentList;
     store.DeleteKey(general);
-    store.DeleteKey(recent);
+    WriteGeneral(store, general);
+    WriteRecentFiles(store);
+}
+
+void ImpostazioniBase::WriteGeneral(pl::SettingsStore& store, const std::string& general) const {
+    const ImpostazioniBase defaults;
     store.CreateKey(general);
     store.SetNumber(general, "ProgramVersionStarted", static_cast<u32>(ProgramVersionNumber()));
     for (const StoredText& t : kStoredTexts) {
@@ -214,7 +228,11 @@ void ImpostazioniBase::SaveTo(pl::SettingsStore& store) const {
     if (DirAtStart.HasText()) WriteText(store, general, "DirAtStart", DirAtStart);
     if (CaretAlwaysOn != defaults.CaretAlwaysOn) store.SetNumber(general, "CaretAlwaysOn", CaretAlwaysOn ? 1 : 0);
     WriteText(store, general, "MainWindow", FormatMainWindow(MainWindowMaximized, MainWindowRect));
+}
 
+void ImpostazioniBase::WriteRecentFiles(pl::SettingsStore& store) const {
+    const std::string recent = StoreKeyPath() + kRecentList;
+    store.DeleteKey(recent);
     if (!RecentUsedFileList) return;
     store.CreateKey(recent);
     int position = 0;
@@ -224,28 +242,80 @@ void ImpostazioniBase::SaveTo(pl::SettingsStore& store) const {
     }
 }
 
+// What another instance wrote since this record last met the store stays, unless this
+// record changed the same value since.
+void ImpostazioniBase::MergeInto(pl::SettingsStore& store) const {
+    const std::string general = StoreKeyPath() + kGeneral;
+    pl::SettingsStore mine{std::string()}, before{std::string()};
+    WriteGeneral(mine, general);
+    m_stored->WriteGeneral(before, general);
+    store.CreateKey(general);
+    for (const pl::RegValue& value : mine.FindKey(general)->values) {
+        const pl::RegValue* old = before.FindValue(general, value.name);
+        if (old != nullptr && SameStoredValue(*old, value)) continue;
+        if (value.type == pl::RegValue::Type::Number)
+            store.SetNumber(general, value.name, value.number);
+        else
+            store.SetText(general, value.name, value.text);
+    }
+    // Back to its default here: stored no more.
+    for (const pl::RegValue& value : before.FindKey(general)->values)
+        if (mine.FindValue(general, value.name) == nullptr) store.DeleteValue(general, value.name);
+    // The instance that writes ran this version, and its window is the one closed last.
+    store.SetNumber(general, "ProgramVersionStarted", static_cast<u32>(ProgramVersionNumber()));
+    WriteText(store, general, "MainWindow", FormatMainWindow(MainWindowMaximized, MainWindowRect));
+
+    // The list as stored now, under the switch as it stands after the merge, with what this
+    // instance closed in front and what it opened taken off.
+    ImpostazioniBase merged;
+    merged.KeyPath = KeyPath;
+    merged.LoadFrom(store);
+    for (const auto& [path, added] : m_recentChanges) {
+        if (added)
+            merged.AddRecentFile(path);
+        else
+            merged.RemoveRecentFile(path);
+    }
+    merged.WriteRecentFiles(store);
+}
+
+void ImpostazioniBase::MarkStored() {
+    m_recentChanges.clear();
+    auto stored = std::make_shared<ImpostazioniBase>(*this);
+    stored->m_stored.reset();
+    m_stored = std::move(stored);
+}
+
 void ImpostazioniBase::Load() {
     pl::SettingsStore store(pl::SettingsStore::DefaultPath());
     // An unreadable file leaves the defaults, as a missing one does; the save at exit says
     // so if it cannot write either.
     (void)store.Load();
     LoadFrom(store);
-    m_fromStore = true;
+    MarkStored();
 }
 
-void ImpostazioniBase::KeepAccepted() const {
+void ImpostazioniBase::KeepAccepted() {
     // A failed write has been told on stderr, as at exit; the exit tries again.
-    if (m_fromStore) (void)Save();
+    if (m_stored) (void)Save();
 }
 
-bool ImpostazioniBase::Save() const {
+bool ImpostazioniBase::Save() {
     pl::SettingsStore store(pl::SettingsStore::DefaultPath());
     std::string error = "cannot read " + store.Path();
+    // Another instance saving at the same moment has written all it will before this reads.
+    const pl::SettingsUpdateLock lock(store.Path());
     // Keys of other programs or later versions share the file; they survive the rewrite, so
     // a file that cannot be read is not overwritten.
     if (store.Load()) {
-        SaveTo(store);
-        if (store.Save(&error)) return true;
+        if (m_stored)
+            MergeInto(store);
+        else
+            SaveTo(store);
+        if (store.Save(&error)) {
+            if (m_stored) MarkStored();
+            return true;
+        }
     }
     // Nothing else would ever tell the user that every change of this run is lost.
     std::fprintf(stderr, "kelmor: settings not saved: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pl { class SettingsStore; }
@@ -76,24 +77,40 @@ public:
 
     // The settings store of the user ("General" and "Recent File List" under the key path).
     // Load keeps a field whose stored value is missing or unreadable, except the version,
-    // which then becomes 0. Save rewrites those two keys whole, keeps every other key, and
-    // stores only what differs from the defaults, beside the version and the main window;
-    // a failed write leaves the old file and is told on stderr.
+    // which then becomes 0. Only what differs from the defaults is stored, beside the version
+    // and the main window; every other key is kept, and a failed write leaves the old file
+    // and is told on stderr.
+    // Another instance of the program may have written the file since this record read it:
+    // a record read from the store writes only the values it changed since it last read or
+    // wrote the file, and its own additions and removals of recent files over the list found
+    // there, its additions in front. A record that never came from the store writes the two
+    // keys whole.
     void Load();
-    [[nodiscard]] bool Save() const;
+    [[nodiscard]] bool Save();
     // After a settings dialog ended with OK: a record read from the store is written back at
     // once, so that a crash later loses nothing the user accepted. A record that never came
     // from the store (a test's fresh one) is not written.
-    void KeepAccepted() const;
+    void KeepAccepted();
     void LoadFrom(const pl::SettingsStore& store);
+    // The two keys whole, as this record holds them.
     void SaveTo(pl::SettingsStore& store) const;
 
     // The key path actually used, as the store spells it.
     std::string StoreKeyPath() const;
 
 private:
+    void WriteGeneral(pl::SettingsStore& store, const std::string& key) const;
+    void WriteRecentFiles(pl::SettingsStore& store) const;
+    void MergeInto(pl::SettingsStore& store) const;
+    void NoteRecentChange(const CStringA& canonical, bool added);
+    void MarkStored();
+
     std::vector<CStringA> m_recentFiles;
-    bool m_fromStore = false;  // Load read it; copies made for a dialog keep it
+    // The record as this instance last read or wrote the store; null when it never came from
+    // there. Copies made for a dialog share it.
+    std::shared_ptr<const ImpostazioniBase> m_stored;
+    // The recent files added (true) or taken off since then, each path once, the latest last.
+    std::vector<std::pair<CStringA, bool>> m_recentChanges;
 };
 
 // "1,10,20,810,620": the maximized flag, then left, top, right and bottom; 0 is written as

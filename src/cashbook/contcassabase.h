@@ -182,6 +182,7 @@ private:
     KDTabDati* m_codiciIva = nullptr;     // 110, with VAT only
     KDTabDati* m_riassuntoIva = nullptr;  // 111, with VAT only
     KDTabDati* m_schedaConto = nullptr;   // 120
+    CStringA m_chartSlip;  // what the categories' last group totalling told of, for a request
 };
 
 class ContCassaSenzaIva : public ContCassaBase {

@@ -65,6 +65,10 @@ CartellaHost* SetCartellaHost(CartellaHost* host) {
 
 CartellaHost* GetCartellaHost() { return g_cartellaHost; }
 
+bool HoldsMemorizedLines(const KelDataUnit& unit) {
+    return unit.GetId() == kIdMemorizedLines && unit.GetSourceTableId() != 0;
+}
+
 KelCartella* CartellaOf(const KelDataUnit* unit) {
     return unit != nullptr ? dynamic_cast<KelCartella*>(unit->GetDocumentLinks()) : nullptr;
 }
@@ -254,9 +258,11 @@ void KelCartella::SetModified(bool modified) {
 
 bool KelCartella::IsModified() const {
     if (m_modified != 0) return true;
-    // A derived table (Selections, statistics) is no part of the file.
+    // A derived table (Selections, statistics) is no part of the file; the Memorized lines
+    // table is, once its table takes the lines back before the save.
     for (const auto& u : m_units)
-        if (u->IsModified() && (u->IsPersistent() || u->IsSecondSave())) return true;
+        if (u->IsModified() && (u->IsPersistent() || u->IsSecondSave() || HoldsMemorizedLines(*u)))
+            return true;
     return false;
 }
 
@@ -350,6 +356,8 @@ KDTabDati* KelCartella::CreateMemorizedLines(int tableId) {
     table->SetSourceTableId(tableId);
     table->GetRows().Assign(source->GetSecondRows());
     if (table->GetRows().RowCount() == 0) table->AddEmptyRow();
+    // Shown as its table keeps them: nothing the user changed yet.
+    table->SetModified(false);
     table->SetName(Titled(LoadResString(kIdMemorizedTitle), source->GetName()));
     table->SetProtected(false);
     table->SetVisible(true);

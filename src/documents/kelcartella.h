@@ -35,6 +35,8 @@ inline constexpr int kIdMemorizedLines = 1001;
 // The document a table belongs to; null for a table outside any document (or one whose
 // owner the table engine knows only as its links, as in the engine's own tests).
 KelCartella* CartellaOf(const KelDataUnit* unit);
+// The Memorized lines table of a table: what is typed there goes into the file with that table.
+bool HoldsMemorizedLines(const KelDataUnit& unit);
 
 class KelCartella : public OsservaTab {
 public:

@@ -295,17 +295,23 @@ void StoriaUndo::DataUnitGone(const KelDataUnit* unit) {
 }
 
 void StoriaUndo::DataUnitRefilled(const KelDataUnit* unit) {
+    // Edits of the memorized lines are in their table by now, which the file keeps.
+    const bool keptEdits =
+        unit != nullptr && HoldsMemorizedLines(*unit) && ListHasStepsOn(m_undo, unit);
     DropSteps(m_undo, unit);
     DropSteps(m_redo, unit);
     // Rows the file keeps changed where no undo reaches: the saved state is out of reach.
-    if (unit != nullptr && unit->IsPersistent()) ForgetSavePoint();
+    if (unit != nullptr && (unit->IsPersistent() || keptEdits)) ForgetSavePoint();
+}
+
+bool StoriaUndo::ListHasStepsOn(CDLinked_List& list, const KelDataUnit* unit) {
+    for (CDLink* link = list.First(); link != nullptr; link = list.Next())
+        if (StepOf(link->GetData())->ChainRefersTo(unit)) return true;
+    return false;
 }
 
 bool StoriaUndo::HasStepsOn(const KelDataUnit* unit) {
-    for (CDLinked_List* list : {&m_undo, &m_redo})
-        for (CDLink* link = list->First(); link != nullptr; link = list->Next())
-            if (StepOf(link->GetData())->ChainRefersTo(unit)) return true;
-    return false;
+    return ListHasStepsOn(m_undo, unit) || ListHasStepsOn(m_redo, unit);
 }
 
 void StoriaUndo::DataViewGone(const KelDataView* view) {

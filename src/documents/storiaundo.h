@@ -109,6 +109,7 @@ public:
 private:
     void DeleteAll(CDLinked_List& list);
     void DropSteps(CDLinked_List& list, const KelDataUnit* unit);
+    static bool ListHasStepsOn(CDLinked_List& list, const KelDataUnit* unit);
     static bool CanRun(OperazioneUndo* head, KelDataUnit* table);
     // Executes the list's head step (redo: the inverses of its operations). False when one
     // of them cannot be carried out: nothing was executed, the user is told and the step has

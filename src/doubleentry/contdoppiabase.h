@@ -240,8 +240,10 @@ public:
     void RecalculateAccountGroups();  // F9
     void RecheckAccounting();         // Shift+F9
     void RecheckAll() override;
-    // Null means the accounts table; any table with the account columns may be given.
-    void RecalculateGroups(KDTabDati* table);
+    // Null means the accounts table; any table with the account columns may be given. The
+    // group where the totalling found groups summing into each other, told in the Messages
+    // pane and left without totals; empty when none.
+    CStringA RecalculateGroups(KDTabDati* table);
     void RecalculateExchangeDifferences(KDTabDati* accounts);
     void RecheckAccounts(KDTabDati* accounts);
     bool HasExchangeDifferences();
@@ -354,6 +356,7 @@ protected:
     CodiceIvaLetto m_vatCodeRead;
 
     u8 m_cambioDivisa2Caricato = 0;
+    CStringA m_chartSlip;  // what the accounts' last group totalling told of, for a request
     ContCampo m_opzioni[kOptionRecords];
     KDTabDati* m_conti = nullptr;        // 100
     KDTabDati* m_registrazioni = nullptr; // 103

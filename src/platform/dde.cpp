@@ -148,6 +148,13 @@ bool FillAddress(const std::string& path, sockaddr_un& addr) {
     return true;
 }
 
+// The system's English word for an error, whatever the locale: the program converts it to
+// its code page, which another language's letters may not fit.
+std::string SystemWord(int error) {
+    const char* word = ::strerrordesc_np(error);
+    return word != nullptr ? word : "error " + std::to_string(error);
+}
+
 }  // namespace
 
 // --- encoding ---------------------------------------------------------------------------------
@@ -244,22 +251,32 @@ DdeServerSocket::~DdeServerSocket() {
 }
 
 DdeServerSocket::State DdeServerSocket::Start(const std::string& service) {
-    if (m_state != State::Stopped) return m_state;
+    if (m_state != State::Stopped && m_state != State::OtherInstance) return m_state;
     m_state = State::Failed;
     m_path = DdeSocketPath(service);
     sockaddr_un addr{};
-    if (!FillAddress(m_path, addr)) return m_state;
+    if (!FillAddress(m_path, addr)) {
+        m_failure =
+            m_path.empty() ? "no private folder for the socket" : "the socket's name is too long";
+        return m_state;
+    }
     const std::string lockPath = m_path + ".lock";
     m_lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lock < 0) return m_state;
+    if (m_lock < 0) {
+        m_failure = SystemWord(errno);
+        return m_state;
+    }
     struct flock fl{};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     if (::fcntl(m_lock, F_OFD_SETLK, &fl) != 0) {
-        const bool held = errno == EAGAIN || errno == EACCES;
+        const int error = errno;
         ::close(m_lock);
         m_lock = -1;
-        if (held) m_state = State::OtherInstance;
+        if (error == EAGAIN || error == EACCES)
+            m_state = State::OtherInstance;
+        else
+            m_failure = SystemWord(error);
         return m_state;
     }
     // Holding the lock, a socket file left behind belongs to an instance that died.
@@ -267,6 +284,7 @@ DdeServerSocket::State DdeServerSocket::Start(const std::string& service) {
     m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(m_listen, kBacklog) != 0) {
+        m_failure = SystemWord(errno);
         if (m_listen >= 0) ::close(m_listen);
         m_listen = -1;
         ::close(m_lock);

@@ -85,10 +85,13 @@ public:
     DdeServerSocket& operator=(const DdeServerSocket&) = delete;
 
     // The holder of the lock beside the socket serves, replacing a socket left by a crashed
-    // instance; while another instance holds it this one runs without the service.
+    // instance; while another instance holds it this one runs without the service, and may
+    // call again to take it over once the other has ended.
     State Start(const std::string& service);
     State GetState() const { return m_state; }
     const std::string& SocketPath() const { return m_path; }
+    // Why the service could not start (Failed): the system's word for it.
+    const std::string& FailureReason() const { return m_failure; }
 
     // Accepts, reads and, unless a transaction is running or a nested loop runs (a box or
     // dialog of whatever command opened it), carries out what arrived, in order; writes what
@@ -125,6 +128,7 @@ private:
     Callback m_callback;
     State m_state = State::Stopped;
     std::string m_path;
+    std::string m_failure;
     int m_listen = -1;
     int m_lock = -1;
     bool m_dispatching = false;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,25 @@ bool SettingsStore::Save(std::string* error) const {
         return fail(renameWhy);
     }
     return true;
+}
+
+SettingsUpdateLock::SettingsUpdateLock(const std::string& settingsPath) {
+    if (settingsPath.empty()) return;
+    const std::string dir = Folder(settingsPath);
+    if (!MakeFolders(dir)) return;
+    m_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) return;
+    int locked;
+    do locked = ::flock(m_fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+SettingsUpdateLock::~SettingsUpdateLock() {
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 const RegKey* SettingsStore::FindKey(const std::string& path) const {

@@ -61,4 +61,21 @@ private:
     std::vector<RegKey> m_keys;
 };
 
+// Held while an instance reads the settings file, changes it and writes it back, so that two
+// instances saving at once each build on what the other wrote: the second waits for the
+// first. It locks the file's folder, which leaves nothing behind there. Where no lock can be
+// had (an empty path, a file system without locks) the update runs unguarded.
+class SettingsUpdateLock {
+public:
+    explicit SettingsUpdateLock(const std::string& settingsPath);
+    ~SettingsUpdateLock();
+    SettingsUpdateLock(const SettingsUpdateLock&) = delete;
+    SettingsUpdateLock& operator=(const SettingsUpdateLock&) = delete;
+
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 }  // namespace pl

@@ -8,6 +8,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "platform/dialog.h"
+#include "platform/text.h"
 #include "platform/winhost.h"
 #include "shell/appglobals.h"
 #include "shell/msgwin.h"
@@ -33,6 +34,22 @@ constexpr int kClearMessagesCommand = 2245;
 constexpr int kTileHorizontallyCommand = 24362;
 constexpr int kNextWindowCommand = 2247;
 constexpr int kPreviousWindowCommand = 2248;
+constexpr int kOtherInstanceServesString = 9975;
+constexpr int kServiceTakenOverString = 9976;
+constexpr int kServiceFailedString = 9977;
+
+// The state of the service is told in the Messages pane alone: a box would stop the user's
+// work for news that needs no answer.
+void TellInPane(const CStringA& text) {
+    MsgMgr* messages = GetMsgMgr();
+    if (messages == nullptr) return;
+    AvvisiNelPannello paneOnly;
+    messages->AddMessage(nullptr, text, Posizione());
+}
+
+bool OtherInstanceServes(const pl::DdeServerSocket* socket) {
+    return socket != nullptr && socket->GetState() == pl::DdeServerSocket::State::OtherInstance;
+}
 
 // The placement a document stores for its first window, in its basic data.
 int PlacementValue(const KelCartella& doc, const char* key) {
@@ -67,7 +84,10 @@ void ShBaseClient::SetupWindow() {
     DragAcceptFiles(true);
     if (m_ddeServer == nullptr) {
         m_ddeServer = std::make_unique<TDDEServer>(this);
-        m_ddeInstance->Start();
+        if (m_ddeInstance->Start() == pl::DdeServerSocket::State::OtherInstance) {
+            SetTimer(kServiceTimer, kServiceRetryMs);
+            if (m_messages != nullptr) TellInPane(LoadResString(kOtherInstanceServesString));
+        }
     }
     if (m_splash == nullptr) {
         m_splash = MakeAboutBox(this);
@@ -112,7 +132,25 @@ void ShBaseClient::EvTimer(pl::u32 id) {
             documents->AutoSave();
     } else if (id == kSplashTimer) {
         EndSplash();
+    } else if (id == kServiceTimer) {
+        TakeOverService();
     }
+}
+
+void ShBaseClient::TakeOverService() {
+    const pl::DdeServerSocket::State state = m_ddeInstance->TakeOver();
+    if (state == pl::DdeServerSocket::State::OtherInstance) return;
+    KillTimer(kServiceTimer);
+    if (state == pl::DdeServerSocket::State::Serving) {
+        TellInPane(LoadResString(kServiceTakenOverString));
+        return;
+    }
+    std::string reason;
+    if (const pl::DdeServerSocket* socket = DdeSocket())
+        pl::Utf8ToAnsi(socket->FailureReason(), reason);
+    CStringA text = LoadResString(kServiceFailedString);
+    text.Replace("@1", CStringA(reason.c_str()));
+    TellInPane(text);
 }
 
 void ShBaseClient::EndSplash() {
@@ -281,6 +319,7 @@ void ShBaseClient::CreateMessagesPane() {
     m_messagesFrame->Create();
     m_messages = pane;
     AttachMessagesWindow(pane);
+    if (OtherInstanceServes(DdeSocket())) TellInPane(LoadResString(kOtherInstanceServesString));
 }
 
 void ShBaseClient::CmMessageWindow() {

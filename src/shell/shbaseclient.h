@@ -25,6 +25,9 @@ public:
     static constexpr pl::u32 kSplashMs = 3000;
     static constexpr pl::u32 kAutoSaveTimer = 100;
     static constexpr pl::u32 kAutoSaveMs = 60000;
+    // While another instance serves the requests, how often this one asks for the service.
+    static constexpr pl::u32 kServiceTimer = 4002;
+    static constexpr pl::u32 kServiceRetryMs = 2000;
     static constexpr int kChildIconId = 3007;
     static constexpr int kFileNotFoundString = 3059;
     static constexpr int kMessagesTitleString = 3150;
@@ -35,7 +38,8 @@ public:
 
     ShBaseClient();
     ~ShBaseClient() override;  // the command server goes before its instance
-    // Drops accepted, command service registered, the splash shown, the two timers started.
+    // Drops accepted, command service registered, the splash shown, the timers started: the
+    // splash's, the autosave tick, and while another instance serves the requests, the retry.
     void SetupWindow() override;
 
     // --- what the command server asks of the client ---
@@ -54,7 +58,8 @@ public:
     KelDataWindow* CreateDocumentWindow(KelCartella* doc);
     // The n-th newest recent file; one that is gone is reported and leaves the list.
     void OpenRecentFile(int n);
-    // The Messages pane in its own frame, hidden; made once at start-up.
+    // The Messages pane in its own frame, hidden; made once at start-up. It tells when another
+    // instance serves the requests.
     void CreateMessagesPane();
 
     vt2MDIChild* GetMessagesPaneFrame() const { return m_messagesFrame; }
@@ -81,6 +86,7 @@ private:
     void ShowDocument(KelCartella& doc);
     void PlaceFirstWindow(KelCartella& doc, vt2MDIChild& child);
     void EndSplash();
+    void TakeOverService();
 
     void CmCloseAll();
     void CmNew();

@@ -85,6 +85,10 @@ public:
     // Registers the service for the server (one per program); a server already made before
     // the instance existed is not reachable. Serving, running beside another instance, or failed.
     pl::DdeServerSocket::State Start();
+    // Another instance served when this one started: asks for the service again, and serves
+    // once that instance has ended. A failure now leaves the program running, for its user's
+    // work is open: the socket tells why.
+    pl::DdeServerSocket::State TakeOver();
     pl::DdeServerSocket* GetSocket() const { return m_socket.get(); }
     // The host's loop calls this when the socket has input (or polls it headless).
     bool Poll(int timeoutMs) { return m_socket != nullptr && m_socket->Poll(timeoutMs); }
@@ -95,6 +99,8 @@ public:
     static pl::DdeAnswer CallBack(const pl::DdeTransaction& t);
 
 private:
+    pl::DdeServerSocket::State Register();
+
     DdeServerHost* m_host;
     std::unique_ptr<pl::DdeServerSocket> m_socket;
     pl::WindowHost* m_watched = nullptr;  // the host that watches the socket

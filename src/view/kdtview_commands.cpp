@@ -142,6 +142,12 @@ void KDTView::CmExecute() { ExecuteCommand(CStringA()); }
 
 // An empty command runs what the cell holds; the kind may add or remove rows meanwhile.
 bool KDTView::ExecuteCommand(CStringA command) {
+    // Every kind's command writes into the cursor's row or inserts lines at it; a cell that
+    // typing may not change is not changed this way either.
+    if (IsCellProtected(m_cursor->GetRow(), m_cursor->GetColumn())) {
+        TellProtectedCell();
+        return false;
+    }
     if (command.Length() == 0) command = m_cursor->GetEntryText();
     KelAction* kind = GetAction();
     if (kind == nullptr ||

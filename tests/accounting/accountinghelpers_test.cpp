@@ -455,7 +455,9 @@ TEST(AddTableStatistics, CountsRowsByStateAndDigestsTheCodes) {
     error.SetMark(2);
     TipoRiga user = Row({{11, "V2"}, {12, "not digested"}});
     user.SetProtection(1);
-    for (const TipoRiga& r : {error, user, Row({{11, "V3"}})}) codes->GetRows().AddRow(r);
+    TipoRiga told = Row({{11, "V3"}});
+    told.SetMark(1);
+    for (const TipoRiga& r : {error, user, told}) codes->GetRows().AddRow(r);
     KDTabDati* statistics = d.doc.CreateStatisticsTable();
     ASSERT_NE(statistics, nullptr);
     const int before = statistics->RowCount();
@@ -474,7 +476,7 @@ TEST(AddTableStatistics, CountsRowsByStateAndDigestsTheCodes) {
     chain = Md5Hex(CStringA("V2") + chain, false);
     chain = Md5Hex(CStringA("V3") + chain, false);
     chain.SetLength(8);
-    EXPECT_EQ(values, (std::vector<std::string>{"", "", "3", chain.CStr(), "1", "", "1"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"", "", "3", chain.CStr(), "1", "1", "1"}));
     TipoRiga title;
     statistics->GetRow(before + 1, title);
     EXPECT_EQ(title.GetStyle(), BoldStyleNumber());

@@ -65,6 +65,43 @@ TEST(CambioAnno, EveryYearATextNamesOfTheClosedYearOrTheOneBeforeMovesOnAndAPair
     }
 }
 
+// Four digits that read as one of the two years move only where they stand as a year: in a
+// pair, a title, a date; a postcode before its place and digits grouped with others (a telephone
+// number, an amount, a longer run) stay as typed.
+TEST(CambioAnno, FourDigitsPartOfAnAddressOrANumberStayAsTyped) {
+    const CambioAnno change = FiscalYear();
+    struct Caso {
+        const char *text, *moved;
+    };
+    const Caso casi[] = {
+        {"Rue du Port 1, 2024 Saint-Aubin", "Rue du Port 1, 2024 Saint-Aubin"},
+        {"2024 Saint-Aubin", "2024 Saint-Aubin"},
+        {"CH-2025 Saint-Aubin", "CH-2025 Saint-Aubin"},
+        {"Rue du Port 1, 2024 \xC9vilard", "Rue du Port 1, 2024 \xC9vilard"},
+        {"Tel 032 835 2025", "Tel 032 835 2025"},
+        {"Tel 2025 835", "Tel 2025 835"},
+        {"Fax 032.835.2025, 032/835-2024", "Fax 032.835.2025, 032/835-2024"},
+        {"Reserve 2025.00, 1'2024", "Reserve 2025.00, 1'2024"},
+        {"Ref 120245 and 20241", "Ref 120245 and 20241"},
+        // Beside them, what stands as a year moves.
+        {"Accounts 2024", "Accounts 2025"},
+        {"Year 2025 Final", "Year 2026 Final"},
+        {"2025 and after", "2026 and after"},
+        {"Accounts 2024/2025, 2024-25", "Accounts 2025/2026, 2025-26"},
+        {"Rue du Port 1, 2024 Saint-Aubin, accounts 2025",
+         "Rue du Port 1, 2024 Saint-Aubin, accounts 2026"},
+        {"Closing 30.06.2025, 6/30/2025, 2025-06-30", "Closing 30.06.2026, 6/30/2026, 2026-06-30"},
+        {"From 1.7.2024", "From 1.7.2025"},
+        // Not a date: day and month out of range.
+        {"No. 45.13.2025", "No. 45.13.2025"},
+    };
+    for (const Caso& c : casi) {
+        CStringA text = c.text;
+        change.MoveText(text);
+        EXPECT_EQ(S(text), c.moved) << c.text;
+    }
+}
+
 // The period's dates in their long form are the new period's, also the start of a year that
 // began in the year before its end; other titles move as texts.
 TEST(CambioAnno, ATitleThatIsADateOfThePeriodBecomesTheNewPeriodsDate) {
@@ -94,6 +131,10 @@ TEST(CambioAnno, AFilesNameMovesOnItsFolderStaysAndANameWithoutAYearGoes) {
     const Caso casi[] = {
         {"/books/2025/books 2025.html", "/books/2025/books 2026.html"},
         {"/books/bank 2024-25.csv", "/books/bank 2025-26.csv"},
+        // A name holds no postcode: moved, never last year's file again.
+        {"/books/2025 Accounts.html", "/books/2026 Accounts.html"},
+        // Digits grouped with the year's: no year, left for the first run.
+        {"/books/rows 835 2025.txt", ""},
         // A name that names no year would be last year's file again: left for the first run.
         {"/books/2025/archive.html", ""},
         {"", ""},

@@ -222,6 +222,9 @@ TEST(ExchangeRates, ThroughAThirdCurrencyHoweverEachLegIsStored) {
         {"CHF", "EUR", "1.1", ""},
         {"EUR", "CHF", "110", "-100"},
         {"CHF", "EUR", "90.909090909091", "-100"},
+        // A row that names no reference quotes against the basic currency.
+        {"EUR", "", "1.1", "-1"},
+        {"EUR", "", "110", "-100"},
     };
     const std::vector<Rate> usdLegs = {
         {"EUR", "USD", "1.2", "-1"},

@@ -356,6 +356,65 @@ TEST_F(PrintLabels, ALineThatDoesNotFitWholeIsLeftOutAndTheLastLineMarked) {
                                               "Row 1: Row 1, Row 2, Row 3, Row 4, Row 5, Row 6, Row 7, Row 8, Row\x85");
 }
 
+// A label whose lines are left out at its foot, each line it shows whole across, is named
+// where the print ends as a label cut at its edge is: printed, previewed (on a sheet the user did
+// not page to) and printed from the preview; in the box and at its row in the Messages pane.
+TEST_F(PrintLabels, ALabelWhoseLinesAreLeftOutIsNamedWhereThePrintEnds) {
+    enum class Way { Print, PreviewOnly, PreviewThenPrint };
+    for (const Way way : {Way::Print, Way::PreviewOnly, Way::PreviewThenPrint}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const size_t jobsBefore = Jobs().size();
+        KelCartella* doc = NewShown(addressbook::kSimple);
+        ASSERT_NE(doc, nullptr);
+        // Thirty one-line labels fill the first sheet; the one of nine lines is on the second.
+        std::vector<std::map<int, std::string>> rows;
+        for (int i = 1; i <= 30; ++i) rows.push_back({{10, "Label " + std::to_string(i)}});
+        std::map<int, std::string> nine;
+        for (int i = 0; i < 9; ++i) nine[10 + i] = "Line " + std::to_string(i + 1);
+        rows.push_back(nine);
+        Fill(*doc->FindTable(kIdAddresses), rows);
+        const size_t boxesBefore = ui.host.MessageBoxes().size();
+        const int messagesBefore = gw.msgMgr->GetMessageCount();
+        // Ten labels down at 12 points hold five lines.
+        AnswerPrintDialog(way == Way::Print ? int{pl::IDOK} : int{StampaLabelDlg::PreviewButton},
+                          [](pl::TDialog& d) { d.Press(StampaLabelDlg::LayoutButton); });
+        ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DatiLabelDlg::Down)->UserSetText("10");
+            d.Press(DatiLabelDlg::Size12);
+            d.Press(pl::IDOK);
+        });
+        std::string seen;
+        if (way != Way::Print)
+            gw.host.AnswerModal([&](pl::TWindow& w) {
+                seen = dynamic_cast<DovraPreviewWin&>(w).GetPage1()->GetPage().Texts();
+                w.RouteCommand(way == Way::PreviewOnly ? DovraPreviewWin::CmClosePreview
+                                                       : DovraPreviewWin::CmPrint);
+            });
+        if (way != Way::PreviewOnly) ui.host.AnswerPrintSetup(pl::IDOK);
+        ui.host.AnswerMessageBox(pl::IDOK);
+        ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+        EXPECT_EQ(seen.find("Line 1"), std::string::npos);
+
+        const auto& boxes = ui.host.MessageBoxes();
+        ASSERT_EQ(boxes.size(), boxesBefore + 1);
+        const std::string name = "Line 1, Line 2, Line 3, Line 4, Line 5, Line 6, Line 7, Line\x85";
+        EXPECT_EQ(boxes.back().text,
+                  "These labels do not fit and are cut at their edge:\nRow 31: " + name);
+        // The newest message comes first.
+        ASSERT_EQ(gw.msgMgr->GetMessageCount(), messagesBefore + 1);
+        EXPECT_EQ(S(gw.msgMgr->GetMessage(0)->text),
+                  "[Row 31] \"" + name + "\" Text length exceeds label size");
+        EXPECT_EQ(gw.msgMgr->GetMessage(0)->pos.GetRow(), 30);
+        if (way == Way::PreviewOnly) {
+            EXPECT_EQ(Jobs().size(), jobsBefore);
+            continue;
+        }
+        ASSERT_EQ(Jobs().size(), jobsBefore + 1);
+        ASSERT_EQ(Jobs().back().pages.size(), 2u);
+        EXPECT_EQ(Jobs().back().pages[1].Texts(), "Line 1\nLine 2\nLine 3\nLine 4\nLine 5\x85\n");
+    }
+}
+
 // Copies of a label are named once; past the first few the box counts the rest, which the
 // Messages pane lists at their rows.
 TEST_F(PrintLabels, ManyLabelsCutAreCountedAndEachListedAtItsRow) {

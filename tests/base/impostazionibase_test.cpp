@@ -9,11 +9,17 @@
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -341,4 +347,140 @@ TEST(ImpostazioniBase, OtherKeysSurviveASaveAndAFailedWriteKeepsTheOldFile) {
     }
     EXPECT_NE(testing::internal::GetCapturedStderr().find("settings not saved"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(config.SettingsFile()), before);
+}
+
+// Two instances of the program on one settings file, each with the record it read at its
+// start: what one accepted stays when the other writes, unless the other changed it too.
+TEST(ImpostazioniBase, AnInstanceWritesOnlyTheValuesItChangedSinceItReadTheFile) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    {
+        ImpostazioniBase earlierRun;
+        earlierRun.Zoom = 150;
+        earlierRun.LastDirectory = "/books";
+        ASSERT_TRUE(earlierRun.Save());
+    }
+    ImpostazioniBase first, second;
+    first.Load();
+    second.Load();
+    // In the second: autosave every minute, 25 undo levels, OK.
+    second.SaveAutomatically = true;
+    second.SaveInterval = 1;
+    second.MaxUndo = 25;
+    second.LimitSmartFill = 500;
+    second.KeepAccepted();
+    // The first changed other things, one of them back to its default, one the second changed
+    // too, and quits last.
+    first.Zoom = 100;
+    first.LinesInfoWin = 3;
+    first.LimitSmartFill = 700;
+    first.MainWindowRect = pl::TRect(10, 20, 810, 620);
+    ASSERT_TRUE(first.Save());
+
+    ImpostazioniBase next;
+    next.Load();
+    EXPECT_TRUE(next.SaveAutomatically);
+    EXPECT_EQ(next.SaveInterval, 1);
+    EXPECT_EQ(next.MaxUndo, 25);
+    EXPECT_EQ(next.Zoom, 100);
+    EXPECT_EQ(next.LinesInfoWin, 3);
+    EXPECT_EQ(next.LimitSmartFill, 700);  // the later change of the same value
+    EXPECT_EQ(S(next.LastDirectory), "/books");
+    EXPECT_EQ(next.MainWindowRect, pl::TRect(10, 20, 810, 620));
+    EXPECT_EQ(next.ProgramVersionStarted, 40011);
+    u32 zoom = 0;
+    EXPECT_FALSE(config.Read().GetNumber(kGeneral, "Zoom", zoom));
+
+    // The second quits later still without changing anything more: the first's changes stay.
+    ASSERT_TRUE(second.Save());
+    ImpostazioniBase last;
+    last.Load();
+    EXPECT_EQ(last.Zoom, 100);
+    EXPECT_EQ(last.LinesInfoWin, 3);
+    EXPECT_EQ(last.LimitSmartFill, 700);
+    EXPECT_EQ(last.MaxUndo, 25);
+}
+
+// The recent files are those closed and not opened again: each instance's closes and opens
+// apply to the list the other stored, the last writer's closes in front.
+TEST(ImpostazioniBase, RecentFilesOfBothInstancesStayWithTheLastWritersInFront) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    TempDir dir;
+    const std::string real = std::filesystem::canonical(dir.Path()).string();
+    {
+        ImpostazioniBase earlierRun;
+        earlierRun.AddRecentFile(A(dir.File("a.ac2")));
+        earlierRun.AddRecentFile(A(dir.File("b.ac2")));
+        ASSERT_TRUE(earlierRun.Save());
+    }
+    ImpostazioniBase first, second;
+    first.Load();
+    second.Load();
+    second.RemoveRecentFile(A(dir.File("a.ac2")));  // opened in the second
+    second.AddRecentFile(A(dir.File("c.ac2")));     // closed there
+    ASSERT_TRUE(second.Save());
+    first.RemoveRecentFile(A(dir.File("b.ac2")));
+    first.AddRecentFile(A(dir.File("d.ac2")));
+    ASSERT_TRUE(first.Save());
+    ImpostazioniBase next;
+    next.Load();
+    EXPECT_EQ(List(next), (std::vector<std::string>{real + "/d.ac2", real + "/c.ac2"}));
+
+    // The second switches the list off: the first's later closes do not bring it back.
+    second.RecentUsedFileList = false;
+    second.KeepAccepted();
+    first.AddRecentFile(A(dir.File("e.ac2")));
+    ASSERT_TRUE(first.Save());
+    EXPECT_EQ(config.Read().FindKey(kRecent), nullptr);
+}
+
+namespace {
+
+// Whether some process waits in /proc/locks for a lock on the folder, within ten seconds.
+bool SomeoneWaitsToLock(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    char id[64];
+    std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);)
+            if (line.find("->") != std::string::npos && line.find(id) != std::string::npos)
+                return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+}  // namespace
+
+// Both instances quitting at once (the session ends): the save that comes second reads the
+// file only once the first has written it.
+TEST(ImpostazioniBase, ASaveWaitsForAnotherInstanceSavingAtTheSameMoment) {
+    ProgramStrings strings;
+    ConfigFolder config;
+    ImpostazioniBase mine;
+    mine.Load();
+    mine.MaxUndo = 25;
+    std::optional<pl::SettingsUpdateLock> other(std::in_place, config.SettingsFile());
+    ASSERT_TRUE(other->Held());
+    bool saved = false;
+    std::thread quitting([&] { saved = mine.Save(); });
+    const bool waited =
+        SomeoneWaitsToLock(std::filesystem::path(config.SettingsFile()).parent_path().string());
+    pl::SettingsStore store(config.SettingsFile());
+    EXPECT_TRUE(store.Load());
+    store.SetNumber(kGeneral, "Zoom", 150);
+    EXPECT_TRUE(store.Save());
+    other.reset();
+    quitting.join();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(saved);
+    ImpostazioniBase next;
+    next.Load();
+    EXPECT_EQ(next.MaxUndo, 25);
+    EXPECT_EQ(next.Zoom, 150);
 }

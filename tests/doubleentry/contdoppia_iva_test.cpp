@@ -275,9 +275,9 @@ TEST_F(VatBook, ALockedPeriodReportsAsItWasLocked) {
 }
 
 // Locked to 14 February, then V77 typed again as a further row: the locked sale and credit note
-// take their VAT from the first V77 row, so an edit of the second one's rate touches no locked
-// transaction and is not told so, while the same edit of the first one is. The locked period
-// still reports its 74.30 due.
+// take their VAT from the first V77 row, so an edit of the second one's rate touches no
+// transaction and is not told so, while the same edit of the first one is, and the row after the
+// lock that uses it is worked out anew. The locked period still reports its 74.30 due.
 TEST_F(VatBook, OnlyTheCodesRowTheLockedTransactionsUseIsToldAsUsedByThem) {
     ui.host.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [](pl::TDialog& d) {
         d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("14.02.2025");
@@ -295,7 +295,8 @@ TEST_F(VatBook, OnlyTheCodesRowTheLockedTransactionsUseIsToldAsUsedByThem) {
         {added, {}},
         {2,
          {"[Row 3] \"V77\" VAT code used by locked transactions: their VAT stays as it was "
-          "locked"}},
+          "locked",
+          "[Row 3] \"V77\" VAT code changed: the VAT of its transactions is worked out anew"}},
     };
     for (const auto& c : cases) {
         Forget();

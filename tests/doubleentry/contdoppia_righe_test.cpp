@@ -211,6 +211,31 @@ TEST_F(RowHooks, AForeignOpeningIsConvertedAtTheOpeningRate) {
     EXPECT_EQ(Account("1010", 52), "1000.00");
 }
 
+// A franc book rates the dollar only against the euro, the euro against the book's basic
+// currency with or without naming it: the dollar goes through the euro either way.
+TEST_F(RowHooks, ACurrencyRatedThroughAThirdCurrencyWhoseRowNamesNoReference) {
+    for (const char* reference : {"", "CHF"}) {
+        SCOPED_TRACE(reference);
+        Open(120);
+        msgMgr->ClearMessages();
+        KDTabDati& rates = *ledger->kind->GetExchangeRatesTable();
+        RigaList& rows = rates.GetRows();
+        rows.RemoveAll();
+        rows.AddRow(Ledger::Row({{10, "EUR"}, {18, reference}, {14, "1.5"}, {15, "1.5"}}));
+        rows.AddRow(Ledger::Row({{10, "USD"}, {18, "EUR"}, {14, "0.9"}, {15, "0.8"}}));
+        rates.UpdateKeyIndex(true);
+        ledger->kind->RecheckAccounting();
+        // 500 USD at 0.8 a euro, 416.67 a franc at 1.5: the opening 416.67 CHF.
+        EXPECT_EQ(Account("1010", 24), "416.67");
+        // 90 USD are 100 EUR at 0.9, 66.67 CHF at 1.5.
+        const int row = Type({{10, "20250310"}, {50, "1010"}, {51, "3000"}, {71, "90"}});
+        EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 70), "USD");
+        EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 52), "66.67");
+        EXPECT_EQ(Account("3000", 25), "-66.67");
+        EXPECT_EQ(MessagesAt(row), std::vector<std::string>{});
+    }
+}
+
 TEST_F(RowHooks, TypedKeysLoseBlanksAndPrefixes) {
     Open(110);
     const struct {

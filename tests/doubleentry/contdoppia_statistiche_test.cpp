@@ -48,7 +48,7 @@ std::string Short(CStringA digest) {
 
 class Statistics : public ::testing::Test {
 protected:
-    Statistics() {
+    explicit Statistics(int number = 150) : ledger(number) {
         ResetSettings();
         msgMgr->SetShowDialogs(false);
         ledger.AddChartOfAccounts();
@@ -100,8 +100,14 @@ protected:
     ScopedInstall<StackNotifyChange> changeGuard;
     ScopedInstall<KelDataViewMgr> viewMgr;
     ScopedInstall<KelWinMgr> winMgr;
-    DoubleEntryLedger ledger{150};
+    DoubleEntryLedger ledger;
     RecordingWindow window{&ledger.doc};
+};
+
+// A book without currencies or VAT.
+class PlainBookStatistics : public Statistics {
+protected:
+    PlainBookStatistics() : Statistics(100) {}
 };
 
 }  // namespace
@@ -204,4 +210,32 @@ TEST_F(Statistics, TheEarliestTransactionIsTheEarliestDatedOne) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], (Line{"Date of earliest transaction", LongDate("20250203"), false}));
     EXPECT_EQ(lines.back(), (Line{"Date of latest transaction", LongDate("20250212"), false}));
+}
+
+// A row with an error and one with a message only are counted apart, of the accounts and of
+// the transactions: an account in a group the chart lacks is wrong, one without a class that
+// holds an opening is told; a transaction to an account the chart lacks is wrong, one dated
+// after the closure is told.
+TEST_F(PlainBookStatistics, RowsWithErrorsAndRowsWithMessagesAreCountedApart) {
+    RigaList& accounts = ledger.Accounts().GetRows();
+    accounts.AddRow(
+        DoubleEntryLedger::Row({{11, "1300"}, {12, "Prepaid"}, {14, "11"}, {24, "100"}}));
+    for (const char* account : {"1400", "1410"})
+        accounts.AddRow(
+            DoubleEntryLedger::Row({{11, account}, {12, "Loan"}, {13, "2"}, {14, "99"}}));
+    ledger.Accounts().UpdateKeyIndex(true);
+    ledger.AddStoredTransaction(
+        {{10, "20250201"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "500"}});
+    ledger.AddStoredTransaction(
+        {{10, "20260115"}, {12, "Sale next year"}, {50, "1000"}, {51, "3000"}, {52, "80"}});
+    for (const char* date : {"20250301", "20250302"})
+        ledger.AddStoredTransaction(
+            {{10, date}, {12, "Unknown"}, {50, "9999"}, {51, "1000"}, {52, "5"}});
+
+    std::vector<std::string> counts;
+    for (const Line& l : KindLines(1))
+        if (l.text == "Rows with errors" || l.text == "Rows with messages")
+            counts.push_back(l.text + " " + l.value);
+    EXPECT_EQ(counts, (std::vector<std::string>{"Rows with errors 2", "Rows with messages 1",
+                                                "Rows with errors 2", "Rows with messages 1"}));
 }

@@ -136,6 +136,38 @@ TEST_F(ImportRates, AddRowsTakesOnlyMissingCurrenciesAsCurrentRates) {
     EXPECT_EQ(Stored("IMPORTACONTA_CAMBI", ("FILENAME_" + path).c_str(), "AggiornaCambi"), "");
 }
 
+// A book that rates the pound only on 1 January has no current rate of it: Add rows brings the
+// history's rate of the chosen date in as one, and the dated row stays as it was; once there,
+// a second run adds nothing.
+TEST_F(ImportRates, AddRowsGivesACurrencyRatedOnlyByDateItsCurrentRate) {
+    Open(120);
+    AddRate({{10, "GBP"}, {18, "CHF"}, {13, "1"}, {14, "1.10"}, {19, "20250101"}});
+    TipoRiga rate;
+    ASSERT_FALSE(Kind().LookupExchangeRate("GBP", &rate));
+    const std::string path =
+        SaveDocument("pounds.ac2", CartellaAppDes(100, 200, 100), [](KelCartella& doc) {
+            RigaList& rows =
+                dynamic_cast<StoricoCambi*>(doc.GetAction())->GetRateTable()->GetRows();
+            rows.RemoveAll();
+            for (const auto& [quoted, date] :
+                 {std::pair{"1.15", ""}, {"1.12", "20250630"}, {"1.08", "20250101"}})
+                rows.AddRow(DoubleEntryLedger::Row(
+                    {{10, "GBP"}, {18, "CHF"}, {13, "1"}, {14, quoted}, {19, date}}));
+        });
+    std::vector<std::string> dates;
+    EXPECT_TRUE(Import(path, 1, false, true, &dates));
+    ASSERT_EQ(dates.at(1), "30.06.2025");
+    EXPECT_EQ(Rates(), (std::vector<std::string>{"USD|1|0.9||", "GBP|1|1.10|20250101|",
+                                                 "GBP|1|1.12||"}));
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+    ASSERT_TRUE(Kind().LookupExchangeRate("GBP", &rate));
+    EXPECT_EQ(std::string(rate.FieldText(kFieldRate).CStr()), "1.12");
+    const int steps = ledger->doc.GetUndoHistory()->CountUndo();
+    Import(path, 0, false, true);
+    EXPECT_EQ(Rates().size(), 3u);
+    EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), steps);
+}
+
 // A rate history whose yen row was given 0 decimals as a user types them, and the pound's
 // blanks: saved, read by the import, the yen comes in with its 0 and the book, whose second
 // currency it is, converts a sale of 77.00 francs at 158.37 into whole yen (12,194.49 with two);

@@ -75,7 +75,7 @@ struct Kept {
 
 class NewYearNames : public ShellApp {
 protected:
-    void CloseAndReopen(bool cashBook, bool yearInNames);
+    void CloseAndReopen(bool cashBook, bool yearInNames, std::vector<Kept> choices = {});
 
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
@@ -326,13 +326,13 @@ protected:
 // again in the new book: it shows what it kept, moved on. A name without a year is shown empty,
 // and the archive, once the new book has a name, is proposed beside it. A cash book's new year
 // is the book itself made untitled, its period and header lines left to the user.
-void NewYearNames::CloseAndReopen(bool cashBook, bool yearInNames) {
+void NewYearNames::CloseAndReopen(bool cashBook, bool yearInNames, std::vector<Kept> choices) {
     const std::string path = cashBook ? WriteCashBook(yearInNames ? "cash 2024-25.ac2" : "cash.ac2")
                                       : WriteBook(yearInNames ? "books 2024-25.ac2" : "books.ac2");
     Start({"/opt/kelmor/kelmor", path.c_str()});
     GetMsgMgr()->SetShowDialogs(false);
     KelCartella* closed = GetCartMgr()->GetAt(0);
-    std::vector<Kept> choices = Choices(yearInNames);
+    if (choices.empty()) choices = Choices(yearInNames);
     if (cashBook) std::erase_if(choices, [](const Kept& k) { return k.doubleEntryOnly; });
     for (const Kept& k : choices) Type(WindowOf(path), k);
     ASSERT_EQ(ui.host.Unexpected(), std::vector<std::string>{});
@@ -388,6 +388,33 @@ TEST_F(NewYearNames, WhatNamesTheYearMovesOnAPairAsAPair) { CloseAndReopen(false
 
 TEST_F(NewYearNames, AFileThatNamesNoYearIsLeftForTheFirstRunToName) {
     CloseAndReopen(false, false);
+}
+
+// An address and a telephone number name four digits of the two years that are none: they stay
+// as typed beside the years that move.
+TEST_F(NewYearNames, APostcodeOrATelephoneNumberIsNoYear) {
+    using DB = DlgDatiBaseConta;
+    using RB = Dlg_ReportBilancio;
+    CloseAndReopen(
+        false, true,
+        {{"header lines",
+          kCmBasicData,
+          0,
+          DlgDatiBase_ContDoppiaBase::kTemplateId,
+          {},
+          {{DB::kHeader1, "Rue du Port 1, 2024 Saint-Aubin", "Rue du Port 1, 2024 Saint-Aubin"},
+           {DB::kHeader2, "Accounts 2024/25", "Accounts 2025/26"}},
+          pl::IDOK},
+         {"enhanced balance sheet",
+          kCmBalanceSheet,
+          0,
+          RB::kTemplateId,
+          {},
+          {{RB::kRow1, "CH-2025 Saint-Aubin", "CH-2025 Saint-Aubin"},
+           {RB::kRow2, "Accounts 2025", "Accounts 2026"},
+           {Dlg_ReportTesti::kEdit, "Tel 032 835 2025", "Tel 032 835 2025",
+            Dlg_ReportTesti::kTemplateId, RB::kTexts}},
+          RB::kApply}});
 }
 
 TEST_F(NewYearNames, ACashBooksNewYearMovesWhatItKeptTheSameWay) {

@@ -6,6 +6,10 @@
 #include "platform/accel.h"
 #include "platform/input.h"
 #include "platform/vkeys.h"
+#include "base/msgmgr.h"
+#include "tables/colonnalist.h"
+#include "tables/tipocolonna.h"
+#include "tables/tipovistelist.h"
 #include "support/gridwindow.h"
 #include "support/gridwithbar.h"
 #include "support/scriptedui.h"
@@ -320,6 +324,46 @@ TEST_F(GridCommandsTest, F6HandsTheCellsTextToTheKindAndClampsTheCursorWhenItRan
     Command(CmExecuteId);
     EXPECT_EQ(kind->commands.back().text, "r4c10");
     EXPECT_EQ(view->GetCursor().GetPosition(), Posizione(0, 0));
+}
+
+// The kind's command would write into the row or insert lines at it: on a cell typing may not
+// change, the kind is never asked and the user is told as typing tells.
+TEST_F(GridCommandsTest, F6OnAProtectedOrLockedRowOrAProtectedColumnIsRefusedAndTold) {
+    Show(5);
+    gw.msgMgr->SetShowDialogs(false);
+    kind->answer = true;
+    table->GetRows().RowAt(1)->SetProtection(1);
+    table->GetRows().RowAt(2)->SetProtection(2);
+    ColonnaList columns;
+    table->GetViews().GetView(columns, 1);
+    TipoColonna amount;
+    ASSERT_TRUE(columns.GetColumnAt(2, amount));
+    amount.SetProtected(true);
+    columns.ReplaceColumn(amount);
+    table->GetViews().StoreView(columns);
+    view->Refresh();
+    const struct {
+        int row, column, field;
+        bool refused;
+    } cases[] = {{1, 1, 11, true}, {2, 1, 11, true}, {3, 2, 12, true}, {3, 1, 11, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.column));
+        kind->commands.clear();
+        view->GoToCell(c.row, c.column);
+        const int told = gw.msgMgr->GetMessageCount();
+        Command(CmExecuteId);
+        EXPECT_EQ(kind->commands.size(), c.refused ? 0u : 1u);
+        if (!c.refused) {
+            EXPECT_EQ(gw.msgMgr->GetMessageCount(), told);
+            continue;
+        }
+        ASSERT_EQ(gw.msgMgr->GetMessageCount(), told + 1);
+        const TipoMessaggio* said = gw.msgMgr->GetMessage(0);
+        EXPECT_NE(std::string(said->text.CStr()).find("Protected cell: cannot delete or edit."),
+                  std::string::npos)
+            << said->text.CStr();
+        EXPECT_EQ(said->pos, Posizione(c.row, c.field));
+    }
 }
 
 TEST_F(GridCommandsTest, MarkedCommandsDropTheMarqueeFirstAndEscapeOnlyDropsIt) {
