@@ -106,19 +106,52 @@ bool ContabilitaBase::KeepsWorkedOutCells(const TipoRiga& row) const {
     return protection == kLockedProtection || (protection != 0 && !m_worksOutProtected);
 }
 
+namespace {
+
+// A copied locked row would break this document's lock chain: it arrives unlocked.
+void UnlockMergedRow(TipoRiga& row) {
+    if (row.GetProtection() != kLockedProtection) return;
+    row.SetProtection(0);
+    for (int f : {kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine})
+        row.RemoveField(f);
+}
+
+}  // namespace
+
 bool ContabilitaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
     if (table == nullptr || row == nullptr) return true;
-    // A copied locked row would break this document's lock chain: it arrives unlocked.
-    if (table->GetId() == kIdTransactions && row->GetProtection() == kLockedProtection) {
-        row->SetProtection(0);
-        for (int f : {kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine})
-            row->RemoveField(f);
-    }
+    if (table->GetId() == kIdTransactions) UnlockMergedRow(*row);
     return MergeVatCodeRow(*table, *row);
 }
 
 bool ContabilitaBase::TakesMergedRow(KDTabDati& table, const TipoRiga& row) {
     return TakesVatCodeRow(table, row);
+}
+
+bool ContabilitaBase::IsBookFigure(int tableId, int field) const {
+    return tableId != kIdTransactions || IsRunningFigure(field);
+}
+
+void ContabilitaBase::WorkOutMergedRows(const KDTabDati& table, const KDTabDati& incoming,
+                                        RigaList& rows) {
+    const bool mine = std::any_of(m_tables.begin(), m_tables.end(),
+                                  [&table](const TableSlot& t) { return *t.second == &table; });
+    if (!mine || table.GetId() != kIdTransactions) return;
+    ForEachRowOf(rows, [](TipoRiga& row, int) { UnlockMergedRow(row); });
+    KelCartella* doc = GetCartella();
+    KDTabDati* codes = m_datiBase.conIva && doc != nullptr ? doc->FindTable(kIdVatCodes) : nullptr;
+    if (codes == nullptr) {
+        WorkOutTransactions(rows, nullptr);
+        return;
+    }
+    // A row reads its code's first row: this book's where it has the code, else the first the
+    // merge brings.
+    KDTabDati after(*codes);
+    const auto* other = dynamic_cast<const KelCartella*>(incoming.GetDocumentLinks());
+    if (const KDTabDati* theirs = other != nullptr ? other->FindTable(kIdVatCodes) : nullptr)
+        after.GetRows().AppendRows(theirs->GetRows());
+    after.UpdateKeyIndex(true);
+    WorkOutTransactions(rows, &after);
 }
 
 bool ContabilitaBase::AskBalancePeriod(KDTabDati* transactions, int dateField, CStringA& start,

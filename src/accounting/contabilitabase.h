@@ -32,6 +32,12 @@ public:
     // Accounts and VAT codes already there are not merged twice.
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
     bool TakesMergedRow(KDTabDati& table, const TipoRiga& row) override;
+    // Merged transactions as the recheck after the merge works them out: unlocked, with the VAT
+    // codes this book holds and those the merge brings.
+    void WorkOutMergedRows(const KDTabDati& table, const KDTabDati& incoming,
+                           RigaList& rows) override;
+    // Every figure worked out in a table other than the transactions is a total of the book.
+    bool IsBookFigure(int tableId, int field) const override;
     // Each change of a row reaches OnRowChange before and after it, inside the program-wide
     // guard against a change set off while another is under way.
     bool RowChanging(int tableId, int row, int column) override;
@@ -86,6 +92,11 @@ protected:
     virtual bool CountsUndated(const TipoRiga& /*row*/) { return true; }
     // The kind's own answer to a row change of one of its tables.
     virtual void OnRowChange(bool /*after*/, int /*tableId*/, int /*row*/, int /*column*/) {}
+    // Unlocked transactions worked out as the kind's recheck works them out, with the VAT codes
+    // given (null without VAT), saying nothing.
+    virtual void WorkOutTransactions(RigaList& /*rows*/, KDTabDati* /*vatCodes*/) {}
+    // A transactions' column that runs over the rows, as a running balance.
+    virtual bool IsRunningFigure(int /*field*/) const { return false; }
 
     DatiBaseConta m_datiBase;
 

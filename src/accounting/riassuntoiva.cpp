@@ -183,6 +183,10 @@ bool RiassuntoIva::RunDde(ParamDDE& request) {
     if (m_codeNotFound.HasText() &&
         (m_base.TipoReport == kVatReportComplete || m_base.TipoReport == kVatReportTotals))
         request.SetError(ParamDDE::kErrArgument, m_codeNotFound);
+    // Totals the totalling could not make are none of any report: where it told why, so does
+    // the answer.
+    else if (m_totalsSlip.HasText())
+        request.SetError(ParamDDE::kErrArgument, m_totalsSlip);
     return true;
 }
 
@@ -606,7 +610,8 @@ void RiassuntoIva::Totalize() {
     for (int f :
          std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2})
         add(f, m_format2);
-    TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
+    m_totalsSlip =
+        TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
     if (m_base.TipoReport == kVatReportTotals) {
         StruRigheEstrai withGroup;
         withGroup.field = kFieldReportGroup;

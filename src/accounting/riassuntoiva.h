@@ -104,4 +104,5 @@ private:
     DecimalFormat m_format;
     DecimalFormat m_format2;  // the second currency's figures, as they were rounded
     CStringA m_codeNotFound;  // the first code of a transaction left out for it
+    CStringA m_totalsSlip;    // the first key the totalling told of (no such group, a loop)
 };

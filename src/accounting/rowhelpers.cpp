@@ -55,9 +55,10 @@ void DropLevelField(KDTabDati* table) {
 }
 
 // Gives every group row its depth: 1 above the rows it totals, and so on up. False when
-// the passes do not end (a loop of groups, or groups nested too deep).
-bool AssignGroupLevels(KDTabDati* table, int sumInField, bool minusSubtracts,
-                       bool reportMissing, const TipoChiaviContainer& index) {
+// the passes do not end (a loop of groups, or groups nested too deep). Each key it tells of
+// is kept in slip, when that is still empty.
+bool AssignGroupLevels(KDTabDati* table, int sumInField, bool minusSubtracts, bool reportMissing,
+                       const TipoChiaviContainer& index, CStringA& slip) {
     RigaList& rows = table->GetRows();
     const int count = rows.RowCount();
     CStringA lastKey;
@@ -77,16 +78,21 @@ bool AssignGroupLevels(KDTabDati* table, int sumInField, bool minusSubtracts,
                 level.SetInt(pass, false);
                 // Without its level a group would be added up at the wrong depth: no totals
                 // rather than wrong ones. The table has said why.
-                if (!table->SetCellText(group, kFieldTotalizeLevel, level)) return false;
+                if (!table->SetCellText(group, kFieldTotalizeLevel, level)) {
+                    if (!slip.HasText()) slip = key;
+                    return false;
+                }
                 anySet = true;
             } else if (key.HasText() && reportMissing) {
                 ShowItemMessage(table, key, kIdGroupNotFound, Posizione(r, -1));
+                if (!slip.HasText()) slip = key;
             }
         }
         if (!anySet || pass >= kMaxPasses) break;
     }
     if (pass < kMaxPasses) return true;
     ShowItemMessage(table, lastKey, kIdInfiniteRecurrence, Posizione(-1, -1));
+    if (!slip.HasText()) slip = lastKey;
     return false;
 }
 
@@ -242,17 +248,19 @@ void AddRowIntoGroup(const TipoRiga& source, TipoRiga& group,
     }
 }
 
-void TotalizeGroups(KDTabDati* table, int groupField, int sumInField,
-                    const TotalizeColumn columns[kTotalizeColumns], bool minusSubtracts,
-                    bool reportMissing, int markField) {
-    if (table == nullptr) return;
+CStringA TotalizeGroups(KDTabDati* table, int groupField, int sumInField,
+                        const TotalizeColumn columns[kTotalizeColumns], bool minusSubtracts,
+                        bool reportMissing, int markField) {
+    CStringA slip;
+    if (table == nullptr) return slip;
     ClearGroupTotals(table, groupField, columns);
     TipoChiaviContainer index;
     table->BuildKeyIndex(&index, groupField);
     table->GetColumnList().AddTempColumn(kFieldTotalizeLevel, TipoDefCampo(TipoDefCampo::Number));
     WaitToolAccess progress(table->GetRows().RowCount(), kIdRecalculation);
     // Totals go up level by level, so a group row is complete before it is added on.
-    if (AssignGroupLevels(table, sumInField, minusSubtracts, reportMissing, index))
+    if (AssignGroupLevels(table, sumInField, minusSubtracts, reportMissing, index, slip))
         AddLevelsIntoGroups(table, sumInField, columns, minusSubtracts, markField, index);
     DropLevelField(table);
+    return slip;
 }

@@ -35,9 +35,11 @@ bool DeleteRowsOutsideRange(RigaList* rows, CStringA from, CStringA to, int fiel
 void ComputeColumnDifference(KDTabDati* table, int fieldA, int fieldB, int fieldResult,
                              DecimalFormat fmt);
 
-void TotalizeGroups(KDTabDati* table, int groupField, int sumInField,
-                    const TotalizeColumn columns[kTotalizeColumns], bool minusSubtracts,
-                    bool reportMissing, int markField);
+// The first key it told of (a group named by no row, with reportMissing; where groups sum
+// into each other or nest too deep, whereupon nothing is totalled); empty when none.
+CStringA TotalizeGroups(KDTabDati* table, int groupField, int sumInField,
+                        const TotalizeColumn columns[kTotalizeColumns], bool minusSubtracts,
+                        bool reportMissing, int markField);
 void ClearGroupTotals(KDTabDati* table, int groupField,
                       const TotalizeColumn columns[kTotalizeColumns]);
 void AddRowIntoGroup(const TipoRiga& source, TipoRiga& group,

@@ -23,3 +23,16 @@ public:
 AppPrinterHost* SetAppPrinterHost(AppPrinterHost* host);  // returns the previous one
 inline AppPrinterHost* InstallGlobal(AppPrinterHost* host) { return SetAppPrinterHost(host); }
 AppPrinterHost* GetAppPrinterHost();  // null before the application is built
+
+// While one lives, the jobs printed make one printout (pl::TPrinter::BeginRun): a PDF file is
+// chosen once and holds them all. A file that could not be written is told when it ends.
+class StampaUnica {
+public:
+    StampaUnica();
+    ~StampaUnica();
+    StampaUnica(const StampaUnica&) = delete;
+    StampaUnica& operator=(const StampaUnica&) = delete;
+
+private:
+    pl::TPrinter* m_printer;
+};

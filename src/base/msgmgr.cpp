@@ -117,26 +117,23 @@ void MsgMgr::ShowAlert(const KelDataUnit* unit, const CStringA& text) {
     m_beep = dialog.GetAcousticSignal();
 }
 
-AvvisiNelPannello::AvvisiNelPannello() : m_messages(GetMsgMgr()) {
+template <BoxPoi poi>
+SoloNelPannello<poi>::SoloNelPannello() : m_messages(GetMsgMgr()) {
     if (m_messages == nullptr) return;
     m_shown = m_messages->m_showDialogs;
     ++m_messages->m_held;
 }
 
-AvvisiNelPannello::~AvvisiNelPannello() {
+template <BoxPoi poi>
+SoloNelPannello<poi>::~SoloNelPannello() {
     // A manager replaced meanwhile (a test's) is not this one's to touch.
     if (m_messages == nullptr || GetMsgMgr() != m_messages) return;
     --m_messages->m_held;
-    m_messages->m_showDialogs = m_shown;
+    if constexpr (poi == BoxPoi::ComeUtente) m_messages->m_showDialogs = m_shown;
 }
 
-RigheNelPannello::RigheNelPannello() : m_messages(GetMsgMgr()) {
-    if (m_messages != nullptr) ++m_messages->m_held;
-}
-
-RigheNelPannello::~RigheNelPannello() {
-    if (m_messages != nullptr && GetMsgMgr() == m_messages) --m_messages->m_held;
-}
+template class SoloNelPannello<BoxPoi::ComeUtente>;
+template class SoloNelPannello<BoxPoi::ComeLasciati>;
 
 const TipoMessaggio* MsgMgr::GetMessage(int index) const {
     if (index < 0 || index >= GetMessageCount()) return nullptr;

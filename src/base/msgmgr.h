@@ -10,6 +10,12 @@
 
 class KelDataUnit;
 class MsgMgr;
+
+// What the boxes are once a guard that keeps them shut is gone: on or off as the user had them,
+// or as the code run under it left them.
+enum class BoxPoi { ComeUtente, ComeLasciati };
+template <BoxPoi poi>
+class SoloNelPannello;
 namespace pl {
 class TWindow;
 }
@@ -95,8 +101,8 @@ public:
     u64 GetToldCount() const { return m_told; }
 
 private:
-    friend class AvvisiNelPannello;
-    friend class RigheNelPannello;
+    template <BoxPoi>
+    friend class SoloNelPannello;
     static CStringA ItemPrefix(const CStringA& item);
 
     MsgPane* m_window = nullptr;
@@ -105,39 +111,33 @@ private:
     CStringA m_last;
     bool m_beep = true;
     bool m_showDialogs = true;
-    int m_held = 0;  // AvvisiNelPannello alive
+    int m_held = 0;  // SoloNelPannello guards alive
     u64 m_told = 0;
 };
 
 // While one lives, what the manager is told goes to the Messages pane alone: no warning box,
-// also when the code it runs switches the boxes on. Afterwards the boxes are on or off as the
-// user had them.
-class AvvisiNelPannello {
+// also when the code it runs switches the boxes on. Its parameter says what the boxes are
+// afterwards, the one thing in which the guards differ.
+template <BoxPoi poi>
+class SoloNelPannello {
 public:
-    AvvisiNelPannello();
-    ~AvvisiNelPannello();
-    AvvisiNelPannello(const AvvisiNelPannello&) = delete;
-    AvvisiNelPannello& operator=(const AvvisiNelPannello&) = delete;
+    SoloNelPannello();
+    ~SoloNelPannello();
+    SoloNelPannello(const SoloNelPannello&) = delete;
+    SoloNelPannello& operator=(const SoloNelPannello&) = delete;
 
 private:
     MsgMgr* m_messages;
     bool m_shown = true;
 };
+extern template class SoloNelPannello<BoxPoi::ComeUtente>;
+extern template class SoloNelPannello<BoxPoi::ComeLasciati>;
 
-// While one lives, what the manager is told goes to the Messages pane alone, as under
-// AvvisiNelPannello; afterwards the boxes are on or off as the code it ran left them (a
-// recheck switches them on for what its command tells next). For the rows a long command
-// finds, which would otherwise bring a box each.
-class RigheNelPannello {
-public:
-    RigheNelPannello();
-    ~RigheNelPannello();
-    RigheNelPannello(const RigheNelPannello&) = delete;
-    RigheNelPannello& operator=(const RigheNelPannello&) = delete;
-
-private:
-    MsgMgr* m_messages;
-};
+// For what a command tells of its own: afterwards the boxes are as the user had them.
+using AvvisiNelPannello = SoloNelPannello<BoxPoi::ComeUtente>;
+// For the rows a long command finds, which would otherwise bring a box each: afterwards the
+// boxes are as the code left them (a recheck switches them on for what its command tells next).
+using RigheNelPannello = SoloNelPannello<BoxPoi::ComeLasciati>;
 
 // The application's manager; null before the application-wide objects exist and after they
 // went, so callers test it.

@@ -9,6 +9,7 @@
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
 #include "accounting/transactionlock.h"
+#include "base/appprinter.h"
 #include "base/filepath.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
@@ -187,6 +188,8 @@ void ContCassaBase::PrintAllCategoryCards() {
     if (!ShowPrintCardsSheet(doc, m_datiBase, &codes)) return;
     // The cards are printed from the card table; the card the user had is his again after.
     const ReportTenuto userCard(*doc, kIdAccountCard);
+    // Printed to a file, the cards make one: its name is asked once.
+    const StampaUnica printout;
     m_datiBase.UseAllCardsSelection();
     m_schedaConto->SetNotifyViews(false);
     ContCampo record;

@@ -68,17 +68,23 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
         ShowAccountCardTable(window);
         if (KelWinMgr* windows = GetWinMgr())
             windows->RefreshDocumentWindows(doc, KelWinMgr::RefreshViewAndCaption, 0, 0);
-    } else if (command == "ACC_BALANCEPERIOD") {
+    } else if (command == "ACC_BALANCEPERIOD" || command == "ACC_RECALCULATESIMPLE" ||
+               command == "ACC_RECALCULATEALL") {
         CStringA from, to;
-        if (!ReadRequestPeriod(*request, 2, 3, from, to)) {
+        if (command == "ACC_BALANCEPERIOD" && !ReadRequestPeriod(*request, 2, 3, from, to)) {
             request->SetDone(true);
             return false;
         }
-        CalculatePeriodBalances(from, to);
-    } else if (command == "ACC_RECALCULATESIMPLE") {
-        RecalculateBalances();
-    } else if (command == "ACC_RECALCULATEALL") {
-        RecheckAccounting();
+        m_chartSlip.Clear();
+        if (command == "ACC_BALANCEPERIOD")
+            CalculatePeriodBalances(from, to);
+        else if (command == "ACC_RECALCULATESIMPLE")
+            RecalculateBalances();
+        else
+            RecheckAccounting();
+        // A group named by no category, or groups that sum into each other, leave totals wrong
+        // or empty, which the pane tells: so does the answer.
+        if (m_chartSlip.HasText()) request->SetError(ParamDDE::kErrArgument, m_chartSlip);
     } else if (command == "ACC_VATREPORT") {
         RiassuntoIva summary(doc, m_datiBase, CStringA());
         const bool result = summary.RunDde(*request);
@@ -127,7 +133,7 @@ void ContCassaBase::DropValuesOfMissingOptions() {
 }
 
 // As in double entry, the book keeps its own basic data whatever became of the header.
-bool ContCassaBase::MergeDocument(KelCartella*, bool) {
+bool ContCassaBase::MergeDocument() {
     DropValuesOfMissingOptions();
     RetitleCurrencyColumns(nullptr);
     RecheckAllInPane();

@@ -3,6 +3,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/eachrow.h"
 #include "accounting/exchangerates.h"
 #include "base/contcampo.h"
 #include "base/msgmgr.h"
@@ -87,6 +88,25 @@ bool ContCassaBase::ComputeCurrency2Amount(TipoRiga& row, int) {
 }
 
 bool ContCassaBase::ComputeTransactionVat(TipoRiga& row, int rowIndex) {
+    int error = 0;
+    if (!WorkOutTransaction(row, m_codiciIva, error) && error == kVatAboveAmount)
+        if (MsgMgr* messages = GetMsgMgr())
+            messages->ShowMessageAt(m_registrazioni, kMsgVatAboveAmount, Posizione(rowIndex, -1));
+    return true;
+}
+
+bool ContCassaBase::IsRunningFigure(int field) const {
+    return field == kTrBalance || field == kTrCurrency2Balance;
+}
+
+void ContCassaBase::WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) {
+    ForEachRowOf(rows, [&](TipoRiga& row, int) {
+        int error = 0;
+        WorkOutTransaction(row, vatCodes, error);
+    });
+}
+
+bool ContCassaBase::WorkOutTransaction(TipoRiga& row, KDTabDati* vatCodes, int& error) const {
     const DecimalFormat format = GetAmountFormat();
     const CStringA income = row.FieldText(kTrIncrease);
     const CStringA expense = row.FieldText(kTrDecrease);
@@ -94,15 +114,9 @@ bool ContCassaBase::ComputeTransactionVat(TipoRiga& row, int rowIndex) {
     if (income.HasText() || expense.HasText())
         a.SetNumber(income.ToLongDouble() - expense.ToLongDouble(), format, false);
 
+    error = 0;
     bool vatDone = false;
-    if (m_datiBase.conIva) {
-        int error = 0;
-        vatDone = ComputeRowVat(m_codiciIva, row, a, format, error);
-        if (!vatDone && error == kVatAboveAmount) {
-            if (MsgMgr* messages = GetMsgMgr())
-                messages->ShowMessageAt(m_registrazioni, kMsgVatAboveAmount, Posizione(rowIndex, -1));
-        }
-    }
+    if (m_datiBase.conIva) vatDone = ComputeRowVat(vatCodes, row, a, format, error);
     CStringA gross = a, net = a;
     if (vatDone) {
         CStringA vat = row.FieldText(kFieldVatAmount);
@@ -138,7 +152,7 @@ bool ContCassaBase::ComputeTransactionVat(TipoRiga& row, int rowIndex) {
         row.SetFieldText(kTrGross2, gross2);
         row.SetFieldText(kTrNet2, net2);
     }
-    return true;
+    return vatDone;
 }
 
 // ---- the row ----

@@ -109,7 +109,7 @@ void ContCassaBase::RecalculateCategoryTotals() {
         for (int f : {kCatCur2Increase, kCatCur2Decrease, kCatCur2Balance})
             columns[n++] = {f, m_datiBase.formatoDivisa2};
     }
-    TotalizeGroups(m_conti, kCatGroup, kCatGr, columns, false, true, 0);
+    m_chartSlip = TotalizeGroups(m_conti, kCatGroup, kCatGr, columns, false, true, 0);
     ComputeColumnDifference(m_conti, kCatBalance, kCatBudget, kCatBudgetDiff, format);
     m_datiBase.DeveRicalcolareTotali = 0;
     NotifyWholeUnit(m_conti);

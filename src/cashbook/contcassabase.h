@@ -144,7 +144,7 @@ public:
     // ---- command server and merging ----
     bool ExecuteDdeCommand(ParamDDE* request) override;
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
-    bool MergeDocument(KelCartella* other, bool headerCopied) override;
+    bool MergeDocument() override;
 
     // ---- cell commands, cell detail, row caption ----
     bool ExecuteCellCommand(int tableId, int row, int column, CStringA text) override;
@@ -165,6 +165,11 @@ protected:
 
 private:
     void OnRowChange(bool after, int tableId, int row, int column) override;
+    void WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) override;
+    bool IsRunningFigure(int field) const override;
+    // The row's VAT from the codes given, its gross and net and their second currency;
+    // false with the error of ComputeRowVat where no VAT came of its code.
+    bool WorkOutTransaction(TipoRiga& row, KDTabDati* vatCodes, int& error) const;
     // Calculated writes into one row of the categories: side INCREASE or DECREASE and the
     // BALANCE, by amount (a positive text), reversed when add is false.
     void PostToCategory(int row, bool increase, const CStringA& amount, bool add);
@@ -182,6 +187,7 @@ private:
     KDTabDati* m_codiciIva = nullptr;     // 110, with VAT only
     KDTabDati* m_riassuntoIva = nullptr;  // 111, with VAT only
     KDTabDati* m_schedaConto = nullptr;   // 120
+    CStringA m_chartSlip;  // what the categories' last group totalling told of, for a request
 };
 
 class ContCassaSenzaIva : public ContCassaBase {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kIdProgramTitle = 3151;
 constexpr int kIdRow = 3202;
+constexpr int kIdMemorizedTitle = 3155;
 constexpr int kIdMore = 9863;           // "and @1 more"
 constexpr int kIdWouldRound = 9960;
 constexpr int kIdRoundedAmount = 9961;  // "@1: @2 in the other file, @3 here"
@@ -23,15 +24,26 @@ CStringA Shown(CStringA amount) {
     return amount;
 }
 
-}  // namespace
-
-CStringA CellPlace(const KelCartella& book, const KDTabDati& table, int row, int field) {
+CStringA PlaceIn(const KelCartella& book, const CStringA& tableName, const KDTabDati& table,
+                 int row, int field) {
     CStringA number;
     number.SetInt(row + 1, true);
     TipoColonna column;
     const CStringA header =
         table.GetColumnList().GetColumn(field, column) ? column.GetHeader() : CStringA();
-    return table.GetName() + ", " + book.LoadString(kIdRow) + " " + number + ", " + header;
+    return tableName + ", " + book.LoadString(kIdRow) + " " + number + ", " + header;
+}
+
+}  // namespace
+
+CStringA CellPlace(const KelCartella& book, const KDTabDati& table, int row, int field) {
+    return PlaceIn(book, table.GetName(), table, row, field);
+}
+
+CStringA MemorizedLinePlace(const KelCartella& book, const KDTabDati& table, int line, int field) {
+    // The lines' table is named after the one they belong to, as its window shows it.
+    return PlaceIn(book, book.LoadString(kIdMemorizedTitle) + "(" + table.GetName() + ")", table,
+                   line, field);
 }
 
 bool ConfirmRoundedAmounts(KelCartella& book, const std::vector<CifraArrotondata>& amounts,

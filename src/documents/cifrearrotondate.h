@@ -16,6 +16,8 @@ struct CifraArrotondata {
 
 // A cell as the user finds it: "Transactions, Row 3, Amount"; book's language.
 CStringA CellPlace(const KelCartella& book, const KDTabDati& table, int row, int field);
+// A cell of the table's memorized lines: "Memorized lines(Transactions), Row 1, Amount".
+CStringA MemorizedLinePlace(const KelCartella& book, const KDTabDati& table, int line, int field);
 
 // The amounts named, the first few and then how many more, with the question (a string id)
 // over the book's window: true when there are none, or the user answers Yes.

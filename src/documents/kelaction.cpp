@@ -17,7 +17,7 @@ void KelAction::SmartFill(int, int, int, CStringA) {}
 bool KelAction::ExecuteCellCommand(int, int, int, CStringA) { return false; }
 int KelAction::GetMenuId(int) { return 0; }
 int KelAction::GetMenuTitleId(int) { return 0; }
-bool KelAction::MergeDocument(KelCartella*, bool) { return true; }
+bool KelAction::MergeDocument() { return true; }
 void KelAction::CellEdited(KelDataWindow*, int, int, int) {}
 bool KelAction::GetRowCaption(int, int, CStringA&) { return false; }
 void KelAction::RecheckAll() {}

@@ -83,7 +83,7 @@ public:
     virtual bool EditBasicData(pl::TWindow* parent);
     virtual int GetMenuId(int index);
     virtual int GetMenuTitleId(int index);
-    virtual bool MergeDocument(KelCartella* other, bool headerCopied);
+    virtual bool MergeDocument();
     virtual void OpenCellDetail(KelDataWindow* window, int tableId, int row, int field);
     virtual void CellEdited(KelDataWindow* window, int tableId, int row, int field);
     // True when text was appended.

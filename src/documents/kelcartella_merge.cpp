@@ -110,7 +110,9 @@ bool KelCartella::ConfirmRoundedAmounts(KelCartella& other) {
                                  : nullptr;
         if (theirs == nullptr) continue;
         for (const KDTabDati::AmountRounded& a : mine->AmountsRoundedByMerge(*theirs))
-            rounded.push_back({CellPlace(*this, *theirs, a.row, a.field), a.theirs, a.merged});
+            rounded.push_back({a.line ? MemorizedLinePlace(*this, *theirs, a.row, a.field)
+                                      : CellPlace(*this, *theirs, a.row, a.field),
+                               a.theirs, a.merged});
     }
     return ::ConfirmRoundedAmounts(*this, rounded, kIdMergeAllTheSame);
 }
@@ -208,7 +210,6 @@ bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
     }
     CommitMemorizedLines();
     CopyTablesFrom(other, addUnmatched);
-    bool headerCopied = false;
     const DatiBaseCartella& theirs = other->GetBasicData();
     if (!m_datiBase.Intestazione1.HasText() && theirs.Intestazione1.HasText() &&
         AskYes(GetParentWindow(), kIdCopyHeader)) {
@@ -216,9 +217,8 @@ bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
         m_datiBase.Intestazione2 = theirs.Intestazione2;
         for (int i = 0; i < DatiBaseCartella::kExtraHeaderItems; ++i)
             m_datiBase.extraHeader[i] = theirs.extraHeader[i];
-        headerCopied = true;
     }
-    if (m_kind != nullptr) m_kind->MergeDocument(other, headerCopied);
+    if (m_kind != nullptr) m_kind->MergeDocument();
     if (!alreadyOpen && other != this) {
         if (KelCartMgr* manager = GetCartMgr()) manager->Close(other);
     }

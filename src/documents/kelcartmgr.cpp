@@ -66,20 +66,6 @@ int MinutesSince(int stamp, int now) {
     return now >= stamp ? now - stamp : now + kMinutesPerWrap - stamp;
 }
 
-// Part names whole folder names of the path: it begins and ends where a name does. A piece of
-// a word never fits: once "a.ac2" is closed, its name must not pass to an open "ba.ac2".
-bool HoldsFolders(const CStringA& path, const CStringA& part) {
-    const std::string_view p(path.CStr(), path.Length()), q(part.CStr(), part.Length());
-    if (q.empty()) return false;
-    for (std::size_t at = p.find(q); at != std::string_view::npos; at = p.find(q, at + 1)) {
-        const std::size_t end = at + q.size();
-        const bool starts = at == 0 || q.front() == '/' || p[at - 1] == '/';
-        const bool ends = end == p.size() || q.back() == '/' || p[end] == '/';
-        if (starts && ends) return true;
-    }
-    return false;
-}
-
 // The path ends with part, and part begins a folder or file name there (or is a path itself).
 bool EndsAtFolder(const CStringA& path, const CStringA& part) {
     const std::string_view p(path.CStr(), path.Length()), q(part.CStr(), part.Length());
@@ -99,27 +85,78 @@ CStringA WithoutExtension(const CStringA& path) {
     return stem;
 }
 
-// A book a name fits, and whether it fits with the letter case as given.
+CStringA FromView(std::string_view text) {
+    CStringA out;
+    out.AssignChars(text.data(), static_cast<u32>(text.size()));
+    return out;
+}
+
+// A book a name fits: whether with the letter case as given, and by its file name without the
+// extension.
 struct NameFit {
     KelCartella* doc;
     bool sameCase;
+    bool byStem;
 };
 
 // The one book fitted, or the one fitted in the same case among several; else none, with the
 // books fitted listed.
-KelCartella* OnlyOne(const std::vector<NameFit>& fits, std::vector<KelCartella*>* fitting) {
-    if (fits.size() == 1) return fits.front().doc;
-    KelCartella* sameCase = nullptr;
+const NameFit* OnlyOne(const std::vector<NameFit>& fits, std::vector<KelCartella*>* fitting) {
+    if (fits.size() == 1) return &fits.front();
+    const NameFit* sameCase = nullptr;
     int sameCaseCount = 0;
     for (const NameFit& f : fits)
         if (f.sameCase) {
-            sameCase = f.doc;
+            sameCase = &f;
             ++sameCaseCount;
         }
     if (sameCaseCount == 1) return sameCase;
     if (fitting != nullptr)
         for (const NameFit& f : fits) fitting->push_back(f.doc);
     return nullptr;
+}
+
+// The entry of the folder, other than own, that given names in other letters; empty when none.
+CStringA OtherEntryInLetters(const CStringA& folder, const CStringA& own, const CStringA& given) {
+    const CStringA upperGiven = Upper(given);
+    for (const std::string& entry : pl::ListNames(ToFileSystemPath(ToOemFileName(folder)))) {
+        CStringA name;
+        if (!FromFileSystemPath(entry, name)) continue;  // no request can spell it
+        name = ToAnsiFileName(name);
+        if (name != own && Upper(name) == upperGiven) return name;
+    }
+    return CStringA();
+}
+
+// A name that fits a book only in other letters could mean a second file or folder whose name
+// differs from the book's in letter case alone: the one found on the disk, else empty. Only
+// the folders and file name where the letters differ are read.
+CStringA OtherFileInLetters(const CStringA& path, const CStringA& name, bool byStem) {
+    const std::string_view p = path.View(), q = name.View();
+    const std::size_t dot = byStem ? WithoutExtension(path).Length() : p.size();
+    const std::string_view extension = p.substr(dot);
+    const std::size_t tailAt = dot - q.size();  // where the part the name fits begins
+    for (std::size_t start = 0; start <= q.size();) {
+        std::size_t end = q.find('/', start);
+        if (end == std::string_view::npos) end = q.size();
+        const std::string_view given = q.substr(start, end - start);
+        const std::string_view own = p.substr(tailAt + start, end - start);
+        if (given != own) {
+            const bool last = end == q.size();
+            const CStringA folder = FromView(p.substr(0, tailAt + start));
+            const CStringA other =
+                OtherEntryInLetters(folder, FromView(own) + FromView(last ? extension : ""),
+                                    FromView(given) + FromView(last ? extension : ""));
+            if (other.HasText()) return folder + other;
+        }
+        start = end + 1;
+    }
+    return CStringA();
+}
+
+// The name, read from the working folder, is a path: a full one, or one to a file on the disk.
+bool NamesAFile(const CStringA& name, const CStringA& key) {
+    return name.View().front() == '/' || pl::FileSizeOf(ToFileSystemPath(ToOemFileName(key))) >= 0;
 }
 
 }  // namespace
@@ -161,31 +198,57 @@ KelCartella* KelCartMgr::FindByPath(CStringA path, bool alsoPartial) const {
     return nullptr;
 }
 
-KelCartella* KelCartMgr::FindByName(const CStringA& name, std::vector<KelCartella*>* fitting) const {
+KelCartella* KelCartMgr::FindByName(const CStringA& name, std::vector<KelCartella*>* fitting,
+                                    std::vector<CStringA>* onDisk) const {
     if (fitting != nullptr) fitting->clear();
+    if (onDisk != nullptr) onDisk->clear();
     if (!name.HasText()) {
         // A command-server request without a name means the document without a file; where
         // there are several, it names none of them.
         std::vector<NameFit> untitled;
         for (const auto& doc : m_cartelle)
-            if (!PathOf(*doc).HasText()) untitled.push_back({doc.get(), false});
-        return OnlyOne(untitled, fitting);
+            if (!PathOf(*doc).HasText()) untitled.push_back({doc.get(), false, false});
+        const NameFit* only = OnlyOne(untitled, fitting);
+        return only != nullptr ? only->doc : nullptr;
     }
-    if (KelCartella* exact = FindByPath(name, false)) return exact;
+    // Each book's path is canonical as it was opened or saved: the name alone is resolved, and
+    // only once, for a request names a book many times a second.
+    const CStringA key = GetCanonicalPath(name);
+    for (const auto& doc : m_cartelle)
+        if (PathOf(*doc) == key) return doc.get();
+    // A path names one file: a book that merely shares its file name is another book.
+    if (NamesAFile(name, key)) return FindByPath(key, false);
     // The list holds the most recent first: taking the first that fits would hand a name to
     // whichever book was opened last. Only a name that fits one book alone is taken.
     const CStringA upperName = Upper(name);
-    std::vector<NameFit> atEnd, within;
+    std::vector<NameFit> fits;
     for (const auto& doc : m_cartelle) {
-        const CStringA path = PathOf(*doc);  // canonical as the book was opened or saved
+        const CStringA path = PathOf(*doc);
         if (!path.HasText()) continue;
-        const CStringA upperPath = Upper(path);
-        if (EndsAtFolder(upperPath, upperName) || EndsAtFolder(Upper(WithoutExtension(path)), upperName))
-            atEnd.push_back({doc.get(), EndsAtFolder(path, name) || EndsAtFolder(WithoutExtension(path), name)});
-        else if (HoldsFolders(upperPath, upperName))
-            within.push_back({doc.get(), HoldsFolders(path, name)});
+        const CStringA stem = WithoutExtension(path);
+        const bool byName = EndsAtFolder(Upper(path), upperName);
+        if (byName || EndsAtFolder(Upper(stem), upperName))
+            fits.push_back(
+                {doc.get(), EndsAtFolder(path, name) || EndsAtFolder(stem, name), !byName});
     }
-    return OnlyOne(atEnd.empty() ? within : atEnd, fitting);
+    const NameFit* fit = OnlyOne(fits, fitting);
+    if (fit == nullptr) return nullptr;
+    const CStringA path = PathOf(*fit->doc);
+    // Given its extension, a name without one may name a file of the working folder, which is
+    // then the one meant, as it is for a name with one.
+    if (fit->byStem) {
+        const CStringA asFile = key + FromView(path.View().substr(WithoutExtension(path).Length()));
+        if (pl::FileSizeOf(ToFileSystemPath(ToOemFileName(asFile))) >= 0 &&
+            GetCanonicalPath(asFile) != path)
+            return nullptr;
+    }
+    if (fit->sameCase) return fit->doc;
+    // In other letters the name may mean a file that is not open, where the disk tells the two
+    // names apart.
+    const CStringA other = OtherFileInLetters(path, name, fit->byStem);
+    if (!other.HasText()) return fit->doc;
+    if (onDisk != nullptr) *onDisk = {path, other};
+    return nullptr;
 }
 
 KindMaker* KelCartMgr::SetKindMaker(KindMaker* maker) {

@@ -55,15 +55,19 @@ public:
     KelCartella* GetAt(int index) const;  // 0 is the most recently added
 
     // By canonical path, exactly; with alsoPartial, by name as FindByName finds it. An empty
-    // path finds nothing (alsoPartial: the first document without a file).
+    // path finds nothing (alsoPartial: the one document without a file, when there is one only).
     KelCartella* FindByPath(CStringA path, bool alsoPartial) const;
-    // The one document another program means by name: the one whose canonical path the name,
-    // made absolute, is; else the one whose file name (with or without its extension), or last
-    // folders and file name, it is; else the one whose path holds it as whole folder names. Past the exact path,
-    // letter case counts only to tell apart books the name fits alike. A name that fits more
-    // than one at the first step that fits any finds none, and those it fits are listed in
-    // fitting. An empty name finds the first document without a file, never a named one.
-    KelCartella* FindByName(const CStringA& name, std::vector<KelCartella*>* fitting = nullptr) const;
+    // The one document another program means by name. A name that is a full path, or that,
+    // read from the working folder, names a file on the disk (given the extension of the book
+    // it fits, when it has none), names that file alone: the document open from it, or none. Any
+    // other name fits a document by its file name (with or without its extension) or its last
+    // folders and file name, never by a folder alone. Letter case tells apart the books a name fits
+    // alike; a fit in other letters is not taken where the disk holds a second name in those
+    // letters beside the book's own, listed in onDisk. A name that fits more than one book finds
+    // none, and those it fits are listed in fitting. An empty name finds the document without a
+    // file when there is one only.
+    KelCartella* FindByName(const CStringA& name, std::vector<KelCartella*>* fitting = nullptr,
+                            std::vector<CStringA>* onDisk = nullptr) const;
 
     std::unique_ptr<KelCartella> CreateDocument(const CartellaAppDes& des);
     KelCartella* NewDocument(const CartellaAppDes& des);

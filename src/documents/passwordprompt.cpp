@@ -6,6 +6,12 @@
 #include "documents/passworddigest.h"
 #include "platform/uihost.h"
 
+namespace {
+
+constexpr int kIdKeptByPassword = 9987;
+
+}  // namespace
+
 bool InputPassword(pl::TWindow* parent, int promptStringId, CStringA& out) {
     DlgInputBoxPassword dialog(parent, LoadResString(static_cast<u32>(promptStringId)));
     if (dialog.Execute() != pl::IDOK) return false;
@@ -15,6 +21,11 @@ bool InputPassword(pl::TWindow* parent, int promptStringId, CStringA& out) {
 
 bool CheckStoredPassword(pl::TWindow* parent, CStringA& stored) {
     if (!stored.HasText()) return true;
+    // Nobody is at the screen to type it: no attempt was made, so none is said to be used up.
+    if (pl::Unattended::Active()) {
+        ShowMessageDialog(kIdKeptByPassword);
+        return false;
+    }
     for (int attempt = 0; attempt < kPasswordAttempts; ++attempt) {
         CStringA entry;
         if (!InputPassword(parent, 3110, entry)) break;

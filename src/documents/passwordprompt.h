@@ -15,7 +15,8 @@ bool InputPassword(pl::TWindow* parent, int promptStringId, CStringA& out);
 
 // At most four prompts. True when stored is empty (nothing is asked) or an entry matched; a
 // plain stored value is then replaced by the digest of the entry. After a wrong entry 3064
-// is shown; after the fourth, or on Cancel, 3065 and false.
+// is shown; after the fourth, or on Cancel, 3065 and false. For another program, with nobody
+// at the screen, nothing is asked: the document is said to be kept by a password, and false.
 bool CheckStoredPassword(pl::TWindow* parent, CStringA& stored);
 
 // Asks for the new password twice (the caller has checked the old one). True when stored

@@ -6,6 +6,7 @@
 #include "accounting/cardsheets.h"
 #include "accounting/rowhelpers.h"
 #include "accounting/tableids.h"
+#include "base/appprinter.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
@@ -220,6 +221,8 @@ void ContDoppiaBase::PrintAllAccountCards() {
     if (!ShowPrintCardsSheet(doc, m_datiBase, &accounts)) return;
     // The cards are printed from the card table; the card the user had is his again after.
     const ReportTenuto userCard(*doc, kIdAccountCard);
+    // Printed to a file, the cards make one: its name is asked once.
+    const StampaUnica printout;
     m_datiBase.UseAllCardsSelection();
     m_schedaConto->SetNotifyViews(false);
     ContCampo record;

@@ -140,22 +140,29 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
         request->SetError(ParamDDE::kErrArgument, param.fileName);
         return false;
     }
+    // Groups of the accounts that sum into each other are left without totals, which the pane
+    // tells: so does the answer.
+    m_chartSlip.Clear();
+    const auto tellChartSlip = [&] {
+        if (m_chartSlip.HasText()) request->SetError(ParamDDE::kErrArgument, m_chartSlip);
+        return true;
+    };
     if (command == "ACC_BALANCEPERIOD") {
         request->SetDone(true);
         CStringA from, to;
         if (!ReadRequestPeriod(*request, 2, 3, from, to)) return false;
         CalculatePeriodBalances(from, to);
-        return true;
+        return tellChartSlip();
     }
     if (command == "ACC_RECALCULATESIMPLE") {
         request->SetDone(true);
         RecalculateAccountGroups();
-        return true;
+        return tellChartSlip();
     }
     if (command == "ACC_RECALCULATEALL") {
         request->SetDone(true);
         RecheckAccounting();
-        return true;
+        return tellChartSlip();
     }
     if (command == "ACC_VATREPORT") {
         request->SetDone(true);

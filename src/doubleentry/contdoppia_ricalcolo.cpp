@@ -47,9 +47,9 @@ MsgMgr* Messages() { return GetMsgMgr(); }
 
 // ---- group totals ----
 
-void ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
+CStringA ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
     if (table == nullptr) table = m_conti;
-    if (table == nullptr) return;
+    if (table == nullptr) return CStringA();
     const bool currencies = m_datiBase.conDivise != 0;
     if (table == m_conti) {
         if (currencies) RecalculateExchangeDifferences(table);
@@ -78,10 +78,13 @@ void ContDoppiaBase::RecalculateGroups(KDTabDati* table) {
                               conto::Cur2Balance, conto::Cur2BalanceCalc};
         for (int i = 0; i < 5; ++i) columns[15 + i] = {second[i], m_datiBase.Currency2FigureFormat()};
     }
-    TotalizeGroups(table, conto::Group, conto::Gr, columns, false, false, conto::GroupTotalled);
+    const CStringA slip =
+        TotalizeGroups(table, conto::Group, conto::Gr, columns, false, false, conto::GroupTotalled);
     ComputeColumnDifference(table, conto::Balance, conto::Budget, conto::BudgetDiff, format);
     ComputeColumnDifference(table, conto::Balance, conto::Prior, conto::PriorDiff, format);
     NotifyWholeUnit(table);
+    if (table == m_conti) m_chartSlip = slip;
+    return slip;
 }
 
 void ContDoppiaBase::RecalculateExchangeDifferences(KDTabDati* accounts) {

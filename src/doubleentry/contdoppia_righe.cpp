@@ -4,6 +4,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/eachrow.h"
 #include "accounting/modificheriga.h"
 #include "accounting/smartfill.h"
 #include "accounting/tableids.h"
@@ -337,6 +338,17 @@ void ContDoppiaBase::ReportCompletedTransaction(TipoMovDoppia& record, bool vatA
 bool ContDoppiaBase::TakesCurrencyFromRates(const TipoRiga& row, int column) const {
     if (column == mov::CurrencyAmt || column == mov::ChangeCurrency) return true;
     return row.FieldText(mov::CurrencyAmt).HasText() && !row.FieldText(mov::Amount).HasText();
+}
+
+void ContDoppiaBase::WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) {
+    if (m_conti == nullptr) return;
+    TabelleControllo tables;
+    tables.Load(*m_conti, vatCodes);
+    const TipoMovDoppia cleared{0};
+    ForEachRowOf(rows, [&](TipoRiga& row, int) {
+        TipoMovDoppia record = cleared;
+        CompleteTransactionCopy(row, -1, record, &tables);
+    });
 }
 
 ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(

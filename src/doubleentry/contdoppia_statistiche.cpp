@@ -140,7 +140,7 @@ void ContDoppiaBase::KeepCashWithoutVat(TipoRiga& row) const {
 // The header the merge's question names is the document's; the book's own basic data (lock
 // date, period, currencies, rates, exchange accounts) stays, so that none of its rows stops
 // counting and its lock still verifies.
-bool ContDoppiaBase::MergeDocument(KelCartella*, bool) {
+bool ContDoppiaBase::MergeDocument() {
     if (!m_datiBase.conIva && m_registrazioni != nullptr) ClearVatColumns(m_registrazioni->GetRows());
     if (!m_datiBase.conDivise) {
         if (m_conti != nullptr)

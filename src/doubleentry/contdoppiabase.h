@@ -133,7 +133,7 @@ public:
     void AddAccountStatistics(KDTabDati* statistics);
     void AddTransactionStatistics(KDTabDati* statistics);
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
-    bool MergeDocument(KelCartella* other, bool headerCopied) override;
+    bool MergeDocument() override;
 
     // Column lists of the kind's tables; they read only the three flags, the document's
     // language and the two amount formats.
@@ -240,8 +240,10 @@ public:
     void RecalculateAccountGroups();  // F9
     void RecheckAccounting();         // Shift+F9
     void RecheckAll() override;
-    // Null means the accounts table; any table with the account columns may be given.
-    void RecalculateGroups(KDTabDati* table);
+    // Null means the accounts table; any table with the account columns may be given. The
+    // group where the totalling found groups summing into each other, told in the Messages
+    // pane and left without totals; empty when none.
+    CStringA RecalculateGroups(KDTabDati* table);
     void RecalculateExchangeDifferences(KDTabDati* accounts);
     void RecheckAccounts(KDTabDati* accounts);
     bool HasExchangeDifferences();
@@ -295,6 +297,7 @@ protected:
     void PostToAccount(int row, bool after, bool credit, const CStringA& amount,
                        const CStringA& currencyAmount, bool mainAccount);
     void OnRowChange(bool after, int tableId, int row, int column) override;
+    void WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) override;
     // The after-write part of the transaction hook for the stored row: derived cells, the
     // check, its messages and mark, written back; the decoded row is left in record.
     void CompleteTransactionRow(int row, int column, TipoMovDoppia& record);
@@ -354,6 +357,7 @@ protected:
     CodiceIvaLetto m_vatCodeRead;
 
     u8 m_cambioDivisa2Caricato = 0;
+    CStringA m_chartSlip;  // what the accounts' last group totalling told of, for a request
     ContCampo m_opzioni[kOptionRecords];
     KDTabDati* m_conti = nullptr;        // 100
     KDTabDati* m_registrazioni = nullptr; // 103

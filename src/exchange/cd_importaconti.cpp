@@ -10,6 +10,7 @@
 #include "documents/tipofileimportaeol.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "exchange/limititesto.h"
 #include "exchange/opzioniimporta.h"
 #include "platform/uihost.h"
 #include "tables/kdtabdati.h"
@@ -57,13 +58,6 @@ CStringA Trimmed(const ContCampo& record, int field) {
     CStringA value = Field(record, field);
     value.Trim(' ');
     return value;
-}
-
-// Whether the text is longer than the table's column for field keeps.
-bool IsTooLong(const KDTabDati& table, int field, const CStringA& text) {
-    TipoDefCampo def;
-    return table.GetFieldDef(field, def) && def.GetType() == TipoDefCampo::Text &&
-           def.GetMaxLength() >= 0 && text.Length() > static_cast<u32>(def.GetMaxLength());
 }
 
 // Said at its cell as the table says a refused value, the column's bound named.
@@ -227,6 +221,10 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
     }
     const bool sourceCurrencies = source->GetDatiBase().conDivise != 0;
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
+    // A book that names no basic currency holds its figures in this book's, as an empty rate
+    // reference does.
+    CStringA basic = source->GetDatiBase().DivisaBase;
+    if (!basic.HasText()) basic = m_kind->GetDatiBase().DivisaBase;
     m_rows.RemoveAll();
     m_rounded.clear();
     const RigaList& rows = accounts->GetRows();
@@ -237,7 +235,7 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
         for (int field : kCopiedFields)
             row.SetFieldText(field, from.FieldText(field));
         const CStringA opening = from.FieldText(conto::Opening);
-        CStringA currency = source->GetDatiBase().DivisaBase;
+        CStringA currency = basic;
         CStringA currencyOpening = opening;
         if (sourceCurrencies) {
             currency = from.FieldText(conto::Currency);
@@ -253,7 +251,7 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
             row.SetFieldText(kSourceCurrency, currency);
         } else {
             // The basic opening, in the source's basic currency.
-            row.SetFieldText(kSourceCurrency, source->GetDatiBase().DivisaBase);
+            row.SetFieldText(kSourceCurrency, basic);
         }
         // An opening finer than this book keeps is named before it comes in rounded.
         KelCartella* book = source->GetCartella();
@@ -284,6 +282,7 @@ bool CD_ImportaConti::ConfirmRoundedOpenings(const KDTabDati& table) {
     if (m_rounded.empty()) return true;
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     const RigaList& held = table.GetRows();
+    const LimitiTesto bounds(table);
     std::vector<CifraArrotondata> named;
     for (int i = 0; i < m_rows.RowCount(); ++i) {
         const TipoRiga& row = *m_rows.RowAt(i);
@@ -298,9 +297,9 @@ bool CD_ImportaConti::ConfirmRoundedOpenings(const KDTabDati& table) {
                                                        : m_kind->GetDatiBase().DivisaBase;
         const bool other = (found >= 0 || !currencies) &&
                            OtherCurrency(mine, row.FieldText(kSourceCurrency));
-        const bool written = found >= 0 ? m_options.replaceOpening != 0
-                                        : m_options.addNew != 0 &&
-                                              !IsTooLong(table, conto::Account, account);
+        const bool written =
+            found >= 0 ? m_options.replaceOpening != 0
+                       : m_options.addNew != 0 && !bounds.TooLong(conto::Account, account.Length());
         if (written && !other) named.push_back(m_rounded[static_cast<std::size_t>(index.ToInt())]);
     }
     KelCartella* book = m_kind->GetCartella();
@@ -317,6 +316,7 @@ bool CD_ImportaConti::Merge() {
     table->SetNotifyViews(false);
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     const int openingField = currencies ? conto::CurrencyOpen : conto::Opening;
+    const LimitiTesto bounds(*table);
     int position = 0;
     bool changed = false;
     for (int i = 0; i < m_rows.RowCount(); ++i) {
@@ -406,7 +406,7 @@ bool CD_ImportaConti::Merge() {
         } else if (m_options.addNew != 0) {
             // A new account's code longer than its column keeps, cut, would name another: the
             // line goes to none.
-            if (IsTooLong(*table, conto::Account, account)) {
+            if (bounds.TooLong(conto::Account, account.Length())) {
                 SayTooLong(*table, -1, conto::Account, account);
                 continue;
             }
@@ -420,7 +420,7 @@ bool CD_ImportaConti::Merge() {
             std::vector<std::pair<int, CStringA>> tooLong;
             for (int field : kCopiedFields) {
                 const CStringA text = added.FieldText(field);
-                if (!IsTooLong(*table, field, text)) continue;
+                if (!bounds.TooLong(field, text.Length())) continue;
                 tooLong.emplace_back(field, text);
                 added.RemoveField(field);
             }

@@ -12,6 +12,7 @@
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "exchange/limititesto.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
@@ -197,16 +198,11 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         CStringA text;
     };
     std::vector<Lungo> tooLong;
-    std::map<int, TipoDefCampo> textColumns;
-    TipoDefCampo def;
-    for (int field = 0; field < 256; ++field)
-        if (target->GetFieldDef(field, def) && def.GetType() == TipoDefCampo::Text &&
-            def.GetMaxLength() >= 0)
-            textColumns.emplace(field, def);
+    const LimitiTesto bounds(*target);
     const auto keepBounds = [&](TipoRiga& row, int at) {
-        for (const auto& [field, column] : textColumns) {
+        for (int field : bounds.Bounded()) {
             CStringA text = row.FieldText(field);
-            if (text.Length() <= static_cast<u32>(column.GetMaxLength())) continue;
+            if (!bounds.TooLong(field, text.Length())) continue;
             tooLong.push_back({at, field, text});
             row.RemoveField(field);
         }
@@ -279,11 +275,17 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
     KelCartella* doc = m_kind->GetCartella();
     if (doc != nullptr && !ConfirmRoundedAmounts(*doc, rounded, kMsgImportAllTheSame)) return;
     const int start = target->RowCount();
-    m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
-    if (MsgMgr* messages = GetMsgMgr())
-        for (const Lungo& l : tooLong)
+    {
+        // The rows the accounting will not count (within its lock) are listed in the Messages
+        // pane, not in a box each.
+        const RigheNelPannello pane;
+        m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
+    }
+    MsgMgr* messages = GetMsgMgr();
+    TipoDefCampo def;
+    for (const Lungo& l : tooLong)
+        if (messages != nullptr && target->GetFieldDef(l.field, def))
             messages->TellRefusal(target, l.text,
-                                  FieldErrorText(GetFieldErrorMessageId(FieldTooLong),
-                                                 textColumns[l.field]),
+                                  FieldErrorText(GetFieldErrorMessageId(FieldTooLong), def),
                                   Posizione(start + l.row, l.field));
 }

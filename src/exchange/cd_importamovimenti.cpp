@@ -59,8 +59,9 @@ constexpr int kMsgImportAllTheSame = 9963;
 // A text that holds a tab or a line break (a quoted value of several lines), which no cell
 // keeps, came as no value, its words never joined: its text rides with the row the same way.
 constexpr int kBrokenText = kRoundedAmounts + 1;
-// Every field a text of the import can go to lies below this: a note names it in one byte.
-constexpr int kNotedFields = 256;
+// A figure finer than its column, which comes in rounded to the column's places: its text rides
+// with the row the same way, to be told at its cell.
+constexpr int kRoundedText = kBrokenText + 1;
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
@@ -271,6 +272,7 @@ struct CD_ImportaMovimenti::Mappatore {
     CStringA lostText;
     std::string tooLong;
     std::string broken;
+    std::string rounded;
 };
 
 // What a run of lines comes to: its rows in line order, the span of their dates as a list
@@ -462,13 +464,14 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     m.lost.clear();
     m.tooLong.clear();
     m.broken.clear();
+    m.rounded.clear();
     const auto lostAt = [&](int k, int column) {
         if (field.AnyLost()) NoteLostValue(record, k, column, m.lostText, m.lost);
     };
     const auto keep = [&](int column, const std::string& text) {
         if (gridops::HoldsBreak(text))
             AddNote(m.broken, static_cast<char>(column), text);
-        else if (IsTooLong(column, text.size()))
+        else if (m_textBounds.TooLong(column, text.size()))
             AddNote(m.tooLong, static_cast<char>(column), text);
         else
             values.Add(column, text);
@@ -497,12 +500,15 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
             AddNote(m.broken, static_cast<char>(kRefusedColumns[slot]), text);
             return value;
         }
+        bool finer = false;
         const int code =
-            ReadImportedNumber(text, decimals, m.decimal, m.thousands, value, m.points[k]);
+            ReadImportedNumber(text, decimals, m.decimal, m.thousands, value, m.points[k], &finer);
         if (code != FieldOk) {
             m.refused[slot].clear();
             AddNote(m.refused[slot], static_cast<char>('0' + code), text);
             refused |= 1u << slot;
+        } else if (finer) {
+            AddNote(m.rounded, static_cast<char>(kRefusedColumns[slot]), text);
         }
         return std::fabs(value);
     };
@@ -543,7 +549,9 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     values.Add(kLostText, m.lost);
     values.Add(kLongText, m.tooLong);
     values.Add(kBrokenText, m.broken);
-    if (refused != 0 || !m.lost.empty() || !m.tooLong.empty() || !m.broken.empty())
+    values.Add(kRoundedText, m.rounded);
+    if (refused != 0 || !m.lost.empty() || !m.tooLong.empty() || !m.broken.empty() ||
+        !m.rounded.empty())
         ++out.refused;
     TipoRigaCreator creator(out.rows);
     values.StoreIn(*new (creator) TipoRiga());
@@ -594,7 +602,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         // A receipt and a payment go to one column: the refused ones are told one after the other.
-        std::string note;
+        std::string note, rounded;
         auto number = [&](int k) {
             lostAt(k, kRefusedColumns[slot]);
             const CStringA text = Field(record, k);
@@ -603,9 +611,12 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
                 AddNote(broken, static_cast<char>(kRefusedColumns[slot]), text.View());
                 return value;
             }
+            bool finer = false;
             const int code = ReadImportedNumber(text.View(), decimals, value,
-                                                points[static_cast<std::size_t>(k - 4)]);
+                                                points[static_cast<std::size_t>(k - 4)], &finer);
             if (code != FieldOk) AddNote(note, static_cast<char>('0' + code), text.View());
+            else if (finer)
+                AddNote(rounded, static_cast<char>(kRefusedColumns[slot]), text.View());
             return value;
         };
         long double net = number(4);
@@ -614,7 +625,9 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
         if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
-        if (!note.empty() || !lost.empty() || !tooLong.empty() || !broken.empty())
+        if (!rounded.empty()) row.SetFieldText(kRoundedText, CStringA(rounded.c_str()));
+        if (!note.empty() || !lost.empty() || !tooLong.empty() || !broken.empty() ||
+            !rounded.empty())
             ++m_refusedRows;
         if (net >= 0) {
             row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
@@ -842,10 +855,14 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
         row.RemoveField(kLostText);
         row.RemoveField(kLongText);
         row.RemoveField(kBrokenText);
+        row.RemoveField(kRoundedText);
     }
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
     } else {
+        // What the rows' checks find (a row within the lock) is listed in the Messages pane,
+        // as a large import's recheck lists it, not in a box each.
+        const RigheNelPannello pane;
         m_kind->InsertRows(table, kUndoImportTransactions, false, &m_rows, start);
     }
     // Said once the rows are in: the recheck of a large import empties the messages first.
@@ -950,6 +967,11 @@ void CD_ImportaMovimenti::TakeRefusedNumbers(const TipoRiga& row, int index,
     ForEachNote(note.View(), [&](u8 column, std::string_view text) {
         said(column, gridops::kMsgBreakInCell, gridops::OnOneLine(text).View());
     });
+    // A row left out brought no figure in, rounded or not.
+    if (index < 0) return;
+    row.GetFieldText(kRoundedText, note);
+    ForEachNote(note.View(),
+                [&](u8 column, std::string_view text) { said(column, kMsgRoundedToColumn, text); });
 }
 
 // Each at its row and column with the text the file held, as a refused cell write is said; a
@@ -971,26 +993,15 @@ void CD_ImportaMovimenti::SayRefusedNumbers(KDTabDati& table, int start,
 }
 
 void CD_ImportaMovimenti::ReadTextBounds() {
-    m_textBounds.assign(kNotedFields, -1);
     const KDTabDati* table = m_kind->GetTransactionsTable();
-    if (table == nullptr) return;
-    TipoDefCampo def;
-    for (int field = 0; field < kNotedFields; ++field)
-        if (table->GetFieldDef(field, def) && def.GetType() == TipoDefCampo::Text)
-            m_textBounds[static_cast<std::size_t>(field)] = def.GetMaxLength();
-}
-
-bool CD_ImportaMovimenti::IsTooLong(int field, std::size_t length) const {
-    if (field < 0 || static_cast<std::size_t>(field) >= m_textBounds.size()) return false;
-    const int bound = m_textBounds[static_cast<std::size_t>(field)];
-    return bound >= 0 && length > static_cast<std::size_t>(bound);
+    m_textBounds = table != nullptr ? LimitiTesto(*table) : LimitiTesto();
 }
 
 void CD_ImportaMovimenti::TakeText(TipoRiga& row, int field, const CStringA& text,
                                    std::string& tooLong, std::string& broken) const {
     if (gridops::HoldsBreak(text.View()))
         AddNote(broken, static_cast<char>(field), text.View());
-    else if (IsTooLong(field, text.Length()))
+    else if (m_textBounds.TooLong(field, text.Length()))
         AddNote(tooLong, static_cast<char>(field), text.View());
     else
         row.SetFieldText(field, text);

@@ -7,6 +7,7 @@
 #include "documents/cifrearrotondate.h"
 #include "base/numeroletto.h"
 #include "exchange/dlgcd_importamov.h"
+#include "exchange/limititesto.h"
 #include "tables/rigalist.h"
 
 #include <array>
@@ -93,10 +94,9 @@ private:
     void TakeRefusedNumbers(const TipoRiga& row, int index, std::vector<RefusedNumber>& into) const;
     void SayRefusedNumbers(KDTabDati& table, int start,
                            const std::vector<RefusedNumber>& refused) const;
-    // Each text column's length bound (-1: none), read before the rows are made, on the calling
-    // thread; a text beyond its column's bound comes in as no value and is told at its cell.
+    // The text columns' length bounds, read before the rows are made, on the calling thread; a
+    // text beyond its column's bound comes in as no value and is told at its cell.
     void ReadTextBounds();
-    bool IsTooLong(int field, std::size_t length) const;
     // The text into the row's field, or, beyond the field's bound, noted in tooLong; one that
     // holds a tab or a line break, noted in broken.
     void TakeText(TipoRiga& row, int field, const CStringA& text, std::string& tooLong,
@@ -112,6 +112,6 @@ private:
     std::vector<CStringA> m_unreadLeftOut;       // such dates of rows left out
     int m_refusedRows = 0;                       // rows with a refused number or text, or a lost character
     std::vector<RefusedNumber> m_refusedLeftOut;  // such numbers of rows left out
-    std::vector<int> m_textBounds;                // by field
+    LimitiTesto m_textBounds;
     std::vector<CifraArrotondata> m_rounded;      // amounts of another book taken rounded
 };

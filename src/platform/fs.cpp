@@ -154,6 +154,18 @@ std::vector<std::string> ListDirectories(const std::string& dir) {
     });
 }
 
+std::vector<std::string> ListNames(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
 bool LockUnsupported(int error) {
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOTSUP;
 }

@@ -35,6 +35,9 @@ bool FileWriteTime(const std::string& path, FileTime& out);
 // extension, as the program's patterns expect.
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern);
 std::vector<std::string> ListDirectories(const std::string& dir);
+// Every name a directory holds but "." and "..", none of them looked at: one read of the
+// directory, where the lists above look at each entry.
+std::vector<std::string> ListNames(const std::string& dir);
 bool MatchFilePattern(const std::string& name, const std::string& pattern);
 
 // A read-only descriptor holding an open-file-description read lock over the whole

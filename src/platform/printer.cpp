@@ -127,6 +127,8 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
         m_nothingToPrint = true;
         return false;
     }
+    const bool gathered = m_runs > 0 && settings.deviceName == kPdfDevice;
+    if (gathered && settings.port.empty()) settings.port = m_runSettings.port;
     if (settings.deviceName == kPdfDevice && settings.port.empty()) {
         FileDialogData file;
         file.save = true;
@@ -137,6 +139,7 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
         // The chooser speaks the program's 8-bit text; the file system, UTF-8.
         settings.port = AnsiToUtf8(file.fileName);
     }
+    if (gathered) m_runSettings.port = settings.port;
     // Whether chosen now or named by the set-up, the file is looked at before any page is drawn.
     if (settings.deviceName == kPdfDevice && g_printFileGuard != nullptr &&
         g_printFileGuard->RefuseFile(settings.port))
@@ -160,11 +163,38 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
         m_nothingToPrint = true;
         return false;
     }
+    if (gathered) {
+        if (m_runPages.empty()) {
+            m_runSettings = settings;
+            m_runTitle = printout.GetTitle();
+        }
+        for (DisplayList& page : pages) m_runPages.push_back(std::move(page));
+        return true;
+    }
     if (!host->Output(settings, printout.GetTitle(), pages)) {
         if (settings.deviceName == kPdfDevice) m_failedFile = settings.port;
         return false;
     }
     return true;
+}
+
+void TPrinter::BeginRun() {
+    if (m_runs++ > 0) return;
+    m_failedFile.clear();
+    m_runSettings = PrinterSettings();
+    m_runTitle.clear();
+    m_runPages.clear();
+}
+
+bool TPrinter::EndRun() {
+    if (m_runs == 0 || --m_runs > 0) return true;
+    std::vector<DisplayList> pages = std::move(m_runPages);
+    m_runPages.clear();
+    if (pages.empty()) return true;
+    PrintHost* host = GetPrintHost();
+    if (host != nullptr && host->Output(m_runSettings, m_runTitle, pages)) return true;
+    m_failedFile = m_runSettings.port;
+    return false;
 }
 
 }  // namespace pl

@@ -140,6 +140,13 @@ public:
     // page (GetNothingToPrint: no file is asked for or written) or the output failed
     // (GetFailedFile names a PDF that could not be written).
     bool Print(TWindow* parent, TPrintout& printout, bool prompt);
+    // A run of jobs that make one printout (the cards of Print all cards): the PDF printer asks
+    // for its file once, at the run's first job that has a page, and writes the pages of every
+    // job into it, with that job's settings, when the run ends; a printer queue takes each job
+    // as it comes. Runs nest, the outermost one writes. EndRun is false when the file could not
+    // be written (GetFailedFile names it).
+    void BeginRun();
+    bool EndRun();
     bool GetUserAbort() const { return m_userAbort; }
     void SetUserAbort(bool abort) { m_userAbort = abort; }
     bool GetNothingToPrint() const { return m_nothingToPrint; }
@@ -150,6 +157,10 @@ private:
     bool m_userAbort = false;
     bool m_nothingToPrint = false;
     std::string m_failedFile;
+    int m_runs = 0;
+    PrinterSettings m_runSettings;  // its port: the run's file, once chosen
+    std::string m_runTitle;
+    std::vector<DisplayList> m_runPages;
 };
 
 }  // namespace pl

@@ -112,4 +112,4 @@ int DichiarazioneIva::GetMenuId(int index) { return index == 0 ? kMenuId : 0; }
 int DichiarazioneIva::GetMenuTitleId(int index) { return index == 0 ? kMenuTitleId : 0; }
 
 // Merging brings rows only; the base data of this document stay as they are.
-bool DichiarazioneIva::MergeDocument(KelCartella*, bool) { return true; }
+bool DichiarazioneIva::MergeDocument() { return true; }

@@ -63,7 +63,7 @@ public:
     int GetMenuId(int index) override;
     int GetMenuTitleId(int index) override;
     bool Find(KindCommand& command) override;
-    bool MergeDocument(KelCartella* other, bool copyBasicData) override;
+    bool MergeDocument() override;
     void CmVatReport() { RunVatSummary(CStringA()); }
     void CmTransactionExamples();
     void CmRecalculateBalances() {}  // F9 has nothing to recalculate here

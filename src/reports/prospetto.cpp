@@ -62,13 +62,14 @@ CStringA FindDefinition(ContDoppiaBase& kind, const CStringA& stored) {
 }
 
 // Totalling marks every group it adds into in the column that a report keeps its rows by:
-// those marks would keep rows that received no account, so the column is put back.
-void RecalculateKeepingMarks(ContDoppiaBase& kind, KDTabDati& report) {
+// those marks would keep rows that received no account, so the column is put back. The group
+// where the totalling found a loop, if any.
+CStringA RecalculateKeepingMarks(ContDoppiaBase& kind, KDTabDati& report) {
     RigaList& rows = report.GetRows();
     std::vector<CStringA> marks(static_cast<std::size_t>(rows.RowCount()));
     for (int i = 0; i < rows.RowCount(); ++i)
         rows.GetCellText(i, kKeepRow, marks[static_cast<std::size_t>(i)]);
-    kind.RecalculateGroups(&report);
+    const CStringA slip = kind.RecalculateGroups(&report);
     for (int i = 0; i < rows.RowCount(); ++i) {
         TipoRiga row;
         if (!rows.GetRow(i, row)) continue;
@@ -80,6 +81,7 @@ void RecalculateKeepingMarks(ContDoppiaBase& kind, KDTabDati& report) {
             row.RemoveField(kKeepRow);
         (void)rows.SetRow(i, row);
     }
+    return slip;
 }
 
 // A definition that names a group twice hangs every account under the first row of it and
@@ -196,7 +198,8 @@ CStringA BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const Pros
             report.InsertRow(target, row);
         }
     }
-    RecalculateKeepingMarks(kind, report);
+    // Groups that sum into each other leave every total empty: the answer says where.
+    if (CStringA loop = RecalculateKeepingMarks(kind, report); !slip.HasText()) slip = loop;
     StruRigheEstrai kept;
     kept.field = kKeepRow;
     kept.op = StruRigheEstrai::NonVuoto;

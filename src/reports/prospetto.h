@@ -18,6 +18,6 @@ EsitoProspetto LoadReportDefinition(ContDoppiaBase& kind, KDTabDati& report,
                                     const ProspettoParam& param);
 // The accounts into the report's rows, the groups totalled, the unused rows dropped, shown.
 // The first slip it told, which leaves a total wrong (a group of the definition written twice
-// or named by no row, an account left without a group when that is to be signalled); empty
-// when none.
+// or named by no row, an account left without a group when that is to be signalled, groups
+// that sum into each other); empty when none.
 CStringA BuildExternalReport(ContDoppiaBase& kind, KDTabDati& report, const ProspettoParam& param);

@@ -18,6 +18,9 @@ TDDEServer* g_server = nullptr;
 
 constexpr unsigned kTaskModal = 0x2000;
 constexpr u32 kIdNameFitsSeveral = 9951;
+constexpr u32 kIdNameFitsInOtherLetters = 9985;
+constexpr u32 kIdSeveralWithoutFile = 9986;
+constexpr u32 kIdSavedReadOnly = 9988;
 
 bool SameName(const CStringA& a, const char* b) {
     CStringA x(a), y(b);
@@ -34,17 +37,26 @@ bool FromOutside(const std::string& utf8, CStringA& out) {
     return true;
 }
 
+CStringA Quoted(const std::vector<CStringA>& paths) {
+    CStringA names;
+    for (const CStringA& path : paths) {
+        if (names.HasText()) names += ", ";
+        names += CStringA("\"") + path + "\"";
+    }
+    return names;
+}
+
 std::string ToOutside(const CStringA& text) {
     return pl::AnsiToUtf8(std::string_view(text.CStr(), text.Length()));
 }
 
 // Nobody need be at the screen for a request: while it runs, what it tells goes to the
 // Messages pane alone, a question takes the answer Enter would give, and no box, dialog or
-// chooser holds the requests after it, whatever the code it runs switches on. The user's
-// choice of boxes comes back.
-class AvvisiTrattenuti {
+// chooser holds the requests after it, whatever the code it runs switches on. Afterwards the
+// boxes are as the user had them.
+class NessunoAlloSchermo {
 public:
-    AvvisiTrattenuti()
+    NessunoAlloSchermo()
         : m_unattended([](std::string_view text) {
               CStringA told;
               told.AssignChars(text.data(), static_cast<u32>(text.size()));
@@ -52,7 +64,7 @@ public:
           }) {}
 
 private:
-    AvvisiNelPannello m_pane;
+    SoloNelPannello<BoxPoi::ComeUtente> m_pane;
     pl::Unattended m_unattended;
 };
 
@@ -118,23 +130,32 @@ void TDDEServer::OpenForRequest(ParamDDE& request) {
 KelCartella* TDDEServer::FindDocument(ParamDDE& request) const {
     KelCartMgr* manager = GetCartMgr();
     std::vector<KelCartella*> fitting;
-    KelCartella* doc = manager != nullptr ? manager->FindByName(request.GetParam(1), &fitting) : nullptr;
+    std::vector<CStringA> onDisk;
+    const CStringA name = request.GetParam(1);
+    KelCartella* doc = manager != nullptr ? manager->FindByName(name, &fitting, &onDisk) : nullptr;
     if (doc != nullptr) return doc;
-    if (fitting.empty()) {
+    if (fitting.empty() && onDisk.empty()) {
         request.SetError(ParamDDE::kErrFileNotFound, CStringA());
         return nullptr;
     }
-    // Refused, not passed to one of them: the books are named, and the code stays 1.
-    CStringA names;
-    for (KelCartella* d : fitting) {
-        CStringA path;
-        d->GetPath(path);
-        if (!path.HasText()) d->GetCaption(path);  // a book without a file, by its window's name
-        if (names.HasText()) names += ", ";
-        names += CStringA("\"") + path + "\"";
-    }
+    // Refused, not passed to one of them: the code stays 1, and the text says which.
     request.SetDone(true);
-    request.SetError(ParamDDE::kErrFileNotFound, kIdNameFitsSeveral, names);
+    if (!onDisk.empty()) {
+        request.SetError(ParamDDE::kErrFileNotFound, kIdNameFitsInOtherLetters, Quoted(onDisk));
+    } else if (!name.HasText()) {
+        // A window's title names no book to a request: what would is said instead.
+        CStringA count;
+        count.SetInt(static_cast<int>(fitting.size()), false);
+        request.SetError(ParamDDE::kErrFileNotFound, kIdSeveralWithoutFile, count);
+    } else {
+        std::vector<CStringA> paths;
+        for (KelCartella* d : fitting) {
+            CStringA path;
+            d->GetPath(path);
+            paths.push_back(path);
+        }
+        request.SetError(ParamDDE::kErrFileNotFound, kIdNameFitsSeveral, Quoted(paths));
+    }
     return nullptr;
 }
 
@@ -142,7 +163,7 @@ u32 TDDEServer::OnExecute(const CStringA& topic, const CStringA& text) {
     if (SameName(topic, kTopicSystem)) {
         // Held as every request: nobody need be at the screen. The topic keeps no last error,
         // so its answer alone tells whether the file is open.
-        const AvvisiTrattenuti held;
+        const NessunoAlloSchermo held;
         return OpenDocument(text) ? u32{pl::DDE_FACK} : 0u;
     }
     if (!SameName(topic, kTopicConnect) || !text.HasText()) return 0;
@@ -157,7 +178,7 @@ u32 TDDEServer::OnExecute(const CStringA& topic, const CStringA& text) {
 }
 
 u32 TDDEServer::ExecuteCommand(const CStringA& text) {
-    const AvvisiTrattenuti held;
+    const NessunoAlloSchermo held;
     ParamDDE request(text);
     const CStringA command = request.GetCommand();
     if (command == "DOC_OPEN") {
@@ -174,7 +195,10 @@ u32 TDDEServer::ExecuteCommand(const CStringA& text) {
             CStringA book;
             doc->GetPath(book);
             if (!book.HasText()) doc->GetCaption(book);
-            request.SetError(ParamDDE::kErrArgument, book);
+            if (doc->IsReadOnly())
+                request.SetError(ParamDDE::kErrArgument, kIdSavedReadOnly, book);
+            else
+                request.SetError(ParamDDE::kErrArgument, book);
         }
     } else if (command == "DOC_CLOSE") {
         request.SetDone(true);
@@ -199,7 +223,7 @@ std::optional<CStringA> TDDEServer::OnRequest(u32 format, const CStringA& topic,
 }
 
 CStringA TDDEServer::RequestData(const CStringA& text) {
-    const AvvisiTrattenuti held;
+    const NessunoAlloSchermo held;
     ParamDDE request(text);
     m_replyIsError = false;
     if (request.GetCommand() == "LASTERROR") {

@@ -36,4 +36,6 @@ void AzioniTabella::NotifyAllRowsChanged(int tableId, int rows) {
 void AzioniTabella::AdaptMergedTable(const KDTabDati&, KDTabDati&) {}
 bool AzioniTabella::MergeRow(KDTabDati*, TipoRiga*) { return true; }
 bool AzioniTabella::TakesMergedRow(KDTabDati&, const TipoRiga&) { return true; }
+void AzioniTabella::WorkOutMergedRows(const KDTabDati&, const KDTabDati&, RigaList&) {}
+bool AzioniTabella::IsBookFigure(int, int) const { return false; }
 void AzioniTabella::RefreshMemorizedLines(int) {}

@@ -6,6 +6,7 @@
 #include "base/datetime.h"
 
 class KDTabDati;
+class RigaList;
 class TipoRiga;
 
 class AzioniTabella {
@@ -49,6 +50,16 @@ public:
     // Whether MergeRow would take the incoming row, asked before a merge: nothing is said or
     // changed.
     virtual bool TakesMergedRow(KDTabDati& table, const TipoRiga& row);
+    // Rows of incoming as a merge would bring them into table (from a working copy, adapted and
+    // rounded to table's places), asked before the merge: the kind works out in them what it
+    // works out once they are in (a row's VAT, from the codes the book will then hold), so
+    // that the figures named beforehand are those the book will hold. Nothing is said.
+    virtual void WorkOutMergedRows(const KDTabDati& table, const KDTabDati& incoming,
+                                   RigaList& rows);
+    // Whether a column the program works out holds a figure of the whole book (a running
+    // balance, an account's totals), worked out anew over the book's rows once a merge brings
+    // rows in: no figure that the other book brings.
+    virtual bool IsBookFigure(int tableId, int field) const;
     // The memorized-lines table follows the table that took over another document's rows.
     virtual void RefreshMemorizedLines(int tableId);
 };

@@ -120,11 +120,14 @@ public:
     // An amount of another table's rows that would come into this one rounded.
     struct AmountRounded {
         int row = -1, field = 0;  // where other holds it
+        bool line = false;        // row is one of its memorized lines
         CStringA theirs, merged;
     };
     // The amounts of the rows of other that a merge would bring (as the kind would take them)
-    // into an amount column of this table that keeps fewer decimals than they need, row by
-    // row: those of the columns the user types into first, then those the program works out.
+    // into an amount column of this table that keeps fewer decimals than they need, with what
+    // this table will hold of each: those of the columns the user types into first, then those
+    // the program works out (as the kind will work them out from the rounded amounts), then
+    // those of the memorized lines.
     std::vector<AmountRounded> AmountsRoundedByMerge(const KDTabDati& other);
     // other is a working copy: its data is renumbered to this table's columns.
     void MergeColumnsFrom(KDTabDati& other, bool addUnmatched);

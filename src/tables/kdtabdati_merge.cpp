@@ -11,25 +11,69 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsEmptyRow(const TipoRiga& row) {
     return !row.GetFieldStore().HasText() && !row.GetEnteredTexts().HasText();
 }
 
-// The column of mine that the data of another table's column comes into: the one of its
-// number, or where mine has none of that number, one of its name; of its type in either case.
-// -1 for none.
-int MatchingField(const ColonnaList& mine, const TipoColonna& column) {
-    const u32 type = column.GetFieldDef().GetType();
-    TipoColonna same;
-    if (mine.GetColumn(column.GetFieldNumber(), same))
-        return same.GetFieldDef().GetType() == type ? column.GetFieldNumber() : -1;
-    int byName = 0;
-    if (mine.FindFieldByName(column.GetName(), byName) && mine.GetColumn(byName, same) &&
-        same.GetFieldDef().GetType() == type)
-        return byName;
-    return -1;
+constexpr int kUnplaced = -1, kDropped = -2;
+
+std::vector<TipoColonna> ColumnsOf(const KDTabDati& table) {
+    std::vector<TipoColonna> out;
+    TipoColonna c;
+    for (int i = 0; table.GetColumnList().GetColumnAt(i, c); ++i) out.push_back(c);
+    return out;
+}
+
+// The column of mine each of theirs comes into: the one of its number and type, else one of its
+// name and type; kUnplaced for none. Never a value under a field of another type, never two of
+// theirs under one field.
+std::vector<int> MatchedFields(const ColonnaList& mine, const std::vector<TipoColonna>& theirs) {
+    std::vector<int> into(theirs.size(), kUnplaced);
+    auto given = [&into](int field) {
+        return std::find(into.begin(), into.end(), field) != into.end();
+    };
+    auto sameType = [&mine](int field, const TipoColonna& column) {
+        TipoColonna same;
+        return mine.GetColumn(field, same) &&
+               same.GetFieldDef().GetType() == column.GetFieldDef().GetType();
+    };
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        if (sameType(theirs[i].GetFieldNumber(), theirs[i])) into[i] = theirs[i].GetFieldNumber();
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        int byName = 0;
+        if (into[i] == kUnplaced && mine.FindFieldByName(theirs[i].GetName(), byName) &&
+            !given(byName) && sameType(byName, theirs[i]))
+            into[i] = byName;
+    }
+    return into;
+}
+
+// Every field that changes number moves at once, by way of a number no field has: one of
+// theirs may come into the number another of theirs leaves.
+void MoveFields(KDTabDati& other, const std::vector<TipoColonna>& theirs,
+                const std::vector<int>& into) {
+    // Above the temporary fields, where no column or working field lives.
+    constexpr int kParked = 16384;
+    std::vector<std::pair<int, int>> moves;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        const int field = theirs[i].GetFieldNumber();
+        if (into[i] == kDropped) {
+            other.GetRows().RemoveField(field);
+            other.GetSecondRows().RemoveField(field);
+        } else if (into[i] != field) {
+            moves.emplace_back(field, into[i]);
+        }
+    }
+    for (RigaList* rows : {&other.GetRows(), &other.GetSecondRows()}) {
+        for (std::size_t k = 0; k < moves.size(); ++k)
+            rows->RenumberField(moves[k].first, kParked + static_cast<int>(k));
+        for (std::size_t k = 0; k < moves.size(); ++k)
+            rows->RenumberField(kParked + static_cast<int>(k), moves[k].second);
+    }
 }
 
 // The amount rounded to the column's format; false when it fits the column as it is.
@@ -42,15 +86,35 @@ bool RoundedToColumn(const CStringA& value, DecimalFormat format, CStringA& out)
     return true;
 }
 
+// An amount's figure, empty being zero.
+long double FigureOf(const CStringA& text) {
+    NumeroLetto read;
+    return text.HasText() && ReadStoredNumber(text.View(), read) ? read.value : 0;
+}
+
+// Where the other book holds a figure that a row, as this kind holds it, carries in field: there,
+// or in the field of the row as the other book keeps it that holds the same text (the cash a
+// row with VAT moved, which a book without VAT keeps as its amount).
+int FieldHolding(const TipoRiga* row, int field, const CStringA& text) {
+    if (row == nullptr || row->FieldText(field) == text) return field;
+    const int last = std::min<int>(row->GetFieldStore().MaxTag(), kFirstTempField - 1);
+    for (int tag = 1; tag <= last; ++tag)
+        if (tag != field && row->FieldText(tag) == text) return tag;
+    return field;
+}
+
 }  // namespace
 
 std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDati& other) const {
     std::vector<FinerAmounts> out;
     const ColonnaList& mine = GetColumnList();
-    TipoColonna column, ours;
-    for (int i = 0; other.GetColumnList().GetColumnAt(i, column); ++i) {
+    const std::vector<TipoColonna> columns = ColumnsOf(other);
+    const std::vector<int> into = MatchedFields(mine, columns);
+    TipoColonna ours;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TipoColonna& column = columns[i];
         if (column.GetFieldDef().GetType() != TipoDefCampo::Amount) continue;
-        const int field = MatchingField(mine, column);
+        const int field = into[i];
         if (field < 0 || !mine.GetColumn(field, ours)) continue;
         DecimalFormat theirs, format;
         column.GetFieldDef().GetDecimalFormat(theirs);
@@ -63,22 +127,69 @@ std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDa
 }
 
 std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDTabDati& other) {
-    std::vector<AmountRounded> typed, worked;
-    const std::vector<FinerAmounts> finer = FinerAmountColumns(other);
-    if (finer.empty()) return typed;
+    std::vector<AmountRounded> typed, worked, lines;
+    if (FinerAmountColumns(other).empty()) return typed;
+    // The rows as the merge brings them: as the kind holds them, those it takes, each finer
+    // amount rounded to its column here; then worked out as the kind will once they are in.
     AzioniTabella* kind = GetAction();
-    const RigaList& rows = other.GetRows();
-    CStringA value, merged;
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const TipoRiga* row = rows.RowAt(r);
+    KDTabDati copy(other);
+    if (kind != nullptr) kind->AdaptMergedTable(*this, copy);
+    const std::vector<FinerAmounts> finer = FinerAmountColumns(copy);
+    const RigaList& theirs = copy.GetRows();
+    RigaList coming;
+    std::vector<int> from;  // the row of other each of coming is
+    CStringA rounded;
+    for (int r = 0; r < theirs.RowCount(); ++r) {
+        const TipoRiga* row = theirs.RowAt(r);
         if (row == nullptr || (kind != nullptr && !kind->TakesMergedRow(*this, *row))) continue;
+        TipoRiga held(*row);
+        bool any = false;
         for (const FinerAmounts& f : finer) {
-            rows.GetCellText(r, f.theirs, value);
-            if (RoundedToColumn(value, f.format, merged))
-                (f.typed ? typed : worked).push_back({r, f.theirs, value, merged});
+            if (!RoundedToColumn(held.FieldText(f.theirs), f.format, rounded)) continue;
+            held.SetFieldText(f.theirs, rounded);
+            any = true;
+        }
+        if (!any) continue;
+        coming.AddRow(held);
+        from.push_back(r);
+    }
+    if (kind != nullptr && coming.RowCount() > 0) kind->WorkOutMergedRows(*this, other, coming);
+    const RigaList& kept = other.GetRows();
+    for (int i = 0; i < coming.RowCount(); ++i) {
+        const int r = from[static_cast<std::size_t>(i)];
+        const TipoRiga& was = *theirs.RowAt(r);
+        const TipoRiga& now = *coming.RowAt(i);
+        bool typedRounded = false;
+        for (const FinerAmounts& f : finer) {
+            const CStringA value = was.FieldText(f.theirs);
+            if (!f.typed || !RoundedToColumn(value, f.format, rounded)) continue;
+            typedRounded = true;
+            typed.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, value,
+                             now.FieldText(f.theirs)});
+        }
+        // A figure worked out is named as the kind works it out from the rounded amounts,
+        // where it is finer than its column here or comes out otherwise because they rounded.
+        for (const FinerAmounts& f : finer) {
+            const CStringA value = was.FieldText(f.theirs), held = now.FieldText(f.theirs);
+            if (f.typed || FigureOf(value) == FigureOf(held)) continue;
+            if (kind != nullptr && kind->IsBookFigure(GetId(), f.ours)) continue;
+            if (!typedRounded && !RoundedToColumn(value, f.format, rounded)) continue;
+            worked.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, value, held});
+        }
+    }
+    // The memorized lines are no transactions: nothing is worked out in them.
+    const RigaList& theirLines = copy.GetSecondRows();
+    for (int r = 0; r < theirLines.RowCount(); ++r) {
+        const TipoRiga* line = theirLines.RowAt(r);
+        for (const FinerAmounts& f : finer) {
+            const CStringA value = line->FieldText(f.theirs);
+            if (RoundedToColumn(value, f.format, rounded))
+                lines.push_back({r, FieldHolding(other.GetSecondRows().RowAt(r), f.theirs, value),
+                                 true, value, rounded});
         }
     }
     typed.insert(typed.end(), worked.begin(), worked.end());
+    typed.insert(typed.end(), lines.begin(), lines.end());
     return typed;
 }
 
@@ -89,14 +200,16 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
     if (AzioniTabella* kind = GetAction()) kind->AdaptMergedTable(*this, copy);
     const std::vector<FinerAmounts> finer = FinerAmountColumns(copy);
     MergeColumnsFrom(copy, addUnmatched != 0);
-    // What the book counts of such an amount is the rounded one: it holds that.
-    if (!finer.empty()) {
-        RigaList& rows = copy.GetRows();
+    // What the book counts of such an amount is the rounded one: it holds that, and so do the
+    // memorized lines it recalls.
+    for (RigaList* rows : {&copy.GetRows(), &copy.GetSecondRows()}) {
+        if (finer.empty()) break;
         CStringA value, rounded;
-        for (int r = 0; r < rows.RowCount(); ++r) {
+        for (int r = 0; r < rows->RowCount(); ++r) {
             for (const FinerAmounts& f : finer) {
-                rows.GetCellText(r, f.ours, value);
-                if (RoundedToColumn(value, f.format, rounded)) rows.SetCellText(r, f.ours, rounded);
+                rows->GetCellText(r, f.ours, value);
+                if (RoundedToColumn(value, f.format, rounded))
+                    rows->SetCellText(r, f.ours, rounded);
             }
         }
     }
@@ -109,37 +222,42 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
 
 void KDTabDati::MergeColumnsFrom(KDTabDati& other, bool addUnmatched) {
     ColonnaList mine(GetColumnList());
-    const ColonnaList theirs(other.GetColumnList());
-    auto renumber = [&other](int from, int to) {
-        other.GetRows().RenumberField(from, to);
-        other.GetSecondRows().RenumberField(from, to);
-    };
-    TipoColonna c;
-    for (int i = 0; theirs.GetColumnAt(i, c); ++i) {
-        const int field = c.GetFieldNumber();
-        const int matched = MatchingField(mine, c);
-        if (matched >= 0) {
-            if (matched != field) renumber(field, matched);
+    const std::vector<TipoColonna> theirs = ColumnsOf(other);
+    std::vector<int> into = MatchedFields(mine, theirs);
+    TipoColonna same;
+    // A user column keeps its number where mine has none of it; the rest come at a free one.
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        const int field = theirs[i].GetFieldNumber();
+        if (into[i] == kUnplaced && field >= kFirstUserField && !mine.GetColumn(field, same) &&
+            mine.InsertColumnAt(theirs[i], -1))
+            into[i] = field;
+    }
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        if (into[i] != kUnplaced) continue;
+        const int field = theirs[i].GetFieldNumber();
+        const bool user = field >= kFirstUserField;
+        if (!user && !addUnmatched) {
+            // Kept under its number: a column of mine of that number reads it (an older
+            // format's column of another type), or it stays out of sight.
+            into[i] = field;
             continue;
         }
-        if (field >= kFirstUserField) {
-            mine.InsertColumnAt(c, -1);  // refused when the number is taken: the data keeps it
-        } else if (addUnmatched) {
-            const int freeField = mine.GetFreeFieldNumber();
-            if (freeField < 0) {
-                other.GetRows().RemoveField(field);
-                other.GetSecondRows().RemoveField(field);
-                continue;
-            }
-            TipoColonna added(c);
-            added.SetFieldNumber(freeField);
+        const int freeField = mine.GetFreeFieldNumber();
+        if (freeField < 0) {
+            into[i] = kDropped;
+            continue;
+        }
+        TipoColonna added(theirs[i]);
+        added.SetFieldNumber(freeField);
+        if (!user) {
             added.SetSystem(false);
             added.SetAlwaysProtected(false);
-            added.SetProtected(c.IsProtected());
-            mine.InsertColumnAt(added, -1);
-            renumber(field, freeField);
+            added.SetProtected(theirs[i].IsProtected());
         }
+        mine.InsertColumnAt(added, -1);
+        into[i] = freeField;
     }
+    MoveFields(other, theirs, into);
     GetViews().StoreView(mine);
     ApplyFieldDefinitions(mine);
 }

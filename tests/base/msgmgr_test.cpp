@@ -1,6 +1,7 @@
 #include "base/msgmgr.h"
 
 #include "base/dlgavvisamessaggi.h"
+#include "platform/scopedinstall.h"
 #include "support/programstrings.h"
 #include "platform/vkeys.h"
 #include "support/scriptedui.h"
@@ -133,6 +134,30 @@ TEST_F(MsgMgrTest, WarningDialogShowsTheLineWithTheBeepBoxSet) {
     EXPECT_EQ(text, "[Accounts : Row 4] check failed");
     EXPECT_TRUE(beepChecked);
     EXPECT_EQ(ui.host.Beeps(), std::vector<pl::u32>{pl::MB_OK});
+}
+
+// While a guard lives, what the manager is told goes to the pane alone, whatever the code under
+// it switches on (no box is scripted: one would fail the test). Afterwards the boxes are what
+// the guard's parameter says: as the user had them, or as the code left them.
+TEST_F(MsgMgrTest, TheGuardsKeepBoxesShutAndGiveBackWhatTheirParameterSays) {
+    ScopedInstall<MsgMgr> installed{&mgr};
+    const auto run = [&]<BoxPoi poi>(bool user, bool code) {
+        mgr.SetShowDialogs(user);
+        {
+            const SoloNelPannello<poi> guard;
+            mgr.SetShowDialogs(code);
+            mgr.ShowItemText("", "told");
+        }
+        return mgr.GetShowDialogs();
+    };
+    for (const bool user : {true, false}) {
+        for (const bool code : {true, false}) {
+            EXPECT_EQ(run.operator()<BoxPoi::ComeUtente>(user, code), user) << user << code;
+            EXPECT_EQ(run.operator()<BoxPoi::ComeLasciati>(user, code), code) << user << code;
+        }
+    }
+    EXPECT_EQ(pane.lines.size(), 8u);
+    EXPECT_TRUE(ui.host.Dialogs().empty());
 }
 
 TEST_F(MsgMgrTest, DontWarnLeavesLaterMessagesOnlyCollectedUntilSwitchedOnAgain) {

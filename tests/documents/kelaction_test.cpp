@@ -34,7 +34,7 @@ TEST(KelAction, BaseAnswersAreNeutral) {
     EXPECT_TRUE(kind.RowChanging(100, 0, 10));
     EXPECT_TRUE(kind.RowChanged(100, 0, 10));
     EXPECT_TRUE(kind.MergeRow(nullptr, nullptr));
-    EXPECT_TRUE(kind.MergeDocument(nullptr, true));
+    EXPECT_TRUE(kind.MergeDocument());
     EXPECT_FALSE(kind.ArchiveAsHtml());
     EXPECT_FALSE(kind.CreateTables());
     EXPECT_FALSE(kind.AttachTables());

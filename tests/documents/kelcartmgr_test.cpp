@@ -1236,14 +1236,21 @@ TEST_F(KelCartMgrTest, AnEmptyNameFindsTheOneDocumentWithoutAFile) {
     EXPECT_EQ(mgr.FindByPath("", true), older);
 }
 
-// Another program names a book by its path, its file name (with or without the extension), its
-// last folders and file name, or a part of its path. Only a name that fits one book alone finds
-// it: the list holds the newest first, and the one opened last is never taken for a name that
-// fits it as well. Letter case tells apart only books the name fits alike.
+// Another program names a book by its path, its file name (with or without the extension), or
+// its last folders and file name; never by a folder alone, which would hand it a book inside
+// that folder. Only a name that fits one book alone finds it: the list holds the newest first,
+// and the one opened last is never taken for a name that fits it as well. Letter case tells
+// apart books the name fits alike, and a name in other letters is refused where the disk holds
+// a second file or folder in those letters beside the book's. A full path names its file alone.
 TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
-    for (const char* folder : {"pn", "x", "y", "c"}) std::filesystem::create_directories(dir.File(folder));
+    for (const char* folder : {"pn", "x", "y", "c", "d", "s/ledger", "b", "f/Sub", "f/sub"})
+        std::filesystem::create_directories(dir.File(folder));
+    // Beside the open books, files of the disk that no request may reach through them.
+    for (const char* name : {"d/Acme.ac2", "s/ledger.ac2"}) WriteDocument(name, kDoubleEntry);
     std::map<std::string, KelCartella*> books;
-    for (const char* name : {"pn/a.ac2", "pn/ba.ac2", "x/twin.ac2", "y/twin.ac2", "c/Case.ac2", "c/case.ac2"}) {
+    for (const char* name :
+         {"pn/a.ac2", "pn/ba.ac2", "x/twin.ac2", "y/twin.ac2", "c/Case.ac2", "c/case.ac2",
+          "d/acme.ac2", "s/ledger/2024.ac2", "b/my books.2024.ac2", "f/Sub/book.ac2"}) {
         bool alreadyOpen = false;
         books[name] = mgr.OpenFile(A(WriteDocument(name, kDoubleEntry)), &alreadyOpen, true);
         ASSERT_NE(books[name], nullptr) << name;
@@ -1251,46 +1258,73 @@ TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
     struct Case {
         std::string name;
         const char* found;                 // nullptr: none
-        std::vector<const char*> fitting;  // when none: the books the name fits
+        std::vector<const char*> fitting;  // when none: the books the name fits alike
+        std::vector<std::string> onDisk;   // when none: the book and the name in other letters
     };
     const Case cases[] = {
-        {"a.ac2", "pn/a.ac2", {}},
-        {"A.AC2", "pn/a.ac2", {}},
-        {"a", "pn/a.ac2", {}},
-        {"ba", "pn/ba.ac2", {}},
-        {"pn/a.ac2", "pn/a.ac2", {}},
-        {dir.File("pn/ba.ac2"), "pn/ba.ac2", {}},
-        {dir.File("pn/./a.ac2"), "pn/a.ac2", {}},
-        {"x/twin", "x/twin.ac2", {}},
-        {"y/tw", nullptr, {}},
-        {"y", "y/twin.ac2", {}},
-        {"case.ac2", "c/case.ac2", {}},
-        {"Case", "c/Case.ac2", {}},
-        {"twin.ac2", nullptr, {"y/twin.ac2", "x/twin.ac2"}},
-        {"win.ac2", nullptr, {}},
-        {"pn/", nullptr, {"pn/ba.ac2", "pn/a.ac2"}},
-        {"pn", nullptr, {"pn/ba.ac2", "pn/a.ac2"}},
-        {"CASE.AC2", nullptr, {"c/case.ac2", "c/Case.ac2"}},
-        {"nothere", nullptr, {}},
+        {"a.ac2", "pn/a.ac2", {}, {}},
+        {"A.AC2", "pn/a.ac2", {}, {}},
+        {"a", "pn/a.ac2", {}, {}},
+        {"ba", "pn/ba.ac2", {}, {}},
+        {"pn/a.ac2", "pn/a.ac2", {}, {}},
+        {"PN/A", "pn/a.ac2", {}, {}},
+        {dir.File("pn/ba.ac2"), "pn/ba.ac2", {}, {}},
+        {dir.File("pn/./a.ac2"), "pn/a.ac2", {}, {}},
+        {"x/twin", "x/twin.ac2", {}, {}},
+        {"y/tw", nullptr, {}, {}},
+        {"y", nullptr, {}, {}},
+        {"pn/", nullptr, {}, {}},
+        {"pn", nullptr, {}, {}},
+        {"case.ac2", "c/case.ac2", {}, {}},
+        {"Case", "c/Case.ac2", {}, {}},
+        {"twin.ac2", nullptr, {"y/twin.ac2", "x/twin.ac2"}, {}},
+        {"win.ac2", nullptr, {}, {}},
+        {"CASE.AC2", nullptr, {"c/case.ac2", "c/Case.ac2"}, {}},
+        {"nothere", nullptr, {}, {}},
+        // Two files on the disk whose names differ in letter case alone, one of them open.
+        {"acme", "d/acme.ac2", {}, {}},
+        {"d/acme.ac2", "d/acme.ac2", {}, {}},
+        {"Acme.ac2", nullptr, {}, {dir.File("d/acme.ac2"), dir.File("d/Acme.ac2")}},
+        {"ACME", nullptr, {}, {dir.File("d/acme.ac2"), dir.File("d/Acme.ac2")}},
+        {"D/acme.ac2", "d/acme.ac2", {}, {}},
+        {dir.File("d/Acme.ac2"), nullptr, {}, {}},
+        {dir.File("D/acme.ac2"), nullptr, {}, {}},
+        {"SUB/book", nullptr, {}, {dir.File("f/Sub/book.ac2"), dir.File("f/sub")}},
+        {"Sub/BOOK", "f/Sub/book.ac2", {}, {}},
+        // A folder named as the stem of a book that is not open.
+        {"ledger", nullptr, {}, {}},
+        {"s/ledger", nullptr, {}, {}},
+        {"ledger/2024", "s/ledger/2024.ac2", {}, {}},
+        // Blanks and dots.
+        {"my books.2024.ac2", "b/my books.2024.ac2", {}, {}},
+        {"my books.2024", "b/my books.2024.ac2", {}, {}},
+        {"MY BOOKS.2024", "b/my books.2024.ac2", {}, {}},
+        {"my books", nullptr, {}, {}},
+        {"books.2024", nullptr, {}, {}},
+        {"b/my books", nullptr, {}, {}},
     };
     for (const Case& c : cases) {
         std::vector<KelCartella*> fitting{books["pn/a.ac2"]};  // cleared by the look-up
-        EXPECT_EQ(mgr.FindByName(A(c.name), &fitting), c.found != nullptr ? books[c.found] : nullptr)
+        std::vector<CStringA> onDisk{A("stale")};
+        EXPECT_EQ(mgr.FindByName(A(c.name), &fitting, &onDisk),
+                  c.found != nullptr ? books[c.found] : nullptr)
             << c.name;
         std::vector<KelCartella*> expected;
         for (const char* f : c.fitting) expected.push_back(books[f]);
         EXPECT_EQ(fitting, expected) << c.name;
+        std::vector<std::string> listed;
+        for (const CStringA& path : onDisk) listed.push_back(path.CStr());
+        EXPECT_EQ(listed, c.onDisk) << c.name;
         EXPECT_EQ(mgr.FindByPath(A(c.name), true), c.found != nullptr ? books[c.found] : nullptr)
             << c.name;
     }
     // Once a.ac2 is closed its name finds nothing: never the one book left whose name holds it.
     ASSERT_TRUE(mgr.Close(books["pn/a.ac2"]));
-    for (const char* name : {"a.ac2", "a", "pn/a.ac2", "A.AC2"}) {
+    for (const char* name : {"a.ac2", "a", "pn/a.ac2", "A.AC2", "pn"}) {
         std::vector<KelCartella*> fitting;
         EXPECT_EQ(mgr.FindByName(A(name), &fitting), nullptr) << name;
         EXPECT_TRUE(fitting.empty()) << name;
     }
-    EXPECT_EQ(mgr.FindByName(A("pn")), books["pn/ba.ac2"]);
     // No name means the book without a file, when there is one only: never the newest of two.
     KelCartella* first = mgr.NewDocument(kDoubleEntry);
     ASSERT_NE(first, nullptr);
@@ -1300,6 +1334,54 @@ TEST_F(KelCartMgrTest, ANameFindsTheOneBookItFitsAndNoneWhenItFitsSeveral) {
     std::vector<KelCartella*> fitting;
     EXPECT_EQ(mgr.FindByName(CStringA(), &fitting), nullptr);
     EXPECT_EQ(fitting, (std::vector<KelCartella*>{second, first}));
+}
+
+// The program started in the books' own folder: a name that names a file there, with its
+// extension or given the extension of the book it fits, is that file, open or not; never a book
+// of the same name in another folder. Through a linked folder a book is the one its real
+// folder holds.
+TEST_F(KelCartMgrTest, ANameOfAFileInTheWorkingFolderIsThatFileAlone) {
+    for (const char* folder : {"w", "o", "real"})
+        std::filesystem::create_directories(dir.File(folder));
+    std::filesystem::create_directory_symlink(dir.File("real"), dir.File("link"));
+    for (const char* name : {"w/a.ac2", "w/both.ac2"}) WriteDocument(name, kDoubleEntry);
+    std::map<std::string, KelCartella*> books;
+    for (const char* name : {"o/a.ac2", "w/both.ac2", "o/other.ac2", "link/linked.ac2"}) {
+        bool alreadyOpen = false;
+        const std::string path =
+            name == std::string("w/both.ac2") ? dir.File(name) : WriteDocument(name, kDoubleEntry);
+        books[name] = mgr.OpenFile(A(path), &alreadyOpen, true);
+        ASSERT_NE(books[name], nullptr) << name;
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.File("w"));
+    struct Case {
+        std::string name;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"a.ac2", nullptr},
+        {"a", nullptr},
+        {"./a.ac2", nullptr},
+        {"../o/a.ac2", "o/a.ac2"},
+        {"o/a", "o/a.ac2"},
+        {"both.ac2", "w/both.ac2"},
+        {"both", "w/both.ac2"},
+        {"BOTH", "w/both.ac2"},
+        {"other", "o/other.ac2"},
+        {"../link/linked.ac2", "link/linked.ac2"},
+        {dir.File("link/linked.ac2"), "link/linked.ac2"},
+        {dir.File("real/linked.ac2"), "link/linked.ac2"},
+        {"linked", "link/linked.ac2"},
+        {dir.File("link/a.ac2"), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mgr.FindByName(A(c.name)), c.found != nullptr ? books[c.found] : nullptr)
+            << c.name;
+    std::filesystem::current_path(before);
+    // From another folder the file name is the open book's again.
+    EXPECT_EQ(mgr.FindByName(A("a.ac2")), books["o/a.ac2"]);
+    EXPECT_EQ(mgr.FindByName(A("a")), books["o/a.ac2"]);
 }
 
 TEST_F(KelCartMgrTest, ADocumentWithTheLongestFileNameSavesInPlace) {

@@ -389,7 +389,7 @@ TEST_F(Commands, MergedLockedRowsArriveUnlockedAndCurrencyFieldsGo) {
     ledger->Accounts().GetRows().AddRow(DoubleEntryLedger::Row({{11, "9000"}, {50, "USD"}, {51, "10"}}));
     ledger->Transactions().GetRows().AddRow(
         DoubleEntryLedger::Row({{10, "20250201"}, {50, "1000"}, {51, "3000"}, {52, "5"}, {70, "USD"}, {71, "4.5"}}));
-    EXPECT_TRUE(ledger->kind->MergeDocument(nullptr, false));
+    EXPECT_TRUE(ledger->kind->MergeDocument());
     const int last = ledger->Accounts().RowCount() - 1;
     EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Accounts(), last, 50), "");
     EXPECT_EQ(DoubleEntryLedger::Cell(ledger->Accounts(), last, 51), "");

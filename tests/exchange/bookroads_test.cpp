@@ -34,7 +34,9 @@
 #include "tables/dlginputboxlista.h"
 #include "tables/tipocolonna.h"
 
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +67,8 @@ constexpr int kMsgNotSameType = 3134;
 constexpr int kMsgCannotUndo = 3120;
 constexpr int kMsgTotalImported = 5110;
 constexpr int kMsgCopyHeader = 3135;
+constexpr int kMsgWouldRound = 9960;
+constexpr int kIdMemorizedTitle = 3155;
 constexpr int kMsgAmountsWouldRound = 9792;
 constexpr int kMsgFiguresChange = 9861;
 constexpr int kMsgNotACashBook = 9420;
@@ -125,6 +129,12 @@ HandBook AsKind(const HandBook& from, const KindOfBook& kind) {
             e.exempt.clear();
             e.coverage.clear();
         }
+        // A memorized line holds no VAT of its own: it keeps its amount.
+        for (Entry& e : out.lines) {
+            e.code.clear();
+            e.exempt.clear();
+            e.coverage.clear();
+        }
         out.codes.clear();
     }
     if (from.cash) {
@@ -156,14 +166,81 @@ HandBook AtScale(HandBook book, int scale) {
     return book;
 }
 
+// A book kept to the thousandth as a merge brings it into one kept to the hundredth: every
+// amount rounded to the hundredth, half away from zero; the VAT is worked out anew from them.
+HandBook AtCents(HandBook book) {
+    if (book.scale == 1) return book;
+    auto cents = [](Cents units) { return static_cast<Cents>(hand::Rounded(units, 10)); };
+    for (Entry& e : book.entries) e.amount = cents(e.amount);
+    for (Entry& e : book.lines) e.amount = cents(e.amount);
+    for (auto& [account, opening] : book.openings) opening = cents(opening);
+    book.scale = book.lockedScale = 1;
+    book.Changed();
+    return book;
+}
+
+// Where each of the other book's own columns comes in this one: under this book's column of its
+// number and type, else of its name and type, else under its own number where this book has
+// none, else under the first free one; added lists the columns this book gains, in order.
+struct OwnColumnPlaces {
+    std::map<int, int> into;
+    std::vector<int> added;
+};
+OwnColumnPlaces PlacesOf(const std::vector<UserColumn>& mine,
+                         const std::vector<UserColumn>& theirs) {
+    OwnColumnPlaces out;
+    std::set<int> used, given;
+    for (const UserColumn& m : mine) used.insert(m.field);
+    auto sameName = [](std::string a, std::string b) {
+        for (std::string* t : {&a, &b})
+            for (char& c : *t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return a == b;
+    };
+    for (const UserColumn& c : theirs)
+        for (const UserColumn& m : mine)
+            if (m.field == c.field && m.amount == c.amount)
+                out.into[c.field] = c.field, given.insert(c.field);
+    for (const UserColumn& c : theirs)
+        for (const UserColumn& m : mine)
+            if (out.into.count(c.field) == 0 && sameName(m.name, c.name) && m.amount == c.amount &&
+                given.count(m.field) == 0)
+                out.into[c.field] = m.field, given.insert(m.field);
+    for (const UserColumn& c : theirs)
+        if (out.into.count(c.field) == 0 && used.insert(c.field).second) {
+            out.into[c.field] = c.field;
+            out.added.push_back(c.field);
+        }
+    for (const UserColumn& c : theirs) {
+        if (out.into.count(c.field) != 0) continue;
+        int free = kFirstUserField;
+        while (used.count(free) != 0) ++free;
+        used.insert(free);
+        out.into[c.field] = free;
+        out.added.push_back(free);
+    }
+    return out;
+}
+
 // The target's own rows and openings, then the other book's rows as the target's kind holds
 // them: unlocked, so that those within the target's lock, or without a date, do not count.
-HandBook Merged(const HandBook& target, const HandBook& source, const KindOfBook& kind) {
+// Their memorized lines follow this book's; the values of their own columns come where places
+// says.
+HandBook Merged(const HandBook& target, const HandBook& source, const KindOfBook& kind,
+                const OwnColumnPlaces& places = {}) {
     HandBook out = target;
-    for (Entry e : AsKind(source, kind).entries) {
+    const HandBook theirs = AsKind(source, kind);
+    auto placed = [&places](Entry e) {
+        std::map<int, std::string> user;
+        for (const auto& [field, value] : e.user) {
+            const auto into = places.into.find(field);
+            user[into != places.into.end() ? into->second : field] = value;
+        }
+        e.user = user;
         e.locked = false;
-        out.entries.push_back(e);
-    }
+        return e;
+    };
+    for (const Entry& e : theirs.entries) out.entries.push_back(placed(e));
+    for (const Entry& e : theirs.lines) out.lines.push_back(placed(e));
     out.Changed();
     return out;
 }
@@ -522,37 +599,175 @@ protected:
     }
 
     // The two books of a merge differ by seed: the other book's lock date (before this one's,
-    // the same, after it), its period, a header or none, and columns of their own in the
-    // other book, in this one, or in both at the same number.
-    static MakeOptions MergedOptions(unsigned seed) {
+    // the same, after it, none), its period, a header or none, its places (the thousandth, where
+    // it has no currencies), memorized lines, a transaction split over three rows, and columns
+    // of their own in the other book, in this one, or in both at the same number, of the same
+    // type or another, and a fixed rate of its own.
+    static MakeOptions MergedOptions(unsigned seed, const KindOfBook& kind) {
         MakeOptions o;
         o.prefix = "Merged ";
         const std::string locks[] = {"20250228", kLockDate, "20250430"};
-        o.lockDate = locks[seed % 3];
+        o.lockDate = seed % 5 == 4 ? std::string() : locks[seed % 3];
         o.end = "20260630";
         if (seed % 3 != 0) o.header = "Merged Trading Ltd";
         if (seed % 4 == 1) o.columns = {{kFirstUserField, "Note", false}, {kFirstUserField + 1, "Charge", true}};
         if (seed % 4 == 3) o.columns = {{kFirstUserField, "Note", false}};
+        if (!kind.currencies && (seed % 3 == 1 || (kind.vat && seed % 4 == 0))) o.decimals = 3;
+        o.lines = seed % 2 == 0 || o.decimals == 3;
+        o.splits = !kind.cash && seed % 3 != 0;
+        // A book at a fixed rate of its own, which its rows keep in the book they come into.
+        o.fixedRate = "0.8";
         return o;
     }
     static MakeOptions TargetOptions(unsigned seed) {
         MakeOptions o;
+        if (seed % 4 == 1)
+            o.columns = {{kFirstUserField, "Cost", true}, {kFirstUserField + 1, "Note", false}};
         if (seed % 4 == 2) o.columns = {{kFirstUserField, "Ref", false}, {kFirstUserField + 2, "Memo", false}};
         if (seed % 4 == 3) o.columns = {{kFirstUserField, "Ref", false}};
+        if (seed % 7 == 3) o.lockDate.clear();
+        o.lines = seed % 3 == 0;
         return o;
+    }
+
+    // The memorized lines hold what was typed into them: their words, amount and own columns.
+    static void ExpectLines(const HandBook& hand, const KDTabDati& table, const std::string& at) {
+        const RigaList& lines = table.GetSecondRows();
+        ASSERT_EQ(lines.RowCount(), static_cast<int>(hand.lines.size())) << at << " lines";
+        std::vector<int> userFields;
+        for (int field : ColumnFields(table))
+            if (field >= kFirstUserField) userFields.push_back(field);
+        auto cell = [&lines](int r, int field) {
+            CStringA text;
+            lines.GetCellText(r, field, text);
+            return std::string(text.CStr());
+        };
+        for (size_t i = 0; i < hand.lines.size(); ++i) {
+            const Entry& e = hand.lines[i];
+            const int r = static_cast<int>(i);
+            const std::string where = at + ", line " + std::to_string(i + 1);
+            EXPECT_EQ(cell(r, kFieldDescription), e.description) << where;
+            const Cents amount = hand.cash ? UnitsOf(cell(r, cassa::kTrIncrease), hand.scale) -
+                                                 UnitsOf(cell(r, cassa::kTrDecrease), hand.scale)
+                                           : UnitsOf(cell(r, mov::Amount), hand.scale);
+            EXPECT_EQ(amount, e.amount) << where;
+            EXPECT_EQ(cell(r, kFieldVatCode), hand.vat ? e.code : std::string()) << where;
+            for (int field : userFields) {
+                const auto typed = e.user.find(field);
+                EXPECT_EQ(cell(r, field), typed != e.user.end() ? typed->second : "")
+                    << where << " column " << field;
+            }
+        }
+    }
+
+    // Every figure the rounding question names is the one the book holds after Yes: "Table, Row
+    // n, column: theirs in the other file, here here", row n of the other book being the first
+    // row or line it brought plus n - 1. A figure the other book keeps where this one has no
+    // column (the cash of a row with VAT) is this book's amount.
+    void ExpectNamedFiguresHeld(const std::string& question, const KDTabDati& rows, int firstRow,
+                                int firstLine, const std::string& at) {
+        const std::string lines = LoadResString(kIdMemorizedTitle).CStr();
+        auto value = [](std::string text) {
+            std::string plain;
+            for (char c : text)
+                if (c != ',' && c != '\'') plain += c;
+            return hand::UnitsOf(plain, 2);
+        };
+        size_t from = 0;
+        int named = 0;
+        while (from < question.size()) {
+            const size_t end = std::min(question.find('\n', from), question.size());
+            const std::string line = question.substr(from, end - from);
+            from = end + 1;
+            const size_t in = line.find(" in the other file, ");
+            if (in == std::string::npos) continue;
+            const size_t colon = line.rfind(": ", in);
+            const size_t row = line.find(", Row ");
+            ASSERT_TRUE(colon != std::string::npos && row != std::string::npos) << at << "\n"
+                                                                                << line;
+            const size_t comma = line.find(", ", row + 6);
+            const int n = std::stoi(line.substr(row + 6, comma - row - 6));
+            const std::string header = line.substr(comma + 2, colon - comma - 2);
+            const bool isLine = line.rfind(lines, 0) == 0;
+            int field = mov::Amount;
+            for (int f : ColumnFields(rows))
+                if (!header.empty() && Header(rows, f) == header) field = f;
+            const int r = (isLine ? firstLine : firstRow) + n - 1;
+            CStringA held;
+            if (isLine)
+                rows.GetSecondRows().GetCellText(r, field, held);
+            else
+                rows.GetCellText(r, field, held);
+            const std::string rest = line.substr(in + 20);
+            EXPECT_EQ(value(rest.substr(0, rest.find(' '))), value(held.CStr()))
+                << at << ": the question names what the book does not hold: " << line;
+            ++named;
+        }
+        EXPECT_GT(named, 0) << at << "\n" << question;
+    }
+
+    // Every figure the merge would name as coming rounded, the first eight and all the others
+    // the question only counts: the other book's row (or memorized line), the field this book
+    // holds it in, and the figure.
+    struct Named {
+        bool line;
+        int row, field;
+        std::string figure;
+    };
+    std::vector<Named> NamedByMerge(const std::string& path, const OwnColumnPlaces& places) {
+        std::vector<Named> out;
+        bool open = false;
+        KelCartella* other = manager->OpenFile(CStringA(path.c_str()), &open, false);
+        const KDTabDati* theirs = other != nullptr ? other->FindTable(kIdTransactions) : nullptr;
+        if (theirs == nullptr) return out;
+        for (const KDTabDati::AmountRounded& a : Transactions().AmountsRoundedByMerge(*theirs)) {
+            int field = a.field;
+            if (const auto into = places.into.find(field); into != places.into.end())
+                field = into->second;
+            out.push_back({a.line, a.row, field, a.merged.CStr()});
+        }
+        manager->Close(other);
+        return out;
+    }
+    // ... each of which the book holds after the merge, where the other book's row came: a
+    // figure the other book keeps where this one has no column (the cash of a row with VAT) is
+    // this book's amount.
+    void ExpectHeld(const std::vector<Named>& named, int firstRow, int firstLine,
+                    const std::string& at) {
+        const KDTabDati& rows = Transactions();
+        const std::vector<int> fields = ColumnFields(rows);
+        for (const Named& n : named) {
+            const RigaList& list = n.line ? rows.GetSecondRows() : rows.GetRows();
+            const int r = (n.line ? firstLine : firstRow) + n.row;
+            int field = n.field;
+            CStringA held;
+            if (std::find(fields.begin(), fields.end(), field) == fields.end()) {
+                field = mov::Amount;
+                if (Cash()) {
+                    list.GetCellText(r, cassa::kTrIncrease, held);
+                    field = held.HasText() ? int{cassa::kTrIncrease} : int{cassa::kTrDecrease};
+                }
+            }
+            list.GetCellText(r, field, held);
+            EXPECT_EQ(hand::CentsOf(held.CStr()), hand::CentsOf(n.figure))
+                << at << (n.line ? ", line " : ", row ") << n.row + 1 << ", field " << n.field;
+        }
     }
 
     // File › Merge file… of a book of the other kind into a book of this one, each question
     // answered as the seed says: a No to either of the two that warn refuses, and the book
-    // stays as it was; the header question, asked when the other book has a header and this
-    // one none, copies the header alone. The merged rows come as this kind holds them,
-    // unlocked, counting by this book's lock; this book keeps its settings, and its lock
-    // verifies.
+    // stays as it was; the question naming the amounts that come rounded, asked when the other
+    // book keeps finer ones, is answered Yes, and names each as the book then holds it; the
+    // header question, asked when the other book has a header and this one none, copies the
+    // header alone. The merged rows come as this kind holds them, unlocked, counting by this
+    // book's lock, the memorized lines after this book's, the other book's own columns where
+    // this book has them by number or by name and type, else under a number of their own; this
+    // book keeps its settings, its lock verifies, and nothing is left to undo.
     void Merge(const KindOfBook& target, const KindOfBook& source, unsigned seed) {
         const std::string at = std::string("Merge file, ") + source.name + " into " + target.name +
                                ", seed " + std::to_string(seed);
         SCOPED_TRACE(at);
-        const MakeOptions theirOptions = MergedOptions(seed);
+        const MakeOptions theirOptions = MergedOptions(seed, source);
         Make(source, seed + 100, theirOptions);
         ASSERT_TRUE(Made());
         const std::string path =
@@ -560,18 +775,24 @@ protected:
                      " into " + std::to_string(target.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
         const HandBook theirs = Hand();
-        Make(target, seed, TargetOptions(seed));
+        const MakeOptions ourOptions = TargetOptions(seed);
+        Make(target, seed, ourOptions);
         ASSERT_TRUE(Made());
         const bool otherType = source.number != target.number;
         const bool refusedAsOtherType = otherType && seed % 5 == 0;
         const bool refusedAsFinal = !refusedAsOtherType && seed % 8 == 3;
         const bool refused = refusedAsOtherType || refusedAsFinal;
+        const bool rounding = !refused && theirs.scale != 1;
         const bool headerAsked = !refused && !theirOptions.header.empty();
         const bool headerCopied = headerAsked && seed % 2 == 0;
-        const HandBook expected = refused ? Hand() : Merged(Hand(), theirs, target);
+        const OwnColumnPlaces places = PlacesOf(ourOptions.columns, theirs.userColumns);
+        // The cash a row with VAT moved is worked out at the other book's places, then rounded.
+        const HandBook expected =
+            refused ? Hand() : Merged(Hand(), AtCents(AsKind(theirs, target)), target, places);
         ui.host.AnswerFileDialog(pl::IDOK, path);
         if (otherType) ui.host.AnswerMessageBox(refusedAsOtherType ? pl::IDNO : pl::IDYES);
         if (!refusedAsOtherType) ui.host.AnswerMessageBox(refusedAsFinal ? pl::IDNO : pl::IDYES);
+        if (rounding) ui.host.AnswerMessageBox(pl::IDYES);
         if (headerAsked) ui.host.AnswerMessageBox(headerCopied ? pl::IDYES : pl::IDNO);
         const int said = msgMgr->GetMessageCount();
         const size_t boxes = ui.host.MessageBoxes().size();
@@ -579,11 +800,13 @@ protected:
         std::vector<int> rowColumns = ColumnFields(Transactions());
         // The other book's own columns come with their values; the kind's never come as
         // columns of their own.
-        if (!refused)
-            for (const UserColumn& c : theirs.userColumns)
-                if (std::find(rowColumns.begin(), rowColumns.end(), c.field) == rowColumns.end())
-                    rowColumns.push_back(c.field);
+        if (!refused) rowColumns.insert(rowColumns.end(), places.added.begin(), places.added.end());
         const std::vector<std::string> settings = SettingsOf(Base());
+        const int firstRow = Transactions().RowCount();
+        const int firstLine = Transactions().GetSecondRows().RowCount();
+        const int steps = Doc().GetUndoHistory()->CountUndo();
+        const std::vector<Named> named =
+            rounding ? NamedByMerge(path, places) : std::vector<Named>();
         // As the grid's File › Merge file… asks for the file.
         EXPECT_EQ(Doc().MergeFile(nullptr, true), !refused) << at;
         EXPECT_EQ(ColumnFields(Accounts()), accountColumns) << at;
@@ -592,19 +815,30 @@ protected:
         std::vector<std::string> questions;
         if (otherType) questions.push_back(LoadResString(kMsgNotSameType).CStr());
         if (!refusedAsOtherType) questions.push_back(LoadResString(kMsgCannotUndo).CStr());
+        if (rounding) questions.push_back(LoadResString(kMsgWouldRound).CStr());
         if (headerAsked) questions.push_back(LoadResString(kMsgCopyHeader).CStr());
         std::vector<std::string> shown;
         for (size_t b = boxes; b < asked.size(); ++b) shown.push_back(asked[b].text);
-        EXPECT_EQ(shown, questions) << at;
+        ASSERT_EQ(shown.size(), questions.size()) << at;
+        for (size_t q = 0; q < shown.size(); ++q)
+            EXPECT_EQ(shown[q].rfind(questions[q], 0), 0u) << at << "\n" << shown[q];
+        if (rounding) {
+            ExpectNamedFiguresHeld(shown[questions.size() - (headerAsked ? 2 : 1)], Transactions(),
+                                   firstRow, firstLine, at);
+            ExpectHeld(named, firstRow, firstLine, at);
+        }
         EXPECT_EQ(Doc().GetBasicData().Intestazione1,
                   CStringA(headerCopied ? theirOptions.header.c_str() : ""))
             << at;
         EXPECT_EQ(SettingsOf(Base()), settings) << at;
         ExpectHolds(expected, Action(), at);
+        ExpectLines(expected, Transactions(), at);
         // What the merge brought that does not count here is said, row by row.
         EXPECT_EQ(RowsSaidLeftOut(Transactions(), said), refused ? std::set<int>() : LeftOut(expected))
             << at;
         EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        // A merge cannot be undone, nor what came before it; one refused leaves the steps.
+        EXPECT_EQ(Doc().GetUndoHistory()->CountUndo(), refused ? steps : 0) << at;
         manager->DeleteAll();
         host.Forget();
     }
@@ -782,6 +1016,50 @@ protected:
         reload.handler();
         msgMgr->SetShowDialogs(false);
         ExpectHolds(year, next, at + ", reloaded");
+
+        // Last year changes once the new one is made: a late invoice to a debtor. Reloaded, the
+        // openings and PRIOR are last year's as it now stands; Undo gives back those before.
+        HandBook changed = old;
+        Entry late;
+        late.date = "20251230";
+        late.description = "Late invoice";
+        late.debit = "1100";
+        late.credit = "3000";
+        late.amount = 54321;
+        changed.entries.push_back(late);
+        changed.Changed();
+        ledger->AddStoredTransaction({{mov::Date, "20251230"},
+                                      {mov::Description, "Late invoice"},
+                                      {mov::AcctDebit, "1100"},
+                                      {mov::AcctCredit, "3000"},
+                                      {mov::Amount, "543.21"}});
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        Recheck();
+        ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
+        HandBook again = year;
+        std::map<std::string, Cents> priorAgain;
+        const auto closingAgain = changed.HandFigures();
+        for (int r = 0; r < accounts.RowCount(); ++r) {
+            const std::string account = Cell(accounts, r, kAccount);
+            if (account.empty()) continue;
+            const Figures& f = closingAgain.at(account);
+            priorAgain[account] = f.Balance();
+            const bool carries = choices.Carries(account, Cell(accounts, r, conto::BClass));
+            again.openings[account] = !carries ? 0 : old.currencies ? f.CurBalance() : f.Balance();
+        }
+        again.Changed();
+        ui.host.AnswerFileDialog(pl::IDOK, path);
+        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        TickCarried(choices);
+        reload.handler();
+        msgMgr->SetShowDialogs(false);
+        ExpectHolds(again, next, at + ", reloaded after last year changed");
+        for (const char* account : {"1100", "3000"})
+            EXPECT_EQ(CentsOf(Cell(opened, next.FindAccountRow(account), kPrior)),
+                      priorAgain.at(account))
+                << at << " " << account << ", reloaded after last year changed";
+        Undo(*next.GetCartella(), opened, at + ", reloaded after last year changed");
+        ExpectHolds(year, next, at + ", reload undone");
         manager->DeleteAll();
         host.Forget();
     }
@@ -892,7 +1170,8 @@ protected:
         // the side the cash moved, the category's account across, with the VAT code and its
         // shares (an accounting without VAT takes the cash the row moved); the rows it leaves
         // out stay out. By month, the rows of one account and one VAT are summed on the
-        // month's last day.
+        // month's last day. Undo takes them all out again.
+        const HandBook accountingBook = Hand();
         HandBook expected = Hand();
         std::vector<size_t> imported;
         std::map<std::string, size_t> groups;  // account and VAT of a month -> its entry
@@ -935,8 +1214,6 @@ protected:
             if (e.amount < 0) e.amount = -e.amount;
         }
         expected.Changed();
-        bool leftOut = false;
-        for (const Entry& e : expected.entries) leftOut = leftOut || !expected.Counts(e);
         ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
         ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [byMonth](pl::TDialog& d) {
             d.GetControl(byMonth ? DlgCD_RiprendiCassa::kMonthly
@@ -945,9 +1222,7 @@ protected:
             d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
             d.Press(pl::IDOK);
         });
-        if (leftOut)
-            ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId,
-                                 DlgAvvisaMessaggi::kDontWarnResult);
+        // The rows it leaves out are listed, never in a box each: the host fails on one.
         const int before = Transactions().RowCount();
         const int said = msgMgr->GetMessageCount();
         Command(kCmImportToAccounting);
@@ -962,6 +1237,10 @@ protected:
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
         if (byMonth) {
+            Undo(Transactions(), at);
+            EXPECT_EQ(Transactions().RowCount(), before) << at << ", undone";
+            Command(kCmRecalculateGroups);
+            ExpectHolds(accountingBook, Action(), at + ", undone");
             manager->DeleteAll();
             host.Forget();
             return;
@@ -984,6 +1263,10 @@ protected:
             EXPECT_EQ(std::llabs(CentsOf(Cell(rows, r, kFieldVatPosted))), cashMoved.vat.posted)
                 << where << " VAT posted";
         }
+        Undo(Transactions(), at);
+        EXPECT_EQ(Transactions().RowCount(), before) << at << ", undone";
+        Command(kCmRecalculateGroups);
+        ExpectHolds(accountingBook, Action(), at + ", undone");
         manager->DeleteAll();
         host.Forget();
     }
@@ -994,14 +1277,19 @@ protected:
     // ends: the rows it counts come as this kind holds them (without VAT, the cash each moved;
     // without currencies, the francs), counting by this book's lock; the rows it leaves out
     // stay out.
-    void ImportTransactions(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
-        const std::string at = std::string("Import of transactions, ") + source.name + " into " +
-                               target.name + ", seed " + std::to_string(seed);
+    void ImportTransactions(const KindOfBook& source, const KindOfBook& target, unsigned seed,
+                            const std::string& theirBasic) {
+        const std::string at = std::string("Import of transactions, ") + source.name + " in \"" +
+                               theirBasic + "\" into " + target.name + ", seed " +
+                               std::to_string(seed);
         SCOPED_TRACE(at);
         MakeOptions other;
         other.prefix = "Other ";
         const std::string locks[] = {"20250228", kLockDate, "20250430"};
-        other.lockDate = locks[seed % 3];
+        other.lockDate = seed % 4 == 3 ? std::string() : locks[seed % 3];
+        other.basic = theirBasic;
+        if (!source.currencies && seed % 2 == 1) other.decimals = 3;
+        other.splits = seed % 3 == 0;
         Make(source, seed + 400, other);
         ASSERT_TRUE(Made());
         const std::string path = dir.File("transactions " + std::to_string(source.number) +
@@ -1015,19 +1303,36 @@ protected:
         theirs.Changed();
         Make(target, seed);
         ASSERT_TRUE(Made());
-        const HandBook expected = Merged(Hand(), theirs, target);
+        const HandBook book = Hand();
+        // A book kept to the thousandth: the cash of a row with VAT is worked out there, the
+        // amounts come rounded, once the question naming them is answered Yes.
+        const bool rounding = theirs.scale != 1;
+        const HandBook expected = Merged(Hand(), AtCents(AsKind(theirs, target)), target);
         ChooseImport(DlgCD_ImportaFile::kTransactions, 1, path);
         ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [](pl::TDialog& d) {
             d.GetControl(DlgCD_ImportaMov::kStartDate)->UserSetText("");
             d.GetControl(DlgCD_ImportaMov::kEndDate)->UserSetText("");
             d.Press(pl::IDOK);
         });
-        ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
+        if (rounding) ui.host.AnswerMessageBox(pl::IDYES);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        const int rows = Transactions().RowCount();
         Command(kCmImportToAccounting);
         msgMgr->SetShowDialogs(false);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + (rounding ? 1 : 0)) << at;
+        if (rounding) {
+            EXPECT_EQ(
+                ui.host.MessageBoxes().back().text.rfind(LoadResString(kMsgWouldRound).CStr(), 0),
+                0u)
+                << at;
+        }
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
         EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        Undo(Transactions(), at);
+        EXPECT_EQ(Transactions().RowCount(), rows) << at << ", undone";
+        Command(kCmRecalculateGroups);
+        ExpectHolds(book, Action(), at + ", undone");
         manager->DeleteAll();
         host.Forget();
     }
@@ -1039,14 +1344,19 @@ protected:
     // of both as the other book opens it (in the account's own currency, a cost centre only
     // when cost centres are ticked), but an account the other book holds in another currency
     // keeps its own opening and is named; Add new brings the new account with its opening.
-    // Every balance is then the openings and this book's own rows, which count as they did.
-    void ImportAccounts(const KindOfBook& source, const KindOfBook& target, unsigned seed) {
-        const std::string at = std::string("Import of accounts, ") + source.name + " into " +
-                               target.name + ", seed " + std::to_string(seed);
+    // A book that names no basic currency holds its figures in the other's; "EUR" and "CHF"
+    // are two. Every balance is then the openings and this book's own rows, which count as
+    // they did; Undo gives the book back as it was.
+    void ImportAccounts(const KindOfBook& source, const KindOfBook& target, unsigned seed,
+                        const std::string& theirBasic, const std::string& ourBasic) {
+        const std::string at = std::string("Import of accounts, ") + source.name + " in \"" +
+                               theirBasic + "\" into " + target.name + " in \"" + ourBasic +
+                               "\", seed " + std::to_string(seed);
         SCOPED_TRACE(at);
         MakeOptions other;
         other.prefix = "Other ";
         other.lockDate = "20250430";
+        other.basic = theirBasic;
         Make(source, seed + 200, other);
         ASSERT_TRUE(Made());
         const bool currencies = source.currencies;
@@ -1072,9 +1382,12 @@ protected:
                                           std::to_string(target.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
 
-        Make(target, seed);
+        MakeOptions ours;
+        ours.basic = ourBasic;
+        Make(target, seed, ours);
         ASSERT_TRUE(Made());
         const bool replace = seed % 3 != 0, addNew = seed % 2 == 0, centres = seed % 4 == 1;
+        const HandBook book = Hand();
         HandBook expected = Hand();
         // The other book's opening as it keeps it in the field this book takes it from: in the
         // account's own currency where both have currencies, else in francs.
@@ -1084,24 +1397,32 @@ protected:
                 return typed;
             return theirs.FrancsOf(typed, theirs.openingRate);
         };
-        // The currency of the figure taken (a book without currencies gives its francs), and
-        // the one this book holds the account in.
+        // The currency of the figure taken (a book without currencies gives its basic one,
+        // this book's where it names none), and the one this book holds the account in; a
+        // currency only one of them names is no other.
         auto otherCurrency = [&](const std::string& account) {
-            const std::string figure =
-                currencies && target.currencies ? theirs.CurrencyOf(account) : "CHF";
-            return figure != (target.currencies ? expected.CurrencyOf(account) : "CHF");
+            const std::string figure = currencies && target.currencies ? theirs.CurrencyOf(account)
+                                       : theirBasic.empty()            ? ourBasic
+                                                                       : theirBasic;
+            const std::string mine = target.currencies ? expected.CurrencyOf(account) : ourBasic;
+            return !figure.empty() && !mine.empty() && figure != mine;
         };
         std::set<std::string> named;
         if (replace)
             for (auto& [account, opening] : expected.openings) {
                 if (theirs.openings.count(account) == 0 || (!centres && IsCostCentre(account)))
                     continue;
-                if (otherCurrency(account))
+                // No opening is nothing in any currency.
+                if (openingOf(account) != 0 && otherCurrency(account))
                     named.insert(account);
                 else
                     opening = openingOf(account);
             }
-        if (addNew) expected.openings["1300"] = 12345;
+        // A new account of a book without currencies comes without an opening in another one.
+        if (addNew && !target.currencies && otherCurrency("1300"))
+            named.insert("1300");
+        else if (addNew)
+            expected.openings["1300"] = 12345;
         expected.Changed();
         ChooseImport(DlgCD_ImportaFile::kAccounts, 0, path);
         ui.host.ScriptDialog(DlgCD_ImportaConti::kTemplateId, [=](pl::TDialog& d) {
@@ -1131,8 +1452,23 @@ protected:
         Command(kCmRecalculateGroups);
         ExpectHolds(expected, Action(), at);
         EXPECT_TRUE(VerifyTransactionLock(Base(), Transactions())) << at;
+        if (replace || addNew) {
+            Undo(Accounts(), at);
+            EXPECT_EQ(Accounts().RowCount(), accounts) << at << ", undone";
+            Command(kCmRecalculateGroups);
+            ExpectHolds(book, Action(), at + ", undone");
+        }
         manager->DeleteAll();
         host.Forget();
+    }
+
+    // Edit › Undo in the table's window, as the grid's command does it: the road's one step.
+    void Undo(KDTabDati& table, const std::string& at) { Undo(Doc(), table, at); }
+    void Undo(KelCartella& doc, KDTabDati& table, const std::string& at) {
+        StoriaUndo& history = *doc.GetUndoHistory();
+        ASSERT_TRUE(history.CanUndo(&table)) << at << ": nothing to undo";
+        EXPECT_TRUE(history.Undo(&table)) << at;
+        msgMgr->SetShowDialogs(false);
     }
 
     // ---- Import to accounting of exchange rates ----
@@ -1247,6 +1583,13 @@ protected:
         ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         Recheck();
         ExpectHolds(book, Action(), at);
+        if (substitute || add) {
+            Undo(*Kind().GetExchangeRatesTable(), at);
+            EXPECT_EQ(RatesHeld(),
+                      (std::vector<std::string>{RateLine("USD", "1", kUsdRate, ""),
+                                                RateLine("USD", "1", "0.8", "20250101")}))
+                << at << ", undone";
+        }
         manager->DeleteAll();
         host.Forget();
     }
@@ -1303,11 +1646,20 @@ TEST_F(BookRoads, ImportedCashRowsHoldTheCashBooksVatAndCash) {
 }
 
 TEST_F(BookRoads, ImportedAccountsOpenAsTheOtherBookAndTheRowsCountAsTheyDid) {
-    const std::pair<int, int> pairs[] = {{130, 100}, {120, 110}, {110, 120}, {100, 130},
-                                         {130, 120}, {120, 130}, {140, 140}, {150, 150}};
+    // A book with currencies names its basic currency; one without may name none, or the euro.
+    const struct {
+        int source, target;
+        const char *theirBasic, *ourBasic;
+    } pairs[] = {{130, 100, "CHF", "CHF"}, {120, 110, "CHF", "CHF"}, {110, 120, "", "CHF"},
+                 {110, 120, "", "CHF"},    {100, 130, "", "CHF"},    {120, 130, "CHF", "CHF"},
+                 {130, 120, "CHF", "CHF"}, {100, 130, "CHF", "CHF"}, {140, 140, "CHF", "CHF"},
+                 {150, 150, "CHF", "CHF"}, {110, 100, "EUR", "CHF"}, {100, 110, "EUR", ""},
+                 {110, 100, "", ""},       {120, 100, "CHF", ""},    {100, 110, "EUR", "CHF"},
+                 {110, 100, "EUR", "CHF"}};
     unsigned seed = 1;
-    for (const auto& [source, target] : pairs) {
-        ImportAccounts(KindOf(false, source), KindOf(false, target), seed++);
+    for (const auto& p : pairs) {
+        ImportAccounts(KindOf(false, p.source), KindOf(false, p.target), seed++, p.theirBasic,
+                       p.ourBasic);
         if (HasFatalFailure()) return;
     }
 }
@@ -1323,11 +1675,16 @@ TEST_F(BookRoads, ImportedRatesReadAnEmptyReferenceAsTheBasicCurrencyAndRateACur
 }
 
 TEST_F(BookRoads, ImportedTransactionsAreTheRowsTheOtherBookCountsAsThisKindHoldsThem) {
-    const std::pair<int, int> pairs[] = {{110, 100}, {130, 120}, {120, 130}, {100, 110},
-                                         {130, 100}, {110, 120}, {150, 140}, {140, 150}};
+    // A book without currencies may name no basic currency: its amounts are in this book's.
+    const struct {
+        int source, target;
+        const char* theirBasic;
+    } pairs[] = {{110, 100, "CHF"}, {130, 120, "CHF"}, {120, 130, "CHF"}, {100, 110, "CHF"},
+                 {130, 100, "CHF"}, {110, 120, ""},    {150, 140, "CHF"}, {140, 150, "CHF"},
+                 {100, 130, ""},    {110, 100, ""},    {110, 110, "CHF"}};
     unsigned seed = 1;
-    for (const auto& [source, target] : pairs) {
-        ImportTransactions(KindOf(false, source), KindOf(false, target), seed++);
+    for (const auto& p : pairs) {
+        ImportTransactions(KindOf(false, p.source), KindOf(false, p.target), seed++, p.theirBasic);
         if (HasFatalFailure()) return;
     }
 }

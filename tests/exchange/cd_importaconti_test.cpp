@@ -213,6 +213,7 @@ TEST_F(ImportAccounts, AnOpeningInAnotherCurrencyIsNotTakenAndTheAccountIsNamed)
         int target;
         std::vector<std::string> chart;  // account|opening|balance, of the accounts looked at
         std::vector<std::string> said;
+        const char* targetBasic = "CHF";  // this book's basic currency
     };
     const Case cases[] = {
         {"the cash in francs there, in dollars here", 120, "CHF", "", 120,
@@ -232,6 +233,17 @@ TEST_F(ImportAccounts, AnOpeningInAnotherCurrencyIsNotTakenAndTheAccountIsNamed)
         {"a file in dollars into a book in francs", 0, "", "1000\tCash\t250\tUSD\r\n1200\tStock\t9\r\n", 100,
          {"1000|1000|1000.00", "1010|500|500.00", "1200|9.00|9.00"},
          {"[Row 1] \"1000\" Account with unidentical currencies"}},
+        // A book that names no basic currency holds its figures in this book's: the francs of
+        // its cash account are no dollars, and its prepaid 1300 comes in francs.
+        {"a book naming no currency into one in francs with dollars", 100, "", "", 120,
+         {"1000|1100.00|1100.00", "1010|500|500.00", "1200|300.00|300.00", "1300|40.00|40.00"},
+         {"[Row 2] \"1010\" Account with unidentical currencies"}},
+        {"a book naming no currency into one in francs", 100, "", "", 100,
+         {"1000|1100.00|1100.00", "1010|800.00|800.00", "1200|300.00|300.00", "1300|40.00|40.00"},
+         {}},
+        {"a book in euros into one naming no currency", 100, "EUR", "", 100,
+         {"1000|1100.00|1100.00", "1010|800.00|800.00", "1200|300.00|300.00", "1300|40.00|40.00"},
+         {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,6 +277,7 @@ TEST_F(ImportAccounts, AnOpeningInAnotherCurrencyIsNotTakenAndTheAccountIsNamed)
         }
         Open(c.target);
         const bool currencies = Kind().GetDatiBase().conDivise != 0;
+        Kind().GetDatiBase().DivisaBase = c.targetBasic;
         Kind().RecheckAccounting();
         msgMgr->SetShowDialogs(false);
         ForgetMessages();

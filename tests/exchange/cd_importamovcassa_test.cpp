@@ -679,3 +679,58 @@ TEST_F(CashImport, AmountsFinerThanTheAccountingKeepsAreNamedBeforeTheyComeIn) {
         manager->DeleteAll();
     }
 }
+
+namespace {
+
+// A cash book of March 2004 without a lock: sales of 10.00 on the 2nd and 1.00 on the 10th,
+// goods of 4.00 on the 9th and a sale of 40.00 on the 15th.
+void FillMarchCashBook(KelCartella& doc) {
+    auto* kind = dynamic_cast<ContCassaBase*>(doc.GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati& categories = *kind->GetCategoriesTable();
+    categories.GetRows().RemoveAll();
+    for (const Ledger::Cells& c : {Ledger::Cells{{11, "SALES"}, {12, "Sales"}, {50, "3000"}},
+                                   Ledger::Cells{{11, "COSTS"}, {12, "Costs"}, {50, "4000"}}})
+        categories.GetRows().AddRow(Ledger::Row(c));
+    categories.UpdateKeyIndex(true);
+    RigaList& cash = kind->GetTransactionsTable()->GetRows();
+    cash.RemoveAll();
+    cash.AddRow(Ledger::Row({{10, "20040302"}, {12, "Shop"}, {50, "SALES"}, {51, "10.00"}}));
+    cash.AddRow(Ledger::Row({{10, "20040309"}, {12, "Goods"}, {50, "COSTS"}, {52, "4.00"}}));
+    cash.AddRow(Ledger::Row({{10, "20040310"}, {12, "Kiosk"}, {50, "SALES"}, {51, "1.00"}}));
+    cash.AddRow(Ledger::Row({{10, "20040315"}, {12, "Fair"}, {50, "SALES"}, {51, "40.00"}}));
+    kind->RecheckAccounting();
+}
+
+}  // namespace
+
+// Into an accounting locked to 10 March 2004, with its warning boxes on, the cash rows of the
+// 2nd, 9th and 10th come in not registered: each is listed in the Messages pane at its row, as
+// every long command lists the rows it finds, never in a box of its own (the host fails on an
+// unscripted one). Only the sale of the 15th counts: the cash of 1,272.00 becomes 1,312.00.
+TEST_F(CashImport, RowsWithinTheAccountingsLockAreListedInTheMessagesPaneWithoutABoxEach) {
+    Open(100);
+    ASSERT_TRUE(
+        ApplyTransactionLock(Kind().GetDatiBase(), ledger->Transactions(), "20040310", 52, 0));
+    const std::string path =
+        SaveDocument("march cash.ac2", CartellaAppDes(130, 100, 100), FillMarchCashBook);
+    const std::string sales = Account(ledger->Accounts(), "3000", 25);
+    msgMgr->SetShowDialogs(true);
+    ForgetMessages();
+    const int before = ledger->Transactions().RowCount();
+    ImportCashBook(path, 0);
+    EXPECT_EQ(Booked(before),
+              (std::vector<std::string>{"20040302 1000 3000 10.00", "20040309 4000 1000 4.00",
+                                        "20040310 1000 3000 1.00", "20040315 1000 3000 40.00"}));
+    const std::string lock = LoadResString(5262).CStr();
+    std::vector<std::string> expected;
+    for (int r = before; r < before + 3; ++r)
+        expected.push_back("[Row " + std::to_string(r + 1) + "] " + lock);
+    std::vector<std::string> said;
+    for (const std::string& s : Said())
+        if (s.find(lock) != std::string::npos) said.push_back(s);
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(Account(ledger->Accounts(), "1000", 25), "1312.00");
+    EXPECT_EQ(hand::CentsOf(Account(ledger->Accounts(), "3000", 25)), hand::CentsOf(sales) - 4000);
+    EXPECT_TRUE(VerifyTransactionLock(Kind().GetDatiBase(), ledger->Transactions()));
+}

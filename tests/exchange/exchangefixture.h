@@ -57,12 +57,17 @@ protected:
         manager->DeleteAll();
     }
 
-    // The ledger with its chart of accounts, shown in a window, with room for undo steps.
-    void Open(int number) {
+    // The ledger with its chart of accounts, shown in a window, with room for undo steps; its
+    // amounts kept to the places given.
+    void Open(int number, int decimals = 2) {
         ResetSettings();
         if (window) winMgr->RemoveWindow(window.get());
+        // The columns take the places the program's setting gives a new book.
+        GetSettings()->DecimalAmount = decimals;
         ledger = std::make_unique<DoubleEntryLedger>(number);
         ASSERT_NE(ledger->kind, nullptr);
+        ResetSettings();
+        ledger->doc.GetBasicData().DecimaliImporto.decimals = decimals;
         msgMgr->SetShowDialogs(false);
         ledger->AddChartOfAccounts();
         window = std::make_unique<RecordingWindow>(&ledger->doc);
@@ -75,13 +80,14 @@ protected:
 
     void ForgetMessages() { m_seen = msgMgr->GetMessageCount(); }
     // The refusals of a number (not a number, above or below what the column holds) and of a
-    // character the program's text cannot hold since the mark, oldest first.
+    // character the program's text cannot hold, and the figures said rounded to their column,
+    // since the mark, oldest first.
     std::vector<RefusedSaid> RefusedNumbersSaid() {
         std::vector<RefusedSaid> out;
         for (int i = msgMgr->GetMessageCount() - m_seen - 1; i >= 0; --i) {
             const TipoMessaggio& m = *msgMgr->GetMessage(i);
             const std::string text = m.text.CStr();
-            for (int id : {3026, 3022, 3023, 9740, 9821, 9882}) {
+            for (int id : {3026, 3022, 3023, 9740, 9821, 9882, 9883}) {
                 const std::string said = std::string(" ") + LoadResString(id).CStr();
                 if (text.size() < said.size() ||
                     text.compare(text.size() - said.size(), said.size(), said) != 0)

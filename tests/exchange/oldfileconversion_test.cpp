@@ -14,6 +14,7 @@
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "platform/scopedinstall.h"
 #include "reports/contprosp1.h"
 #include "reports/dichiarazioneiva.h"
@@ -172,6 +173,40 @@ TEST_F(OldFiles, AVersion300DoubleEntryOpensConvertedAndSavesInTheCurrentFormat)
     EXPECT_FALSE(again->IsModified());
     EXPECT_EQ(S(again->GetBasicData().Intestazione1), "Firm");
     EXPECT_EQ(Cell(again->FindTable(103), last, 12), "Sale");
+}
+
+// A column of the user's own comes through the conversion under its number (the old format
+// kept a column's number above 127 less 384), with its values in the rows and in the memorized
+// lines, beside the kind's columns of today.
+TEST_F(OldFiles, AVersion300BooksOwnColumnsComeThroughTheConversionWithTheirValues) {
+    const std::string bytes =
+        oldfile::Document300(100, 110, {{10, "Firm"}}, {{{10, "19990101"}, {11, "19991231"}}},
+                             {TableOf(100, {{"Account", 11}}, {{{}, {{11, "1000"}, {12, "Cash"}}}}),
+                              TableOf(103, {{"Date", 10}, {"Ref", 128}},
+                                      {{{},
+                                        {{10, "19990105"},
+                                         {12, "Sale"},
+                                         {50, "1000"},
+                                         {51, "3000"},
+                                         {52, "100"},
+                                         {512, "INV-7"}}}},
+                                      {{{}, {{12, "Line"}, {52, "5"}, {512, "INV-0"}}}})});
+    ConfirmSettings();
+    KelCartella* doc = Open(bytes);
+    ASSERT_NE(doc, nullptr);
+    KDTabDati* transactions = doc->FindTable(103);
+    ASSERT_NE(transactions, nullptr);
+    TipoColonna column;
+    ASSERT_TRUE(transactions->GetColumnList().GetColumn(512, column));
+    EXPECT_EQ(S(column.GetName()), "REF");
+    EXPECT_TRUE(transactions->GetColumnList().GetColumn(mov::Amount, column));
+    const int last = transactions->GetRows().RowCount() - 1;
+    EXPECT_EQ(Cell(transactions, last, 512), "INV-7");
+    EXPECT_EQ(Cell(transactions, last, 12), "Sale");
+    CStringA line;
+    ASSERT_EQ(transactions->GetSecondRows().RowCount(), 1);
+    transactions->GetSecondRows().GetCellText(0, 512, line);
+    EXPECT_EQ(S(line), "INV-0");
 }
 
 TEST_F(OldFiles, ARefusedSettingsDialogOpensNothingAndSaysNothing) {

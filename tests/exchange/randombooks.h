@@ -125,6 +125,7 @@ struct Entry {
     std::string cc1, cc2, cc3;  // as typed: "-10" is cost centre .10 in credit
     std::string currency;
     Cents currencyAmount = 0;
+    std::string rate = kUsdRate;  // a foreign row's rate
     bool locked = false;
     // What the check refuses in the row: an account (or category) or a VAT code no book holds.
     // Such a row counts by its date as any other, and moves only what the book finds: the
@@ -148,10 +149,17 @@ struct UserColumn {
 // What sets a book apart from another made of the same kind and seed.
 struct MakeOptions {
     std::string prefix;  // begins every row's description
-    std::string lockDate = kLockDate;
+    std::string lockDate = kLockDate;  // none when empty: its undated rows count
     std::vector<UserColumn> columns;
     std::string header;  // the first header line; none when empty
     std::string end = "20251231";  // the end of its period
+    // Kept to the thousandth (3), every amount typed with a third place; only a kind without
+    // currencies.
+    int decimals = 2;
+    std::string basic = "CHF";  // a double entry's basic currency; only a kind without currencies
+    bool lines = false;         // memorized lines of a sale and a purchase
+    bool splits = false;        // a transaction of three rows, in double entry
+    std::string fixedRate = kUsdRate;  // the dollar's, in double entry at a fixed rate
 };
 
 // What one row moves on one account: in the book's currency, in the account's own and in the
@@ -230,13 +238,23 @@ struct HandBook {
     std::string rate2;                     // the second currency: francs times this; "" none
     std::string lockDate = kLockDate;
     std::vector<UserColumn> userColumns;
+    std::vector<Entry> lines;  // the memorized lines, as typed
     // Francs in hundredths (1) or thousandths (10); dollars are always in hundredths, and so
     // is what an account holds in its own currency (OwnBalance).
     int scale = 1;
+    // The scale the locked rows' VAT was worked out at: a book converted to thousandths keeps
+    // the VAT its locked rows were locked with in hundredths.
+    int lockedScale = 1;
 
-    // A row counts when it has a date after the lock, or was locked.
+    // Whether a row needs a date to count: a cash book's setting as a new one has it, a
+    // double entry's as the tests set it.
+    bool dateObligatory = false;
+
+    // A row counts when it has a date after the lock, or was locked; an undated one only where
+    // no lock date is set and the book needs no date.
     bool Counts(const Entry& e) const {
-        return !e.date.empty() && (lockDate.empty() || e.date > lockDate || e.locked);
+        if (e.date.empty()) return lockDate.empty() && !dateObligatory;
+        return lockDate.empty() || e.date > lockDate || e.locked;
     }
     // The check marks the row wrong: a VAT code is read only where the book has VAT.
     bool Refused(const Entry& e) const {
@@ -255,12 +273,13 @@ struct HandBook {
         const hand::Code* code = vat ? CodeOf(e.code) : nullptr;
         if (code == nullptr) return hand::Vat();
         const bool minus = e.code[0] == '-';
-        if (scale == 1 || !e.locked)
+        if (scale == lockedScale || !e.locked)
             return hand::VatOf(*code, e.amount, minus, e.exempt, e.coverage);
-        hand::Vat v = hand::VatOf(*code, e.amount / scale, minus, e.exempt, e.coverage);
-        v.taxable *= scale;
-        v.vat *= scale;
-        v.posted *= scale;
+        const int factor = scale / lockedScale;
+        hand::Vat v = hand::VatOf(*code, e.amount / factor, minus, e.exempt, e.coverage);
+        v.taxable *= factor;
+        v.vat *= factor;
+        v.posted *= factor;
         return v;
     }
     Cents ToCurrency2(Cents amount) const { return rate2.empty() ? 0 : hand::Times(amount, rate2); }
@@ -502,20 +521,25 @@ public:
         m_book = HandBook();
         m_book.lockDate = lockDate;
         m_book.userColumns = options.columns;
+        m_book.scale = m_book.lockedScale = options.decimals == 3 ? 10 : 1;
+        m_book.dateObligatory = kind.cash;
         m_book.cash = kind.cash;
         m_book.vat = kind.vat;
         m_book.currencies = kind.currencies;
         m_book.fixed = kind.fixed;
-        m_book.openingRate = kind.fixed ? kUsdRate : kUsdOpeningRate;
-        m_book.rate2 = kind.cash ? (kind.currencies ? kCashRate2 : "") : kUsdRate;
+        m_rowRate = kind.fixed && !kind.cash ? options.fixedRate : std::string(kUsdRate);
+        m_book.openingRate = kind.fixed ? m_rowRate : kUsdOpeningRate;
+        m_book.rate2 = kind.cash ? (kind.currencies ? kCashRate2 : "") : m_rowRate;
         if (!kind.cash && kind.currencies) m_book.dollarAccounts = {"1010"};
         std::vector<Entry>& entries = m_book.entries;
         std::mt19937 random(seed * 7919u + static_cast<unsigned>(kind.number) +
                             (kind.cash ? 1000u : 0u));
         if (kind.cash)
-            MakeCashBook(kind);
+            MakeCashBook(kind, options.decimals);
         else
-            MakeDoubleEntry(kind);
+            MakeDoubleEntry(kind, options.decimals);
+        if (!kind.cash) Base().DivisaBase = options.basic.c_str();
+        if (kind.fixed && !kind.cash) Base().Divisa2_Cambio = m_rowRate.c_str();
         Base().DataFine = options.end.c_str();
         Doc().GetBasicData().Intestazione1 = options.header.c_str();
         AddUserColumns(options.columns);
@@ -524,26 +548,31 @@ public:
             Entry opening;
             opening.date = "20250101";
             opening.description = prefix + "Initial balance";
-            opening.amount = 500000;
+            opening.amount = 500000 * m_book.scale;
             entries.push_back(opening);
         }
-        // Rows to be locked, all dated within the lock, then the lock.
+        // Rows to be locked, all dated within the lock, then the lock (a book without one has
+        // the same rows).
+        const std::string lockDay = lockDate.empty() ? kLockDate : lockDate;
         const int early = 6 + static_cast<int>(random() % 5);
         for (int i = 0; i < early; ++i) Add(random, RandomDate(random, 1, 3));
         // One on the lock date, and one on the first day of a period.
-        Add(random, lockDate, Shape::Sale);
+        Add(random, lockDay, Shape::Sale);
         Add(random, "20250201", Shape::Purchase);
         for (Entry& e : entries) e.locked = !e.date.empty() && e.date <= lockDate;
         Enter(0);
         Recheck();
-        ASSERT_TRUE(ApplyTransactionLock(Base(), Transactions(), CStringA(lockDate.c_str()),
-                                         m_kind->cash ? int{cassa::kTrIncrease} : int{mov::Amount},
-                                         m_kind->cash ? int{cassa::kTrDecrease} : 0))
-            << Where();
+        if (!lockDate.empty()) {
+            ASSERT_TRUE(
+                ApplyTransactionLock(Base(), Transactions(), CStringA(lockDate.c_str()),
+                                     m_kind->cash ? int{cassa::kTrIncrease} : int{mov::Amount},
+                                     m_kind->cash ? int{cassa::kTrDecrease} : 0))
+                << Where();
+        }
         const size_t before = entries.size();
         // Within the lock, and without a date while the lock date is set: neither counts.
         Add(random, RandomDate(random, 1, 3));
-        Add(random, lockDate, Shape::Sale);
+        Add(random, lockDay, Shape::Sale);
         Add(random, std::string(), Shape::Purchase);
         // The first and last days of the periods asked, with VAT where the book has it.
         Add(random, "20250401", Shape::Sale);
@@ -558,11 +587,13 @@ public:
                         : pick == 1 ? std::string()
                                     : RandomDate(random, 4, 12));
         }
+        if (options.splits && !kind.cash) AddSplit(random, RandomDate(random, 4, 12));
         // Rows the check refuses, as typos give them: after the lock, and one within it.
         AddRefused(random, RandomDate(random, 4, 12), Entry::Refused::Account);
         AddRefused(random, RandomDate(random, 4, 12), Entry::Refused::Code);
         AddRefused(random, RandomDate(random, 1, 3), Entry::Refused::Account);
         Enter(before);
+        if (options.lines) AddLines();
         m_book.Changed();
         // The rows that do not count are said, and the box's first answer stops the rest.
         ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
@@ -742,9 +773,9 @@ protected:
         return date;
     }
 
-    void MakeDoubleEntry(const KindOfBook& kind) {
+    void MakeDoubleEntry(const KindOfBook& kind, int decimals) {
         ForgetCashBook();
-        ExchangeTest::Open(kind.number);
+        ExchangeTest::Open(kind.number, decimals);
         Base().DataInizio = "20250101";
         Base().DataFine = "20251231";
         Base().DataRegistrazioneObbligatoria = 0;
@@ -754,15 +785,21 @@ protected:
         for (int r = 0; r < accounts.RowCount(); ++r) {
             const std::string account = Ledger::Cell(accounts, r, kAccount);
             if (account.empty()) continue;
-            m_book.openings[account] = CentsOf(
-                Ledger::Cell(accounts, r, Currencies() ? int{conto::CurrencyOpen} : int{kOpening}));
+            m_book.openings[account] = UnitsOf(
+                Ledger::Cell(accounts, r, Currencies() ? int{conto::CurrencyOpen} : int{kOpening}),
+                m_book.scale);
         }
         if (kind.vat) SetCodes(*ledger->kind->GetVatCodesTable());
     }
 
-    void MakeCashBook(const KindOfBook& kind) {
+    void MakeCashBook(const KindOfBook& kind, int decimals) {
         ForgetCashBook();
-        m_cash = std::make_unique<NewCashBook>(kind.number);
+        // The columns take the places the program's setting gives a new book.
+        ImpostazioniBase& settings = *GetSettings();
+        const int before = settings.DecimalAmount;
+        settings.DecimalAmount = decimals;
+        m_cash = std::make_unique<NewCashBook>(kind.number, DecimalFormat(decimals, true));
+        settings.DecimalAmount = before;
         ASSERT_NE(m_cash->kind, nullptr);
         m_cashWindow = std::make_unique<RecordingWindow>(&m_cash->doc);
         winMgr->AddWindow(m_cashWindow.get());
@@ -897,7 +934,8 @@ protected:
                 (in ? e.credit : e.debit) = basic[random() % 8];
                 e.amount = francs;
                 e.currency = "USD";
-                e.currencyAmount = francs * 9 / 10;
+                e.rate = m_rowRate;
+                e.currencyAmount = hand::Times(francs, m_rowRate);
             } else if ((shape == Shape::Sale || shape == Shape::Purchase) && Vat() &&
                        Currencies() && random() % 4 == 0) {
                 // Dollars for a sale, or paid for a purchase, with VAT on the gross amount or
@@ -916,7 +954,8 @@ protected:
                 }
                 e.amount = francs;
                 e.currency = "USD";
-                e.currencyAmount = francs * 9 / 10;
+                e.rate = m_rowRate;
+                e.currencyAmount = hand::Times(francs, m_rowRate);
             } else {
                 switch (shape) {
                 case Shape::Sale:
@@ -957,6 +996,55 @@ protected:
             if (!value.empty()) e.user[c.field] = value;
         }
         m_book.entries.push_back(e);
+        Thousandths(m_book.entries.back());
+    }
+
+    // In a book kept to the thousandth, an amount gets a third place, read off the row's place
+    // (now and then a 5, which rounds away from zero), so that the rows of a seed stay what
+    // they were.
+    void Thousandths(Entry& e) const {
+        if (m_book.scale != 10) return;
+        const Cents third = static_cast<Cents>((m_book.entries.size() * 7 + 5) % 10);
+        e.amount = e.amount * 10 + (e.amount < 0 ? -third : third);
+    }
+
+    // A transaction of three rows, as the user splits one: rent paid from the cash and the
+    // bank, each row with one account.
+    void AddSplit(std::mt19937& random, const std::string& date) {
+        const Cents whole = 1000 + static_cast<Cents>(random() % 100000);
+        const Cents cash = whole / 3;
+        const struct {
+            const char *debit, *credit;
+            Cents amount;
+        } parts[] = {{"4200", "", whole}, {"", "1000", cash}, {"", "1100", whole - cash}};
+        for (const auto& part : parts) {
+            Entry e;
+            e.date = date;
+            e.description = m_prefix + "Split " + std::to_string(m_book.entries.size() + 1);
+            e.debit = part.debit;
+            e.credit = part.credit;
+            e.amount = part.amount;
+            m_book.entries.push_back(e);
+            Thousandths(m_book.entries.back());
+        }
+    }
+
+    // A sale and a purchase kept as memorized lines: the first two such rows without their
+    // dates and locks, and with their columns of the book's own.
+    void AddLines() {
+        for (const Entry& e : m_book.entries) {
+            if (m_book.lines.size() == 2) break;
+            const bool sale = !e.code.empty() ? e.code[0] != 'V' : e.amount > 0;
+            if (e.refused != Entry::Refused::No || e.date.empty() || e.currency.size() != 0 ||
+                (m_book.lines.size() == 1 && sale == (m_book.lines[0].amount > 0)))
+                continue;
+            Entry line = e;
+            line.date.clear();
+            line.locked = false;
+            line.description = m_prefix + "Line " + std::to_string(m_book.lines.size() + 1);
+            m_book.lines.push_back(line);
+            Transactions().GetSecondRows().AddRow(LineRow(line));
+        }
     }
 
     // A purchase whose credit account (a cash book's: category) no book holds, or a sale with
@@ -1009,53 +1097,86 @@ protected:
                 KDTabDati& t = Transactions();
                 const int row = t.RowCount();
                 ASSERT_TRUE(t.AddEmptyRow());
-                auto type = [&](int field, const std::string& text) {
-                    if (text.empty()) return;
+                ForEachCashCell(e, [&](int field, const std::string& text) {
                     CStringA value(text.c_str());
                     ASSERT_TRUE(t.SetCellText(row, field, value)) << Where() << " " << field;
-                };
-                type(kFieldTransDate, e.date);
-                type(cassa::kTrDescription, e.description);
-                type(cassa::kTrCategory, e.category);
-                type(kFieldVatCode, e.code);
-                type(kFieldVatPercExempt, e.exempt);
-                type(kFieldVatPercCc, e.coverage);
-                type(cassa::kTrCc1, e.cc1);
-                type(cassa::kTrCc2, e.cc2);
-                type(cassa::kTrCcThird, e.cc3);
-                type(e.amount >= 0 ? cassa::kTrIncrease : cassa::kTrDecrease,
-                     TextOf(e.amount >= 0 ? e.amount : -e.amount));
-                for (const auto& [field, value] : e.user) type(field, value);
+                });
                 continue;
             }
             std::vector<std::string> texts;
-            texts.reserve(32);
+            ForEachCell(e, [&](int, const std::string& text) { texts.push_back(text); });
             Ledger::Cells cells;
-            auto cell = [&](int field, const std::string& text) {
-                if (text.empty()) return;
-                texts.push_back(text);
-                cells.push_back({field, texts.back().c_str()});
-            };
-            cell(mov::Date, e.date);
-            cell(mov::Description, e.description);
-            cell(mov::AcctDebit, e.debit);
-            cell(mov::AcctCredit, e.credit);
-            cell(mov::Amount, TextOf(e.amount));
-            cell(mov::VatCode, e.code);
-            cell(mov::VatPercExempt, e.exempt);
-            cell(mov::VatPercCc, e.coverage);
-            cell(mov::Cc1, e.cc1);
-            cell(mov::Cc2, e.cc2);
-            cell(mov::CcThird, e.cc3);
-            if (!e.currency.empty()) {
-                cell(mov::ChangeCurrency, e.currency);
-                cell(mov::CurrencyAmt, TextOf(e.currencyAmount));
-                cell(mov::ChangeRate, kUsdRate);
-                cell(mov::ChangeMult, "1");
-            }
-            for (const auto& [field, value] : e.user) cell(field, value);
+            size_t k = 0;
+            ForEachCell(e, [&](int field, const std::string&) {
+                cells.push_back({field, texts[k++].c_str()});
+            });
             ledger->AddStoredTransaction(cells);
         }
+    }
+
+    // An amount as typed, at the book's places.
+    std::string AmountText(Cents units) const {
+        if (m_book.scale == 1 || units == 0) return TextOf(units);
+        char out[32];
+        std::snprintf(out, sizeof out, "%s%lld.%03lld", units < 0 ? "-" : "",
+                      std::llabs(units) / 1000, std::llabs(units) % 1000);
+        return out;
+    }
+    // The cells of a cash book's row, in the order the user types them: fn(field, text).
+    template <class Fn>
+    void ForEachCashCell(const Entry& e, Fn fn) const {
+        auto cell = [&](int field, const std::string& text) {
+            if (!text.empty()) fn(field, text);
+        };
+        cell(kFieldTransDate, e.date);
+        cell(cassa::kTrDescription, e.description);
+        cell(cassa::kTrCategory, e.category);
+        cell(kFieldVatCode, e.code);
+        cell(kFieldVatPercExempt, e.exempt);
+        cell(kFieldVatPercCc, e.coverage);
+        cell(cassa::kTrCc1, e.cc1);
+        cell(cassa::kTrCc2, e.cc2);
+        cell(cassa::kTrCcThird, e.cc3);
+        cell(e.amount >= 0 ? cassa::kTrIncrease : cassa::kTrDecrease,
+             AmountText(e.amount >= 0 ? e.amount : -e.amount));
+        for (const auto& [field, value] : e.user) cell(field, value);
+    }
+    // The cells of a double entry's row as a file brings them: fn(field, text).
+    template <class Fn>
+    void ForEachCell(const Entry& e, Fn fn) const {
+        auto cell = [&](int field, const std::string& text) {
+            if (!text.empty()) fn(field, text);
+        };
+        cell(mov::Date, e.date);
+        cell(mov::Description, e.description);
+        cell(mov::AcctDebit, e.debit);
+        cell(mov::AcctCredit, e.credit);
+        cell(mov::Amount, AmountText(e.amount));
+        cell(mov::VatCode, e.code);
+        cell(mov::VatPercExempt, e.exempt);
+        cell(mov::VatPercCc, e.coverage);
+        cell(mov::Cc1, e.cc1);
+        cell(mov::Cc2, e.cc2);
+        cell(mov::CcThird, e.cc3);
+        if (!e.currency.empty()) {
+            cell(mov::ChangeCurrency, e.currency);
+            cell(mov::CurrencyAmt, TextOf(e.currencyAmount));
+            cell(mov::ChangeRate, e.rate);
+            cell(mov::ChangeMult, "1");
+        }
+        for (const auto& [field, value] : e.user) cell(field, value);
+    }
+    // A memorized line as the book keeps it.
+    TipoRiga LineRow(const Entry& e) const {
+        TipoRiga row;
+        auto set = [&row](int field, const std::string& text) {
+            row.SetFieldText(field, CStringA(text.c_str()));
+        };
+        if (Cash())
+            ForEachCashCell(e, set);
+        else
+            ForEachCell(e, set);
+        return row;
     }
 
     pl::HeadlessWinHost winHost;
@@ -1067,6 +1188,7 @@ private:
     unsigned m_seed = 0;
     bool m_made = false;
     std::string m_prefix;
+    std::string m_rowRate;  // the rate of the dollars' rows
     HandBook m_book;
     std::unique_ptr<NewCashBook> m_cash;
     std::unique_ptr<RecordingWindow> m_cashWindow;

@@ -168,4 +168,46 @@ TEST_F(PrinterFixture, ASelectionPastTheLastPagePrintsNothingAndAsksForNoFile) {
     EXPECT_EQ(recorder.Jobs()[0].pages[0].Texts(), "page 5\n");
 }
 
+// A run of jobs to the PDF printer makes one file: its name is asked once, at the first job,
+// and the pages of every job go into it, in order, when the run ends. A printer queue takes
+// each job as it comes. A run whose file cannot be written says which; one whose chooser is
+// cancelled writes nothing.
+TEST_F(PrinterFixture, ARunOfJobsToThePdfPrinterAsksOnceAndMakesOneFile) {
+    recorder.SetDevice(pl::kPdfDevice);
+    pl::TPrinter printer;
+    std::vector<NumberedPrintout> cards(3);
+    for (int i = 0; i < 3; ++i) cards[i].selFrom = cards[i].selTo = i + 1;
+    const auto run = [&] {
+        printer.BeginRun();
+        bool printed = true;
+        for (NumberedPrintout& card : cards)
+            printed = printed && printer.Print(nullptr, card, false);
+        return printer.EndRun() && printed;
+    };
+    ui.host.AnswerFileDialog(pl::IDOK, "/tmp/cards.pdf");  // once: a second chooser fails the test
+    EXPECT_TRUE(run());
+    ASSERT_EQ(recorder.Jobs().size(), 1u);
+    EXPECT_EQ(recorder.Jobs()[0].settings.port, "/tmp/cards.pdf");
+    std::string texts;
+    for (const pl::DisplayList& page : recorder.Jobs()[0].pages) texts += page.Texts();
+    EXPECT_EQ(texts, "page 1\npage 2\npage 3\n");
+    EXPECT_TRUE(printer.GetSettings().port.empty());  // the next run asks again
+
+    recorder.FailOutput(true);
+    ui.host.AnswerFileDialog(pl::IDOK, "/nowhere/cards.pdf");
+    EXPECT_FALSE(run());
+    EXPECT_EQ(printer.GetFailedFile(), "/nowhere/cards.pdf");
+    recorder.FailOutput(false);
+    ui.host.AnswerFileDialog(pl::IDCANCEL);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(printer.GetFailedFile().empty());
+    EXPECT_EQ(recorder.Jobs().size(), 1u);
+
+    recorder.SetDevice("Virtual A4");
+    printer.ClearDevice();
+    EXPECT_TRUE(run());
+    ASSERT_EQ(recorder.Jobs().size(), 4u);
+    EXPECT_EQ(recorder.Jobs()[3].pages.at(0).Texts(), "page 3\n");
+}
+
 }  // namespace

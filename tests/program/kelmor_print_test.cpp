@@ -2,6 +2,7 @@
 // the PDF printer, and the preview's pages.
 #include "platform/qt/qthost.h"
 
+#include "accounting/selectionpages.h"
 #include "base/appprinter.h"
 #include "base/msgmgr.h"
 #include "documents/kelcartella.h"
@@ -18,7 +19,10 @@
 #include "shell/vt2app.h"
 #include "support/commandoutput.h"
 #include "support/configfolder.h"
+#include "support/cashbookdocument.h"
+#include "support/cashbookkinds.h"
 #include "support/doubleentryfile.h"
+#include "support/doubleentryledger.h"
 #include "support/printtopdf.h"
 #include "support/programstrings.h"
 #include "support/qtenvironment.h"
@@ -213,6 +217,80 @@ TEST(KelmorPrintFigures, ATotalTooWideForItsColumnIsAFillMarkInThePdf) {
     EXPECT_EQ(Occurrences(text, figure.substr(figure.size() - 3)), 1) << text;
     EXPECT_NE(text.find("###"), std::string::npos) << text;
     CloseProgram();
+}
+
+// Print all cards… of a double entry and of a cash book on the PDF printer whose set-up names no
+// file: the file is asked for once, and every card printed is in it, one after another.
+TEST(KelmorPrintCards, AllCardsGoIntoTheOnePdfChosenForThem) {
+    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+    ConfigFolder config;
+    ASSERT_TRUE(config.WriteStartedBefore());
+    ProgramStrings strings;
+    TempDir files;
+    const std::string ledgerBook = files.File("ledger.ac2"), cashBook = files.File("cash.ac2");
+    {
+        DoubleEntryLedger ledger(100);
+        ledger.AddChartOfAccounts();
+        ledger.AddStoredTransaction(
+            {{10, "20250110"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "100.00"}});
+        ledger.AddStoredTransaction(
+            {{10, "20250120"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "30.00"}});
+        {
+            const AvvisiNelPannello pane;
+            ledger.kind->RecheckAccounting();
+        }
+        ledger.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(ledger.doc, CStringA(ledgerBook.c_str())));
+        NewCashBook cash(100);
+        ASSERT_TRUE(cash.created);
+        CashBookDocument::SetRows(cash.kind->GetCategoriesTable(),
+                                  {{{11, "SALES"}, {12, "Sales"}}, {{11, "COSTS"}, {12, "Costs"}}});
+        CashBookDocument::SetRows(
+            cash.kind->GetTransactionsTable(),
+            {{{10, "20250105"}, {12, "Sold"}, {50, "SALES"}, {51, "500.00"}},
+             {{10, "20250120"}, {12, "Paid"}, {50, "COSTS"}, {52, "122.00"}}});
+        {
+            const AvvisiNelPannello pane;
+            cash.kind->RecheckAccounting();
+        }
+        cash.doc.WriteBasicData();
+        ASSERT_TRUE(SaveDocumentFile(cash.doc, CStringA(cashBook.c_str())));
+    }
+    struct Case {
+        std::string book;
+        int command;
+        std::vector<const char*> cards;  // in the order printed
+    };
+    const Case cases[] = {
+        {ledgerBook, 5014, {"1000 Cash", "3000 Sales", "4200 Rent"}},
+        {cashBook, 5013, {"SALES Sales", "COSTS Costs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book);
+        Vt2App app;
+        ASSERT_TRUE(StartProgram(app, {c.book}));
+        pl::PrinterSettings& setup = GetAppPrinterHost()->GetPrinter()->GetSetup();
+        setup.deviceName = pl::kPdfDevice;
+        setup.port.clear();
+        const std::string pdf = c.book + ".pdf";
+        {
+            ScriptedUi ui;
+            ui.host.ScriptDialog(PP_SchedaContoStampaTutte::kTemplateId, [](pl::TDialog& dialog) {
+                auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+                sheet.GetPage(0)->GetControl(PP_SchedaContoStampaTutte::kButtonAll)->UserClick();
+                EXPECT_TRUE(sheet.PressOk());
+            });
+            ui.host.AnswerFileDialog(pl::IDOK, pdf.c_str());  // once: a second chooser fails
+            EXPECT_TRUE(GetFrame()->DispatchCommand(c.command));
+        }
+        const std::string text = PdfText(pdf);
+        std::size_t at = 0;
+        for (const char* card : c.cards) {
+            at = text.find(card, at);
+            EXPECT_NE(at, std::string::npos) << card << "\n" << text;
+        }
+        CloseProgram();
+    }
 }
 
 namespace {

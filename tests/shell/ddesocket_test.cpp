@@ -325,9 +325,9 @@ TEST_F(DdeSocketTest, OpensReadsSavesAndClosesADocument) {
     EXPECT_EQ(Run(&instance, {"request"}).first, 3);
 }
 
-// The program runs in a folder other than the books'. A name is the book whose path or file
-// name it is, else the one book whose path holds it: never the book opened last that holds it
-// too, whose unsaved typing a close would lose. A name that fits two books alike (the same file
+// The program runs in a folder other than the books'. A name is the book whose path, file name
+// or last folders and file name it is: never the book opened last whose name holds it, whose
+// unsaved typing a close would lose. A name that fits two books alike (the same file
 // name in two folders) is refused naming both, and neither is touched.
 TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
     GetSettings()->CreateBackup = false;
@@ -391,19 +391,21 @@ TEST_F(DdeSocketTest, ARequestActsOnTheOneBookItsNameFits) {
     EXPECT_EQ(mgr.FindByPath(CStringA(x.c_str()), false), nullptr);
     EXPECT_NE(mgr.FindByPath(CStringA(y.c_str()), false), nullptr);
     EXPECT_EQ(Run(&instance, {"request", "GETCELL;twin.ac2;Data;1;VALUE"}), Result(0, "y"));
-    // Two books without a file: a request without a name closes neither, and names both.
+    // Two books without a file: a request without a name closes neither, and says how to name
+    // them, not by their windows' titles, which no request can give.
     KelCartella* older = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
     KelCartella* newer = mgr.NewDocument(CartellaAppDes(100, 100, CartellaAppDes::kCatalogueVersion));
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
-    CStringA olderName, newerName;
-    older->GetCaption(olderName);
-    newer->GetCaption(newerName);
     const int open = mgr.Count();
+    const std::string untitled =
+        "1\t001: DDE ERROR:The request names no file, and 2 open files have "
+        "none: save them, then name each by its file\t";
     EXPECT_EQ(Run(&instance, {"execute", "DOC_CLOSE;"}), Result(1, ""));
+    EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}), Result(0, untitled + "DOC_CLOSE;\t"));
+    EXPECT_EQ(Run(&instance, {"request", "GETCELL;;Data;1;VALUE"}), Result(1, ""));
     EXPECT_EQ(Run(&instance, {"request", "LASTERROR"}),
-              Result(0, std::string("1\t001: DDE ERROR:The name fits more than one open file: \"") +
-                            newerName.CStr() + "\", \"" + olderName.CStr() + "\"\tDOC_CLOSE;\t"));
+              Result(0, untitled + "GETCELL;;Data;1;VALUE\t"));
     EXPECT_EQ(mgr.Count(), open);
     EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
 }
@@ -776,7 +778,8 @@ TEST_F(DdeSocketTest, ADoubleEntryCardAndExternalReportAreReadBack) {
 // which the window's user reads in the Messages pane. By hand, by BCLASS: assets 1000.00 +
 // 500.00 + 250.00 + 150.00 - 500.00 = 1400.00, liabilities -1750.00, costs 500.00, revenue
 // -150.00, CHECK 0; revenue into ZZ leaves CHECK at 150.00; without a revenue row the sales
-// account has no group and CHECK is 150.00 too.
+// account has no group and CHECK is 150.00 too. Groups that sum into each other leave every
+// total empty: named where the totalling found the loop.
 TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
     ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
     ScopedSetupInternazionale regional;
@@ -826,13 +829,21 @@ TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
          "ZZ",
          "150.00"},
         {"liabilities twice",
-         {{"1", "CHECK"}, {"2", "CHECK"}, {"3", "CHECK"}, {"2", "CHECK"}, {"4", "CHECK"},
+         {{"1", "CHECK"},
+          {"2", "CHECK"},
+          {"3", "CHECK"},
+          {"2", "CHECK"},
+          {"4", "CHECK"},
           {"CHECK", ""}},
          "0;0;0;1",
          "2",
          ""},
         {"twice, then into ZZ",
-         {{"2", "CHECK"}, {"1", "CHECK"}, {"2", "CHECK"}, {"3", "ZZ"}, {"4", "CHECK"},
+         {{"2", "CHECK"},
+          {"1", "CHECK"},
+          {"2", "CHECK"},
+          {"3", "ZZ"},
+          {"4", "CHECK"},
           {"CHECK", ""}},
          "0;0;0;1",
          "2",
@@ -847,6 +858,18 @@ TEST_F(DdeSocketTest, AReportOverASlipOfItsDefinitionIsBuiltAndTheSlipNamed) {
          "0;0;0;0",
          "",
          "150.00"},
+        // Nothing is totalled: an empty CHECK would read as balanced.
+        {"groups that sum into each other",
+         {{"1", "BS"},
+          {"2", "BS"},
+          {"3", "BS"},
+          {"4", "BS"},
+          {"BS", "ALL"},
+          {"ALL", "BS"},
+          {"CHECK", ""}},
+         "0;0;0;1",
+         "BS",
+         ""},
     };
     for (const bool boxes : {true, false}) {
         for (const Case& c : cases) {
@@ -1391,15 +1414,20 @@ TEST_F(DdeSocketTest, AnOpenThatFailsTellsThePaneAndTheClientAndOpensNoBox) {
     const std::string older =
         " Older file format: it is converted only when opened in the program, where the settings "
         "of the converted file are chosen";
-    const std::string attempts = "Number of possible attempts to introduce password has been reached";
+    // No attempt was made: none is said to be used up.
+    const std::string password =
+        "Kept by a password: it opens only in the program, where the password is typed";
     struct Case {
         std::string path, told, lastError;
     };
     const Case cases[] = {
-        {missing, "\"" + missing + "\" File not found: Cannot load", "1\t001: DDE ERROR:File not found"},
-        {kept, attempts, "7\t007: DDE ERROR:Argument not valid: \"" + kept + "\" " + attempts},
-        {v300, "\"" + v300 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v300 + "\"" + older},
-        {v2, "\"" + v2 + "\"" + older, "7\t007: DDE ERROR:Argument not valid: \"" + v2 + "\"" + older},
+        {missing, "\"" + missing + "\" File not found: Cannot load",
+         "1\t001: DDE ERROR:File not found"},
+        {kept, password, "7\t007: DDE ERROR:Argument not valid: \"" + kept + "\" " + password},
+        {v300, "\"" + v300 + "\"" + older,
+         "7\t007: DDE ERROR:Argument not valid: \"" + v300 + "\"" + older},
+        {v2, "\"" + v2 + "\"" + older,
+         "7\t007: DDE ERROR:Argument not valid: \"" + v2 + "\"" + older},
     };
     for (const bool boxes : {true, false}) {
         for (const Case& c : cases) {

@@ -503,6 +503,220 @@ TEST_F(MergeFile, AmountsWithMoreDecimalsThanTheBookKeepsAreNamedBeforeTheMerge)
     }
 }
 
+// A book of 2025 with VAT kept to the thousandth, none locked: rent of 40.182 and of 40.180,
+// each with 2.5 % recoverable on the net amount (1.00455 and 1.0045 of VAT, which it keeps as
+// 1.005); a memorized line of goods of 12.345.
+std::string WriteVatThousandths(const std::string& path) {
+    ImpostazioniBase* settings = GetSettings();
+    const int decimals = settings->DecimalAmount;
+    settings->DecimalAmount = 3;
+    Ledger ledger(110);
+    settings->DecimalAmount = decimals;
+    ledger.doc.GetBasicData().DecimaliImporto.decimals = 3;
+    ledger.kind->ApplyAmountFormats();
+    ledger.AddChartOfAccounts();
+    ledger.Transactions().GetRows().RemoveAll();
+    const Ledger::Cells rows[] = {
+        {{10, "20250210"},
+         {12, "Rent A"},
+         {mov::AcctDebit, "4200"},
+         {mov::AcctCredit, "1000"},
+         {mov::Amount, "40.182"},
+         {kFieldVatCode, "V2"}},
+        {{10, "20250211"},
+         {12, "Rent B"},
+         {mov::AcctDebit, "4200"},
+         {mov::AcctCredit, "1000"},
+         {mov::Amount, "40.180"},
+         {kFieldVatCode, "V2"}},
+    };
+    for (const Ledger::Cells& row : rows) ledger.AddStoredTransaction(row);
+    ledger.Transactions().GetSecondRows().AddRow(Ledger::Row({{12, "Goods"},
+                                                              {mov::AcctDebit, "4000"},
+                                                              {mov::AcctCredit, "1000"},
+                                                              {mov::Amount, "12.345"}}));
+    ledger.kind->RecheckAccounting();
+    KDTabDati& t = ledger.Transactions();
+    EXPECT_EQ(Ledger::Cell(t, 0, kFieldVatAmount), "1.005");
+    EXPECT_EQ(Ledger::Cell(t, 1, kFieldVatAmount), "1.005");
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// Merged into a book with VAT kept to the hundredth, the rows' VAT is worked out anew from the
+// amounts as the book holds them: 2.5 % of 40.18 is 1.0045, 1.00, not the 1.01 that rounding
+// the other file's 1.005 gives. The question names each figure as the book then holds it, the
+// memorized line among them; Yes brings just those.
+TEST_F(MergeFile, TheRoundingQuestionNamesTheFiguresTheBookWillHold) {
+    const std::string source = WriteVatThousandths(files.File("vat thousandths.ac2"));
+    const std::string target = dbl::WriteTarget(files.File("vat hundredths.ac2"), 110);
+    Start({"/opt/kelmor/kelmor", target.c_str()});
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    GetMsgMgr()->SetShowDialogs(false);
+    ui.host.AnswerFileDialog(pl::IDOK, source);
+    ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+    ui.host.AnswerMessageBox(pl::IDYES);
+    const size_t before = ui.host.MessageBoxes().size();
+    EXPECT_TRUE(host.Command(CmMergeFileId));
+    host.Flush();
+    const auto& asked = ui.host.MessageBoxes();
+    ASSERT_EQ(asked.size(), before + 2);
+    auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    KDTabDati& rows = *kind->GetTransactionsTable();
+    auto header = [&rows](int field) {
+        TipoColonna column;
+        return rows.GetColumnList().GetColumn(field, column)
+                   ? std::string(column.GetHeader().CStr())
+                   : std::string("(none)");
+    };
+    const std::string taxable = header(kFieldVatTaxable), vat = header(kFieldVatAmount),
+                      posted = header(kFieldVatPosted);
+    EXPECT_EQ(
+        asked.back().text,
+        "Amounts of the other file have more decimals than this file keeps: they would "
+        "come in rounded:\n"
+        "Transactions, Row 1, Amount: 40.182 in the other file, 40.18 here\n"
+        "Transactions, Row 1, " +
+            taxable +
+            ": 40.182 in the other file, 40.18 here\n"
+            "Transactions, Row 1, " +
+            vat +
+            ": 1.005 in the other file, 1.00 here\n"
+            "Transactions, Row 1, " +
+            posted +
+            ": 1.005 in the other file, 1.00 here\n"
+            "Transactions, Row 2, " +
+            vat +
+            ": 1.005 in the other file, 1.00 here\n"
+            "Transactions, Row 2, " +
+            posted +
+            ": 1.005 in the other file, 1.00 here\n"
+            "Memorized lines(Transactions), Row 1, Amount: 12.345 in the other file, 12.35 here\n\n"
+            "Merge the file all the same?");
+    // What was named is what the rows hold, the book's own first.
+    std::vector<std::string> held;
+    for (int r = 1; r < rows.RowCount(); ++r) {
+        std::string line;
+        for (int f :
+             {int{mov::Amount}, int{kFieldVatTaxable}, int{kFieldVatAmount}, int{kFieldVatPosted}})
+            line += Ledger::Cell(rows, r, f) + " ";
+        held.push_back(line);
+    }
+    EXPECT_EQ(held,
+              (std::vector<std::string>{"40.18 40.18 1.00 1.00 ", "40.180 40.18 1.00 1.00 "}));
+    const RigaList& lines = rows.GetSecondRows();
+    ASSERT_EQ(lines.RowCount(), 1);
+    CStringA line;
+    lines.GetCellText(0, mov::Amount, line);
+    EXPECT_EQ(line, "12.35");
+}
+
+// ---- columns of the user's own ----
+
+// A book of 2025 without VAT with columns of its own, a row of the values given and a memorized
+// line of the same: the columns as name, number, type and places.
+struct OwnColumn {
+    const char* name;
+    int field;
+    u32 type;
+    int decimals;
+    const char* value;
+};
+std::string WriteWithOwnColumns(const std::string& path, const std::vector<OwnColumn>& columns) {
+    Ledger ledger(100);
+    ledger.AddChartOfAccounts();
+    ledger.Transactions().GetRows().RemoveAll();
+    KDTabDati& t = ledger.Transactions();
+    ColonnaList list(t.GetColumnList());
+    Ledger::Cells cells = {{10, "20250210"},
+                           {12, "Own"},
+                           {mov::AcctDebit, "4000"},
+                           {mov::AcctCredit, "1000"},
+                           {mov::Amount, "10.00"}};
+    for (const OwnColumn& c : columns) {
+        TipoDefCampo def(c.type);
+        if (c.type == TipoDefCampo::Amount || c.type == TipoDefCampo::Number)
+            def.SetDecimalFormat(c.decimals, true);
+        EXPECT_TRUE(list.InsertColumnAt(TipoColonna(CStringA(c.name), c.field, def, 10), -1));
+        if (*c.value != '\0') cells.push_back({c.field, c.value});
+    }
+    t.GetViews().StoreView(list);
+    t.ApplyFieldDefinitions(list);
+    ledger.AddStoredTransaction(cells);
+    t.GetSecondRows().AddRow(Ledger::Row(cells));
+    ledger.kind->RecheckAccounting();
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// This book's own columns: 512 Cost (an amount), 513 Note (a text), 514 Due (a date); the other
+// book's: 512 Due, 513 Cost, 514 Qty (a number of 3 places), 515 Note. Each of theirs comes
+// under this book's column of its name and type, and Qty, whose number this book holds for
+// Due, under the first free number, 515: no value under a column of another type, none of
+// two values under one field, in the rows and in the memorized lines. Their cost, kept to the
+// thousandth, comes rounded to this book's Cost, as the question says.
+TEST_F(MergeFile, ColumnsOfTheUsersOwnComeUnderTheirNameAndTypeNeverUnderAnotherType) {
+    const std::string source = WriteWithOwnColumns(
+        files.File("their columns.ac2"), {{"Due", 512, TipoDefCampo::Date, 0, "20250115"},
+                                          {"Cost", 513, TipoDefCampo::Amount, 3, "1234.505"},
+                                          {"Qty", 514, TipoDefCampo::Number, 3, "2.125"},
+                                          {"Note", 515, TipoDefCampo::Text, 0, "theirs"}});
+    const std::string target = WriteWithOwnColumns(
+        files.File("my columns.ac2"), {{"Cost", 512, TipoDefCampo::Amount, 2, "20.00"},
+                                       {"Note", 513, TipoDefCampo::Text, 0, "mine"},
+                                       {"Due", 514, TipoDefCampo::Date, 0, "20250301"}});
+    Start({"/opt/kelmor/kelmor", target.c_str()});
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    GetMsgMgr()->SetShowDialogs(false);
+    ui.host.AnswerFileDialog(pl::IDOK, source);
+    ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+    ui.host.AnswerMessageBox(pl::IDYES);
+    const size_t before = ui.host.MessageBoxes().size();
+    EXPECT_TRUE(host.Command(CmMergeFileId));
+    host.Flush();
+    ASSERT_EQ(ui.host.MessageBoxes().size(), before + 2);
+    EXPECT_EQ(ui.host.MessageBoxes().back().text,
+              "Amounts of the other file have more decimals than this file keeps: they would "
+              "come in rounded:\n"
+              "Transactions, Row 1, Cost: 1'234.505 in the other file, 1'234.51 here\n"
+              "Memorized lines(Transactions), Row 1, Cost: 1'234.505 in the other file, 1'234.51 "
+              "here\n\n"
+              "Merge the file all the same?");
+    KDTabDati& rows = *doc->FindTable(kIdTransactions);
+    std::vector<std::string> columns;
+    TipoColonna column;
+    for (int field : {512, 513, 514, 515}) {
+        if (!rows.GetColumnList().GetColumn(field, column)) continue;
+        columns.push_back(std::to_string(field) + " " + column.GetName().CStr() + " " +
+                          std::to_string(column.GetFieldDef().GetType()));
+    }
+    EXPECT_EQ(columns,
+              (std::vector<std::string>{"512 COST " + std::to_string(TipoDefCampo::Amount),
+                                        "513 NOTE " + std::to_string(TipoDefCampo::Text),
+                                        "514 DUE " + std::to_string(TipoDefCampo::Date),
+                                        "515 QTY " + std::to_string(TipoDefCampo::Number)}));
+    auto values = [](const RigaList& list) {
+        std::vector<std::string> out;
+        for (int r = 0; r < list.RowCount(); ++r) {
+            std::string line;
+            for (int field : {512, 513, 514, 515}) {
+                CStringA text;
+                list.GetCellText(r, field, text);
+                line += std::string(text.CStr()) + "|";
+            }
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::vector<std::string> both = {"20.00|mine|20250301||",
+                                           "1234.51|theirs|20250115|2.125|"};
+    EXPECT_EQ(values(rows.GetRows()), both);
+    EXPECT_EQ(values(rows.GetSecondRows()), both);
+}
+
 // ---- the header question ----
 
 // The rows of a book marked as not registered.

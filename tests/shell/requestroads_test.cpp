@@ -10,10 +10,13 @@
 #include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
 #include "base/msgmgr.h"
+#include "base/waittool.h"
 #include "cashbook/contcassabase.h"
 #include "documents/passworddigest.h"
 #include "doubleentry/contdoppiabase.h"
+#include "platform/frame.h"
 #include "platform/fs.h"
+#include "platform/scopedinstall.h"
 #include "shell/shellapp.h"
 #include "support/cashbookdocument.h"
 #include "support/cashbookkinds.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -44,20 +48,22 @@ namespace {
 enum class Sort { DoubleEntry, CashBook, Other };
 
 struct BookKind {
-    const char* tag;  // the book's file is one/<tag>.ac2, the one whose name holds it one/x<tag>.ac2
+    // The book's file is one/<tag>.ac2, the one whose name holds it one/x<tag>.ac2; some tags
+    // hold blanks and dots.
+    const char* tag;
     int group, number;
     Sort sort;
 };
 
 const BookKind kKinds[] = {
-    {"de100", 100, 100, Sort::DoubleEntry}, {"de110", 100, 110, Sort::DoubleEntry},
-    {"de120", 100, 120, Sort::DoubleEntry}, {"de130", 100, 130, Sort::DoubleEntry},
-    {"de140", 100, 140, Sort::DoubleEntry}, {"de150", 100, 150, Sort::DoubleEntry},
-    {"cb100", 130, 100, Sort::CashBook},    {"cb110", 130, 110, Sort::CashBook},
-    {"cb140", 130, 140, Sort::CashBook},    {"cb150", 130, 150, Sort::CashBook},
-    {"vatreturn", 135, 100, Sort::Other},   {"rates", 100, 200, Sort::Other},
-    {"reportdefs", 100, 500, Sort::Other},  {"addr100", 400, 100, Sort::Other},
-    {"addr110", 400, 110, Sort::Other},     {"addr120", 400, 120, Sort::Other},
+    {"de100", 100, 100, Sort::DoubleEntry},  {"de110", 100, 110, Sort::DoubleEntry},
+    {"de120", 100, 120, Sort::DoubleEntry},  {"de130", 100, 130, Sort::DoubleEntry},
+    {"de 140", 100, 140, Sort::DoubleEntry}, {"de150", 100, 150, Sort::DoubleEntry},
+    {"cb100", 130, 100, Sort::CashBook},     {"cb110", 130, 110, Sort::CashBook},
+    {"cb140", 130, 140, Sort::CashBook},     {"cb.150", 130, 150, Sort::CashBook},
+    {"vatreturn", 135, 100, Sort::Other},    {"rates", 100, 200, Sort::Other},
+    {"reportdefs", 100, 500, Sort::Other},   {"addr100", 400, 100, Sort::Other},
+    {"addr110", 400, 110, Sort::Other},      {"addr 1.20", 400, 120, Sort::Other},
 };
 
 using Result = std::pair<int, std::string>;
@@ -119,8 +125,9 @@ std::string UserSettings() {
 
 // A double entry of the variant as a user keeps one: the chart with its groups, cost centres
 // and openings, a rent, a sale (with VAT where the variant has it) and a payment, posted, the
-// rent locked.
-bool WriteDoubleEntry(const std::string& path, int number) {
+// rent locked; more rows, when given, before it is posted.
+bool WriteDoubleEntry(const std::string& path, int number,
+                      const std::function<void(DoubleEntryLedger&)>& more = {}) {
     DoubleEntryLedger ledger(number);
     if (ledger.kind == nullptr) return false;
     ledger.AddChartOfAccounts();
@@ -136,6 +143,7 @@ bool WriteDoubleEntry(const std::string& path, int number) {
                                  {20, ".10"}});
     ledger.AddStoredTransaction(
         {{10, "20250120"}, {12, "Paid"}, {50, "2000"}, {51, "1000"}, {52, "40.00"}});
+    if (more) more(ledger);
     {
         const AvvisiNelPannello pane;
         ledger.kind->RecheckAccounting();
@@ -147,8 +155,9 @@ bool WriteDoubleEntry(const std::string& path, int number) {
 }
 
 // A cash book of the variant: a group of sales and costs, a VAT account and code where the
-// variant has VAT, a sale locked, costs after it.
-bool WriteCashBook(const std::string& path, int number) {
+// variant has VAT, a sale locked, costs after it; more rows, when given, before it is posted.
+bool WriteCashBook(const std::string& path, int number,
+                   const std::function<void(NewCashBook&)>& more = {}) {
     NewCashBook book(number);
     if (!book.created) return false;
     CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
@@ -168,6 +177,7 @@ bool WriteCashBook(const std::string& path, int number) {
             {{10, "20250105"}, {12, "Sales"}, {50, "SALES"}, {51, "500.00"}},
             {{10, "20250120"}, {12, "Costs"}, {50, "COSTS"}, {26, vat ? "V22" : ""}, {52, "122.00"}},
         });
+    if (more) more(book);
     {
         const AvvisiNelPannello pane;
         book.kind->RecheckAccounting();
@@ -203,36 +213,72 @@ bool WriteOtherBook(const std::string& path, int group, int number) {
     return written;
 }
 
+bool WriteBook(const BookKind& k, const std::string& path) {
+    if (k.sort == Sort::DoubleEntry) return WriteDoubleEntry(path, k.number);
+    if (k.sort == Sort::CashBook) return WriteCashBook(path, k.number);
+    return WriteOtherBook(path, k.group, k.number);
+}
+
+using RowCells = std::vector<std::pair<int, const char*>>;
+
+// A row appended as a file would bring it: no hooks run.
+void AppendRow(KDTabDati* table, const RowCells& cells) {
+    TipoRiga row;
+    for (const auto& [field, value] : cells) row.SetFieldText(field, value);
+    table->GetRows().AddRow(row);
+    table->UpdateKeyIndex(true);
+}
+
 // A report definition of groups of the double entries' chart.
-bool WriteDefinition(const std::string& path, std::initializer_list<Cells> rows) {
+bool WriteDefinition(const std::string& path, const std::vector<RowCells>& rows) {
     KelCartella* doc = GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
     if (doc == nullptr) return false;
     KDTabDati* groups = doc->FindTable(100);
     bool written = groups != nullptr;
     if (written) {
-        CashBookDocument::SetRows(groups, rows);
+        groups->GetRows().RemoveAll();
+        for (const RowCells& row : rows) AppendRow(groups, row);
         written = doc->SaveToFile(CStringA(path.c_str()));
     }
     GetCartMgr()->Close(doc);
     return written;
 }
 
+// The program's progress indicator, which runs what it is given the first time a job draws it:
+// what comes meanwhile comes while the job runs.
+class WhileItRuns : public WaitToolDisplay {
+public:
+    explicit WhileItRuns(std::function<void()> meanwhile)
+        : m_meanwhile(std::move(meanwhile)), m_tool(this), m_installed(&m_tool) {}
+    void Draw(const CStringA&, int, int) override {
+        if (!m_meanwhile) return;
+        const std::function<void()> once = std::move(m_meanwhile);
+        m_meanwhile = nullptr;
+        once();
+        ran = true;
+    }
+    void Clear() override {}
+    bool ran = false;
+
+private:
+    std::function<void()> m_meanwhile;
+    WaitTool m_tool;
+    ScopedInstall<WaitTool> m_installed;
+};
+
 class RequestRoads : public ShellApp {
 protected:
     // The program started in the tests' folder, not the books', and every kind's book opened by
     // request: its own first, then the one whose name holds its name, with unsaved typing.
     void SetUp() override {
+        startedIn = std::filesystem::current_path();
         Start();
         for (const char* folder : {"one", "two", "defs"})
             std::filesystem::create_directories(files.File(folder));
         for (const BookKind& k : kKinds) {
             for (const std::string& name : {std::string(k.tag), "x" + std::string(k.tag)}) {
                 const std::string path = files.File("one/" + name + ".ac2");
-                bool written = false;
-                if (k.sort == Sort::DoubleEntry) written = WriteDoubleEntry(path, k.number);
-                else if (k.sort == Sort::CashBook) written = WriteCashBook(path, k.number);
-                else written = WriteOtherBook(path, k.group, k.number);
-                ASSERT_TRUE(written) << path;
+                ASSERT_TRUE(WriteBook(k, path)) << path;
             }
         }
         definition = files.File("defs/groups.ac2");
@@ -262,6 +308,8 @@ protected:
         ServeWatcher();
         ASSERT_EQ(watcher->answers.size(), 1u);
     }
+
+    void TearDown() override { std::filesystem::current_path(startedIn); }
 
     void ServeWatcher() {
         const std::size_t awaited = static_cast<std::size_t>(watcher->Sent());
@@ -343,8 +391,10 @@ protected:
         else
             EXPECT_EQ(lastError, lastBefore) << what;
         known = AllBooks();
+        // A request for data changes no book, the one it names included.
+        const bool reads = std::find(args.begin(), args.end(), "request") != args.end();
         for (const auto& [path, seen] : before) {
-            if (path == named) continue;
+            if (path == named && !reads) continue;
             const auto now = known->find(path);
             if (now == known->end())
                 ADD_FAILURE() << what << " closed " << path;
@@ -358,6 +408,19 @@ protected:
             << what;
         EXPECT_EQ(GetMsgMgr()->GetShowDialogs(), boxes) << what;
         EXPECT_EQ(UserSettings(), settings) << what;
+    }
+
+    // The book's first table and its TABLEINFO answer, as the book holds them.
+    std::pair<std::string, std::string> FirstTableInfo(const std::string& path) const {
+        KelCartella* doc = Book(path);
+        const KDTabDati* table = doc != nullptr ? doc->FindTable(doc->GetFirstTableId()) : nullptr;
+        if (table == nullptr) return {};
+        CStringA rows, fields;
+        rows.SetInt(table->RowCount(), false);
+        fields.SetInt(table->GetColumnList().GetColumnCount(), false);
+        return {std::to_string(table->GetId()),
+                std::string("LINECOUNT\t") + rows.CStr() + "\r\nFIELDCOUNT\t" + fields.CStr() +
+                    "\r\nTABLENAME\t" + table->GetName().CStr() + "\r\n\r\n"};
     }
 
     // The name a request gives the book, in one of the forms another program uses.
@@ -375,6 +438,7 @@ protected:
         }
     }
 
+    std::filesystem::path startedIn;
     std::string definition, slips;
     std::string settings;
     std::unique_ptr<SlowClient> watcher;
@@ -388,12 +452,15 @@ const std::string kEmptyAccount = "7\t007: DDE ERROR:Argument not valid: (empty)
 }  // namespace
 
 // Every request against every kind, named in every form by which its name is held in the name
-// of the book opened after it. Boxes on for every other kind, off for the rest.
+// of the book opened after it. Boxes on for every other kind, off for the rest; the program
+// working in the books' own folder for every other pair of kinds, elsewhere for the rest.
 TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
     int form = 0;
     for (std::size_t k = 0; k < std::size(kKinds); ++k) {
         const BookKind& kind = kKinds[k];
         const bool boxes = k % 2 == 0;
+        std::filesystem::current_path(k % 4 >= 2 ? std::filesystem::path(files.File("one"))
+                                                 : startedIn);
         const std::string path = files.File(std::string("one/") + kind.tag + ".ac2");
         KelCartella* doc = Book(path);
         ASSERT_NE(doc, nullptr) << path;
@@ -495,6 +562,404 @@ TEST_F(RequestRoads, EveryRequestActsOnTheBookItNamesOfEveryKind) {
     }
 }
 
+// A name reaches only the file it names, for every kind. Refused, and no book touched: a full
+// path, or a name in other letters, of a file that is not open beside its twin in other letters
+// that is, with typing; the name of a book that is not open beside a folder of that name that
+// holds an open book, with typing. A book opened through a linked folder is the one its real
+// folder holds. With the program working in the books' own folder, a name of a file there is
+// that file, open or not.
+TEST_F(RequestRoads, ARequestReachesOnlyTheFileItNames) {
+    // The books whose names hold each other have their own test: each request here compares
+    // fewer books.
+    while (GetCartMgr()->Count() > 0) ASSERT_TRUE(GetCartMgr()->Close(GetCartMgr()->GetAt(0)));
+    for (const char* folder : {"case", "stem", "real"})
+        std::filesystem::create_directories(files.File(folder));
+    std::filesystem::create_directory_symlink(files.File("real"), files.File("link"));
+    for (const BookKind& k : kKinds) {
+        const std::string tag = k.tag;
+        const std::string lower = files.File("case/c" + tag + ".ac2");
+        const std::string inFolder = files.File("stem/s" + tag + "/2024.ac2");
+        std::filesystem::create_directories(files.File("stem/s" + tag));
+        for (const std::string& path : {lower, files.File("stem/s" + tag + ".ac2"), inFolder,
+                                        files.File("real/l" + tag + ".ac2")})
+            ASSERT_TRUE(WriteBook(k, path)) << path;
+        std::filesystem::copy_file(lower, files.File("case/C" + tag + ".ac2"));
+        for (const std::string& path : {lower, inFolder, files.File("link/l" + tag + ".ac2")})
+            ASSERT_EQ(Run({"execute", "DOC_OPEN;" + path}), Result(0, "")) << path;
+        Type(*Book(lower));
+        Type(*Book(inFolder));
+    }
+    const std::string inLetters =
+        "1\t001: DDE ERROR:The name fits an open file and another on the disk whose name differs "
+        "in "
+        "letter case alone: ";
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        const bool boxes = k % 2 == 0;
+        const std::string tag = kKinds[k].tag;
+        const std::string lower = files.File("case/c" + tag + ".ac2");
+        const std::string upper = files.File("case/C" + tag + ".ac2");
+        const std::string twins = inLetters + "\"" + lower + "\", \"" + upper + "\"";
+        std::string upperCase = "C" + tag + ".AC2";
+        for (char& c : upperCase)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // Each name, and what a request that gives it is told.
+        const std::pair<std::string, std::string> names[] = {
+            {upper, kNotDone},
+            {"C" + tag + ".ac2", twins},
+            {"C" + tag, twins},
+            {"case/C" + tag, twins},
+            {upperCase, twins},
+            {"s" + tag, kNotDone},
+            {"stem/s" + tag, kNotDone},
+            {"s" + tag + ".ac2", kNotDone},
+            {files.File("stem/s" + tag + ".ac2"), kNotDone},
+        };
+        const auto& [id, info] = FirstTableInfo(lower);
+        ASSERT_FALSE(id.empty()) << lower;
+        // Each request, "@" its book's name; reads first, then commands.
+        const std::vector<std::string> reads = {"TABLEINFO;@;" + id, "GETLINE;@;" + id + ";1",
+                                                "DATA:@;" + id + ";1;DATE"};
+        const std::vector<std::string> commands = {
+            "DOC_SAVE;@",         "DOC_CLOSE;@",
+            "DOC_STATISTICS;@;1", "ACC_RECALCULATEALL;@",
+            "ACC_VATREPORT;@",    "ACC_EXTERNALREPORT;@;" + definition + ";GR"};
+        // Each name with another request from one kind to the next.
+        std::size_t n = k;
+        for (const std::vector<std::string>* list : {&reads, &commands}) {
+            for (const std::string& request : *list) {
+                const auto& [name, told] = names[n++ % std::size(names)];
+                std::string text = request;
+                text.replace(text.find('@'), 1, name);
+                if (text.starts_with("DATA:"))
+                    Check({"-t", "DATA", "request", text.substr(5)}, "GETCELL;" + text.substr(5),
+                          "", {1, "", told}, boxes);
+                else
+                    Check({list == &reads ? "request" : "execute", text}, text, "", {1, "", told},
+                          boxes);
+            }
+        }
+
+        // Through the linked folder, and through its real one, it is the book opened.
+        const std::string real = files.File("real/l" + tag + ".ac2");
+        const auto& [linkedId, linkedInfo] = FirstTableInfo(real);
+        for (const std::string& name : {files.File("link/l" + tag + ".ac2"), real, "l" + tag}) {
+            const std::string request = "TABLEINFO;" + name + ";" + linkedId;
+            Check({"request", request}, request, real, {0, linkedInfo}, boxes);
+        }
+        Type(*Book(real));
+        const std::string save = "DOC_SAVE;" + files.File("link/l" + tag + ".ac2");
+        Check({"execute", save}, save, real, {0, ""}, boxes);
+        EXPECT_TRUE(Book(real) != nullptr && !Book(real)->IsModified()) << save;
+
+        // Working in the twins' folder: the name of the one that is not open is no other book's.
+        std::filesystem::current_path(files.File("case"));
+        const std::string other[] = {"C" + tag + ".ac2", "C" + tag, "./C" + tag + ".ac2"};
+        const std::string close = "DOC_CLOSE;" + other[k % 3];
+        Check({"execute", close}, close, "", {1, "", kNotDone}, boxes);
+        const std::string read = "TABLEINFO;" + other[(k + 1) % 3] + ";" + id;
+        Check({"request", read}, read, "", {1, "", kNotDone}, boxes);
+        const std::string own =
+            "TABLEINFO;" + std::string(k % 2 == 0 ? "c" + tag + ".ac2" : "c" + tag) + ";" + id;
+        Check({"request", own}, own, lower, {0, info}, boxes);
+        std::filesystem::current_path(startedIn);
+    }
+}
+
+// Every slip a report tells the user on the dialog road reaches the answer of the request that
+// builds it, for every kind that has the report: the report is built, but its totals are no
+// answer, and the request exits 1 naming the first slip. An external report over a definition
+// that names a group twice, sums into a group that is not there, sums groups into each other, or
+// leaves an account without a group that is to be signalled; one over a definition that cannot
+// be read (missing, no definition, kept by a password, of an older format). The VAT report of
+// books that hold a transaction of a code the codes lack, or a code named as the report's own
+// totals, which sums them into each other. The recalculations of books whose chart's groups sum
+// into each other or into a group that is not there.
+TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
+    struct Definition {
+        std::string name;
+        std::vector<RowCells> rows;
+        std::string options;
+        std::string lastError;  // "\t": carried out
+    };
+    const auto refused = [](const std::string& what) {
+        return "7\t007: DDE ERROR:Argument not valid: " + what;
+    };
+    std::vector<Definition> definitions = {
+        {"sound", {{{10, "11"}}, {{10, "21"}}, {{10, "31"}}}, "0;0;0;1", "\t"},
+        {"twice",
+         {{{10, "11"}}, {{10, "21"}}, {{10, "11"}, {12, "Again"}}, {{10, "31"}}},
+         "",
+         refused("11")},
+        {"no such group",
+         {{{10, "11"}, {14, "99"}}, {{10, "21"}}, {{10, "31"}}},
+         "",
+         refused("99")},
+        {"into each other",
+         {{{10, "11"}, {14, "BS"}},
+          {{10, "21"}, {14, "BS"}},
+          {{10, "31"}, {14, "BS"}},
+          {{10, "BS"}, {14, "ALL"}},
+          {{10, "ALL"}, {14, "BS"}}},
+         "",
+         refused("BS")},
+        {"no group, signalled", {{{10, "11"}}, {{10, "21"}}}, "0;0;0;1", refused("3000")},
+    };
+    for (Definition& d : definitions) {
+        d.name = files.File("defs/" + d.name + ".ac2");
+        ASSERT_TRUE(WriteDefinition(d.name, d.rows)) << d.name;
+    }
+    // Definitions that cannot be read: the open tells the pane why, the answer names the file.
+    const std::string missing = files.File("defs/missing.ac2");
+    definitions.push_back({missing, {}, "", "1\t001: DDE ERROR:File not found"});
+    const std::string cash = files.File("defs/cash.ac2");
+    ASSERT_TRUE(WriteCashBook(cash, 100));
+    definitions.push_back({cash, {}, "", refused(cash)});
+    const std::string v300 = olderbooks::WriteVersion300(files, "defs/v300.ac2");
+    definitions.push_back({v300, {}, "", refused(v300)});
+    const std::string kept = files.File("defs/kept.ac2");
+    {
+        KelCartella* doc =
+            GetCartMgr()->NewDocument(CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+        ASSERT_NE(doc, nullptr);
+        doc->GetBasicData().PW = MakePasswordDigest("SECRET");
+        doc->WriteBasicData();
+        ASSERT_TRUE(doc->SaveToFile(CStringA(kept.c_str())));
+        GetCartMgr()->Close(doc);
+    }
+    definitions.push_back({kept, {}, "", refused(kept)});
+
+    std::filesystem::create_directories(files.File("vat"));
+    std::size_t turn = 0;
+    for (const BookKind& k : kKinds) {
+        if (k.sort != Sort::DoubleEntry) continue;
+        const std::string path = files.File(std::string("one/") + k.tag + ".ac2");
+        for (const Definition& d : definitions) {
+            const bool boxes = turn++ % 2 == 0;
+            const std::string request =
+                "ACC_EXTERNALREPORT;" + path + ";" + d.name + ";GR;" + d.options;
+            Check({"execute", request}, request, path,
+                  {d.lastError == "\t" ? 0 : 1, "", d.lastError}, boxes);
+            // Built where it was read, as the window builds it.
+            if (d.rows.empty()) continue;
+            const KDTabDati* report = Book(path) != nullptr ? Book(path)->FindTable(151) : nullptr;
+            EXPECT_TRUE(report != nullptr && report->RowCount() > 0) << request;
+        }
+    }
+
+    // The VAT report: a code the codes lack, and a code the report's totals are kept under.
+    const char* const totalsKey = "_tot_";
+    for (const BookKind& k : kKinds) {
+        if (k.sort == Sort::Other) continue;
+        const bool doubleEntry = k.sort == Sort::DoubleEntry;
+        const std::string tag = k.tag;
+        const std::string unknown = files.File("vat/unknown " + tag + ".ac2");
+        const std::string clashing = files.File("vat/clashing " + tag + ".ac2");
+        bool vat = false;
+        if (doubleEntry) {
+            ASSERT_TRUE(WriteDoubleEntry(unknown, k.number, [&vat](DoubleEntryLedger& ledger) {
+                vat = ledger.kind->GetDatiBase().conIva != 0;
+                ledger.AddStoredTransaction({{10, "20250125"},
+                                             {12, "Unknown code"},
+                                             {50, "4000"},
+                                             {51, "1000"},
+                                             {52, "10.00"},
+                                             {26, "V9"}});
+            }));
+            ASSERT_TRUE(
+                WriteDoubleEntry(clashing, k.number, [totalsKey](DoubleEntryLedger& ledger) {
+                    if (KDTabDati* codes = ledger.kind->GetVatCodesTable())
+                        AppendRow(codes,
+                                  {{11, totalsKey}, {12, "Clashing"}, {16, "8"}, {17, "2100"}});
+                    ledger.AddStoredTransaction({{10, "20250125"},
+                                                 {12, "Clashing code"},
+                                                 {50, "4000"},
+                                                 {51, "1000"},
+                                                 {52, "10.00"},
+                                                 {26, totalsKey}});
+                }));
+        } else {
+            ASSERT_TRUE(WriteCashBook(unknown, k.number, [&vat](NewCashBook& book) {
+                vat = book.kind->GetVatCodesTable() != nullptr;
+                AppendRow(book.kind->GetTransactionsTable(), {{10, "20250125"},
+                                                              {12, "Unknown code"},
+                                                              {50, "COSTS"},
+                                                              {26, "V9"},
+                                                              {52, "10.00"}});
+            }));
+            ASSERT_TRUE(WriteCashBook(clashing, k.number, [totalsKey](NewCashBook& book) {
+                if (KDTabDati* codes = book.kind->GetVatCodesTable())
+                    AppendRow(codes,
+                              {{11, totalsKey}, {12, "Clashing"}, {16, "22"}, {17, "VATACC"}});
+                AppendRow(book.kind->GetTransactionsTable(), {{10, "20250125"},
+                                                              {12, "Clashing code"},
+                                                              {50, "COSTS"},
+                                                              {26, totalsKey},
+                                                              {52, "10.00"}});
+            }));
+        }
+        if (!vat) continue;
+        for (const std::string& path : {unknown, clashing})
+            Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, true);
+        const std::string own = doubleEntry ? "V1" : "V22";
+        // Where the totalling meets the loop: the code is recoverable in the double entries, its
+        // rows summed into the overall total's row, and deductible in the cash books.
+        const std::string loopAt = doubleEntry ? totalsKey : "_rec_";
+        const std::pair<std::string, std::string> cases[] = {
+            {"ACC_VATREPORT;" + unknown, refused("V9")},
+            {"ACC_VATREPORT;" + unknown + ";;;1", refused("V9")},
+            {"ACC_VATREPORT;" + unknown + ";;;2;;" + own, "\t"},
+            {"ACC_VATREPORT;" + unknown + ";;;2;;V9", refused("V9")},
+            {"ACC_VATREPORT;" + unknown + ";;;3;;G9", refused("G9")},
+            {"ACC_VATREPORT;" + clashing, refused(loopAt)},
+            {"ACC_VATREPORT;" + clashing + ";;;1", refused(loopAt)},
+            {"ACC_VATREPORT;" + clashing + ";;;2;;" + own, "\t"},
+        };
+        for (const auto& [request, lastError] : cases) {
+            const bool boxes = turn++ % 2 == 0;
+            const std::string& path =
+                request.find(unknown) != std::string::npos ? unknown : clashing;
+            Check({"execute", request}, request, path, {lastError == "\t" ? 0 : 1, "", lastError},
+                  boxes);
+            // The answer names what the pane tells the user.
+            if (lastError.ends_with(loopAt)) {
+                EXPECT_EQ(
+                    std::string(GetMsgMgr()->GetLast().CStr()),
+                    "[VAT Report] \"" + loopAt + "\" Infinite recurrence: impossible to continue")
+                    << request;
+            }
+        }
+    }
+
+    // The chart's own groups, which every recalculation totals: a top group of the accounts that
+    // sums into one of its own groups; a group of the categories that sums into itself, and one
+    // that sums into a group that is not there.
+    std::filesystem::create_directories(files.File("chart"));
+    for (const BookKind& k : kKinds) {
+        if (k.sort == Sort::Other) continue;
+        std::vector<std::pair<std::string, std::string>> books;  // path, the key named
+        if (k.sort == Sort::DoubleEntry) {
+            const std::string path = files.File("chart/loop " + std::string(k.tag) + ".ac2");
+            ASSERT_TRUE(WriteDoubleEntry(path, k.number, [](DoubleEntryLedger& ledger) {
+                int top = -1;
+                ASSERT_TRUE(ledger.Accounts().GetRows().FindRow(10, "T", top));
+                ledger.Accounts().GetRows().SetCellText(top, 14, "11");
+            }));
+            books.emplace_back(path, "T");
+        } else {
+            const std::string loop = files.File("chart/loop " + std::string(k.tag) + ".ac2");
+            ASSERT_TRUE(WriteCashBook(loop, k.number, [](NewCashBook& book) {
+                int group = -1;
+                ASSERT_TRUE(book.kind->GetCategoriesTable()->GetRows().FindRow(10, "G1", group));
+                book.kind->GetCategoriesTable()->GetRows().SetCellText(group, 14, "G1");
+            }));
+            books.emplace_back(loop, "G1");
+            const std::string missingGroup =
+                files.File("chart/missing " + std::string(k.tag) + ".ac2");
+            ASSERT_TRUE(WriteCashBook(missingGroup, k.number, [](NewCashBook& book) {
+                AppendRow(book.kind->GetCategoriesTable(),
+                          {{11, "OTHER"}, {12, "Other"}, {14, "G9"}});
+            }));
+            books.emplace_back(missingGroup, "G9");
+        }
+        for (const auto& [path, key] : books) {
+            Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, true);
+            for (const std::string& request :
+                 {"ACC_RECALCULATESIMPLE;" + path, "ACC_RECALCULATEALL;" + path,
+                  "ACC_BALANCEPERIOD;" + path + ";20250101;20251231"}) {
+                const bool boxes = turn++ % 2 == 0;
+                Check({"execute", request}, request, path, {1, "", refused(key)}, boxes);
+            }
+        }
+    }
+}
+
+// Requests that change books, sent while the user works: during a long command (Shift+F9 of a
+// book with typing) and while a box of the program is up. What a client sends meanwhile waits
+// and is carried out after, on the book it names, once; a client that gave up meanwhile has its
+// request dropped: the typing it would have closed away stays.
+TEST_F(RequestRoads, RequestsThatComeWhileTheUserWorks) {
+    constexpr int kCmRecheck = 2259, kCmFirstRecentFile = 2164;
+    const std::string missing = files.File("one/missing.ac2");
+    struct Situation {
+        const char* name;
+        const char* underway;  // the book the user works on
+        const char* saved;     // saved by a client that waits
+        const char* kept;      // closed by a client that gives up
+    };
+    const Situation situations[] = {
+        {"a long command", "de100", "de100", "xde110"},
+        {"a box", "cb100", "de 140", "xcb110"},
+    };
+    for (const Situation& s : situations) {
+        SCOPED_TRACE(s.name);
+        const std::string underway = files.File(std::string("one/") + s.underway + ".ac2");
+        const std::string saved = files.File(std::string("one/") + s.saved + ".ac2");
+        const std::string kept = files.File(std::string("one/") + s.kept + ".ac2");
+        ASSERT_NE(Book(underway), nullptr);
+        Type(*Book(underway));
+        if (saved != underway) Type(*Book(saved));
+        ASSERT_TRUE(Book(kept) != nullptr && Book(kept)->IsModified());
+        const std::string save = "DOC_SAVE;" + std::string(s.saved);
+        const std::string close = "DOC_CLOSE;" + std::string(s.kept) + ".ac2";
+        std::unique_ptr<KelddeRun> waits, givesUp;
+        bool meanwhile = false;
+        // A job runs on without the loop, which turns while a box is up: the service reads the
+        // requests then, and holds them.
+        const bool loopTurns = std::string(s.name) == "a box";
+        const auto send = [&] {
+            waits = std::make_unique<KelddeRun>(std::vector<std::string>{"execute", save});
+            givesUp = std::make_unique<KelddeRun>(
+                std::vector<std::string>{"-w", "200", "execute", close});
+            if (loopTurns)
+                for (int i = 0; i < kMaxRounds && !givesUp->Finished(); ++i) host.PumpIo(kPollMs);
+            else
+                EXPECT_TRUE(givesUp->Wait());
+            const std::size_t held = GetClient()->DdeSocket()->PendingCount();
+            meanwhile = givesUp->exitCode == 3 && !waits->Finished() && Book(kept) != nullptr &&
+                        Book(underway)->IsModified() && held == (loopTurns ? 1u : 0u);
+        };
+        const std::map<std::string, Seen> before = AllBooks();
+        const std::string bytes = ReadFileBytes(saved);
+        if (!loopTurns) {
+            GetMsgMgr()->SetShowDialogs(false);
+            // What the recheck finds in the book (a cost centre it lacks) it tells in a box.
+            ui.host.PressInDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
+            WhileItRuns job(send);
+            pl::TMDIChild* frame = dynamic_cast<pl::TMDIChild*>(WindowOf(underway)->GetWindow());
+            ASSERT_NE(frame, nullptr);
+            GetClient()->ActivateChild(frame);
+            ASSERT_TRUE(host.Command(kCmRecheck));
+            EXPECT_TRUE(job.ran);
+        } else {
+            GetMsgMgr()->SetShowDialogs(true);
+            GetSettings()->AddRecentFile(CStringA(missing.c_str()));
+            ui.host.ScriptDialog(DlgAvvisaMessaggi::kTemplateId, [&](pl::TDialog& d) {
+                send();
+                d.Press(pl::IDOK);
+            });
+            ASSERT_TRUE(host.Command(kCmFirstRecentFile));
+        }
+        EXPECT_TRUE(meanwhile);
+        ASSERT_NE(waits, nullptr);
+        for (int i = 0; i < kMaxRounds * 10 && !waits->Finished(); ++i) host.PumpIo(kPollMs / 10);
+        for (int i = 0; i < 5; ++i) host.PumpIo(kPollMs);
+        EXPECT_EQ(waits->exitCode, 0);
+        EXPECT_EQ(LastError(), "\t\t" + save + "\t");
+        // Saved once the user's work was done: nothing of it left unsaved.
+        EXPECT_TRUE(Book(saved) != nullptr && !Book(saved)->IsModified());
+        EXPECT_NE(ReadFileBytes(saved), bytes);
+        ASSERT_NE(Book(kept), nullptr);
+        EXPECT_TRUE(Book(kept)->IsModified());
+        const std::map<std::string, Seen> after = AllBooks();
+        for (const auto& [path, seen] : before) {
+            if (path == saved || path == underway) continue;
+            EXPECT_TRUE(after.count(path) == 1 && after.at(path) == seen) << path;
+        }
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+        known.reset();
+    }
+}
+
 // The states where requests went wrong, with boxes on and off: the same file name in two
 // folders is refused naming both, and nothing is touched; a save that cannot be made (read-only,
 // changed on disk by another program) writes nothing and keeps the typing; an open that cannot
@@ -547,11 +1012,16 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
                              "\", \"" + one + "\"";
     const std::string older = " Older file format: it is converted only when opened in the program, "
                               "where the settings of the converted file are chosen";
-    const std::string attempts =
-        "\"" + kept + "\" Number of possible attempts to introduce password has been reached";
+    const std::string password =
+        "\"" + kept +
+        "\" Kept by a password: it opens only in the program, where the password is typed";
     auto refused = [](const std::string& path) {
         return "7\t007: DDE ERROR:Argument not valid: " + path;
     };
+    const std::string heldElsewhere =
+        "7\t007: DDE ERROR:Open read-only (another instance of the program holds the file, or it "
+        "may not be written), not saved: " +
+        readOnly;
     for (const bool boxes : {true, false}) {
         // Twins: every request that names a book, refused; neither twin nor any other touched.
         for (const std::string& name : {std::string("twin.ac2"), std::string("TWIN")}) {
@@ -578,7 +1048,8 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
         for (const std::string& path : {readOnly, onDisk}) {
             const std::string save = "DOC_SAVE;" + NameOf(path, 0);
             const std::string bytes = ReadFileBytes(path);
-            Check({"execute", save}, save, path, {1, "", refused(path)}, boxes);
+            Check({"execute", save}, save, path,
+                  {1, "", path == readOnly ? heldElsewhere : refused(path)}, boxes);
             EXPECT_TRUE(Book(path) != nullptr && Book(path)->IsModified()) << path;
             EXPECT_TRUE(ReadFileBytes(path) == bytes) << path;
         }
@@ -590,7 +1061,7 @@ TEST_F(RequestRoads, RequestsInTheStatesWhereTheyWentWrong) {
         // Opens that cannot be made, by either topic: nothing opened, said why.
         const std::pair<std::string, std::string> notOpened[] = {
             {missing, "1\t001: DDE ERROR:File not found"},
-            {kept, refused(attempts)},
+            {kept, refused(password)},
             {v300, refused("\"" + v300 + "\"" + older)},
             {v2, refused("\"" + v2 + "\"" + older)},
         };

@@ -77,12 +77,15 @@ TEST_F(TableMerge, ARowWithAValueIsKept) {
     EXPECT_EQ(Column(mine.GetRows(), kAccount), (std::vector<std::string>{"", "1000"}));
 }
 
-TEST_F(TableMerge, UserColumnsMergeByNumberAndTypeOrKeepOurDefinition) {
+// A user column of theirs comes under ours of its number and type; of another type, ours keeps
+// its definition and none of their values, which come under the first free user number.
+TEST_F(TableMerge, UserColumnsMergeByNumberAndTypeOrComeAtAFreeNumber) {
     struct Caso {
         u32 theirType;
-        u32 expectedType;
+        int field;  // where their value comes
+        int columns;
     };
-    for (const Caso c : {Caso{TipoDefCampo::Text, TipoDefCampo::Text}, Caso{TipoDefCampo::Number, TipoDefCampo::Text}}) {
+    for (const Caso c : {Caso{TipoDefCampo::Text, kUser, 2}, Caso{TipoDefCampo::Number, 512, 3}}) {
         KDTabDati a(&doc, 100), b(&otherDoc, 100);
         a.GetViews().StoreView(Columns({Col("Account", kAccount), Col("Note", kUser)}));
         b.GetViews().StoreView(Columns({Col("Account", kAccount), Col("Other", kUser, c.theirType)}));
@@ -90,10 +93,13 @@ TEST_F(TableMerge, UserColumnsMergeByNumberAndTypeOrKeepOurDefinition) {
         a.MergeFrom(b, 1);
         TipoColonna col;
         ASSERT_TRUE(a.GetColumnList().GetColumn(kUser, col));
-        EXPECT_EQ(col.GetFieldDef().GetType(), c.expectedType);
+        EXPECT_EQ(col.GetFieldDef().GetType(), TipoDefCampo::Text);
         EXPECT_EQ(col.GetName(), "NOTE");
-        EXPECT_EQ(a.GetColumnList().GetColumnCount(), 2);
-        EXPECT_EQ(Cell(a.GetRows(), 0, kUser), "42");  // the data comes over under 600 either way
+        EXPECT_EQ(a.GetColumnList().GetColumnCount(), c.columns);
+        EXPECT_EQ(Cell(a.GetRows(), 0, c.field), "42");
+        ASSERT_TRUE(a.GetColumnList().GetColumn(c.field, col));
+        EXPECT_EQ(col.GetFieldDef().GetType(), c.theirType);
+        if (c.field != kUser) { EXPECT_EQ(Cell(a.GetRows(), 0, kUser), ""); }
     }
 }
 
