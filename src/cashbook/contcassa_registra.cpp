@@ -101,6 +101,8 @@ bool ContCassaBase::IsRunningFigure(int field) const {
 
 void ContCassaBase::WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) {
     ForEachRowOf(rows, [&](TipoRiga& row, int) {
+        // As the recheck will leave it.
+        if (KeepsWorkedOutCells(row)) return;
         int error = 0;
         WorkOutTransaction(row, vatCodes, error);
     });
