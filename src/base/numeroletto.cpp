@@ -275,10 +275,18 @@ bool IsHeldExactly(const NumeroLetto& read, int decimals) {
     return digits <= kMaxHeldDecimals;
 }
 
+namespace {
+int StoredPlaces(int decimals) {
+    return decimals < 0 ? 0 : decimals > kMaxNumberDecimals ? kMaxNumberDecimals : decimals;
+}
+}  // namespace
+
+bool IsFinerThan(const NumeroLetto& read, int decimals) {
+    return read.length != 0 && read.DecimalsNeeded() > StoredPlaces(decimals);
+}
+
 void StoreNumber(const NumeroLetto& read, DecimalFormat format, CStringA& out) {
-    const int column = format.decimals < 0                    ? 0
-                       : format.decimals > kMaxNumberDecimals ? kMaxNumberDecimals
-                                                              : format.decimals;
+    const int column = StoredPlaces(format.decimals);
     const int needed = read.DecimalsNeeded();
     const int places = needed < column ? needed : column;
     out.SetNumber(read.value, DecimalFormat(places, format.RoundsHalfUp()), false);

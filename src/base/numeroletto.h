@@ -72,13 +72,15 @@ private:
 
 // A number a file or another program wrote, for a field of decimals places, in a column whose
 // point reads as point says. Undecided: the stored form first, but a stored reading that needs
-// more decimals than the field holds is none (the program never writes one; "1.234" under
-// German settings is 1234), nor is one written with more places than the field holds where the
-// regional form reads it ("1.500" for two places under German settings is 1500, as "1.234" is);
-// then the regional form of the separators given, as typing reads it. Decimal: the stored form
-// first, whatever its places (then rounded as every road rounds a finer figure); Grouping: the
-// regional form first; Both: a text that reads two ways is none (see ReadWrittenNumber), the
-// others read their one way.
+// more decimals than the field holds is none ("1.234" under German settings is 1234; the
+// program's export writes such a figure only where an older release left one in a column of
+// fewer places, and then with four places, "1.1250", which no grouping reads), nor is one
+// written with more places than the field holds where the regional form reads it ("1.500" for
+// two places under German settings is 1500, as "1.234" is); then the regional form of the
+// separators given, as typing reads it. Decimal: the stored form first, whatever its places
+// (then rounded as every road rounds a finer figure, which the imports say at its cell);
+// Grouping: the regional form first; Both: a text that reads two ways is none (see
+// ReadWrittenNumber), the others read their one way.
 bool ReadFileNumber(std::string_view text, int decimals, char decimal, char thousands,
                     NumeroLetto& out, FormaPunto point = FormaPunto::Undecided);
 bool ReadFileNumber(std::string_view text, int decimals, NumeroLetto& out);
@@ -104,3 +106,6 @@ bool IsHeldExactly(const NumeroLetto& read, int decimals);
 // The stored form of read at format's places, written from the decimals it needs and then
 // filled with zeros: a long double printed at places it does not need would show noise there.
 void StoreNumber(const NumeroLetto& read, DecimalFormat format, CStringA& out);
+// Whether read needs more decimals than a column of these places keeps, which StoreNumber rounds
+// it to.
+bool IsFinerThan(const NumeroLetto& read, int decimals);

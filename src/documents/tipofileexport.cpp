@@ -244,7 +244,8 @@ bool TipoFileExportLineFeed::ReadLine() {
         m_line.Clear();
         return false;
     }
-    if (ended && EndsInQuotes(m_line.View(), m_separator, false) && !ReadQuotedBreaks(high))
+    if (ended && QuotesAtEnd(m_line.View(), m_separator, false) == FineRiga::Open &&
+        !ReadQuotedBreaks(high))
         return false;
     // A tab stands between values of a TAB file, and only inside quotes within one.
     const std::string_view line = m_line.View();
@@ -263,55 +264,103 @@ bool TipoFileExportLineFeed::ReadLine() {
 
 // A quoted value still open at the line's end holds the line break, as a spreadsheet writes a
 // cell of several lines: the record goes on over the lines up to its closing quote, each break
-// kept in the value for the import to refuse at its cell. A quote that no later quote closes
-// (within what any value could hold) opened no such value: the line then reads as it stands.
+// kept in the value for the import to refuse at its cell. Where no line closes it, well formed,
+// the lines read on from where the record stood.
 bool TipoFileExportLineFeed::ReadQuotedBreaks(u8& high) {
     const long next = Tell();
     const u32 firstLine = m_line.Length();
+    // Where the record and the file stood after each line taken, should it end earlier.
+    struct Dopo {
+        u32 length;
+        long next;
+        u8 high;
+    };
+    std::vector<Dopo> after;
     u8 more = 0;
-    bool open = true;
-    for (;;) {
+    bool failed = false, last = false;
+    const int lines = CarriedLines(m_separator, [&](std::string_view& line) {
+        if (last) return false;
+        const u32 from = m_line.Length() + 1;
         m_line += '\n';
-        const u32 from = m_line.Length();
         bool any = false, ended = false;
-        if (!ReadLineBytes(any, ended, more)) return false;
-        if (m_line.Length() - firstLine > kLongestQuotedValue) break;
-        open = EndsInQuotes(m_line.View().substr(from), m_separator, true);
-        if (!open || !ended) break;
-    }
-    if (!open) {
-        high |= more;
+        if (!ReadLineBytes(any, ended, more)) {
+            failed = true;
+            return false;
+        }
+        if (!any) return false;
+        last = !ended;
+        after.push_back({m_line.Length(), Tell(), more});
+        line = m_line.View().substr(from);
         return true;
+    });
+    if (failed) return false;
+    if (lines == 0) {
+        m_line.SetLength(firstLine);
+        return Seek(next);
     }
-    m_line.SetLength(firstLine);
-    return Seek(next);
+    const Dopo& end = after[static_cast<std::size_t>(lines) - 1];
+    high |= end.high;
+    if (m_line.Length() == end.length) return true;
+    m_line.SetLength(end.length);
+    return Seek(end.next);
 }
 
-bool TipoFileExportLineFeed::EndsInQuotes(std::string_view line, char separator,
-                                          bool quotedAtStart) {
-    // Most lines hold no quote at all.
-    if (!quotedAtStart && line.find('"') == std::string_view::npos) return false;
-    bool quoted = quotedAtStart;
-    bool atStart = !quotedAtStart;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if (atStart) {
-            atStart = ch == separator;
-            quoted = ch == '"';
-            continue;
+CampoDelimitato TipoFileExportLineFeed::ScanField(std::string_view line, std::size_t start,
+                                                  char separator, bool carried) {
+    CampoDelimitato f;
+    const char* const data = line.data();
+    const std::size_t size = line.size();
+    if (carried || (start < size && data[start] == '"')) {
+        const std::size_t from = carried ? start : start + 1;
+        for (std::size_t i = from; i < size;) {
+            const void* quote = std::memchr(data + i, '"', size - i);
+            if (quote == nullptr) break;
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(quote) - data);
+            if (at + 1 < size && data[at + 1] == '"') {
+                i = at + 2;
+                continue;
+            }
+            if (at + 1 == size || data[at + 1] == separator) {
+                f.begin = from;
+                f.end = at;
+                f.next = at + 1 == size ? std::string_view::npos : at + 2;
+                f.quoted = true;
+                return f;
+            }
+            f.stray = true;
+            i = at + 1;
         }
-        if (!quoted) {
-            atStart = ch == separator;
-            if (!atStart) i = std::min(line.find(separator, i), line.size()) - 1;
-            continue;
-        }
-        if (ch != '"') continue;
-        if (i + 1 < line.size() && line[i + 1] == '"')
-            ++i;
-        else if (i + 1 == line.size() || line[i + 1] == separator)
-            quoted = false;
+        // A ditto mark opens nothing: a value that began with the separator or a line break
+        // is far less likely than a quote standing for itself.
+        f.openAtEnd = !f.stray && (carried || (from < size && data[from] != separator));
     }
-    return quoted;
+    const void* stop = start < size ? std::memchr(data + start, separator, size - start) : nullptr;
+    f.begin = start;
+    f.end =
+        stop != nullptr ? static_cast<std::size_t>(static_cast<const char*>(stop) - data) : size;
+    f.next = stop != nullptr ? f.end + 1 : std::string_view::npos;
+    return f;
+}
+
+TipoFileExportLineFeed::FineRiga TipoFileExportLineFeed::QuotesAtEnd(std::string_view line,
+                                                                     char separator, bool carried) {
+    // Most lines hold no quote at all.
+    if (line.find('"') == std::string_view::npos)
+        return carried ? FineRiga::Open : FineRiga::Closed;
+    std::size_t at = 0;
+    if (carried) {
+        const CampoDelimitato f = ScanField(line, 0, separator, true);
+        if (f.stray) return FineRiga::Stray;
+        if (!f.quoted) return FineRiga::Open;
+        if (f.next == std::string_view::npos) return FineRiga::Closed;
+        at = f.next;
+    }
+    for (;;) {
+        const CampoDelimitato f = ScanField(line, at, separator);
+        if (f.openAtEnd) return carried ? FineRiga::Reopened : FineRiga::Open;
+        if (f.next == std::string_view::npos) return FineRiga::Closed;
+        at = f.next;
+    }
 }
 
 void TipoFileExportLineFeed::DecodeUtf8Line() {
@@ -324,46 +373,25 @@ bool TipoFileExportLineFeed::GetField(int index, CStringA& out) const {
     m_fieldLostCharacter = 0;
     if (index < 0) return false;
     const std::string_view line = m_line.View();
-    int field = 0;
-    bool quoted = false;
-    bool atStart = true;
-    std::size_t from = 0, to = line.size();  // the field's bytes in the line
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if (!quoted && atStart && ch == '"') {
-            quoted = true;
-            atStart = false;
-            continue;
-        }
-        atStart = false;
-        if (quoted && ch == '"') {
-            if (i + 1 < line.size() && line[i + 1] == '"') {
-                if (field == index) out += ch;
-                ++i;
-                continue;
-            }
-            if (i + 1 == line.size() || line[i + 1] == m_separator) {
-                quoted = false;
-                continue;
-            }
-        }
-        if (!quoted && ch == m_separator) {
-            if (++field > index) {
-                to = i;
-                break;
-            }
-            from = i + 1;
-            atStart = true;
-            continue;
-        }
-        if (field == index) out += ch;
+    std::size_t start = 0;
+    CampoDelimitato f = ScanField(line, start, m_separator);
+    for (int field = 0; field < index; ++field) {
+        if (f.next == std::string_view::npos) return false;
+        start = f.next;
+        f = ScanField(line, start, m_separator);
     }
-    if (field < index) {
-        out.Clear();
-        return false;
+    const std::string_view value = line.substr(f.begin, f.end - f.begin);
+    if (f.quoted && value.find('"') != std::string_view::npos) {
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            out += value[i];
+            if (value[i] == '"' && i + 1 < value.size() && value[i + 1] == '"') ++i;
+        }
+    } else {
+        out.AssignChars(value.data(), static_cast<u32>(value.size()));
     }
+    const std::size_t to = f.next == std::string_view::npos ? line.size() : f.next - 1;
     for (u32 at : m_unmapped)
-        if (at >= from && at < to) m_fieldLostCharacter = 1;
+        if (at >= start && at < to) m_fieldLostCharacter = 1;
     RemoveControlsButBreaks(out);
     return true;
 }

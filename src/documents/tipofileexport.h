@@ -7,7 +7,9 @@
 #include "documents/tipofile.h"
 #include "platform/core.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One field of a record.
@@ -102,6 +104,20 @@ protected:
     mutable u8 m_fieldLostCharacter = 0;
 };
 
+// Where one value of a delimited line stands, as both readers of such lines read it (see
+// TipoFileExportLineFeed::ScanField).
+struct CampoDelimitato {
+    std::size_t begin = 0, end = 0;  // the value's bytes, its enclosing quotes aside
+    std::size_t next = 0;            // where the next value begins; npos after the line's last
+    bool quoted = false;             // closed quotes enclose it: two quotes in it stand for one
+    // Quotes opened it, or it goes on from the line before, and the line's end leaves it open
+    // with every quote in it doubled: well formed so far, so its line break may be part of it.
+    bool openAtEnd = false;
+    // A lone quote inside its quotes, neither doubled nor closing them: whatever closes it
+    // later, it is no value that goes on over a line break.
+    bool stray = false;
+};
+
 // One record per line.
 class TipoFileExportLineFeed : public TipoFileExport {
 public:
@@ -116,14 +132,13 @@ public:
     // ASCII comes, as lines of ASCII read the same in either form.
     [[nodiscard]] bool OpenRead() override;
     // The next record: the line up to LF, every CR dropped, and on over the lines that a
-    // quoted value open at its end goes on to (see EndsInQuotes), its breaks kept as LFs;
+    // quoted value open at its end goes on to (see CarriedLines), its breaks kept as LFs;
     // false only at the end of the file. The lines of a UTF-8 file are given in the code page;
     // the mark is no part of a line, and the DOS end mark alone on the last line is no line.
     bool ReadLine() override;
-    // The index-th value (from 0). A quote opening a field starts a quoted stretch, closed by
-    // a quote before the separator or the end of the line, in which two quotes stand for one;
-    // control characters are removed but for a tab or a line break, which the importer refuses
-    // at its cell. False, out empty, when the line has fewer values.
+    // The index-th value (from 0), as ScanField finds it, two quotes inside quotes standing for
+    // one; control characters are removed but for a tab or a line break, which the importer
+    // refuses at its cell. False, out empty, when the line has fewer values.
     bool GetField(int index, CStringA& out) const override;
     [[nodiscard]] bool WriteLine() override;
     // A text that begins with a quote or holds the separator is quoted, its quotes doubled, so
@@ -133,10 +148,27 @@ public:
     // A text value as a line of these files holds it: quoted when it begins with a quote or
     // holds the separator (always, when asked), its quotes doubled; line breaks left out.
     static void QuoteText(CStringA& text, char separator, bool always);
-    // Whether a quoted value is open at the end of line, as GetField reads the quotes: the
-    // line break there is then a part of the value. quotedAtStart: the line goes on with such
-    // a value of the line before.
-    static bool EndsInQuotes(std::string_view line, char separator, bool quotedAtStart);
+    // The value of line that begins at start. A quote that begins it opens quotes, which a quote
+    // just before the separator or the line's end closes; inside, two quotes stand for one and
+    // a lone one for itself. A quote that nothing on the line closes is a character like any
+    // other, and the value runs to the separator. carried: start is inside quotes opened on the
+    // line before.
+    static CampoDelimitato ScanField(std::string_view line, std::size_t start, char separator,
+                                     bool carried = false);
+    // What a line leaves at its end, its values read by ScanField. Open: a value opened by a
+    // quote, well formed so far, which its line break may be part of; never by a quote that the
+    // separator or the line's end follows at once, as a ditto mark. Closed: none. Where the line
+    // goes on with such a value of the line before (carried): Stray when a quote of it is
+    // neither doubled nor closing, Reopened when it closes and another is open at the end.
+    enum class FineRiga : u8 { Closed, Open, Reopened, Stray };
+    static FineRiga QuotesAtEnd(std::string_view line, char separator, bool carried);
+    // How many of the lines after one whose end leaves a value open (QuotesAtEnd) make one
+    // record with it: up to the line where the values carried over close, well formed, within
+    // kLongestQuotedValue bytes; 0 when none does, and the quote that opened it is a character.
+    // Never a line taken into a record that does not close. next(std::string_view&) gives the
+    // following line at each call, false after the last.
+    template <class NextLine>
+    static int CarriedLines(char separator, NextLine&& next);
     // The longest a quoted value may run over line breaks: longer than any cell holds.
     static constexpr std::size_t kLongestQuotedValue = 1 << 16;
 
@@ -155,6 +187,24 @@ private:
     std::string m_decoded;        // a UTF-8 line in the code page, its room reused line after line
     std::vector<u32> m_unmapped;  // offsets in m_line of characters the code page lacks
 };
+
+template <class NextLine>
+int TipoFileExportLineFeed::CarriedLines(char separator, NextLine&& next) {
+    std::size_t length = 0;
+    int whole = 0;  // lines up to the last where a record could end
+    std::string_view line;
+    for (int n = 1; next(line); ++n) {
+        length += 1 + line.size();
+        if (length > kLongestQuotedValue) break;
+        switch (QuotesAtEnd(line, separator, true)) {
+        case FineRiga::Closed: return n;
+        case FineRiga::Reopened: whole = n; break;
+        case FineRiga::Open: break;
+        case FineRiga::Stray: return whole;
+        }
+    }
+    return whole;
+}
 
 class TipoFileExportTesto : public TipoFileExportLineFeed {
 public:

@@ -221,29 +221,27 @@ void TipoFileImportaEOL::DetectSeparator() {
 }
 
 // Found after the lines were parted, as the separator is: the lines a quoted value goes on over
-// become one, their breaks put back as LFs. A quote that no later line closes (within what any
-// value could hold) opened no such value, and its line stays as it stands, as the table import
-// reads it.
+// become one, their breaks put back as LFs. A quote that opened no such value, well formed and
+// closed, leaves its line as it stands, as the table import reads it.
 void TipoFileImportaEOL::JoinQuotedLines() {
     const char separator = SplitSeparator();
     std::vector<int> lastOf;  // for each record whose value goes on, the line it ends on
     std::vector<int> firstOf;
     for (int l = 0; l < LineCount(); ++l) {
-        const std::string_view line = Line(l);
-        if (!TipoFileExportLineFeed::EndsInQuotes(line, separator, false)) continue;
-        std::size_t length = 0;
-        int last = l + 1;
-        bool open = true;
-        for (; last < LineCount(); ++last) {
-            length += 1 + Line(last).size();
-            if (length > TipoFileExportLineFeed::kLongestQuotedValue) break;
-            open = TipoFileExportLineFeed::EndsInQuotes(Line(last), separator, true);
-            if (!open) break;
-        }
-        if (open) continue;
+        if (TipoFileExportLineFeed::QuotesAtEnd(Line(l), separator, false) !=
+            TipoFileExportLineFeed::FineRiga::Open)
+            continue;
+        int next = l + 1;
+        const int lines =
+            TipoFileExportLineFeed::CarriedLines(separator, [&](std::string_view& line) {
+                if (next >= LineCount()) return false;
+                line = Line(next++);
+                return true;
+            });
+        if (lines == 0) continue;
         firstOf.push_back(l);
-        lastOf.push_back(last);
-        l = last;
+        lastOf.push_back(l + lines);
+        l += lines;
     }
     if (firstOf.empty()) return;
     // One LF for each line end inside a record: the text grows by that many bytes.
@@ -325,21 +323,13 @@ void TipoFileImportaEOL::SplitLine(char separator, const CStringA& line, ContCam
     SplitInto(separator, line.View(), wide, Perdite(), scratch, record, true);
 }
 
-// Field k holds the k-th value; empty values and those beyond the last tag make no field.
+// Field k holds the k-th value; empty values and those beyond the last tag make no field. The
+// values stand where File > Export data reads them (TipoFileExportLineFeed::ScanField).
 void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const WChar (&wide)[256],
                                    Perdite lost, std::u16string& scratch, ContCampo& record,
                                    bool exact) {
     scratch.clear();
-    int field = 1;
-    std::size_t value = 0;  // where the open field's value begins in scratch
-    std::size_t from = 0;   // and in the line
-    bool atStart = true;
-    bool quoted = false;
-    const auto open = [&](std::size_t at) {
-        scratch.append(kHeaderUnits, WChar(0));
-        value = scratch.size();
-        from = at;
-    };
+    std::size_t from = 0;  // where the value begins in the line, its quote among it
     // Whether a character the code page lacks stands before the line's byte at: those before
     // from belong to earlier values.
     const auto lostBefore = [&](std::size_t at) {
@@ -348,50 +338,45 @@ void TipoFileImportaEOL::SplitInto(char separator, std::string_view bytes, const
             any = any || *lost.next - lost.base >= from;
         return any;
     };
-    const auto close = [&](std::size_t at) {
+    const std::size_t size = bytes.size();
+    for (int field = 1;; ++field) {
+        scratch.append(kHeaderUnits, WChar(0));
+        const std::size_t value = scratch.size();
+        std::size_t next = std::string_view::npos;
+        // One push for every character that goes in, so that it stays inline in this loop.
+        if (from < size && bytes[from] == '"') {
+            const CampoDelimitato f = TipoFileExportLineFeed::ScanField(bytes, from, separator);
+            for (std::size_t i = f.begin; i < f.end; ++i) {
+                const char ch = bytes[i];
+                if (f.quoted && ch == '"' && i + 1 < f.end && bytes[i + 1] == '"') ++i;
+                scratch.push_back(wide[static_cast<u8>(ch)]);
+            }
+            next = f.next;
+        } else {
+            // A value no quote begins runs to the separator, as ScanField reads it: copied as the
+            // separator is looked for, which most values of a large file are.
+            std::size_t i = from;
+            for (; i < size; ++i) {
+                const char ch = bytes[i];
+                if (ch == separator) break;
+                scratch.push_back(wide[static_cast<u8>(ch)]);
+            }
+            if (i < size) next = i + 1;
+        }
+        const std::size_t to = next == std::string_view::npos ? size : next - 1;
         const std::size_t n = scratch.size() - value;
-        const int tag = lost.next != lost.end && lostBefore(at) ? LostField(field) : field;
+        const int tag =
+            n != 0 && lost.next != lost.end && lostBefore(to) ? LostField(field) : field;
         if (n == 0 || !ContCampo::IsTag(tag)) {
             scratch.resize(value - kHeaderUnits);
-            return;
+        } else {
+            scratch[value - 3] = static_cast<WChar>(tag);
+            scratch[value - 2] = static_cast<WChar>(n & 0xFFFF);
+            scratch[value - 1] = static_cast<WChar>(n >> 16);
         }
-        scratch[value - 3] = static_cast<WChar>(tag);
-        scratch[value - 2] = static_cast<WChar>(n & 0xFFFF);
-        scratch[value - 1] = static_cast<WChar>(n >> 16);
-    };
-    const auto put = [&](char ch) { scratch.push_back(wide[static_cast<u8>(ch)]); };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char ch = bytes[i];
-        if (atStart) {
-            if (ch == separator) {
-                ++field;
-                continue;
-            }
-            atStart = false;
-            open(i);
-            if (ch == '"') quoted = true;
-            else put(ch);
-            continue;
-        }
-        // As File > Export data reads: two quotes stand for one only in a quoted stretch, which
-        // a quote before the separator or the line's end closes; elsewhere a quote is a quote.
-        // One put for every character that goes in, so that it stays inline in this loop.
-        if (quoted && ch == '"') {
-            const bool doubled = i + 1 < bytes.size() && bytes[i + 1] == '"';
-            if (!doubled && (i + 1 == bytes.size() || bytes[i + 1] == separator)) {
-                quoted = false;
-                continue;
-            }
-            if (doubled) ++i;
-        } else if (!quoted && ch == separator) {
-            close(i);
-            ++field;
-            atStart = true;
-            continue;
-        }
-        put(ch);
+        if (next == std::string_view::npos) break;
+        from = next;
     }
-    if (!atStart) close(bytes.size());
     if (exact) record.AssignExact(scratch.data(), static_cast<u32>(scratch.size()));
     else record.AssignChars(scratch.data(), static_cast<u32>(scratch.size()));
 }

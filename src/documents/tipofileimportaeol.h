@@ -57,7 +57,7 @@ public:
     bool ReadEightBitOverUtf8() const { return m_eightBitOverUtf8; }
     void DetectSeparator();
     // The lines that a quoted value open at a line's end goes on over make one record, the
-    // breaks inside it kept as LFs (see TipoFileExportLineFeed::EndsInQuotes): a value is never
+    // breaks inside it kept as LFs (see TipoFileExportLineFeed::CarriedLines): a value is never
     // split with the rest of its record shifted onto a line of its own.
     void JoinQuotedLines();
     void SplitLines(int steps = 0);

@@ -60,6 +60,9 @@ constexpr int kMsgImportAllTheSame = 9963;
 // A text that holds a tab or a line break (a quoted value of several lines), which no cell
 // keeps, came as no value, its words never joined: its text rides with the row the same way.
 constexpr int kBrokenText = kRoundedAmounts + 1;
+// A figure finer than its column, which comes in rounded to the column's places: its text rides
+// with the row the same way, to be told at its cell.
+constexpr int kRoundedText = kBrokenText + 1;
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
@@ -270,6 +273,7 @@ struct CD_ImportaMovimenti::Mappatore {
     CStringA lostText;
     std::string tooLong;
     std::string broken;
+    std::string rounded;
 };
 
 // What a run of lines comes to: its rows in line order, the span of their dates as a list
@@ -461,6 +465,7 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     m.lost.clear();
     m.tooLong.clear();
     m.broken.clear();
+    m.rounded.clear();
     const auto lostAt = [&](int k, int column) {
         if (field.AnyLost()) NoteLostValue(record, k, column, m.lostText, m.lost);
     };
@@ -496,12 +501,15 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
             AddNote(m.broken, static_cast<char>(kRefusedColumns[slot]), text);
             return value;
         }
+        bool finer = false;
         const int code =
-            ReadImportedNumber(text, decimals, m.decimal, m.thousands, value, m.points[k]);
+            ReadImportedNumber(text, decimals, m.decimal, m.thousands, value, m.points[k], &finer);
         if (code != FieldOk) {
             m.refused[slot].clear();
             AddNote(m.refused[slot], static_cast<char>('0' + code), text);
             refused |= 1u << slot;
+        } else if (finer) {
+            AddNote(m.rounded, static_cast<char>(kRefusedColumns[slot]), text);
         }
         return std::fabs(value);
     };
@@ -542,7 +550,9 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     values.Add(kLostText, m.lost);
     values.Add(kLongText, m.tooLong);
     values.Add(kBrokenText, m.broken);
-    if (refused != 0 || !m.lost.empty() || !m.tooLong.empty() || !m.broken.empty())
+    values.Add(kRoundedText, m.rounded);
+    if (refused != 0 || !m.lost.empty() || !m.tooLong.empty() || !m.broken.empty() ||
+        !m.rounded.empty())
         ++out.refused;
     TipoRigaCreator creator(out.rows);
     values.StoreIn(*new (creator) TipoRiga());
@@ -593,7 +603,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         // A receipt and a payment go to one column: the refused ones are told one after the other.
-        std::string note;
+        std::string note, rounded;
         auto number = [&](int k) {
             lostAt(k, kRefusedColumns[slot]);
             const CStringA text = Field(record, k);
@@ -602,9 +612,12 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
                 AddNote(broken, static_cast<char>(kRefusedColumns[slot]), text.View());
                 return value;
             }
+            bool finer = false;
             const int code = ReadImportedNumber(text.View(), decimals, value,
-                                                points[static_cast<std::size_t>(k - 4)]);
+                                                points[static_cast<std::size_t>(k - 4)], &finer);
             if (code != FieldOk) AddNote(note, static_cast<char>('0' + code), text.View());
+            else if (finer)
+                AddNote(rounded, static_cast<char>(kRefusedColumns[slot]), text.View());
             return value;
         };
         long double net = number(4);
@@ -613,7 +626,9 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
         if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
-        if (!note.empty() || !lost.empty() || !tooLong.empty() || !broken.empty())
+        if (!rounded.empty()) row.SetFieldText(kRoundedText, CStringA(rounded.c_str()));
+        if (!note.empty() || !lost.empty() || !tooLong.empty() || !broken.empty() ||
+            !rounded.empty())
             ++m_refusedRows;
         if (net >= 0) {
             row.SetFieldText(mov::AcctDebit, m_options.destinationAccount);
@@ -852,6 +867,7 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
         row.RemoveField(kLostText);
         row.RemoveField(kLongText);
         row.RemoveField(kBrokenText);
+        row.RemoveField(kRoundedText);
     }
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
@@ -963,6 +979,11 @@ void CD_ImportaMovimenti::TakeRefusedNumbers(const TipoRiga& row, int index,
     ForEachNote(note.View(), [&](u8 column, std::string_view text) {
         said(column, gridops::kMsgBreakInCell, gridops::OnOneLine(text).View());
     });
+    // A row left out brought no figure in, rounded or not.
+    if (index < 0) return;
+    row.GetFieldText(kRoundedText, note);
+    ForEachNote(note.View(),
+                [&](u8 column, std::string_view text) { said(column, kMsgRoundedToColumn, text); });
 }
 
 // Each at its row and column with the text the file held, as a refused cell write is said; a

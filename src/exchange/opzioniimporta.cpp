@@ -58,17 +58,18 @@ long double ImportedNumber(const CStringA& text) { return text.ToLongDouble(); }
 
 // Read as a written number comes into any cell.
 int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
-                       long double& value, FormaPunto point) {
+                       long double& value, FormaPunto point, bool* rounded) {
     NumeroLetto read;  // on the stack: every amount of a large file comes through here
     const int code = ReadWrittenNumber(text, decimals, decimal, thousands, read, point);
     value = code == FieldOk && read.length != 0 ? read.value : 0;
+    if (rounded != nullptr) *rounded = code == FieldOk && IsFinerThan(read, decimals);
     return code;
 }
 
-int ReadImportedNumber(std::string_view text, int decimals, long double& value,
-                       FormaPunto point) {
+int ReadImportedNumber(std::string_view text, int decimals, long double& value, FormaPunto point,
+                       bool* rounded) {
     return ReadImportedNumber(text, decimals, RegionalDecimalSeparator(),
-                              RegionalThousandsSeparator(), value, point);
+                              RegionalThousandsSeparator(), value, point, rounded);
 }
 
 std::vector<FormaPunto> ColumnPoints(const ListaContCampo& records,

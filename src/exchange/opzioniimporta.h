@@ -44,10 +44,13 @@ long double ImportedNumber(const CStringA& text);
 // order the point of its column of the file gives (see ReadFileNumber). Gives FieldOk with its
 // value (a blank text is 0), FieldNotANumber, FieldReadsTwoWays, or FieldAboveMaximum and
 // FieldBelowMinimum past what decimals places hold exactly; a refused text leaves value 0.
+// rounded, where given, tells whether a number taken needs more places than decimals, to which
+// the import rounds it.
 int ReadImportedNumber(std::string_view text, int decimals, char decimal, char thousands,
-                       long double& value, FormaPunto point = FormaPunto::Undecided);
+                       long double& value, FormaPunto point = FormaPunto::Undecided,
+                       bool* rounded = nullptr);
 int ReadImportedNumber(std::string_view text, int decimals, long double& value,
-                       FormaPunto point = FormaPunto::Undecided);
+                       FormaPunto point = FormaPunto::Undecided, bool* rounded = nullptr);
 // How each of the file columns given writes its point, from all the records' texts there,
 // under the regional settings; Undecided everywhere where the point reads one way only.
 std::vector<FormaPunto> ColumnPoints(const ListaContCampo& records,
@@ -72,6 +75,7 @@ void ForEachNote(std::string_view notes, Fn fn) {
     }
 }
 constexpr int kMsgCharacterNotHeld = 9740;
+constexpr int kMsgRoundedToColumn = 9883;  // a figure that came in rounded to its column
 
 // Blanks gone at both ends and upper-cased: account, currency, VAT and cost-centre codes.
 CStringA ImportedCode(CStringA text);

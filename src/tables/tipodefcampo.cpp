@@ -178,7 +178,8 @@ int TipoDefCampo::ReadIncoming(CStringA& text, const Provenienza& from,
         switch (via) {
         case Provenienza::Typed: return ValidateTypedNumber(text);
         case Provenienza::Copied: return ValidateNumber(text, Lettura::StoredOnly);
-        case Provenienza::Written: return ValidateNumber(text, Lettura::Written, from.point);
+        case Provenienza::Written:
+            return ValidateNumber(text, Lettura::Written, from.point, from.rounded);
         }
     }
     if (via == Provenienza::Typed) {
@@ -286,7 +287,9 @@ int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char th
     return FieldOk;
 }
 
-int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading, FormaPunto point) const {
+int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading, FormaPunto point,
+                                 bool* rounded) const {
+    if (rounded != nullptr) *rounded = false;
     NumeroLetto read;
     if (reading == Lettura::Written) {
         const int code =
@@ -314,6 +317,7 @@ int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading, FormaPunto poi
     const long double v = read.value;
     if (m_minValue.HasText() && !(v >= NumberValue(m_minValue))) return FieldBelowMinimum;
     if (m_maxValue.HasText() && v > NumberValue(m_maxValue)) return FieldAboveMaximum;
+    if (rounded != nullptr) *rounded = IsFinerThan(read, m_format.decimals);
     if (v == 0.0L)
         text.Clear();
     else

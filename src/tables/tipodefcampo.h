@@ -21,6 +21,9 @@ struct Provenienza {
     int language = 0;                          // the document's: yes and no, a copied cell shown
     // Written: how the file's column writes its point, decided for the whole column.
     FormaPunto point = FormaPunto::Undecided;
+    // Written: where the road tells a figure finer than its column, which comes in rounded to
+    // the column's places, set to whether the text read is one.
+    bool* rounded = nullptr;
 
     static Provenienza TypedIn(int language) { return {Typed, nullptr, language}; }
     static Provenienza CopiedFrom(const TipoDefCampo& def, int language) {
@@ -93,7 +96,7 @@ private:
     // or near the stored form, as Validate reads it.
     enum class Lettura : u8 { StoredFirst, RegionalFirst, StoredOnly, Written };
     int ValidateNumber(CStringA& text, Lettura reading = Lettura::StoredFirst,
-                       FormaPunto point = FormaPunto::Undecided) const;
+                       FormaPunto point = FormaPunto::Undecided, bool* rounded = nullptr) const;
 
     u32 m_type;
     i32 m_maxLength;

@@ -419,10 +419,9 @@ private:
     void StoreFileName(const CStringA& key, const CStringA& name);
     bool WriteTextFile(const DefStrutDatiExport& values);
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
-    // The value refused at its cell, with the message's words.
+    // The value told at its cell, with the message's words.
     void TellAtCell(int row, int columnIndex, const CStringA& value, int messageId);
-    void WriteImportedCell(int row, int columnIndex, const CStringA& value,
-                           const Provenienza& from);
+    void WriteImportedCell(int row, int columnIndex, const CStringA& value, Provenienza from);
     bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
                         const std::vector<CStringA>& names) const;
     // The date a date typed into that row and view column takes its left-out parts from.

@@ -48,6 +48,7 @@ enum : int {
     kUtf16NotRead = 9742,
     kRowKeyDateRefused = 9743,
     kNotUtf8Throughout = 9822,
+    kRoundedToColumn = 9883,
 };
 
 const CStringA kTableKey = KDTabDati::kFileKey1;
@@ -360,10 +361,13 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
 }
 
 // The file's text read once, as every road a file or a program writes by: the table tells a
-// refusal at its cell.
-void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value,
-                                const Provenienza& from) {
-    (void)SetCellTextAt(row, columnIndex, value, from);
+// refusal at its cell, and here a figure finer than its column, which comes in rounded to it (as
+// an older release may have left one, and File > Export data writes it).
+void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value, Provenienza from) {
+    bool rounded = false;
+    from.rounded = &rounded;
+    if (SetCellTextAt(row, columnIndex, value, from) && rounded)
+        TellAtCell(row, columnIndex, value, kRoundedToColumn);
 }
 
 // A date that gives the row its meaning and reads as none leaves the whole line out: brought in

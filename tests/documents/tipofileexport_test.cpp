@@ -26,9 +26,11 @@ TEST(TipoFileExport, ValuesQuotedOrPlain) {
         {"\"x,y\",z", 0, true, "x,y"},
         {"\"x,y\",z", 1, true, "z"},
         {"\"say \"hi\" now\",z", 0, true, "say \"hi\" now"},  // inner quotes stay
-        {"\"open, to the end", 0, true, "open, to the end"},
-        {"\"open, to the end", 1, false, ""},
-        {"\"q\" ,r", 0, true, "q\" ,r"},   // a quote before a blank does not close
+        // A quote that nothing closes is a character, and hides no separator.
+        {"\"open, to the end", 0, true, "\"open"},
+        {"\"open, to the end", 1, true, " to the end"},
+        {"\"q\" ,r", 0, true, "\"q\" "},  // a quote before a blank does not close
+        {"\"q\" ,r", 1, true, "r"},
         // Control characters go, but a tab, which the import refuses at its cell.
         {"t\tab,\x01x", 0, true, "t\tab"},
         {"t\tab,\x01x", 1, true, "x"},
@@ -187,8 +189,10 @@ TEST(TipoFileExport, DelimitedFieldsRead) {
         {4, "a;;c", 1, true, ""},
         {4, "a;;c", 2, true, "c"},
         {1, "5\" screen", 0, true, "5\" screen"},
-        {1, "\"a\" b\tc", 0, true, "a\" b\tc"},  // an unquoted leading quote opens a stretch
-        {1, "\"a\" b\tc", 1, false, ""},
+        // A leading quote that nothing closes is text, and the tab still parts the values.
+        {1, "\"a\" b\tc", 0, true, "\"a\" b"},
+        {1, "\"a\" b\tc", 1, true, "c"},
+        {1, "\"a\" b\tc", 2, false, ""},
         {1, "x\"y\tz", 1, true, "z"},  // a quote inside a field is data
         {1, "\"q\"\t\"r\"", 1, true, "r"},
         {2, "\"\",\"\"", 1, true, ""},

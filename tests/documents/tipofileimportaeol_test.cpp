@@ -80,11 +80,11 @@ TEST(TipoFileImportaEOL, LinesSeparatorsAndFields) {
         {"a;;b", ';', V{"a||b"}},
         {"a;", ';', V{"a"}},
         {"\"a\"\"b\";c", ';', V{"a\"b|c"}},
-        {"a\"\"b;c", ';', V{"a\"\"b|c"}},  // unquoted, as File > Export data reads it
-        {"\"x\" y;z", ';', V{"x\" y;z"}},  // a quote not before the separator is text
+        {"a\"\"b;c", ';', V{"a\"\"b|c"}},    // unquoted, as File > Export data reads it
+        {"\"x\" y;z", ';', V{"\"x\" y|z"}},  // a quote nothing closes is text
         {"5\" x;y", ';', V{"5\" x|y"}},
         {"\"x;y\";z", ';', V{"x;y|z"}},
-        {"\"open;to the end", ';', V{"open;to the end"}},
+        {"\"open;to the end", ';', V{"\"open|to the end"}},
         {" a ; b ", ';', V{" a | b "}},  // blanks stay
     };
     for (const Case& c : cases) {
@@ -123,8 +123,10 @@ TEST(TipoFileImportaEOL, LinesAcrossBlocksOfALargeFile) {
 
 // Both readers of delimited text, the table import's and the accounting imports': a quoted
 // value that goes on over line breaks, as a spreadsheet writes a cell of several lines, stays
-// one value of its record with its breaks, and the rest of the record keeps its places; a quote
-// that nothing closes within what any value holds leaves its line as it stands.
+// one value of its record with its breaks, and the rest of the record keeps its places. Only a
+// value well formed to its close does: a quote that opens none so (an inch mark, a ditto mark,
+// a quote inside a value, one nothing closes within what any value holds) is a character, and
+// every line stays a record of its own.
 TEST(DelimitedReaders, AQuotedValueOverLineBreaksStaysWholeInItsRecord) {
     using V = std::vector<std::string>;
     struct Case {
@@ -143,12 +145,35 @@ TEST(DelimitedReaders, AQuotedValueOverLineBreaksStaysWholeInItsRecord) {
         {"over three lines, the last without its break", "\"x\ny\nz\"\t1\nE2\t2", '\t',
          V{"x\ny\nz|1", "E2|2"}},
         {"semicolons", "E1;\"a\nb;c\";2\nE2;d;3\n", ';', V{"E1|a\nb;c|2", "E2|d|3"}},
+        {"a second line of UTF-8 text", "E1\t\"Line one\nCaf\xC3\xA9\"\t2\nE2\tZ\xC3\xBCrich\t3\n",
+         '\t', V{"E1|Line one\nCaf\xE9|2", "E2|Z\xFCrich|3"}},
+        {"a second value over lines, opened where the first closes",
+         "R1\t\"a\nb\"\t\"c\nd\"\t2\nR2\t3\n", '\t', V{"R1|a\nb|c\nd|2", "R2|3"}},
+        // Stray quotes.
+        {"an opening quote left alone, an inch mark two lines on",
+         "S1\t\"Sale\" of goods\t12.50\nS2\tRent\t100.00\nS3\tMonitor 27\"\t300.00\n", '\t',
+         V{"S1|\"Sale\" of goods|12.50", "S2|Rent|100.00", "S3|Monitor 27\"|300.00"}},
+        {"the same with commas", "\"Sale\" of goods,12.50\nRent,100.00\nMonitor 27\",300.00\n", ',',
+         V{"\"Sale\" of goods|12.50", "Rent|100.00", "Monitor 27\"|300.00"}},
+        {"a ditto mark, an inch mark on the next line",
+         "D1\tRent\t5\nD2\t\"\t6\nD3\tScreen 27\"\t7\n", '\t',
+         V{"D1|Rent|5", "D2|\"|6", "D3|Screen 27\"|7"}},
+        {"a ditto mark ending its line", "D1\t5\t\"\nD2\t6\t7\"\n", '\t', V{"D1|5|\"", "D2|6|7\""}},
+        {"quotes inside a value", "Q1\tSale \"A\" goods\t5\nQ2\t12\" pipe\t6\n", '\t',
+         V{"Q1|Sale \"A\" goods|5", "Q2|12\" pipe|6"}},
+        {"a lone quote in the next line of a value",
+         "C1\t\"first\nsecond \"x\" third\"\t2\nC2\t3\n", '\t',
+         V{"C1|\"first", "second \"x\" third\"|2", "C2|3"}},
+        {"a second value over lines that nothing closes well formed",
+         "R1\t\"a\nb\"\t\"c\nR2\tx \"y\" z\t5\n", '\t', V{"R1|a\nb|\"c", "R2|x \"y\" z|5"}},
         {"a quote nothing closes", "E1\t\"7\" inch\t10\nE2\tnext\t20\n", '\t',
-         V{"E1|7\" inch\t10", "E2|next|20"}},
+         V{"E1|\"7\" inch|10", "E2|next|20"}},
         {"the file ends inside the quotes", "E1\t1\nE2\t\"open\nmore", '\t',
-         V{"E1|1", "E2|open", "more"}},
+         V{"E1|1", "E2|\"open", "more"}},
+        {"an unclosed quote on the last line", "L1\t1\nL2\t\"Monitor 27\t300", '\t',
+         V{"L1|1", "L2|\"Monitor 27|300"}},
         {"closed past the longest value", "E1\t\"a\n" + longer + "\"\t2\nE2\t3\n", '\t',
-         V{"E1|a", longer + "\"|2", "E2|3"}},
+         V{"E1|\"a", longer + "\"|2", "E2|3"}},
         {"closed within it", "E1\t\"a\n" + longer.substr(8) + "\"\t2\nE2\t3\n", '\t',
          V{"E1|a\n" + longer.substr(8) + "|2", "E2|3"}},
     };

@@ -160,18 +160,26 @@ TEST_F(ImportTransactions, ReceiptsWithoutAnAccountBeepAndTheDialogStays) {
 
 TEST_F(ImportTransactions, RowsAlreadyInTheTableAreLeftOut) {
     Open(100);
-    const std::string file = "20250110\t\tA\t1000\t3000\t5\r\n20250110\t\tB\t1000\t3000\t5\r\n20250111\t\tC\t1000\t3000\t6\r\n";
+    msgMgr->SetShowDialogs(false);
+    // D's amount is the table's once rounded to the book's places.
+    const std::string file = "20250110\t\tA\t1000\t3000\t5\r\n20250110\t\tB\t1000\t3000\t5\r\n20250111\t\tC\t1000\t3000\t6\r\n"
+                             "20250110\t\tD\t1000\t3000\t5.004\r\n";
     ledger->Transactions().GetRows().AddRow(DoubleEntryLedger::Row({{10, "20250110"}, {52, "5.00"}}));
-    // Both rows of the pair the table holds go; the other comes in.
+    // The rows of the pair the table holds go; the other comes in. A row left out brought no
+    // figure in, rounded or not.
+    ForgetMessages();
     EXPECT_TRUE(ImportText(file));
     EXPECT_EQ(Rows(), 2);
     EXPECT_EQ(Cell(1, 12), "C");
+    EXPECT_EQ(RefusedNumbersSaid(), std::vector<RefusedSaid>{});
     // A second import of the same file adds nothing.
     EXPECT_TRUE(ImportText(file));
     EXPECT_EQ(Rows(), 2);
     // Without the option every row comes in.
+    ForgetMessages();
     EXPECT_TRUE(ImportText(file, [](pl::TDialog& d) { d.GetControl(M::kSkipExisting)->UserClick(); }));
-    EXPECT_EQ(Rows(), 5);
+    EXPECT_EQ(Rows(), 6);
+    EXPECT_EQ(RefusedNumbersSaid(), (std::vector<RefusedSaid>{{5, 52, "\"5.004\"", 9883}}));
     EXPECT_EQ(Stored("IMPORTACONTA_MOV", ("FILENAME_" + dir.File("import.txt")).c_str(), "escludiDoppi"), "");
 }
 
@@ -717,6 +725,14 @@ TEST_F(ImportTransactions, ManyLinesOnHelperThreadsMakeWhatTheCallingThreadAlone
         if (i == 3000) file += "\t\tNo date\t1000\t3000\t1\r\n";  // an empty date
         if (i == 5000) file += "02.03.2025\t\tRegional\t1000\t3000\t2\r\n";
         if (i == 6000) file += "20251345\t\tNo such day\t1000\t3000\t3\r\n";
+        // A value over lines where one block of lines ends, and stray quotes: an opening quote
+        // nothing closes well formed, an inch mark, a ditto mark.
+        if (i == 4094) file += "20250301\t\t\"Over\nthree\nlines\"\t1000\t3000\t4\r\n";
+        if (i == 4200)
+            file +=
+                "20250302\t\t\"Sale\" of goods\t1000\t3000\t5\r\n"
+                "20250303\t\tScreen 27\"\t1000\t3000\t6\r\n"
+                "20250304\t\t\"\t1000\t3000\t7\r\n";
     }
     struct Outcome {
         std::vector<std::string> options, rows, said;
@@ -742,8 +758,8 @@ TEST_F(ImportTransactions, ManyLinesOnHelperThreadsMakeWhatTheCallingThreadAlone
         return out;
     };
     const Outcome alone = import(0);
-    ASSERT_EQ(alone.rows.size(), 9504u);
-    EXPECT_EQ(alone.options, (std::vector<std::string>{"9504", "", "28.12.2025"}));
+    ASSERT_EQ(alone.rows.size(), 9508u);
+    EXPECT_EQ(alone.options, (std::vector<std::string>{"9508", "", "28.12.2025"}));
     const Outcome shared = import(3);
     EXPECT_EQ(shared.options, alone.options);
     EXPECT_EQ(shared.said, alone.said);
@@ -869,9 +885,18 @@ TEST_F(ImportTransactions, AnAmountThatIsNotWhollyANumberIsSaidAtItsRowAndTheRes
         int message;       // 0: nothing said
     };
     const Case cases[] = {
-        {"1,234.50", "1234.50", 0}, {"-5.25", "5.25", 0}, {"", "", 0},
-        {"7", "7.00", 0},           {"12abc", "", 3026},  {"1O0", "", 3026},
-        {"CHF 500", "", 3026},      {"abc", "", 3026},    {"123456789012345678901234", "", 3022},
+        {"1,234.50", "1234.50", 0},
+        {"-5.25", "5.25", 0},
+        {"", "", 0},
+        {"7", "7.00", 0},
+        {"12abc", "", 3026},
+        {"1O0", "", 3026},
+        {"CHF 500", "", 3026},
+        {"abc", "", 3026},
+        {"123456789012345678901234", "", 3022},
+        // Finer than the book's amounts: taken rounded, and said.
+        {"12.125", "12.13", 9883},
+        {"1.250", "1.25", 0},
     };
     for (int index : {2, 3}) {  // transactions, receipts and payments
         Open(100);
@@ -965,10 +990,10 @@ TEST_F(ImportTransactions, ATextLongerThanItsColumnIsSaidAtItsCellAndTheRestCome
 
 // Under German settings each column of figures of a file reads its point one way throughout:
 // as the decimal mark where one of its figures means nothing else ("2.5", "0.125"), a figure
-// finer than the amount then rounded as on every road; between thousands where one groups by
-// it or writes a decimal comma ("1.234,5", "1,5"). A column whose figures say neither groups a
-// point before three places the amount does not hold ("1.234", "1.500"), as typing does; one
-// whose figures say both refuses, at its cell, a figure that reads two ways.
+// finer than the amount then rounded as on every road, and said at its cell; between thousands
+// where one groups by it or writes a decimal comma ("1.234,5", "1,5"). A column whose figures
+// say neither groups a point before three places the amount does not hold ("1.234", "1.500"),
+// as typing does; one whose figures say both refuses, at its cell, a figure that reads two ways.
 TEST_F(ImportTransactions, EachColumnOfAGermanFileReadsItsPointOneWay) {
     ScopedUserLocale settings{GermanFigures()};
     ScopedSetupInternazionale regionalForm;
@@ -977,16 +1002,29 @@ TEST_F(ImportTransactions, EachColumnOfAGermanFileReadsItsPointOneWay) {
         const char* cell;
         int message;
     };
-    constexpr int kTwoWays = 9882, kNotANumber = 3026;
+    constexpr int kTwoWays = 9882, kNotANumber = 3026, kRounded = 9883;
     const std::vector<Case> files[] = {
-        {{"2.5", "2.50", 0}, {"1.500", "1.50", 0}, {"1.234", "1.23", 0}, {"0.125", "0.13", 0},
+        {{"2.5", "2.50", 0},
+         {"1.500", "1.50", 0},
+         {"1.234", "1.23", kRounded},
+         {"0.125", "0.13", kRounded},
          {"12", "12.00", 0}},
-        {{"1,5", "1.50", 0}, {"1.500", "1500.00", 0}, {"1.234,5", "1234.50", 0},
-         {"12.345", "12345.00", 0}, {"2.000", "2000.00", 0}, {"12abc", "", kNotANumber}},
-        {{"1.234", "1234.00", 0}, {"1.500", "1500.00", 0}, {"12.500", "12500.00", 0},
+        {{"1,5", "1.50", 0},
+         {"1.500", "1500.00", 0},
+         {"1.234,5", "1234.50", 0},
+         {"12.345", "12345.00", 0},
+         {"2.000", "2000.00", 0},
+         {"12abc", "", kNotANumber}},
+        {{"1.234", "1234.00", 0},
+         {"1.500", "1500.00", 0},
+         {"12.500", "12500.00", 0},
          {"1,234.50", "", kNotANumber}},
-        {{"1.5", "1.50", 0}, {"1.234,5", "1234.50", 0}, {"1.500", "", kTwoWays},
-         {"0.12", "0.12", 0}, {"12.500", "", kTwoWays}, {"1,234", "1.23", 0}},
+        {{"1.5", "1.50", 0},
+         {"1.234,5", "1234.50", 0},
+         {"1.500", "", kTwoWays},
+         {"0.12", "0.12", 0},
+         {"12.500", "", kTwoWays},
+         {"1,234", "1.23", kRounded}},
     };
     for (const std::vector<Case>& cases : files) {
         Open(100);
@@ -1094,7 +1132,10 @@ TEST_F(ImportTransactions, AColumnsPointIsDecidedOverAllItsLinesWithAndWithoutHe
 TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads) {
     std::string file;
     for (int i = 0; i < 9000; ++i) {
-        const char* amount = i % 2999 == 5 ? "12abc" : i % 4001 == 7 ? "1,234.50" : "3.5";
+        const char* amount = i % 2999 == 5   ? "12abc"
+                             : i % 4001 == 7 ? "1,234.50"
+                             : i == 4100     ? "2.125"
+                                             : "3.5";
         file += "20250110\t\tRow\t1000\t3000\t" + std::string(amount) + "\r\n";
     }
     auto import = [&](int helpers) {
@@ -1107,8 +1148,10 @@ TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads
         return std::make_pair(Said(), RefusedNumbersSaid());
     };
     const auto alone = import(0);
-    const std::vector<RefusedSaid> expected = {
-        {5, 52, "\"12abc\"", 3026}, {3004, 52, "\"12abc\"", 3026}, {6003, 52, "\"12abc\"", 3026}};
+    const std::vector<RefusedSaid> expected = {{5, 52, "\"12abc\"", 3026},
+                                               {3004, 52, "\"12abc\"", 3026},
+                                               {4100, 52, "\"2.125\"", 9883},
+                                               {6003, 52, "\"12abc\"", 3026}};
     EXPECT_EQ(alone.second, expected);
     const auto shared = import(3);
     EXPECT_EQ(shared.first, alone.first);

@@ -80,13 +80,14 @@ protected:
 
     void ForgetMessages() { m_seen = msgMgr->GetMessageCount(); }
     // The refusals of a number (not a number, above or below what the column holds) and of a
-    // character the program's text cannot hold since the mark, oldest first.
+    // character the program's text cannot hold, and the figures said rounded to their column,
+    // since the mark, oldest first.
     std::vector<RefusedSaid> RefusedNumbersSaid() {
         std::vector<RefusedSaid> out;
         for (int i = msgMgr->GetMessageCount() - m_seen - 1; i >= 0; --i) {
             const TipoMessaggio& m = *msgMgr->GetMessage(i);
             const std::string text = m.text.CStr();
-            for (int id : {3026, 3022, 3023, 9740, 9821, 9882}) {
+            for (int id : {3026, 3022, 3023, 9740, 9821, 9882, 9883}) {
                 const std::string said = std::string(" ") + LoadResString(id).CStr();
                 if (text.size() < said.size() ||
                     text.compare(text.size() - said.size(), said.size(), said) != 0)

@@ -150,8 +150,11 @@ struct Esito {
     const char* stored = nullptr;
     int refused = 0;
     bool beeped = false;
+    int told = 0;  // a word said at the cell of a value taken
 };
 Esito Taken(const char* stored) { return {stored, 0}; }
+// A file's figure finer than its column: stored rounded, and the rounding said at its cell.
+Esito Rounded(const char* stored) { return {stored, 0, false, 9883}; }
 Esito Refused(int messageId) { return {nullptr, messageId}; }
 Esito KeysPastTheBoundBeep(const char* stored) { return {stored, 0, true}; }
 Esito ThePasteBeeps() { return {nullptr, 0, true}; }
@@ -922,7 +925,9 @@ void CellTextRoads::Check(Prova& p) {
     // (an undated transaction, a rate it would work out otherwise) are its checks, not a refusal.
     std::string told;
     bool toldThere = false;
-    const int id = expected.refused == kUnkept ? road.unkept : expected.refused;
+    const int id = expected.refused == kUnkept ? road.unkept
+                   : expected.refused != 0     ? expected.refused
+                                               : expected.told;
     for (int i = Messages() - said - 1; i >= 0; --i) {
         const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
         if (m.pos.GetColumn() < 0) continue;
@@ -938,7 +943,15 @@ void CellTextRoads::Check(Prova& p) {
             expected.stored != nullptr ? InCodePage(expected.stored, lost) : before.CStr();
         EXPECT_TRUE(Holds(p.to, now, stored))
             << where << ": holds \"" << now.CStr() << "\", not \"" << stored << "\"";
-        EXPECT_EQ(told, "") << where << ": told";
+        // The one word said, naming the text as the file held it.
+        const std::string word = "\"" + p.text + "\" " + Said(id);
+        if (expected.told != 0)
+            EXPECT_TRUE(toldThere && told.find(" / ", 1) == std::string::npos &&
+                        told.size() >= word.size() &&
+                        told.compare(told.size() - word.size(), word.size(), word) == 0)
+                << where << ": told" << told;
+        else
+            EXPECT_EQ(told, "") << where << ": told";
         // A beep is the bar's refusal of a key; the words of the book beep too.
         if (expected.beeped || Messages() == said) {
             EXPECT_EQ(beeped, expected.beeped) << where << ": the beep";
@@ -982,8 +995,9 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "1O0", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "1e3", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "(100)", Refused(kNotANumber), Refused(kNotANumber)},
-    // A figure finer than the column is rounded to its places, on every road alike.
-    {"en_US", kAmount, "1.234", Taken("1.23"), Taken("1.23"), std::nullopt, std::nullopt,
+    // A figure finer than the column is rounded to its places, on every road alike; a file's
+    // is said at its cell, where no one saw it typed.
+    {"en_US", kAmount, "1.234", Taken("1.23"), Rounded("1.23"), std::nullopt, std::nullopt,
      Refused(kWouldRound)},
     {"en_US", kAmount, "1.234,50", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kAmount, "0,125", Refused(kNotANumber), Refused(kNotANumber)},
@@ -992,11 +1006,15 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "12m", Taken("12000.00"), Refused(kNotANumber)},
     {"en_US", kAmount, "1.5m", Taken("1500.00"), Refused(kNotANumber)},
     {"en_US", kAmount, "1,5m", Refused(kNotANumber), Refused(kNotANumber)},
+    // More places typed than the column keeps, fewer once the shortcut moves the point.
+    {"en_US", kAmount, "1.2345m", Taken("1234.50"), Refused(kNotANumber)},
+    {"en_US", kAmount, "1.234567m", Taken("1234.57"), Refused(kNotANumber), std::nullopt,
+     std::nullopt, Refused(kWouldRound)},
     {"de_DE", kAmount, "1.234,50", Taken("1234.50"), Taken("1234.50")},
     {"de_DE", kAmount, "1.234", Taken("1234.00"), Taken("1234.00")},
-    {"de_DE", kAmount, "1,234", Taken("1.23"), Taken("1.23"), std::nullopt, std::nullopt,
+    {"de_DE", kAmount, "1,234", Taken("1.23"), Rounded("1.23"), std::nullopt, std::nullopt,
      Refused(kWouldRound)},
-    {"de_DE", kAmount, "0,125", Taken("0.13"), Taken("0.13"), std::nullopt, std::nullopt,
+    {"de_DE", kAmount, "0,125", Taken("0.13"), Rounded("0.13"), std::nullopt, std::nullopt,
      Refused(kWouldRound)},
     {"de_DE", kAmount, "1.5", Taken("1.50"), Taken("1.50")},
     {"de_DE", kAmount, "1.50", Taken("1.50"), Taken("1.50")},
@@ -1005,6 +1023,7 @@ const Caso kCasi[] = {
     {"de_DE", kAmount, "1.500", Taken("1500.00"), Taken("1500.00")},
     {"de_DE", kAmount, "1,234.50", Refused(kNotANumber), Refused(kNotANumber)},
     {"de_DE", kAmount, "1,5m", Taken("1500.00"), Refused(kNotANumber)},
+    {"de_DE", kAmount, "1,2345m", Taken("1234.50"), Refused(kNotANumber)},
     {"de_DE", kAmount, "12abc", Refused(kNotANumber), Refused(kNotANumber)},
     // A quantity of three places: a file's figure in the stored form is stored as it stands.
     {"en_US", kNumber3, "1,234.5", Taken("1234.500"), Taken("1234.500")},
@@ -1012,6 +1031,7 @@ const Caso kCasi[] = {
     {"en_US", kNumber3, "-7.25", Taken("-7.250"), Taken("-7.250")},
     {"en_US", kNumber3, "0,125", Refused(kNotANumber), Refused(kNotANumber)},
     {"en_US", kNumber3, "12m", Taken("12000.000"), Refused(kNotANumber)},
+    {"en_US", kNumber3, "1.23456m", Taken("1234.560"), Refused(kNotANumber)},
     {"de_DE", kNumber3, "1,125", Taken("1.125"), Taken("1.125")},
     {"de_DE", kNumber3, "1.125", Taken("1125.000"), Taken("1.125")},
     {"de_DE", kNumber3, "1.500", Taken("1500.000"), Taken("1.500")},

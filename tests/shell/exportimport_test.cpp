@@ -829,9 +829,17 @@ TEST_F(ExportImport, EveryTableOfTheAccountingKindsComesBackThroughExportAndImpo
                 KDTView* view = WindowOf(target)->ShowTable(tableId, e.viewId, -1, -1);
                 ASSERT_NE(view, nullptr) << at;
                 AnswerTextDialog(e.file);
+                const int said = GetMsgMgr()->GetMessageCount();
                 ASSERT_TRUE(host.Command(CmImportDataId)) << at;
                 EXPECT_EQ(EditableCells(*view, *table, kept), e.cells)
                     << at << ", view " << e.viewId;
+                // Nothing the export wrote is refused or changed on its way back: a cleared rate
+                // written as 0 would come back as the same empty cell, refused.
+                for (int i = GetMsgMgr()->GetMessageCount() - said - 1; i >= 0; --i) {
+                    const TipoMessaggio& m = *GetMsgMgr()->GetMessage(i);
+                    EXPECT_LT(m.pos.GetColumn(), 0)
+                        << at << ", view " << e.viewId << ": " << m.text.CStr();
+                }
                 ASSERT_TRUE(host.Command(CmUndoId)) << at;
                 ASSERT_EQ(table->RowCount(), kept) << at;
             }

@@ -1,12 +1,18 @@
 // Text files as a user's other programs write them, read by the two roads that bring a file's
 // lines into a book as rows: File > Import data into the transactions, and Import to accounting.
-// A table of files, each read under English and German settings: a column of figures that mixes
-// the forms of the point, quoted values of several lines or holding a tab, UTF-16 with and
-// without its mark of Latin, Greek and Chinese text, UTF-8 with and without its mark, the 8-bit
-// form, CR LF or LF, a last line without its break. Each value of each line states the one value
-// stored or the one refusal told at its cell; a file in UTF-16 is refused whole, naming it.
+// A table of files, each read under English and German settings in every type of file it names
+// (TAB, ASCII, fixed records, the list separator; Import to accounting reads the delimited ones):
+// a column of figures that mixes the forms of the point, a book that keeps three decimals, a
+// book of two currencies with its currency and rate fields, quoted values of several lines or
+// holding a tab, stray quotes (an inch mark, a ditto mark, a quote inside a value, one nothing
+// closes), UTF-16 with and without its mark of Latin, Greek, Cyrillic and Chinese text, UTF-8
+// with and without its mark, the 8-bit form, CR LF or LF, a last line without its break. Each
+// value of each line states the one value stored or the one refusal told at its cell; a file in
+// UTF-16 is refused whole, naming it.
+#include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
+#include "base/setupinternazionale.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/serviziscambio.h"
 #include "exchange/dlgcd_importafile.h"
@@ -30,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -41,16 +50,20 @@ namespace {
 constexpr int kTransactions = 103;
 constexpr int kCmImportToAccounting = 9042;
 constexpr int kNotANumber = 3026, kNotHeld = 9740, kUtf16NotRead = 9742, kBreakInCell = 9821,
-              kTwoWays = 9882;
+              kTwoWays = 9882, kRounded = 9883;
 
 // What a value of a line comes to: the text stored (UTF-8, as the user sees it), or the message
 // told at its cell, which keeps what a new row holds.
 struct Esito {
     const char* stored = nullptr;
     int refused = 0;
+    int told = 0;  // a word said at the cell of a value stored
 };
 Esito Taken(const char* stored) { return {stored, 0}; }
-Esito Refused(int messageId) { return {nullptr, messageId}; }
+// kept: what the book puts in the cell of a row the value did not come into.
+Esito Refused(int messageId, const char* kept = nullptr) { return {kept, messageId}; }
+// Finer than its column: stored rounded to the column's places, which is said at the cell.
+Esito Rounded(const char* stored) { return {stored, 0, kRounded}; }
 
 // A value as the file writes it (UTF-8, quoted where the file quotes it), and what it comes to
 // under English and under German settings.
@@ -60,14 +73,40 @@ struct Valore {
 };
 Valore Same(const char* text, Esito both) { return {text, both, both}; }
 
-// A line of the file: its description and its amount; the rest of it is a valid transaction.
+// A value of a field of the transactions other than the description and the amount.
+struct Altro {
+    int field;
+    Valore value;
+};
+
+// A line of the file: its description and its amount, and in a book of two currencies the
+// amount in the currency, the currency and the rate; the rest of it is a valid transaction.
 struct Riga {
     Valore description, amount;
+    std::vector<Altro> more = {};
 };
 
 // How the file's characters are written. UTF-16 is refused whole, with its mark or without.
 enum class Forma { EightBit, Utf8, Utf8Mark, Utf16Le, Utf16LeMark, Utf16Be, Utf16BeMark };
 bool IsUtf16(Forma f) { return f >= Forma::Utf16Le; }
+
+// The types of file of File > Import data, in the order its dialog lists them.
+enum class Tipo { Tab, Ascii, Fixed, ListSeparator };
+const char* NameOf(Tipo t) {
+    switch (t) {
+    case Tipo::Tab: return "TAB";
+    case Tipo::Ascii: return "ASCII";
+    case Tipo::Fixed: return "fixed records";
+    case Tipo::ListSeparator: return "list separator";
+    }
+    return "";
+}
+const std::vector<Tipo> kDelimited = {Tipo::Tab, Tipo::Ascii, Tipo::ListSeparator};
+const std::vector<Tipo> kEveryType = {Tipo::Tab, Tipo::Ascii, Tipo::Fixed, Tipo::ListSeparator};
+
+// The book the rows go into: francs kept to the hundredth, to the thousandth, or francs and
+// dollars (0.9 a dollar, the cash account 1010 held in dollars).
+enum class Libro { Hundredths, Thousandths, Dollars };
 
 struct Caso {
     const char* name;
@@ -75,6 +114,8 @@ struct Caso {
     const char* lineEnd;
     bool lastLineEnds;
     std::vector<Riga> lines;
+    std::vector<Tipo> types = {Tipo::Tab};
+    Libro book = Libro::Hundredths;
 };
 
 // "Rent of the office for the month of March" in Greek.
@@ -86,6 +127,10 @@ const char* const kGreekWords =
     "\xCE\xBA\xCE\xB1\xCE\xB9 \xCF\x84\xCE\xB1 \xCE\xBA\xCE\xBF\xCE\xB9\xCE\xBD\xCE\xAC "
     "\xCE\xAD\xCE\xBE\xCE\xBF\xCE\xB4\xCE\xB1 \xCF\x84\xCE\xBF\xCF\x85 "
     "\xCE\xBA\xCF\x84\xCE\xB9\xCF\x81\xCE\xAF\xCE\xBF\xCF\x85";
+// "Rent of the office for March" in Russian.
+const char* const kCyrillicWords =
+    "\xD0\x90\xD1\x80\xD0\xB5\xD0\xBD\xD0\xB4\xD0\xB0 \xD0\xBE\xD1\x84\xD0\xB8\xD1\x81\xD0\xB0 "
+    "\xD0\xB7\xD0\xB0 \xD0\xBC\xD0\xB0\xD1\x80\xD1\x82";
 const char* const kCrLf = "\r\n";
 const char* const kLf = "\n";
 const Riga kPlain = {Same("Rent", Taken("Rent")), Same("12.50", Taken("12.50"))};
@@ -126,43 +171,176 @@ const Caso kCasi[] = {
      kLf,
      true,
      {{Same("\"a\r\nb\"", Refused(kBreakInCell)), Same("2", Taken("2.00"))}, kPlain}},
-    {"a quoted value holding a tab", Forma::Utf8, kCrLf, true,
+    {"a quoted value holding a tab",
+     Forma::Utf8,
+     kCrLf,
+     true,
      {{Same("\"a\tb\"", Refused(kBreakInCell)), Same("2", Taken("2.00"))}, kPlain}},
-    {"quotes doubled in a quoted value", Forma::EightBit, kCrLf, true,
+    {"quotes doubled in a quoted value",
+     Forma::EightBit,
+     kCrLf,
+     true,
      {{Same("\"Say \"\"hi\"\"\"", Taken("Say \"hi\"")), Same("2", Taken("2.00"))}}},
     {"a quoted last value of two lines on the last line without its break",
      Forma::Utf8,
      kCrLf,
      false,
      {kPlain, {Same("Last", Taken("Last")), Same("\"4\n5\"", Refused(kBreakInCell))}}},
+    // Stray quotes, as a user writes an inch mark or a ditto mark: a character like any other,
+    // and every line a row of its own.
+    {"an opening quote nothing closes well formed, an inch mark two lines on",
+     Forma::EightBit,
+     kCrLf,
+     true,
+     {{Same("\"Sale\" of goods", Taken("\"Sale\" of goods")), Same("12.50", Taken("12.50"))},
+      {Same("Rent", Taken("Rent")), Same("100.00", Taken("100.00"))},
+      {Same("Monitor 27\"", Taken("Monitor 27\"")), Same("300.00", Taken("300.00"))}},
+     kEveryType},
+    {"a ditto mark, an inch mark on the next line",
+     Forma::EightBit,
+     kLf,
+     true,
+     {kPlain,
+      {Same("\"", Taken("\"")), Same("6", Taken("6.00"))},
+      {Same("Screen 27\"", Taken("Screen 27\"")), Same("7", Taken("7.00"))}},
+     kEveryType},
+    {"quotes inside a value",
+     Forma::EightBit,
+     kCrLf,
+     true,
+     {{Same("Sale \"A\" goods", Taken("Sale \"A\" goods")), Same("5", Taken("5.00"))},
+      {Same("12\" pipe \"", Taken("12\" pipe \"")), Same("6", Taken("6.00"))}},
+     kEveryType},
+    {"an unclosed quote on the last line, without its break",
+     Forma::EightBit,
+     kCrLf,
+     false,
+     {kPlain, {Same("\"Monitor 27", Taken("\"Monitor 27")), Same("300", Taken("300.00"))}},
+     kEveryType},
+    {"a quoted value of two lines whose second line is UTF-8 text",
+     Forma::Utf8,
+     kCrLf,
+     true,
+     {{Same("\"Line one\nCaf\xC3\xA9 Z\xC3\xBCrich\"", Refused(kBreakInCell)),
+       Same("2", Taken("2.00"))},
+      {Same("Caf\xC3\xA9", Taken("Caf\xC3\xA9")), Same("3", Taken("3.00"))}},
+     kDelimited},
+    // A book kept to the thousandth holds "1.500" as the program writes it, under German
+    // settings too; a finer figure comes in rounded and said.
+    {"a book of three decimals",
+     Forma::EightBit,
+     kCrLf,
+     true,
+     {{Same("A", Taken("A")), Same("1.500", Taken("1.500"))},
+      {Same("B", Taken("B")), Same("12.345", Taken("12.345"))},
+      {Same("C", Taken("C")), Same("1.23456", Rounded("1.235"))}},
+     kEveryType,
+     Libro::Thousandths},
+    {"a figure finer than the amount",
+     Forma::EightBit,
+     kCrLf,
+     true,
+     {{Same("A", Taken("A")), Same("2.5", Taken("2.50"))},
+      {Same("B", Taken("B")), Same("0.125", Rounded("0.13"))}},
+     kEveryType},
+    // Dollars: the amount in the currency, the currency and the rate, each read as itself.
+    {"a book of two currencies",
+     Forma::EightBit,
+     kCrLf,
+     true,
+     {{Same("Dollars", Taken("Dollars")),
+       Same("90.00", Taken("90.00")),
+       {{mov::CurrencyAmt, Same("100.00", Taken("100.00"))},
+        {mov::ChangeCurrency, Same("USD", Taken("USD"))},
+        {mov::ChangeRate, Same("0.9", Taken("0.9"))}}},
+      {Same("A rate of four places", Taken("A rate of four places")),
+       Same("182.50", Taken("182.50")),
+       {{mov::CurrencyAmt, Same("200.00", Taken("200.00"))},
+        {mov::ChangeCurrency, Same("USD", Taken("USD"))},
+        {mov::ChangeRate, Same("0.9125", Taken("0.9125"))}}},
+      {Same("A rate finer than kept", Taken("A rate finer than kept")),
+       Same("90.00", Taken("90.00")),
+       {{mov::CurrencyAmt, Same("100.00", Taken("100.00"))},
+        {mov::ChangeCurrency, Same("USD", Taken("USD"))},
+        {mov::ChangeRate, Same("0.90000000000004", Rounded("0.9"))}}},
+      {Same("German figures", Taken("German figures")),
+       {"45,00", Refused(kNotANumber), Taken("45.00")},
+       {{mov::CurrencyAmt, {"50,00", Refused(kNotANumber), Taken("50.00")}},
+        {mov::ChangeCurrency, Same("USD", Taken("USD"))},
+        // A row brought without its rate takes the dollar's.
+        {mov::ChangeRate, {"0,9", Refused(kNotANumber, "0.9"), Taken("0.9")}}}}},
+     kDelimited,
+     Libro::Dollars},
     // The forms of the characters.
-    {"UTF-8 with its mark", Forma::Utf8Mark, kCrLf, true,
-     {{Same("Caf\xC3\xA9 Z\xC3\xBCrich", Taken("Caf\xC3\xA9 Z\xC3\xBCrich")), Same("1", Taken("1.00"))},
+    {"UTF-8 with its mark",
+     Forma::Utf8Mark,
+     kCrLf,
+     true,
+     {{Same("Caf\xC3\xA9 Z\xC3\xBCrich", Taken("Caf\xC3\xA9 Z\xC3\xBCrich")),
+       Same("1", Taken("1.00"))},
       {Same("\xCE\xA0\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xAE",
-             Refused(kNotHeld)),
+            Refused(kNotHeld)),
        Same("2", Taken("2.00"))}}},
-    {"UTF-8 without its mark", Forma::Utf8, kLf, false,
+    {"UTF-8 without its mark",
+     Forma::Utf8,
+     kLf,
+     false,
      {{Same("\xE4\xB8\x89\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F", Refused(kNotHeld)),
        Same("1", Taken("1.00"))},
       {Same("Caf\xC3\xA9", Taken("Caf\xC3\xA9")), {"2,5", Refused(kNotANumber), Taken("2.50")}}}},
-    {"the 8-bit form", Forma::EightBit, kCrLf, false,
-     {{Same("Caf\xC3\xA9 Z\xC3\xBCrich", Taken("Caf\xC3\xA9 Z\xC3\xBCrich")), Same("1", Taken("1.00"))}}},
-    {"UTF-16LE of Latin text with its mark", Forma::Utf16LeMark, kCrLf, true,
+    {"the 8-bit form",
+     Forma::EightBit,
+     kCrLf,
+     false,
+     {{Same("Caf\xC3\xA9 Z\xC3\xBCrich", Taken("Caf\xC3\xA9 Z\xC3\xBCrich")),
+       Same("1", Taken("1.00"))}}},
+    {"UTF-16LE of Latin text with its mark",
+     Forma::Utf16LeMark,
+     kCrLf,
+     true,
      {{Same("Caf\xC3\xA9", {}), Same("1", {})}}},
-    {"UTF-16LE of Latin text without its mark", Forma::Utf16Le, kCrLf, false,
+    {"UTF-16LE of Latin text without its mark",
+     Forma::Utf16Le,
+     kCrLf,
+     false,
      {{Same("Caf\xC3\xA9", {}), Same("1", {})}}},
     // Descriptions of more letters than the line has digits, blanks and tabs.
-    {"UTF-16LE of Greek text without its mark", Forma::Utf16Le, kCrLf, true,
+    {"UTF-16LE of Greek text without its mark",
+     Forma::Utf16Le,
+     kCrLf,
+     true,
      {{Same(kGreekWords, {}), Same("1", {})}, {Same(kGreekWords, {}), Same("2", {})}}},
-    {"UTF-16BE of Greek text without its mark", Forma::Utf16Be, kLf, true,
+    {"UTF-16BE of Greek text without its mark",
+     Forma::Utf16Be,
+     kLf,
+     true,
      {{Same(kGreekWords, {}), Same("1", {})}}},
-    {"UTF-16BE of Greek text with its mark", Forma::Utf16BeMark, kCrLf, true,
+    {"UTF-16LE of Cyrillic text without its mark",
+     Forma::Utf16Le,
+     kCrLf,
+     true,
+     {{Same(kCyrillicWords, {}), Same("1", {})}, {Same(kCyrillicWords, {}), Same("2", {})}}},
+    {"UTF-16BE of Cyrillic text without its mark",
+     Forma::Utf16Be,
+     kLf,
+     false,
+     {{Same(kCyrillicWords, {}), Same("1", {})}}},
+    {"UTF-16BE of Greek text with its mark",
+     Forma::Utf16BeMark,
+     kCrLf,
+     true,
      {{Same("\xCE\xA0\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xAE", {}),
        Same("1", {})}}},
-    {"UTF-16LE of Chinese text without its mark", Forma::Utf16Le, kCrLf, true,
+    {"UTF-16LE of Chinese text without its mark",
+     Forma::Utf16Le,
+     kCrLf,
+     true,
      {{Same("\xE4\xB8\x89\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F\xE4\xB8\x80\xE6\x9C\x88", {}),
        Same("1", {})}}},
-    {"UTF-16LE of Chinese text with its mark", Forma::Utf16LeMark, kLf, false,
+    {"UTF-16LE of Chinese text with its mark",
+     Forma::Utf16LeMark,
+     kLf,
+     false,
      {{Same("\xE4\xB8\x89\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F", {}), Same("1", {})}}},
 };
 
@@ -216,16 +394,28 @@ std::string Encoded(const std::string& utf8, Forma form) {
 struct Parametro {
     const Caso* file;
     const char* settings;
+    Tipo type;
     friend void PrintTo(const Parametro& p, std::ostream* os) {
-        *os << p.file->name << " under " << p.settings;
+        *os << p.file->name << " under " << p.settings << " as " << NameOf(p.type);
     }
 };
+
+// A ledger of the book's kind, its amounts kept to the places the book keeps.
+std::unique_ptr<DoubleEntryLedger> MakeBook(Libro book) {
+    ImpostazioniBase* settings = GetSettings();
+    const int decimals = settings->DecimalAmount;
+    if (book == Libro::Thousandths) settings->DecimalAmount = 3;
+    auto ledger = std::make_unique<DoubleEntryLedger>(book == Libro::Dollars ? 120 : 100);
+    settings->DecimalAmount = decimals;
+    if (book == Libro::Thousandths) ledger->doc.GetBasicData().DecimaliImporto.decimals = 3;
+    return ledger;
+}
 
 class FileReading : public ::testing::TestWithParam<Parametro> {
 public:
     FileReading()
         : locale(pl::LocaleForPosixName(GetParam().settings)),
-          book(std::make_unique<DoubleEntryLedger>(100)) {
+          book(MakeBook(GetParam().file->book)) {
         gw.msgMgr->SetShowDialogs(false);
         book->AddChartOfAccounts();
         book->Transactions().GetRows().RemoveAll();
@@ -236,49 +426,95 @@ public:
     ~FileReading() override { book->doc.SetMainWindow(nullptr); }
 
     const Caso& File() const { return *GetParam().file; }
+    Tipo Type() const { return GetParam().type; }
     bool German() const { return std::string(GetParam().settings) == "de_DE"; }
     const Esito& Expected(const Valore& v) const { return German() ? v.german : v.english; }
+    // The cash account of the book's currency rows.
+    const char* Debit() const { return File().book == Libro::Dollars ? "1010" : "1000"; }
 
-    // The file of the lines, each as fields lays it out.
+    char Separator() const {
+        switch (Type()) {
+        case Tipo::Ascii: return ',';
+        case Tipo::ListSeparator: return GetSetupInternazionale()->listSeparator[0];
+        default: return '\t';
+        }
+    }
+    // A value as a program writes it into the file: one holding the separator quoted, unless
+    // the case quotes it itself.
+    std::string Delimited(const std::string& value) const {
+        if (value.find(Separator()) == std::string::npos || value.rfind('"', 0) == 0) return value;
+        std::string quoted = "\"";
+        for (char ch : value) quoted += ch == '"' ? std::string(2, ch) : std::string(1, ch);
+        return quoted + "\"";
+    }
+
+    // The file of the lines, each as fields lays it out; in fixed records each value takes the
+    // width widths gives it.
     std::string Write(const char* name,
-                      const std::function<std::vector<std::string>(int, const Riga&)>& fields) {
+                      const std::function<std::vector<std::string>(int, const Riga&)>& fields,
+                      const std::vector<int>& widths = {}) {
         std::string text;
         for (std::size_t i = 0; i < File().lines.size(); ++i) {
             std::string line;
             const std::vector<std::string> values = fields(static_cast<int>(i), File().lines[i]);
-            for (std::size_t k = 0; k < values.size(); ++k) line += (k > 0 ? "\t" : "") + values[k];
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                if (Type() != Tipo::Fixed) {
+                    line += (k > 0 ? std::string(1, Separator()) : "") + Delimited(values[k]);
+                    continue;
+                }
+                const std::size_t width = static_cast<std::size_t>(widths.at(k));
+                const std::string value = InCodePage(values[k]);
+                EXPECT_LE(value.size(), width) << values[k];
+                line += value + std::string(width - std::min(width, value.size()), ' ');
+            }
             text += line;
-            if (i + 1 < File().lines.size() || File().lastLineEnds) text += File().lineEnd;
+            if (Type() != Tipo::Fixed && (i + 1 < File().lines.size() || File().lastLineEnds))
+                text += File().lineEnd;
         }
         return dir.Write(name, Encoded(text, File().form));
     }
     static std::string Doc(int i) { return "R" + std::to_string(i + 1); }
 
-    // File > Import data: the view's columns in its order.
+    // The value of the line for a field, as the file writes it; empty where the line gives none.
+    std::string ValueOf(int field, const Riga& r) const {
+        for (const Altro& a : r.more)
+            if (a.field == field) return a.value.text;
+        return {};
+    }
+
+    // File > Import data: the view's columns in its order, in the case's type of file.
     int ImportData() {
         KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
         EXPECT_NE(view, nullptr);
         if (view == nullptr) return 0;
-        const std::string path = Write("import.txt", [view](int i, const Riga& r) {
-            std::vector<std::string> values;
-            TipoColonna col;
-            for (int c = 0; view->GetColumns().GetColumnAt(c, col); ++c) {
-                switch (col.GetFieldNumber()) {
-                case mov::Date: values.emplace_back("20250320"); break;
-                case mov::Doc: values.push_back(Doc(i)); break;
-                case mov::Description: values.emplace_back(r.description.text); break;
-                case mov::AcctDebit: values.emplace_back("1000"); break;
-                case mov::AcctCredit: values.emplace_back("3000"); break;
-                case mov::Amount: values.emplace_back(r.amount.text); break;
-                default: values.emplace_back(); break;
+        std::vector<int> widths;
+        TipoColonna column;
+        for (int c = 0; view->GetColumns().GetColumnAt(c, column); ++c)
+            widths.push_back(column.GetFieldDef().GetMaxLength());
+        const std::string path = Write(
+            "import.txt",
+            [this, view](int i, const Riga& r) {
+                std::vector<std::string> values;
+                TipoColonna col;
+                for (int c = 0; view->GetColumns().GetColumnAt(c, col); ++c) {
+                    switch (col.GetFieldNumber()) {
+                    case mov::Date: values.emplace_back("20250320"); break;
+                    case mov::Doc: values.push_back(Doc(i)); break;
+                    case mov::Description: values.emplace_back(r.description.text); break;
+                    case mov::AcctDebit: values.emplace_back(Debit()); break;
+                    case mov::AcctCredit: values.emplace_back("3000"); break;
+                    case mov::Amount: values.emplace_back(r.amount.text); break;
+                    default: values.push_back(ValueOf(col.GetFieldNumber(), r)); break;
+                    }
                 }
-            }
-            return values;
-        });
+                return values;
+            },
+            widths);
         paths.push_back(path);
-        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [path](pl::TDialog& d) {
+        const int format = static_cast<int>(Type());
+        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [path, format](pl::TDialog& d) {
             d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(path);
-            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0);
+            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(format);
             d.Press(pl::IDOK);
         });
         const int before = book->Transactions().RowCount();
@@ -286,11 +522,18 @@ public:
         return before;
     }
 
-    // Import to accounting: date, document, description, debit, credit, amount.
+    // Import to accounting: date, document, description, debit, credit, then the amount, or the
+    // amount in the currency, the currency, the rate and the amount.
     int ImportToAccounting() {
-        const std::string path = Write("accounting.txt", [](int i, const Riga& r) {
-            return std::vector<std::string>{"20250320", Doc(i),  r.description.text,
-                                            "1000",     "3000", r.amount.text};
+        const bool dollars = File().book == Libro::Dollars;
+        const std::string path = Write("accounting.txt", [this, dollars](int i, const Riga& r) {
+            std::vector<std::string> values = {"20250320", Doc(i), r.description.text, Debit(),
+                                               "3000"};
+            if (dollars)
+                for (int field : {mov::CurrencyAmt, mov::ChangeCurrency, mov::ChangeRate})
+                    values.push_back(ValueOf(field, r));
+            values.emplace_back(r.amount.text);
+            return values;
         });
         paths.push_back(path);
         ui.host.ScriptDialog(DlgCD_ImportaFile::kTemplateId, [path](pl::TDialog& d) {
@@ -313,7 +556,7 @@ public:
     // What the road made of the file from row first on, and what it told since message said.
     void Check(const char* road, int first, int said) {
         const std::string where = std::string(File().name) + " under " + GetParam().settings +
-                                  " by " + road;
+                                  " as " + NameOf(Type()) + " by " + road;
         KDTabDati& table = book->Transactions();
         std::vector<std::string> told;
         for (int i = gw.msgMgr->GetMessageCount() - said - 1; i >= 0; --i) {
@@ -344,20 +587,29 @@ public:
             EXPECT_EQ(DoubleEntryLedger::Cell(table, row, mov::Doc), Doc(static_cast<int>(i)))
                 << line;
             const Riga& r = File().lines[i];
-            for (const auto& [field, value] :
-                 {std::pair{mov::Description, &r.description}, std::pair{mov::Amount, &r.amount}}) {
+            std::vector<std::pair<int, const Valore*>> values = {{mov::Description, &r.description},
+                                                                 {mov::Amount, &r.amount}};
+            for (const Altro& a : r.more) values.emplace_back(a.field, &a.value);
+            for (const auto& [field, value] : values) {
                 const Esito& expected = Expected(*value);
                 const std::string now = DoubleEntryLedger::Cell(table, row, field);
+                const std::string stored = expected.stored != nullptr ? expected.stored : "";
+                // A rate by its value: one road stores its twelve places, the other not.
+                if (field == mov::ChangeRate && !stored.empty())
+                    EXPECT_EQ(std::strtold(now.c_str(), nullptr),
+                              std::strtold(stored.c_str(), nullptr))
+                        << line << ": " << now;
+                else
+                    EXPECT_EQ(now, InCodePage(stored)) << line << ": \"" << value->text << "\"";
                 if (expected.refused != 0) {
-                    EXPECT_EQ(now, "") << line << ": \"" << value->text << "\" kept";
                     EXPECT_TRUE(saidAt(row, field, expected.refused))
                         << line << ": \"" << value->text << "\" not refused at its cell: "
                         << ::testing::PrintToString(told);
                     continue;
                 }
-                EXPECT_EQ(now, InCodePage(expected.stored)) << line;
-                for (int id : {kNotANumber, kNotHeld, kBreakInCell, kTwoWays})
-                    EXPECT_FALSE(saidAt(row, field, id)) << line << ": " << value->text;
+                for (int id : {kNotANumber, kNotHeld, kBreakInCell, kTwoWays, kRounded})
+                    EXPECT_EQ(saidAt(row, field, id), id == expected.told)
+                        << line << ": " << value->text << " " << ::testing::PrintToString(told);
             }
         }
     }
@@ -379,6 +631,8 @@ TEST_P(FileReading, EveryValueIsStoredOrRefusedAtItsCell) {
     int said = gw.msgMgr->GetMessageCount();
     int first = ImportData();
     Check("File > Import data", first, said);
+    // Import to accounting reads delimited text only.
+    if (Type() == Tipo::Fixed) return;
     said = gw.msgMgr->GetMessageCount();
     first = ImportToAccounting();
     Check("Import to accounting", first, said);
@@ -387,12 +641,14 @@ TEST_P(FileReading, EveryValueIsStoredOrRefusedAtItsCell) {
 std::vector<Parametro> AllFiles() {
     std::vector<Parametro> out;
     for (const Caso& c : kCasi)
-        for (const char* settings : {"en_US", "de_DE"}) out.push_back({&c, settings});
+        for (const char* settings : {"en_US", "de_DE"})
+            for (Tipo type : c.types) out.push_back({&c, settings, type});
     return out;
 }
 
 std::string Name(const ::testing::TestParamInfo<Parametro>& info) {
-    std::string name = std::string(info.param.settings) + "_" + info.param.file->name;
+    std::string name = std::string(info.param.settings) + "_" + NameOf(info.param.type) + "_" +
+                       info.param.file->name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;

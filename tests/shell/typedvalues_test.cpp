@@ -954,16 +954,18 @@ TEST_F(BookValues, AColumnsNewDecimalsFitItsValuesOrRefuseTheChangeAtTheFirstThe
 // A book an earlier release saved after lowering a column's places holds figures with zeros
 // beyond them ("1.250" in a column of two): File › Export data writes them in the column's
 // places, and File › Import data reads them back as the same figures. Digits of their own
-// there ("1.125") come back rounded to the column, as typed, under either settings: never as a
-// figure grouped in thousands.
+// there ("1.125") come back rounded to the column, as typed, under either settings, each said
+// at its cell: never as a figure grouped in thousands, never another figure without a word.
 TEST_F(BookValues, AFigureWithZerosBeyondItsColumnsPlacesIsExportedAsItReadsBack) {
     struct Held {
         const char* first;
         const char* second;
         std::vector<std::string> back;
+        std::vector<std::string> rounded;  // as the file writes them
     };
-    const Held held[] = {{"1.250", "12.500", {"1.25", "12.50"}},
-                         {"1.125", "12.375", {"1.13", "12.38"}}};
+    const Held held[] = {{"1.250", "12.500", {"1.25", "12.50"}, {}},
+                         {"1.125", "12.375", {"1.13", "12.38"}, {"1.1250", "12.3750"}}};
+    const std::string words = LoadResString(9883).CStr();
     for (const Held& h : held)
         for (const char* name : {"de_DE", "en_US"}) {
             Regional settings(name);
@@ -986,7 +988,11 @@ TEST_F(BookValues, AFigureWithZerosBeyondItsColumnsPlacesIsExportedAsItReadsBack
             std::vector<std::string> told;
             const std::string file = files.File(std::string(name) + h.first + ".txt");
             EXPECT_EQ(ExportedAndImported(file, 2, told), h.back) << name << " " << h.first;
-            EXPECT_EQ(told, std::vector<std::string>{}) << name;
+            ASSERT_EQ(told.size(), h.rounded.size())
+                << name << ": " << ::testing::PrintToString(told);
+            for (std::size_t i = 0; i < told.size(); ++i)
+                EXPECT_NE(told[i].find("\"" + h.rounded[i] + "\" " + words), std::string::npos)
+                    << name << ": " << told[i];
             app.reset();
         }
 }

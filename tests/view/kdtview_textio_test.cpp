@@ -426,6 +426,7 @@ struct NumbersImported {
     std::vector<std::string> said;     // row, column and the refused text
 };
 
+const std::string kRounded = "More decimal places than the column keeps: rounded to its places";
 const std::string kTwoWays =
     "This column of the file writes its point both as the decimal mark and between thousands: "
     "the figure reads two ways";
@@ -468,7 +469,7 @@ TEST_F(NumberImportTest, EnglishSettingsTakeTheShownAndTheStoredFormAndSayEveryO
             "g\t-7.25\r\nh\t1234567890123456789.12\r\ni\t 42 \r\nj\t0,125\r\n"
             "k\t12.50\xA0\r\nl\t1.234\r\nm\t-0,001\r\n",
             {"1234.50", "", "", "", "", "", "-7.25", "", "42.00", "", "12.50", "1.23", ""},
-            {"1 11 \"1O0\" Must be a numeric value",
+            {"1 11 \"1O0\" Must be a numeric value", "11 11 \"1.234\" " + kRounded,
              // A first group of 0 groups nothing.
              "12 11 \"-0,001\" Must be a numeric value", "2 11 \"12abc\" Must be a numeric value",
              "3 11 \"1.234,50\" Must be a numeric value",
@@ -479,14 +480,16 @@ TEST_F(NumberImportTest, EnglishSettingsTakeTheShownAndTheStoredFormAndSayEveryO
 
 // Under German settings a column of figures reads its point one way throughout the file: as
 // the decimal mark where one of its figures means nothing else ("1234.5", "2.5"), a figure
-// finer than the column then rounded as on every road; between thousands where one groups by it
-// or writes a decimal comma. A column whose figures say neither groups a point before three
-// places it does not hold, as typed; one whose figures say both refuses what reads two ways.
+// finer than the column then rounded as on every road, and said at its cell; between thousands
+// where one groups by it or writes a decimal comma. A column whose figures say neither groups a
+// point before three places it does not hold, as typed; one whose figures say both refuses what
+// reads two ways.
 TEST_F(NumberImportTest, GermanSettingsReadAColumnsPointAsItsOtherFiguresWriteIt) {
     Import({"de_DE",
             "a\t1234.5\r\nb\t1.5\r\nc\t1.500\r\nd\t1.234\r\ne\t0.125\r\nf\t1,234.50\r\n",
             {"1234.50", "1.50", "1.50", "1.23", "0.13", ""},
-            {"5 11 \"1,234.50\" Must be a numeric value"}});
+            {"3 11 \"1.234\" " + kRounded, "4 11 \"0.125\" " + kRounded,
+             "5 11 \"1,234.50\" Must be a numeric value"}});
 }
 
 TEST_F(NumberImportTest, GermanSettingsGroupByThePointOfAColumnOfDecimalCommas) {
