@@ -331,7 +331,7 @@ bool CD_ImportaConti::ConfirmRoundedOpenings(const KDTabDati& table) {
         const bool other = (found >= 0 || !currencies) &&
                            OtherCurrency(mine, row.FieldText(kSourceCurrency));
         const bool written =
-            found >= 0 ? m_options.replaceOpening != 0
+            found >= 0 ? m_options.replaceOpening != 0 && held.RowAt(found)->GetProtection() == 0
                        : m_options.addNew != 0 && !bounds.TooLong(conto::Account, account.Length());
         if (written && !other) named.push_back(m_rounded[static_cast<std::size_t>(index.ToInt())]);
     }
@@ -423,7 +423,18 @@ bool CD_ImportaConti::Merge() {
             if (table->GetRows().RowAt(r)->FieldText(conto::Account) == account) found = r;
         if (found >= 0) {
             position = found + 1;
+            // An account the user protected keeps what it holds: each value the import would write
+            // into it is refused at its cell, as Replace refuses it, in the Messages pane and not
+            // in a box for each.
+            const bool kept = table->GetRows().RowAt(found)->GetProtection() != 0;
             auto write = [&](int field) {
+                if (kept) {
+                    const AvvisiNelPannello pane;
+                    if (MsgMgr* messages = GetMsgMgr())
+                        messages->TellRefusal(table, CStringA(), gridops::kMsgProtectedCell,
+                                              Posizione(found, field));
+                    return false;
+                }
                 CStringA text = row.FieldText(field);
                 changed = true;
                 return table->SetCellText(found, field, text);  // refused values are reported there

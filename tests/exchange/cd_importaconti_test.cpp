@@ -451,6 +451,71 @@ TEST_F(ImportAccounts, AFinerOpeningComesInRoundedAndIsSaidAtItsCell) {
     }
 }
 
+// An account the user protected keeps what it holds, by either road: each value the import would
+// write into it is refused at its cell, as Replace refuses it, and an opening that would have
+// come rounded is neither said nor named in the question; the other accounts take theirs.
+TEST_F(ImportAccounts, AProtectedAccountKeepsWhatItHolds) {
+    const std::string other =
+        SaveDocument("finer.ac2", CartellaAppDes(100, 100, 100), [](KelCartella& doc) {
+            doc.GetBasicData().DecimaliImporto.decimals = 3;
+            auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+            RigaList& rows = kind->GetAccountsTable()->GetRows();
+            rows.RemoveAll();
+            rows.AddRow(DoubleEntryLedger::Row({{11, "1000"}, {12, "Cash box"}, {24, "1100.125"}}));
+            rows.AddRow(DoubleEntryLedger::Row({{11, "1200"}, {12, "Stock new"}, {24, "300.125"}}));
+            rows.AddRow(DoubleEntryLedger::Row({{11, "2000"}, {12, "Creditors new"}, {24, "-5"}}));
+        });
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "text file" : "another book");
+        Open(100);
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        ForgetMessages();
+        const int seen = msgMgr->GetMessageCount();
+        KDTabDati& accounts = ledger->Accounts();
+        std::vector<std::string> kept;
+        for (const char* account : {"1200", "2000"}) {
+            accounts.GetRows().RowAt(Kind().FindAccountRow(account))->SetProtection(1);
+            kept.push_back(DoubleEntryLedger::Dump(accounts)[Kind().FindAccountRow(account)]);
+        }
+        if (fromFile) {
+            EXPECT_TRUE(
+                ImportText("1000\tCash box\t1100.125\r\n1200\tStock new\t300.125\r\n"
+                           "2000\tCreditors new\t\t5\r\n"));
+        } else {
+            ChooseImport(D::kAccounts, 0, other);
+            Confirm(C::kTemplateId);
+            ui.host.AnswerMessageBox(pl::IDYES);
+            const size_t boxes = ui.host.MessageBoxes().size();
+            EXPECT_TRUE(ImportAccountingFile(Kind()));
+            ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(ui.host.MessageBoxes().back().text,
+                      "Amounts of the other file have more decimals than this file keeps: they "
+                      "would come in rounded:\nAccounts, Row 1, Opening: 1,100.125 in the other "
+                      "file, 1,100.13 here\n\nImport the rows all the same?");
+        }
+        EXPECT_EQ(Account("1000", 12), "Cash box");
+        EXPECT_EQ(Account("1000", 24), "1100.13");
+        EXPECT_EQ(Account("1000", 25), "1100.13");
+        const std::vector<std::string> now = DoubleEntryLedger::Dump(accounts);
+        EXPECT_EQ(now[Kind().FindAccountRow("1200")], kept[0]);
+        EXPECT_EQ(now[Kind().FindAccountRow("2000")], kept[1]);
+        std::vector<RefusedSaid> said;
+        for (int i = msgMgr->GetMessageCount() - seen - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *msgMgr->GetMessage(i);
+            if (std::string(m.text.CStr()).find(LoadResString(3013).CStr()) != std::string::npos)
+                said.push_back({m.pos.GetRow(), m.pos.GetColumn(), "", 3013});
+        }
+        const int stock = Kind().FindAccountRow("1200"), creditors = Kind().FindAccountRow("2000");
+        EXPECT_EQ(said, (std::vector<RefusedSaid>{{stock, 12, "", 3013},
+                                                  {stock, 24, "", 3013},
+                                                  {creditors, 12, "", 3013},
+                                                  {creditors, 24, "", 3013}}));
+        const std::vector<RefusedSaid> rounded = {{0, 24, "\"1100.125\"", 9883}};
+        EXPECT_EQ(RefusedNumbersSaid(), fromFile ? rounded : std::vector<RefusedSaid>{});
+    }
+}
+
 // A file whose openings all fit the book's places says nothing.
 TEST_F(ImportAccounts, AFileWhoseOpeningsFitSaysNothing) {
     Open(100);
