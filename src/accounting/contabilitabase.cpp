@@ -101,6 +101,11 @@ bool ContabilitaBase::Counts(const TipoRiga& row) {
                [] { return true; }) == Unregistered::No;
 }
 
+bool ContabilitaBase::KeepsWorkedOutCells(const TipoRiga& row) const {
+    const int protection = row.GetProtection();
+    return protection == kLockedProtection || (protection != 0 && !m_worksOutProtected);
+}
+
 namespace {
 
 // A copied locked row would break this document's lock chain: it arrives unlocked.

@@ -51,6 +51,25 @@ public:
     // Whether the book's recheck counts the transaction: a dated row is decided by its date and
     // lock alone, an undated one by the kind's reading of the whole row.
     bool Counts(const TipoRiga& row);
+    // A locked row and one the user protected keep the cells a recheck works out (VAT, currency
+    // amounts, account descriptions) as they hold them; their checks and mark still follow.
+    bool KeepsWorkedOutCells(const TipoRiga& row) const;
+    // While one lives, the recheck works protected rows out too: a book made from a file of an
+    // older format holds only what was typed into them.
+    class RigheProtetteRielaborate {
+    public:
+        explicit RigheProtetteRielaborate(ContabilitaBase& kind)
+            : m_kind(kind), m_before(kind.m_worksOutProtected) {
+            kind.m_worksOutProtected = true;
+        }
+        ~RigheProtetteRielaborate() { m_kind.m_worksOutProtected = m_before; }
+        RigheProtetteRielaborate(const RigheProtetteRielaborate&) = delete;
+        RigheProtetteRielaborate& operator=(const RigheProtetteRielaborate&) = delete;
+
+    private:
+        ContabilitaBase& m_kind;
+        const bool m_before;
+    };
 
 protected:
     // Each slot is set to the document's table of that id when the kind attaches its tables.
@@ -105,4 +124,5 @@ private:
 
     std::vector<TableSlot> m_tables;
     std::vector<CodiceIvaPrima> m_vatCodesBefore;  // one per row whose change is under way
+    bool m_worksOutProtected = false;
 };

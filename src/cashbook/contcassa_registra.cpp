@@ -5,7 +5,6 @@
 #include "accounting/amountarithmetic.h"
 #include "accounting/eachrow.h"
 #include "accounting/exchangerates.h"
-#include "accounting/transactionlock.h"
 #include "base/contcampo.h"
 #include "base/msgmgr.h"
 #include "cashbook/cassafields.h"
@@ -102,6 +101,8 @@ bool ContCassaBase::IsRunningFigure(int field) const {
 
 void ContCassaBase::WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) {
     ForEachRowOf(rows, [&](TipoRiga& row, int) {
+        // As the recheck will leave it.
+        if (KeepsWorkedOutCells(row)) return;
         int error = 0;
         WorkOutTransaction(row, vatCodes, error);
     });
@@ -163,10 +164,10 @@ void ContCassaBase::TransactionRowChanged(bool after, int row, int column) {
     TipoRiga r;
     if (!m_registrazioni->GetRow(row, r)) return;
 
-    const bool recompute = after && r.GetProtection() != kLockedProtection;
-    bool lockCleared = false, currency2 = false, described = false, markChanged = false;
+    const bool recompute = after && !KeepsWorkedOutCells(r);
+    const bool lockCleared = after && ClearRowLock(r);
+    bool currency2 = false, described = false, markChanged = false;
     if (recompute) {
-        lockCleared = ClearRowLock(r);
         if (m_datiBase.conDivise && (column == kTrIncrease || column == kTrDecrease)) {
             ComputeCurrency2Amount(r, row);
             currency2 = true;
@@ -189,7 +190,7 @@ void ContCassaBase::TransactionRowChanged(bool after, int row, int column) {
         }
     }
 
-    if (markChanged || recompute || described) {
+    if (markChanged || recompute || described || lockCleared) {
         (void)m_registrazioni->SetRow(row, r);  // the row exists: GetRow has just read it
         if (markChanged) {
             if (KelDataViewMgr* views = GetDataViewMgr())

@@ -354,9 +354,10 @@ void ContDoppiaBase::WorkOutTransactions(RigaList& rows, KDTabDati* vatCodes) {
 ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
     TipoRiga& copy, int column, TipoMovDoppia& record, const TabelleControllo* tables) {
     Completamento done;
-    const bool locked = copy.GetProtection() == 2;
-    if (!locked) {
-        done.changed = ClearRowLock(copy);
+    // Lock values without the lock (a pasted or merged row's) seal nothing of this book.
+    done.changed = ClearRowLock(copy);
+    const bool kept = KeepsWorkedOutCells(copy);
+    if (!kept) {
         if (m_datiBase.conDivise && TakesCurrencyFromRates(copy, column)) {
             const int refreshed[] = {mov::ChangeCurrency, mov::ChangeRate, mov::ChangeMult,
                                      mov::Amount};
@@ -374,7 +375,7 @@ ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
     // The computed cells are written in one pass at the end; a row that comes out as it was
     // stored is not written back.
     ModificheRiga fields(copy);
-    if (!locked) {
+    if (!kept) {
         if (m_datiBase.conIva) {
             done.vatAboveAmount = !ComputeTransactionVat(fields, tables);
         } else {
@@ -389,7 +390,7 @@ ContDoppiaBase::Completamento ContDoppiaBase::CompleteTransactionCopy(
     const CStringA marker = record.notRegistered ? "1" : "";
     if (!fields.FieldEquals(mov::NotRegistered, marker.View()))
         fields.SetFieldText(mov::NotRegistered, marker);
-    if (!locked) {
+    if (!kept) {
         const struct {
             int accountRow, field;
         } descriptions[] = {

@@ -18,6 +18,7 @@
 #include "tables/tipovistelist.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -139,6 +140,9 @@ bool ConvertVersion2Data(KelCartella* newDocument, KelCartella* oldDocument,
                          const ContCampo& applicationData) {
     if (newDocument == nullptr || oldDocument == nullptr) return false;
     KelAction* kind = newDocument->GetAction();
+    // The old rows hold only what was typed, in protected rows too: every row is worked out.
+    std::optional<ContabilitaBase::RigheProtetteRielaborate> all;
+    if (auto* accounting = dynamic_cast<ContabilitaBase*>(kind)) all.emplace(*accounting);
     if (auto* doubleEntry = dynamic_cast<ContDoppiaBase*>(kind)) {
         const bool copied =
             oldDocument->HasOldKindCode()

@@ -169,14 +169,18 @@ bool ConvertVersion3Document(StorageType& driver, KelCartella* newDocument,
                 mine->GetViews().CopyDisplayFrom(theirs->GetViews());
         }
     }
+    // The old file's rows come in with the figures of its own layout: every row is worked out
+    // here, those the user protected too.
     if (doubleEntry != nullptr) {
         FillTransactionMultipliers(newDocument);
         doubleEntry->ApplyAmountFormats();
         doubleEntry->RetitleCurrencyColumns(nullptr);
+        const ContabilitaBase::RigheProtetteRielaborate all(*doubleEntry);
         doubleEntry->RecheckAllInPane();
     } else if (ContCassaBase* cashBook = CashBookOf(newDocument)) {
         cashBook->ApplyAmountFormats();
         cashBook->RetitleCurrencyColumns(nullptr);
+        const ContabilitaBase::RigheProtetteRielaborate all(*cashBook);
         cashBook->RecheckAllInPane();
     }
     newDocument->WriteBasicData();

@@ -4,7 +4,6 @@
 #include "accounting/accountinghelpers.h"
 #include "accounting/amountarithmetic.h"
 #include "accounting/tableids.h"
-#include "accounting/transactionlock.h"
 #include "base/msgmgr.h"
 #include "base/posizione.h"
 #include "base/waittool.h"
@@ -61,13 +60,10 @@ void DichiarazioneIva::ProcessTransactionRow(bool after, int row, int column) {
     TipoRiga r;
     if (!m_registrazioni->GetRow(row, r)) return;
 
-    // A locked row keeps the VAT it was locked with.
-    const bool recompute = after && r.GetProtection() != kLockedProtection;
-    bool lockCleared = false;
-    if (recompute) {
-        lockCleared = ClearRowLock(r);
-        ComputeVat(r, row);
-    }
+    // A locked or protected row keeps the VAT it holds.
+    const bool recompute = after && !KeepsWorkedOutCells(r);
+    const bool lockCleared = after && ClearRowLock(r);
+    if (recompute) ComputeVat(r, row);
     TipoMovDicIva m(row);
     DecodeTransaction(r, m);
     bool markChanged = false;
@@ -75,7 +71,7 @@ void DichiarazioneIva::ProcessTransactionRow(bool after, int row, int column) {
         ReportTransactionErrors(m);
         if (r.GetStatus() != m.mark) markChanged = r.SetMark(m.mark);
     }
-    if (!markChanged && !recompute) return;
+    if (!markChanged && !recompute && !lockCleared) return;
 
     (void)m_registrazioni->SetRow(row, r);  // the row exists: GetRow has just read it
     if (markChanged) {
@@ -86,8 +82,10 @@ void DichiarazioneIva::ProcessTransactionRow(bool after, int row, int column) {
     if (lockCleared)
         NotifyCells(m_registrazioni, row,
                     {kFieldLockNum, kFieldLockAmt, kFieldLockCrcProgr, kFieldLockCrcLine});
-    NotifyCells(m_registrazioni, row,
-                {kFieldVatTaxable, kFieldVatAccount, kFieldVatRate, kFieldVatAmount, kFieldVatPosted});
+    if (recompute)
+        NotifyCells(
+            m_registrazioni, row,
+            {kFieldVatTaxable, kFieldVatAccount, kFieldVatRate, kFieldVatAmount, kFieldVatPosted});
 }
 
 bool DichiarazioneIva::ComputeVat(TipoRiga& row, int rowIndex) {

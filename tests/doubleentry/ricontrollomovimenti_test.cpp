@@ -78,8 +78,9 @@ std::string Text(unsigned n) { return std::to_string(n); }
 
 // A transaction of every sort a book may hold, drawn from the seed: good rows, rows naming
 // what does not exist, rows outside the year or without a date, VAT above the amount, cost
-// centres, locked rows, stray lock values, typed texts kept beside the values, rows already
-// completed, and amounts finer than the format (which the recheck posts through the hooks).
+// centres, locked rows, rows the user protected, stray lock values, typed texts kept beside
+// the values, rows already completed, and amounts finer than the format (which the recheck
+// posts through the hooks).
 class Books {
 public:
     explicit Books(unsigned seed) : m_rng(seed) {}
@@ -118,6 +119,7 @@ private:
         if (sort == 7) set(13, "4"), set(48, "1.00");  // lock values without the lock
         int protection = 0;
         if (sort == 8) set(13, "5"), protection = 2;
+        if (sort == 13) protection = 1;
         if (sort == 9) row.SetEnteredText(52, "typed");
         if (sort == 10) set(53, "1"), set(54, "2"), set(56, "Stale"), set(23, "1");
         if (sort == 11) row.SetMark(2);

@@ -664,3 +664,60 @@ TEST_F(OldFiles, AConvertedBooksRecheckListsItsRowsInThePaneWithoutABoxEach) {
             EXPECT_NE(told.find(code), std::string::npos) << code << " not told in:\n" << told;
     }
 }
+
+// An older file holds what was typed into a row and nothing worked out of it: converted, a row
+// the user protected is worked out as every other row (its postings, the cash it moved, its
+// VAT) and counts, and it stays protected.
+TEST_F(OldFiles, AProtectedRowOfAnOlderBookIsWorkedOutAndStaysProtected) {
+    const Row protectedSale = {{{3, "1"}}, {{10, "19990105"}, {12, "Sale"}}};
+    auto with = [&](std::vector<std::pair<int, std::string>> cells) {
+        Row row = protectedSale;
+        for (const auto& [field, text] : cells) row.values.push_back({field, text});
+        return row;
+    };
+    oldfile::Document2Spec declaration;
+    declaration.group = 135;
+    declaration.number = 100;
+    declaration.tables = {
+        TableOf(100, {{"Date", 1}},
+                {{{{3, "1"}}, {{1, "19980105"}, {3, "Sale"}, {7, "1000"}, {14, "V1"}}}}),
+        TableOf(101, {{"Code", 2}}, {{{}, {{2, "V1"}, {3, "Sales"}, {5, "-7.6"}}}}),
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        int field;
+        const char* workedOut;
+    } books[] = {
+        // 100.00 from the cash to the sales: posted on both sides.
+        {"double entry",
+         oldfile::Document300(
+             100, 110, {{10, "Firm"}, {20, "2"}}, {{{10, "19990101"}, {11, "19991231"}}, {}},
+             {TableOf(100, {{"Account", 11}},
+                      {{{}, {{11, "1000"}, {12, "Cash"}}}, {{}, {{11, "3000"}, {12, "Sales"}}}}),
+              TableOf(103, {{"Date", 10}}, {with({{50, "1000"}, {51, "3000"}, {52, "100"}})})}),
+         54, "100.00"},
+        // 10.00 into the cash.
+        {"cash book",
+         oldfile::Document300(
+             130, 100, {{10, "Shop"}, {20, "2"}}, {{{10, "12.50"}, {11, "99"}}},
+             {TableOf(100, {{"Account", 11}}, {{{}, {{11, "SALES"}, {12, "Sales"}}}}),
+              TableOf(103, {{"Date", 10}}, {with({{50, "SALES"}, {51, "10"}})})}),
+         54, "10.00"},
+        // 1,000.00 with 7.6 % due within it: 70.63.
+        {"VAT declaration", oldfile::Document2(declaration), 30, "-70.63"},
+    };
+    for (const auto& b : books) {
+        SCOPED_TRACE(b.name);
+        mgr.DeleteAll();
+        messages.SetShowDialogs(false);  // converted on the settings as they are
+        KelCartella* doc = Open(b.bytes);
+        ASSERT_NE(doc, nullptr);
+        KDTabDati* transactions = doc->FindTable(103);
+        ASSERT_NE(transactions, nullptr);
+        const int row = FindRow(transactions, 12, "Sale");
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(Cell(transactions, row, b.field), b.workedOut);
+        EXPECT_EQ(transactions->GetRows().RowAt(row)->GetProtection(), 1);
+    }
+}

@@ -7,8 +7,8 @@
 // road may not change keep their stored record and protection; the transaction lock still
 // verifies; a refusal is told in the words it has for that road. Each book holds what a real one
 // holds: a chart with groups, VAT codes and a foreign currency where the kind has them, rows
-// locked to January (their VAT code's rate raised since), two rows the user protected, rows
-// after them and memorized lines.
+// locked to January and two rows the user protected (the rate of the VAT code of all four
+// raised since), rows after them and memorized lines.
 #include "accounting/contabilitabase.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/kindregistry.h"
@@ -113,7 +113,7 @@ void AddDoubleEntryRows(DoubleEntryLedger& l) {
         DoubleEntryLedger::Cells cells = {{kDate, kDates[r]},        {kDoc, kDocs[r]},
                                           {kDescription, kTexts[r]}, {50, debit[r]},
                                           {51, credit[r]},           {52, kAmounts[r]}};
-        if (vat && r < 2) cells.push_back({26, "V1"});
+        if (vat && r < 4) cells.push_back({26, "V1"});
         if (currencies) {
             cells.push_back({70, "CHF"});
             cells.push_back({71, kAmounts[r]});
@@ -147,8 +147,8 @@ std::string WriteDoubleEntry(const std::string& path, int number) {
     l.kind->RecheckAccounting();
     EXPECT_TRUE(ApplyTransactionLock(l.kind->GetDatiBase(), l.Transactions(), kLockDate, 52, 0));
     for (int r : kProtectedRowsAt) l.Transactions().GetRows().RowAt(r)->SetProtection(1);
-    // The rate of the code only the locked rows use went up since: what is worked out anew
-    // must leave them at the rate they were locked at.
+    // The rate of the code only the locked and the protected rows use went up since: what is
+    // worked out anew must leave them at the rate they were locked or protected at.
     if (KDTabDati* codes = l.kind->GetVatCodesTable())
         codes->GetRows().RowAt(0)->SetFieldText(16, "10");
     l.kind->WriteBasicData();
@@ -188,7 +188,7 @@ std::string WriteCashBook(const std::string& path, int number) {
                               {kDescription, kTexts[r]},
                               {50, category[r]},
                               {r % 4 == 1 ? 51 : 52, kAmounts[r]}});
-        if (vat && r < 2) row.SetFieldText(26, r == 0 ? "P10" : "S10");
+        if (vat && r < 4) row.SetFieldText(26, r == 1 ? "S10" : "P10");
         if (row.FieldText(kDoc).Length() == 0) row.RemoveField(kDoc);
         book.transactions->GetRows().AddRow(row);
     }
@@ -230,7 +230,7 @@ std::string WriteVatDeclaration(const std::string& path) {
     for (int r = 0; r < 8; ++r) {
         TipoRiga row = RowOf({{kDate, kDates[r]},
                               {kDescription, kTexts[r]},
-                              {26, r < 2        ? "L22"
+                              {26, r < 4        ? "L22"
                                    : r % 4 == 1 ? "S22"
                                                 : "V22"},
                               {50, kAmounts[r]}});

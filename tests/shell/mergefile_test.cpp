@@ -13,6 +13,7 @@
 #include "doubleentry/contdoppiacampi.h"
 #include "shell/shellapp.h"
 #include "support/cashbookdocument.h"
+#include "support/cashbookkinds.h"
 #include "support/doubleentryledger.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
@@ -611,6 +612,113 @@ TEST_F(MergeFile, TheRoundingQuestionNamesTheFiguresTheBookWillHold) {
     CStringA line;
     lines.GetCellText(0, mov::Amount, line);
     EXPECT_EQ(line, "12.35");
+}
+
+// A rent of 40.182 with 2.5 % recoverable on the net amount (1.00455 of VAT, kept as 1.005),
+// which the user protected once it was worked out, in a book kept to the thousandth; and a book
+// of the same kind kept to the hundredth, with the same code, to take it in.
+std::string WriteProtectedRent(const std::string& path, bool cash) {
+    ImpostazioniBase* settings = GetSettings();
+    const int decimals = settings->DecimalAmount;
+    settings->DecimalAmount = 3;
+    std::string vat;
+    if (cash) {
+        using cassa::kTrCategory, cassa::kTrDecrease;
+        NewCashBook book(110, DecimalFormat(3, true));
+        settings->DecimalAmount = decimals;
+        book.kind->ApplyAmountFormats();
+        CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
+                                  {{{11, "COSTS"}, {12, "Costs"}}, {{11, "VATACC"}, {12, "VAT"}}});
+        CashBookDocument::SetRows(
+            book.kind->GetVatCodesTable(),
+            {{{11, "V2"}, {12, "Net 2.5"}, {16, "2.5"}, {17, "VATACC"}, {18, "1"}}});
+        KDTabDati& rows = *book.kind->GetTransactionsTable();
+        CashBookDocument::SetRows(&rows, {{{kDate, "20250210"},
+                                           {kText, "Rent A"},
+                                           {kTrCategory, "COSTS"},
+                                           {kTrDecrease, "40.182"},
+                                           {kVatCode, "V2"}}});
+        book.kind->RecheckAccounting();
+        vat = Ledger::Cell(rows, 0, kFieldVatAmount);
+        rows.GetRows().RowAt(0)->SetProtection(1);
+        book.doc.WriteBasicData();
+        EXPECT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+    } else {
+        Ledger ledger(110);
+        settings->DecimalAmount = decimals;
+        ledger.doc.GetBasicData().DecimaliImporto.decimals = 3;
+        ledger.kind->ApplyAmountFormats();
+        ledger.AddChartOfAccounts();
+        ledger.Transactions().GetRows().RemoveAll();
+        ledger.AddStoredTransaction({{10, "20250210"},
+                                     {12, "Rent A"},
+                                     {mov::AcctDebit, "4200"},
+                                     {mov::AcctCredit, "1000"},
+                                     {mov::Amount, "40.182"},
+                                     {kFieldVatCode, "V2"}});
+        ledger.kind->RecheckAccounting();
+        vat = Ledger::Cell(ledger.Transactions(), 0, kFieldVatAmount);
+        ledger.Transactions().GetRows().RowAt(0)->SetProtection(1);
+        ledger.doc.WriteBasicData();
+        EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    }
+    EXPECT_EQ(vat, "1.005");
+    return path;
+}
+
+std::string WriteCashTarget(const std::string& path) {
+    using cassa::kTrCategory, cassa::kTrIncrease;
+    NewCashBook book(110);
+    CashBookDocument::SetRows(book.kind->GetCategoriesTable(), {{{11, "SALES"}, {12, "Sales"}},
+                                                                {{11, "COSTS"}, {12, "Costs"}},
+                                                                {{11, "VATACC"}, {12, "VAT"}}});
+    CashBookDocument::SetRows(
+        book.kind->GetVatCodesTable(),
+        {{{11, "V2"}, {12, "Net 2.5"}, {16, "2.5"}, {17, "VATACC"}, {18, "1"}}});
+    CashBookDocument::SetRows(
+        book.kind->GetTransactionsTable(),
+        {{{kDate, "20250101"}, {kText, "Shop"}, {kTrCategory, "SALES"}, {kTrIncrease, "50.00"}}});
+    book.kind->RecheckAccounting();
+    book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// The protected rent comes protected, with the figures the other book gave it, each rounded to
+// this book's places: its VAT is the 1.005 it holds, 1.01 here, not worked out anew from the
+// rounded amount (1.00). The rounding question names the VAT the rent then holds.
+TEST_F(MergeFile, AProtectedRowComesWithItsOwnFiguresRoundedAsTheQuestionNamesThem) {
+    for (const bool cash : {false, true}) {
+        SCOPED_TRACE(cash ? "cash book" : "double entry");
+        const std::string name = cash ? "cash" : "ledger";
+        const std::string source =
+            WriteProtectedRent(files.File("protected " + name + ".ac2"), cash);
+        const std::string target =
+            cash ? WriteCashTarget(files.File("target " + name + ".ac2"))
+                 : dbl::WriteTarget(files.File("target " + name + ".ac2"), 110);
+        Start({"/opt/kelmor/kelmor", target.c_str()});
+        KelCartella* doc = GetCartMgr()->GetAt(0);
+        GetMsgMgr()->SetShowDialogs(false);
+        ui.host.AnswerFileDialog(pl::IDOK, source);
+        ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+        ui.host.AnswerMessageBox(pl::IDYES);  // the amounts come rounded
+        const size_t before = ui.host.MessageBoxes().size();
+        EXPECT_TRUE(host.Command(CmMergeFileId));
+        host.Flush();
+        const auto& asked = ui.host.MessageBoxes();
+        ASSERT_EQ(asked.size(), before + 2);
+        KDTabDati& rows = *doc->FindTable(kIdTransactions);
+        int rent = -1;
+        ASSERT_TRUE(rows.GetRows().FindRow(kText, CStringA("Rent A"), rent));
+        EXPECT_EQ(rows.GetRows().RowAt(rent)->GetProtection(), 1);
+        EXPECT_EQ(Ledger::Cell(rows, rent, kFieldVatAmount), "1.01");
+        TipoColonna vat;
+        ASSERT_TRUE(rows.GetColumnList().GetColumn(kFieldVatAmount, vat));
+        const std::string named = "Transactions, Row 1, " + std::string(vat.GetHeader().CStr()) +
+                                  ": 1.005 in the other file, 1.01 here\n";
+        EXPECT_NE(asked.back().text.find(named), std::string::npos) << asked.back().text;
+        app.reset();
+    }
 }
 
 // ---- columns of the user's own ----

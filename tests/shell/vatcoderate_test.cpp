@@ -6,6 +6,7 @@
 #include "accounting/accountingcolumns.h"
 #include "accounting/dlgcalcolaiva.h"
 #include "accounting/transactionlock.h"
+#include "base/dlginputbox.h"
 #include "base/msgmgr.h"
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
@@ -17,6 +18,7 @@
 #include "support/cashbookdocument.h"
 #include "support/cashbookkinds.h"
 #include "support/doubleentryledger.h"
+#include "support/kelddeclient.h"
 #include "support/scopedglobals.h"
 #include "support/viewcolumn.h"
 #include "tables/kdtabdati.h"
@@ -78,11 +80,11 @@ bool WriteDoubleEntry(const std::string& path) {
                                      {51, r.credit},
                                      {52, r.amount},
                                      {26, r.code}});
-    Protect(ledger.Transactions(), kProtected);
     {
         const AvvisiNelPannello pane;
         ledger.kind->RecheckAccounting();
     }
+    Protect(ledger.Transactions(), kProtected);
     if (!ApplyTransactionLock(ledger.kind->GetDatiBase(), ledger.Transactions(), "20250131", 52, 0))
         return false;
     ledger.doc.WriteBasicData();
@@ -109,11 +111,11 @@ bool WriteCashBook(const std::string& path) {
             {{10, "20250225"}, {12, "Credit note"}, {50, "SALES"}, {26, "-V20"}, {52, "24.00"}},
             {{10, "20250227"}, {12, "Sale protected"}, {50, "SALES"}, {26, "V20"}, {51, "60.00"}},
         });
-    Protect(transactions, kProtected);
     {
         const AvvisiNelPannello pane;
         book.kind->RecheckAccounting();
     }
+    Protect(transactions, kProtected);
     if (!ApplyTransactionLock(book.kind->GetDatiBase(), transactions, "20250131", 51, 52))
         return false;
     book.doc.WriteBasicData();
@@ -136,11 +138,11 @@ bool WriteVatDeclaration(const std::string& path) {
                            {{10, "20250225"}, {12, "Credit note"}, {26, "-V20"}, {50, "24.00"}},
                            {{10, "20250227"}, {12, "Sale protected"}, {26, "V20"}, {50, "60.00"}},
                        });
-    Protect(transactions, kProtected);
     {
         const AvvisiNelPannello pane;
         kind->RecalculateAll();
     }
+    Protect(transactions, kProtected);
     bool written = ApplyTransactionLock(kind->GetDatiBase(), transactions, "20250131", 50, 0);
     made->WriteBasicData();
     written = written && made->SaveToFile(CStringA(path.c_str()));
@@ -216,6 +218,12 @@ protected:
             out.push_back(GetMsgMgr()->GetMessage(i)->text.CStr());
         return out;
     }
+    // A request of the command service, served by the program's loop until it has ended.
+    int Request(const std::vector<std::string>& args) {
+        KelddeRun c(args);
+        for (int i = 0; i < kMaxRounds * 10 && !c.Finished(); ++i) host.PumpIo(kPollMs / 10);
+        return c.exitCode;
+    }
     static bool Says(const std::vector<std::string>& told, const std::string& text) {
         return std::any_of(told.begin(), told.end(), [&](const std::string& line) {
             return line.find(text) != std::string::npos;
@@ -228,6 +236,36 @@ protected:
     KelDataWindow* window = nullptr;
 };
 
+// A book of the kind with its accounts alone, no transaction and no VAT code, to merge in.
+bool WriteDoubleEntryChart(const std::string& path) {
+    DoubleEntryLedger ledger(110);
+    if (ledger.kind == nullptr) return false;
+    ledger.AddChartOfAccounts();
+    ledger.Transactions().GetRows().RemoveAll();
+    ledger.kind->GetVatCodesTable()->GetRows().RemoveAll();
+    ledger.doc.WriteBasicData();
+    return SaveDocumentFile(ledger.doc, CStringA(path.c_str()));
+}
+
+bool WriteCashBookChart(const std::string& path) {
+    NewCashBook book(110);
+    if (!book.created) return false;
+    CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
+                              {{{11, "SALES"}, {12, "Sales"}}, {{11, "VATDUE"}, {12, "VAT due"}}});
+    book.kind->GetTransactionsTable()->GetRows().RemoveAll();
+    book.doc.WriteBasicData();
+    return SaveDocumentFile(book.doc, CStringA(path.c_str()));
+}
+
+bool WriteEmptyVatDeclaration(const std::string& path) {
+    KelCartella* made =
+        GetCartMgr()->NewDocument(CartellaAppDes(135, 100, CartellaAppDes::kCatalogueVersion));
+    if (made == nullptr) return false;
+    const bool written = made->SaveToFile(CStringA(path.c_str()));
+    GetCartMgr()->Close(made);
+    return written;
+}
+
 struct Kind {
     const char* name;
     std::function<bool(const std::string&)> write;
@@ -236,13 +274,22 @@ struct Kind {
     const char* vatAccount;
     int accountKeyField, balanceField;
     const char *balanceBefore, *balanceAfter;
+    // The balance once the protected sale is worked out at 25 %: 12.00 in place of 10.00.
+    const char* balanceUnprotected;
+    std::function<bool(const std::string&)> writeChart;
+    // The kind's checks tell a row whose VAT rate is not its code's; it answers the requests
+    // that work the book out anew.
+    bool checksRate, answersRequests;
 };
 
 const Kind kKinds[] = {
     // Due VAT is credited: 20.00 + 30.83 + 5.00 - 4.00 + 10.00, then 37.00 and 4.80.
-    {"double entry with VAT", WriteDoubleEntry, "2100", 11, 25, "-61.83", "-67.20"},
-    {"cash book with VAT", WriteCashBook, "VATDUE", 11, 25, "61.83", "67.20"},
-    {"VAT declaration", WriteVatDeclaration, nullptr, 0, 0, "", ""},
+    {"double entry with VAT", WriteDoubleEntry, "2100", 11, 25, "-61.83", "-67.20", "-69.20",
+     WriteDoubleEntryChart, true, true},
+    {"cash book with VAT", WriteCashBook, "VATDUE", 11, 25, "61.83", "67.20", "69.20",
+     WriteCashBookChart, false, true},
+    {"VAT declaration", WriteVatDeclaration, nullptr, 0, 0, "", "", "", WriteEmptyVatDeclaration,
+     false, false},
 };
 
 }  // namespace
@@ -323,6 +370,129 @@ TEST_F(VatCodeRate, ANewRateReachesTheRowsItMayChangeAndTheReportHeadsEachAtItsR
         EXPECT_EQ(Held(Transactions(), kProtected), before[kProtected]);
         EXPECT_EQ(balance(), k.balanceAfter);
         EXPECT_EQ(DueByRate(), atTwentyFive);
+        app.reset();
+        host.Flush();
+    }
+}
+
+// V20 went to 25 % and the protected sale of 60.00 kept what it was worked out with, 50.00 and
+// 10.00: no road that works the book out anew changes it after that (F9, Shift+F9, the
+// requests, a book merged in), it is told as the locked sale is, and balances and the VAT report
+// hold its 10.00 under 20 %. Unprotected, the next Shift+F9 works it out at 25 %: 48.00 and 12.00.
+TEST_F(VatCodeRate, AProtectedRowKeepsItsVatThroughEveryRecheckUntilItIsUnprotected) {
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"Percentage total:10.00%", "5.00"},
+        {"Percentage total:20.00%", "30.00"},
+        {"Percentage total:25.00%", "32.20"},
+        {"Total due:", "67.20"}};
+    const std::vector<std::pair<std::string, std::string>> workedOut = {
+        {"Percentage total:10.00%", "5.00"},
+        {"Percentage total:20.00%", "20.00"},
+        {"Percentage total:25.00%", "44.20"},
+        {"Total due:", "69.20"}};
+    const std::string rateWords = "\"V20\" VAT percentage not right for VAT code";
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        Start();
+        const std::string path = files.File(std::string(k.name) + ".ac2");
+        const std::string chart = files.File(std::string(k.name) + " chart.ac2");
+        ASSERT_TRUE(k.write(path));
+        ASSERT_TRUE(k.writeChart(chart));
+        app.reset();
+        host.Flush();
+        Open(path);
+        auto balance = [&]() -> std::string {
+            if (k.vatAccount == nullptr) return "";
+            int row = -1;
+            if (!doc->FindTable(kAccounts)->GetRows().FindRow(k.accountKeyField,
+                                                              CStringA(k.vatAccount), row))
+                return "<no account>";
+            return Cell(kAccounts, row, k.balanceField);
+        };
+        auto mark = [&](int row) { return Transactions().GetRows().RowAt(row)->GetStatus(); };
+        GetMsgMgr()->SetShowDialogs(true);
+        ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        TypeRate("25");
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+        GetMsgMgr()->SetShowDialogs(false);
+        const std::string protectedSale = Held(Transactions(), kProtected);
+        ASSERT_EQ(Cell(kTransactions, kProtected, kFieldVatAmount), "-10.00");
+
+        const struct {
+            const char* name;
+            bool request;   // of the command service
+            bool rechecks;  // works every row out and tells what it finds
+            std::function<void()> drive;
+        } roads[] = {
+            {"F9", false, false, [&] { host.PressKey(pl::VK_F(9)); }},
+            {"Shift+F9", false, true,
+             [&] {
+                 host.PressKey(pl::VK_F(9), {true, false, false});
+             }},
+            {"ACC_RECALCULATEALL", true, true,
+             [&] {
+                 EXPECT_EQ(Request({"execute", "ACC_RECALCULATEALL;" + path}), 0);
+             }},
+            {"ACC_RECALCULATESIMPLE", true, false,
+             [&] {
+                 EXPECT_EQ(Request({"execute", "ACC_RECALCULATESIMPLE;" + path}), 0);
+             }},
+            {"Merge file", false, true,
+             [&] {
+                 ui.host.AnswerFileDialog(pl::IDOK, chart);
+                 ui.host.AnswerMessageBox(pl::IDYES);  // a merge cannot be undone
+                 EXPECT_TRUE(host.Command(CmMergeFileId));
+             }},
+        };
+        for (const auto& road : roads) {
+            if (road.request && !k.answersRequests) continue;
+            SCOPED_TRACE(road.name);
+            GetMsgMgr()->ClearMessages();
+            road.drive();
+            host.Flush();
+            // The recheck's findings may come in a box.
+            for (const std::string& box : ui.host.TakeUnexpected())
+                EXPECT_EQ(box, "dialog " + std::to_string(MsgMgr::WarningDialogId));
+            GetMsgMgr()->SetShowDialogs(false);
+            EXPECT_EQ(Held(Transactions(), kProtected), protectedSale);
+            EXPECT_EQ(mark(kProtected), mark(kLocked));
+            if (k.checksRate && road.rechecks) {
+                EXPECT_EQ(mark(kProtected), 2);
+                const std::vector<std::string> told = Told();
+                EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                        [&](const std::string& line) {
+                                            return line.find(rateWords) != std::string::npos;
+                                        }),
+                          2)
+                    << "the locked and the protected sale";
+            }
+            EXPECT_EQ(balance(), k.balanceAfter);
+            EXPECT_EQ(DueByRate(), kept);
+        }
+
+        KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
+        ASSERT_NE(view, nullptr);
+        view->GoToCell(kProtected, 0);
+        ui.host.ScriptDialog(DlgInputBox::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DlgInputBox::kEditId)->UserSetText("1");
+            d.Press(pl::IDOK);
+        });
+        EXPECT_TRUE(host.Command(CmUnprotectRowsId));
+        host.Flush();
+        ASSERT_EQ(Transactions().GetRows().RowAt(kProtected)->GetProtection(), 0);
+        host.PressKey(pl::VK_F(9), {true, false, false});
+        host.Flush();
+        for (const std::string& box : ui.host.TakeUnexpected())
+            EXPECT_EQ(box, "dialog " + std::to_string(MsgMgr::WarningDialogId));
+        GetMsgMgr()->SetShowDialogs(false);
+        EXPECT_EQ(Cell(kTransactions, kProtected, kFieldVatTaxable), "48.00");
+        EXPECT_EQ(Cell(kTransactions, kProtected, kFieldVatRate), "-25.00");
+        EXPECT_EQ(Cell(kTransactions, kProtected, kFieldVatAmount), "-12.00");
+        EXPECT_EQ(Cell(kTransactions, kProtected, kFieldVatPosted), "-12.00");
+        EXPECT_EQ(mark(kProtected), 0);
+        EXPECT_EQ(balance(), k.balanceUnprotected);
+        EXPECT_EQ(DueByRate(), workedOut);
         app.reset();
         host.Flush();
     }
