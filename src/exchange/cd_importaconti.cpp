@@ -22,6 +22,7 @@
 #include "tables/tiporiga.h"
 #include "view/gridops.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,12 @@ constexpr int kMsgOtherCurrency = 9426;
 constexpr int kBrokenText = kFirstTempField + 3;
 // The opening of another book that comes rounded to this book's places: its index among them.
 constexpr int kRoundedOpening = kFirstTempField + 4;
+// The file's text of an opening finer than this book keeps, which comes in rounded to its places
+// and is said at its cell once written.
+constexpr int kRoundedText = kFirstTempField + 5;
 constexpr int kMsgImportAllTheSame = 9963;
+const char* const kKeyBase = "CONTADATIBASE";
+const char* const kKeyTotals = "CONTAVALORI";
 
 // What an account copied from another document keeps of its source, besides its opening.
 const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
@@ -77,6 +83,30 @@ void SayOtherCurrency(KDTabDati& table, const CStringA& account, int row) {
     if (messages == nullptr) return;
     const AvvisiNelPannello pane;
     messages->ShowItemMessageAt(&table, account, kMsgOtherCurrency, Posizione(row, -1));
+}
+
+// The import's one undo step, made before it changes anything: the accounts, the totals table
+// their groups are summed into and the stored totals, each of which an opening moves.
+std::unique_ptr<OperazioneUndo> MakeUndoStep(ContDoppiaBase& kind, KDTabDati& accounts) {
+    KelCartella* doc = kind.GetCartella();
+    StoriaUndo* history = doc != nullptr ? doc->GetUndoHistory() : nullptr;
+    if (history == nullptr || !history->IsEnabled()) return nullptr;
+    auto savedRowsOf = [](KDTabDati& table) {
+        auto saved = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
+                                                      static_cast<KelDataUnit*>(&table), 0, 0);
+        saved->SetName(kUndoImportAccounts);
+        saved->GetSavedRows().Assign(table.GetRows());
+        return saved;
+    };
+    std::unique_ptr<OperazioneUndo> step = savedRowsOf(accounts);
+    doc->WriteBasicData();
+    if (KDTabDati* basic = doc->GetBasicTable()) {
+        RigaList totals;
+        totals.CopyParameters(basic->GetRows(), kKeyBase, kKeyTotals, CStringA());
+        step->SetSavedParameters(totals);
+    }
+    if (KDTabDati* totals = kind.GetTotalsTable()) step->SetNext(savedRowsOf(*totals).release());
+    return step;
 }
 
 bool IsCostCentre(const CStringA& account) {
@@ -179,15 +209,18 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         long double value = 0;
+        bool finer = false;
         const CStringA& read = second.HasText() ? second : amount;  // a second amount is a credit
-        const int code =
-            ReadImportedNumber(read.View(), decimals, value, points[second.HasText() ? 1 : 0]);
+        const int code = ReadImportedNumber(read.View(), decimals, value,
+                                            points[second.HasText() ? 1 : 0], &finer);
         if (second.HasText()) value = -value;
         TipoRiga row;
         if (code != FieldOk) {
             std::string note;
             AddNote(note, static_cast<char>('0' + code), read.View());
             row.SetFieldText(kRefusedOpening, CStringA(note.c_str()));
+        } else if (finer) {
+            row.SetFieldText(kRoundedText, read);
         }
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         if (currency.HasText()) row.SetFieldText(kSourceCurrency, currency);
@@ -291,7 +324,7 @@ bool CD_ImportaConti::ConfirmRoundedOpenings(const KDTabDati& table) {
         const bool other = (found >= 0 || !currencies) &&
                            OtherCurrency(mine, row.FieldText(kSourceCurrency));
         const bool written =
-            found >= 0 ? m_options.replaceOpening != 0
+            found >= 0 ? m_options.replaceOpening != 0 && held.RowAt(found)->GetProtection() == 0
                        : m_options.addNew != 0 && !bounds.TooLong(conto::Account, account.Length());
         if (written && !other) named.push_back(m_rounded[static_cast<std::size_t>(index.ToInt())]);
     }
@@ -303,8 +336,7 @@ bool CD_ImportaConti::Merge() {
     KDTabDati* table = m_kind->GetAccountsTable();
     if (table == nullptr) return false;
     if (!ConfirmRoundedOpenings(*table)) return false;
-    const RigaList before(table->GetRows());
-    const u64 rowsBefore = table->GetRows().GetChangeMark();
+    std::unique_ptr<OperazioneUndo> step = MakeUndoStep(*m_kind, *table);
     const bool notify = table->GetNotifyViews();
     table->SetNotifyViews(false);
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
@@ -339,6 +371,15 @@ bool CD_ImportaConti::Merge() {
                 ForEachNote(notes->View(),
                             [&](u8 c, std::string_view) { any = any || c == column; });
             return any;
+        };
+        // An opening written rounded to this book's places is said at its cell, with the file's
+        // text.
+        auto sayRounded = [&](int at) {
+            MsgMgr* messages = GetMsgMgr();
+            const CStringA text = row.FieldText(kRoundedText);
+            if (messages != nullptr && text.HasText())
+                messages->ShowItemMessageAt(table, text, kMsgRoundedToColumn,
+                                            Posizione(at, openingField));
         };
         auto sayLost = [&](int at, int column) {
             MsgMgr* messages = GetMsgMgr();
@@ -375,16 +416,27 @@ bool CD_ImportaConti::Merge() {
             if (table->GetRows().RowAt(r)->FieldText(conto::Account) == account) found = r;
         if (found >= 0) {
             position = found + 1;
+            // An account the user protected keeps what it holds: each value the import would write
+            // into it is refused at its cell, as Replace refuses it, in the Messages pane and not
+            // in a box for each.
+            const bool kept = table->GetRows().RowAt(found)->GetProtection() != 0;
             auto write = [&](int field) {
+                if (kept) {
+                    const AvvisiNelPannello pane;
+                    if (MsgMgr* messages = GetMsgMgr())
+                        messages->TellRefusal(table, CStringA(), gridops::kMsgProtectedCell,
+                                              Posizione(found, field));
+                    return false;
+                }
                 CStringA text = row.FieldText(field);
-                (void)table->SetCellText(found, field, text);  // refused values are reported there
                 changed = true;
+                return table->SetCellText(found, field, text);  // refused values are reported there
             };
             if (m_options.replaceDescription != 0) {
                 if (lostFrom(conto::Description))
                     sayLost(found, conto::Description);
                 else
-                    write(conto::Description);
+                    (void)write(conto::Description);
             }
             if (m_options.replaceOpening != 0) {
                 if (refused.HasText())
@@ -393,8 +445,8 @@ bool CD_ImportaConti::Merge() {
                     sayLost(found, openingField);
                 else if (inOtherCurrency(found))
                     SayOtherCurrency(*table, account, found);
-                else
-                    write(openingField);
+                else if (write(openingField))
+                    sayRounded(found);
             }
         } else if (m_options.addNew != 0) {
             // A new account's code longer than its column keeps, cut, would name another: the
@@ -409,6 +461,7 @@ bool CD_ImportaConti::Merge() {
             added.RemoveField(kSourceCurrency);
             added.RemoveField(kBrokenText);
             added.RemoveField(kRoundedOpening);
+            added.RemoveField(kRoundedText);
             // A text longer than its column keeps comes in as no value, never cut.
             std::vector<std::pair<int, CStringA>> tooLong;
             for (int field : kCopiedFields) {
@@ -429,23 +482,19 @@ bool CD_ImportaConti::Merge() {
             // A new account of a book with currencies comes in the source's currency.
             const bool otherCurrency = opening.HasText() && !currencies && inOtherCurrency(-1);
             if (otherCurrency) SayOtherCurrency(*table, account, position);
-            if (opening.HasText() && !refused.HasText() && !lostFrom(openingField) && !otherCurrency)
-                (void)table->SetCellText(position, openingField, opening);  // refused: said there
+            // A refused opening is said where it is refused; one rounded to nothing comes in as
+            // none, and is said all the same.
+            const bool taken = !refused.HasText() && !lostFrom(openingField) && !otherCurrency;
+            if (taken &&
+                (!opening.HasText() || table->SetCellText(position, openingField, opening)))
+                sayRounded(position);
             ++position;
             changed = true;
         }
     }
     table->SetNotifyViews(notify);
     if (changed) {
-        StoriaUndo* history = m_kind->GetCartella()->GetUndoHistory();
-        if (history != nullptr && history->IsEnabled()) {
-            auto step = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
-                                                         static_cast<KelDataUnit*>(table), 0, 0);
-            step->SetName(kUndoImportAccounts);
-            step->GetSavedRows().Assign(before);
-            step->SetRowsBefore(rowsBefore);
-            history->Push(std::move(step));
-        }
+        if (step != nullptr) m_kind->GetCartella()->GetUndoHistory()->Push(std::move(step));
         table->SetModified(true);
         if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, HintTableChanged, 0, 0);
     }

@@ -10,6 +10,7 @@
 #include "exchangefixture.h"
 #include "platform/locale.h"
 #include "support/scopedglobals.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 
 namespace {
@@ -37,6 +38,21 @@ protected:
             if (account.empty()) continue;
             out.push_back(account + "|" + DoubleEntryLedger::Cell(t, r, 12) + "|" +
                           DoubleEntryLedger::Cell(t, r, openingField));
+        }
+        return out;
+    }
+    // Every row of every table of the book as a save writes it (its basic data into the basic
+    // table), but for the choices the import's dialogs remember, which outlive an undo as every
+    // dialog's do.
+    std::vector<std::string> BookAsSaved() {
+        EXPECT_TRUE(ledger->doc.SaveToFile(CStringA(dir.File("book.ac2").c_str())));
+        std::vector<std::string> out;
+        for (int u = 0; u < ledger->doc.CountDataUnits(); ++u) {
+            const auto* table = dynamic_cast<const KDTabDati*>(ledger->doc.GetDataUnitAt(u));
+            if (table == nullptr) continue;
+            for (const std::string& row : DoubleEntryLedger::Dump(*table))
+                if (row.find("IMPORTACONTA") == std::string::npos)
+                    out.push_back(std::to_string(table->GetId()) + ": " + row);
         }
         return out;
     }
@@ -166,9 +182,11 @@ TEST_F(ImportAccounts, AnotherDocumentsAccountsComeWithTheirGroupsButNotItsGroup
 // An opening of a book with three decimals comes into one with two at the value this book
 // gives it, once the user has been told each that changes and agreed: No imports nothing, not
 // even the accounts; Yes brings them rounded, and the balance follows. An opening that fits
-// is not named.
+// is not named. Undo gives back every table as it was.
 TEST_F(ImportAccounts, AFinerBooksOpeningsAreNamedBeforeTheyComeInRounded) {
     Open(100);
+    Kind().RecheckAccounting();
+    msgMgr->SetShowDialogs(false);
     const std::string path = SaveDocument("finer.ac2", CartellaAppDes(100, 100, 100), [](KelCartella& doc) {
         doc.GetBasicData().DecimaliImporto.decimals = 3;
         auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
@@ -179,6 +197,7 @@ TEST_F(ImportAccounts, AFinerBooksOpeningsAreNamedBeforeTheyComeInRounded) {
         rows.AddRow(DoubleEntryLedger::Row({{10, "31"}, {12, "Result"}}));
     });
     const std::vector<std::string> before = Chart(24);
+    const std::vector<std::string> book = BookAsSaved();
     for (const int answer : {pl::IDNO, pl::IDYES}) {
         ChooseImport(D::kAccounts, 0, path);
         Confirm(C::kTemplateId);
@@ -198,6 +217,8 @@ TEST_F(ImportAccounts, AFinerBooksOpeningsAreNamedBeforeTheyComeInRounded) {
     EXPECT_EQ(Account("7000", 25), "12.51");
     EXPECT_EQ(Account("7010", 24), "3.25");
     EXPECT_EQ(manager->Count(), 0);
+    ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&ledger->Accounts()));
+    EXPECT_EQ(BookAsSaved(), book);
 }
 
 // An opening is a figure in its account's currency: Replace opening takes it only where the
@@ -342,6 +363,169 @@ TEST_F(ImportAccounts, TheOpeningsReadTheirPointAsTheirColumnWritesIt) {
         EXPECT_EQ(Account("1100", 24), opening) << other;
         EXPECT_EQ(Account("2000", 24), "-1500.00") << other;
     }
+}
+
+// An opening finer than this book keeps (as a book an older release left in a column of fewer
+// places exports it) comes in rounded to the book's places, in the currency opening of a book
+// with currencies too, and each is said at its cell with the file's text; one that fits says
+// nothing, nor does one the options leave out. Under German settings the file writes the point
+// either way. Undo gives back every table as it was, the totals and the stored totals with the
+// accounts, and Redo the import.
+TEST_F(ImportAccounts, AFinerOpeningComesInRoundedAndIsSaidAtItsCell) {
+    struct Line {
+        const char* account;
+        const char* point;  // as the program writes a figure
+        const char* comma;  // as a German user's program writes it
+        bool credit;        // in the second amount's column
+        const char* held;   // the opening after the import
+        bool told;
+    };
+    const Line lines[] = {
+        {"1000", "1234.567", "1.234,567", false, "1234.57", true},
+        // The dollar cash, where the book holds it in dollars.
+        {"1010", "0.125", "0,125", false, "0.13", true},
+        {"1200", "250.5", "250,5", false, "250.50", false},
+        {"2000", "300.125", "300,125", true, "-300.13", true},
+        {"2800", "1450.5", "1450,5", true, "-1450.50", false},
+        // New accounts.
+        {"7000", "12.341", "12,341", false, "12.34", true},
+        {"7010", "0.004", "0,004", false, "", true},
+        {"7020", "3.250", "3,250", false, "3.25", false},
+    };
+    struct Run {
+        const char* settings;
+        bool comma;
+    };
+    for (const Run run : {Run{"en_US", false}, Run{"de_DE", true}, Run{"de_DE", false}}) {
+        ScopedUserLocale settings{pl::LocaleForPosixName(run.settings)};
+        ScopedSetupInternazionale regionalForm;
+        for (int variant : {100, 120}) {
+            const std::string at = std::string(run.settings) + (run.comma ? " comma " : " point ") +
+                                   std::to_string(variant);
+            SCOPED_TRACE(at);
+            Open(variant);
+            Kind().RecheckAccounting();
+            msgMgr->SetShowDialogs(false);
+            ForgetMessages();
+            const bool currencies = Kind().GetDatiBase().conDivise != 0;
+            const int opening = currencies ? conto::CurrencyOpen : conto::Opening;
+            const int balance = currencies ? conto::CurrencyBalance : conto::Balance;
+            std::string file;
+            for (const Line& l : lines) {
+                file += std::string(l.account) + "\tAccount " + l.account + "\t" +
+                        (l.credit ? "\t" : "") + (run.comma ? l.comma : l.point);
+                if (currencies)
+                    file += std::string("\t") + (std::string(l.account) == "1010" ? "USD" : "CHF");
+                file += "\r\n";
+            }
+            const std::vector<std::string> before = BookAsSaved();
+            EXPECT_TRUE(ImportText(file, {{C::kReplaceDescription, false}}));
+            std::vector<RefusedSaid> expected;
+            for (const Line& l : lines) {
+                EXPECT_EQ(Account(l.account, opening), l.held) << l.account;
+                EXPECT_EQ(Account(l.account, balance), l.held) << l.account;
+                if (l.told)
+                    expected.push_back({Kind().FindAccountRow(l.account), opening,
+                                        "\"" + std::string(run.comma ? l.comma : l.point) + "\"",
+                                        9883});
+            }
+            EXPECT_EQ(RefusedNumbersSaid(), expected);
+            // What a line carries through the import stays out of the book.
+            for (int r = 0; r < ledger->Accounts().RowCount(); ++r)
+                EXPECT_LT(ledger->Accounts().GetRows().RowAt(r)->GetFieldStore().MaxTag(),
+                          kFirstTempField)
+                    << r;
+            const std::vector<std::string> imported = BookAsSaved();
+            ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&ledger->Accounts()));
+            EXPECT_EQ(BookAsSaved(), before);
+            ASSERT_TRUE(ledger->doc.GetUndoHistory()->Redo(&ledger->Accounts()));
+            EXPECT_EQ(BookAsSaved(), imported);
+            ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&ledger->Accounts()));
+
+            // A figure the import does not write is not said.
+            ForgetMessages();
+            EXPECT_TRUE(ImportText(file, {{C::kReplaceOpening, false}, {C::kAddNew, false}}));
+            EXPECT_EQ(Account("1000", opening), "1000");
+            EXPECT_EQ(RefusedNumbersSaid(), std::vector<RefusedSaid>{});
+        }
+    }
+}
+
+// An account the user protected keeps what it holds, by either road: each value the import would
+// write into it is refused at its cell, as Replace refuses it, and an opening that would have
+// come rounded is neither said nor named in the question; the other accounts take theirs.
+TEST_F(ImportAccounts, AProtectedAccountKeepsWhatItHolds) {
+    const std::string other =
+        SaveDocument("finer.ac2", CartellaAppDes(100, 100, 100), [](KelCartella& doc) {
+            doc.GetBasicData().DecimaliImporto.decimals = 3;
+            auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+            RigaList& rows = kind->GetAccountsTable()->GetRows();
+            rows.RemoveAll();
+            rows.AddRow(DoubleEntryLedger::Row({{11, "1000"}, {12, "Cash box"}, {24, "1100.125"}}));
+            rows.AddRow(DoubleEntryLedger::Row({{11, "1200"}, {12, "Stock new"}, {24, "300.125"}}));
+            rows.AddRow(DoubleEntryLedger::Row({{11, "2000"}, {12, "Creditors new"}, {24, "-5"}}));
+        });
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "text file" : "another book");
+        Open(100);
+        Kind().RecheckAccounting();
+        msgMgr->SetShowDialogs(false);
+        ForgetMessages();
+        const int seen = msgMgr->GetMessageCount();
+        KDTabDati& accounts = ledger->Accounts();
+        std::vector<std::string> kept;
+        for (const char* account : {"1200", "2000"}) {
+            accounts.GetRows().RowAt(Kind().FindAccountRow(account))->SetProtection(1);
+            kept.push_back(DoubleEntryLedger::Dump(accounts)[Kind().FindAccountRow(account)]);
+        }
+        if (fromFile) {
+            EXPECT_TRUE(
+                ImportText("1000\tCash box\t1100.125\r\n1200\tStock new\t300.125\r\n"
+                           "2000\tCreditors new\t\t5\r\n"));
+        } else {
+            ChooseImport(D::kAccounts, 0, other);
+            Confirm(C::kTemplateId);
+            ui.host.AnswerMessageBox(pl::IDYES);
+            const size_t boxes = ui.host.MessageBoxes().size();
+            EXPECT_TRUE(ImportAccountingFile(Kind()));
+            ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(ui.host.MessageBoxes().back().text,
+                      "Amounts of the other file have more decimals than this file keeps: they "
+                      "would come in rounded:\nAccounts, Row 1, Opening: 1,100.125 in the other "
+                      "file, 1,100.13 here\n\nImport the rows all the same?");
+        }
+        EXPECT_EQ(Account("1000", 12), "Cash box");
+        EXPECT_EQ(Account("1000", 24), "1100.13");
+        EXPECT_EQ(Account("1000", 25), "1100.13");
+        const std::vector<std::string> now = DoubleEntryLedger::Dump(accounts);
+        EXPECT_EQ(now[Kind().FindAccountRow("1200")], kept[0]);
+        EXPECT_EQ(now[Kind().FindAccountRow("2000")], kept[1]);
+        std::vector<RefusedSaid> said;
+        for (int i = msgMgr->GetMessageCount() - seen - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *msgMgr->GetMessage(i);
+            if (std::string(m.text.CStr()).find(LoadResString(3013).CStr()) != std::string::npos)
+                said.push_back({m.pos.GetRow(), m.pos.GetColumn(), "", 3013});
+        }
+        const int stock = Kind().FindAccountRow("1200"), creditors = Kind().FindAccountRow("2000");
+        EXPECT_EQ(said, (std::vector<RefusedSaid>{{stock, 12, "", 3013},
+                                                  {stock, 24, "", 3013},
+                                                  {creditors, 12, "", 3013},
+                                                  {creditors, 24, "", 3013}}));
+        const std::vector<RefusedSaid> rounded = {{0, 24, "\"1100.125\"", 9883}};
+        EXPECT_EQ(RefusedNumbersSaid(), fromFile ? rounded : std::vector<RefusedSaid>{});
+    }
+}
+
+// A file whose openings all fit the book's places says nothing.
+TEST_F(ImportAccounts, AFileWhoseOpeningsFitSaysNothing) {
+    Open(100);
+    EXPECT_TRUE(
+        ImportText("1000\tCash\t1234.50\r\n1200\tStock\t3.250\r\n"
+                   "2000\tCreditors\t\t7\r\n"));
+    EXPECT_EQ(Account("1000", 24), "1234.50");
+    EXPECT_EQ(Account("1200", 24), "3.25");
+    EXPECT_EQ(Account("2000", 24), "-7.00");
+    EXPECT_EQ(Said(), std::vector<std::string>{});
 }
 
 // A quoted value of several lines, as a spreadsheet writes a cell that holds line breaks, stays
