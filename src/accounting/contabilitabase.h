@@ -26,6 +26,7 @@ public:
     bool AttachTables() override;
     void ReadBasicData() override;
     void WriteBasicData() override;
+    CStringA GetBasicCurrency() const override { return m_datiBase.DivisaBase; }
     // Rows merged from a variant with options this one lacks come as this variant holds
     // them: the cash each moved, without the columns of the options.
     void AdaptMergedTable(const KDTabDati& table, KDTabDati& incoming) override;

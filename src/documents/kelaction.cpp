@@ -18,6 +18,7 @@ bool KelAction::ExecuteCellCommand(int, int, int, CStringA) { return false; }
 int KelAction::GetMenuId(int) { return 0; }
 int KelAction::GetMenuTitleId(int) { return 0; }
 bool KelAction::MergeDocument() { return true; }
+CStringA KelAction::GetBasicCurrency() const { return CStringA(); }
 void KelAction::CellEdited(KelDataWindow*, int, int, int) {}
 bool KelAction::GetRowCaption(int, int, CStringA&) { return false; }
 void KelAction::RecheckAll() {}

@@ -84,6 +84,8 @@ public:
     virtual int GetMenuId(int index);
     virtual int GetMenuTitleId(int index);
     virtual bool MergeDocument();
+    // The currency the kind keeps its money in; empty where it names none.
+    virtual CStringA GetBasicCurrency() const;
     virtual void OpenCellDetail(KelDataWindow* window, int tableId, int row, int field);
     virtual void CellEdited(KelDataWindow* window, int tableId, int row, int field);
     // True when text was appended.

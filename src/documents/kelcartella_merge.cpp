@@ -5,6 +5,7 @@
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
+#include "documents/altradivisa.h"
 #include "documents/cifrearrotondate.h"
 #include "documents/kelcartmgr.h"
 #include "documents/storiaundo.h"
@@ -57,6 +58,13 @@ CStringA PathOf(const KelCartella& doc) {
 
 void ShowRefusal(int messageId, const KelCartella& other) {
     if (MsgMgr* msg = GetMsgMgr()) msg->ShowItemMessage(PathOf(other), messageId);
+}
+
+// A book in another basic currency would bring its amounts as this book's: refused before
+// anything is asked or changed.
+void RefuseOtherCurrency(const KelCartella& mine, const KelCartella& other) {
+    TellOtherCurrency(other, other.GetAction()->GetBasicCurrency(),
+                      mine.GetAction()->GetBasicCurrency());
 }
 
 // The columns both tables show, ours first: a value counts wherever either side has one.
@@ -173,6 +181,8 @@ KelCartella* KelCartella::ChooseMergeFile(bool* alreadyOpen) {
         ShowRefusal(kIdIncompatible, *other);
     else if (other == this)
         ShowRefusal(kIdMergeWithItself, *other);
+    else if (OtherBasicCurrency(*other, *this))
+        RefuseOtherCurrency(*this, *other);
     else if (m_datiBase.appDes != other->m_datiBase.appDes && !AskYes(GetParentWindow(), kIdNotSameType))
         refused = true;
     else
@@ -207,6 +217,11 @@ bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
     if (other == nullptr) {
         other = ChooseMergeFile(&alreadyOpen);
         if (other == nullptr) return false;
+    } else if (other != this && OtherBasicCurrency(*other, *this)) {
+        // A book handed in is refused as a chosen one is, and closed as it would have been.
+        RefuseOtherCurrency(*this, *other);
+        if (KelCartMgr* manager = GetCartMgr()) manager->Close(other);
+        return false;
     }
     CommitMemorizedLines();
     CopyTablesFrom(other, addUnmatched);

@@ -8,6 +8,7 @@
 #include "base/filepath.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
+#include "documents/altradivisa.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
 #include "documents/operazioneundo.h"
@@ -119,12 +120,10 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
     const bool currencies = kind.GetBaseData().conDivise != 0;
     const RiportoAnnoNuovo carry = p.Carry();
     MsgMgr* messages = GetMsgMgr();
-    // Without currencies every account is held in its book's basic currency: where the two
-    // years name different ones, no balance of last year is this year's figure.
-    const CStringA& ourBasic = kind.GetBaseData().DivisaBase;
-    const CStringA& theirBasic = previous.GetBaseData().DivisaBase;
-    const bool otherBasic =
-        !currencies && ourBasic.HasText() && theirBasic.HasText() && !(ourBasic == theirBasic);
+    // Every balance of an account, and its prior-year figure in any case, is in its book's
+    // basic currency: where the two years name different ones, none of last year's balances is
+    // this year's figure.
+    const bool otherBasic = OtherBasicCurrency(*previous.GetCartella(), *kind.GetCartella());
     for (int r = 0; r < theirs->RowCount(); ++r) {
         StepProgress();
         TipoRiga row;

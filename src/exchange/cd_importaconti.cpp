@@ -2,6 +2,7 @@
 
 #include "base/charclass.h"
 #include "base/msgmgr.h"
+#include "documents/altradivisa.h"
 #include "documents/cifrearrotondate.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
@@ -73,14 +74,6 @@ void SayTooLong(KDTabDati& table, int row, int field, const CStringA& text) {
     if (messages == nullptr || !table.GetFieldDef(field, def)) return;
     messages->TellRefusal(&table, text, FieldErrorText(GetFieldErrorMessageId(FieldTooLong), def),
                           Posizione(row, field));
-}
-
-// Only two currencies both named can be told apart; "usd" in a file is the dollar.
-bool OtherCurrency(CStringA mine, CStringA theirs) {
-    if (!mine.HasText() || !theirs.HasText()) return false;
-    mine.MakeUpper();
-    theirs.MakeUpper();
-    return !(mine == theirs);
 }
 
 // An opening in another currency than the account's is not the account's figure: it is left

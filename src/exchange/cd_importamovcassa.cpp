@@ -8,6 +8,7 @@
 #include "base/waittool.h"
 #include "cashbook/cassafields.h"
 #include "cashbook/contcassabase.h"
+#include "documents/altradivisa.h"
 #include "documents/cifrearrotondate.h"
 #include "documents/kelcartella.h"
 #include "doubleentry/contdoppiabase.h"
@@ -50,6 +51,16 @@ void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step();
 }
 
+// The currency the cash rows count in here: the destination account's where the accounting
+// has currencies and the account names one, else the accounting's basic currency.
+CStringA CurrencyHere(ContDoppiaBase& kind, const CStringA& account) {
+    CStringA currency;
+    if (kind.GetBaseData().conDivise != 0)
+        if (KDTabDati* accounts = kind.GetAccountsTable())
+            accounts->GetCellTextByKey(conto::Account, account, conto::Currency, currency);
+    return currency.HasText() ? currency : kind.GetBaseData().DivisaBase;
+}
+
 }  // namespace
 
 CD_ImportaMovCassa::CD_ImportaMovCassa(ContDoppiaBase* kind, ContCassaBase* cashBook)
@@ -74,6 +85,14 @@ bool CD_ImportaMovCassa::Run() {
     dialog.GetParameters() = m_param;
     if (dialog.Execute() != pl::IDOK) return false;
     m_param = dialog.GetParameters();
+    // A cash book that names another currency would bring its cash as this one: nothing is
+    // taken over, nor the choices kept.
+    const CStringA theirs = m_cassa->GetDatiBase().DivisaBase;
+    const CStringA here = CurrencyHere(*m_kind, m_param.destinationAccount);
+    if (OtherCurrency(theirs, here)) {
+        TellOtherCurrency(*cashDoc, theirs, here);
+        return false;
+    }
     if (m_param.LoadSave(true, basic->GetRows(), DlgCD_RiprendiCassa_Parametri::kKey1, key2))
         doc->SetModified(true);
 

@@ -7,6 +7,7 @@
 #include "base/msgmgr.h"
 #include "base/setupinternazionale.h"
 #include "base/waittool.h"
+#include "documents/altradivisa.h"
 #include "documents/kelcartella.h"
 #include "documents/operazioneundo.h"
 #include "documents/storiaundo.h"
@@ -723,6 +724,17 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
 bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
     KDTabDati* table = source != nullptr ? source->GetTransactionsTable() : nullptr;
     if (table == nullptr) return false;
+    // The other book's amounts come as this book's, unless this book takes each row in the
+    // other's basic currency at its rate (it has currencies, the other none): another basic
+    // currency refuses the import before anything is asked.
+    const DatiBaseConta& theirs = source->GetDatiBase();
+    const DatiBaseConta& ours = m_kind->GetDatiBase();
+    const bool inTheirCurrency = ours.conDivise != 0 && theirs.conDivise == 0;
+    if (!inTheirCurrency && OtherCurrency(theirs.DivisaBase, ours.DivisaBase)) {
+        if (const KelCartella* book = source->GetCartella())
+            TellOtherCurrency(*book, theirs.DivisaBase, ours.DivisaBase);
+        return false;
+    }
     const RigaList& rows = table->GetRows();
     CStringA first, last;
     for (int r = 0; r < rows.RowCount(); ++r) {

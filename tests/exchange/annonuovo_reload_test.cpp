@@ -212,6 +212,49 @@ TEST_F(Reload, BalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
     }
 }
 
+// With currencies an account opens in its own currency, but every balance of last year is
+// in that year's basic currency too, and its prior-year figure is that one: last year in euros
+// gives this year in francs no figure, the dollars' account 1010 among them (500.00 dollars,
+// 526.32 euros at 0.95). Each account is named as without currencies; a year in francs
+// reloads as it did: 1010 opens at its 500.00 dollars, 526.32 francs the year before.
+TEST_F(Reload, WithCurrenciesBalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
+    const struct {
+        const char* basic;
+        std::vector<std::string> openings;  // 1000, 1010, 2800, 4200: opening|prior
+        bool named;
+    } cases[] = {
+        {"EUR", {"|", "|", "|", "|"}, true},
+        {"CHF", {"1272.00|1272.00", "500.00|526.32", "-1450.00|-1450.00", "|108.00"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.basic);
+        // Last year's accounts and rates in its basic currency name it.
+        const std::string path = WritePrevious(130, [&c](Ledger& old) {
+            old.kind->GetDatiBase().DivisaBase = c.basic;
+            for (KDTabDati* table : {&old.Accounts(), old.kind->GetExchangeRatesTable()})
+                for (int r = 0; r < table->RowCount(); ++r)
+                    for (int field : {50, 18})
+                        if (Ledger::Cell(*table, r, field) == "CHF")
+                            table->GetRows().RowAt(r)->SetFieldText(field, c.basic);
+        });
+        OpenThisYear(130, path);
+        ui.host.AnswerFileDialog(pl::IDOK, path);
+        ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+        ReloadBalances(Kind());
+        std::vector<std::string> openings;
+        for (const char* account : {"1000", "1010", "2800", "4200"})
+            openings.push_back(Account(ledger->Accounts(), account, 51) + "|" +
+                               Account(ledger->Accounts(), account, 37));
+        EXPECT_EQ(openings, c.openings);
+        std::vector<std::string> said;
+        if (c.named)
+            for (const char* row : {"1] \"1000", "2] \"1010", "4] \"1200", "5] \"2000",
+                                    "7] \"2800", "8] \"3000", "10] \"4000", "12] \"4200"})
+                said.push_back(std::string("[Row ") + row + "\" Account with unidentical currencies");
+        EXPECT_EQ(Said(), said);
+    }
+}
+
 TEST_F(Reload, AnUndoGivesBackTheTotalsWithTheAccounts) {
     const std::string path = WritePrevious(110);
     OpenThisYear(110, path);

@@ -7,11 +7,12 @@
 // (references written or left empty, Substitute and Add rows). The books hold rows that do not
 // count, rows the check refuses (an account, category or VAT code no book holds), a lock in each
 // book at dates of their own, columns of their own (in one book, in both at the same number) and
-// foreign-currency rows with VAT on the gross and on the net amount. The book made holds the
-// money of the books it came from, worked out here from the rows the test typed, never from what
-// the program computed: every balance and currency balance, every row's VAT, cash, rate,
-// counting and refusal, the rows left out, the receiving book's settings; or the command
-// refused, or named what changes and asked, before it went on.
+// foreign-currency rows with VAT on the gross and on the net amount; a book may name no basic
+// currency, or the euro, which no road takes as francs. The book made holds the money of the
+// books it came from, worked out here from the rows the test typed, never from what the program
+// computed: every balance and currency balance, every row's VAT, cash, rate, counting and
+// refusal, the rows left out, the receiving book's settings; or the command refused, or named
+// what changes and asked, before it went on.
 #include "randombooks.h"
 
 #include "base/dlgdateperiodo.h"
@@ -73,6 +74,7 @@ constexpr int kMsgAmountsWouldRound = 9792;
 constexpr int kMsgFiguresChange = 9861;
 constexpr int kMsgNotACashBook = 9420;
 constexpr int kMsgOtherCurrency = 9426;
+constexpr int kMsgOtherMoney = 9993;
 
 const KindOfBook& KindOf(bool cash, int number) {
     for (const KindOfBook& k : kKinds)
@@ -105,6 +107,24 @@ std::string MonthEnd(const std::string& date) {
     const int year = std::stoi(date.substr(0, 4));
     const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
     return date.substr(0, 6) + std::to_string(days[month - 1] + (month == 2 && leap ? 1 : 0));
+}
+
+// Two books keep their money in other currencies when both name one and the names differ: a
+// book that names none keeps its figures in the one of the book it meets.
+bool OtherBasicCurrencies(std::string a, std::string b) {
+    for (std::string* text : {&a, &b})
+        for (char& c : *text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return !a.empty() && !b.empty() && a != b;
+}
+
+// What a road that takes nothing of a book in another currency says: the file, its currency and
+// the one its figures would count as here.
+std::string OtherMoneySaid(const std::string& path, const std::string& theirs,
+                           const std::string& ours) {
+    std::string text = LoadResString(kMsgOtherMoney).CStr();
+    text.replace(text.find("@2"), 2, ours);
+    text.replace(text.find("@1"), 2, theirs);
+    return "\"" + path + "\" " + text;
 }
 
 bool IsCostCentre(const std::string& account) {
@@ -602,7 +622,7 @@ protected:
     // the same, after it, none), its period, a header or none, its places (the thousandth, where
     // it has no currencies), memorized lines, a transaction split over three rows, and columns
     // of their own in the other book, in this one, or in both at the same number, of the same
-    // type or another, and a fixed rate of its own.
+    // type or another, a fixed rate of its own, and its basic currency (BasicCurrenciesOf).
     static MakeOptions MergedOptions(unsigned seed, const KindOfBook& kind) {
         MakeOptions o;
         o.prefix = "Merged ";
@@ -618,6 +638,18 @@ protected:
         // A book at a fixed rate of its own, which its rows keep in the book they come into.
         o.fixedRate = "0.8";
         return o;
+    }
+    // The basic currencies of the other book and of this one: mostly the franc; now and then
+    // the other book in euros, and a book without currencies naming none.
+    static std::pair<std::string, std::string> BasicCurrenciesOf(unsigned seed,
+                                                                 const KindOfBook& source,
+                                                                 const KindOfBook& target) {
+        const std::string theirs = seed % 6 == 5                           ? "EUR"
+                                   : seed % 6 == 2 && !source.currencies ? "EUR"
+                                   : seed % 6 == 1 && !source.currencies ? ""
+                                                                         : "CHF";
+        const std::string ours = seed % 6 == 2 && !target.currencies ? "" : "CHF";
+        return {theirs, ours};
     }
     static MakeOptions TargetOptions(unsigned seed) {
         MakeOptions o;
@@ -755,7 +787,8 @@ protected:
     }
 
     // File › Merge file… of a book of the other kind into a book of this one, each question
-    // answered as the seed says: a No to either of the two that warn refuses, and the book
+    // answered as the seed says: a book in another basic currency is refused before any
+    // question, naming both; a No to either of the two that warn refuses, and the book
     // stays as it was; the question naming the amounts that come rounded, asked when the other
     // book keeps finer ones, is answered Yes, and names each as the book then holds it; the
     // header question, asked when the other book has a header and this one none, copies the
@@ -768,8 +801,10 @@ protected:
                                ", seed " + std::to_string(seed);
         SCOPED_TRACE(at);
         const MakeOptions theirOptions = MergedOptions(seed, source);
+        const auto [theirBasic, ourBasic] = BasicCurrenciesOf(seed, source, target);
         Make(source, seed + 100, theirOptions);
         ASSERT_TRUE(Made());
+        Base().DivisaBase = theirBasic.c_str();
         const std::string path =
             dir.File("merged " + std::to_string(source.cash) + std::to_string(source.number) +
                      " into " + std::to_string(target.number) + ".ac2");
@@ -778,10 +813,12 @@ protected:
         const MakeOptions ourOptions = TargetOptions(seed);
         Make(target, seed, ourOptions);
         ASSERT_TRUE(Made());
+        Base().DivisaBase = ourBasic.c_str();
+        const bool otherMoney = OtherBasicCurrencies(theirBasic, ourBasic);
         const bool otherType = source.number != target.number;
-        const bool refusedAsOtherType = otherType && seed % 5 == 0;
-        const bool refusedAsFinal = !refusedAsOtherType && seed % 8 == 3;
-        const bool refused = refusedAsOtherType || refusedAsFinal;
+        const bool refusedAsOtherType = !otherMoney && otherType && seed % 5 == 0;
+        const bool refusedAsFinal = !otherMoney && !refusedAsOtherType && seed % 8 == 3;
+        const bool refused = otherMoney || refusedAsOtherType || refusedAsFinal;
         const bool rounding = !refused && theirs.scale != 1;
         const bool headerAsked = !refused && !theirOptions.header.empty();
         const bool headerCopied = headerAsked && seed % 2 == 0;
@@ -790,8 +827,11 @@ protected:
         const HandBook expected =
             refused ? Hand() : Merged(Hand(), AtCents(AsKind(theirs, target)), target, places);
         ui.host.AnswerFileDialog(pl::IDOK, path);
-        if (otherType) ui.host.AnswerMessageBox(refusedAsOtherType ? pl::IDNO : pl::IDYES);
-        if (!refusedAsOtherType) ui.host.AnswerMessageBox(refusedAsFinal ? pl::IDNO : pl::IDYES);
+        const bool asked = !otherMoney;
+        if (asked && otherType)
+            ui.host.AnswerMessageBox(refusedAsOtherType ? pl::IDNO : pl::IDYES);
+        if (asked && !refusedAsOtherType)
+            ui.host.AnswerMessageBox(refusedAsFinal ? pl::IDNO : pl::IDYES);
         if (rounding) ui.host.AnswerMessageBox(pl::IDYES);
         if (headerAsked) ui.host.AnswerMessageBox(headerCopied ? pl::IDYES : pl::IDNO);
         const int said = msgMgr->GetMessageCount();
@@ -811,14 +851,21 @@ protected:
         EXPECT_EQ(Doc().MergeFile(nullptr, true), !refused) << at;
         EXPECT_EQ(ColumnFields(Accounts()), accountColumns) << at;
         EXPECT_EQ(ColumnFields(Transactions()), rowColumns) << at;
-        const auto& asked = ui.host.MessageBoxes();
         std::vector<std::string> questions;
-        if (otherType) questions.push_back(LoadResString(kMsgNotSameType).CStr());
-        if (!refusedAsOtherType) questions.push_back(LoadResString(kMsgCannotUndo).CStr());
+        if (asked && otherType) questions.push_back(LoadResString(kMsgNotSameType).CStr());
+        if (asked && !refusedAsOtherType)
+            questions.push_back(LoadResString(kMsgCannotUndo).CStr());
         if (rounding) questions.push_back(LoadResString(kMsgWouldRound).CStr());
         if (headerAsked) questions.push_back(LoadResString(kMsgCopyHeader).CStr());
         std::vector<std::string> shown;
-        for (size_t b = boxes; b < asked.size(); ++b) shown.push_back(asked[b].text);
+        for (size_t b = boxes; b < ui.host.MessageBoxes().size(); ++b)
+            shown.push_back(ui.host.MessageBoxes()[b].text);
+        if (otherMoney) {
+            ASSERT_GT(msgMgr->GetMessageCount(), said) << at;
+            EXPECT_EQ(msgMgr->GetLast(),
+                      CStringA(OtherMoneySaid(path, theirBasic, ourBasic).c_str()))
+                << at;
+        }
         ASSERT_EQ(shown.size(), questions.size()) << at;
         for (size_t q = 0; q < shown.size(); ++q)
             EXPECT_EQ(shown[q].rfind(questions[q], 0), 0u) << at << "\n" << shown[q];
@@ -1145,6 +1192,10 @@ protected:
             row.SetFieldText(cassa::kCatDeAccount, found->second.c_str());
             ASSERT_TRUE(categories.GetRows().SetRow(r, row));
         }
+        // A cash book names no currency, the franc or the euro.
+        const char* const basics[] = {"", "CHF", "", "EUR"};
+        if (!cash.currencies) Base().DivisaBase = basics[seed % 4];
+        const std::string cashBasic = Base().DivisaBase.CStr();
         const std::string path = dir.File("cash " + std::to_string(cash.number) + " into " +
                                           std::to_string(accounting.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
@@ -1162,6 +1213,26 @@ protected:
             EXPECT_EQ(msgMgr->GetLast(),
                       CStringA(("\"" + path + "\" ").c_str()) + LoadResString(kMsgNotACashBook))
                 << at;
+            return;
+        }
+        // The rows go to 1000, held in francs: a cash book in euros would bring them as francs,
+        // and is refused once the account is chosen, naming both; nothing changes.
+        if (OtherBasicCurrencies(cashBasic, "CHF")) {
+            const std::vector<std::string> rows = Ledger::Dump(Transactions());
+            const int steps = Doc().GetUndoHistory()->CountUndo();
+            ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+            ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [](pl::TDialog& d) {
+                d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+                d.Press(pl::IDOK);
+            });
+            Command(kCmImportToAccounting);
+            EXPECT_EQ(msgMgr->GetLast(), CStringA(OtherMoneySaid(path, cashBasic, "CHF").c_str()))
+                << at;
+            EXPECT_EQ(Ledger::Dump(Transactions()), rows) << at;
+            EXPECT_EQ(Doc().GetUndoHistory()->CountUndo(), steps) << at;
+            ExpectHolds(Hand(), Action(), at);
+            manager->DeleteAll();
+            host.Forget();
             return;
         }
 
@@ -1276,7 +1347,8 @@ protected:
     // The transactions of another book, locked at a date of its own, over a period open at both
     // ends: the rows it counts come as this kind holds them (without VAT, the cash each moved;
     // without currencies, the francs), counting by this book's lock; the rows it leaves out
-    // stay out.
+    // stay out. A book in another basic currency is refused before the options are asked,
+    // naming both, and the book stays as it was.
     void ImportTransactions(const KindOfBook& source, const KindOfBook& target, unsigned seed,
                             const std::string& theirBasic) {
         const std::string at = std::string("Import of transactions, ") + source.name + " in \"" +
@@ -1287,11 +1359,13 @@ protected:
         other.prefix = "Other ";
         const std::string locks[] = {"20250228", kLockDate, "20250430"};
         other.lockDate = seed % 4 == 3 ? std::string() : locks[seed % 3];
-        other.basic = theirBasic;
+        if (!source.currencies) other.basic = theirBasic;
         if (!source.currencies && seed % 2 == 1) other.decimals = 3;
         other.splits = seed % 3 == 0;
         Make(source, seed + 400, other);
         ASSERT_TRUE(Made());
+        // A book with currencies is made in francs; another basic currency is named after.
+        Base().DivisaBase = theirBasic.c_str();
         const std::string path = dir.File("transactions " + std::to_string(source.number) +
                                           " into " + std::to_string(target.number) + ".ac2");
         ASSERT_TRUE(Doc().SaveToFile(CStringA(path.c_str()))) << at;
@@ -1304,6 +1378,24 @@ protected:
         Make(target, seed);
         ASSERT_TRUE(Made());
         const HandBook book = Hand();
+        // This book takes the rows of one without currencies in that book's currency, at its rate.
+        if (!(target.currencies && !source.currencies) &&
+            OtherBasicCurrencies(theirBasic, Base().DivisaBase.CStr())) {
+            const std::vector<std::string> rows = Ledger::Dump(Transactions());
+            const int steps = Doc().GetUndoHistory()->CountUndo();
+            ChooseImport(DlgCD_ImportaFile::kTransactions, 1, path);
+            Command(kCmImportToAccounting);
+            EXPECT_EQ(msgMgr->GetLast(),
+                      CStringA(OtherMoneySaid(path, theirBasic, Base().DivisaBase.CStr()).c_str()))
+                << at;
+            EXPECT_EQ(Ledger::Dump(Transactions()), rows) << at;
+            EXPECT_EQ(Doc().GetUndoHistory()->CountUndo(), steps) << at;
+            ExpectHolds(book, Action(), at);
+            EXPECT_EQ(manager->Count(), 0) << at;
+            manager->DeleteAll();
+            host.Forget();
+            return;
+        }
         // A book kept to the thousandth: the cash of a row with VAT is worked out there, the
         // amounts come rounded, once the question naming them is answered Yes.
         const bool rounding = theirs.scale != 1;
@@ -1675,13 +1767,15 @@ TEST_F(BookRoads, ImportedRatesReadAnEmptyReferenceAsTheBasicCurrencyAndRateACur
 }
 
 TEST_F(BookRoads, ImportedTransactionsAreTheRowsTheOtherBookCountsAsThisKindHoldsThem) {
-    // A book without currencies may name no basic currency: its amounts are in this book's.
+    // A book without currencies may name no basic currency: its amounts are in this book's. One
+    // in euros is refused.
     const struct {
         int source, target;
         const char* theirBasic;
     } pairs[] = {{110, 100, "CHF"}, {130, 120, "CHF"}, {120, 130, "CHF"}, {100, 110, "CHF"},
                  {130, 100, "CHF"}, {110, 120, ""},    {150, 140, "CHF"}, {140, 150, "CHF"},
-                 {100, 130, ""},    {110, 100, ""},    {110, 110, "CHF"}};
+                 {100, 130, ""},    {110, 100, ""},    {110, 110, "CHF"}, {110, 100, "EUR"},
+                 {130, 120, "EUR"}, {120, 110, "EUR"}, {150, 140, "EUR"}, {100, 110, "chf"}};
     unsigned seed = 1;
     for (const auto& p : pairs) {
         ImportTransactions(KindOf(false, p.source), KindOf(false, p.target), seed++, p.theirBasic);

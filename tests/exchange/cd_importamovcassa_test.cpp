@@ -734,3 +734,82 @@ TEST_F(CashImport, RowsWithinTheAccountingsLockAreListedInTheMessagesPaneWithout
     EXPECT_EQ(hand::CentsOf(Account(ledger->Accounts(), "3000", 25)), hand::CentsOf(sales) - 4000);
     EXPECT_TRUE(VerifyTransactionLock(Kind().GetDatiBase(), ledger->Transactions()));
 }
+
+// The cash book's rows come in the currency of the account they go to, the accounting's basic
+// one where it has no currencies. A cash book kept in euros into francs, or in francs into the
+// dollar account 1010, would bring its cash as another currency: the import is refused once the
+// account is chosen, naming the file and both currencies, and nothing changes, the dialog's
+// choices not kept either. A cash book that names none, or the account's own, comes as before:
+// the March rows in dollars into 1010 are 10.00, 4.00, 1.00 and 40.00 dollars, at 0.9 dollars a
+// franc 11.11, 4.44, 1.11 and 44.44 francs.
+TEST_F(CashImport, ACashBookInAnotherCurrencyThanItsAccountIsRefused) {
+    const struct {
+        int variant;
+        const char *theirs, *destination;
+        std::vector<std::string> made;  // date debit credit amount currency in-currency; none: refused
+    } cases[] = {
+        {110, "EUR", "1000", {}},
+        {130, "CHF", "1010", {}},
+        {110, "", "1000",
+         {"20040302 1000 3000 10.00  ", "20040309 4000 1000 4.00  ", "20040310 1000 3000 1.00  ",
+          "20040315 1000 3000 40.00  "}},
+        {110, "chf", "1000",
+         {"20040302 1000 3000 10.00  ", "20040309 4000 1000 4.00  ", "20040310 1000 3000 1.00  ",
+          "20040315 1000 3000 40.00  "}},
+        {130, "USD", "1010",
+         {"20040302 1010 3000 11.11 USD 10.00", "20040309 4000 1010 4.44 USD 4.00",
+          "20040310 1010 3000 1.11 USD 1.00", "20040315 1010 3000 44.44 USD 40.00"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string at = std::string(c.theirs) + " into " + c.destination + " of " +
+                               std::to_string(c.variant);
+        SCOPED_TRACE(at);
+        Open(c.variant);
+        const std::string path = SaveDocument(
+            "cash " + std::to_string(++n) + ".ac2", CartellaAppDes(130, 100, 100),
+            [&c](KelCartella& doc) {
+                FillMarchCashBook(doc);
+                dynamic_cast<ContCassaBase*>(doc.GetAction())->GetDatiBase().DivisaBase = c.theirs;
+            });
+        const std::vector<std::string> rows = Ledger::Dump(ledger->Transactions());
+        const bool modified = ledger->doc.IsModified();
+        ForgetMessages();
+        const int before = ledger->Transactions().RowCount();
+        ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
+        ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [&c](pl::TDialog& d) {
+            d.GetControl(DlgCD_RiprendiCassa::kAllTransactions)->UserClick();
+            d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText(c.destination);
+            d.Press(pl::IDOK);
+        });
+        // The refusal comes in the warning box too, as the book's settings show them.
+        if (c.made.empty()) ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+        EXPECT_TRUE(ImportAccountingFile(Kind()));
+        CStringA months;
+        const bool kept =
+            ledger->doc.GetBasicValue(months, "IMPORTACONTA_MOV", "FILENAME_", "NrMesi");
+        if (!c.made.empty()) {
+            std::vector<std::string> made;
+            KDTabDati& t = ledger->Transactions();
+            for (int r = before; r < t.RowCount(); ++r) {
+                std::string line;
+                for (int f : {10, 50, 51, 52, 70, 71})
+                    line += (f == 10 ? "" : " ") + Ledger::Cell(t, r, f);
+                made.push_back(line);
+            }
+            EXPECT_EQ(made, c.made);
+            EXPECT_TRUE(kept);
+            continue;
+        }
+        EXPECT_EQ(Said(), (std::vector<std::string>{"\"" + path +
+                                                    "\" The other file keeps its amounts in " +
+                                                    c.theirs + "; here they would count as " +
+                                                    (c.variant == 130 ? "USD" : "CHF") +
+                                                    ": nothing is taken over"}));
+        EXPECT_EQ(Ledger::Dump(ledger->Transactions()), rows);
+        EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), 0);
+        EXPECT_EQ(ledger->doc.IsModified(), modified);
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(manager->Count(), 0);
+    }
+}

@@ -582,6 +582,80 @@ TEST_F(ImportTransactions, AnotherBooksRowsComeAsTheCashTheyMovedWithoutTheRowsI
     EXPECT_EQ(Cell(1, mov::CreditPosting), "102.50");
 }
 
+// A sale of 200.00 and rent of 100.00 of another book of the variant, kept in the basic
+// currency given, come into this book of the variant, in its own, beside its cash sale of
+// 50.00. Another basic currency would bring euros (or dollars) as francs: the import is
+// refused before its options are asked, naming the file and both currencies, and the book keeps
+// its rows and has nothing to undo. A book that names no basic currency keeps its figures in
+// this book's, and "chf" is the franc: those rows come as they stand.
+TEST_F(ImportTransactions, AnotherBooksRowsInAnotherBasicCurrencyAreRefusedBeforeTheOptions) {
+    const struct {
+        int source;
+        const char* theirs;
+        int target;
+        const char* ours;
+        bool refused;
+    } cases[] = {
+        {110, "EUR", 100, "CHF", true}, {130, "EUR", 120, "CHF", true},
+        {120, "USD", 110, "CHF", true}, {110, "EUR", 100, "", false},
+        {130, "chf", 120, "CHF", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string at = std::to_string(c.source) + " in " + c.theirs + " into " +
+                               std::to_string(c.target) + " in " + c.ours;
+        SCOPED_TRACE(at);
+        Open(c.target);
+        Kind().GetDatiBase().DivisaBase = c.ours;
+        ledger->AddStoredTransaction({{10, "20250105"}, {12, "Shop"}, {50, "1000"}, {51, "3000"},
+                                      {52, "50.00"}});
+        const std::string path = SaveDocument(
+            "other " + std::to_string(++n) + ".ac2", CartellaAppDes(100, c.source, 100),
+            [&c](KelCartella& doc) {
+                auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+                ASSERT_NE(kind, nullptr);
+                kind->GetDatiBase().DivisaBase = c.theirs;
+                RigaList& rows = kind->GetTransactionsTable()->GetRows();
+                rows.RemoveAll();
+                rows.AddRow(DoubleEntryLedger::Row(
+                    {{10, "20250110"}, {12, "Sale"}, {50, "1100"}, {51, "3000"}, {52, "200.00"}}));
+                rows.AddRow(DoubleEntryLedger::Row(
+                    {{10, "20250301"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "100.00"}}));
+            });
+        // The import dialog keeps the file chosen with the book's settings; the tables are
+        // what the import would change.
+        auto tables = [this] {
+            std::vector<std::string> out;
+            for (KDTabDati* t : {&ledger->Accounts(), &ledger->Transactions(),
+                                 Kind().GetExchangeRatesTable(), Kind().GetVatCodesTable()})
+                if (t != nullptr)
+                    for (const std::string& line : DoubleEntryLedger::Dump(*t)) out.push_back(line);
+            return out;
+        };
+        const std::vector<std::string> held = tables();
+        const bool modified = ledger->doc.IsModified();
+        ForgetMessages();
+        ChooseImport(D::kTransactions, 1, path);
+        if (!c.refused) Confirm(M::kTemplateId);
+        EXPECT_EQ(ImportAccountingFile(Kind()), !c.refused);
+        EXPECT_EQ(manager->Count(), 0);  // the other file closed again
+        if (!c.refused) {
+            EXPECT_EQ(Table(), (std::vector<std::string>{"20250105||Shop|1000|3000|50.00|",
+                                                         "20250110||Sale|1100|3000|200.00|",
+                                                         "20250301||Rent|4200|1000|100.00|"}));
+            continue;
+        }
+        EXPECT_EQ(Said(), (std::vector<std::string>{"\"" + path +
+                                                    "\" The other file keeps its amounts in " +
+                                                    c.theirs + "; here they would count as " +
+                                                    c.ours + ": nothing is taken over"}));
+        EXPECT_EQ(Table(), (std::vector<std::string>{"20250105||Shop|1000|3000|50.00|"}));
+        EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), 0);
+        EXPECT_EQ(tables(), held);
+        EXPECT_EQ(ledger->doc.IsModified(), modified);
+    }
+}
+
 // The cash a row of a book kept to the thousandth moved, with VAT on its net amount, is finer
 // than a book of hundredths keeps: it is named where the other book holds it before it comes
 // in rounded, never rounded without a word (No imports nothing).

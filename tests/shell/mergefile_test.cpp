@@ -15,6 +15,7 @@
 #include "support/cashbookdocument.h"
 #include "support/cashbookkinds.h"
 #include "support/doubleentryledger.h"
+#include "support/tempdir.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/tipocolonna.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,9 +115,10 @@ enum : int { kDate = 10, kText = 12, kVatCode = 26 };
 // minus takes the VAT back), a purchase with 8.1 % recoverable on the net amount and one with
 // 8 % within its gross amount. Its cash is 1,000.00 + 205.00 - 108.10 - 54.00 + 410.00 - 41.00
 // = 1,411.90.
-std::string WriteCashBookWithVat(const std::string& path) {
+std::string WriteCashBookWithVat(const std::string& path, const char* basic = "") {
     using cassa::kTrCategory, cassa::kTrIncrease, cassa::kTrDecrease;
     CashBookDocument book(110);
+    book.Base().DivisaBase = basic;
     CashBookDocument::SetRows(book.categories, {
                                                    {{10, "G1"}, {12, "Result"}},
                                                    {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
@@ -174,9 +177,10 @@ std::string WriteCashBookWithVat(const std::string& path) {
 
 // A cash book without VAT with the same categories and a sale of 50.00 on its first day,
 // locked up to that day.
-std::string WriteCashBookWithoutVat(const std::string& path) {
+std::string WriteCashBookWithoutVat(const std::string& path, const char* basic = "") {
     using cassa::kTrCategory, cassa::kTrIncrease, cassa::kTrDecrease;
     CashBookDocument book(100);
+    book.Base().DivisaBase = basic;
     CashBookDocument::SetRows(book.categories, {
                                                    {{10, "G1"}, {12, "Result"}},
                                                    {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
@@ -285,8 +289,9 @@ void AddDollarsIn(Ledger& l, const char* text, const char* code) {
 // Sales with VAT due on the net amount (5.00) and within the gross amount (4.00), goods with
 // VAT recoverable within the gross amount (8.00) and rent with VAT recoverable on the net
 // amount (2.50), where the variant has VAT; where it has currencies, 90 dollars taken in at 0.9
-// and a bank account of 200 dollars opened at 0.95 (210.53). Locked to 31 January.
-std::string WriteSource(const std::string& path, int number) {
+// and a bank account of 200 dollars opened at 0.95 (210.53). Locked to 31 January; its basic
+// currency is the one given.
+std::string WriteSource(const std::string& path, int number, const char* basic = "CHF") {
     const bool vat = HasVat(number), currencies = HasCurrencies(number);
     auto row = [vat](Ledger& l, const char* date, const char* text, const char* debit,
                      const char* credit, const char* amount, const char* code) {
@@ -301,6 +306,7 @@ std::string WriteSource(const std::string& path, int number) {
     return WriteBook(
         path, number, "20250131",
         [&](Ledger& l) {
+            l.kind->GetDatiBase().DivisaBase = basic;
             row(l, "20250110", "Sale", "1100", "3000", "200.00", "-V2");
             row(l, "20250115", "Goods", "4000", "1000", "108.00", "V1");
             row(l, "20250120", "Rent", "4200", "1000", "100.00", "V2");
@@ -318,10 +324,11 @@ std::string WriteSource(const std::string& path, int number) {
 }
 
 // A sale of 50.00 in cash on the first day, locked.
-std::string WriteTarget(const std::string& path, int number) {
+std::string WriteTarget(const std::string& path, int number, const char* basic = "CHF") {
     return WriteBook(
         path, number, "20250101",
-        [](Ledger& l) {
+        [basic](Ledger& l) {
+            l.kind->GetDatiBase().DivisaBase = basic;
             l.AddStoredTransaction({{10, "20250101"},
                                     {12, "Shop"},
                                     {mov::AcctDebit, "1000"},
@@ -957,6 +964,200 @@ TEST_F(MergeFile, ACashBookKeepsItsLockDateAndPeriodWhicheverTheHeaderAnswer) {
         EXPECT_TRUE(VerifyTransactionLock(base, rows));
         app.reset();
     }
+}
+
+// ---- books in another basic currency ----
+
+// Two books of a merge: of double entry as WriteSource and WriteTarget give them, or the cash
+// book with VAT into the one without, each in the basic currency given ("" names none).
+struct CurrencyPair {
+    bool cash;
+    int source, target;
+    const char *theirs, *ours;
+
+    std::string Name() const {
+        return std::string(cash ? "cash " : "") + std::to_string(source) + " in \"" + theirs +
+               "\" into " + std::to_string(target) + " in \"" + ours + "\"";
+    }
+    std::pair<std::string, std::string> Write(const TempDir& files) const {
+        const std::string at = Name();
+        if (cash)
+            return {WriteCashBookWithVat(files.File("source " + at + ".ac2"), theirs),
+                    WriteCashBookWithoutVat(files.File("target " + at + ".ac2"), ours)};
+        return {dbl::WriteSource(files.File("source " + at + ".ac2"), source, theirs),
+                dbl::WriteTarget(files.File("target " + at + ".ac2"), target, ours)};
+    }
+};
+
+// The bytes the book would be saved with now.
+std::string BytesOf(KelCartella& doc, const std::string& path) {
+    EXPECT_TRUE(SaveDocumentFile(doc, CStringA(path.c_str())));
+    return ReadFileBytes(path);
+}
+
+// A book kept in euros merged into one in francs would bring every amount, opening and balance
+// as francs. File › Merge file… refuses it before any question, the one on another kind among
+// them, naming the file and both currencies; the book keeps every byte, is not marked modified,
+// and the other file is closed again.
+TEST_F(MergeFile, ABookInAnotherBasicCurrencyIsRefusedBeforeAnyQuestion) {
+    const CurrencyPair cases[] = {
+        {false, 110, 110, "EUR", "CHF"},
+        {false, 130, 130, "EUR", "CHF"},  // 1010 and 1020 in dollars on both sides
+        {false, 110, 100, "EUR", "CHF"},
+        {false, 130, 120, "CHF", "USD"},
+        {true, 110, 100, "EUR", "CHF"},
+    };
+    for (const CurrencyPair& c : cases) {
+        const std::string at = c.Name();
+        SCOPED_TRACE(at);
+        const auto [source, target] = c.Write(files);
+        Start({"/opt/kelmor/kelmor", target.c_str()});
+        ASSERT_EQ(GetCartMgr()->Count(), 1);
+        KelCartella* doc = GetCartMgr()->GetAt(0);
+        GetMsgMgr()->SetShowDialogs(false);
+        const std::string file = ReadFileBytes(target);
+        const std::string held = BytesOf(*doc, files.File("held " + at + ".ac2"));
+        ui.host.AnswerFileDialog(pl::IDOK, source);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        EXPECT_TRUE(host.Command(CmMergeFileId));
+        host.Flush();
+        EXPECT_EQ(ui.host.MessageBoxes().size(), boxes);
+        EXPECT_EQ(GetMsgMgr()->GetLast(),
+                  CStringA(("\"" + source + "\" The other file keeps its amounts in " + c.theirs +
+                            "; here they would count as " + c.ours + ": nothing is taken over")
+                               .c_str()));
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(GetCartMgr()->Count(), 1);
+        EXPECT_EQ(BytesOf(*doc, files.File("after " + at + ".ac2")), held);
+        EXPECT_EQ(ReadFileBytes(target), file);
+        app.reset();
+    }
+}
+
+// A book handed to the merge by the program, not chosen by the user, is refused alike, and
+// closed as the merge would have closed it.
+TEST_F(MergeFile, ABookInAnotherBasicCurrencyHandedToTheMergeIsRefusedToo) {
+    const CurrencyPair pair{false, 110, 110, "EUR", "CHF"};
+    const auto [source, target] = pair.Write(files);
+    Start({"/opt/kelmor/kelmor", target.c_str()});
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    GetMsgMgr()->SetShowDialogs(false);
+    const std::string held = BytesOf(*doc, files.File("held.ac2"));
+    bool alreadyOpen = false;
+    KelCartella* other = GetCartMgr()->OpenFile(CStringA(source.c_str()), &alreadyOpen, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(doc->MergeFile(other, true));
+    EXPECT_EQ(GetMsgMgr()->GetLast(),
+              CStringA(("\"" + source +
+                        "\" The other file keeps its amounts in EUR; here they would count as CHF: "
+                        "nothing is taken over")
+                           .c_str()));
+    EXPECT_EQ(GetCartMgr()->Count(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(BytesOf(*doc, files.File("after.ac2")), held);
+}
+
+// A book that names no basic currency keeps its figures in the one of the book it meets, and a
+// currency is one whatever the case of its letters: such a merge goes on as it did. The figures
+// are those worked out for the pair above: of double entry, the cash 1,000.00 + 50.00 - 108.00
+// - 102.50 = 839.50; of the cash books, 1,411.90 + 50.00 = 1,461.90.
+TEST_F(MergeFile, ABookNamingNoBasicCurrencyOrTheSameOneMergesAsBefore) {
+    const struct {
+        CurrencyPair pair;
+        std::vector<std::string> held;
+    } cases[] = {
+        {{false, 110, 100, "", "CHF"}, {"1000 839.50", "3000 -309.00", "1010 500.00", "31 -98.50"}},
+        {{false, 110, 100, "EUR", ""}, {"1000 839.50", "3000 -309.00", "1010 500.00", "31 -98.50"}},
+        {{false, 110, 100, "CHF", "CHF"},
+         {"1000 839.50", "3000 -309.00", "1010 500.00", "31 -98.50"}},
+        {{false, 130, 120, "chf", "CHF"},
+         {"1000 839.50", "3000 -409.00", "1010 626.32", "31 -198.50"}},
+        {{true, 110, 100, "", "CHF"}, {"cash 1461.90", "SALES 624.00", "G1 461.90"}},
+        {{true, 110, 100, "EUR", ""}, {"cash 1461.90", "SALES 624.00", "G1 461.90"}},
+    };
+    for (const auto& c : cases) {
+        const std::string at = c.pair.Name();
+        SCOPED_TRACE(at);
+        const auto [source, target] = c.pair.Write(files);
+        std::vector<int> columns;
+        KelCartella* doc = Merge(target, source, columns);
+        EXPECT_EQ(Said(), std::vector<std::string>());
+        std::vector<std::string> held;
+        if (auto* cash = dynamic_cast<ContCassaBase*>(doc->GetAction())) {
+            held.push_back("cash " + std::string(cash->GetDatiBase().SaldoConto.CStr()));
+            for (const char* category : {"SALES", "G1"})
+                held.push_back(category + (" " + Category(*cash->GetCategoriesTable(), category,
+                                                          cassa::kCatBalance)));
+        } else if (auto* kind = dynamic_cast<ContDoppiaBase*>(doc->GetAction())) {
+            for (const char* account : {"1000", "3000", "1010", "31"})
+                held.push_back(
+                    account + (" " + Category(*kind->GetAccountsTable(), account, conto::Balance)));
+        }
+        EXPECT_EQ(held, c.held);
+        EXPECT_TRUE(doc->IsModified());
+        app.reset();
+    }
+}
+
+// A cash book of 2026 in francs with a second currency at a fixed rate, without a lock: a sale
+// of the amount given on 10 January.
+std::string WriteCashBookInTwoCurrencies(const std::string& path, const char* second,
+                                         const char* rate, const char* sale) {
+    using cassa::kTrCategory, cassa::kTrIncrease;
+    CashBookDocument book(140);
+    DatiBaseConta& base = book.Base();
+    base.DivisaBase = "CHF";
+    base.Divisa2 = second;
+    base.Divisa2_Molt = "1";
+    base.Divisa2_Cambio = rate;
+    base.formatoDivisa2.decimals = 2;
+    base.DataInizio = "20260101";
+    base.DataFine = "20261231";
+    CashBookDocument::SetRows(
+        book.transactions,
+        {{{kDate, "20260110"}, {kText, "Sale"}, {kTrCategory, "SALES"}, {kTrIncrease, sale}}});
+    book.kind->RecheckAccounting();
+    book.book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// Both in francs, a cash book whose second currency is the euro at 1.07 takes the rows of one
+// whose second currency is the dollar at 0.9: the francs are the money, and the second currency
+// is this book's view of them. Each merged row shows its francs in euros at this book's rate,
+// never its dollars: 200.00 francs are 214.00 euros (180.00 dollars in the other book); the
+// cash is 100.00 + 200.00 = 300.00 francs, 321.00 euros.
+TEST_F(MergeFile, ACashBookWithAnotherSecondCurrencyComesAtThisBooksRate) {
+    using cassa::kTrGross2, cassa::kTrCurrency2Balance;
+    const std::string target =
+        WriteCashBookInTwoCurrencies(files.File("euro.ac2"), "EUR", "1.07", "100.00");
+    const std::string source =
+        WriteCashBookInTwoCurrencies(files.File("dollar.ac2"), "USD", "0.9", "200.00");
+    Start({"/opt/kelmor/kelmor", target.c_str()});
+    ASSERT_EQ(GetCartMgr()->Count(), 1);
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    GetMsgMgr()->SetShowDialogs(false);
+    ui.host.AnswerFileDialog(pl::IDOK, source);
+    ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+    EXPECT_TRUE(host.Command(CmMergeFileId));
+    host.Flush();
+    EXPECT_EQ(Said(), std::vector<std::string>());
+    auto* kind = dynamic_cast<ContCassaBase*>(doc->GetAction());
+    ASSERT_NE(kind, nullptr);
+    const DatiBaseConta& base = kind->GetDatiBase();
+    EXPECT_EQ(base.Divisa2, "EUR");
+    EXPECT_EQ(base.Divisa2_Cambio, "1.07");
+    KDTabDati& rows = *kind->GetTransactionsTable();
+    ASSERT_EQ(rows.RowCount(), 2);
+    std::vector<std::string> held;
+    for (int r = 0; r < rows.RowCount(); ++r)
+        held.push_back(Ledger::Cell(rows, r, cassa::kTrIncrease) + " " +
+                       Ledger::Cell(rows, r, kTrGross2) + " " +
+                       Ledger::Cell(rows, r, kTrCurrency2Balance));
+    EXPECT_EQ(held, (std::vector<std::string>{"100.00 107.00 107.00", "200.00 214.00 321.00"}));
+    EXPECT_EQ(base.SaldoConto, "300.00");
+    EXPECT_EQ(Category(*kind->GetCategoriesTable(), "SALES", cassa::kCatCur2Balance), "321.00");
 }
 
 }  // namespace
