@@ -50,7 +50,8 @@ CStringA TotalToDivide(ContDoppiaBase& kind) {
 
 // In a document with foreign currencies the amounts go into the openings in the account's
 // currency.
-void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri& p) {
+void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri& p,
+                        const std::function<bool(int row, const CStringA& amount)>& spared) {
     KDTabDati* accounts = kind.GetAccountsTable();
     if (accounts == nullptr || !p.AllocationApplies()) return;
     const DatiBaseConta& base = kind.GetBaseData();
@@ -60,6 +61,7 @@ void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri
     for (int n = 0; n < DlgCD_RiportaSaldi_Parametri::kAllocations; ++n) {
         int row = -1;
         if (!accounts->FindRowByKey(conto::Account, p.account[n], row)) continue;
+        if (spared && spared(row, p.amount[n])) continue;
         (void)accounts->CalcCell(row, field, p.amount[n], format, kOpAdd);
     }
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include "base/cstringa.h"
 
+#include <functional>
+
 class ContDoppiaBase;
 class DlgCD_RiportaSaldi_Parametri;
 class KelCartella;
@@ -19,8 +21,10 @@ inline constexpr const char* kKeyPreviousFile = "FileAnnoPrecedente";
 // empty without the totals row.
 CStringA TotalToDivide(ContDoppiaBase& kind);
 // The allocated amounts added to the openings of their accounts; accounts not found are
-// skipped.
-void AllocateProfitLoss(ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri& p);
+// skipped, and so is a row for which spared, given its row and amount, answers true.
+void AllocateProfitLoss(
+    ContDoppiaBase& kind, const DlgCD_RiportaSaldi_Parametri& p,
+    const std::function<bool(int row, const CStringA& amount)>& spared = nullptr);
 // The stored choices under the second key, in the rows of the document's Basic table.
 bool SaveChoices(KelCartella* doc, const char* key2, DlgCD_RiportaSaldi_Parametri& p);
 // The stored choices shown in the dialog over the parent; on OK they are taken back with the

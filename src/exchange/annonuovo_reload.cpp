@@ -18,12 +18,16 @@
 #include "doubleentry/tipocontidoppia.h"
 #include "exchange/annonuovo_internal.h"
 #include "exchange/dlgcd_riportasaldi.h"
+#include "exchange/opzioniimporta.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
+#include "view/gridops.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,6 +78,29 @@ std::unique_ptr<OperazioneUndo> MakeReloadStep(ContDoppiaBase& kind) {
     return step;
 }
 
+// What an account the user protected would have taken from the reload: it keeps what it
+// holds, and each cell whose figure differs from this is said.
+struct WouldTake {
+    CStringA prior, opening;
+    bool allocated = false;
+};
+using ProtectedAccounts = std::map<int, WouldTake>;
+
+bool IsProtected(KDTabDati& table, int row) {
+    const TipoRiga* held = table.GetRows().RowAt(row);
+    return held != nullptr && held->GetProtection() != 0;
+}
+
+bool SameFigure(const CStringA& a, const CStringA& b) {
+    return ImportedNumber(a) == ImportedNumber(b);
+}
+
+// Said at its place as Replace says it; the caller keeps these in the Messages pane.
+void SayProtected(KDTabDati* table, int row, int field) {
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->TellRefusal(table, CStringA(), gridops::kMsgProtectedCell, Posizione(row, field));
+}
+
 void StepProgress() {
     if (WaitTool* tool = GetWaitTool()) tool->Step();
 }
@@ -106,6 +133,12 @@ void ReloadOpeningRates(ContDoppiaBase& kind, ContDoppiaBase& previous) {
                 messages->ShowMessageAt(rates, kMsgOtherMultiplier, Posizione(r, -1));
             continue;
         }
+        if (IsProtected(*rates, r)) {
+            CStringA held;
+            rates->GetCellText(r, kFieldRateOpening, held);
+            if (!SameFigure(held, foundRate)) SayProtected(rates, r, kFieldRateOpening);
+            continue;
+        }
         (void)rates->SetCellText(r, kFieldRateOpening, foundRate);
     }
 }
@@ -113,7 +146,7 @@ void ReloadOpeningRates(ContDoppiaBase& kind, ContDoppiaBase& previous) {
 // Every account of last year with a balance gives its prior-year figure and, for the chosen
 // classes, its opening to the account of the same number here.
 void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
-                           const DlgCD_RiportaSaldi_Parametri& p) {
+                           const DlgCD_RiportaSaldi_Parametri& p, ProtectedAccounts& kept) {
     KDTabDati* accounts = kind.GetAccountsTable();
     KDTabDati* theirs = previous.GetAccountsTable();
     if (theirs == nullptr) return;
@@ -144,11 +177,34 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
                 messages->ShowItemMessageAt(accounts, old.account, kMsgOtherCurrency, Posizione(mine, -1));
             continue;
         }
+        if (const auto spared = kept.find(mine); spared != kept.end()) {
+            spared->second.prior = old.balance;
+            if (carry.Carries(old))
+                spared->second.opening = currencies ? old.currencyBalance : old.balance;
+            continue;
+        }
         CStringA prior = old.balance;
         (void)accounts->SetCellText(mine, conto::Prior, prior);
         if (!carry.Carries(old)) continue;
         CStringA opening = currencies ? old.currencyBalance : old.balance;
         (void)accounts->SetCellText(mine, currencies ? conto::CurrencyOpen : conto::Opening, opening);
+    }
+}
+
+// Only where the reload would have brought another figure: a protected account that already
+// holds last year's says nothing.
+void SayWhatProtectedAccountsKept(KDTabDati& accounts, int openingField,
+                                  const ProtectedAccounts& kept) {
+    for (const auto& [row, would] : kept) {
+        CStringA opening, prior;
+        accounts.GetCellText(row, openingField, opening);
+        accounts.GetCellText(row, conto::Prior, prior);
+        std::pair<int, bool> cells[] = {
+            {openingField, would.allocated || !SameFigure(opening, would.opening)},
+            {conto::Prior, !SameFigure(prior, would.prior)}};
+        if (cells[0].first > cells[1].first) std::swap(cells[0], cells[1]);
+        for (const auto& [field, differs] : cells)
+            if (differs) SayProtected(&accounts, row, field);
     }
 }
 
@@ -201,15 +257,29 @@ void ReloadBalances(ContDoppiaBase& kind) {
         WaitToolAccess progress(accounts->RowCount() + previous->GetAccountsTable()->RowCount(),
                                 kMsgDataPreparation);
         std::unique_ptr<OperazioneUndo> step = MakeReloadStep(kind);
-        accounts->GetRows().RemoveField(conto::Prior);
+        // An account the user protected keeps its opening and prior balance: none of the steps
+        // below writes into it.
+        const int openingField = currencies ? conto::CurrencyOpen : conto::Opening;
+        ProtectedAccounts kept;
         for (int r = 0; r < accounts->RowCount(); ++r) {
             StepProgress();
+            if (IsProtected(*accounts, r)) {
+                kept.emplace(r, WouldTake());
+                continue;
+            }
+            accounts->GetRows().RowAt(r)->RemoveField(conto::Prior);
             CStringA empty;
-            (void)accounts->SetCellText(r, currencies ? conto::CurrencyOpen : conto::Opening, empty);
+            (void)accounts->SetCellText(r, openingField, empty);
         }
         ReloadOpeningRates(kind, *previous);
-        ReloadAccountBalances(kind, *previous, p);
-        AllocateProfitLoss(kind, p);
+        ReloadAccountBalances(kind, *previous, p, kept);
+        AllocateProfitLoss(kind, p, [&kept](int row, const CStringA& amount) {
+            const auto spared = kept.find(row);
+            if (spared == kept.end()) return false;
+            spared->second.allocated = spared->second.allocated || ImportedNumber(amount) != 0;
+            return true;
+        });
+        SayWhatProtectedAccountsKept(*accounts, openingField, kept);
         documents->CloseUnlessKept(previousDoc, wasOpen);
         kind.RecalculateGroups(nullptr);
         kind.RecheckAccounts(accounts);

@@ -16,6 +16,7 @@
 #include "tables/keldataview.h"
 #include "tables/kelwinmgr.h"
 #include "tables/tiporiga.h"
+#include "view/gridops.h"
 
 #include <memory>
 
@@ -40,6 +41,18 @@ bool HasUsableRate(const TipoRiga& row) {
 void TellAt(KDTabDati* table, const CStringA& currency, int message, int row) {
     if (MsgMgr* messages = GetMsgMgr())
         messages->ShowItemMessageAt(table, currency, message, Posizione(row, -1));
+}
+
+// A rate row the user protected keeps its rates: each the import would change is said at its
+// cell, as Replace says it, in the Messages pane and not in a box for each.
+void SayProtectedRates(KDTabDati* table, const TipoRiga& held, const TipoRiga& found, int row) {
+    MsgMgr* messages = GetMsgMgr();
+    if (messages == nullptr) return;
+    const AvvisiNelPannello pane;
+    for (int field : kTakenRates)
+        if (ImportedNumber(held.FieldText(field)) != ImportedNumber(found.FieldText(field)))
+            messages->TellRefusal(table, CStringA(), gridops::kMsgProtectedCell,
+                                  Posizione(row, field));
 }
 
 // A current rate of the currency, against whatever reference.
@@ -171,6 +184,10 @@ bool CD_ImportaCambi::UpdateRates() {
             // A current rate is never replaced by none: the row stays as it was.
             if (!HasUsableRate(found)) {
                 TellAt(table, currency, kMsgRateMissing, r);
+                continue;
+            }
+            if (row.GetProtection() != 0) {
+                SayProtectedRates(table, row, found, r);
                 continue;
             }
             for (int field : kTakenRates) row.SetFieldText(field, found.FieldText(field));

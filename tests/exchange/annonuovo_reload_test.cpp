@@ -10,6 +10,7 @@
 #include "yearendfixture.h"
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -332,4 +333,134 @@ TEST_F(Reload, AFileTheUserHadOpenStaysOpenAndAnEmptyStoredNameStaysEmpty) {
     // The choices are kept under the receiving document's own key.
     DlgCD_RiportaSaldi_Parametri p;
     EXPECT_TRUE(p.LoadSave(false, ledger->doc.GetBasicTable()->GetRows(), "CONTA", "RIPRENDISALDI"));
+}
+
+// An account the user protected keeps its opening and its prior-year balance: the reload says at
+// each cell it would have given another figure that the cell was left, in the Messages pane and
+// not in a box for each (an unscripted box fails the test), and reloads the other accounts. Last
+// year closed with cash 1,272.00, stock 250.00 and equity -1,450.00, a profit of 272.00 given to
+// equity; the debtors had no balance.
+TEST_F(Reload, AProtectedAccountKeepsItsOpeningAndPriorAndIsToldAtEachCellItWouldChange) {
+    const std::string path = WritePrevious(110);
+    OpenThisYear(110, path);
+    KDTabDati& accounts = ledger->Accounts();
+    const struct {
+        const char *account, *opening, *prior;
+    } kept[] = {
+        {"1100", "40.00", ""},             // would be cleared: no balance last year
+        {"1200", "260.00", "240.00"},      // would be 250.00 and 250.00
+        {"2800", "-1450.00", "-1450.00"},  // last year's, but the profit would be added to it
+    };
+    for (const auto& k : kept) {
+        SetCell(accounts, k.account, 24, k.opening);
+        SetCell(accounts, k.account, 37, k.prior);
+        accounts.GetRows().RowAt(Kind().FindAccountRow(k.account))->SetProtection(1);
+    }
+    Kind().RecheckAccounting();
+    msgMgr->SetShowDialogs(false);
+    ForgetMessages();
+    const std::vector<std::string> accountsBefore = Ledger::Dump(accounts);
+    const std::vector<std::string> totalsBefore = Ledger::Dump(ledger->Totals());
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    ui.host.ScriptDialog(DlgCD_RiportaSaldi::kTemplateId, [](pl::TDialog& d) {
+        d.GetControl(DlgCD_RiportaSaldi::kAccount0)->UserSetText("2800");
+        d.GetControl(DlgCD_RiportaSaldi::kAmount0)->UserSetText("272.00");
+        d.Press(pl::IDOK);
+    });
+    ReloadBalances(Kind());
+
+    const std::vector<std::string> now = Ledger::Dump(accounts);
+    for (const auto& k : kept) {
+        const int row = Kind().FindAccountRow(k.account);
+        EXPECT_EQ(now[row], accountsBefore[row]) << k.account;
+        EXPECT_EQ(accounts.GetRows().RowAt(row)->GetProtection(), 1) << k.account;
+    }
+    const struct {
+        const char *account, *opening, *prior, *balance;
+    } figures[] = {
+        {"1000", "1272.00", "1272.00", "1544.00"},  // this year's rows add 272.00
+        {"1100", "40.00", "", "40.00"},
+        {"1200", "260.00", "240.00", "260.00"},
+        {"2000", "-300.00", "-300.00", "-300.00"},
+        {"2800", "-1450.00", "-1450.00", "-1450.00"},
+        {"3000", "", "-500.00", "-500.00"},  // profit and loss is not carried
+    };
+    for (const auto& f : figures) {
+        EXPECT_EQ(Account(accounts, f.account, 24), f.opening) << f.account;
+        EXPECT_EQ(Account(accounts, f.account, 37), f.prior) << f.account;
+        EXPECT_EQ(Account(accounts, f.account, 25), f.balance) << f.account;
+    }
+    // The groups sum what the accounts hold: 1,544 + 500 + 40 + 260, and -300 - 1,450.
+    int assets = -1, liabilities = -1;
+    ASSERT_TRUE(accounts.GetRows().FindRow(10, CStringA("11"), assets));
+    ASSERT_TRUE(accounts.GetRows().FindRow(10, CStringA("21"), liabilities));
+    EXPECT_EQ(Ledger::Cell(accounts, assets, 25), "2344.00");
+    EXPECT_EQ(Ledger::Cell(accounts, liabilities, 25), "-1750.00");
+    EXPECT_EQ(Said(), (std::vector<std::string>{
+                          "[Row 3,Column 25] Protected cell: cannot delete or edit.",
+                          "[Row 4,Column 25] Protected cell: cannot delete or edit.",
+                          "[Row 4,Column 38] Protected cell: cannot delete or edit.",
+                          "[Row 7,Column 25] Protected cell: cannot delete or edit.",
+                      }));
+
+    ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&accounts));
+    EXPECT_EQ(Ledger::Dump(accounts), accountsBefore);
+    EXPECT_EQ(Ledger::Dump(ledger->Totals()), totalsBefore);
+}
+
+// With currencies the openings are in each account's currency and the opening rates come from
+// last year too: a protected dollar account keeps its 480.00 dollars, a protected rate row its
+// opening rate of 0.95, so the account still opens at 505.26 francs (480.00 / 0.95) and keeps
+// no prior balance (last year's 500.00 dollars were 555.56 francs); the free franc account and
+// the free euro rate take last year's figures. One undo gives all of it back.
+TEST_F(Reload, AProtectedRateOrCurrencyAccountKeepsItsOpening) {
+    const std::string path = WritePrevious(130, [](Ledger& old) {
+        RigaList& rates = old.kind->GetExchangeRatesTable()->GetRows();
+        rates.SetRow(0,
+                     Ledger::Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.8"}, {15, "0.9"}}));
+        rates.AddRow(Ledger::Row({{10, "EUR"}, {18, "CHF"}, {13, "1"}, {14, "1.6"}}));
+    });
+    OpenThisYear(130, "");
+    KDTabDati& accounts = ledger->Accounts();
+    KDTabDati& rates = *Kind().GetExchangeRatesTable();
+    rates.GetRows().SetRow(
+        0, Ledger::Row({{10, "USD"}, {18, "CHF"}, {13, "1"}, {14, "0.9"}, {15, "0.95"}}));
+    rates.GetRows().AddRow(
+        Ledger::Row({{10, "EUR"}, {18, "CHF"}, {13, "1"}, {14, "1.5"}, {15, "1.4"}}));
+    rates.GetRows().RowAt(0)->SetProtection(1);
+    rates.UpdateKeyIndex(true);
+    SetCell(accounts, "1010", 51, "480.00");
+    accounts.GetRows().RowAt(Kind().FindAccountRow("1010"))->SetProtection(1);
+    Kind().RecheckAccounting();
+    msgMgr->SetShowDialogs(false);
+    ForgetMessages();
+    ASSERT_EQ(Account(accounts, "1010", 24), "505.26");
+    const std::vector<std::string> accountsBefore = Ledger::Dump(accounts);
+    const std::vector<std::string> ratesBefore = Ledger::Dump(rates);
+    const std::vector<std::string> totalsBefore = Ledger::Dump(ledger->Totals());
+    ui.host.AnswerFileDialog(pl::IDOK, path);
+    ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+    ReloadBalances(Kind());
+
+    const int dollars = Kind().FindAccountRow("1010");
+    EXPECT_EQ(Ledger::Dump(accounts)[dollars], accountsBefore[dollars]);
+    EXPECT_EQ(Ledger::Dump(rates)[0], ratesBefore[0]);
+    EXPECT_EQ(Ledger::Cell(rates, 1, 15), "1.600000000000");
+    for (const auto& [account, field, figure] : {std::tuple{"1010", 51, "480.00"},
+                                                 {"1010", 24, "505.26"},
+                                                 {"1010", 25, "505.26"},
+                                                 {"1000", 51, "1272.00"},
+                                                 {"1000", 24, "1272.00"},
+                                                 {"1000", 25, "1544.00"}})
+        EXPECT_EQ(Account(accounts, account, field), figure) << account << " " << field;
+    EXPECT_EQ(Said(), (std::vector<std::string>{
+                          "[Row 1,Column 16] Protected cell: cannot delete or edit.",
+                          "[Row 2,Column 38] Protected cell: cannot delete or edit.",  // 555.56
+                          "[Row 2,Column 52] Protected cell: cannot delete or edit.",
+                      }));
+
+    ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&accounts));
+    EXPECT_EQ(Ledger::Dump(accounts), accountsBefore);
+    EXPECT_EQ(Ledger::Dump(rates), ratesBefore);
+    EXPECT_EQ(Ledger::Dump(ledger->Totals()), totalsBefore);
 }

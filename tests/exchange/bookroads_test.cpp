@@ -75,6 +75,7 @@ constexpr int kMsgFiguresChange = 9861;
 constexpr int kMsgNotACashBook = 9420;
 constexpr int kMsgOtherCurrency = 9426;
 constexpr int kMsgOtherMoney = 9993;
+constexpr int kMsgProtectedCell = 3013;
 
 const KindOfBook& KindOf(bool cash, int number) {
     for (const KindOfBook& k : kKinds)
@@ -892,6 +893,19 @@ protected:
 
     // ---- Create new year, Reload balances ----
 
+    // Where what ran since the message given said a protected cell was left as it was: row and
+    // column, in the order said.
+    std::vector<std::pair<int, int>> ProtectedCellsSaid(int since) {
+        std::vector<std::pair<int, int>> out;
+        const std::string left = LoadResString(kMsgProtectedCell).CStr();
+        for (int i = msgMgr->GetMessageCount() - since - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *msgMgr->GetMessage(i);
+            if (std::string(m.text.CStr()).find(left) != std::string::npos)
+                out.emplace_back(m.pos.GetRow(), m.pos.GetColumn());
+        }
+        return out;
+    }
+
     // Calculate period… of a period the dialog is given, or of what it proposes; the period
     // proposed comes back. The rows it leaves out are listed in the Messages pane.
     std::pair<std::string, std::string> CalculatePeriod(ContabilitaBase& kind, int command,
@@ -1052,6 +1066,12 @@ protected:
         msgMgr->SetShowDialogs(false);
         ExpectTheFirstPeriodIsTheYear(year, next, kCmPeriodDoubleEntry, at);
 
+        // The user protects the debtors of the new year: the account keeps what the new year
+        // gave it through every reload, and a reload that would change it says so at each cell.
+        const int debtors = next.FindAccountRow("1100");
+        ASSERT_GE(debtors, 0) << at;
+        opened.GetRows().RowAt(debtors)->SetProtection(1);
+
         // Reloaded from last year's file, the openings are the same.
         // Last year's file, opened, says the rows it leaves out.
         ui.host.AnswerFileDialog(pl::IDOK, path);
@@ -1060,9 +1080,11 @@ protected:
         KindCommand reload;
         reload.id = kCmReloadBalances;
         ASSERT_TRUE(next.Find(reload)) << at;
+        int said = msgMgr->GetMessageCount();
         reload.handler();
         msgMgr->SetShowDialogs(false);
         ExpectHolds(year, next, at + ", reloaded");
+        EXPECT_EQ(ProtectedCellsSaid(said), (std::vector<std::pair<int, int>>{})) << at;
 
         // Last year changes once the new one is made: a late invoice to a debtor. Reloaded, the
         // openings and PRIOR are last year's as it now stands; Undo gives back those before.
@@ -1094,13 +1116,21 @@ protected:
             const bool carries = choices.Carries(account, Cell(accounts, r, conto::BClass));
             again.openings[account] = !carries ? 0 : old.currencies ? f.CurBalance() : f.Balance();
         }
+        again.openings["1100"] = year.openings.at("1100");
+        priorAgain["1100"] = prior.at("1100");
         again.Changed();
         ui.host.AnswerFileDialog(pl::IDOK, path);
         ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         TickCarried(choices);
+        said = msgMgr->GetMessageCount();
         reload.handler();
         msgMgr->SetShowDialogs(false);
         ExpectHolds(again, next, at + ", reloaded after last year changed");
+        const int openingField = old.currencies ? int{conto::CurrencyOpen} : int{kOpening};
+        EXPECT_EQ(ProtectedCellsSaid(said),
+                  (std::vector<std::pair<int, int>>{{debtors, std::min(openingField, kPrior)},
+                                                    {debtors, std::max(openingField, kPrior)}}))
+            << at << ", reloaded after last year changed";
         for (const char* account : {"1100", "3000"})
             EXPECT_EQ(CentsOf(Cell(opened, next.FindAccountRow(account), kPrior)),
                       priorAgain.at(account))
@@ -1650,9 +1680,13 @@ protected:
                                 {kFieldRateMult, "1"},
                                 {kFieldRate, "0.8"},
                                 {kFieldRateDate, "20250101"}}));
+        // Now and then the user protected the book's own dollar: it keeps its rate, and
+        // Substitute says so at its cell.
+        const bool kept = seed % 4 == 3;
+        if (kept) own.RowAt(0)->SetProtection(1);
         Kind().GetExchangeRatesTable()->UpdateKeyIndex(true);
         std::vector<std::string> expected = {
-            RateLine("USD", "1", substitute ? "0.85" : kUsdRate, ""),
+            RateLine("USD", "1", substitute && !kept ? "0.85" : kUsdRate, ""),
             RateLine("USD", "1", "0.8", "20250101")};
         if (add) expected.push_back(RateLine("EUR", "1", "1.05", ""));
         const HandBook book = Hand();
@@ -1669,13 +1703,17 @@ protected:
         const int said = msgMgr->GetMessageCount();
         Command(kCmImportToAccounting);
         msgMgr->SetShowDialogs(false);
-        EXPECT_EQ(msgMgr->GetMessageCount(), said) << at;
+        const std::vector<std::pair<int, int>> left =
+            kept && substitute ? std::vector<std::pair<int, int>>{{0, kFieldRate}}
+                               : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(ProtectedCellsSaid(said), left) << at;
+        EXPECT_EQ(msgMgr->GetMessageCount(), said + static_cast<int>(left.size())) << at;
         EXPECT_EQ(RatesHeld(), expected) << at;
         // Rechecked, the book says the rows it leaves out, as before.
         ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, DlgAvvisaMessaggi::kDontWarnResult);
         Recheck();
         ExpectHolds(book, Action(), at);
-        if (substitute || add) {
+        if ((substitute && !kept) || add) {
             Undo(*Kind().GetExchangeRatesTable(), at);
             EXPECT_EQ(RatesHeld(),
                       (std::vector<std::string>{RateLine("USD", "1", kUsdRate, ""),

@@ -116,6 +116,54 @@ TEST_F(ImportRates, ASourceRowWithoutARateChangesNothingAndIsTold) {
                                         "\"SEK\" Exchange rate missing in historical file"}));
 }
 
+// A rate row the user protected keeps its rate, its minimum and its maximum: Substitute says at
+// each cell it would have changed that the cell was left, in the Messages pane and not in a box
+// for each (an unscripted box fails the test); the free dollar takes the day's rate and Add rows
+// still brings the pound. The book reads the euro at the 1.02 it holds, and one undo gives back
+// the table.
+TEST_F(ImportRates, AProtectedRateRowKeepsItsRatesAndIsToldAtEachCell) {
+    Open(120);
+    AddRate({{10, "EUR"}, {18, "CHF"}, {13, "1"}, {14, "1.02"}, {16, "1.00"}, {17, "1.04"}});
+    KDTabDati& table = *Kind().GetExchangeRatesTable();
+    table.GetRows().RowAt(1)->SetProtection(1);
+    table.UpdateKeyIndex(true);
+    const std::vector<std::string> before = DoubleEntryLedger::Dump(table);
+    const std::string path =
+        SaveDocument("june.ac2", CartellaAppDes(100, 200, 100), [](KelCartella& doc) {
+            RigaList& rows =
+                dynamic_cast<StoricoCambi*>(doc.GetAction())->GetRateTable()->GetRows();
+            rows.RemoveAll();
+            const struct {
+                const char *currency, *rate, *low, *high;
+            } series[] = {
+                {"USD", "0.85", "", ""}, {"EUR", "1.01", "1.00", "1.03"}, {"GBP", "1.12", "", ""}};
+            for (const auto& r : series)
+                rows.AddRow(DoubleEntryLedger::Row({{10, r.currency},
+                                                    {18, "CHF"},
+                                                    {13, "1"},
+                                                    {14, r.rate},
+                                                    {16, r.low},
+                                                    {17, r.high},
+                                                    {19, "20250630"}}));
+        });
+    msgMgr->SetShowDialogs(true);
+    EXPECT_TRUE(Import(path, 0, true, true));  // the only day the history has
+    msgMgr->SetShowDialogs(false);
+
+    EXPECT_EQ(Rates(), (std::vector<std::string>{"USD|1|0.85||", "EUR|1|1.02||", "GBP|1|1.12||"}));
+    EXPECT_EQ(DoubleEntryLedger::Dump(table)[1], before[1]);
+    EXPECT_EQ(table.GetRows().RowAt(1)->GetProtection(), 1);
+    EXPECT_EQ(Said(), (std::vector<std::string>{
+                          "[Row 2,Column 15] Protected cell: cannot delete or edit.",
+                          "[Row 2,Column 18] Protected cell: cannot delete or edit.",
+                      }));
+    TipoRiga rate;
+    ASSERT_TRUE(Kind().LookupExchangeRate("EUR", &rate));
+    EXPECT_EQ(std::string(rate.FieldText(kFieldRate).CStr()), "1.02");
+    ASSERT_TRUE(ledger->doc.GetUndoHistory()->Undo(&table));
+    EXPECT_EQ(DoubleEntryLedger::Dump(table), before);
+}
+
 TEST_F(ImportRates, NoDateMeansTheMostRecentRates) {
     Open(120);
     EXPECT_TRUE(Import(History(), -1, true, false));
