@@ -342,7 +342,9 @@ bool RiassuntoIva::RowIsDue(const TipoRiga& row) const {
 }
 
 int RiassuntoIva::OtherRateOf(const TipoRiga& row, const CStringA& code) {
-    CStringA rate = row.FieldText(kFieldVatRate);
+    // Read into one buffer for the whole pass: a text made per row costs the report time.
+    CStringA& rate = m_rowRateText;
+    row.GetFieldText(kFieldVatRate, rate);
     TakeMinusSign(rate, 0);
     const int codeAt = m_codeIndex.Find(code.View());
     if (!rate.HasText() || codeAt < 0) return -1;

@@ -88,6 +88,7 @@ private:
     IndiceTesti m_codeIndex;             // each code's first row, into m_codeRates
     std::vector<CStringA> m_codeRates;   // the rate each code gives now
     std::vector<CStringA> m_otherRates;  // the rates rows were worked out at that no code gives
+    CStringA m_rowRateText;              // OtherRateOf's buffer
     struct BloccoAltroTasso {
         CStringA code;
         int rate;  // into m_otherRates
