@@ -330,10 +330,11 @@ void RiassuntoIva::FillVatNumbers() {
 // A row's VAT was computed, and posted, with the code as it was then: a locked row keeps that
 // even when the code's Due flag changed since, so the row's own copy of the flag decides.
 // Only a row that holds no computed VAT at all reads the code's flag.
-bool RiassuntoIva::RowIsDue(const TipoRiga& row) const {
+bool RiassuntoIva::RowIsDue(const TipoRiga& row, const CStringA& taxable) const {
     if (row.FieldText(kFieldVatIsDueCopy).HasText()) return true;
-    for (int f : std::initializer_list<int>{kFieldVatTaxable, kFieldVatAmount, kFieldVatPosted,
-                                            kFieldVatRate, kFieldVatAccount})
+    if (taxable.HasText()) return false;
+    for (int f : std::initializer_list<int>{kFieldVatAmount, kFieldVatPosted, kFieldVatRate,
+                                            kFieldVatAccount})
         if (row.FieldText(f).HasText()) return false;
     CStringA isDue;
     m_codes->GetCellTextByKey(kFieldVatCodeCode, WithoutMinus(row.FieldText(kFieldVatCode)),
@@ -341,18 +342,22 @@ bool RiassuntoIva::RowIsDue(const TipoRiga& row) const {
     return isDue.HasText();
 }
 
-int RiassuntoIva::OtherRateOf(const TipoRiga& row, const CStringA& code) {
-    // Read into one buffer for the whole pass: a text made per row costs the report time.
-    CStringA& rate = m_rowRateText;
-    row.GetFieldText(kFieldVatRate, rate);
-    TakeMinusSign(rate, 0);
-    const int codeAt = m_codeIndex.Find(code.View());
-    if (!rate.HasText() || codeAt < 0) return -1;
-    const CStringA& codeRate = m_codeRates[static_cast<size_t>(codeAt)];
-    if (rate == codeRate || rate.ToLongDouble() == codeRate.ToLongDouble()) return -1;
+int RiassuntoIva::OtherRateOf(const TipoRiga& row, int codeAt) {
+    if (codeAt < 0) return -1;
+    // Read into one buffer for the whole pass, and compared without a copy: the report reads
+    // every row's rate, and a text made per row cost it time.
+    row.GetFieldText(kFieldVatRate, m_rowRateText);
+    std::string_view rate = m_rowRateText.View();
+    if (!rate.empty() && rate.front() == '-') rate.remove_prefix(1);
+    if (rate.empty()) return -1;
+    const CStringA& codeRate = m_codeRates[static_cast<size_t>(codeAt)].rate;
+    if (rate == codeRate.View()) return -1;
+    const CStringA rateText(std::string(rate).c_str());
+    const long double value = rateText.ToLongDouble();
+    if (value == codeRate.ToLongDouble()) return -1;
     for (size_t i = 0; i < m_otherRates.size(); ++i)
-        if (m_otherRates[i].ToLongDouble() == rate.ToLongDouble()) return static_cast<int>(i);
-    m_otherRates.push_back(rate);
+        if (m_otherRates[i].ToLongDouble() == value) return static_cast<int>(i);
+    m_otherRates.push_back(rateText);
     return static_cast<int>(m_otherRates.size()) - 1;
 }
 
@@ -370,7 +375,7 @@ void RiassuntoIva::SplitRecoverableDue() {
         const CStringA code = codeRow.FieldText(kFieldVatCodeCode);
         if (!code.HasText() || m_codeIndex.Find(code.View()) >= 0) return;
         m_codeIndex.Add(code.View(), static_cast<int>(m_codeRates.size()));
-        m_codeRates.push_back(codeRow.FieldText(kFieldVatCodePercent));
+        m_codeRates.push_back({codeRow.FieldText(kFieldVatCodePercent)});
     });
     ForEachRowOf(m_collected, [&](TipoRiga& row, int index) {
         Step();
@@ -378,13 +383,23 @@ void RiassuntoIva::SplitRecoverableDue() {
         CStringA posted = row.FieldText(kFieldVatPosted);
         CStringA code = row.FieldText(kFieldVatCode);
         const bool negative = TakeMinusSign(code, 0);
-        const bool due = RowIsDue(row);
+        const bool due = RowIsDue(row, taxable);
         m_rowDue[static_cast<size_t>(index)] = due ? 1 : 0;
-        const int otherRate = OtherRateOf(row, code);
+        const int codeAt = m_codeIndex.Find(code.View());
+        const int otherRate = OtherRateOf(row, codeAt);
         m_rowRate[static_cast<size_t>(index)] = otherRate;
         if (otherRate < 0) {
-            IndiceTesti& codes = due ? m_codesWithDue : m_codesWithRecoverable;
-            if (codes.Find(code.View()) < 0) codes.Add(code.View(), index);
+            // A code once listed is not looked up again.
+            bool* listed = nullptr;
+            if (codeAt >= 0) {
+                TassoCodice& entry = m_codeRates[static_cast<size_t>(codeAt)];
+                listed = due ? &entry.listedDue : &entry.listedRecoverable;
+            }
+            if (listed == nullptr || !*listed) {
+                IndiceTesti& codes = due ? m_codesWithDue : m_codesWithRecoverable;
+                if (codes.Find(code.View()) < 0) codes.Add(code.View(), index);
+                if (listed != nullptr) *listed = true;
+            }
         } else if (std::none_of(m_otherRateBlocks.begin(), m_otherRateBlocks.end(),
                                 [&](const BloccoAltroTasso& b) {
                                     return b.rate == otherRate && b.due == due && b.code == code;

@@ -58,13 +58,15 @@ private:
     void FillVatNumbers();
     CStringA VatNumberOf(CStringA account, bool asCostCentre);
     void SplitRecoverableDue();
-    bool RowIsDue(const TipoRiga& row) const;
+    // taxable: the row's, as the pass read it.
+    bool RowIsDue(const TipoRiga& row, const CStringA& taxable) const;
     bool CollectedIsDue(int index) const;
     bool HasCollectedRows(const CStringA& code, bool due) const;
     bool NamesGroup(const CStringA& group) const;
-    // The rate the row's VAT was worked out at, when its code gives another now (a row locked
-    // or protected before the code's rate changed): its place in m_otherRates; -1 otherwise.
-    int OtherRateOf(const TipoRiga& row, const CStringA& code);
+    // The rate the row's VAT was worked out at, when its code (codeAt, into m_codeRates) gives
+    // another now (a row locked or protected before the code's rate changed): its place in
+    // m_otherRates; -1 otherwise.
+    int OtherRateOf(const TipoRiga& row, int codeAt);
     // onlyDue: -1 every row, else only the rows whose VAT is due (1) or recoverable (0);
     // sumInto: the total row they add into, when not the key; atRate: kAnyRate every row,
     // -1 the rows worked out at their code's rate, else those at that other rate.
@@ -86,7 +88,11 @@ private:
     IndiceTesti m_codesWithRecoverable;
     std::vector<int> m_rowRate;          // per collected row: OtherRateOf
     IndiceTesti m_codeIndex;             // each code's first row, into m_codeRates
-    std::vector<CStringA> m_codeRates;   // the rate each code gives now
+    struct TassoCodice {
+        CStringA rate;                                      // the rate the code gives now
+        bool listedDue = false, listedRecoverable = false;  // in m_codesWith…
+    };
+    std::vector<TassoCodice> m_codeRates;
     std::vector<CStringA> m_otherRates;  // the rates rows were worked out at that no code gives
     CStringA m_rowRateText;              // OtherRateOf's buffer
     struct BloccoAltroTasso {
