@@ -83,8 +83,10 @@ bool AssignGroupLevels(KDTabDati* table, int sumInField, bool minusSubtracts, bo
                     return false;
                 }
                 anySet = true;
-            } else if (key.HasText() && reportMissing) {
-                ShowItemMessage(table, key, kIdGroupNotFound, Posizione(r, -1));
+            } else if (key.HasText()) {
+                // Where the table's own checks tell it, the slip is still the total's: a
+                // request reads it.
+                if (reportMissing) ShowItemMessage(table, key, kIdGroupNotFound, Posizione(r, -1));
                 if (!slip.HasText()) slip = key;
             }
         }

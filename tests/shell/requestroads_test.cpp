@@ -831,8 +831,9 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
     }
 
     // The chart's own groups, which every recalculation totals: a top group of the accounts that
-    // sums into one of its own groups; a group of the categories that sums into itself, and one
-    // that sums into a group that is not there.
+    // sums into one of its own groups, and an account that sums into a group that is not there;
+    // a group of the categories that sums into itself, and one that sums into a group that is
+    // not there.
     std::filesystem::create_directories(files.File("chart"));
     for (const BookKind& k : kKinds) {
         if (k.sort == Sort::Other) continue;
@@ -845,6 +846,12 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
                 ledger.Accounts().GetRows().SetCellText(top, 14, "11");
             }));
             books.emplace_back(path, "T");
+            const std::string missingGroup =
+                files.File("chart/missing " + std::string(k.tag) + ".ac2");
+            ASSERT_TRUE(WriteDoubleEntry(missingGroup, k.number, [](DoubleEntryLedger& ledger) {
+                AppendRow(&ledger.Accounts(), {{11, "1999"}, {12, "Other cash"}, {14, "99"}});
+            }));
+            books.emplace_back(missingGroup, "99");
         } else {
             const std::string loop = files.File("chart/loop " + std::string(k.tag) + ".ac2");
             ASSERT_TRUE(WriteCashBook(loop, k.number, [](NewCashBook& book) {
