@@ -702,9 +702,11 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
         if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
         return row;
     }
-    // The source knows only its basic currency: that becomes the transaction's currency.
+    // The source knows only its basic currency: that becomes the transaction's currency. A book
+    // that names none keeps its figures in this book's.
     const CStringA amount = source.FieldText(mov::Amount);
-    const CStringA currency = from.GetDatiBase().DivisaBase;
+    const CStringA currency =
+        from.GetDatiBase().DivisaBase.HasText() ? from.GetDatiBase().DivisaBase : base.DivisaBase;
     row.SetFieldText(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(ImportedNumber(amount)));
     if (rounded.empty() && ImportedNumber(row.FieldText(mov::CurrencyAmt)) != ImportedNumber(amount))
         noteRounded(mov::Amount, amount, row.FieldText(mov::CurrencyAmt));

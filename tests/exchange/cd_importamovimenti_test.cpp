@@ -596,9 +596,9 @@ TEST_F(ImportTransactions, AnotherBooksRowsInAnotherBasicCurrencyAreRefusedBefor
         const char* ours;
         bool refused;
     } cases[] = {
-        {110, "EUR", 100, "CHF", true}, {130, "EUR", 120, "CHF", true},
-        {120, "USD", 110, "CHF", true}, {110, "EUR", 100, "", false},
-        {130, "chf", 120, "CHF", false},
+        {110, "EUR", 100, "CHF", true},  {130, "EUR", 120, "CHF", true},
+        {120, "USD", 110, "CHF", true},  {110, "EUR", 100, "", false},
+        {130, "chf", 120, "CHF", false}, {100, "", 120, "CHF", false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -643,6 +643,13 @@ TEST_F(ImportTransactions, AnotherBooksRowsInAnotherBasicCurrencyAreRefusedBefor
             EXPECT_EQ(Table(), (std::vector<std::string>{"20250105||Shop|1000|3000|50.00|",
                                                          "20250110||Sale|1100|3000|200.00|",
                                                          "20250301||Rent|4200|1000|100.00|"}));
+            // Into a book with currencies each row comes in the currency its figures are kept in.
+            if (c.target == 120 && c.source == 100)
+                for (int r = 1; r < Rows(); ++r) {
+                    EXPECT_EQ(Cell(r, mov::ChangeCurrency), "CHF") << r;
+                    EXPECT_EQ(Cell(r, mov::CurrencyAmt), Cell(r, mov::Amount)) << r;
+                    EXPECT_EQ(Cell(r, mov::ChangeRate), "1") << r;
+                }
             continue;
         }
         EXPECT_EQ(Said(), (std::vector<std::string>{"\"" + path +
