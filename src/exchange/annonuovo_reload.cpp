@@ -153,10 +153,6 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
     const bool currencies = kind.GetBaseData().conDivise != 0;
     const RiportoAnnoNuovo carry = p.Carry();
     MsgMgr* messages = GetMsgMgr();
-    // Every balance of an account, and its prior-year figure in any case, is in its book's
-    // basic currency: where the two years name different ones, none of last year's balances is
-    // this year's figure.
-    const bool otherBasic = OtherBasicCurrency(*previous.GetCartella(), *kind.GetCartella());
     for (int r = 0; r < theirs->RowCount(); ++r) {
         StepProgress();
         TipoRiga row;
@@ -172,7 +168,7 @@ void ReloadAccountBalances(ContDoppiaBase& kind, ContDoppiaBase& previous,
         }
         CStringA currency;
         if (currencies) accounts->GetCellText(mine, conto::Currency, currency);
-        if (otherBasic || (currencies && !(currency == old.currency))) {
+        if (currencies && !(currency == old.currency)) {
             if (messages != nullptr)
                 messages->ShowItemMessageAt(accounts, old.account, kMsgOtherCurrency, Posizione(mine, -1));
             continue;
@@ -235,6 +231,14 @@ void ReloadBalances(ContDoppiaBase& kind) {
     if (currencies != (previous->GetBaseData().conDivise != 0)) {
         if (MsgMgr* messages = GetMsgMgr())
             messages->ShowMessageAt(nullptr, kMsgCurrenciesOnOneSide, Posizione(-1, -1));
+        documents->CloseUnlessKept(previousDoc, wasOpen);
+        return;
+    }
+    // Every balance of last year is in its basic currency: where the two years name different
+    // ones, none of them is a figure of this book, and no opening is cleared for them.
+    if (OtherBasicCurrency(*previousDoc, *doc)) {
+        TellOtherCurrency(*previousDoc, previous->GetBaseData().DivisaBase,
+                          kind.GetBaseData().DivisaBase);
         documents->CloseUnlessKept(previousDoc, wasOpen);
         return;
     }

@@ -175,32 +175,38 @@ TEST_F(Reload, AnEmptyReferenceIsTheBasicCurrencyInEitherYear) {
 }
 
 // Without currencies an account is held in its book's basic currency: last year's balances in
-// euros are no openings of a book in francs. Each account is named and keeps no figure of last
-// year; a year that names no basic currency reloads as it always did.
+// euros are no openings of a book in francs. The reload is refused before anything changes,
+// naming the file and both currencies: this year's openings and figures stay, and there is
+// nothing to undo. A year that names no basic currency reloads as it always did.
 TEST_F(Reload, BalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
     const struct {
         const char* basic;
         std::vector<std::string> openings;  // 1000, 1200, 2800, 4200: opening|prior
-        std::vector<std::string> said;
     } cases[] = {
-        {"EUR",
-         {"|", "|", "|", "|"},
-         {"[Row 1] \"1000\" Account with unidentical currencies",
-          "[Row 2] \"1010\" Account with unidentical currencies",
-          "[Row 4] \"1200\" Account with unidentical currencies",
-          "[Row 5] \"2000\" Account with unidentical currencies",
-          "[Row 7] \"2800\" Account with unidentical currencies",
-          "[Row 8] \"3000\" Account with unidentical currencies",
-          "[Row 10] \"4000\" Account with unidentical currencies",
-          "[Row 12] \"4200\" Account with unidentical currencies"}},
-        {"", {"1272.00|1272.00", "250.00|250.00", "-1450.00|-1450.00", "|108.00"}, {}},
+        {"EUR", {}},
+        {"", {"1272.00|1272.00", "250.00|250.00", "-1450.00|-1450.00", "|108.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.basic);
         const std::string path = WritePrevious(
             110, [&c](Ledger& old) { old.kind->GetDatiBase().DivisaBase = c.basic; });
         OpenThisYear(110, path);
+        const std::vector<std::string> accountsBefore = Ledger::Dump(ledger->Accounts());
+        const int steps = ledger->doc.GetUndoHistory()->CountUndo();
         ui.host.AnswerFileDialog(pl::IDOK, path);
+        if (c.openings.empty()) {
+            // Refused in the box of the book's messages, as the merge refuses such a book.
+            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            ReloadBalances(Kind());
+            EXPECT_EQ(Ledger::Dump(ledger->Accounts()), accountsBefore);
+            EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), steps);
+            EXPECT_EQ(Said(),
+                      (std::vector<std::string>{
+                          "\"" + path + "\" The other file keeps its amounts in " + c.basic +
+                          "; here they would count as " + Kind().GetDatiBase().DivisaBase.CStr() +
+                          ": nothing is taken over"}));
+            continue;
+        }
         ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
         // Named in the Messages pane, no box each.
         ReloadBalances(Kind());
@@ -209,23 +215,23 @@ TEST_F(Reload, BalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
             openings.push_back(Account(ledger->Accounts(), account, 24) + "|" +
                                Account(ledger->Accounts(), account, 37));
         EXPECT_EQ(openings, c.openings);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Said(), std::vector<std::string>{});
     }
 }
 
 // With currencies an account opens in its own currency, but every balance of last year is
 // in that year's basic currency too, and its prior-year figure is that one: last year in euros
 // gives this year in francs no figure, the dollars' account 1010 among them (500.00 dollars,
-// 526.32 euros at 0.95). Each account is named as without currencies; a year in francs
-// reloads as it did: 1010 opens at its 500.00 dollars, 526.32 francs the year before.
+// 526.32 euros at 0.95), and the reload is refused before anything changes, as without
+// currencies; a year in francs reloads as it did: 1010 opens at its 500.00 dollars, 526.32
+// francs the year before.
 TEST_F(Reload, WithCurrenciesBalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
     const struct {
         const char* basic;
         std::vector<std::string> openings;  // 1000, 1010, 2800, 4200: opening|prior
-        bool named;
     } cases[] = {
-        {"EUR", {"|", "|", "|", "|"}, true},
-        {"CHF", {"1272.00|1272.00", "500.00|526.32", "-1450.00|-1450.00", "|108.00"}, false},
+        {"EUR", {}},
+        {"CHF", {"1272.00|1272.00", "500.00|526.32", "-1450.00|-1450.00", "|108.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.basic);
@@ -239,7 +245,24 @@ TEST_F(Reload, WithCurrenciesBalancesOfAnotherBasicCurrencyAreNamedAndNotReloade
                             table->GetRows().RowAt(r)->SetFieldText(field, c.basic);
         });
         OpenThisYear(130, path);
+        const std::vector<std::string> accountsBefore = Ledger::Dump(ledger->Accounts());
+        const std::vector<std::string> ratesBefore = Ledger::Dump(*Kind().GetExchangeRatesTable());
+        const int steps = ledger->doc.GetUndoHistory()->CountUndo();
         ui.host.AnswerFileDialog(pl::IDOK, path);
+        if (c.openings.empty()) {
+            // Refused in the box of the book's messages, as the merge refuses such a book.
+            ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);
+            ReloadBalances(Kind());
+            EXPECT_EQ(Ledger::Dump(ledger->Accounts()), accountsBefore);
+            EXPECT_EQ(Ledger::Dump(*Kind().GetExchangeRatesTable()), ratesBefore);
+            EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), steps);
+            EXPECT_EQ(Said(),
+                      (std::vector<std::string>{
+                          "\"" + path + "\" The other file keeps its amounts in " + c.basic +
+                          "; here they would count as " + Kind().GetDatiBase().DivisaBase.CStr() +
+                          ": nothing is taken over"}));
+            continue;
+        }
         ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
         ReloadBalances(Kind());
         std::vector<std::string> openings;
@@ -247,12 +270,7 @@ TEST_F(Reload, WithCurrenciesBalancesOfAnotherBasicCurrencyAreNamedAndNotReloade
             openings.push_back(Account(ledger->Accounts(), account, 51) + "|" +
                                Account(ledger->Accounts(), account, 37));
         EXPECT_EQ(openings, c.openings);
-        std::vector<std::string> said;
-        if (c.named)
-            for (const char* row : {"1] \"1000", "2] \"1010", "4] \"1200", "5] \"2000",
-                                    "7] \"2800", "8] \"3000", "10] \"4000", "12] \"4200"})
-                said.push_back(std::string("[Row ") + row + "\" Account with unidentical currencies");
-        EXPECT_EQ(Said(), said);
+        EXPECT_EQ(Said(), std::vector<std::string>{});
     }
 }
 
