@@ -127,12 +127,14 @@ TEST(ContCassaMerge, RowsFromACashBookWithVatLoseTheirVatWithoutIt) {
     CashBookDocument d(100);
     CashBookDocument::SetRows(d.transactions, {{{kDate, "20260105"}, {kCategory, "SALES"}, {kIncrease, "122"},
                                                 {25, "100"}, {30, "22"}, {32, "22"}, {kCurrency2, "5"}, {62, "5"}}});
+    d.Base().Divisa2 = "USD";
+    d.Base().DataInizio = "20260101";
     EXPECT_TRUE(d.kind->MergeDocument());
     for (int f : {25, 30, 32, static_cast<int>(kCurrency2), 62}) EXPECT_EQ(d.Tr(0, f), "") << f;
     EXPECT_EQ(d.Cat("SALES", 26), "122.00");  // rechecked
     // The basic data stay this document's.
-    EXPECT_EQ(d.Base().Divisa2, "");
-    EXPECT_EQ(d.Base().DataInizio, "");
+    EXPECT_EQ(d.Base().Divisa2, "USD");
+    EXPECT_EQ(d.Base().DataInizio, "20260101");
     EXPECT_EQ(d.Base().conIva, 0);
     EXPECT_EQ(d.Base().conDivise, 0);
 }
