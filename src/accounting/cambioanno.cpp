@@ -95,6 +95,18 @@ bool JoinedToDigits(std::string_view text, std::size_t start, std::size_t end) {
            (end + 1 < text.size() && grouped(text[end], DigitsAt(text, end + 1)));
 }
 
+// The year of a month (12/2025, 06.2025, Q4/2025): one or two digits of a month joined to it
+// by a date's mark, themselves joined to no other digits, nor the year after it.
+bool IsYearOfMonth(std::string_view text, std::size_t start, std::size_t end) {
+    if (start < 2 || !IsDateMark(text[start - 1])) return false;
+    const std::string_view month = DigitsBefore(text, start - 1);
+    if (month.empty() || month.size() > 2 || NumberOf(month) < 1 || NumberOf(month) > 12)
+        return false;
+    const std::size_t at = start - 1 - month.size();
+    if (at >= 2 && IsGroupMark(text[at - 1]) && IsDigit(text[at - 2])) return false;
+    return !(end + 1 < text.size() && IsGroupMark(text[end]) && IsDigit(text[end + 1]));
+}
+
 // A postcode before the name of its place: the text's start, a comma or a country's letters and
 // a dash before it, a capital after it.
 bool IsPostcode(std::string_view text, std::size_t start, std::size_t end) {
@@ -116,7 +128,7 @@ bool IsPostcode(std::string_view text, std::size_t start, std::size_t end) {
 // A year that stands alone is the book's year only where nothing says it is part of a number
 // or an address: where unsure, the text stays as typed.
 bool StandsAsYear(std::string_view text, std::size_t start, std::size_t end, bool fileName) {
-    if (IsYearOfDate(text, start, end)) return true;
+    if (IsYearOfDate(text, start, end) || IsYearOfMonth(text, start, end)) return true;
     if (JoinedToDigits(text, start, end)) return false;
     // A file's name is no address, and one left unmoved is emptied: moved, it keeps its name.
     return fileName || !IsPostcode(text, start, end);

@@ -92,6 +92,8 @@ TEST(CambioAnno, FourDigitsPartOfAnAddressOrANumberStayAsTyped) {
          "Rue du Port 1, 2024 Saint-Aubin, accounts 2026"},
         {"Closing 30.06.2025, 6/30/2025, 2025-06-30", "Closing 30.06.2026, 6/30/2026, 2026-06-30"},
         {"From 1.7.2024", "From 1.7.2025"},
+        {"Stand 12/2025, Abschluss 06.2025, Q4/2025, Budget 6-2025",
+         "Stand 12/2026, Abschluss 06.2026, Q4/2026, Budget 6-2026"},
         // Not a date: day and month out of range.
         {"No. 45.13.2025", "No. 45.13.2025"},
     };
