@@ -97,7 +97,24 @@ bool ContCassaBase::ExecuteDdeCommand(ParamDDE* request) {
     return true;
 }
 
-bool ContCassaBase::MergeRow(KDTabDati* table, TipoRiga* row) { return ContabilitaBase::MergeRow(table, row); }
+bool ContCassaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
+    // A row that keeps its worked-out figures posts them as they stand: from a book of more
+    // places they come in rounded as the columns that show them.
+    if (table == m_registrazioni && row != nullptr && KeepsWorkedOutCells(*row)) {
+        const struct {
+            int field;
+            DecimalFormat format;
+        } held[] = {{kTrGross, GetAmountFormat()},
+                    {kTrNet, GetAmountFormat()},
+                    {kTrGross2, m_datiBase.formatoDivisa2},
+                    {kTrNet2, m_datiBase.formatoDivisa2}};
+        for (const auto& h : held) {
+            CStringA amount = row->FieldText(h.field);
+            if (RoundAmountToFormat(amount, h.format)) row->SetFieldText(h.field, amount);
+        }
+    }
+    return ContabilitaBase::MergeRow(table, row);
+}
 
 // The gross the row keeps is the cash it moved: the VAT a net amount left out goes into the
 // amount on the side it stands, and the category takes the whole (a locked row is not worked

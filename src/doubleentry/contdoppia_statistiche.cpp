@@ -110,6 +110,13 @@ void ContDoppiaBase::AddTransactionStatistics(KDTabDati*) {
 // ---- merging ----
 
 bool ContDoppiaBase::MergeRow(KDTabDati* table, TipoRiga* row) {
+    // A row that keeps its worked-out figures posts them as they stand: from a book of more
+    // places they come in rounded as the columns that show them.
+    if (table == m_registrazioni && row != nullptr && KeepsWorkedOutCells(*row))
+        for (int f : {mov::DebitPosting, mov::CreditPosting}) {
+            CStringA amount = row->FieldText(f);
+            if (RoundAmountToFormat(amount, GetAmountFormat())) row->SetFieldText(f, amount);
+        }
     return ContabilitaBase::MergeRow(table, row);
 }
 

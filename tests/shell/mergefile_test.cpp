@@ -719,6 +719,13 @@ TEST_F(MergeFile, AProtectedRowComesWithItsOwnFiguresRoundedAsTheQuestionNamesTh
         ASSERT_TRUE(rows.GetRows().FindRow(kText, CStringA("Rent A"), rent));
         EXPECT_EQ(rows.GetRows().RowAt(rent)->GetProtection(), 1);
         EXPECT_EQ(Ledger::Cell(rows, rent, kFieldVatAmount), "1.01");
+        // What it posts, which no column shows, is rounded with it: 40.182 and 41.187 there.
+        const std::vector<std::pair<int, std::string>> posted =
+            cash ? std::vector<std::pair<int, std::string>>{{54, "-41.19"}, {55, "-40.18"}}
+                 : std::vector<std::pair<int, std::string>>{{mov::DebitPosting, "40.18"},
+                                                            {mov::CreditPosting, "41.19"}};
+        for (const auto& [field, figure] : posted)
+            EXPECT_EQ(Ledger::Cell(rows, rent, field), figure) << field;
         TipoColonna vat;
         ASSERT_TRUE(rows.GetColumnList().GetColumn(kFieldVatAmount, vat));
         const std::string named = "Transactions, Row 1, " + std::string(vat.GetHeader().CStr()) +
