@@ -3,10 +3,12 @@
 #include "base/cstringa.h"
 
 #include <functional>
+#include <memory>
 
 class ContDoppiaBase;
 class DlgCD_RiportaSaldi_Parametri;
 class KelCartella;
+class OperazioneUndo;
 namespace pl {
 class TWindow;
 }
@@ -16,7 +18,13 @@ namespace riporto {
 inline constexpr const char* kKeyBase = "CONTADATIBASE";
 inline constexpr const char* kKeyVarious = "VARIA";
 inline constexpr const char* kKeyPreviousFile = "FileAnnoPrecedente";
+inline constexpr const char* kKeyTotals = "CONTAVALORI";
 
+// The one undo step of a command that changes the openings, made before it changes anything:
+// the accounts with the stored totals, the totals table the groups are summed into and, with
+// withRates where there are foreign currencies, the rates. Each part named name; none without
+// an undo.
+std::unique_ptr<OperazioneUndo> MakeOpeningsStep(ContDoppiaBase& kind, int name, bool withRates);
 // The profit or loss of the balance sheet with its sign turned, as it is to be divided;
 // empty without the totals row.
 CStringA TotalToDivide(ContDoppiaBase& kind);

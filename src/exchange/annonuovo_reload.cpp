@@ -40,27 +40,31 @@ constexpr int kMsgCurrenciesOnOneSide = 9427;
 constexpr int kMsgDataPreparation = 3130;
 constexpr int kUndoImportOpening = 5227;
 constexpr int kHelpReload = 2273;
-const char* const kKeyTotals = "CONTAVALORI";
+
+}  // namespace
+
+namespace riporto {
+
+namespace {
 
 // The rows of a table as they are, for the step that gives them back.
-std::unique_ptr<OperazioneUndo> SavedRowsOf(KDTabDati& table) {
+std::unique_ptr<OperazioneUndo> SavedRowsOf(KDTabDati& table, int name) {
     auto saved = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
                                                   static_cast<KelDataUnit*>(&table), 0, 0);
-    saved->SetName(kUndoImportOpening);
+    saved->SetName(name);
     saved->GetSavedRows().Assign(table.GetRows());
     return saved;
 }
 
-// The undo step of the reload: the accounts with the stored totals, the totals table the
-// groups are summed into (a later new year divides its total) and, where there are foreign
-// currencies, the rates chained to them. Made before the reload, pushed after it.
-std::unique_ptr<OperazioneUndo> MakeReloadStep(ContDoppiaBase& kind) {
+}  // namespace
+
+std::unique_ptr<OperazioneUndo> MakeOpeningsStep(ContDoppiaBase& kind, int name, bool withRates) {
     KelCartella* doc = kind.GetCartella();
-    StoriaUndo* history = doc->GetUndoHistory();
+    StoriaUndo* history = doc != nullptr ? doc->GetUndoHistory() : nullptr;
     KDTabDati* accounts = kind.GetAccountsTable();
-    if (history == nullptr || history->GetMaxLevels() == 0) return nullptr;
+    if (history == nullptr || !history->IsEnabled() || accounts == nullptr) return nullptr;
     doc->WriteBasicData();
-    std::unique_ptr<OperazioneUndo> step = SavedRowsOf(*accounts);
+    std::unique_ptr<OperazioneUndo> step = SavedRowsOf(*accounts, name);
     if (KDTabDati* basic = doc->GetBasicTable()) {
         RigaList saved;
         saved.CopyParameters(basic->GetRows(), kKeyBase, kKeyTotals, CStringA());
@@ -72,11 +76,18 @@ std::unique_ptr<OperazioneUndo> MakeReloadStep(ContDoppiaBase& kind) {
         last->SetNext(next.release());
         last = added;
     };
-    if (KDTabDati* totals = kind.GetTotalsTable()) chain(SavedRowsOf(*totals));
+    if (KDTabDati* totals = kind.GetTotalsTable()) chain(SavedRowsOf(*totals, name));
     KDTabDati* rates = kind.GetExchangeRatesTable();
-    if (kind.GetBaseData().conDivise != 0 && rates != nullptr) chain(SavedRowsOf(*rates));
+    if (withRates && kind.GetBaseData().conDivise != 0 && rates != nullptr)
+        chain(SavedRowsOf(*rates, name));
     return step;
 }
+
+}  // namespace riporto
+
+namespace {
+
+using namespace riporto;
 
 // What an account the user protected would have taken from the reload: it keeps what it
 // holds, and each cell whose figure differs from this is said.
@@ -260,7 +271,7 @@ void ReloadBalances(ContDoppiaBase& kind) {
         const RigheNelPannello pane;
         WaitToolAccess progress(accounts->RowCount() + previous->GetAccountsTable()->RowCount(),
                                 kMsgDataPreparation);
-        std::unique_ptr<OperazioneUndo> step = MakeReloadStep(kind);
+        std::unique_ptr<OperazioneUndo> step = MakeOpeningsStep(kind, kUndoImportOpening, true);
         // An account the user protected keeps its opening and prior balance: none of the steps
         // below writes into it.
         const int openingField = currencies ? conto::CurrencyOpen : conto::Opening;

@@ -11,6 +11,7 @@
 #include "documents/tipofileimportaeol.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
+#include "exchange/annonuovo_internal.h"
 #include "exchange/limititesto.h"
 #include "exchange/opzioniimporta.h"
 #include "platform/uihost.h"
@@ -48,8 +49,6 @@ constexpr int kRoundedOpening = kFirstTempField + 4;
 // and is said at its cell once written.
 constexpr int kRoundedText = kFirstTempField + 5;
 constexpr int kMsgImportAllTheSame = 9963;
-const char* const kKeyBase = "CONTADATIBASE";
-const char* const kKeyTotals = "CONTAVALORI";
 
 // What an account copied from another document keeps of its source, besides its opening.
 const int kCopiedFields[] = {conto::Group, conto::Account, conto::Description, conto::BClass, conto::Gr,
@@ -83,30 +82,6 @@ void SayOtherCurrency(KDTabDati& table, const CStringA& account, int row) {
     if (messages == nullptr) return;
     const AvvisiNelPannello pane;
     messages->ShowItemMessageAt(&table, account, kMsgOtherCurrency, Posizione(row, -1));
-}
-
-// The import's one undo step, made before it changes anything: the accounts, the totals table
-// their groups are summed into and the stored totals, each of which an opening moves.
-std::unique_ptr<OperazioneUndo> MakeUndoStep(ContDoppiaBase& kind, KDTabDati& accounts) {
-    KelCartella* doc = kind.GetCartella();
-    StoriaUndo* history = doc != nullptr ? doc->GetUndoHistory() : nullptr;
-    if (history == nullptr || !history->IsEnabled()) return nullptr;
-    auto savedRowsOf = [](KDTabDati& table) {
-        auto saved = std::make_unique<OperazioneUndo>(OperazioneUndo::ReplaceRows,
-                                                      static_cast<KelDataUnit*>(&table), 0, 0);
-        saved->SetName(kUndoImportAccounts);
-        saved->GetSavedRows().Assign(table.GetRows());
-        return saved;
-    };
-    std::unique_ptr<OperazioneUndo> step = savedRowsOf(accounts);
-    doc->WriteBasicData();
-    if (KDTabDati* basic = doc->GetBasicTable()) {
-        RigaList totals;
-        totals.CopyParameters(basic->GetRows(), kKeyBase, kKeyTotals, CStringA());
-        step->SetSavedParameters(totals);
-    }
-    if (KDTabDati* totals = kind.GetTotalsTable()) step->SetNext(savedRowsOf(*totals).release());
-    return step;
 }
 
 bool IsCostCentre(const CStringA& account) {
@@ -336,7 +311,8 @@ bool CD_ImportaConti::Merge() {
     KDTabDati* table = m_kind->GetAccountsTable();
     if (table == nullptr) return false;
     if (!ConfirmRoundedOpenings(*table)) return false;
-    std::unique_ptr<OperazioneUndo> step = MakeUndoStep(*m_kind, *table);
+    std::unique_ptr<OperazioneUndo> step =
+        riporto::MakeOpeningsStep(*m_kind, kUndoImportAccounts, false);
     const bool notify = table->GetNotifyViews();
     table->SetNotifyViews(false);
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
