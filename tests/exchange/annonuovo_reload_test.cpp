@@ -56,6 +56,12 @@ protected:
     }
     // A refusal's message comes in the warning box; the first answer stops any that follow.
     void QuietenWarnings() { ui.host.AnswerDialog(4015, DlgAvvisaMessaggi::kDontWarnResult); }
+    // The refusal of a year kept in another basic currency, naming its file.
+    std::vector<std::string> OtherMoneySaid(const std::string& path, const char* basic) {
+        return {"\"" + path + "\" The other file keeps its amounts in " + basic +
+                "; here they would count as " + Kind().GetDatiBase().DivisaBase.CStr() +
+                ": nothing is taken over"};
+    }
     std::string Stored() {
         CStringA name;
         ledger->doc.GetBasicValue(name, "CONTADATIBASE", "VARIA", "FileAnnoPrecedente");
@@ -200,11 +206,7 @@ TEST_F(Reload, BalancesOfAnotherBasicCurrencyAreNamedAndNotReloaded) {
             ReloadBalances(Kind());
             EXPECT_EQ(Ledger::Dump(ledger->Accounts()), accountsBefore);
             EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), steps);
-            EXPECT_EQ(Said(),
-                      (std::vector<std::string>{
-                          "\"" + path + "\" The other file keeps its amounts in " + c.basic +
-                          "; here they would count as " + Kind().GetDatiBase().DivisaBase.CStr() +
-                          ": nothing is taken over"}));
+            EXPECT_EQ(Said(), OtherMoneySaid(path, c.basic));
             continue;
         }
         ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
@@ -256,11 +258,7 @@ TEST_F(Reload, WithCurrenciesBalancesOfAnotherBasicCurrencyAreNamedAndNotReloade
             EXPECT_EQ(Ledger::Dump(ledger->Accounts()), accountsBefore);
             EXPECT_EQ(Ledger::Dump(*Kind().GetExchangeRatesTable()), ratesBefore);
             EXPECT_EQ(ledger->doc.GetUndoHistory()->CountUndo(), steps);
-            EXPECT_EQ(Said(),
-                      (std::vector<std::string>{
-                          "\"" + path + "\" The other file keeps its amounts in " + c.basic +
-                          "; here they would count as " + Kind().GetDatiBase().DivisaBase.CStr() +
-                          ": nothing is taken over"}));
+            EXPECT_EQ(Said(), OtherMoneySaid(path, c.basic));
             continue;
         }
         ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
