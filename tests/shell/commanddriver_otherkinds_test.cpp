@@ -1230,8 +1230,6 @@ protected:
                  r <= s.GetBottomRight().GetRow() && r < static_cast<int>(now.size()); ++r) {
                 Row copy = now[static_cast<size_t>(r)];
                 copy.protection = 0;
-                copy.style = 0;
-                copy.pageBreak = false;
                 after.push_back(copy);
             }
             e.lines = after;
@@ -1321,9 +1319,13 @@ protected:
         const int first = selected ? top : 0, last = selected ? bottom : static_cast<int>(now.size()) - 1;
         for (int r = first; r <= last && r < static_cast<int>(now.size()); ++r) {
             Row copy;
-            for (const TipoColonna& c : columns)
-                if (!c.IsAlwaysProtected())
-                    copy.Set(c.GetFieldNumber(), now[static_cast<size_t>(r)].Text(c.GetFieldNumber()));
+            for (const TipoColonna& c : columns) {
+                if (c.IsAlwaysProtected()) continue;
+                std::string value = now[static_cast<size_t>(r)].Text(c.GetFieldNumber());
+                // A fixed record pads its fields with blanks, which the reading takes away.
+                if (format == TipoFileExport::kTypeFisso) value = Trimmed(value);
+                copy.Set(c.GetFieldNumber(), value);
+            }
             e.rows.push_back(copy);
         }
         return name;
@@ -1646,14 +1648,16 @@ protected:
     std::string Undo(Expect& e) {
         e.what = Expect::Unchecked;
         e.undo = History().CountUndo();
+        const OperazioneUndo* head = History().GetUndoOp();
         Key('Z', {.ctrl = true});
-        return "Undo";
+        return "Undo" + (head != nullptr ? " " + std::to_string(head->GetName()) : std::string());
     }
     std::string Redo(Expect& e) {
         e.what = Expect::Unchecked;
         e.redo = History().CountRedo();
+        const OperazioneUndo* head = History().GetRedoOp();
         Key('Y', {.ctrl = true});
-        return "Redo";
+        return "Redo" + (head != nullptr ? " " + std::to_string(head->GetName()) : std::string());
     }
 
     std::string Act(Expect& e) {
@@ -1785,16 +1789,23 @@ protected:
         const int count = h.CountUndo();
         if (h.CountRedo() == 0) redoMirror.clear();
         if (head == undoHead && count == undoCount) return;
-        if (count == undoCount + 1 || (count == undoCount && count == h.GetMaxLevels())) {
-            if (count == undoCount && !undoMirror.empty()) undoMirror.erase(undoMirror.begin());
+        // Enter past the last cell adds an empty row after the typing's own step.
+        const bool grew = e.mayAddEmptyRow && now.rows.size() == was.rows.size() + 1 &&
+                          now.rows.back() == Row();
+        State mid = now;
+        if (grew) mid.rows.pop_back();
+        int pushed = 0;
+        if (count > undoCount)
+            pushed = count - undoCount;
+        else if (count == undoCount && count == h.GetMaxLevels())  // the oldest went
+            pushed = grew && !SameRows(mid.rows, was.rows) ? 2 : 1;
+        if (pushed == 1) {
             undoMirror.push_back({was, now, head != nullptr ? head->GetName() : 0});
-        } else if (count == undoCount + 2 && e.mayAddEmptyRow &&
-                   now.rows.size() == was.rows.size() + 1 && now.rows.back() == Row()) {
-            State mid = now;
-            mid.rows.pop_back();
+        } else if (pushed == 2 && grew) {
             undoMirror.push_back({was, mid, kUndoEdit});
             undoMirror.push_back({mid, now, head != nullptr ? head->GetName() : 0});
         } else {
+            // Steps dropped, or more than the test can tell apart: none of them is reckoned.
             undoMirror.assign(static_cast<size_t>(count), Taken{});
         }
         while (static_cast<int>(undoMirror.size()) > count) undoMirror.erase(undoMirror.begin());
