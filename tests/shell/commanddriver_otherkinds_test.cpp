@@ -1528,7 +1528,8 @@ protected:
                    : std::vector<std::pair<int, bool>>{{kFieldRateReference, false},
                                                        {kFieldRateCurrency, false},
                                                        {kFieldRateDate, false}};
-        e.rows = Sorted(now, 0, static_cast<int>(now.size()) - 1, keys, false);
+        // The kind's sort reads texts in natural order, digit runs by value.
+        e.rows = Sorted(now, 0, static_cast<int>(now.size()) - 1, keys, true);
         return byDate ? "Sort by date" : "Sort by currency";
     }
 
@@ -1794,11 +1795,9 @@ protected:
                           now.rows.back() == Row();
         State mid = now;
         if (grew) mid.rows.pop_back();
-        int pushed = 0;
-        if (count > undoCount)
-            pushed = count - undoCount;
-        else if (count == undoCount && count == h.GetMaxLevels())  // the oldest went
-            pushed = grew && !SameRows(mid.rows, was.rows) ? 2 : 1;
+        // As many steps as came, though the oldest went to make room for them.
+        int pushed = count > undoCount ? count - undoCount : count == h.GetMaxLevels() ? 1 : 0;
+        if (grew && pushed > 0) pushed = SameRows(mid.rows, was.rows) ? 1 : 2;
         if (pushed == 1) {
             undoMirror.push_back({was, now, head != nullptr ? head->GetName() : 0});
         } else if (pushed == 2 && grew) {
@@ -1972,6 +1971,6 @@ TEST_P(OtherKinds, EveryCommandKeepsWhatTheBookkeeperReliesOn) {
     if (!failed.empty()) ADD_FAILURE() << failed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, OtherKinds, ::testing::ValuesIn(driver::SeedsToRun(1, 12)));
+INSTANTIATE_TEST_SUITE_P(Seeds, OtherKinds, ::testing::ValuesIn(driver::SeedsToRun(1, 30)));
 
 }  // namespace
