@@ -201,7 +201,7 @@ protected:
     }
 
     // Rates against the euro, today's and two earlier series, in currencies of 0, 2 and 3
-    // places, one quoted per 100 units; the Swiss franc of December protected.
+    // places, one quoted per 100 units; today's pound and December's Swiss franc protected.
     void FillRates(KDTabDati& table) {
         AddUserColumns(table, kFieldRateDescription);
         const std::vector<std::vector<std::pair<int, std::string>>> rows = {
@@ -209,13 +209,13 @@ protected:
              {kFieldRate, "1.085000000000"}, {kFieldRateDecimals, "2"}, {kQuantity, "1.125"},
              {kSince, "20250102"}},
             {{kFieldRateCurrency, "GBP"}, {kFieldRateDescription, "Pound sterling"},
-             {kFieldRate, "0.842000000000"}, {kFieldRateDecimals, "2"}, {kAt, "083000000"}},
+             {kFieldRate, "0.842000000000"}, {kFieldRateDecimals, "2"}},
             {{kFieldRateCurrency, "JPY"}, {kFieldRateDescription, "Yen"},
              {kFieldRateMult, "-100.000000000000"}, {kFieldRate, "0.620000000000"},
              {kFieldRateDecimals, "0"}, {kChecked, "1"}},
             {{kFieldRateReference, "USD"}, {kFieldRateCurrency, "KWD"},
              {kFieldRateDescription, "Kuwaiti dinar"}, {kFieldRate, "0.308000000000"},
-             {kFieldRateDecimals, "3"}, {kRemark, "via USD"}},
+             {kFieldRateDecimals, "3"}, {kRemark, "via USD"}, {kAt, "083000000"}},
             {},
             {{kFieldRateDate, "20241231"}, {kFieldRateDescription, "Year end 2024"}},
             {{kFieldRateDate, "20241231"}, {kFieldRateCurrency, "CHF"},
@@ -230,6 +230,7 @@ protected:
         };
         table.GetRows().RemoveAll();
         for (const auto& cells : rows) table.GetRows().AddRow(RowFrom(cells));
+        table.GetRows().RowAt(1)->SetProtection(1);
         table.GetRows().RowAt(6)->SetProtection(1);
     }
 
