@@ -429,7 +429,7 @@ TEST_F(LockProof, BooksLockedByThePreviousReleaseVerifyAsTheyDid) {
         // above January moves it, and the lock fails until the row is taken out again.
         const int steps = UndoSteps();
         InsertRowAbove(0);
-        Type(0, kDate, "2/25/2025");
+        Type(0, kDate, "3/5/2025");
         Type(0, kDescription, "Sale D");
         if (f.cashBook) {
             Type(0, kCategory, "SALES");
@@ -445,7 +445,9 @@ TEST_F(LockProof, BooksLockedByThePreviousReleaseVerifyAsTheyDid) {
                       (std::vector<std::string>{"40.00", "160.00", "50.00", "100.00"}));
         }
         EXPECT_EQ(LockValid(), f.cashBook ? "No" : "Yes");
-        while (UndoSteps() > steps) host.Command(CmUndoId);
+        GoTo(0, kDescription);
+        for (int i = UndoSteps(); i > steps; --i) host.Command(CmUndoId);
+        ASSERT_EQ(UndoSteps(), steps);
         F9();
         EXPECT_EQ(LockValid(), "Yes");
         // A locked figure changed outside the program.
