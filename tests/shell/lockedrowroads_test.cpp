@@ -484,7 +484,8 @@ protected:
         // What the road did elsewhere is taken back, and the book is as it was.
         GoTo(kFirstFree, kDescription);
         for (int i = UndoSteps(); i > steps; --i) host.Command(CmUndoId);
-        F9();
+        // The running balances follow the order the undo gave back, for the next road.
+        if (sort == Sort::CashBook) F9();
         EXPECT_EQ(StoredRows(Table(), NotOwn()), own) << "after undo";
         Escape();
     }

@@ -406,7 +406,6 @@ TEST_F(LockProof, BooksLockedByThePreviousReleaseVerifyAsTheyDid) {
         ASSERT_TRUE(in.good());
         path = files.Write(f.file, std::string(std::istreambuf_iterator<char>(in), {}));
         StartOn(path, doc, window);
-        vat = true;
         ASSERT_EQ(Protection(0), 2);
         ASSERT_EQ(Protection(1), 2);
         ASSERT_EQ(Protection(2), 0);
