@@ -55,7 +55,48 @@ bool ContabilitaBase::AttachTables() {
     FindTables();
     if (!HasRequiredTables()) return false;
     UpgradeOnAttach(GetCartella());
+    TellVatCodesWithBlanks();
     return true;
+}
+
+bool ContabilitaBase::IsVatCodeCell(int tableId, int field) {
+    if (tableId == kIdVatCodes) return field == kFieldVatCodeCode || field == kFieldVatCodeAccount;
+    return tableId == kIdTransactions && (field == kFieldVatCode || field == kFieldVatAccount);
+}
+
+bool ContabilitaBase::AdjustCellInput(int tableId, int field, CStringA& text) {
+    if (IsVatCodeCell(tableId, field)) text.Trim(' ');
+    return true;
+}
+
+namespace {
+
+constexpr int kMsgCodeWithBlanks = 5287;
+
+bool HasBlankAtEnd(const CStringA& text) {
+    return text.HasText() && (text.CharAt(0) == ' ' || text.CharAt(text.Length() - 1) == ' ');
+}
+
+}  // namespace
+
+void ContabilitaBase::TellVatCodesWithBlanks() {
+    KelCartella* doc = GetCartella();
+    MsgMgr* messages = GetMsgMgr();
+    if (doc == nullptr || messages == nullptr || !m_datiBase.conIva) return;
+    const AvvisiNelPannello pane;
+    for (KDTabDati* table : {doc->FindTable(kIdVatCodes), doc->FindTable(kIdTransactions)}) {
+        if (table == nullptr) continue;
+        const int fields[] = {kFieldVatCodeCode, kFieldVatCodeAccount, kFieldVatCode};
+        ForEachRowOf(table->GetRows(), [&](TipoRiga& row, int index) {
+            for (int field : fields) {
+                if (!IsVatCodeCell(table->GetId(), field)) continue;
+                const CStringA code = row.FieldText(field);
+                if (HasBlankAtEnd(code))
+                    messages->ShowItemMessageAt(table, code, kMsgCodeWithBlanks,
+                                                Posizione(index, field));
+            }
+        });
+    }
 }
 
 void ContabilitaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
@@ -66,6 +107,18 @@ void ContabilitaBase::AdaptMergedTable(const KDTabDati& table, KDTabDati& incomi
     const bool mine = std::any_of(m_tables.begin(), m_tables.end(),
                                   [&table](const TableSlot& t) { return *t.second == &table; });
     if (!mine) return;
+    // The codes come in as they are typed in: read once more, as every road reads them.
+    for (RigaList* rows : {&incoming.GetRows(), &incoming.GetSecondRows()})
+        ForEachRowOf(*rows, [&](TipoRiga& row, int) {
+            for (int field :
+                 {kFieldVatCodeCode, kFieldVatCodeAccount, kFieldVatCode, kFieldVatAccount}) {
+                if (!IsVatCodeCell(table.GetId(), field) || !row.FieldText(field).HasText())
+                    continue;
+                CStringA code = row.FieldText(field);
+                AdjustCellInput(table.GetId(), field, code);
+                row.SetFieldText(field, code);
+            }
+        });
     std::vector<int> dropped;
     if (table.GetId() == kIdTransactions && !m_datiBase.conIva) {
         KeepCashWithoutVatIn(incoming.GetRows());

@@ -24,6 +24,13 @@ public:
     // The tables the kind works on are found when they exist; a document without one that the
     // kind requires is refused.
     bool AttachTables() override;
+    // A VAT code and its account are read alike in every kind, on every road in (typing, files,
+    // the clipboard, a merge): without the blanks around them, which would make another code
+    // that shows as the same. A kind's own reading comes after this one.
+    bool AdjustCellInput(int tableId, int field, CStringA& text) override;
+    static bool IsVatCodeCell(int tableId, int field);
+    // A book that already holds such a code is told so where it holds it, in the Messages pane.
+    void TellVatCodesWithBlanks();
     void ReadBasicData() override;
     void WriteBasicData() override;
     CStringA GetBasicCurrency() const override { return m_datiBase.DivisaBase; }
