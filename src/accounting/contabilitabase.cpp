@@ -80,11 +80,17 @@ bool HasBlankAtEnd(const CStringA& text) {
 }  // namespace
 
 void ContabilitaBase::TellVatCodesWithBlanks() {
-    KelCartella* doc = GetCartella();
+    // The kind's own tables: a variant without VAT holds no codes, whatever its file kept.
+    KDTabDati* codes = nullptr;
+    KDTabDati* transactions = nullptr;
+    for (const TableSlot& t : m_tables) {
+        if (t.first == kIdVatCodes) codes = *t.second;
+        if (t.first == kIdTransactions) transactions = *t.second;
+    }
     MsgMgr* messages = GetMsgMgr();
-    if (doc == nullptr || messages == nullptr || !m_datiBase.conIva) return;
+    if (codes == nullptr || messages == nullptr) return;
     const AvvisiNelPannello pane;
-    for (KDTabDati* table : {doc->FindTable(kIdVatCodes), doc->FindTable(kIdTransactions)}) {
+    for (KDTabDati* table : {codes, transactions}) {
         if (table == nullptr) continue;
         const int fields[] = {kFieldVatCodeCode, kFieldVatCodeAccount, kFieldVatCode};
         ForEachRowOf(table->GetRows(), [&](TipoRiga& row, int index) {
@@ -108,10 +114,11 @@ void ContabilitaBase::AdaptMergedTable(const KDTabDati& table, KDTabDati& incomi
                                   [&table](const TableSlot& t) { return *t.second == &table; });
     if (!mine) return;
     // The codes come in as they are typed in: read once more, as every road reads them.
+    const int codeFields[] = {kFieldVatCodeCode, kFieldVatCodeAccount, kFieldVatCode,
+                              kFieldVatAccount};
     for (RigaList* rows : {&incoming.GetRows(), &incoming.GetSecondRows()})
         ForEachRowOf(*rows, [&](TipoRiga& row, int) {
-            for (int field :
-                 {kFieldVatCodeCode, kFieldVatCodeAccount, kFieldVatCode, kFieldVatAccount}) {
+            for (int field : codeFields) {
                 if (!IsVatCodeCell(table.GetId(), field) || !row.FieldText(field).HasText())
                     continue;
                 CStringA code = row.FieldText(field);
@@ -120,7 +127,7 @@ void ContabilitaBase::AdaptMergedTable(const KDTabDati& table, KDTabDati& incomi
             }
         });
     std::vector<int> dropped;
-    if (table.GetId() == kIdTransactions && !m_datiBase.conIva) {
+    if (table.GetId() == kIdTransactions && !KeepsVat()) {
         KeepCashWithoutVatIn(incoming.GetRows());
         KeepCashWithoutVatIn(incoming.GetSecondRows());
         // The hidden copies of the code's flags go with the columns.

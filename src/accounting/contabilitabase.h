@@ -103,6 +103,9 @@ protected:
     // Unlocked transactions worked out as the kind's recheck works them out, with the VAT codes
     // given (null without VAT), saying nothing.
     virtual void WorkOutTransactions(RigaList& /*rows*/, KDTabDati* /*vatCodes*/) {}
+    // Whether the kind's transactions keep their VAT: the variants with VAT, and a kind that is
+    // about VAT alone.
+    virtual bool KeepsVat() const { return m_datiBase.conIva != 0; }
     // A transactions' column that runs over the rows, as a running balance.
     virtual bool IsRunningFigure(int /*field*/) const { return false; }
 
