@@ -311,7 +311,7 @@ void ContCassaBase::CalculatePeriodTotals(const CStringA& start, const CStringA&
 void ContCassaBase::RecalculateCurrency2Amounts() {
     if (m_registrazioni == nullptr) return;
     // At no rate every amount would come out empty: nothing is rewritten, and the user is told.
-    if (m_datiBase.Divisa2_Cambio.ToLongDouble() == 0) {
+    if (!HasCurrency2Rate()) {
         if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kMsgCurrency2RateMissing);
         return;
     }

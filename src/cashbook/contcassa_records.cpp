@@ -130,8 +130,7 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
         m.net2 = row.FieldText(kTrNet2);
         m.currency2Amount = row.FieldText(kTrCurrency2Amt);
         m.calculatedCurrency2Amount = Currency2OfDifference(m.income, m.expense);
-        CStringA basic;
-        if (!ConvertCurrency2ToBasic(m.currency2Amount, basic)) {
+        if (m.currency2Amount.HasText() && !HasCurrency2Rate()) {
             // Without a rate a typed amount has no basic one: it would count nowhere unsaid.
             m.currency2WithoutRate = 1;
         } else if (m.calculatedCurrency2Amount != m.currency2Amount) {

@@ -64,15 +64,12 @@ void WriteDoubleEntry(const std::string& path, const char* doc, const char* amou
     ledger.AddChartOfAccounts();
     ledger.kind->GetDatiBase().DataRegistrazioneObbligatoria = 0;
     ledger.Transactions().GetRows().RemoveAll();
-    ledger.AddStoredTransaction({{kDate, "20250301"},
-                                 {kDescription, "Sale"},
-                                 {50, "1000"},
-                                 {51, "3000"},
-                                 {52, "500.00"}});
+    ledger.AddStoredTransaction(
+        {{kDate, "20250301"}, {kDescription, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "500.00"}});
     ledger.Transactions().GetRows().AddRow(TipoRiga());
     RigaList lines;
-    lines.AddRow(RowOf({{kDoc, doc}, {kDescription, "Line"}, {50, "4200"}, {51, "1000"},
-                        {52, amount}}));
+    lines.AddRow(
+        RowOf({{kDoc, doc}, {kDescription, "Line"}, {50, "4200"}, {51, "1000"}, {52, amount}}));
     ledger.Transactions().SetMemorizedLines(lines);
     ledger.kind->RecheckAccounting();
     ledger.kind->WriteBasicData();
@@ -146,7 +143,9 @@ public:  // the roads below reach into the fixture
 };
 
 // The book File › Merge file takes in, with a line of its own.
-std::string OtherBook(const std::string& path) { return path.substr(0, path.size() - 4) + " other.ac2"; }
+std::string OtherBook(const std::string& path) {
+    return path.substr(0, path.size() - 4) + " other.ac2";
+}
 
 struct Road {
     const char* name;
@@ -215,8 +214,8 @@ TEST_F(MemorizedReaders, EveryRoadReadsTheLinesAsTheUserLastLeftThem) {
         for (const Road& road : kRoads) {
             if (road.cashBookOnly && std::string(k.name) != "cash book") continue;
             SCOPED_TRACE(std::string(k.name) + ", " + road.name);
-            const std::string path = files.File(std::string(k.name) + " " +
-                                                std::to_string(&road - kRoads) + ".ac2");
+            const std::string path =
+                files.File(std::string(k.name) + " " + std::to_string(&road - kRoads) + ".ac2");
             k.write(path, "RENT", "110.00");
             k.write(OtherBook(path), "FEE", "5.00");
             Open(path);

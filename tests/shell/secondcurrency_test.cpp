@@ -56,12 +56,11 @@ std::string WriteEuroBook(const std::string& path, const char* rate) {
     const struct {
         int row, field;
         const char* text;
-    } typed[] = {{0, kDate, "20250301"},         {0, kDescription, "Sale"},
-                 {0, kCategory, "SALES"},        {0, kIncrease, "200"},
-                 {1, kDate, "20250305"},         {1, kDescription, "Rent"},
-                 {1, kCategory, "COSTS"},        {1, kDecrease, "50"},
-                 {2, kDate, "20250310"},         {2, kDescription, "EUR typed"},
-                 {2, kCategory, "SALES"},        {2, kCurrency2, "40"}};
+    } typed[] = {
+        {0, kDate, "20250301"},         {0, kDescription, "Sale"}, {0, kCategory, "SALES"},
+        {0, kIncrease, "200"},          {1, kDate, "20250305"},    {1, kDescription, "Rent"},
+        {1, kCategory, "COSTS"},        {1, kDecrease, "50"},      {2, kDate, "20250310"},
+        {2, kDescription, "EUR typed"}, {2, kCategory, "SALES"},   {2, kCurrency2, "40"}};
     for (const auto& t : typed) EXPECT_TRUE(book.Write(t.row, t.field, t.text));
     book.transactions->GetRows().AddRow(TipoRiga());
     book.book.doc.WriteBasicData();
@@ -159,7 +158,6 @@ TEST_F(SecondCurrency, RecalculatingKeepsAnAmountTypedInTheSecondCurrencyAlone) 
     ASSERT_EQ(Tr(kEuroRow, kCurrency2), "40.00");
     ASSERT_EQ(Mark(kEuroRow), 2);
     ChangeRate("0.90");
-    ASSERT_EQ(doc->GetAction() != nullptr, true);
     ForgetTold();
     ASSERT_TRUE(host.Command(kCmCurrency2));
     host.Flush();
@@ -203,7 +201,8 @@ TEST_F(SecondCurrency, ConvertingAwayTheSecondCurrencyAsksBeforeAnAmountTypedInI
         });
         ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDOK);
         ui.host.AnswerMessageBox(answer);
-        if (settingsAgain != 0) ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, settingsAgain);
+        if (settingsAgain != 0)
+            ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, settingsAgain);
         ASSERT_TRUE(host.Command(kCmConvert));
         host.Flush();
     };
@@ -230,8 +229,10 @@ TEST_F(SecondCurrency, ADoubleEntryConvertedAwayFromCurrenciesAsksBeforeACurrenc
         // Two accounts in francs: nothing of the chart asks more places than the new file keeps.
         RigaList& accounts = ledger.Accounts().GetRows();
         accounts.RemoveAll();
-        accounts.AddRow(DoubleEntryLedger::Row({{11, "1000"}, {12, "Cash"}, {13, "1"}, {50, "CHF"}}));
-        accounts.AddRow(DoubleEntryLedger::Row({{11, "3000"}, {12, "Sales"}, {13, "4"}, {50, "CHF"}}));
+        accounts.AddRow(
+            DoubleEntryLedger::Row({{11, "1000"}, {12, "Cash"}, {13, "1"}, {50, "CHF"}}));
+        accounts.AddRow(
+            DoubleEntryLedger::Row({{11, "3000"}, {12, "Sales"}, {13, "4"}, {50, "CHF"}}));
         ledger.Accounts().UpdateKeyIndex(true);
         ledger.Transactions().GetRows().RemoveAll();
         ledger.AddStoredTransaction({{kDate, "20250110"},

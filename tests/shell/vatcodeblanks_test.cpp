@@ -36,7 +36,8 @@ namespace {
 
 constexpr int kTransactions = 103, kCodes = 110;
 constexpr int kDate = 10, kDescription = 12;
-const char* const kCodeWithBlanks = "Blank before or after the code: another code than the one it shows";
+const char* const kCodeWithBlanks =
+    "Blank before or after the code: another code than the one it shows";
 
 using Rows = std::vector<std::map<int, std::string>>;
 
@@ -61,8 +62,9 @@ void Fill(KDTabDati& table, const Rows& rows) {
 }
 
 Rows Codes(const Kind& k, const char* due, const char* recoverable) {
-    return {{{kFieldVatCodeCode, due}, {12, "Due 20"}, {15, "1"}, {16, "20"}, {17, k.account}},
-            {{kFieldVatCodeCode, recoverable}, {12, "Recoverable 10"}, {16, "10"}, {17, k.account}}};
+    return {
+        {{kFieldVatCodeCode, due}, {12, "Due 20"}, {15, "1"}, {16, "20"}, {17, k.account}},
+        {{kFieldVatCodeCode, recoverable}, {12, "Recoverable 10"}, {16, "10"}, {17, k.account}}};
 }
 
 std::map<int, std::string> Transaction(const Kind& k, const char* code, const std::string& book) {
@@ -85,9 +87,10 @@ public:
     std::string WriteBook(const Kind& k, const std::string& name, const char* due,
                           const char* recoverable) {
         const std::string path = files.File(std::string(k.name) + " " + name + ".ac2");
-        const CartellaAppDes types[] = {CartellaAppDes(130, 110, CartellaAppDes::kCatalogueVersion),
-                                        CartellaAppDes(100, 110, CartellaAppDes::kCatalogueVersion),
-                                        CartellaAppDes(135, 100, CartellaAppDes::kCatalogueVersion)};
+        const CartellaAppDes types[] = {
+            CartellaAppDes(130, 110, CartellaAppDes::kCatalogueVersion),
+            CartellaAppDes(100, 110, CartellaAppDes::kCatalogueVersion),
+            CartellaAppDes(135, 100, CartellaAppDes::kCatalogueVersion)};
         Start();
         KelCartella* made = GetCartMgr()->NewDocument(types[&k - kKinds]);
         EXPECT_NE(made, nullptr);
@@ -202,10 +205,10 @@ TEST_F(VatCodeBlanks, ImportedTypedAndPastedCodesLoseTheBlanksAroundThem) {
         Open(WriteBook(k, "plain", "V20", "P10"));
         KDTView* view = GoTo(kCodes, 2, kFieldVatCodeCode);
         ASSERT_NE(view, nullptr);
-        const std::string file =
-            files.Write(std::string(k.name) + " codes.txt",
-                        ImportLines(*view, {{{kFieldVatCodeCode, " V20"}, {16, "30"}, {17, k.account}},
-                                            {{kFieldVatCodeCode, "P10 "}, {16, "50"}}}));
+        const std::string file = files.Write(
+            std::string(k.name) + " codes.txt",
+            ImportLines(*view, {{{kFieldVatCodeCode, " V20"}, {16, "30"}, {17, k.account}},
+                                {{kFieldVatCodeCode, "P10 "}, {16, "50"}}}));
         ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [&](pl::TDialog& d) {
             d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(file);
             d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(0);
