@@ -75,8 +75,6 @@ void InsertRowAt(RigaList& rows, int at, const TipoRiga& row) {
 // the count inserted, or -1 when a line refuses the date or the number (the table has said
 // why), and then none goes in: a half-pasted set of lines would not balance.
 int PasteMemorizedLines(KDTabDati& table, int row, const CStringA& name, const CStringA& next) {
-    KelCartella* document = CartellaOf(&table);
-    if (document != nullptr) document->CommitMemorizedLines();
     TipoRiga current;
     table.GetRow(row, current);
     const CStringA date = current.FieldText(kFieldTransDate);

@@ -55,7 +55,54 @@ bool ContabilitaBase::AttachTables() {
     FindTables();
     if (!HasRequiredTables()) return false;
     UpgradeOnAttach(GetCartella());
+    TellVatCodesWithBlanks();
     return true;
+}
+
+bool ContabilitaBase::IsVatCodeCell(int tableId, int field) {
+    if (tableId == kIdVatCodes) return field == kFieldVatCodeCode || field == kFieldVatCodeAccount;
+    return tableId == kIdTransactions && (field == kFieldVatCode || field == kFieldVatAccount);
+}
+
+bool ContabilitaBase::AdjustCellInput(int tableId, int field, CStringA& text) {
+    if (IsVatCodeCell(tableId, field)) text.Trim(' ');
+    return true;
+}
+
+namespace {
+
+constexpr int kMsgCodeWithBlanks = 5287;
+
+bool HasBlankAtEnd(const CStringA& text) {
+    return text.HasText() && (text.CharAt(0) == ' ' || text.CharAt(text.Length() - 1) == ' ');
+}
+
+}  // namespace
+
+void ContabilitaBase::TellVatCodesWithBlanks() {
+    // The kind's own tables: a variant without VAT holds no codes, whatever its file kept.
+    KDTabDati* codes = nullptr;
+    KDTabDati* transactions = nullptr;
+    for (const TableSlot& t : m_tables) {
+        if (t.first == kIdVatCodes) codes = *t.second;
+        if (t.first == kIdTransactions) transactions = *t.second;
+    }
+    MsgMgr* messages = GetMsgMgr();
+    if (codes == nullptr || messages == nullptr) return;
+    const AvvisiNelPannello pane;
+    for (KDTabDati* table : {codes, transactions}) {
+        if (table == nullptr) continue;
+        const int fields[] = {kFieldVatCodeCode, kFieldVatCodeAccount, kFieldVatCode};
+        ForEachRowOf(table->GetRows(), [&](TipoRiga& row, int index) {
+            for (int field : fields) {
+                if (!IsVatCodeCell(table->GetId(), field)) continue;
+                const CStringA code = row.FieldText(field);
+                if (HasBlankAtEnd(code))
+                    messages->ShowItemMessageAt(table, code, kMsgCodeWithBlanks,
+                                                Posizione(index, field));
+            }
+        });
+    }
 }
 
 void ContabilitaBase::ReadBasicData() { LoadKindBasicData(GetCartella(), m_datiBase); }
@@ -66,8 +113,21 @@ void ContabilitaBase::AdaptMergedTable(const KDTabDati& table, KDTabDati& incomi
     const bool mine = std::any_of(m_tables.begin(), m_tables.end(),
                                   [&table](const TableSlot& t) { return *t.second == &table; });
     if (!mine) return;
+    // The codes come in as they are typed in: read once more, as every road reads them.
+    const int codeFields[] = {kFieldVatCodeCode, kFieldVatCodeAccount, kFieldVatCode,
+                              kFieldVatAccount};
+    for (RigaList* rows : {&incoming.GetRows(), &incoming.GetSecondRows()})
+        ForEachRowOf(*rows, [&](TipoRiga& row, int) {
+            for (int field : codeFields) {
+                if (!IsVatCodeCell(table.GetId(), field) || !row.FieldText(field).HasText())
+                    continue;
+                CStringA code = row.FieldText(field);
+                AdjustCellInput(table.GetId(), field, code);
+                row.SetFieldText(field, code);
+            }
+        });
     std::vector<int> dropped;
-    if (table.GetId() == kIdTransactions && !m_datiBase.conIva) {
+    if (table.GetId() == kIdTransactions && !KeepsVat()) {
         KeepCashWithoutVatIn(incoming.GetRows());
         KeepCashWithoutVatIn(incoming.GetSecondRows());
         // The hidden copies of the code's flags go with the columns.

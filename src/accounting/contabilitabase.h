@@ -24,6 +24,13 @@ public:
     // The tables the kind works on are found when they exist; a document without one that the
     // kind requires is refused.
     bool AttachTables() override;
+    // A VAT code and its account are read alike in every kind, on every road in (typing, files,
+    // the clipboard, a merge): without the blanks around them, which would make another code
+    // that shows as the same. A kind's own reading comes after this one.
+    bool AdjustCellInput(int tableId, int field, CStringA& text) override;
+    static bool IsVatCodeCell(int tableId, int field);
+    // A book that already holds such a code is told so where it holds it, in the Messages pane.
+    void TellVatCodesWithBlanks();
     void ReadBasicData() override;
     void WriteBasicData() override;
     CStringA GetBasicCurrency() const override { return m_datiBase.DivisaBase; }
@@ -96,6 +103,9 @@ protected:
     // Unlocked transactions worked out as the kind's recheck works them out, with the VAT codes
     // given (null without VAT), saying nothing.
     virtual void WorkOutTransactions(RigaList& /*rows*/, KDTabDati* /*vatCodes*/) {}
+    // Whether the kind's transactions keep their VAT: the variants with VAT, and a kind that is
+    // about VAT alone.
+    virtual bool KeepsVat() const { return m_datiBase.conIva != 0; }
     // A transactions' column that runs over the rows, as a running balance.
     virtual bool IsRunningFigure(int /*field*/) const { return false; }
 

@@ -194,7 +194,9 @@ bool ConvertFixedRateToBasic(DecimalFormat format, TipoRiga& rate, CStringA amou
 
 bool LookupExchangeRate(DatiBaseConta& base, KDTabDati* rates, CStringA currency, TipoRiga& out) {
     const DecimalFormat format = base.formatoDivise;
-    if (base.cambioFisso) return FixedRate(base, currency, out);
+    // A fixed rate left empty gives none, as a table's row without a rate does.
+    if (base.cambioFisso)
+        return FixedRate(base, currency, out) && Get(out, kFieldRate).ToLongDouble() > 0;
     if (rates == nullptr) return false;
     const RigaList* rows = &rates->GetRows();
     const CStringA current;

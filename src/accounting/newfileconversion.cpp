@@ -347,10 +347,12 @@ CStringA WhereItStands(KelCartella& source, const CifraDiversa& figure) {
 }  // namespace
 
 bool ConfirmConvertedFigures(KelCartella& source, const DatiBaseConta& sourceBase,
-                             ContabilitaBase& copy) {
+                             ContabilitaBase& copy, const std::vector<CifraDiversa>& lost) {
     if (copy.GetCartella() == nullptr) return true;
-    const std::vector<CifraDiversa> changed =
-        FiguresTheCopyChanged(source, sourceBase, *copy.GetCartella(), copy.GetDatiBase());
+    std::vector<CifraDiversa> changed = lost;
+    for (const CifraDiversa& figure :
+         FiguresTheCopyChanged(source, sourceBase, *copy.GetCartella(), copy.GetDatiBase()))
+        changed.push_back(figure);
     if (changed.empty()) return true;
     CStringA text = source.LoadString(kMsgFiguresChange);
     for (size_t i = 0; i < changed.size() && i < kFiguresNamed; ++i)

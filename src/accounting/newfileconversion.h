@@ -83,6 +83,7 @@ std::vector<CifraDiversa> FiguresTheCopyChanged(const KelCartella& source,
                                                 const KelCartella& copy,
                                                 const DatiBaseConta& copyBase);
 
-// Nothing changed, or the user, told what changes, will have the copy all the same.
+// Nothing changed, or the user, told what changes, will have the copy all the same. lost names
+// the figures of rows the kind found the copy cannot hold; they are told first.
 bool ConfirmConvertedFigures(KelCartella& source, const DatiBaseConta& sourceBase,
-                             ContabilitaBase& copy);
+                             ContabilitaBase& copy, const std::vector<CifraDiversa>& lost = {});

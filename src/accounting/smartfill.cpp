@@ -96,7 +96,6 @@ void ShowSmartFillList(const RigaList* rows, CStringA typed, int keyField, int d
 
 void ShowKeyPrefixMatches(KDTabDati* table, CStringA typed, int keyField, int descField) {
     if (table == nullptr) return;
-    if (KelCartella* document = CartellaOf(table)) document->CommitMemorizedLines();
     SmartFillPane* pane = GetSmartFillPane();
     if (pane == nullptr) return;
     pane->SetMode(0);

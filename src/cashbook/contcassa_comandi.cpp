@@ -310,6 +310,11 @@ void ContCassaBase::CalculatePeriodTotals(const CStringA& start, const CStringA&
 
 void ContCassaBase::RecalculateCurrency2Amounts() {
     if (m_registrazioni == nullptr) return;
+    // At no rate every amount would come out empty: nothing is rewritten, and the user is told.
+    if (!HasCurrency2Rate()) {
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowMessage(kMsgCurrency2RateMissing);
+        return;
+    }
     KelCartella* doc = GetCartella();
     StoriaUndo* history = doc != nullptr ? doc->GetUndoHistory() : nullptr;
     if (history != nullptr && history->GetMaxLevels() > 0) {
@@ -323,8 +328,15 @@ void ContCassaBase::RecalculateCurrency2Amounts() {
     WaitTool* tool = GetWaitTool();
     for (int i = 0; i < m_registrazioni->RowCount(); ++i) {
         if (tool != nullptr) tool->Step();
+        TipoRiga row;
+        m_registrazioni->GetRow(i, row);
+        // An amount typed in the second currency alone has no basic amount to be worked out
+        // again from: it stays as typed, checked at the new rate as the rest of its row.
+        const bool typedInCurrency2 = !row.FieldText(kTrIncrease).HasText() &&
+                                      !row.FieldText(kTrDecrease).HasText() &&
+                                      row.FieldText(kTrCurrency2Amt).HasText();
         NotifyRowChanging(kIdTransactions, i);
-        RowChanged(kIdTransactions, i, kTrIncrease);
+        RowChanged(kIdTransactions, i, typedInCurrency2 ? -1 : kTrIncrease);
     }
     RecalculateRunningBalances(false);
     RecalculateCategoryTotals();

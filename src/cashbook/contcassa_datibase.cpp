@@ -24,6 +24,7 @@
 #include "tables/tipovistelist.h"
 
 #include <initializer_list>
+#include <vector>
 
 using namespace cassa;
 
@@ -128,22 +129,31 @@ bool ContCassaBase::FitConverted(ContCassaBase& converted) const {
     converted.RetitleCurrencyColumns(nullptr);
     KDTabDati* transactions = converted.GetTransactionsTable();
     const DatiBaseConta& theirs = converted.GetDatiBase();
+    std::vector<CifraDiversa> lost;
     if (transactions != nullptr) {
         if (m_datiBase.conIva && !theirs.conIva) {
             converted.KeepCashWithoutVatIn(transactions->GetRows());
             ClearVatColumns(transactions->GetRows());
         }
-        if (m_datiBase.conDivise && !theirs.conDivise)
+        if (m_datiBase.conDivise && !theirs.conDivise) {
+            // An amount typed in the second currency alone is its row's only figure, which the
+            // new file cannot hold: the user is asked before it goes.
+            ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int index) {
+                const CStringA amount = row.FieldText(kTrCurrency2Amt);
+                if (amount.HasText() && !row.FieldText(kTrIncrease).HasText() &&
+                    !row.FieldText(kTrDecrease).HasText())
+                    lost.push_back({kIdTransactions, index, kTrCurrency2Amt, amount, CStringA()});
+            });
             for (int f : {kTrCurrency2Amt, kTrCurrency2Balance, kTrGross2, kTrNet2})
                 transactions->GetRows().RemoveField(f);
-        else if (!m_datiBase.conDivise && theirs.conDivise)
+        } else if (!m_datiBase.conDivise && theirs.conDivise)
             converted.GiveRowsTheSecondCurrency();
     }
     converted.RecheckAllInPane();
     // After the recheck, which writes the running figures of every row, locked ones too.
     CarryTransactionLock(*doc, m_datiBase, converted, kTrIncrease, kTrDecrease);
     converted.RetitleCurrencyColumns(nullptr);
-    return ConfirmConvertedFigures(*doc, m_datiBase, converted);
+    return ConfirmConvertedFigures(*doc, m_datiBase, converted, lost);
 }
 
 void ContCassaBase::GiveRowsTheSecondCurrency() {

@@ -48,6 +48,7 @@ RiferimentoData ContCassaBase::DateInputReference(int tableId, int row, int fiel
 }
 
 bool ContCassaBase::AdjustCellInput(int tableId, int column, CStringA& text) {
+    ContabilitaBase::AdjustCellInput(tableId, column, text);
     if (tableId == kIdTransactions) {
         // A category is entered without the character that marks a cost centre.
         if (column == kTrCategory) {

@@ -5,6 +5,7 @@
 #include "accounting/tableids.h"
 #include "base/loadresstring.h"
 #include "cashbook/cassafields.h"
+#include "cashbook/cassatext.h"
 #include "cashbook/contcassabase.h"
 #include "cashbook/tipoconticassa.h"
 #include "cashbook/tipomovcassa.h"
@@ -175,6 +176,7 @@ int ContCassaBase::ShowTransactionMessages(const TipoMovCassa& m) {
         {m.dateNotAfterLock != 0, true, &m.date, kMsgNotAfterLock},
         {m.differenceNotZero != 0, true, &m.difference, kMsgNotBalanced},
         {m.currency2Mismatch != 0, true, nullptr, kMsgRateNotCalculated},
+        {m.currency2WithoutRate != 0, true, nullptr, kMsgCurrency2RateMissing},
         {m.category.notFound != 0, true, &m.category.code, kMsgCategoryNotFound},
         {m.vatCode.notFound != 0, true, &m.vatCode.code, kMsgVatCodeNotFound},
         {m.vatAccount.notFound != 0, true, &m.vatAccount.code, kMsgVatAccountNotFound},

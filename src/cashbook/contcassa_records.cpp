@@ -130,7 +130,10 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
         m.net2 = row.FieldText(kTrNet2);
         m.currency2Amount = row.FieldText(kTrCurrency2Amt);
         m.calculatedCurrency2Amount = Currency2OfDifference(m.income, m.expense);
-        if (m.calculatedCurrency2Amount != m.currency2Amount) {
+        if (m.currency2Amount.HasText() && !HasCurrency2Rate()) {
+            // Without a rate a typed amount has no basic one: it would count nowhere unsaid.
+            m.currency2WithoutRate = 1;
+        } else if (m.calculatedCurrency2Amount != m.currency2Amount) {
             m.currency2Mismatch = 1;
             if (m_datiBase.CambioValidoDivisaBase) {
                 CStringA signedAmount, back;
@@ -179,7 +182,7 @@ bool ContCassaBase::ReadTransaction(const TipoRiga& row, TipoMovCassa& m) {
     if (left == Unregistered::NoDate) m.dateMissing = 1;
 
     bool error = m.differenceNotZero || m.category.notFound || m.vatCode.notFound ||
-                 m.vatAccount.notFound || m.currency2Mismatch;
+                 m.vatAccount.notFound || m.currency2Mismatch || m.currency2WithoutRate;
     for (const TipoMovCassa::Voce& cc : m.costCentres) error = error || cc.notFound;
     if (error) m.status = 2;
     if (m.dateMissing || m.dateNotAfterLock) {
@@ -218,5 +221,8 @@ bool ContCassaBase::ReportTransactionErrors(const TipoMovCassa& m) {
     say(cc[TipoMovCassa::Cc1].notFound, kMsgCc1NotFound, &cc[TipoMovCassa::Cc1].code);
     say(cc[TipoMovCassa::Cc2].notFound, kMsgCc2NotFound, &cc[TipoMovCassa::Cc2].code);
     say(m.currency2Mismatch, kMsgRateNotCalculated, nullptr);
+    if (m.currency2WithoutRate)
+        messages->ShowMessageAt(m_registrazioni, kMsgCurrency2RateMissing,
+                                Posizione(m.row, kTrCurrency2Amt));
     return true;
 }

@@ -280,5 +280,6 @@ bool ContCassaBase::AttachTables() {
     }
     if (!HasRequiredTables()) return false;
     UpgradeOnAttach(GetCartella());
+    TellVatCodesWithBlanks();
     return true;
 }

@@ -59,6 +59,8 @@ public:
 
     // Second currency at the document's fixed multiplier and rate.
     bool ConvertCurrency2ToBasic(const CStringA& amount, CStringA& out) const;
+    // An amount in the second currency converts only at a rate: an empty or zero one gives none.
+    bool HasCurrency2Rate() const { return m_datiBase.Divisa2_Cambio.ToLongDouble() != 0; }
     bool ConvertBasicToCurrency2(const CStringA& amount, CStringA& out) const;
     CStringA Currency2OfDifference(const CStringA& a, const CStringA& b) const;
 

@@ -34,6 +34,7 @@ public:
     CStringA currency2Amount;            // CURRENCY2_AMT
     CStringA calculatedCurrency2Amount;  // of INCREASE - DECREASE
     u8 currency2Mismatch = 0;
+    u8 currency2WithoutRate = 0;  // an amount typed, and no rate to give its basic one
     Voce category;
     CStringA net;            // hidden 55: what the category receives, signed
     CStringA net2;           // hidden 63

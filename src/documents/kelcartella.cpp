@@ -350,11 +350,12 @@ KDTabDati* KelCartella::CreateMemorizedLines(int tableId) {
     if (source == nullptr || tableId == kIdMemorizedLines || source->GetSourceTableId() != 0 ||
         source->GetReportBaseId() != 0)
         return nullptr;
-    CommitMemorizedLines();
+    // Read before the table is made anew: the lines being edited there come in first.
+    const RigaList lines(source->GetSecondRows());
     KDTabDati* table = CreateDerivedTable(kIdMemorizedLines, tableId);
     if (table == nullptr) return nullptr;
     table->SetSourceTableId(tableId);
-    table->GetRows().Assign(source->GetSecondRows());
+    table->GetRows().Assign(lines);
     if (table->GetRows().RowCount() == 0) table->AddEmptyRow();
     // Shown as its table keeps them: nothing the user changed yet.
     table->SetModified(false);
@@ -441,7 +442,6 @@ KDTabDati* KelCartella::SelectRowsWhere(int tableId, int fieldNumber,
 
 bool KelCartella::AssignTablesFrom(KelCartella* source) {
     if (source == nullptr) return false;
-    source->CommitMemorizedLines();
     WaitToolAccess progress(CountDataUnits(), 0);
     ForEachUnit([&](KelDataUnit& u) {
         if (KelDataUnit* theirs = source->FindDataUnit(u.GetId())) u.Assign(*theirs);

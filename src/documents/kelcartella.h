@@ -122,7 +122,9 @@ public:
     // --- derived tables and copies ---
     KDTabDati* CreateDerivedTable(int id, int sourceId);
     KDTabDati* CreateMemorizedLines(int tableId);
-    void CommitMemorizedLines();
+    // The one place the lines edited in the Memorized lines table go into their table; every
+    // reader of a table's lines comes here first (KDTabDati::GetSecondRows).
+    void CommitMemorizedLines() override;
     KDTabDati* SelectMatchingRows(int tableId, int fieldNumber, CStringA value);
     // As SelectMatchingRows once the value is known: the rows whose field's stored text
     // matches answers true for; null matches every row.

@@ -62,7 +62,6 @@ bool KelCartella::TrySave() {
 void KelCartella::SaveAs() { (void)ChooseFileAndSave(); }  // as Save: reported, still modified
 
 void KelCartella::PrepareSave() {
-    CommitMemorizedLines();
     WriteWindowPlacement();
     WriteBasicData();
 }

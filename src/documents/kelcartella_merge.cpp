@@ -198,7 +198,6 @@ KelCartella* KelCartella::ChooseMergeFile(bool* alreadyOpen) {
 
 bool KelCartella::CopyTablesFrom(KelCartella* source, bool addUnmatched) {
     if (source == nullptr) return false;
-    CommitMemorizedLines();
     WaitToolAccess progress(CountDataUnits(), LabelIfNone(kIdMerging));
     // Merging may add table 1001's rows: walk a snapshot of the units.
     std::vector<KelDataUnit*> units;
@@ -223,7 +222,6 @@ bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
         if (KelCartMgr* manager = GetCartMgr()) manager->Close(other);
         return false;
     }
-    CommitMemorizedLines();
     CopyTablesFrom(other, addUnmatched);
     const DatiBaseCartella& theirs = other->GetBasicData();
     if (!m_datiBase.Intestazione1.HasText() && theirs.Intestazione1.HasText() &&

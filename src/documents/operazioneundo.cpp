@@ -383,7 +383,6 @@ bool OperazioneUndo::ExecuteReorder(bool first) {
 void OperazioneUndo::ExecuteMemorized(bool first) {
     KelCartella* document = Document();
     if (first) {
-        if (document != nullptr) document->CommitMemorizedLines();
         m_inverse.reset(MakeInverse(ReplaceMemorized, -1, 0));
         if (m_table != nullptr) m_inverse->m_savedRows->Assign(m_table->GetSecondRows());
     }

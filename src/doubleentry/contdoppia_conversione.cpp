@@ -7,6 +7,7 @@
 #include "accounting/accountingrows.h"
 #include "accounting/eachrow.h"
 #include "accounting/newfileconversion.h"
+#include "accounting/tableids.h"
 #include "base/loadresstring.h"
 #include "base/waittool.h"
 #include "doubleentry/contdoppiabase.h"
@@ -103,15 +104,25 @@ bool ContDoppiaBase::FitConverted(ContDoppiaBase& converted) const {
     }
     if (m_datiBase.cambioFisso && theirs.conDivise && !theirs.cambioFisso)
         CarryFixedRate(converted);
-    if (theirs.conDivise && !m_datiBase.conDivise)
+    std::vector<CifraDiversa> lost;
+    if (theirs.conDivise && !m_datiBase.conDivise) {
         ConvertToMultiCurrency(converted);
-    else if (!theirs.conDivise && m_datiBase.conDivise)
+    } else if (!theirs.conDivise && m_datiBase.conDivise) {
+        // A currency amount whose row never got its amount (no rate when it was typed) is the
+        // row's only figure, which the new file cannot hold: the user is asked before it goes.
+        if (transactions != nullptr)
+            ForEachRowOf(transactions->GetRows(), [&](TipoRiga& row, int index) {
+                const CStringA amount = row.FieldText(mov::CurrencyAmt);
+                if (amount.HasText() && !row.FieldText(mov::Amount).HasText())
+                    lost.push_back({kIdTransactions, index, mov::CurrencyAmt, amount, CStringA()});
+            });
         ConvertFromMultiCurrency(converted);
+    }
     converted.RecheckAllInPane();
     // After the recheck, which writes the running figures of every row, locked ones too.
     CarryTransactionLock(*doc, m_datiBase, converted, mov::Amount, 0);
     converted.RetitleCurrencyColumns(nullptr);
-    return ConfirmConvertedFigures(*doc, m_datiBase, converted);
+    return ConfirmConvertedFigures(*doc, m_datiBase, converted, lost);
 }
 
 void ContDoppiaBase::CarryFixedRate(ContDoppiaBase& converted) const {

@@ -475,14 +475,14 @@ bool ContDoppiaBase::KeepsZero(int tableId, int field) const { return RateTableK
 bool ContDoppiaBase::IsRowKeyDate(int tableId, int field) const { return RateTableKeyDate(tableId, field); }
 
 bool ContDoppiaBase::AdjustCellInput(int tableId, int field, CStringA& text) {
+    ContabilitaBase::AdjustCellInput(tableId, field, text);
     const bool transactionKey = tableId == kIdTransactions &&
                                 OneOf(field, {mov::Cc1, mov::Cc2, mov::CcThird, mov::VatAccount,
                                               mov::AcctDebit, mov::AcctCredit});
     const bool trimmed =
-        transactionKey || (tableId == kIdTransactions && field == mov::VatCode) ||
+        transactionKey ||
         (tableId == kIdAccounts && OneOf(field, {conto::Group, conto::Account, conto::BClass,
                                                  conto::Gr, conto::Gr1, conto::Gr2})) ||
-        (tableId == kIdVatCodes && OneOf(field, {kFieldVatCodeCode, kFieldVatCodeAccount})) ||
         (tableId == kIdExchangeRates && OneOf(field, {kFieldRateCurrency, kFieldRateReference}));
     if (trimmed) TrimBlanks(text);
     // The cost-centre prefixes are the program's to add.

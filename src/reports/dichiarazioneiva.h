@@ -73,6 +73,7 @@ public:
 
 protected:
     bool HasRequiredTables() const override;
+    bool KeepsVat() const override { return true; }
 
 private:
     int Language() const;

@@ -49,7 +49,8 @@ void DichiarazioneIva::OnRowChange(bool after, int tableId, int row, int column)
     if (tableId == kIdTransactions) ProcessTransactionRow(after, row, column);
 }
 
-bool DichiarazioneIva::AdjustCellInput(int tableId, int, CStringA& text) {
+bool DichiarazioneIva::AdjustCellInput(int tableId, int column, CStringA& text) {
+    ContabilitaBase::AdjustCellInput(tableId, column, text);
     if (tableId == kIdTransactions) text.Trim(' ');
     return true;
 }

@@ -48,7 +48,7 @@ KDTabDati::KDTabDati(const KDTabDati& other)
     : KelDataUnit(other),
       m_views(other.m_views),
       m_rows(std::make_unique<RigaList>(*other.m_rows)),
-      m_memorized(std::make_unique<RigaList>(*other.m_memorized)),
+      m_memorized(std::make_unique<RigaList>(other.GetSecondRows())),
       m_keyField(other.m_keyField),
       m_keyDirty(other.m_keyDirty) {}
 
@@ -63,7 +63,7 @@ bool KDTabDati::Assign(const KelDataUnit& other) {
     if (table == nullptr || table == this) return true;
     m_views = table->m_views;
     m_rows->Assign(*table->m_rows);
-    m_memorized->Assign(*table->m_memorized);
+    m_memorized->Assign(table->GetSecondRows());
     m_keyDirty = table->m_keyDirty;
     SetProtected(table->IsProtected());
     m_keyField = table->m_keyField;
@@ -84,6 +84,16 @@ int KDTabDati::RowCount() const { return m_rows->RowCount(); }
 
 bool KDTabDati::GetRow(int row, TipoRiga& out) const { return m_rows->GetRow(row, out); }
 bool KDTabDati::SetRow(int row, const TipoRiga& from) { return m_rows->SetRow(row, from); }
+
+const RigaList& KDTabDati::GetSecondRows() const {
+    if (OsservaTab* document = GetDocumentLinks()) document->CommitMemorizedLines();
+    return *m_memorized;
+}
+
+RigaList& KDTabDati::GetSecondRows() {
+    if (OsservaTab* document = GetDocumentLinks()) document->CommitMemorizedLines();
+    return *m_memorized;
+}
 
 void KDTabDati::SetMemorizedLines(const RigaList& rows) {
     m_memorized->Assign(rows);
@@ -231,7 +241,7 @@ bool KDTabDati::SetRowFieldChecked(TipoRiga& row, int field, CStringA& text,
 
 bool KDTabDati::ReformatNumberField(int field, DecimalFormat format, bool keepZero) {
     m_rows->ReformatNumberField(field, format, keepZero);
-    m_memorized->ReformatNumberField(field, format, keepZero);
+    GetSecondRows().ReformatNumberField(field, format, keepZero);
     return true;
 }
 
@@ -375,7 +385,7 @@ void KDTabDati::ApplyFieldDefinitions(const ColonnaList& defs) {
         if (!defs.GetColumnAt(i, column)) break;
         if (!column.IsMarkedDeleted()) continue;
         m_rows->RemoveField(column.GetFieldNumber());
-        m_memorized->RemoveField(column.GetFieldNumber());
+        GetSecondRows().RemoveField(column.GetFieldNumber());
         // The key values went with the field: the index must not find them any more.
         if (m_keyField != 0 && column.GetFieldNumber() == m_keyField) m_keyDirty = true;
     }

@@ -48,8 +48,10 @@ public:
     ColonnaList& GetColumnList() { return m_views.GetActiveColumns(); }
     const RigaList& GetRows() const { return *m_rows; }
     RigaList& GetRows() { return *m_rows; }
-    const RigaList& GetSecondRows() const { return *m_memorized; }
-    RigaList& GetSecondRows() { return *m_memorized; }
+    // The memorized lines as the user last left them: every road that reads or changes them
+    // comes through here, and lines still being edited in their own table come in first.
+    const RigaList& GetSecondRows() const;
+    RigaList& GetSecondRows();
     int RowCount() const;
     // The rows a table takes from the commands that add empty rows by a count: far above any
     // book, far below what exhausts the memory.

@@ -214,7 +214,7 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
         }
     }
     AppendRowsFrom(copy);
-    m_memorized->AppendRows(copy.GetSecondRows());
+    GetSecondRows().AppendRows(copy.GetSecondRows());
     if (AzioniTabella* kind = GetAction()) kind->RefreshMemorizedLines(GetId());
     SetModified(true);
     return true;

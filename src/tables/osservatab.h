@@ -20,6 +20,9 @@ public:
     // A table's rows were emptied or replaced by a road that records no undo step of its own:
     // the steps recorded for its former rows can no longer be carried out.
     virtual void TableRefilled(const KelDataUnit& table) = 0;
+    // Memorized lines being edited in a table of their own go into the table that keeps them,
+    // so that whoever reads a table's lines reads them as the user last left them.
+    virtual void CommitMemorizedLines() {}
     // The language cell values are shown in; 0 lets the program's language decide.
     virtual int GetLanguageId() const { return 0; }
 };

@@ -292,7 +292,6 @@ bool KDTView::CopyRowsToMemorized() {
     const int count = AskRowCount(start, kPromptCopy, kHelpMemorized, 0);
     KelCartella* doc = GetDocument();
     if (count <= 0 || doc == nullptr) return false;
-    doc->CommitMemorizedLines();
     if (KeepsSteps(*this)) {
         auto step = NewStep(*this, OperazioneUndo::ReplaceMemorized, 0, 0, kUndoCopyToMemorized);
         step->GetSavedRows().Assign(m_table->GetSecondRows());
