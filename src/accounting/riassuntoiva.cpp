@@ -251,7 +251,7 @@ bool RiassuntoIva::Build() {
 
 void RiassuntoIva::PrepareReportTable() {
     m_report->RemoveAllRows();
-    m_report->SetReportBaseId(kIdTransactions);
+    m_report->SetReportBase(*m_transactions);
     m_report->SetVisible(true);
     const SelezioneSalvata& options = m_base.riassuntoIva;
     const CStringA period = FormatPeriod(options.PeriodoDataInizio, options.PeriodoDataFine);

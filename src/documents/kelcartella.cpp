@@ -414,7 +414,7 @@ KDTabDati* KelCartella::SelectRowsWhere(int tableId, int fieldNumber,
     } else {
         selections = CreateDerivedTable(kIdSelections, tableId);
         if (selections == nullptr) return nullptr;
-        selections->SetReportBaseId(tableId);
+        selections->SetReportBase(*source);
         from = source->GetName();
         const RigaList& rows = source->GetRows();
         RigaList& into = selections->GetRows();
