@@ -266,6 +266,13 @@ bool KelCartella::IsModified() const {
     return false;
 }
 
+bool KelCartella::IsOutdatedCopy() const {
+    CStringA path;
+    GetPath(path);
+    if (!IsReadOnly() || !path.HasText()) return false;
+    return !FileExists(path) || m_file.ChangedOnDisk(path);
+}
+
 void KelCartella::RefreshWindows(int code) {
     if (KelWinMgr* windows = GetWinMgr()) windows->RefreshDocumentWindows(this, code, 0, 0);
 }
