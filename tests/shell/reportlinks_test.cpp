@@ -13,6 +13,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "platform/dialog.h"
 #include "platform/vkeys.h"
+#include "reports/dlgcd_archiviahtml.h"
 #include "shell/shellapp.h"
 #include "support/cashbookdocument.h"
 #include "support/cashbookkinds.h"
@@ -37,6 +38,7 @@
 namespace {
 
 enum : int {
+    kCmHtmlArchive = 2231,
     kCmSortByDate = 5002,
     kCmVatReport = 5004,
     kCmCategoryCard = 5011,
@@ -249,6 +251,23 @@ TEST_F(ReportLinks, ACardLineLeadsToItsOwnTransactionOrSaysItIsOutOfDateAfterEve
              t.host.PressKey(pl::VK_RETURN);
          },
          "Sale B"},
+        // The archive makes every card in the card's table and puts the user's back.
+        {"File › HTML archive…",
+         [](ReportLinks& t) {
+             static int archives = 0;
+             const std::string html =
+                 t.files.File("archive" + std::to_string(++archives) + ".html");
+             t.ui.host.ScriptDialog(DlgCD_ArchiviaHtml::kTemplateId, [html](pl::TDialog& d) {
+                 d.GetControl(DlgCD_ArchiviaHtml::kFileName)->UserSetText(html);
+                 d.CheckDlgButton(DlgCD_ArchiviaHtml::kOpenAfter, pl::BST_UNCHECKED);
+                 d.CheckDlgButton(DlgCD_ArchiviaHtml::kStatistics, pl::BST_UNCHECKED);
+                 d.Press(pl::IDOK);
+             });
+             ASSERT_TRUE(t.host.Command(kCmHtmlArchive));
+             t.host.Flush();
+             EXPECT_NE(ReadFileBytes(html).find(">Sale B<"), std::string::npos);
+         },
+         "Sale B"},
         {"Data › Sort rows…, Description ascending",
          [](ReportLinks& t) { t.SortByDescription(kTransactions, false); },
          kOutOfDate},
@@ -421,9 +440,9 @@ TEST_F(ReportLinks, EveryReportsLineLeadsToItsOwnRowOrSaysItIsOutOfDate) {
     }
 }
 
-// Lines copied from a card and pasted into it once it was made again over rows sorted since
-// lead nowhere, for their places were those of the rows before the sort; lines of the card
-// made again lead to their own rows.
+// A card's line copied and pasted into the same card leads to its row; pasted once the card
+// was made again over rows sorted since, it leads nowhere, for its place was that of the rows
+// before the sort; the lines of the card made again lead to their own rows.
 TEST_F(ReportLinks, CardLinesPastedAfterTheCardWasMadeAgainOverMovedRowsLeadNowhere) {
     const std::string path = files.File("cash.ac2");
     ASSERT_TRUE(WriteCashBook(path));
@@ -432,6 +451,11 @@ TEST_F(ReportLinks, CardLinesPastedAfterTheCardWasMadeAgainOverMovedRowsLeadNowh
     const int copied = RowOf(kCard, "Sale B");
     ASSERT_GE(copied, 0);
     RowsCommand(kCard, copied, CmCopyRowsId, 1);
+    Show(kCard, 0);
+    ASSERT_TRUE(host.Command(CmPasteRowsId));
+    host.Flush();
+    ASSERT_EQ(Cell(kCard, 0, kDescription), "Sale B");
+    EXPECT_EQ(GoToOriginal(kCard, "Sale B", Means::Menu), "Sale B");
     SortByDescription(kTransactions, false);
     CardOf(kCmCategoryCard, "SALES");
     // Pasted above the card's first line.
