@@ -39,6 +39,7 @@ namespace {
 
 enum : int {
     kCmHtmlArchive = 2231,
+    kCmExpiryDates = 5003,
     kCmSortByDate = 5002,
     kCmVatReport = 5004,
     kCmCategoryCard = 5011,
@@ -93,8 +94,14 @@ bool WriteDoubleEntry(const std::string& path) {
                                  {51, "1000"},
                                  {26, "V1"},
                                  {52, "110.00"}});
-    ledger.AddStoredTransaction(
-        {{10, "20250105"}, {11, "1"}, {12, "Sale B"}, {50, "1000"}, {51, "3000"}, {52, "300.00"}});
+    // Sale B is to be paid by 5 February: Expiry dates lists it.
+    ledger.AddStoredTransaction({{10, "20250105"},
+                                 {11, "1"},
+                                 {12, "Sale B"},
+                                 {16, "20250205"},
+                                 {50, "1000"},
+                                 {51, "3000"},
+                                 {52, "300.00"}});
     ledger.AddStoredTransaction(
         {{10, "20250120"}, {11, "3"}, {12, "Sale A"}, {50, "1000"}, {51, "3000"}, {52, "200.00"}});
     {
@@ -405,6 +412,27 @@ TEST_F(ReportLinks, EveryReportsLineLeadsToItsOwnRowOrSaysItIsOutOfDate) {
         {"double entry, VAT1 › VAT Report…", WriteDoubleEntry,
          [](ReportLinks& t, const std::string&) { t.VatReport(); }, kVatReport, kTransactions,
          "Rent Jan", kVatRecover, "8.15"},
+        {"double entry, Account1 › Expiry dates", WriteDoubleEntry,
+         [](ReportLinks& t, const std::string&) {
+             ASSERT_TRUE(t.host.Command(kCmExpiryDates));
+             t.host.Flush();
+         },
+         kSelections, kTransactions, "Sale B", 52, "300.00"},
+        // An external report of the chart's groups, asked for by another program.
+        {"double entry, ACC_EXTERNALREPORT", WriteDoubleEntry,
+         [](ReportLinks& t, const std::string& path) {
+             const std::string groups = t.files.File("groups.ac2");
+             KelCartella* def = GetCartMgr()->NewDocument(
+                 CartellaAppDes(100, 500, CartellaAppDes::kCatalogueVersion));
+             ASSERT_NE(def, nullptr);
+             CashBookDocument::SetRows(def->FindTable(100), {{{10, "11"}, {12, "Current assets"}},
+                                                             {{10, "21"}, {12, "Liabilities"}},
+                                                             {{10, "31"}, {12, "Result"}}});
+             ASSERT_TRUE(def->SaveToFile(CStringA(groups.c_str())));
+             GetCartMgr()->Close(def);
+             EXPECT_EQ(t.Request("ACC_EXTERNALREPORT;" + path + ";" + groups + ";GR"), 0);
+         },
+         kExtReport, kAccounts, "Sales", 25, "-500.00"},
         // Accounts with a balance: Sales holds the 500.00 of the two sales.
         {"double entry, accounts with a balance", WriteDoubleEntry,
          [](ReportLinks& t, const std::string&) {
