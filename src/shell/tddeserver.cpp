@@ -110,7 +110,7 @@ bool TDDEServer::OpenDocument(const CStringA& path) {
                           : manager->OpenFile(path, &alreadyOpen, true) == nullptr)
         return false;
     const KelCartella* doc = manager->FindByPath(GetCanonicalPath(path), false);
-    return doc != nullptr && !doc->IsOutdatedCopy();
+    return doc == nullptr || !doc->IsOutdatedCopy();
 }
 
 KelCartella* TDDEServer::AsOnDisk(KelCartella* doc, ParamDDE& request) {
