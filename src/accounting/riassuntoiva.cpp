@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,7 @@ constexpr int kIdTotalRecoverable = 5123;
 constexpr int kIdOverallTotal = 5124;
 constexpr int kIdTotalGroup = 5125;
 constexpr int kIdGroupNotFound = 5252;
+constexpr int kIdKeyOfTwoTotals = 9944;
 constexpr u32 kTotalRowKind = 2;
 constexpr int kLargeTotalSize = 120;
 // The amount columns of the transactions each kind totals.
@@ -251,7 +253,7 @@ bool RiassuntoIva::Build() {
 
 void RiassuntoIva::PrepareReportTable() {
     m_report->RemoveAllRows();
-    m_report->SetReportBaseId(kIdTransactions);
+    m_report->SetReportBase(*m_transactions);
     m_report->SetVisible(true);
     const SelezioneSalvata& options = m_base.riassuntoIva;
     const CStringA period = FormatPeriod(options.PeriodoDataInizio, options.PeriodoDataFine);
@@ -550,11 +552,12 @@ void RiassuntoIva::BuildCompletePass(const RigaList& allCodes, bool due) {
                            m_document->LoadString(kIdPercentageTotal) + rate + "%",
                            BoldStyleNumber());
         // In the other pass, or at another rate, the code's block needs a key of its own to be
-        // totalled apart.
+        // totalled apart, and one no rate's total takes (a code named "10" beside codes at
+        // 10 %): no rate holds an "@".
         const bool ownPass = codeRow.FieldText(kFieldVatCodeDue).HasText() == due;
         const CStringA mark = codeRow.FieldText(kOtherRateMark);
         const int atRate = mark.HasText() ? mark.ToInt() - 1 : -1;
-        CStringA blockKey = ownPass ? code : prefix + code;
+        CStringA blockKey = ownPass ? code : prefix + code + "@";
         if (atRate >= 0) blockKey = prefix + code + "@" + rate;
         AppendTransactions(code, false, due ? 1 : 0, blockKey, atRate);
         AppendRow(TotalRow(blockKey, prefix + rate,
@@ -610,6 +613,25 @@ void RiassuntoIva::BuildSpecified(bool byGroup) {
     }
 }
 
+CStringA RiassuntoIva::KeyOfTwoTotals() const {
+    IndiceTesti keys, told;
+    keys.Add(kKeySeparator, -1);
+    CStringA first;
+    ForEachRowOf(std::as_const(m_report->GetRows()), [&](const TipoRiga& row, int index) {
+        if (row.GetKind() != kTotalRowKind) return;
+        const CStringA key = row.FieldText(kFieldReportGroup);
+        if (keys.Find(key.View()) < 0) {
+            keys.Add(key.View(), index);
+            return;
+        }
+        if (told.Find(key.View()) >= 0) return;
+        told.Add(key.View(), index);
+        ShowItemMessage(m_report, key, kIdKeyOfTwoTotals, Posizione(-1, -1));
+        if (!first.HasText()) first = key;
+    });
+    return first;
+}
+
 void RiassuntoIva::Totalize() {
     TotalizeColumn columns[kTotalizeColumns];
     int n = 0;
@@ -627,14 +649,21 @@ void RiassuntoIva::Totalize() {
     for (int f :
          std::initializer_list<int>{kFieldReportTaxable2, kFieldReportDue2, kFieldReportRecover2})
         add(f, m_format2);
-    m_totalsSlip =
-        TotalizeGroups(m_report, kFieldReportGroup, kFieldReportGr, columns, true, true, 0);
+    // A code named as one of the report's own totals ("_due_8" beside the codes due at 8 %,
+    // "_tot_") shares its key: the code's rows would be summed under that total, or the
+    // total's under the code. Other programs read the totals by those keys, so they stay: such
+    // a report has no totals, and the code is told, as a loop of groups is.
+    const CStringA sharedKey = KeyOfTwoTotals();
+    m_totalsSlip = sharedKey.HasText() ? sharedKey
+                                       : TotalizeGroups(m_report, kFieldReportGroup,
+                                                        kFieldReportGr, columns, true, true, 0);
     if (m_base.TipoReport == kVatReportTotals) {
         StruRigheEstrai withGroup;
         withGroup.field = kFieldReportGroup;
         withGroup.op = StruRigheEstrai::NonVuoto;
         m_report->ExtractRows(withGroup);
     }
+    if (sharedKey.HasText()) return;
     int total = -1;
     if (!m_report->FindRowByKey(kFieldReportGroup, kKeyOverall, total)) return;
     // A balance is recoverable less due; when either write is refused the cell is emptied

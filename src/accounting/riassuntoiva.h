@@ -77,6 +77,8 @@ private:
     void BuildCompletePass(const RigaList& codes, bool due);
     void BuildSpecified(bool byGroup);
     void Totalize();
+    // The first key two total rows of the report share, each such key told; empty when none.
+    CStringA KeyOfTwoTotals() const;
     void AppendRow(const TipoRiga& row);
     void AppendSeparator();
     bool WithCurrency2() const;

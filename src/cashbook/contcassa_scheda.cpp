@@ -76,7 +76,7 @@ void ContCassaBase::BuildAccountCard(CStringA code) {
     // One bar over the card's passes: each adds its steps to it.
     WaitToolAccess card(0, kIdPreparing);
     m_schedaConto->RemoveAllRows();
-    m_schedaConto->SetReportBaseId(kIdTransactions);
+    m_schedaConto->SetReportBase(*m_registrazioni);
     if (m_conti != nullptr) m_conti->UpdateKeyIndex(false);
 
     const int costCentre = CostCentreOf(code);

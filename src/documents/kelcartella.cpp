@@ -266,6 +266,13 @@ bool KelCartella::IsModified() const {
     return false;
 }
 
+bool KelCartella::IsOutdatedCopy() const {
+    CStringA path;
+    GetPath(path);
+    if (!IsReadOnly() || !path.HasText()) return false;
+    return !FileExists(path) || m_file.ChangedOnDisk(path);
+}
+
 void KelCartella::RefreshWindows(int code) {
     if (KelWinMgr* windows = GetWinMgr()) windows->RefreshDocumentWindows(this, code, 0, 0);
 }
@@ -415,7 +422,7 @@ KDTabDati* KelCartella::SelectRowsWhere(int tableId, int fieldNumber,
     } else {
         selections = CreateDerivedTable(kIdSelections, tableId);
         if (selections == nullptr) return nullptr;
-        selections->SetReportBaseId(tableId);
+        selections->SetReportBase(*source);
         from = source->GetName();
         const RigaList& rows = source->GetRows();
         RigaList& into = selections->GetRows();

@@ -98,6 +98,10 @@ public:
     void GetCaption(CStringA& out) const;
     bool IsReadOnly() const { return m_readOnly != 0; }
     void SetReadOnly(bool b) { m_readOnly = b ? 1 : 0; }
+    // A read-only document is a copy of a file that another holds: once the file under its
+    // path is not the one it was read from (written since, replaced or removed), the copy is
+    // no longer the book on the disk.
+    bool IsOutdatedCopy() const;
     bool IsConverted() const { return m_converted != 0; }
     void SetConverted(bool b) { m_converted = b ? 1 : 0; }
     bool HasOldKindCode() const { return m_oldKindCode != 0; }

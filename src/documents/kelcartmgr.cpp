@@ -33,6 +33,7 @@ namespace {
 KelCartMgr* g_cartMgr = nullptr;
 constexpr int kMsgAlreadyLoaded = 3054;
 constexpr int kMsgOlderFormatNotConverted = 9953;
+constexpr int kMsgReadAgain = 9943;
 
 CStringA PathOf(const KelCartella& doc) {
     CStringA path;
@@ -287,17 +288,23 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     if (alreadyOpen != nullptr) *alreadyOpen = false;
     if (!path.HasText()) return nullptr;
     path = GetCanonicalPath(path);
+    // A read-only copy the file on the disk has left behind, holding nothing of the user's,
+    // gives way to the file as it is now, once that is read.
+    KelCartella* outdated = nullptr;
     if (KelCartella* open = FindByPath(path, false); open != nullptr) {
-        if (!open->IsClosePending() || open->IsInUse()) {
+        if (open->IsClosePending() && !open->IsInUse()) {
+            // Its close was asked for (its save question answered), and only waits for the
+            // loop: it goes first, and the file opens again as it is on disk.
+            Close(open);
+        } else if (!open->IsInUse() && !open->IsModified() && open->IsOutdatedCopy()) {
+            outdated = open;
+        } else {
             // A close that still waits for a command of the document cannot go first: the
             // open keeps the document, as whoever asked for it is told.
             open->ClearClosePending();
             if (alreadyOpen != nullptr) *alreadyOpen = true;
             return open;
         }
-        // Its close was asked for (its save question answered), and only waits for the loop:
-        // it goes first, and the file opens again as it is on disk.
-        Close(open);
     }
     TipoFileVortan file(path);
     if (!file.Open(0, nullptr)) {
@@ -312,6 +319,7 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
     if (!ReadFileHeader(file, header) || !file.Seek(0)) {
         // Files of the oldest format carry no such header.
         (void)file.Close();  // read only: closing cannot lose anything
+        if (outdated != nullptr) Close(outdated);
         return OpenVersion2File(path);
     }
     std::unique_ptr<KelCartella> doc = CreateDocument(header.GetAppDes());
@@ -338,6 +346,10 @@ KelCartella* KelCartMgr::OpenFile(CStringA path, bool* alreadyOpen, bool readOnl
         doc->SetReadOnly(true);
     } else {
         doc->GetFile().OpenLockHandle();
+    }
+    if (outdated != nullptr) {
+        Close(outdated);
+        if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(path, kMsgReadAgain);
     }
     KelCartella* added = doc.get();
     Add(std::move(doc));

@@ -28,7 +28,7 @@ ReportTenuto::~ReportTenuto() {
         table->SetVisible(kept.IsVisible());
         table->SetNotifyViews(kept.GetNotifyViews());
         table->SetFieldDefinitionSourceId(kept.GetFieldDefinitionSourceId());
-        table->SetReportBaseId(kept.GetReportBaseId());
+        table->SetReportBaseId(kept.GetReportBaseId(), kept.GetReportBaseRowsMark());
         table->SetSourceTableId(kept.GetSourceTableId());
         table->SetOrder(kept.GetOrder());
         if (!kept.IsModified()) table->SetModified(false);

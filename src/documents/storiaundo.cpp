@@ -268,6 +268,7 @@ void StoriaUndo::SetMaxLevels(int n) {
 
 void StoriaUndo::SetCurrentUnit(KelDataUnit* table) {
     m_copiedFrom = table;
+    m_copiedBaseRows = table != nullptr ? table->GetReportBaseRowsMark() : KelDataUnit::kNoRowsMark;
     m_copiedRows->RemoveAll();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include "base/cdlinked_list.h"
 #include "platform/core.h"
+#include "tables/keldataunit.h"
 #include "tables/keldatawatch.h"
 
 #include <memory>
@@ -89,6 +90,9 @@ public:
     void SetCurrentUnit(KelDataUnit* table);
     KelDataUnit* GetCurrentUnit() const { return m_copiedFrom; }
     RigaList& GetCopiedRows() { return *m_copiedRows; }
+    // The base rows' mark of the report the rows were copied from (KelDataUnit::
+    // GetReportBaseRowsMark): their lines lead to the base's rows only where it still holds.
+    u64 GetCopiedBaseRowsMark() const { return m_copiedBaseRows; }
 
     void DataUnitGone(const KelDataUnit* unit) override;
     void DataViewGone(const KelDataView* view) override;
@@ -129,6 +133,7 @@ private:
     i32 m_maxLevels;
     std::unique_ptr<RigaList> m_copiedRows;
     KelDataUnit* m_copiedFrom = nullptr;
+    u64 m_copiedBaseRows = KelDataUnit::kNoRowsMark;
     // The head of the undo list when the document was last saved (null: the list was empty).
     // Unknown once that state can no longer be reached by undo and redo.
     const OperazioneUndo* m_savedHead = nullptr;

@@ -306,7 +306,7 @@ void ContDoppiaBase::ShowExpiryDates() {
     KDTabDati* selections = doc->CreateDerivedTable(kIdSelections, kIdTransactions);
     if (selections == nullptr) return;
     selections->SetName(selections->GetName() + "(" + m_registrazioni->GetName() + ")");
-    selections->SetReportBaseId(kIdTransactions);
+    selections->SetReportBase(*m_registrazioni);
     const RigaList& rows = m_registrazioni->GetRows();
     {
         WaitToolAccess progress(rows.RowCount(), kMsgDataPreparation);

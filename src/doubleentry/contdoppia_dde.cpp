@@ -114,7 +114,8 @@ bool ContDoppiaBase::ExecuteDdeCommand(ParamDDE* request) {
             return false;
         KDTabDati* result = doc->CreateDerivedTable(kIdExternalReport, kIdAccounts);
         if (result != nullptr) {
-            result->SetReportBaseId(kIdAccounts);
+            if (const KDTabDati* accounts = doc->FindTable(kIdAccounts))
+                result->SetReportBase(*accounts);
             result->SetNamesFromResource(kIdExternalReportName);
         }
         param.fileName = request->GetParam(2);

@@ -222,7 +222,7 @@ void SchedaContoDoppia::PostCardCredit(TipoRiga& row, const CStringA& amount, co
 
 int SchedaContoDoppia::AddCardOpeningRow(const CStringA& account) {
     if (m_base.soloPeriodoCorrente) m_period = FormatPeriod(m_base.periodoInizioCorrente, m_base.periodoFineCorrente);
-    m_card->SetReportBaseId(kIdTransactions);
+    m_card->SetReportBase(*m_transactions);
     m_card->RemoveAllRows();
     if (m_accounts != nullptr) m_accounts->UpdateKeyIndex(false);
 

@@ -300,8 +300,9 @@ KDTabDati* MakeReportTable(ContDoppiaBase& kind) {
     KelCartella* doc = kind.GetCartella();
     KDTabDati* report =
         doc != nullptr ? doc->CreateDerivedTable(kIdExternalReport, kIdAccounts) : nullptr;
-    if (report == nullptr) return nullptr;
-    report->SetReportBaseId(kIdAccounts);
+    const KDTabDati* accounts = doc != nullptr ? doc->FindTable(kIdAccounts) : nullptr;
+    if (report == nullptr || accounts == nullptr) return nullptr;
+    report->SetReportBase(*accounts);
     report->SetNamesFromResource(kIdExternalReportName);
     return report;
 }

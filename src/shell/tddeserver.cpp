@@ -1,5 +1,6 @@
 #include "shell/tddeserver.h"
 
+#include "base/canonicalpath.h"
 #include "base/filepath.h"
 #include "base/msgmgr.h"
 #include "base/paramdde.h"
@@ -21,6 +22,7 @@ constexpr u32 kIdNameFitsSeveral = 9951;
 constexpr u32 kIdNameFitsInOtherLetters = 9985;
 constexpr u32 kIdSeveralWithoutFile = 9986;
 constexpr u32 kIdSavedReadOnly = 9988;
+constexpr u32 kIdOutdatedCopy = 9942;
 
 bool SameName(const CStringA& a, const char* b) {
     CStringA x(a), y(b);
@@ -101,10 +103,27 @@ bool TDDEServer::AcceptConnect(const CStringA& topic, const CStringA& service) c
 }
 
 bool TDDEServer::OpenDocument(const CStringA& path) {
-    if (m_host != nullptr) return m_host->OpenDocument(path);
-    bool alreadyOpen = false;
     KelCartMgr* manager = GetCartMgr();
-    return manager != nullptr && manager->OpenFile(path, &alreadyOpen, true) != nullptr;
+    if (manager == nullptr) return false;
+    bool alreadyOpen = false;
+    if (m_host != nullptr ? !m_host->OpenDocument(path)
+                          : manager->OpenFile(path, &alreadyOpen, true) == nullptr)
+        return false;
+    const KelCartella* doc = manager->FindByPath(GetCanonicalPath(path), false);
+    return doc == nullptr || !doc->IsOutdatedCopy();
+}
+
+KelCartella* TDDEServer::AsOnDisk(KelCartella* doc, ParamDDE& request) {
+    if (doc == nullptr || !doc->IsOutdatedCopy()) return doc;
+    CStringA path;
+    doc->GetPath(path);
+    // The open reads the file again where nothing is lost by it.
+    KelCartMgr* manager = GetCartMgr();
+    if (OpenDocument(path) && manager != nullptr)
+        if (KelCartella* now = manager->FindByPath(path, false)) return now;
+    request.SetDone(true);
+    request.SetError(ParamDDE::kErrArgument, kIdOutdatedCopy, path);
+    return nullptr;
 }
 
 // A file that did not open is no request carried out: a missing one is not found, any other
@@ -114,6 +133,16 @@ void TDDEServer::OpenForRequest(ParamDDE& request) {
     MsgMgr* messages = GetMsgMgr();
     const u64 told = messages != nullptr ? messages->GetToldCount() : 0;
     if (OpenDocument(path)) return;
+    // Open, but as a copy of what the file held before, which could not be read again.
+    if (KelCartMgr* manager = GetCartMgr(); manager != nullptr && path.HasText()) {
+        if (const KelCartella* open = manager->FindByPath(GetCanonicalPath(path), false);
+            open != nullptr && open->IsOutdatedCopy()) {
+            CStringA book;
+            open->GetPath(book);
+            request.SetError(ParamDDE::kErrArgument, kIdOutdatedCopy, book);
+            return;
+        }
+    }
     if (!path.HasText() || !FileExists(path)) {
         request.SetError(ParamDDE::kErrFileNotFound, CStringA());
         return;
@@ -181,11 +210,15 @@ u32 TDDEServer::ExecuteCommand(const CStringA& text) {
     const NessunoAlloSchermo held;
     ParamDDE request(text);
     const CStringA command = request.GetCommand();
+    // A save or a close acts on the copy the user has, whatever the disk holds.
+    const bool ownCopy = command == "DOC_SAVE" || command == "DOC_CLOSE";
     if (command == "DOC_OPEN") {
         request.SetDone(true);
         OpenForRequest(request);
     } else if (KelCartella* doc = FindDocument(request); doc == nullptr) {
         // None, or more than one that the name fits: the request already says which.
+    } else if (doc = ownCopy ? doc : AsOnDisk(doc, request); doc == nullptr) {
+        // Its file changed on the disk, and the copy could not be read again: said why.
     } else if (command == "DOC_SAVE") {
         request.SetDone(true);
         UsoCartella uso(doc);
@@ -231,7 +264,7 @@ CStringA TDDEServer::RequestData(const CStringA& text) {
         code.SetInt(m_lastCode, false);
         return code + "\t" + m_lastError + "\t" + m_lastRequest + "\t";
     }
-    if (KelCartella* doc = FindDocument(request)) {
+    if (KelCartella* doc = AsOnDisk(FindDocument(request), request)) {
         UsoCartella uso(doc);
         doc->DdeRequest(&request);
     }

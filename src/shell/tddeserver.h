@@ -65,6 +65,11 @@ public:
 private:
     // The book field 1 names; none sets the request's error.
     KelCartella* FindDocument(ParamDDE& request) const;
+    // The book as its file holds it now: a read-only copy the file on the disk has left
+    // behind is read again; one that cannot be (the user's work in it, a command of it under
+    // way, the file unreadable or gone) is no answer, and the request is refused naming it.
+    KelCartella* AsOnDisk(KelCartella* doc, ParamDDE& request);
+    // True when the file is open afterwards as the disk holds it.
     bool OpenDocument(const CStringA& path);
     void OpenForRequest(ParamDDE& request);
 

@@ -82,6 +82,22 @@ void KDTabDati::SetModified(bool modified) {
 
 int KDTabDati::RowCount() const { return m_rows->RowCount(); }
 
+void KDTabDati::SetReportBase(const KDTabDati& base) {
+    SetReportBaseId(base.GetId(), base.GetRows().GetChangeMark());
+}
+
+int KDTabDati::BaseRowOf(int line, const KDTabDati& base, bool* stale) const {
+    if (stale != nullptr) *stale = false;
+    const TipoRiga* row = m_rows->RowAt(line);
+    const int original = row != nullptr ? row->GetOriginalRow() : -1;
+    if (original < 0 || GetReportBaseId() != base.GetId()) return -1;
+    if (GetReportBaseRowsMark() != base.GetRows().GetChangeMark() || original >= base.RowCount()) {
+        if (stale != nullptr) *stale = true;
+        return -1;
+    }
+    return original;
+}
+
 bool KDTabDati::GetRow(int row, TipoRiga& out) const { return m_rows->GetRow(row, out); }
 bool KDTabDati::SetRow(int row, const TipoRiga& from) { return m_rows->SetRow(row, from); }
 

@@ -63,6 +63,13 @@ public:
         m_keyField = field;
     }
 
+    // Makes this table a report whose lines are read from base's rows as they stand now.
+    void SetReportBase(const KDTabDati& base);
+    // The row of base (this report's base table) that the line leads to; -1 for none. A line
+    // that did lead to a row once base's rows moved (sorted, added, deleted, put back in
+    // another order) leads to none either, and stale says so: its place may hold another row.
+    int BaseRowOf(int line, const KDTabDati& base, bool* stale = nullptr) const;
+
     // A full copy of a row in and out; neither marks the table nor tells the views.
     bool GetRow(int row, TipoRiga& out) const;
     [[nodiscard]] bool SetRow(int row, const TipoRiga& from);

@@ -26,6 +26,7 @@ KelDataUnit::KelDataUnit(const KelDataUnit& other)
       m_protected(other.m_protected),
       m_defSourceId(other.m_defSourceId),
       m_reportBaseId(other.m_reportBaseId),
+      m_reportBaseRows(other.m_reportBaseRows),
       m_sourceTableId(other.m_sourceTableId),
       m_order(other.m_order),
       m_ownRows(std::make_unique<RigaList>(*other.m_ownRows)) {}

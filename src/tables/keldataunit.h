@@ -52,7 +52,18 @@ public:
     int GetFieldDefinitionSourceId() const { return m_defSourceId; }
     void SetFieldDefinitionSourceId(int id) { m_defSourceId = id; }
     int GetReportBaseId() const { return m_reportBaseId; }
-    void SetReportBaseId(int id) { m_reportBaseId = id; }
+    // A report's lines lead to rows of its base table by their places there
+    // (TipoRiga::GetOriginalRow), which are theirs only while the base's rows stand as they
+    // stood when the lines were made: the report keeps the change mark the base's rows had
+    // then (RigaList::GetChangeMark). Given the id alone it keeps none, and its lines lead
+    // nowhere until it is made again.
+    void SetReportBaseId(int id) { SetReportBaseId(id, kNoRowsMark); }
+    void SetReportBaseId(int id, u64 baseRowsMark) {
+        m_reportBaseId = id;
+        m_reportBaseRows = baseRowsMark;
+    }
+    u64 GetReportBaseRowsMark() const { return m_reportBaseRows; }
+    static constexpr u64 kNoRowsMark = ~u64{0};
     int GetSourceTableId() const { return m_sourceTableId; }
     void SetSourceTableId(int id) { m_sourceTableId = id; }
     int GetOrder() const { return m_order; }
@@ -76,6 +87,7 @@ private:
     bool m_protected = false;
     int m_defSourceId = 0;
     int m_reportBaseId = 0;
+    u64 m_reportBaseRows = kNoRowsMark;
     int m_sourceTableId = 0;
     int m_order = 0;
     std::unique_ptr<RigaList> m_ownRows;

@@ -27,6 +27,7 @@ enum : int {
     kMsgNotFound = 3018,
     kMsgProtectedTable = 3019,
     kMsgBreakInCell = 9821,  // "The text holds a line break or a tab, which a cell cannot keep"
+    kMsgReportOutOfDate = 9941,
     kLabelCopyRows = 3141,
     kLabelDeleteRows = 3143,
     kLabelRedoRows = 3144,

@@ -284,6 +284,9 @@ public:
     bool CopyRowsFromMemorized();
     bool ShowMemorizedLines();
     void GoToOriginalRow();
+    // Shows the report's base table at the row the line leads to; a line whose row the base
+    // no longer keeps in its place is told so, and nothing is shown.
+    void ShowOriginalRowOf(int line);
     void CopyToSelections();
     void Search();
     void SearchNext();

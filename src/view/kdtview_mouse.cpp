@@ -263,9 +263,8 @@ void KDTView::EvLButtonDblClk(u32, pl::TPoint& point) {
     } else if (IsInRowHeaders(point)) {
         const TipoRiga* row = RowAt(cell.GetRow());
         if (cell.GetRow() < 0 || m_table->GetReportBaseId() == 0 || row == nullptr) return;
-        const int original = row->GetOriginalRow();
         GoToCellWithoutScrolling(cell.GetRow(), m_firstColumn);
-        if (original >= 0) m_window->ShowTable(m_table->GetReportBaseId(), -1, original, -1);
+        ShowOriginalRowOf(cell.GetRow());
     } else if (IsInColumnTitles(point)) {
         const int c = cell.GetColumn();
         if (c < 0) return;

@@ -159,6 +159,8 @@ void KDTView::PasteRows(bool after) {
         m_table->RowCount());
     // Made before the rows go in, so that undo gives the table its modified flag back.
     auto step = NewStep(*this, OperazioneUndo::RemoveRows, index, n - 1, kUndoPasteRows);
+    // Lines of a report made again since they were copied read another order of its base.
+    const bool linksHold = history->GetCopiedBaseRowsMark() == m_table->GetReportBaseRowsMark();
     {
         WaitToolAccess progress(n, kLabelRedoRows);
         m_table->SetNotifyViews(false);
@@ -167,6 +169,7 @@ void KDTView::PasteRows(bool after) {
             TipoRiga row;
             if (!copied.GetRow(i, row)) continue;
             row.SetProtection(0);  // pasted rows arrive unprotected; the clipboard's keep theirs
+            if (!linksHold) row.SetOriginalRow(-1);
             m_table->InsertRow(index, row);
             if (kind != nullptr) kind->NotifyRowChanged(m_table->GetId(), index);
             Step();
@@ -364,11 +367,19 @@ bool KDTView::ShowMemorizedLines() {
 }
 
 void KDTView::GoToOriginalRow() {
-    const int base = m_table->GetReportBaseId();
-    if (base == 0) return;
-    TipoRiga row;
-    m_table->GetRow(m_cursor->GetRow(), row);
-    m_window->ShowTable(base, -1, row.GetOriginalRow(), -1);
+    if (m_table->GetReportBaseId() == 0) return;
+    ShowOriginalRowOf(m_cursor->GetRow());
+}
+
+void KDTView::ShowOriginalRowOf(int line) {
+    const int baseId = m_table->GetReportBaseId();
+    KelCartella* doc = GetDocument();
+    const KDTabDati* base = doc != nullptr ? doc->FindTable(baseId) : nullptr;
+    if (baseId == 0 || base == nullptr) return;
+    bool stale = false;
+    const int original = m_table->BaseRowOf(line, *base, &stale);
+    if (stale) Tell(m_table, kMsgReportOutOfDate);
+    if (original >= 0) m_window->ShowTable(baseId, -1, original, -1);
 }
 
 void KDTView::CopyToSelections() {

@@ -151,6 +151,29 @@ TEST_F(VatSummary, TheCompleteReportGroupsCodesByRateThenDueAndRecoverable) {
     }
 }
 
+// A code named as its rate ("10"), whose row was worked out while it was recoverable and which
+// is due now: the row is summed in the recoverable pass, in a block of the code's own that no
+// rate's total takes. 110.00 at 10 % is 100.00 and 10.00 recoverable; with V20's 20.00 and
+// -10.00 the recoverable VAT is 20.00.
+TEST_F(VatSummary, ACodeNamedAsItsRateHasItsOwnBlockInTheOtherPass) {
+    codes->GetRows().AddRow(Row({{11, "10"}, {12, "Ten"}, {16, "10"}}));
+    codes->UpdateKeyIndex(true);
+    Add("20050130", "10", "110");
+    int ten = -1;
+    ASSERT_TRUE(codes->FindRowByKey(11, "10", ten));
+    codes->GetRows().SetCellText(ten, 15, "1");
+    ASSERT_TRUE(Build(kVatReportComplete));
+    const int block = RowOf("_rec_10@");
+    ASSERT_GE(block, 0);
+    EXPECT_EQ(Cell(block, kGr), "_rec_10");
+    EXPECT_EQ(Cell(block, kRecover), "10.00");
+    EXPECT_EQ(Cell(RowOf("_rec_10"), kRecover), "10.00");
+    EXPECT_EQ(Cell(RowOf("_rec_"), kRecover), "20.00");
+    EXPECT_EQ(Cell(RowOf("_tot_"), kRecover), "20.00");
+    EXPECT_EQ(Cell(RowOf("_tot_"), kDue), "30.00");
+    EXPECT_EQ(msgMgr->GetMessageCount(), 0);
+}
+
 TEST_F(VatSummary, ACodeWithMinusReportsNegativeAmountsUnderTheCodeWithoutIt) {
     ASSERT_TRUE(Build(kVatReportComplete));
     const int credit = 12;

@@ -366,7 +366,7 @@ TEST_F(VatTie, EachReportGivesEachCodeAndGroupItsRowsVat) {
                 EXPECT_EQ(Block(c.code), RowSums(p, c.code, "", c.due ? 1 : 0)) << c.code;
                 const Sums other = RowSums(p, c.code, "", c.due ? 0 : 1);
                 if (other != Sums()) {
-                    EXPECT_EQ(Block((c.due ? "_rec_" : "_due_") + c.code), other) << c.code;
+                    EXPECT_EQ(Block((c.due ? "_rec_" : "_due_") + c.code + "@"), other) << c.code;
                 }
             }
             const Sums all = RowSums(p, "", "");

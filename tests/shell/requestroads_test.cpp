@@ -9,6 +9,7 @@
 #include "accounting/transactionlock.h"
 #include "base/dlgavvisamessaggi.h"
 #include "base/impostazionibase.h"
+#include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/waittool.h"
 #include "cashbook/contcassabase.h"
@@ -801,9 +802,8 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
         for (const std::string& path : {unknown, clashing})
             Check({"execute", "DOC_OPEN;" + path}, "DOC_OPEN;" + path, path, {0, ""}, true);
         const std::string own = doubleEntry ? "V1" : "V22";
-        // Where the totalling meets the loop: the code is recoverable in the double entries, its
-        // rows summed into the overall total's row, and deductible in the cash books.
-        const std::string loopAt = doubleEntry ? totalsKey : "_rec_";
+        // The code shares the overall total's key: the report names it, in either kind.
+        const std::string loopAt = totalsKey;
         const std::pair<std::string, std::string> cases[] = {
             {"ACC_VATREPORT;" + unknown, refused("V9")},
             {"ACC_VATREPORT;" + unknown + ";;;1", refused("V9")},
@@ -822,9 +822,8 @@ TEST_F(RequestRoads, EverySlipAReportTellsIsInItsAnswer) {
                   boxes);
             // The answer names what the pane tells the user.
             if (lastError.ends_with(loopAt)) {
-                EXPECT_EQ(
-                    std::string(GetMsgMgr()->GetLast().CStr()),
-                    "[VAT Report] \"" + loopAt + "\" Infinite recurrence: impossible to continue")
+                EXPECT_EQ(std::string(GetMsgMgr()->GetLast().CStr()),
+                          "[VAT Report] \"" + loopAt + "\" " + LoadResString(9944).CStr())
                     << request;
             }
         }
