@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kMsgNoRowMeets = 9831;
 constexpr int kMsgWouldRound = 9880;
-constexpr int kMsgGuardedRowsHold = 9941;
+constexpr int kMsgGuardedRowsHold = 9945;
 constexpr int kCaptionProgram = 3151;
 
 // A locked or protected row keeps what it holds by every road: a change of the fields that

@@ -56,3 +56,20 @@ TEST(StringIds, EveryLiteralIdInTheSourcesIsInTheEnglishTable) {
     }
     EXPECT_GT(files, 0) << "no sources found under " << KEL_SOURCE_DIR;
 }
+
+// Texts added on two branches at once can meet at one id; the compiled table then keeps one of
+// them and the other message shows a stranger's words.
+TEST(StringIds, NoIdStandsTwiceInTheEnglishTable) {
+    std::ifstream in(std::filesystem::path(KEL_SOURCE_DIR) / ".." / "res" / "strings.rc");
+    ASSERT_TRUE(in.good());
+    static const std::regex entry(R"(^\s*(\d+)\s*,\s*")");
+    std::set<unsigned> seen;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, entry)) continue;
+        const unsigned id = static_cast<unsigned>(std::stoul(m[1].str()));
+        EXPECT_TRUE(seen.insert(id).second) << "string " << id << " stands twice in res/strings.rc";
+    }
+    // The first and the last entry of the table: the whole file was read.
+    EXPECT_TRUE(seen.count(220) == 1 && seen.count(30004) == 1);
+}

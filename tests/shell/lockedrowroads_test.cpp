@@ -76,7 +76,7 @@ constexpr int kProtectedCell = 3013, kProtectedBlock = 3014, kProtectedRows = 30
 constexpr int kNothingToUndo = -1;
 constexpr int kCmSortByDate = 5002;  // a road that acts without a step to undo
 constexpr int kCmStatistics = 2230, kStatisticsTable = 1000;
-constexpr int kGuardedRowsHold = 9941;  // a change of a field the guarded rows hold
+constexpr int kGuardedRowsHold = 9945;  // a change of a field the guarded rows hold
 
 enum class Sort { DoubleEntry, CashBook, VatDeclaration };
 
