@@ -1,6 +1,7 @@
 #include "documents/formatesto.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr u64 kHighBits = 0x8080808080808080ull;
@@ -21,7 +22,10 @@ void FormaTesto::Look(std::string_view piece) {
     for (std::size_t i = 0; m_zeroLooked < kZeroLook && i < piece.size(); ++i, ++m_zeroLooked) {
         const u8 b = static_cast<u8>(piece[i]);
         if (b == 0) ++m_zeros[m_zeroLooked & 1];
-        if (IsControl(b)) ++m_controls[m_zeroLooked & 1];
+        if (IsControl(b)) {
+            ++m_controls[m_zeroLooked & 1];
+            ++m_eachControl[m_zeroLooked & 1][b];
+        }
     }
     if (!m_wellFormed) return;
     const char* p = piece.data();
@@ -73,8 +77,9 @@ void FormaTesto::Look(std::string_view piece) {
 // Zeros at places of one kind, next to almost none at the other: the high bytes of UTF-16
 // characters of ASCII (digits, blanks, tabs, line ends) between those of any script, a Chinese
 // character now and then putting a zero at the other place. Or control bytes at half the places
-// of one kind: the high bytes of Greek, Cyrillic, Hebrew or Arabic letters. A stray zero in an
-// 8-bit file is not that.
+// of one kind: the high bytes of Greek, Cyrillic, Hebrew or Arabic letters; or one control byte
+// there, a script's own, though the other places hold controls too (the low bytes of Cyrillic
+// capitals). A stray zero in an 8-bit file is not that, and 8-bit text holds no such controls.
 bool FormaTesto::IsUtf16Head() const {
     if (HeadIs("\xFF\xFE") || HeadIs("\xFE\xFF")) return true;
     const u32 pairs = m_zeroLooked / 2;
@@ -82,7 +87,12 @@ bool FormaTesto::IsUtf16Head() const {
     const auto least = [](const u32 (&n)[2]) { return n[0] > n[1] ? n[1] : n[0]; };
     const u32 zeros = most(m_zeros), controls = most(m_controls);
     if (OneSide(zeros, least(m_zeros)) && (zeros >= 2 || zeros * 2 >= pairs)) return true;
-    return pairs > 0 && controls * 2 >= pairs && OneSide(controls, least(m_controls));
+    if (pairs == 0) return false;
+    if (controls * 2 >= pairs && OneSide(controls, least(m_controls))) return true;
+    for (const auto& side : m_eachControl)
+        for (std::size_t b = 1; b < std::size(side); ++b)
+            if (side[b] * 2 >= pairs) return true;
+    return false;
 }
 
 void FormaTesto::Decide() {

@@ -56,6 +56,7 @@ private:
     u32 m_zeroLooked = 0;
     u32 m_zeros[2] = {};
     u32 m_controls[2] = {};
+    u16 m_eachControl[2][0x20] = {};  // each control byte, at either kind of place
     u8 m_need = 0;  // continuation bytes the open character still needs
     u32 m_code = 0;
     u32 m_least = 0;  // the least code point the open character's length may stand for

@@ -292,6 +292,8 @@ bool ConvertVersion2VatDeclaration(KelCartella* newDocument, KelCartella* oldDoc
     KDTabDati* codes = kind->GetVatCodesTable();
     KDTabDati* transactions = kind->GetTransactionsTable();
     if (codes == nullptr || transactions == nullptr) return false;
+    CopyUserColumns(codes, oldCodes);
+    CopyUserColumns(transactions, oldTransactions);
     CopyMapped(codes, oldCodes, Mappa({{2, kVatCode}, {3, 12}, {5, kVatRate}}));
     CopyMapped(transactions, oldTransactions,
                Mappa({{1, 10}, {2, 11}, {3, 12}, {7, 50}, {14, 26}, {20, 31}}));

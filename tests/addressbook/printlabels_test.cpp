@@ -415,6 +415,60 @@ TEST_F(PrintLabels, ALabelWhoseLinesAreLeftOutIsNamedWhereThePrintEnds) {
     }
 }
 
+// Ten labels down an A4 sheet are 2.97 cm high; with 1.4 cm of margin above and below, 0.17 cm
+// is left, too low for one line at 12 points: each label prints nothing and is named where the
+// print ends, printed or previewed, in the box and at its row in the Messages pane.
+TEST_F(PrintLabels, ALabelTooLowForOneLineIsNamedWhereThePrintEnds) {
+    enum class Way { Print, PreviewOnly };
+    for (const Way way : {Way::Print, Way::PreviewOnly}) {
+        SCOPED_TRACE(way == Way::Print ? "printed" : "previewed");
+        const size_t jobsBefore = Jobs().size();
+        KelCartella* doc = NewShown(addressbook::kSimple);
+        ASSERT_NE(doc, nullptr);
+        Fill(*doc->FindTable(kIdAddresses),
+             {{{10, "Anna Berg"}, {11, "Bern"}}, {{10, "Bo Lind"}, {11, "Zurich"}}});
+        const size_t boxesBefore = ui.host.MessageBoxes().size();
+        const int messagesBefore = gw.msgMgr->GetMessageCount();
+        AnswerPrintDialog(way == Way::Print ? int{pl::IDOK} : int{StampaLabelDlg::PreviewButton},
+                          [](pl::TDialog& d) { d.Press(StampaLabelDlg::LayoutButton); });
+        ui.host.ScriptDialog(DatiLabelDlg::kTemplateId, [](pl::TDialog& d) {
+            d.GetControl(DatiLabelDlg::Down)->UserSetText("10");
+            d.GetControl(DatiLabelDlg::LabelTop)->UserSetText("1.4");
+            d.GetControl(DatiLabelDlg::LabelBottom)->UserSetText("1.4");
+            d.Press(DatiLabelDlg::Size12);
+            d.Press(pl::IDOK);
+        });
+        std::string seen = "<no preview>";
+        if (way == Way::PreviewOnly)
+            gw.host.AnswerModal([&](pl::TWindow& w) {
+                seen = dynamic_cast<DovraPreviewWin&>(w).GetPage1()->GetPage().Texts();
+                w.RouteCommand(DovraPreviewWin::CmClosePreview);
+            });
+        else
+            ui.host.AnswerPrintSetup(pl::IDOK);
+        ui.host.AnswerMessageBox(pl::IDOK);
+        ASSERT_TRUE(window->RouteCommand(kCmPrintLabel1));
+
+        const auto& boxes = ui.host.MessageBoxes();
+        ASSERT_EQ(boxes.size(), boxesBefore + 1);
+        EXPECT_EQ(boxes.back().text, "These labels do not fit and are cut at their edge:\n"
+                                     "Row 1: Anna Berg, Bern\nRow 2: Bo Lind, Zurich");
+        // The newest message comes first.
+        ASSERT_EQ(gw.msgMgr->GetMessageCount(), messagesBefore + 2);
+        EXPECT_EQ(S(gw.msgMgr->GetMessage(1)->text),
+                  "[Row 1] \"Anna Berg, Bern\" Text length exceeds label size");
+        EXPECT_EQ(S(gw.msgMgr->GetMessage(0)->text),
+                  "[Row 2] \"Bo Lind, Zurich\" Text length exceeds label size");
+        if (way == Way::PreviewOnly) {
+            EXPECT_EQ(seen, "");
+            EXPECT_EQ(Jobs().size(), jobsBefore);
+        } else {
+            ASSERT_EQ(Jobs().size(), jobsBefore + 1);
+            EXPECT_EQ(PrintedTexts(jobsBefore), "");
+        }
+    }
+}
+
 // Copies of a label are named once; past the first few the box counts the rest, which the
 // Messages pane lists at their rows.
 TEST_F(PrintLabels, ManyLabelsCutAreCountedAndEachListedAtItsRow) {

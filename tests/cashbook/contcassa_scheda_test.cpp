@@ -2,6 +2,7 @@
 // period and totals row; opening it from the command.
 #include "cashbook/contcassabase.h"
 
+#include "accounting/selectionpages.h"
 #include "platform/dialog.h"
 #include "support/cashbookdocument.h"
 #include "support/recordingview.h"
@@ -17,7 +18,7 @@ namespace {
 
 enum : int {
     kDate = 10, kDescription = 12, kCc1 = 20, kCc2 = 21, kVatCode = 26, kCategory = 50,
-    kIncrease = 51, kDecrease = 52, kBalance = 53,
+    kIncrease = 51, kDecrease = 52, kBalance = 53, kCurrency2Amt = 60, kCurrency2Balance = 61,
 };
 
 struct Line {
@@ -196,6 +197,81 @@ TEST_F(CardWindow, ACodeGivenOpensTheCardInTheWindow) {
     EXPECT_EQ(window.shown[0].tableId, 120);
     EXPECT_EQ(d.kind->GetAccountCardTable()->RowCount(), 2);
     EXPECT_TRUE(d.kind->GetAccountCardTable()->IsVisible());
+}
+
+struct CardLine {
+    std::string description, increase, decrease, balance, amount2, balance2;
+    bool operator==(const CardLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const CardLine& l) {
+    return os << "{" << l.description << ", +" << l.increase << ", -" << l.decrease << ", ="
+              << l.balance << ", " << l.amount2 << ", =" << l.balance2 << "}";
+}
+
+// A cash book of that number in a window, as the card's command needs one.
+struct ShownCashBook {
+    explicit ShownCashBook(int number) : d(number), window(&d.book.doc) {
+        d.winMgr->AddWindow(&window);
+        d.book.doc.SetMainWindow(&window);
+    }
+    ~ShownCashBook() { d.winMgr->RemoveWindow(&window); }
+    ShownCashBook(const ShownCashBook&) = delete;
+    ShownCashBook& operator=(const ShownCashBook&) = delete;
+    CashBookDocument d;
+    RecordingWindow window;
+};
+
+// Cash1 › Category Card… of a book kept in a second currency at 0.8 a franc: an expense takes
+// its second-currency amount with its minus as it takes its franc amount, and the card runs a
+// balance in either. Office 30.00 (24.00) and a refund of 10.00 (8.00): -30.00 (-24.00), then
+// -20.00 (-16.00); with VAT, the office's 122.00 holds 22.00 deductible VAT (17.60), so the
+// category's share is 100.00 (80.00), and the VAT account's card runs on its own.
+TEST(ContCassaCard, TheCardOfABookWithASecondCurrencyRunsItsBalanceInItWithTheSigns) {
+    const struct {
+        int number;
+        const char *office, *vat;
+        const char* code;
+        std::vector<CardLine> card;
+    } cases[] = {
+        {140, "30", "", "COSTS",
+         {{"Office", "", "30.00", "-30.00", "-24.00", "-24.00"},
+          {"Refund", "10.00", "", "-20.00", "8.00", "-16.00"}}},
+        {150, "122", "V22", "COSTS",
+         {{"Office", "", "100.00", "-100.00", "-80.00", "-80.00"},
+          {"Refund", "10.00", "", "-90.00", "8.00", "-72.00"}}},
+        {150, "122", "V22", "VATACC", {{"[VAT]Office", "", "22.00", "-22.00", "-17.60", "-17.60"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " " + c.code);
+        ShownCashBook shown(c.number);
+        CashBookDocument& d = shown.d;
+        d.Base().Divisa2_Molt = "1";
+        d.Base().Divisa2_Cambio = "0.8";
+        Type(d, 0, "20260105", "Sale", "SALES", "100", "");
+        Type(d, 1, "20260110", "Office", "COSTS", "", c.office, c.vat);
+        Type(d, 2, "20260120", "Refund", "COSTS", "10", "");
+        ScriptedUi ui;
+        const std::string code = c.code;
+        ui.host.ScriptDialog(PP_SelezionaDaLista::kTemplateId, [code](pl::TDialog& dialog) {
+            auto& sheet = static_cast<pl::TPropertySheet&>(dialog);
+            pl::TControl* list = sheet.GetPage(0)->GetControl(PP_SelezionaDaLista::kList);
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (list->GetString(i).rfind(code + " ", 0) == 0) list->UserSelect(i);
+            EXPECT_TRUE(sheet.PressOk());
+        });
+        KindCommand command{5011, {}};
+        ASSERT_TRUE(d.kind->Find(command));
+        command.handler();
+        KDTabDati* card = d.kind->GetAccountCardTable();
+        std::vector<CardLine> lines;
+        for (int r = 0; r + 1 < card->RowCount(); ++r)
+            lines.push_back({d.Cell(card, r, kDescription), d.Cell(card, r, kIncrease),
+                             d.Cell(card, r, kDecrease), d.Cell(card, r, kBalance),
+                             d.Cell(card, r, kCurrency2Amt), d.Cell(card, r, kCurrency2Balance)});
+        EXPECT_EQ(lines, c.card);
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ TEST(FormaTesto, TheWholeFileDecidesInPiecesOfAnySize) {
         {"UTF-16 of Greek words, big-endian", Utf16(u"Περιγραφή\t2.5\r\n", true), Form::Utf16},
         {"UTF-16 of Greek letters alone", Utf16(u"ΑλφαΒήταΓάμμα", false), Form::Utf16},
         {"UTF-16 of Russian words", Utf16(u"Аренда за март\t1250\n", false), Form::Utf16},
+        // Capitals А to П have control bytes for their low halves: one word and a line end.
+        {"UTF-16 of a Russian word in capitals", Utf16(u"ИТОГО\n", false), Form::Utf16},
+        {"UTF-16 of a Russian word in capitals, big-endian", Utf16(u"ИТОГО\n", true),
+         Form::Utf16},
         {"UTF-16 of Chinese words", Utf16(u"三月房租一月\t1250.00\r\n", false), Form::Utf16},
         {"UTF-16 of Chinese words, big-endian", Utf16(u"三月房租一月\t1250.00\r\n", true),
          Form::Utf16},

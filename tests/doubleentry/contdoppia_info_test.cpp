@@ -105,6 +105,56 @@ TEST_F(RowInfo, ATransactionWithoutItsDebitAccountShowsTheErrorAndTheCreditLine)
     EXPECT_EQ(pane.items, expected);
 }
 
+// Each posting line of a row with VAT carries the sign of its side: a debit plain, a credit
+// with its minus, the VAT on the side its code puts it, a cost centre on its own. A sale of
+// 108.00 with 8 % due VAT: cash 108.00, sales 100.00 and the VAT 8.00 credited; a purchase of
+// 108.00 with 8 % recoverable VAT, its cost centre credited: purchases 100.00 and the VAT 8.00
+// debited, cash 108.00 credited; the sale's credit note of 27.00: sales 25.00 and the VAT 2.00
+// debited. Beside each, the balance the posting brings its account to (cash opens at 1,000.00).
+TEST_F(RowInfo, EachPostingLineOfARowWithVatShowsTheSignOfItsSide) {
+    using Lines = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* name;
+        Ledger::Cells row;
+        Lines lines;
+    } cases[] = {
+        {"a sale with due VAT",
+         {{10, "20250301"}, {50, "1000"}, {51, "3000"}, {52, "108.00"}, {26, "D8"}},
+         {{"1000", "Cash", "108.00", "1108.00"},
+          {"3000", "Sales", "-100.00", "-100.00"},
+          {"2100", "VAT due", "-8.00", "-8.00"},
+          {"D8", "Due 8"}}},
+        {"a purchase with recoverable VAT",
+         {{10, "20250301"}, {50, "4000"}, {51, "1000"}, {52, "108.00"}, {26, "V1"}, {20, "-10"}},
+         {{"4000", "Purchases", "100.00", "100.00"},
+          {"1000", "Cash", "-108.00", "892.00"},
+          {"2100", "VAT due", "8.00", "8.00"},
+          {".10", "Project A", "-108.00", "-108.00"},
+          {"V1", "Standard"}}},
+        {"the sale's credit note",
+         {{10, "20250301"}, {50, "3000"}, {51, "1000"}, {52, "27.00"}, {26, "-D8"}},
+         {{"3000", "Sales", "25.00", "25.00"},
+          {"1000", "Cash", "-27.00", "973.00"},
+          {"2100", "VAT due", "2.00", "2.00"},
+          {"D8", "Due 8"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(110);
+        KDTabDati& codes = *ledger->kind->GetVatCodesTable();
+        codes.GetRows().AddRow(
+            Ledger::Row({{11, "D8"}, {12, "Due 8"}, {15, "1"}, {16, "8"}, {17, "2100"}}));
+        codes.UpdateKeyIndex(true);
+        pane.Clear();
+        Put(c.row);
+        ledger->kind->ShowRowInfo(103, 0, 10);
+        Lines lines;
+        for (int line = 0; line < 8; ++line)
+            if (!pane.Line(line).empty()) lines.push_back(pane.Line(line));
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(RowInfo, F6OnTheCurrencyCellsCompletesTheRowFromTheRates) {
     Open(120);
     Put({{10, "20250301"}, {50, "1010"}, {51, "3000"}});

@@ -11,6 +11,7 @@
 #include "base/msgmgr.h"
 #include "documents/storiaundo.h"
 #include "doubleentry/contdoppiabase.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tiporiga.h"
@@ -99,6 +100,44 @@ TEST_F(Recalculation, F9TotalsGroupsAndTheBudgetDifferenceOnceABudgetExists) {
     EXPECT_EQ(Account("1000", 36), "100.00");
     EXPECT_EQ(Account("1100", 36), "50.00");
     EXPECT_EQ(ledger->kind->GetDatiBase().DeveRicalcolareTotali, 0);
+}
+
+// The difference to the previous year is worked out as the budget's is, this year's balance
+// less the figure typed: above either, the difference is positive. Typed into the accounts and
+// F9: cash 1,000.00 + 40.00 = 1,040.00 against a budget of 900.00 and 1,100.00 last year; sales
+// -40.00 against -100.00 and -25.00; the current assets 1,040.00 + 500.00 + 250.00 = 1,790.00
+// against the budget and the last year of their one account that has them. An account with
+// neither differs by its balance.
+TEST_F(Recalculation, F9GivesTheDifferenceToThePreviousYearWithTheBudgetDifferencesSign) {
+    Open(100);
+    ledger->AddStoredTransaction({{10, "20250301"}, {50, "1000"}, {51, "3000"}, {52, "40"}});
+    Recheck(false);
+    const struct {
+        const char* account;
+        const char *budget, *prior;
+    } typed[] = {{"1000", "900", "1100"}, {"3000", "-100", "-25"}};
+    for (const auto& t : typed) {
+        const int row = ledger->kind->FindAccountRow(t.account);
+        ASSERT_TRUE(ledger->Commit(ledger->Accounts(), row, conto::Budget, t.budget));
+        ASSERT_TRUE(ledger->Commit(ledger->Accounts(), row, conto::Prior, t.prior));
+    }
+    ledger->kind->RecalculateAccountGroups();
+    const struct {
+        const char* name;
+        int row;
+        const char *balance, *budgetDifference, *priorDifference;
+    } expected[] = {
+        {"cash", ledger->kind->FindAccountRow("1000"), "1040.00", "140.00", "-60.00"},
+        {"sales", ledger->kind->FindAccountRow("3000"), "-40.00", "60.00", "-15.00"},
+        {"current assets", GroupRow("11"), "1790.00", "890.00", "690.00"},
+        {"cash USD", ledger->kind->FindAccountRow("1010"), "500.00", "500.00", "500.00"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(Ledger::Cell(ledger->Accounts(), e.row, conto::Balance), e.balance);
+        EXPECT_EQ(Ledger::Cell(ledger->Accounts(), e.row, conto::BudgetDiff), e.budgetDifference);
+        EXPECT_EQ(Ledger::Cell(ledger->Accounts(), e.row, conto::PriorDiff), e.priorDifference);
+    }
 }
 
 TEST_F(Recalculation, ExchangeDifferencesGoToTheProfitOrLossAccount) {

@@ -236,6 +236,43 @@ TEST_F(RowHooks, ACurrencyRatedThroughAThirdCurrencyWhoseRowNamesNoReference) {
     }
 }
 
+// A franc book rates the dollar against the pound alone, and the pound against the franc,
+// however that leg is stored: the dollar's opening goes through the pound at the opening rates,
+// never at today's. At the opening 1 GBP = 1.25 CHF = 1.25 USD, so 500 USD open at 500.00 CHF
+// and 1,000 USD typed at 1,000.00; today 1 GBP = 1.60 CHF = 1.28 USD, 80 USD are 100.00 CHF.
+TEST_F(RowHooks, AnOpeningRatedThroughAThirdCurrencyOtherThanTheEuroTakesTheOpeningRates) {
+    const struct {
+        const char* name;
+        Ledger::Cells poundLeg;
+    } legs[] = {
+        {"pounds a franc", {{10, "GBP"}, {18, "CHF"}, {14, "0.625"}, {15, "0.8"}}},
+        {"francs a pound", {{10, "CHF"}, {18, "GBP"}, {14, "1.6"}, {15, "1.25"}}},
+        {"francs for 100 pounds", {{10, "GBP"}, {18, "CHF"}, {13, "-100"}, {14, "160"}, {15, "125"}}},
+    };
+    for (const auto& leg : legs) {
+        SCOPED_TRACE(leg.name);
+        Open(120);
+        msgMgr->ClearMessages();
+        KDTabDati& rates = *ledger->kind->GetExchangeRatesTable();
+        RigaList& rows = rates.GetRows();
+        rows.RemoveAll();
+        rows.AddRow(Ledger::Row(leg.poundLeg));
+        rows.AddRow(Ledger::Row({{10, "USD"}, {18, "GBP"}, {14, "1.28"}, {15, "1.25"}}));
+        rates.UpdateKeyIndex(true);
+        ledger->kind->RecheckAccounting();
+        EXPECT_EQ(Account("1010", 24), "500.00");
+        EXPECT_EQ(Account("1010", 25), "500.00");
+        ASSERT_TRUE(ledger->Commit(ledger->Accounts(), AccountRow("1010"), 51, "1000"));
+        EXPECT_EQ(Account("1010", 24), "1000.00");
+        EXPECT_EQ(Account("1010", 25), "1000.00");
+        const int row = Type({{10, "20250310"}, {50, "1010"}, {51, "3000"}, {71, "80"}});
+        EXPECT_EQ(Ledger::Cell(ledger->Transactions(), row, 52), "100.00");
+        EXPECT_EQ(Account("1010", 25), "1100.00");
+        EXPECT_EQ(Account("1010", 52), "1080.00");
+        EXPECT_EQ(MessagesAt(row), std::vector<std::string>{});
+    }
+}
+
 TEST_F(RowHooks, TypedKeysLoseBlanksAndPrefixes) {
     Open(110);
     const struct {

@@ -329,6 +329,89 @@ TEST_F(OldFiles, AVersion2DoubleEntryGetsItsVatCodesFromGroupAndRate) {
     EXPECT_EQ(Cell(again->FindTable(103), a, 26), "IVA-7.6");
 }
 
+// A book of the oldest format keeps its own columns, the first of them too, with their values
+// in the rows and the memorized lines, through the field map of every kind that has one. The
+// file numbers the columns as the older formats did (128 is today's 512), their values as today.
+TEST_F(OldFiles, AVersion2BooksOwnColumnsFromTheFirstComeThroughTheConversionWithTheirValues) {
+    const std::vector<oldfile::Column> own = {{"Ref", 128}, {"Lot", 129}};
+    auto with = [&own](std::vector<oldfile::Column> columns) {
+        columns.insert(columns.end(), own.begin(), own.end());
+        return columns;
+    };
+    const struct {
+        const char* name;
+        int group, number;
+        std::vector<TableSpec> tables;
+        int table;  // of the new book, where the rows come
+        int keyField;
+        const char* key;
+    } books[] = {
+        {"double entry", 100, 100,
+         {TableOf(100, {{"Account", 1}}, {{{}, {{1, "1000"}, {2, "Cash"}}}, {{}, {{1, "3000"}}}}),
+          TableOf(101, with({{"Date", 1}}),
+                  {{{},
+                    {{1, "19980105"}, {4, "1000"}, {5, "3000"}, {6, "100"}, {512, "INV-7"},
+                     {513, "L1"}}}},
+                  {{{}, {{3, "Line"}, {6, "5"}, {512, "INV-0"}, {513, "L0"}}}})},
+         103, 10, "19980105"},
+        {"cash book", 130, 100,
+         {TableOf(100, {{"Account", 2}}, {{{}, {{2, "SALES"}, {4, "Sales"}}}}),
+          TableOf(101, with({{"Date", 1}}),
+                  {{{},
+                    {{1, "19980105"}, {3, "Sale"}, {4, "SALES"}, {5, "100"}, {512, "INV-7"},
+                     {513, "L1"}}}},
+                  {{{}, {{3, "Line"}, {5, "5"}, {512, "INV-0"}, {513, "L0"}}}})},
+         103, 10, "19980105"},
+        {"VAT declaration", 135, 100,
+         {TableOf(100, with({{"Date", 1}}),
+                  {{{},
+                    {{1, "19980105"}, {3, "Sale"}, {7, "1000"}, {14, "V1"}, {512, "INV-7"},
+                     {513, "L1"}}}},
+                  {{{}, {{3, "Line"}, {7, "5"}, {512, "INV-0"}, {513, "L0"}}}}),
+          TableOf(101, {{"Code", 2}}, {{{}, {{2, "V1"}, {3, "Sales"}, {5, "-7.6"}}}})},
+         103, 10, "19980105"},
+        {"VAT declaration's codes", 135, 100,
+         {TableOf(100, {{"Date", 1}}, {{{}, {{1, "19980105"}, {7, "1000"}, {14, "V1"}}}}),
+          TableOf(101, with({{"Code", 2}}),
+                  {{{}, {{2, "V1"}, {3, "Sales"}, {5, "-7.6"}, {512, "INV-7"}, {513, "L1"}}}},
+                  {{{}, {{2, "V0"}, {512, "INV-0"}, {513, "L0"}}}})},
+         110, 11, "V1"},
+        {"report definitions", 100, 120,
+         {TableOf(100, with({{"Group", 2}}),
+                  {{{}, {{2, "G1"}, {31, "Total"}, {512, "INV-7"}, {513, "L1"}}}},
+                  {{{}, {{2, "G0"}, {512, "INV-0"}, {513, "L0"}}}})},
+         100, 12, "G1"},
+    };
+    for (const auto& k : books) {
+        SCOPED_TRACE(k.name);
+        oldfile::Document2Spec spec;
+        spec.group = k.group;
+        spec.number = k.number;
+        spec.tables = k.tables;
+        messages.SetShowDialogs(false);
+        KelCartella* doc = Open(oldfile::Document2(spec));
+        ASSERT_NE(doc, nullptr);
+        KDTabDati* t = doc->FindTable(k.table);
+        ASSERT_NE(t, nullptr);
+        TipoColonna column;
+        ASSERT_TRUE(t->GetColumnList().GetColumn(512, column));
+        EXPECT_EQ(S(column.GetName()), "REF");
+        ASSERT_TRUE(t->GetColumnList().GetColumn(513, column));
+        EXPECT_EQ(S(column.GetName()), "LOT");
+        const int row = FindRow(t, k.keyField, k.key);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(Cell(t, row, 512), "INV-7");
+        EXPECT_EQ(Cell(t, row, 513), "L1");
+        ASSERT_EQ(t->GetSecondRows().RowCount(), 1);
+        CStringA line;
+        t->GetSecondRows().GetCellText(0, 512, line);
+        EXPECT_EQ(S(line), "INV-0");
+        t->GetSecondRows().GetCellText(0, 513, line);
+        EXPECT_EQ(S(line), "L0");
+        mgr.DeleteAll();
+    }
+}
+
 TEST_F(OldFiles, AVersion2AddressBookGetsItsOldColumnsAsUserColumnsWithTheirData) {
     oldfile::Document2Spec spec;
     spec.group = 400;

@@ -3,6 +3,7 @@
 #include "reports/stampabilancio.h"
 
 #include "base/appprinter.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "output/prevwin.h"
 #include "platform/dialog.h"
 #include "platform/headless/headlesswinhost.h"
@@ -361,6 +362,44 @@ TEST_F(BalanceSheetCommand, TheForeignCurrencyBoxIsOpenWithCurrencies) {
         EXPECT_TRUE(d.GetControl(D::kForeignCurrency)->IsWindowEnabled());
         d.RouteCommand(pl::IDCANCEL);
     });
+}
+
+// With the previous year, an account without a balance this year that had one last year is
+// printed with it, so that the column adds up to its total. Typed into the accounts as last
+// year's balances: cash 900.00 and debtors 400.00, 1,300.00 of assets; equity 1,300.00. This
+// year the debtors have none; cash 1,000.00 + 500.00 - 200.00 = 1,300.00, with the dollars'
+// 500.00 and the stock's 250.00 2,050.00.
+TEST_F(BalanceSheetCommand, AnAccountWithLastYearsBalanceAloneIsPrintedSoThatColumnAddsUp) {
+    OpenLedger();
+    const struct {
+        const char *account, *prior;
+    } typed[] = {{"1000", "900"}, {"1100", "400"}, {"2800", "-1300"}};
+    for (const auto& t : typed)
+        ASSERT_TRUE(ledger->Commit(ledger->Accounts(), Kind().FindAccountRow(t.account),
+                                   conto::Prior, t.prior));
+    Run([](D& d) {
+        d.Press(D::kPreviousYear);
+        d.Press(D::kPrint);
+    });
+    ASSERT_EQ(recorder.Jobs().size(), 1u);
+    ASSERT_GE(recorder.Jobs()[0].pages.size(), 2u);
+    // Each account's name, this year's balance (-.- for none), its share and last year's.
+    const std::string heading = "Firm Ltd\nMain street\n";
+    EXPECT_EQ(recorder.Jobs()[0].pages[0].Texts(),
+              heading +
+                  "ASSETS\n31.12.2025\n%\n01.01.2025\n \n"
+                  "Cash\n1,300.00\n63.4%\n900.00\n"
+                  "Cash USD\n500.00\n24.4%\n"
+                  "Debtors\n-.-\n400.00\n"
+                  "Stock\n250.00\n12.2%\n"
+                  "TOTAL ASSETS\n2,050.00\n1,300.00\n");
+    EXPECT_EQ(recorder.Jobs()[0].pages[1].Texts(),
+              heading +
+                  "LIABILITIES\n31.12.2025\n%\n01.01.2025\n \n"
+                  "Creditors\n300.00\n14.6%\n"
+                  "Equity\n1,450.00\n70.7%\n1,300.00\n"
+                  "Profit\n300.00\n14.6%\n-.-\n"
+                  "TOTAL LIABILITIES\n2,050.00\n1,300.00\n");
 }
 
 TEST(ReportBilancioOpzioniForm, TheStoredFormRoundTrips) {

@@ -839,6 +839,63 @@ TEST_F(MergeFile, ColumnsOfTheUsersOwnComeUnderTheirNameAndTypeNeverUnderAnother
     EXPECT_EQ(values(rows.GetSecondRows()), both);
 }
 
+// This book's Note is a text at 512; the other book holds a Note at 513, a text or a number of
+// 3 places. A text comes under this book's Note; a number never does, it comes under its own
+// number with its type: no value under a column of another type, in the rows and in the
+// memorized lines.
+TEST_F(MergeFile, AColumnNameHeldByTwoTypesAtTwoNumbersMergesByTypeNeverByNameAlone) {
+    const struct {
+        const char* name;
+        u32 theirType;
+        int decimals;
+        const char* theirValue;
+        std::vector<std::string> values;  // 512|513 of the two rows
+        int typeAt513;                    // -1: no column there
+    } cases[] = {
+        {"a text", TipoDefCampo::Text, 0, "theirs", {"mine||", "theirs||"}, -1},
+        {"a number", TipoDefCampo::Number, 3, "2.125", {"mine||", "|2.125|"},
+         static_cast<int>(TipoDefCampo::Number)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source =
+            WriteWithOwnColumns(files.File(std::string(c.name) + " theirs.ac2"),
+                                {{"Note", 513, c.theirType, c.decimals, c.theirValue}});
+        const std::string target = WriteWithOwnColumns(
+            files.File(std::string(c.name) + " mine.ac2"), {{"Note", 512, TipoDefCampo::Text, 0, "mine"}});
+        Start({"/opt/kelmor/kelmor", target.c_str()});
+        KelCartella* doc = GetCartMgr()->GetAt(0);
+        GetMsgMgr()->SetShowDialogs(false);
+        ui.host.AnswerFileDialog(pl::IDOK, source);
+        ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+        EXPECT_TRUE(host.Command(CmMergeFileId));
+        host.Flush();
+        EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+        KDTabDati& rows = *doc->FindTable(kIdTransactions);
+        TipoColonna column;
+        ASSERT_TRUE(rows.GetColumnList().GetColumn(512, column));
+        EXPECT_EQ(std::string(column.GetName().CStr()), "NOTE");
+        EXPECT_EQ(column.GetFieldDef().GetType(), TipoDefCampo::Text);
+        const bool at513 = rows.GetColumnList().GetColumn(513, column);
+        EXPECT_EQ(at513 ? static_cast<int>(column.GetFieldDef().GetType()) : -1, c.typeAt513);
+        for (const RigaList* list : {&rows.GetRows(), &rows.GetSecondRows()}) {
+            std::vector<std::string> values;
+            for (int r = 0; r < list->RowCount(); ++r) {
+                std::string line;
+                for (int field : {512, 513}) {
+                    CStringA text;
+                    list->GetCellText(r, field, text);
+                    line += std::string(text.CStr()) + "|";
+                }
+                values.push_back(line);
+            }
+            EXPECT_EQ(values, c.values);
+        }
+        app.reset();
+        host.Flush();
+    }
+}
+
 // ---- the header question ----
 
 // The rows of a book marked as not registered.

@@ -63,6 +63,9 @@ bool WriteDoubleEntry(const std::string& path) {
     DoubleEntryLedger ledger(110);
     if (ledger.kind == nullptr) return false;
     ledger.AddChartOfAccounts();
+    ledger.Accounts().GetRows().AddRow(DoubleEntryLedger::Row(
+        {{11, "2110"}, {12, "VAT due 2025"}, {13, "2"}, {14, "21"}}));
+    ledger.Accounts().UpdateKeyIndex(true);
     SetCodes(ledger.kind->GetVatCodesTable(), "2100");
     const struct {
         const char *date, *description, *debit, *credit, *amount, *code;
@@ -99,6 +102,7 @@ bool WriteCashBook(const std::string& path) {
                                   {{10, "G1"}, {12, "Group one"}},
                                   {{11, "SALES"}, {12, "Sales"}, {14, "G1"}},
                                   {{11, "VATDUE"}, {12, "VAT due"}},
+                                  {{11, "VAT25"}, {12, "VAT due 2025"}},
                               });
     SetCodes(book.kind->GetVatCodesTable(), "VATDUE");
     KDTabDati& transactions = *book.kind->GetTransactionsTable();
@@ -178,14 +182,15 @@ protected:
         doc->FindTable(tableId)->GetCellText(row, field, text);
         return text.CStr();
     }
-    void TypeRate(const char* rate) {
+    void TypeRate(const char* rate) { TypeIntoFirstCode(kFieldVatCodePercent, rate); }
+    void TypeIntoFirstCode(int field, const char* text) {
         KDTView* view = window->ShowTable(kVatCodes, -1, -1, -1);
         ASSERT_NE(view, nullptr);
-        const int column = ViewColumnOf(*view, kFieldVatCodePercent);
+        const int column = ViewColumnOf(*view, field);
         ASSERT_GE(column, 0);
         view->GoToCell(0, column);
         host.Flush();
-        host.TypeText(rate);
+        host.TypeText(text);
         host.PressKey(pl::VK_RETURN);
         host.Flush();
     }
@@ -280,16 +285,18 @@ struct Kind {
     // The kind's checks tell a row whose VAT rate is not its code's; it answers the requests
     // that work the book out anew.
     bool checksRate, answersRequests;
+    // A second VAT account the book holds, without a posting; none where it has no accounts.
+    const char* otherVatAccount;
 };
 
 const Kind kKinds[] = {
     // Due VAT is credited: 20.00 + 30.83 + 5.00 - 4.00 + 10.00, then 37.00 and 4.80.
     {"double entry with VAT", WriteDoubleEntry, "2100", 11, 25, "-61.83", "-67.20", "-69.20",
-     WriteDoubleEntryChart, true, true},
+     WriteDoubleEntryChart, true, true, "2110"},
     {"cash book with VAT", WriteCashBook, "VATDUE", 11, 25, "61.83", "67.20", "69.20",
-     WriteCashBookChart, false, true},
+     WriteCashBookChart, false, true, "VAT25"},
     {"VAT declaration", WriteVatDeclaration, nullptr, 0, 0, "", "", "", WriteEmptyVatDeclaration,
-     false, false},
+     false, false, nullptr},
 };
 
 }  // namespace
@@ -370,6 +377,91 @@ TEST_F(VatCodeRate, ANewRateReachesTheRowsItMayChangeAndTheReportHeadsEachAtItsR
         EXPECT_EQ(Held(Transactions(), kProtected), before[kProtected]);
         EXPECT_EQ(balance(), k.balanceAfter);
         EXPECT_EQ(DueByRate(), atTwentyFive);
+        app.reset();
+        host.Flush();
+    }
+}
+
+// Not the rate alone: V20 typed onto another VAT account, made recoverable, read on the net
+// amount or with its rate on the gross works the sale of 185.00 and the credit note of 24.00 out
+// anew, and the balances follow; the locked, the protected and the V10 row keep theirs, and Undo
+// takes it all back. Included at 20 %: 154.17 + 30.83 and 20.00 + 4.00; on the net amount: 37.00
+// and 4.80 on top; 20 % of the gross is 25 % of the net: 148.00 + 37.00 and 19.20 + 4.80.
+// The due VAT the other rows keep: 20.00 + 5.00 + 10.00 = 35.00; recoverable, the sale's 30.83
+// goes against it and the credit note's 4.00 with it: 35.00 - 30.83 + 4.00 = 8.17.
+TEST_F(VatCodeRate, AnyChangeOfTheCodesBasisReachesItsOpenRowsAndTheBalances) {
+    struct Worked {
+        const char *taxable, *vat;
+    };
+    const struct {
+        const char* name;
+        int field;
+        const char* typed;  // nullptr: the kind's other VAT account
+        Worked sale, creditNote;
+        // The cash book's balances of the VAT account and of the other one; the double entry
+        // credits them.
+        const char *vatBalance, *otherBalance;
+    } changes[] = {
+        {"another account", kFieldVatCodeAccount, nullptr, {"154.17", "-30.83"}, {"20.00", "4.00"},
+         "35.00", "26.83"},
+        {"recoverable", kFieldVatCodeDue, "No", {"154.17", "30.83"}, {"20.00", "-4.00"}, "8.17",
+         ""},
+        {"on the net amount", kFieldVatCodeNet, "Yes", {"185.00", "-37.00"}, {"24.00", "4.80"},
+         "67.20", ""},
+        {"rate of the gross", kFieldVatCodeGross, "Yes", {"148.00", "-37.00"}, {"19.20", "4.80"},
+         "67.20", ""},
+    };
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        Start();
+        const std::string path = files.File(std::string(k.name) + ".ac2");
+        ASSERT_TRUE(k.write(path));
+        app.reset();
+        host.Flush();
+        Open(path);
+        const std::vector<std::string> before = AllHeld(Transactions());
+        auto balanceOf = [&](const char* account) -> std::string {
+            int row = -1;
+            if (!doc->FindTable(kAccounts)->GetRows().FindRow(k.accountKeyField,
+                                                              CStringA(account), row))
+                return "<no account>";
+            return Cell(kAccounts, row, k.balanceField);
+        };
+        const bool credits = k.checksRate;  // the double entry
+        auto asBooked = [credits](const char* balance) {
+            return credits && *balance != '\0' ? "-" + std::string(balance) : std::string(balance);
+        };
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.name);
+            const char* typed = c.typed != nullptr ? c.typed : k.otherVatAccount;
+            if (typed == nullptr) continue;  // no accounts to post to
+            TypeIntoFirstCode(c.field, typed);
+            const struct {
+                Row row;
+                Worked worked;
+            } reworked[] = {{kSale, c.sale}, {kCreditNote, c.creditNote}};
+            for (const auto& r : reworked) {
+                EXPECT_EQ(Cell(kTransactions, r.row, kFieldVatTaxable), r.worked.taxable) << r.row;
+                EXPECT_EQ(Cell(kTransactions, r.row, kFieldVatAmount), r.worked.vat) << r.row;
+                EXPECT_EQ(Cell(kTransactions, r.row, kFieldVatPosted), r.worked.vat) << r.row;
+            }
+            for (Row kept : {kLocked, kBooks, kProtected})
+                EXPECT_EQ(Held(Transactions(), kept), before[kept]) << kept;
+            auto* accounting = dynamic_cast<ContabilitaBase*>(doc->GetAction());
+            ASSERT_NE(accounting, nullptr);
+            EXPECT_TRUE(VerifyTransactionLock(accounting->GetDatiBase(), Transactions()));
+            if (k.vatAccount != nullptr) {
+                EXPECT_EQ(balanceOf(k.vatAccount), asBooked(c.vatBalance));
+                EXPECT_EQ(balanceOf(k.otherVatAccount), asBooked(c.otherBalance));
+            }
+
+            InTheCodes(CmUndoId);
+            EXPECT_EQ(AllHeld(Transactions()), before);
+            if (k.vatAccount != nullptr) {
+                EXPECT_EQ(balanceOf(k.vatAccount), k.balanceBefore);
+                EXPECT_EQ(balanceOf(k.otherVatAccount), "");
+            }
+        }
         app.reset();
         host.Flush();
     }

@@ -55,6 +55,34 @@ TEST_F(SearchOps, SearchWrapsAndFindsALoneMatchAgainTestingTheCurrentCellLast) {
     EXPECT_EQ(Cursor(), Posizione(1, 1));
 }
 
+// A match left of the cursor in the cursor's own row is found once the search has wrapped
+// past the rows above: by Find, by F3, and in a selected block.
+TEST_F(SearchOps, AMatchLeftOfTheCursorInItsOwnRowIsFoundAfterTheRowsAbove) {
+    Show(4);
+    Put(2, 10, "the needle");
+    ScriptedUi ui;
+    view->GoToCell(2, 2);
+    Find(ui, "needle");
+    Command(2190);
+    EXPECT_EQ(Cursor(), Posizione(2, 0));
+    view->GoToCell(2, 1);
+    Command(2191);  // F3
+    EXPECT_EQ(Cursor(), Posizione(2, 0));
+
+    Put(0, 11, "a needle too");
+    view->GoToCell(2, 1);
+    Command(2191);
+    EXPECT_EQ(Cursor(), Posizione(0, 1));
+    Command(2191);
+    EXPECT_EQ(Cursor(), Posizione(2, 0));
+
+    // The block of rows 2 and 3, the cursor on its right end.
+    Select(2, 2, 3, 0);
+    Find(ui, "needle");
+    Command(2190);
+    EXPECT_EQ(Cursor(), Posizione(2, 0));
+}
+
 TEST_F(SearchOps, ADateIsFoundByItsStoredDigitsNotByItsDisplayForm) {
     Show(3, {{"Date", 10, TipoDefCampo::Date}, {"Text", 11}});
     Put(2, 10, "20260115");

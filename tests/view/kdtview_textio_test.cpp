@@ -250,7 +250,7 @@ TEST_F(TextIoTest, AnEightBitFileIsReadWholeInItsFormAndItsEndMarkMakesNoRow) {
 }
 
 // A UTF-16 file is not read byte by byte into rows: nothing comes in, and the file is named,
-// whether it carries its mark (of either byte order) or is known by the zeros of its
+// whether it carries its mark (of either byte order) or is known by the high halves of its
 // characters, in the delimited types and the fixed one.
 TEST_F(TextIoTest, AUtf16FileIsRefusedNamingIt) {
     Show({{"kept", "", "", "", "", ""}});
@@ -267,6 +267,16 @@ TEST_F(TextIoTest, AUtf16FileIsRefusedNamingIt) {
             "p\0l\0a\0i\0n\0\t\0"
             "1\0\r\0\n\0",
             18);
+    // One word and its line end hold a single ASCII character, a single zero: the text is known
+    // by the high halves of its letters.
+    auto utf16 = [](std::u16string_view units, bool big) {
+        std::string bytes;
+        for (char16_t unit : units) {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
     const struct {
         const char* name;
         std::string bytes;
@@ -278,6 +288,14 @@ TEST_F(TextIoTest, AUtf16FileIsRefusedNamingIt) {
         {"no mark, big-endian", bigEndian, 4},
         {"no mark, beyond the first piece", long16, 1},
         {"no mark, fixed records", text, 3},
+        {"no mark, a Cyrillic word", utf16(u"\u0410\u0440\u0435\u043D\u0434\u0430\n", false), 1},
+        {"no mark, a Cyrillic word, big-endian",
+         utf16(u"\u0410\u0440\u0435\u043D\u0434\u0430\n", true), 1},
+        {"no mark, a Cyrillic word in capitals",
+         utf16(u"\u0418\u0422\u041E\u0413\u041E\n", false), 1},
+        {"no mark, an Arabic word", utf16(u"\u0625\u064A\u062C\u0627\u0631\n", false), 1},
+        {"no mark, an Arabic word, big-endian",
+         utf16(u"\u0625\u064A\u062C\u0627\u0631\n", true), 3},
     };
     for (const auto& c : cases) {
         const std::string path = dir.Write("u16.txt", c.bytes);
