@@ -656,9 +656,14 @@ protected:
         for (size_t i = 0; i < model.rows.size(); ++i)
             if (model.rows[i].e.description == description && taken.count(static_cast<int>(i)) == 0)
                 alike.push_back(static_cast<int>(i));
+        TipoRiga row;
+        Transactions().GetRow(r, row);
+        const int protection = row.GetProtection();
         for (int i : alike) {
-            bool same = true;
-            for (const auto& [field, want] : CellsOf(model.rows[static_cast<size_t>(i)]))
+            const Mine& m = model.rows[static_cast<size_t>(i)];
+            // A locked row is the driver's locked one, a protected row its protected one.
+            bool same = (protection == 2) == m.e.locked && (protection == 1) == (m.protection == 1);
+            for (const auto& [field, want] : CellsOf(m))
                 same = same && (field == kFieldVatCode ? Upper(Trimmed(Cell(r, field))) == Upper(Trimmed(want))
                                                        : SameValue(IsFigure(field), Cell(r, field), want));
             if (same) return i;
@@ -1608,7 +1613,8 @@ protected:
         const Model before = it->second.first;
         host.PressKey('Z', {.ctrl = true});
         if (History().GetRedoOp() == head) {
-            model = before;
+            // Undo takes back rows; the lock, the password and the lines are no rows.
+            model.rows = before.rows;
             lastHead = History().GetUndoOp();
             lastCount = History().CountUndo();
             redoable[head] = it->second;
@@ -1621,7 +1627,7 @@ protected:
         if (head == nullptr || it == redoable.end()) return "nothing";
         host.PressKey('Y', {.ctrl = true});
         if (History().GetUndoOp() == head) {
-            model = it->second.second;
+            model.rows = it->second.second.rows;
             lastHead = History().GetUndoOp();
             lastCount = History().CountUndo();
         }
