@@ -1317,24 +1317,30 @@ protected:
         if (t == nullptr) return {};
         RigaList& lines = t->GetSecondRows();
         std::string out;
+        std::set<int> matched;  // each line of the book is one of the driver's
         for (const Mine& line : model.lines) {
+            const int field = kind->sort == Sort::DoubleEntry      ? int{mov::Amount}
+                              : kind->sort == Sort::VatDeclaration ? 50
+                              : line.e.amount >= 0                 ? int{cassa::kTrIncrease}
+                                                                   : int{cassa::kTrDecrease};
+            const Cents want = line.e.amount < 0 ? -line.e.amount : line.e.amount;
+            std::string held;
             bool found = false;
             for (int r = 0; r < lines.RowCount() && !found; ++r) {
                 TipoRiga row;
                 lines.GetRow(r, row);
-                if (std::string(row.FieldText(mov::Description).CStr()) != line.e.description) continue;
-                const int field = kind->sort == Sort::DoubleEntry    ? int{mov::Amount}
-                                  : kind->sort == Sort::VatDeclaration ? 50
-                                  : line.e.amount >= 0                 ? int{cassa::kTrIncrease}
-                                                                       : int{cassa::kTrDecrease};
-                const Cents want = line.e.amount < 0 ? -line.e.amount : line.e.amount;
+                if (matched.count(r) != 0 ||
+                    std::string(row.FieldText(mov::Description).CStr()) != line.e.description)
+                    continue;
                 found = CentsOf(row.FieldText(field).CStr()) == want;
-                if (!found)
-                    out += "line \"" + line.e.description + "\" holds " + row.FieldText(field).CStr() +
-                           " where " + TextOf(want) + " was typed; ";
-                found = true;
+                if (found)
+                    matched.insert(r);
+                else
+                    held += std::string(held.empty() ? "" : ", ") + row.FieldText(field).CStr();
             }
-            if (!found) out += "line \"" + line.e.description + "\" is gone; ";
+            if (!found)
+                out += "line \"" + line.e.description + "\" holds " + (held.empty() ? "nothing" : held) +
+                       " where " + TextOf(want) + " was typed; ";
         }
         return out;
     }
@@ -1414,13 +1420,27 @@ protected:
         Forget();
         known.clear();
         if (Transactions().RowCount() - n < static_cast<int>(otherRows.size())) return "Merge file, not merged";
+        // A value of a column this book no longer has, or has of another type, goes to a column
+        // of its own (whose number the merge chooses).
+        auto held = [this](int field) {
+            TipoColonna column;
+            const u32 type = field == kQty ? TipoDefCampo::Number : field == kNote ? TipoDefCampo::Text : TipoDefCampo::Date;
+            return Transactions().GetColumnList().GetColumn(field, column) && !column.IsMarkedDeleted() &&
+                   column.GetFieldDef().GetType() == type;
+        };
         for (Mine m : otherRows) {
             m.protection = m.protection == 1 ? 1 : 0;
             m.e.locked = false;
+            for (auto it = m.e.user.begin(); it != m.e.user.end();)
+                it = held(it->first) ? std::next(it) : m.e.user.erase(it);
             model.rows.push_back(m);
         }
         // Its memorized lines come along.
-        for (const Mine& line : otherLines) model.lines.push_back(line);
+        for (Mine line : otherLines) {
+            for (auto it = line.e.user.begin(); it != line.e.user.end();)
+                it = held(it->first) ? std::next(it) : line.e.user.erase(it);
+            model.lines.push_back(line);
+        }
         return "Merge file (" + std::to_string(Transactions().RowCount() - n) + " rows more)";
     }
 
@@ -1665,16 +1685,19 @@ protected:
         }
         std::map<std::string, int> counted;
         for (const Mine& m : model.rows) ++counted[m.e.description];
+        std::set<int> matched;  // each row of the book holds one row of the driver's
         for (const Mine& m : model.rows) {
             // A row whose description is not typed yet is found by none.
             if (m.e.description.empty()) continue;
             const std::vector<int>& rows = rowsOf[m.e.description];
             ASSERT_EQ(static_cast<int>(rows.size()), counted[m.e.description])
                 << "rows of \"" << m.e.description << "\" in the book\n" << trace << Dump();
-            // Among the rows of that description, one holds each figure the driver gave it.
+            // Among the rows of that description, one not taken yet holds each figure the
+            // driver gave it.
             bool any = false;
             std::string differs;
             for (int r : rows) {
+                if (matched.count(r) != 0) continue;
                 TipoRiga row;
                 t.GetRow(r, row);
                 bool same = true;
@@ -1687,15 +1710,17 @@ protected:
                                    wanted + "\" was given;";
                     }
                 }
-                if (m.protection == 1 && row.GetProtection() == 0) {
+                const int protection = m.e.locked ? 2 : m.protection;
+                if (row.GetProtection() != protection) {
                     same = false;
-                    differs += " lost its protection;";
+                    differs += " is of protection " + std::to_string(row.GetProtection()) + " where " +
+                               std::to_string(protection) + " was left;";
                 }
-                if (m.e.locked && row.GetProtection() != 2) {
-                    same = false;
-                    differs += " is not locked;";
+                if (same) {
+                    matched.insert(r);
+                    any = true;
+                    break;
                 }
-                any = any || same;
             }
             ASSERT_TRUE(any) << "the row \"" << m.e.description << "\":" << differs << "\n" << trace << Dump();
         }
