@@ -649,7 +649,17 @@ protected:
     }
     // The driver's row the book's row r holds: of its description and its figures, one the
     // driver has not matched to another row of the book; -1 none.
-    int MineAt(int r, const std::set<int>& taken = {}) const {
+    // Whether the book's row r holds every figure of the driver's row (codes as the user sees
+    // them).
+    bool Holds(int r, const Mine& m) const {
+        for (const auto& [field, want] : CellsOf(m)) {
+            const bool same = field == kFieldVatCode ? Upper(Trimmed(Cell(r, field))) == Upper(Trimmed(want))
+                                                     : SameValue(IsFigure(field), Cell(r, field), want);
+            if (!same) return false;
+        }
+        return true;
+    }
+    int MineAt(int r, const std::set<int>& taken = {}, bool exact = false) const {
         const std::string description = Cell(r, mov::Description);
         if (description.empty()) return -1;
         std::vector<int> alike;
@@ -668,7 +678,7 @@ protected:
                                                        : SameValue(IsFigure(field), Cell(r, field), want));
             if (same) return i;
         }
-        return alike.empty() ? -1 : alike.front();
+        return alike.empty() || exact ? -1 : alike.front();
     }
     static bool Unique(const Model& m, const std::string& description) {
         return std::count_if(m.rows.begin(), m.rows.end(), [&](const Mine& x) {
@@ -1089,29 +1099,28 @@ protected:
     // in a new row, or copied into the transactions from their table.
     std::string MemorizedLines(int which) {
         ShowTransactions();
-        // A line of the driver's by its description.
-        auto lineNamed = [this](const std::string& description) -> Mine* {
-            for (Mine& line : model.lines)
-                if (line.e.description == description) return &line;
-            return nullptr;
-        };
-        // The rows a command filled from the lines: each a copy of the line it names.
-        auto descriptions = [this] {
-            std::multiset<std::string> out;
-            for (int r = 0; r < Transactions().RowCount(); ++r)
-                if (std::string d = Cell(r, mov::Description); !d.empty()) out.insert(d);
-            return out;
-        };
-        const std::multiset<std::string> was = descriptions();
+        // The rows a command filled from the lines: each row of the book that holds none of the
+        // driver's is a copy of a line.
         auto recalled = [&](const std::string& road) {
-            std::multiset<std::string> now = descriptions();
-            for (const std::string& d : was)
-                if (auto it = now.find(d); it != now.end()) now.erase(it);
-            for (const std::string& d : now) {
-                if (const Mine* line = lineNamed(d))
-                    model.rows.push_back(*line);
+            std::set<int> taken;
+            std::vector<int> fresh;
+            for (int r = 0; r < Transactions().RowCount(); ++r) {
+                if (Cell(r, mov::Description).empty()) continue;
+                const int m = MineAt(r, taken, true);
+                if (m >= 0)
+                    taken.insert(m);
                 else
-                    failure = road + " filled a row with \"" + d + "\", a line the driver never kept";
+                    fresh.push_back(r);
+            }
+            for (int r : fresh) {
+                const Mine* copied = nullptr;
+                for (const Mine& line : model.lines)
+                    if (copied == nullptr && Holds(r, line)) copied = &line;
+                if (copied != nullptr)
+                    model.rows.push_back(*copied);
+                else
+                    failure = road + " filled row " + std::to_string(r) + " \"" + Cell(r, mov::Description) +
+                              "\" with no line the driver kept";
             }
         };
         if (which == 1) {
@@ -1136,9 +1145,22 @@ protected:
         if (lines == nullptr) return "nothing";
         KDTabDati& table = *lines->GetTabDati();
         const int at = Below(table.RowCount());
-        CStringA shown;
-        table.GetCellText(at, mov::Description, shown);
-        Mine* line = lineNamed(shown.CStr());
+        // The driver's line that row of the table holds: its description and its amount.
+        auto text = [&table, at](int field) {
+            CStringA held;
+            table.GetCellText(at, field, held);
+            return std::string(held.CStr());
+        };
+        Mine* line = nullptr;
+        for (Mine& l : model.lines) {
+            const int amountField = kind->sort == Sort::DoubleEntry      ? int{mov::Amount}
+                                    : kind->sort == Sort::VatDeclaration ? 50
+                                    : l.e.amount >= 0                    ? int{cassa::kTrIncrease}
+                                                                         : int{cassa::kTrDecrease};
+            if (line == nullptr && l.e.description == text(mov::Description) &&
+                CentsOf(text(amountField)) == (l.e.amount < 0 ? -l.e.amount : l.e.amount))
+                line = &l;
+        }
         if (line == nullptr) return "nothing";
         if (which == 0) {
             const int field = kind->sort == Sort::DoubleEntry      ? int{mov::Amount}
@@ -1881,16 +1903,6 @@ protected:
     int NextCommand() {
         if (deck.empty()) {
             for (int c = 0; c <= 36; ++c) deck.push_back(c);
-            if (const char* omit = std::getenv("KEL_DRIVER_OMIT")) {  // DEVSKIP
-                std::set<int> gone;
-                for (const char* p = omit; *p != 0;) {
-                    char* end = nullptr;
-                    gone.insert(static_cast<int>(std::strtol(p, &end, 10)));
-                    p = *end == ',' ? end + 1 : end;
-                    if (end == p && *p != 0) break;
-                }
-                deck.erase(std::remove_if(deck.begin(), deck.end(), [&](int c) { return gone.count(c) != 0; }), deck.end());
-            }
             std::shuffle(deck.begin(), deck.end(), rng);
         }
         const int next = deck.back();
