@@ -152,6 +152,7 @@ struct Mine {
     int protection = 0;       // 1: the user protected it
     std::string doc;          // a memorized line's name
     std::string amount2;      // a cash book's amount typed in the second currency alone
+    bool movedValues = false; // a merge put some of its values into columns of their own
 };
 
 // Everything the driver gave the book: its rows (in no order: a row is found by its
@@ -652,11 +653,18 @@ protected:
     // Whether the book's row r holds every figure of the driver's row (codes as the user sees
     // them).
     bool Holds(int r, const Mine& m) const {
-        for (const auto& [field, want] : CellsOf(m)) {
+        const std::map<int, std::string> cells = CellsOf(m);
+        for (const auto& [field, want] : cells) {
             const bool same = field == kFieldVatCode ? Upper(Trimmed(Cell(r, field))) == Upper(Trimmed(want))
                                                      : SameValue(IsFigure(field), Cell(r, field), want);
             if (!same) return false;
         }
+        // Nor a value in a column of the user's that the driver did not give it.
+        TipoRiga row;
+        Transactions().GetRow(r, row);
+        const ContCampo& store = row.GetFieldStore();
+        for (int f = kFirstUserField; f <= store.MaxTag() && !m.movedValues; ++f)
+            if (cells.count(f) == 0 && row.FieldText(f).HasText()) return false;
         return true;
     }
     int MineAt(int r, const std::set<int>& taken = {}, bool exact = false) const {
@@ -673,10 +681,7 @@ protected:
             const Mine& m = model.rows[static_cast<size_t>(i)];
             // A locked row is the driver's locked one, a protected row its protected one.
             bool same = (protection == 2) == m.e.locked && (protection == 1) == (m.protection == 1);
-            for (const auto& [field, want] : CellsOf(m))
-                same = same && (field == kFieldVatCode ? Upper(Trimmed(Cell(r, field))) == Upper(Trimmed(want))
-                                                       : SameValue(IsFigure(field), Cell(r, field), want));
-            if (same) return i;
+            if (same && Holds(r, m)) return i;
         }
         return alike.empty() || exact ? -1 : alike.front();
     }
@@ -1453,14 +1458,18 @@ protected:
         for (Mine m : otherRows) {
             m.protection = m.protection == 1 ? 1 : 0;
             m.e.locked = false;
-            for (auto it = m.e.user.begin(); it != m.e.user.end();)
+            for (auto it = m.e.user.begin(); it != m.e.user.end();) {
+                m.movedValues = m.movedValues || !held(it->first);
                 it = held(it->first) ? std::next(it) : m.e.user.erase(it);
+            }
             model.rows.push_back(m);
         }
         // Its memorized lines come along.
         for (Mine line : otherLines) {
-            for (auto it = line.e.user.begin(); it != line.e.user.end();)
+            for (auto it = line.e.user.begin(); it != line.e.user.end();) {
+                line.movedValues = line.movedValues || !held(it->first);
                 it = held(it->first) ? std::next(it) : line.e.user.erase(it);
+            }
             model.lines.push_back(line);
         }
         return "Merge file (" + std::to_string(Transactions().RowCount() - n) + " rows more)";
@@ -1737,6 +1746,10 @@ protected:
                     same = false;
                     differs += " is of protection " + std::to_string(row.GetProtection()) + " where " +
                                std::to_string(protection) + " was left;";
+                }
+                if (same && !Holds(r, m)) {
+                    same = false;
+                    differs += " holds a value in a column of the user's that was not given it;";
                 }
                 if (same) {
                     matched.insert(r);
