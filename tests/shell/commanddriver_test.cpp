@@ -680,7 +680,7 @@ protected:
         for (int i : alike) {
             const Mine& m = model.rows[static_cast<size_t>(i)];
             // A locked row is the driver's locked one, a protected row its protected one.
-            bool same = (protection == 2) == m.e.locked && (protection == 1) == (m.protection == 1);
+            bool same = protection == (m.e.locked ? 2 : m.protection);
             if (same && Holds(r, m)) return i;
         }
         return alike.empty() || exact ? -1 : alike.front();
