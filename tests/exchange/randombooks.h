@@ -399,34 +399,7 @@ protected:
         m_cash.reset();
     }
 
-    // Codes due and recoverable, of the gross amount, of the net one and of a share of the
-    // gross, in two groups.
-    void SetCodes(KDTabDati& table) {
-        const std::string& account = m_book.vatAccount;
-        m_book.codes = {
-            {"D8", "8", true, false, false, account, "GS", "Due gross"},
-            {"DN", "2.5", true, true, false, account, "GS", "Due net"},
-            {"V1", "8", false, false, false, account, "GP", "Standard"},
-            {"V2", "2.5", false, true, false, account, "GP", "Reduced net"},
-            {"VG", "7.7", false, false, true, account, "GP", "Share of gross"},
-        };
-        RigaList& rows = table.GetRows();
-        rows.RemoveAll();
-        rows.AddRow(Ledger::Row({{kFieldVatCodeGroup, "GS"}, {12, "Sales"}}));
-        rows.AddRow(Ledger::Row({{kFieldVatCodeGroup, "GP"}, {12, "Purchases"}}));
-        for (const hand::Code& c : m_book.codes) {
-            TipoRiga row = Ledger::Row({{kFieldVatCodeCode, c.code.c_str()},
-                                        {kFieldVatCodeDescription, c.description.c_str()},
-                                        {kFieldVatCodeGr, c.gr.c_str()},
-                                        {kFieldVatCodePercent, c.rate.c_str()},
-                                        {kFieldVatCodeAccount, c.account.c_str()}});
-            if (c.due) row.SetFieldText(kFieldVatCodeDue, "1");
-            if (c.net) row.SetFieldText(kFieldVatCodeNet, "1");
-            if (c.ofGross) row.SetFieldText(kFieldVatCodeGross, "1");
-            rows.AddRow(row);
-        }
-        table.UpdateKeyIndex(true);
-    }
+    void SetCodes(KDTabDati& table) { SetStandardCodes(m_book, table, m_book.vatAccount); }
 
     // A purchase now and then of which a share is not the company's, read off its amount so
     // that the books of a seed stay what they were.

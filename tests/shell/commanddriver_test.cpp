@@ -372,34 +372,6 @@ protected:
         table.ApplyFieldDefinitions(list);
     }
 
-    // The codes of the double entries and the cash books: due and recoverable, of the gross
-    // amount, of the net one and of a share of the gross, in two groups.
-    void SetCodes(KDTabDati& table, const std::string& account) {
-        hand_.codes = {
-            {"D8", "8", true, false, false, account, "GS", "Due gross"},
-            {"DN", "2.5", true, true, false, account, "GS", "Due net"},
-            {"V1", "8", false, false, false, account, "GP", "Standard"},
-            {"V2", "2.5", false, true, false, account, "GP", "Reduced net"},
-            {"VG", "7.7", false, false, true, account, "GP", "Share of gross"},
-        };
-        RigaList& rows = table.GetRows();
-        rows.RemoveAll();
-        rows.AddRow(DoubleEntryLedger::Row({{kFieldVatCodeGroup, "GS"}, {12, "Sales"}}));
-        rows.AddRow(DoubleEntryLedger::Row({{kFieldVatCodeGroup, "GP"}, {12, "Purchases"}}));
-        for (const hand::Code& c : hand_.codes) {
-            TipoRiga row = DoubleEntryLedger::Row({{kFieldVatCodeCode, c.code.c_str()},
-                                                   {kFieldVatCodeDescription, c.description.c_str()},
-                                                   {kFieldVatCodeGr, c.gr.c_str()},
-                                                   {kFieldVatCodePercent, c.rate.c_str()},
-                                                   {kFieldVatCodeAccount, c.account.c_str()}});
-            if (c.due) row.SetFieldText(kFieldVatCodeDue, "1");
-            if (c.net) row.SetFieldText(kFieldVatCodeNet, "1");
-            if (c.ofGross) row.SetFieldText(kFieldVatCodeGross, "1");
-            rows.AddRow(row);
-        }
-        table.UpdateKeyIndex(true);
-    }
-
     // The rows of a book: a few typed out of date order, a foreign one where the book keeps
     // dollars, one the user protected; prefix begins their descriptions.
     std::vector<Mine> BookRows(std::mt19937& random, const std::string& prefix, int count) {
@@ -478,7 +450,7 @@ protected:
             ledger->AddChartOfAccounts();
             ledger->kind->GetDatiBase().DataRegistrazioneObbligatoria = 0;
             hand_.vatAccount = "2100";
-            if (KDTabDati* codes = ledger->kind->GetVatCodesTable()) SetCodes(*codes, "2100");
+            if (KDTabDati* codes = ledger->kind->GetVatCodesTable()) randombooks::SetStandardCodes(hand_, *codes, "2100");
             TakeOpenings(ledger->Accounts());
             book = &ledger->doc;
             transactions = &ledger->Transactions();
@@ -509,7 +481,7 @@ protected:
                                        {{10, "TAX"}, {12, "Taxes"}, {14, "ALL"}},
                                        {{10, "ALL"}, {12, "Result"}}});
             for (const char* c : {"SALES", "FEES", "GOODS", "RENT", "VATACC"}) hand_.openings[c] = 0;
-            if (cash->vatCodes != nullptr) SetCodes(*cash->vatCodes, "VATACC");
+            if (cash->vatCodes != nullptr) randombooks::SetStandardCodes(hand_, *cash->vatCodes, "VATACC");
             book = &cash->book.doc;
             transactions = cash->transactions;
             action = cash->kind;
@@ -589,18 +561,7 @@ protected:
 
     KDTView* ShowTransactions() { return window->ShowTable(kIdTransactions, -1, -1, -1); }
 
-    // The cursor on the field's cell of the row, in the first view that shows the field.
-    KDTView* GoTo(int row, int field) {
-        KDTView* view = ShowTransactions();
-        if (view == nullptr) return nullptr;
-        const TipoVisteList& views = view->GetTabDati()->GetViews();
-        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, field) < 0; ++v)
-            view = window->ShowTable(kIdTransactions, views.GetViewIdAt(v), -1, -1);
-        const int column = ViewColumnOf(*view, field);
-        if (column < 0) return nullptr;
-        view->GoToCell(row, column);
-        return view;
-    }
+    KDTView* GoTo(int row, int field) { return GoToFieldCell(*window, kIdTransactions, row, field); }
 
     // A stored value as the user types it, in the run's settings.
     std::string AsTyped(int field, const std::string& stored) const {
@@ -1334,7 +1295,8 @@ protected:
             const std::string text = Upper(answering->boxes[i]);
             told = told || text.find("PASSWORD") != std::string::npos;
         }
-        if (!told && !PasswordMatches(made.GetBasicData().PW, CStringA(model.password.c_str())))
+        if (!told && failure.empty() &&
+            !PasswordMatches(made.GetBasicData().PW, CStringA(model.password.c_str())))
             failure = road + " made a book without the password, and did not say so";
     }
 

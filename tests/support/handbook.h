@@ -8,6 +8,8 @@
 #include "support/doubleentryledger.h"
 #include "support/handfigures.h"
 #include "tables/kdtabdati.h"
+#include "tables/rigalist.h"
+#include "tables/tiporiga.h"
 
 #include <map>
 #include <ostream>
@@ -464,6 +466,34 @@ Cents HandRowIn(const KDTabDati& accounts, int row, const std::map<std::string, 
     if (group.empty()) return 0;
     for (int member : MembersIn(accounts, group)) sum += HandRowIn(accounts, member, figures, of);
     return sum;
+}
+
+// Codes due and recoverable, of the gross amount, of the net one and of a share of the gross,
+// in two groups, all posting to the account: in the book's table and among its hand figures.
+inline void SetStandardCodes(HandBook& book, KDTabDati& table, const std::string& account) {
+    book.codes = {
+        {"D8", "8", true, false, false, account, "GS", "Due gross"},
+        {"DN", "2.5", true, true, false, account, "GS", "Due net"},
+        {"V1", "8", false, false, false, account, "GP", "Standard"},
+        {"V2", "2.5", false, true, false, account, "GP", "Reduced net"},
+        {"VG", "7.7", false, false, true, account, "GP", "Share of gross"},
+    };
+    RigaList& rows = table.GetRows();
+    rows.RemoveAll();
+    rows.AddRow(Ledger::Row({{kFieldVatCodeGroup, "GS"}, {12, "Sales"}}));
+    rows.AddRow(Ledger::Row({{kFieldVatCodeGroup, "GP"}, {12, "Purchases"}}));
+    for (const hand::Code& c : book.codes) {
+        TipoRiga row = Ledger::Row({{kFieldVatCodeCode, c.code.c_str()},
+                                    {kFieldVatCodeDescription, c.description.c_str()},
+                                    {kFieldVatCodeGr, c.gr.c_str()},
+                                    {kFieldVatCodePercent, c.rate.c_str()},
+                                    {kFieldVatCodeAccount, c.account.c_str()}});
+        if (c.due) row.SetFieldText(kFieldVatCodeDue, "1");
+        if (c.net) row.SetFieldText(kFieldVatCodeNet, "1");
+        if (c.ofGross) row.SetFieldText(kFieldVatCodeGross, "1");
+        rows.AddRow(row);
+    }
+    table.UpdateKeyIndex(true);
 }
 
 }  // namespace randombooks
