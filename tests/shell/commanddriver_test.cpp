@@ -878,9 +878,10 @@ protected:
             return "Lock to " + date;
         }
         model.lockDate = date;
+        // The lock seals every row up to its date; a book that holds a row it cannot seal there
+        // refuses the lock whole.
         for (Mine& m : model.rows)
-            if (!m.e.date.empty() && m.e.date <= date && (was.empty() || m.e.date > was || m.e.locked))
-                m.e.locked = true;
+            if (!m.e.date.empty() && m.e.date <= date) m.e.locked = true;
         return "Lock to " + date;
     }
 
@@ -1363,8 +1364,39 @@ protected:
         return name;
     }
 
+    // A cash book's new year, made in the book itself: one row of the cash its rows held, the
+    // password kept. The year after is another book's: the seed ends there.
+    std::string CashNewYear() {
+        const HandBook held = Hand();
+        const Cents cash = held.HandCash();
+        Save();
+        answering->scripts[6010] = [](pl::TDialog& d) { d.Press(pl::IDOK); };
+        const size_t boxes = answering->boxes.size();
+        host.Command(kCmCashNewYear);
+        GetMsgMgr()->SetShowDialogs(false);
+        finished = true;
+        KDTabDati& t = Transactions();
+        std::vector<int> rows;
+        for (int r = 0; r < t.RowCount(); ++r)
+            if (!Cell(r, mov::Description).empty()) rows.push_back(r);
+        const std::string name = "Create new year (cash " + TextOf(cash) + ")";
+        if (rows.size() != 1) {
+            failure = "the new year holds " + std::to_string(rows.size()) + " rows where one opens it";
+            return name;
+        }
+        const Cents opening = CentsOf(Cell(rows[0], cassa::kTrIncrease)) - CentsOf(Cell(rows[0], cassa::kTrDecrease));
+        if (opening != cash)
+            failure = "the new year opens on " + TextOf(opening) + " where the rows held " + TextOf(cash);
+        CheckMadeBook(*doc, "Create new year", boxes);
+        model.rows.clear();
+        model.lockDate.clear();
+        return name;
+    }
+
     // Create new year: the book of the new year holds the password.
     std::string NewYear() {
+        // The cash book's new year ends the seed: it comes last, or not at all.
+        if (kind->sort == Sort::CashBook) return stepsLeft <= 1 ? CashNewYear() : "nothing";
         if (kind->sort != Sort::DoubleEntry) return "nothing";
         Save();
         const size_t boxes = answering->boxes.size();
@@ -1916,7 +1948,10 @@ protected:
         std::ofstream out(tracePath);
         out << trace << std::flush;
         for (int n = 0; n < steps; ++n) {
-            const int command = n == 0 && lockFirst ? 5 : NextCommand();
+            stepsLeft = steps - n;
+            // Half the seeds close the year at their end.
+            const bool yearEnd = n == steps - 1 && seed / 44 % 2 == 0;
+            const int command = n == 0 && lockFirst ? 5 : yearEnd ? 27 : NextCommand();
             out << "step " << n << ": " << std::flush;
             answers.scripts.clear();
             answers.unexpected.clear();
@@ -1938,7 +1973,7 @@ protected:
             if (tiesDue) CheckTies(trace);
             if (HasFatalFailure()) return;
             CheckPeriod(trace);
-            if (HasFatalFailure()) return;
+            if (HasFatalFailure() || finished) return;
         }
         answering = nullptr;
     }
@@ -1957,6 +1992,8 @@ protected:
     int exports = 0;
     std::string failure;  // what a step found against the bookkeeper's rules
     bool tiesDue = false;
+    bool finished = false;  // a step made the book another year's
+    int stepsLeft = 0;
     randombooks::Period period{"", "", ""};
 };
 
