@@ -156,13 +156,12 @@ struct Mine {
 };
 
 // Everything the driver gave the book: its rows (in no order: a row is found by its
-// description), its memorized lines, the lock, the password, the codes and the user columns.
+// description and its figures), its memorized lines, the lock and the password.
 struct Model {
     std::vector<Mine> rows;
     std::vector<Mine> lines;
     std::string lockDate;
     std::string password;
-    std::set<int> userFields = {kQty, kNote, kPaid};
     int typed = 0;  // rows typed so far, for their descriptions
 };
 
@@ -965,7 +964,6 @@ protected:
                                          after.IsMarkedDeleted());
         if (gone) {
             // The values go with the column, from every row the user may change.
-            model.userFields.erase(field);
             for (Mine& m : model.rows)
                 if (Writable(m)) m.e.user.erase(field);
             for (Mine& m : model.lines) m.e.user.erase(field);
