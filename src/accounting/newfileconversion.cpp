@@ -164,6 +164,8 @@ ContabilitaBase* CreateConvertedKindOf(KelCartella& source, const DatiBaseConta&
     DatiBaseCartella& data = created->GetBasicData();
     data.Intestazione1 = source.GetBasicData().Intestazione1;
     data.Intestazione2 = source.GetBasicData().Intestazione2;
+    // The copy holds what the password keeps: it is kept by the same one.
+    data.PW = source.GetBasicData().PW;
     data.DecimaliImporto = DecimalFormat(settings->DecimalAmount, settings->Round05Up);
     DatiBaseConta& base = kind->GetDatiBase();
     base.formatoDivise = DecimalFormat(settings->DecimalAmountCurrency, settings->Round05Up);

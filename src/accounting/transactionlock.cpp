@@ -15,6 +15,7 @@
 #include "documents/storiaundo.h"
 #include "platform/text.h"
 #include "platform/uihost.h"
+#include "tables/azionitabella.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/keldataview.h"
@@ -49,24 +50,48 @@ bool IsLockField(int field) {
            field == kFieldLockCrcLine;
 }
 
-// Which fields the row digest reads: every column's field but the lock fields.
+// Which fields the row digest reads: every column's field but the lock fields and the figures
+// the book works out from the rows' order (a running balance). A recalculation writes those
+// into every row, locked or not, after whatever was inserted, deleted or sorted around it:
+// sealed, they would make the lock fail where no locked figure changed. Seals of earlier
+// releases read them too; the legacy reading is kept to verify those.
 class DigestFields {
 public:
-    explicit DigestFields(const ColonnaList& columns) {
+    DigestFields(const ColonnaList& columns, const KDTabDati& transactions) {
+        const AzioniTabella* kind = transactions.GetAction();
         for (int i = 0; i < columns.GetColumnCount(); ++i) {
             int field = 0;
             if (!columns.GetFieldNumberAt(i, field) || field < 1 || IsLockField(field)) continue;
             if (field > ContCampo::kMaxTag) continue;
-            if (static_cast<size_t>(field) >= m_read.size()) m_read.resize(field + 1, false);
-            m_read[field] = true;
+            if (static_cast<size_t>(field) >= m_read.size()) {
+                m_read.resize(field + 1, false);
+                m_legacy.resize(field + 1, false);
+            }
+            m_legacy[field] = true;
+            if (kind != nullptr && kind->IsBookFigure(transactions.GetId(), field))
+                m_running.push_back(field);
+            else
+                m_read[field] = true;
         }
     }
-    bool Reads(int field) const {
-        return field >= 0 && static_cast<size_t>(field) < m_read.size() && m_read[field];
+    bool Reads(int field, bool legacy) const {
+        const std::vector<bool>& read = legacy ? m_legacy : m_read;
+        return field >= 0 && static_cast<size_t>(field) < read.size() && read[field];
+    }
+    // Whether the legacy reading of the row differs from the present one.
+    bool HoldsRunningFigure(const TipoRiga& row) const {
+        CStringA value;
+        for (int field : m_running) {
+            row.GetFieldText(field, value);
+            if (value.HasText()) return true;
+        }
+        return false;
     }
 
 private:
     std::vector<bool> m_read;
+    std::vector<bool> m_legacy;
+    std::vector<int> m_running;
 };
 
 // The digest's working storage, kept from row to row.
@@ -82,7 +107,8 @@ struct DigestBuffer {
 
 // The row's values of the digested fields, highest field number first, without separators.
 // One walk over the row's record instead of a search per column.
-void CollectValues(const DigestFields& fields, const TipoRiga& row, DigestBuffer& buf) {
+void CollectValues(const DigestFields& fields, bool legacy, const TipoRiga& row,
+                   DigestBuffer& buf) {
     buf.values.clear();
     buf.pieces.clear();
     buf.data.clear();
@@ -91,7 +117,7 @@ void CollectValues(const DigestFields& fields, const TipoRiga& row, DigestBuffer
     const WChar* end = begin + record.Length();
     for (const WChar* f = record.NextField(nullptr); f != nullptr; f = record.NextField(f)) {
         const int field = *f;
-        if (!fields.Reads(field) || f + 3 > end) continue;
+        if (!fields.Reads(field, legacy) || f + 3 > end) continue;
         const u32 units = static_cast<u32>(f[1]) | static_cast<u32>(f[2]) << 16;
         const WChar* value = f + 3;
         const size_t count = std::min<size_t>(units, static_cast<size_t>(end - value));
@@ -128,10 +154,11 @@ CStringA DottedChain(const CStringA& hex) {
 }
 
 // One link: the row digest of its values, then the chain over them, its lock number, its
-// running total and the previous link.
+// running total and the previous link. chain may be previous itself.
 void DigestRow(const DigestFields& fields, const TipoRiga& row, DigestBuffer& buf,
-               CStringA& chain, CStringA& rowDigest) {
-    CollectValues(fields, row, buf);
+               const CStringA& previous, CStringA& chain, CStringA& rowDigest,
+               bool legacy = false) {
+    CollectValues(fields, legacy, row, buf);
     rowDigest = Md5HexBytes(buf.data, false);
     if (rowDigest.Length() > 8) rowDigest.SetLength(8);
     CStringA value;
@@ -139,7 +166,7 @@ void DigestRow(const DigestFields& fields, const TipoRiga& row, DigestBuffer& bu
     buf.data.append(value.View());
     row.GetFieldText(kFieldLockAmt, value);
     buf.data.append(value.View());
-    buf.data.append(chain.View());
+    buf.data.append(previous.View());
     chain = DottedChain(Md5HexBytes(buf.data, false));
 }
 
@@ -233,7 +260,7 @@ struct LockRun {
         if (total.Length() > kMaxLockAmtLength) total.Clear();
         row.SetFieldText(kFieldLockAmt, total);
         CStringA rowDigest;
-        DigestRow(fields, row, buffer, chain, rowDigest);
+        DigestRow(fields, row, buffer, chain, chain, rowDigest);
         row.SetFieldText(kFieldLockCrcProgr, chain);
         row.SetFieldText(kFieldLockCrcLine, rowDigest);
         row.SetProtection(kLockedProtection);
@@ -246,15 +273,16 @@ ColonnaList SortedLockColumns(const KDTabDati& transactions) {
     return ColonnaList::SortColumns(transactions.GetColumnList(), ColonnaList::ByFieldNumber);
 }
 
-void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CStringA& chain,
+void ComputeRowDigest(const KDTabDati& transactions, const TipoRiga& row, CStringA& chain,
                       CStringA& rowDigest) {
     DigestBuffer buffer;
-    DigestRow(DigestFields(sortedColumns), row, buffer, chain, rowDigest);
+    DigestRow(DigestFields(SortedLockColumns(transactions), transactions), row, buffer, chain,
+              chain, rowDigest);
 }
 
 bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CStringA& newDate,
                           int addColumn, int subtractColumn) {
-    LockRun run(DigestFields(SortedLockColumns(transactions)));
+    LockRun run(DigestFields(SortedLockColumns(transactions), transactions));
     run.format = AmountFormatOf(transactions);
     run.addColumn = addColumn;
     run.subtractColumn = subtractColumn;
@@ -312,7 +340,7 @@ bool ResealTransactionLock(KDTabDati& transactions, int addColumn, int subtractC
         if (it == index.end()) return false;
         sealed.push_back(it->second);
     }
-    LockRun run(DigestFields(SortedLockColumns(transactions)));
+    LockRun run(DigestFields(SortedLockColumns(transactions), transactions));
     run.format = AmountFormatOf(transactions);
     run.addColumn = addColumn;
     run.subtractColumn = subtractColumn;
@@ -337,21 +365,27 @@ bool LockTransactions(DatiBaseConta& base, KDTabDati* transactions, int addColum
 
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions) {
     if (!base.DataMaxBloccoRegistrazioni.HasText()) return true;
-    const DigestFields fields(SortedLockColumns(transactions));
+    const DigestFields fields(SortedLockColumns(transactions), transactions);
     const long last = static_cast<long>(GetColumnMaxNumber(&transactions, kFieldLockNum));
     const auto index = IndexByLockNumber(transactions.GetRows());
     WaitToolAccess progress(static_cast<int>(last > 0 ? last : 0), LabelIfNone(kIdCheckingLock));
     DigestBuffer buffer;
-    CStringA chain, rowDigest, stored;
+    CStringA chain, next, rowDigest, storedChain, storedRow;
     for (long n = 1; n <= last; ++n) {
         Step();
         const auto it = index.find(std::string(NumberText(n).View()));
         if (it == index.end()) return false;
-        DigestRow(fields, *it->second, buffer, chain, rowDigest);
-        it->second->GetFieldText(kFieldLockCrcProgr, stored);
-        if (stored != chain) return false;
-        it->second->GetFieldText(kFieldLockCrcLine, stored);
-        if (stored != rowDigest) return false;
+        const TipoRiga& row = *it->second;
+        row.GetFieldText(kFieldLockCrcProgr, storedChain);
+        row.GetFieldText(kFieldLockCrcLine, storedRow);
+        DigestRow(fields, row, buffer, chain, next, rowDigest);
+        if (storedChain != next || storedRow != rowDigest) {
+            // A seal of an earlier release read the running figures as they stood then.
+            if (!fields.HoldsRunningFigure(row)) return false;
+            DigestRow(fields, row, buffer, chain, next, rowDigest, true);
+            if (storedChain != next || storedRow != rowDigest) return false;
+        }
+        chain = next;
     }
     return true;
 }

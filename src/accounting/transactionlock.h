@@ -26,9 +26,10 @@ bool ApplyTransactionLock(DatiBaseConta& base, KDTabDati& transactions, const CS
 // For a book made from a locked one whose own lock held. False, and nothing changed, when a
 // lock number is missing.
 bool ResealTransactionLock(KDTabDati& transactions, int addColumn, int subtractColumn);
-// sortedColumns: every column of the table, highest field number first. chain is read as
-// the previous link and replaced by the new one.
-void ComputeRowDigest(const ColonnaList& sortedColumns, const TipoRiga& row, CStringA& chain,
+// The seal a lock gives the row now: its columns' values, highest field number first, but
+// the figures the book works out from the rows' order. chain is read as the previous link and
+// replaced by the new one.
+void ComputeRowDigest(const KDTabDati& transactions, const TipoRiga& row, CStringA& chain,
                       CStringA& rowDigest);
 // The table's columns in the order the digests read them.
 ColonnaList SortedLockColumns(const KDTabDati& transactions);
@@ -49,7 +50,9 @@ Unregistered UnregisteredBy(const DatiBaseConta& base, const CStringA& date, Loc
                ? Unregistered::NoDate
                : Unregistered::No;
 }
-// True when nothing is locked or every locked row still matches its digests.
+// True when nothing is locked or every locked row still matches its digests. A row sealed by
+// an earlier release, whose digests read the running figures too, is verified as it was
+// sealed.
 bool VerifyTransactionLock(const DatiBaseConta& base, KDTabDati& transactions);
 // After a Yes to 5159: every locked row is unlocked, with one undo step.
 bool UnlockTransactions(DatiBaseConta& base, KDTabDati* transactions);

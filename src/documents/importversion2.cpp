@@ -136,7 +136,7 @@ bool LettoreVer2::ReadVersion2DocumentData() {
     return Walk(kCodeDocumentData, [this](int code, const ContCampo& r) {
         if (code == kRecordPassword) {
             r.GetField(1, m_document.GetBasicData().PW);
-            // The password guards the import itself; the new document does not keep it.
+            // The password guards the import, and then the document made from the file.
             if (!m_document.CheckPassword()) {
                 m_refused = true;
                 return Passo::Fail;
@@ -365,7 +365,9 @@ std::unique_ptr<KelCartella> ImportVersion2File(const CStringA& path, bool* refu
     mine.DecimaliImporto.roundHalfUp = GetSettings()->Round05Up ? 1 : 0;
     mine.Intestazione1 = theirs.Intestazione1;
     mine.Intestazione2 = theirs.Intestazione2;
-    mine.PW.Clear();
+    // What the file kept by its password stays kept by it: its new document takes the file's
+    // place on the disk at the next save. The check left a digest of the password given.
+    mine.PW = theirs.PW;
     converted->WriteCreationData();
     converted->SetPath(file.GetFullPath());
     // A conversion that stops half-way still leaves a document to work on.

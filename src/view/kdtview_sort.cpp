@@ -23,7 +23,9 @@
 #include "view/gridops.h"
 #include "view/zonaselezione.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace gridops;
@@ -32,7 +34,44 @@ namespace {
 
 constexpr int kMsgNoRowMeets = 9831;
 constexpr int kMsgWouldRound = 9880;
+constexpr int kMsgGuardedRowsHold = 9941;
 constexpr int kCaptionProgram = 3151;
+
+// A locked or protected row keeps what it holds by every road: a change of the fields that
+// would rewrite one of its values (cells is each value rewritten, as row and field) or remove
+// one (the deleted fields) is refused, told once, naming the rows, at the first of them.
+bool KeepsGuardedRows(KDTabDati& table, const std::vector<std::pair<int, int>>& cells,
+                      const std::vector<int>& deleted) {
+    const RigaList& rows = table.GetRows();
+    std::vector<std::pair<int, int>> held;
+    for (const auto& [row, field] : cells)
+        if (!rows.IsRowUnprotected(row)) held.emplace_back(row, field);
+    if (!deleted.empty()) {
+        CStringA value;
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            if (rows.IsRowUnprotected(r)) continue;
+            for (int field : deleted)
+                if (rows.GetCellText(r, field, value) && value.HasText()) held.emplace_back(r, field);
+        }
+    }
+    if (held.empty()) return true;
+    std::sort(held.begin(), held.end());
+    CStringA named;
+    int last = -1;
+    for (const auto& [row, field] : held) {
+        if (row == last) continue;
+        last = row;
+        if (named.HasText()) named += ", ";
+        CStringA number;
+        number.SetInt(row + 1, true);
+        named += number;
+    }
+    CStringA text = LoadResString(kMsgGuardedRowsHold);
+    text.Replace(CStringA("@1"), named);
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->AddMessage(&table, text, Posizione(held.front().first, held.front().second));
+    return false;
+}
 
 void NotifyViews(KDTabDati* table, int code, int first, int second) {
     if (KelDataViewMgr* views = GetDataViewMgr()) views->NotifyViews(table, code, first, second);
@@ -290,12 +329,14 @@ void KDTView::SetUpFields() {
     if (dialog.Execute() != pl::IDOK) return;
     const ColonnaList& columns = dialog.GetColumns();
     bool deletes = false;
+    std::vector<int> deleted;
     std::vector<TipoColonna> retyped;
     for (int i = 0; i < columns.GetColumnCount(); ++i) {
         TipoColonna column;
         if (!columns.GetColumnAt(i, column)) continue;
         if (column.IsMarkedDeleted()) {
             deletes = true;
+            deleted.push_back(column.GetFieldNumber());
             continue;
         }
         TipoDefCampo before;
@@ -309,6 +350,10 @@ void KDTView::SetUpFields() {
     // writes thus stays one value in the column's places, which an import reads back as such.
     std::vector<Retyped> values;
     if (!ReadAsNewTypes(retyped, values)) return;
+    std::vector<std::pair<int, int>> rewritten;
+    for (const Retyped& v : values)
+        if (!v.memorized) rewritten.emplace_back(v.row, v.field);
+    if (!KeepsGuardedRows(*m_table, rewritten, deleted)) return;
     const bool rewrites = deletes || !values.empty();
     std::unique_ptr<OperazioneUndo> step =
         rewrites ? RowsStep(*this, OperazioneUndo::ReplaceRows, kUndoEditView)

@@ -90,7 +90,7 @@ TEST_F(TransactionLock, TheFirstRowDigestsItsValuesByDescendingFieldNumber) {
     TipoRiga row;
     table->GetRow(0, row);
     CStringA chain, digest;
-    ComputeRowDigest(SortedLockColumns(*table), row, chain, digest);
+    ComputeRowDigest(*table, row, chain, digest);
     EXPECT_STREQ(digest.CStr(), "439e4be1");
     EXPECT_STREQ(chain.CStr(), "769a5146.72b2e468.f66d1ffb.9ea0c812");
 }

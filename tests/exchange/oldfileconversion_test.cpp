@@ -13,6 +13,7 @@
 #include "cashbook/contcassabase.h"
 #include "documents/kelcartella.h"
 #include "documents/kelcartmgr.h"
+#include "documents/passworddigest.h"
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "platform/scopedinstall.h"
@@ -439,7 +440,7 @@ TEST_F(OldFiles, ARefusedPasswordOfAVersion2FileEndsWithoutInvalidFileFormat) {
     EXPECT_EQ(Shown().size(), 4u);
 }
 
-TEST_F(OldFiles, TheRightPasswordInAnyCaseImportsIntoADocumentWithoutOne) {
+TEST_F(OldFiles, TheRightPasswordInAnyCaseImportsIntoADocumentKeptByTheSamePassword) {
     oldfile::Document2Spec spec;
     spec.password = "SECRET";
     spec.tables = {TableOf(100, {{"Account", 1}}, {})};
@@ -450,8 +451,11 @@ TEST_F(OldFiles, TheRightPasswordInAnyCaseImportsIntoADocumentWithoutOne) {
     messages.SetShowDialogs(false);
     KelCartella* doc = Open(oldfile::Document2(spec));
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(S(doc->GetBasicData().PW), "");
-    EXPECT_EQ(Value(doc, "CARTELLA", "DATIBASECARTELLA", "PW"), "");
+    EXPECT_TRUE(IsPasswordDigest(doc->GetBasicData().PW));
+    EXPECT_TRUE(PasswordMatches(doc->GetBasicData().PW, "SECRET"));
+    EXPECT_FALSE(PasswordMatches(doc->GetBasicData().PW, ""));
+    doc->WriteBasicData();
+    EXPECT_EQ(Value(doc, "CARTELLA", "DATIBASECARTELLA", "PW"), S(doc->GetBasicData().PW));
 }
 
 TEST_F(OldFiles, AVersion300MultiCurrencyBookGetsIsoCodesAndTheRatesTheOtherWayRound) {

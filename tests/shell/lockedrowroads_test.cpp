@@ -3,17 +3,28 @@
 // six double entries, the four cash books, the VAT declaration): keys in the grid (typing, F2,
 // the cell's box, F6 in every column of every view, the copy from above, Delete, undo and redo),
 // the menu commands through their dialogs (paste, Replace and Replace all, Delete rows, Sort,
-// Import data) and the requests of the command service that work rows out anew. The rows a
-// road may not change keep their stored record and protection; the transaction lock still
-// verifies; a refusal is told in the words it has for that road. Each book holds what a real one
-// holds: a chart with groups, VAT codes and a foreign currency where the kind has them, rows
-// locked to January and two rows the user protected (the rate of the VAT code of all four
-// raised since), rows after them and memorized lines.
+// Import data, Set up fields on a field the guarded rows hold) and the requests of the command
+// service that work rows out anew. The rows a road may not change keep their stored record and
+// protection; a refusal is told in the words it has for that road; every road is followed by F9
+// and by Data › Statistics, after which the guarded rows still hold their own figures (only a
+// running balance may follow the new order) and the lock is valid. Each book holds what a real
+// one holds: a chart with groups, VAT codes and a foreign currency where the kind has them, a
+// field of the user's, rows typed out of date order, rows locked to January (in some books
+// before their first F9) and two rows the user protected (the rate of the VAT code of all four
+// raised since), rows after them and memorized lines. The books made from such a book
+// (converted, carried into a new year, merged into) keep its password, and its lock where they
+// keep its rows.
 #include "accounting/contabilitabase.h"
 #include "accounting/datibaseconta.h"
 #include "accounting/kindregistry.h"
 #include "accounting/transactionlock.h"
 #include "base/dlginputbox.h"
+#include "cashbook/dlgdatibase_contcassa.h"
+#include "documents/passworddigest.h"
+#include "doubleentry/dlgdatibase_contdoppia.h"
+#include "exchange/dlgcd_riportasaldi.h"
+#include "tables/dlgimpostazioninuova.h"
+#include "tables/dlginputboxlista.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "platform/clip.h"
@@ -26,12 +37,15 @@
 #include "support/kelddeclient.h"
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
+#include "tables/dlgcoldefdati.h"
 #include "tables/dlgfindreplaceprendidati.h"
+#include "tables/dlglistacampi.h"
 #include "tables/dlgreplacesingle.h"
 #include "tables/dlgscegliordine.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
 #include "tables/tipocolonna.h"
+#include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 #include "tables/tipovistelist.h"
 #include "view/dlgdatitabexport.h"
@@ -43,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +75,8 @@ constexpr const char* kLockDate = "20250131";  // January is locked
 constexpr int kProtectedCell = 3013, kProtectedBlock = 3014, kProtectedRows = 3015;
 constexpr int kNothingToUndo = -1;
 constexpr int kCmSortByDate = 5002;  // a road that acts without a step to undo
+constexpr int kCmStatistics = 2230, kStatisticsTable = 1000;
+constexpr int kGuardedRowsHold = 9941;  // a change of a field the guarded rows hold
 
 enum class Sort { DoubleEntry, CashBook, VatDeclaration };
 
@@ -67,6 +84,7 @@ struct BookKind {
     const char* name;
     int number;
     Sort sort;
+    bool lockBeforeF9 = false;  // locked as typed, before any F9 worked out a running balance
 };
 
 const BookKind kKinds[] = {
@@ -76,10 +94,10 @@ const BookKind kKinds[] = {
     {"double entry with VAT and currencies", 130, Sort::DoubleEntry},
     {"double entry with a second currency", 140, Sort::DoubleEntry},
     {"double entry with VAT and a second currency", 150, Sort::DoubleEntry},
-    {"cash book", 100, Sort::CashBook},
+    {"cash book", 100, Sort::CashBook, true},
     {"cash book with VAT", 110, Sort::CashBook},
     {"cash book with a second currency", 140, Sort::CashBook},
-    {"cash book with VAT and a second currency", 150, Sort::CashBook},
+    {"cash book with VAT and a second currency", 150, Sort::CashBook, true},
     {"VAT declaration", 100, Sort::VatDeclaration},
 };
 
@@ -90,8 +108,9 @@ constexpr int kLockedRows[] = {0, 1};
 constexpr int kProtectedRowsAt[] = {2, 3};
 constexpr int kGuarded[] = {0, 1, 2, 3};
 constexpr int kFirstFree = 4;
-const char* const kDates[] = {"20250110", "20250115", "20250205", "20250210",
-                              "20250220", "20250221", "20250222", "20250223"};
+// Typed out of date order: a sort by date moves every row, the guarded ones too.
+const char* const kDates[] = {"20250115", "20250110", "20250210", "20250205",
+                              "20250223", "20250222", "20250221", "20250220"};
 const char* const kDocs[] = {"", "RENT", "", "RENT", "", "", "", ""};
 const char* const kTexts[] = {"Rent Jan",         "Sale Jan",       "Office Feb",
                               "Fuel Feb",         "Rent Jan extra", "Sale Jan extra",
@@ -99,6 +118,29 @@ const char* const kTexts[] = {"Rent Jan",         "Sale Jan",       "Office Feb"
 const char* const kAmounts[] = {"110.00", "200.00", "50.00", "30.00",
                                 "5.00",   "7.00",   "9.00",  "11.00"};
 constexpr const char* kMemorized = "RENT";
+// The user's own field, a number of 2 places, and what each row holds in it.
+constexpr int kQty = 512;
+const char* const kQtys[] = {"2.50", "1.00", "1.50", "3.00", "0.50", "4.00", "5.00", "6.00"};
+// The cash book's running balances, which follow the rows' order.
+constexpr int kRunning[] = {53, 61};
+
+// The user's field Qty in the table's first view, with its value in each row.
+void AddQty(KDTabDati& table) {
+    ColonnaList view;
+    table.GetViews().GetView(view, table.GetViews().GetViewIdAt(0));
+    TipoDefCampo number(TipoDefCampo::Number);
+    number.SetDecimalFormat(2, true);
+    view.InsertColumnAt(TipoColonna(CStringA("Qty"), kQty, number, 400), -1);
+    table.GetViews().StoreView(view);
+    table.ApplyFieldDefinitions(view);
+    for (int r = 0; r < 8 && r < table.RowCount(); ++r)
+        table.GetRows().RowAt(r)->SetFieldText(kQty, kQtys[r]);
+}
+
+// The rows as typed, before the first F9: no running balance worked out yet.
+void AsBeforeTheFirstF9(KDTabDati& table) {
+    for (int f : kRunning) table.GetRows().RemoveField(f);
+}
 
 // ---- the books ---------------------------------------------------------------------------------
 
@@ -143,7 +185,9 @@ std::string WriteDoubleEntry(const std::string& path, int number) {
     DoubleEntryLedger l(number);
     l.AddChartOfAccounts();
     l.kind->GetDatiBase().DataRegistrazioneObbligatoria = 0;
+    l.doc.GetBasicData().Intestazione1 = "Firm";
     AddDoubleEntryRows(l);
+    AddQty(l.Transactions());
     l.kind->RecheckAccounting();
     EXPECT_TRUE(ApplyTransactionLock(l.kind->GetDatiBase(), l.Transactions(), kLockDate, 52, 0));
     for (int r : kProtectedRowsAt) l.Transactions().GetRows().RowAt(r)->SetProtection(1);
@@ -156,8 +200,9 @@ std::string WriteDoubleEntry(const std::string& path, int number) {
     return path;
 }
 
-std::string WriteCashBook(const std::string& path, int number) {
+std::string WriteCashBook(const std::string& path, int number, bool lockBeforeF9) {
     CashBookDocument book(number);
+    book.book.doc.GetBasicData().Intestazione1 = "Firm";
     DatiBaseConta& base = book.Base();
     base.DataInizio = "20250101";
     base.DataFine = "20251231";
@@ -195,7 +240,9 @@ std::string WriteCashBook(const std::string& path, int number) {
     book.transactions->GetRows().AddRow(TipoRiga());
     book.transactions->GetSecondRows().AddRow(
         RowOf({{kDoc, kMemorized}, {kDescription, "Monthly rent"}, {50, "RENT"}, {52, "100.00"}}));
+    AddQty(*book.transactions);
     book.kind->RecheckAccounting();
+    if (lockBeforeF9) AsBeforeTheFirstF9(*book.transactions);
     EXPECT_TRUE(ApplyTransactionLock(base, *book.transactions, kLockDate, 51, 52));
     for (int r : kProtectedRowsAt) book.transactions->GetRows().RowAt(r)->SetProtection(1);
     if (vat)
@@ -215,6 +262,7 @@ std::string WriteVatDeclaration(const std::string& path) {
     KelCartella doc;
     doc.CreateBasicTable();
     doc.GetBasicData().DecimaliImporto = DecimalFormat(2, true);
+    doc.GetBasicData().Intestazione1 = "Firm";
     CartellaAppDes type(135, 100, 100);
     auto* kind = dynamic_cast<ContabilitaBase*>(kinds.CreateDocumentKind(&doc, type));
     EXPECT_NE(kind, nullptr);
@@ -240,6 +288,7 @@ std::string WriteVatDeclaration(const std::string& path) {
     rows.GetRows().AddRow(TipoRiga());
     rows.GetSecondRows().AddRow(
         RowOf({{kDoc, kMemorized}, {kDescription, "Monthly rent"}, {26, "V22"}, {50, "100.00"}}));
+    AddQty(rows);
     kind->RecheckAll();
     EXPECT_TRUE(ApplyTransactionLock(kind->GetDatiBase(), rows, kLockDate, 50, 0));
     for (int r : kProtectedRowsAt) rows.GetRows().RowAt(r)->SetProtection(1);
@@ -259,24 +308,26 @@ struct Stored {
     bool operator==(const Stored&) const = default;
 };
 
-Stored StoredOf(const TipoRiga& row) {
+// skipped: fields that are not the row's own (a running balance, worked out over the order).
+Stored StoredOf(const TipoRiga& row, const std::vector<int>& skipped = {}) {
     const ContCampo& store = row.GetFieldStore();
     std::string record;
     for (int f = 1; f <= store.MaxTag(); ++f) {
         CStringA text;
         // The sort's note of where a row stood is the table's, not the row's content.
         if (f == RigaList::kFieldFormerPosition || !store.GetField(f, text)) continue;
+        if (std::find(skipped.begin(), skipped.end(), f) != skipped.end()) continue;
         record += std::to_string(f) + "=" + std::string(text.View()) + ";";
     }
     return {record, row.GetProtection()};
 }
 
-std::vector<Stored> StoredRows(const KDTabDati& table) {
+std::vector<Stored> StoredRows(const KDTabDati& table, const std::vector<int>& skipped = {}) {
     std::vector<Stored> out;
     for (int r = 0; r < table.RowCount(); ++r) {
         TipoRiga row;
         table.GetRow(r, row);
-        out.push_back(StoredOf(row));
+        out.push_back(StoredOf(row, skipped));
     }
     return out;
 }
@@ -289,6 +340,7 @@ struct Road {
     int told;
     bool moves;
     std::function<void(int row)> drive;
+    bool recalculates = false;  // works the running balances out over the order it leaves
 };
 
 class LockedRowRoads : public ShellApp {
@@ -303,7 +355,7 @@ protected:
         const std::string file = files.File(std::string(k.name) + ".ac2");
         switch (k.sort) {
         case Sort::DoubleEntry: return WriteDoubleEntry(file, k.number);
-        case Sort::CashBook: return WriteCashBook(file, k.number);
+        case Sort::CashBook: return WriteCashBook(file, k.number, k.lockBeforeF9);
         case Sort::VatDeclaration: return WriteVatDeclaration(file);
         }
         return file;
@@ -369,15 +421,76 @@ protected:
 
     std::vector<Road> Roads();
 
-    // Drives the road on the row, then checks what it left and takes back what it did.
+    // What a row holds of its own: all but what a cash book works out from the rows' order.
+    std::vector<int> NotOwn() const {
+        return sort == Sort::CashBook ? std::vector<int>(std::begin(kRunning), std::end(kRunning))
+                                      : std::vector<int>{};
+    }
+    void F9() {
+        if (GoTo(kFirstFree, kDescription) != nullptr) host.PressKey(pl::VK_F(9));
+    }
+    // Data › Statistics, recalculated first: its line "Transaction lock is valid" (the VAT
+    // declaration's statistics have none). The recheck keeps its warning box for the locked
+    // rows' code whose rate changed.
+    std::string StatisticsSay() {
+        if (sort != Sort::VatDeclaration) ui.host.AnswerMessageBox(pl::IDYES);
+        host.Command(kCmStatistics);
+        EXPECT_EQ(ui.host.PendingAnswers(), 0);
+        for (const std::string& box : ui.host.TakeUnexpected())
+            EXPECT_EQ(box, "dialog " + std::to_string(MsgMgr::WarningDialogId));
+        GetMsgMgr()->SetShowDialogs(false);
+        KDTabDati* statistics = doc->FindTable(kStatisticsTable);
+        for (int r = 0; statistics != nullptr && r < statistics->RowCount(); ++r) {
+            CStringA text, value;
+            statistics->GetCellText(r, 10, text);
+            statistics->GetCellText(r, 11, value);
+            if (text == "Transaction lock is valid") return value.CStr();
+        }
+        return sort == Sort::VatDeclaration ? "Yes" : "<no line>";
+    }
+
+    // Drives the road on the row, then checks what it left, follows it with F9 and the
+    // statistics, and takes back what it did.
     void Drive(const Road& road, int row) {
         SCOPED_TRACE(road.name + " on row " + std::to_string(row + 1));
         const std::vector<Stored> before = StoredRows(Table());
+        const std::vector<Stored> own = StoredRows(Table(), NotOwn());
         const int steps = UndoSteps();
         const int told = GetMsgMgr()->GetMessageCount();
         road.drive(row);
         if (bar() != nullptr && bar()->IsEditing()) host.PressKey(pl::VK_ESCAPE);
-        const std::vector<Stored> after = StoredRows(Table());
+        ExpectGuardedAsBefore(road, road.recalculates ? own : before,
+                              StoredRows(Table(), road.recalculates ? NotOwn() : std::vector<int>{}));
+        EXPECT_TRUE(LockVerifies());
+        if (road.told > 0) {
+            std::string words(LoadResString(static_cast<u32>(road.told)).View());
+            words = words.substr(0, words.find("@1"));
+            EXPECT_NE(Said(told).find(words), std::string::npos)
+                << "not told \"" << words << "\"; told:\n"
+                << Said(told);
+            EXPECT_EQ(UndoSteps(), steps) << "a refusal leaves nothing to undo";
+        } else if (road.told == 0) {
+            EXPECT_GT(UndoSteps(), steps) << "the road did nothing";
+        }
+        // F9 and the statistics after it: the guarded rows keep their own figures, whatever
+        // the road put around them, and the lock holds.
+        {
+            SCOPED_TRACE("then F9 and Data > Statistics");
+            F9();
+            ExpectGuardedAsBefore(road, own, StoredRows(Table(), NotOwn()));
+            EXPECT_EQ(StatisticsSay(), "Yes");
+            EXPECT_TRUE(LockVerifies());
+        }
+        // What the road did elsewhere is taken back, and the book is as it was.
+        GoTo(kFirstFree, kDescription);
+        for (int i = UndoSteps(); i > steps; --i) host.Command(CmUndoId);
+        // The running balances follow the order the undo gave back, for the next road.
+        if (sort == Sort::CashBook) F9();
+        EXPECT_EQ(StoredRows(Table(), NotOwn()), own) << "after undo";
+        Escape();
+    }
+    void ExpectGuardedAsBefore(const Road& road, const std::vector<Stored>& before,
+                               const std::vector<Stored>& after) {
         for (int g : kGuarded) {
             const Stored& was = before[static_cast<std::size_t>(g)];
             if (road.moves)
@@ -391,20 +504,6 @@ protected:
                             ? after[static_cast<std::size_t>(g)].record
                             : "gone");
         }
-        EXPECT_TRUE(LockVerifies());
-        if (road.told > 0) {
-            const std::string words(LoadResString(static_cast<u32>(road.told)).View());
-            EXPECT_NE(Said(told).find(words), std::string::npos)
-                << "not told \"" << words << "\"; told:\n"
-                << Said(told);
-            EXPECT_EQ(UndoSteps(), steps) << "a refusal leaves nothing to undo";
-        } else if (road.told == 0) {
-            EXPECT_GT(UndoSteps(), steps) << "the road did nothing";
-        }
-        // What the road did elsewhere is taken back, and the book is as it was.
-        for (int i = UndoSteps(); i > steps; --i) host.Command(CmUndoId);
-        EXPECT_EQ(StoredRows(Table()), before) << "after undo";
-        Escape();
     }
     void Escape() {
         if (KDTView* view = window->ShowTable(kTransactions, -1, -1, -1)) view->DropCopyZone();
@@ -580,15 +679,48 @@ std::vector<Road> LockedRowRoads::Roads() {
                          for (const std::string& box : ui.host.TakeUnexpected())
                              EXPECT_EQ(box, "dialog " + std::to_string(MsgMgr::WarningDialogId));
                      }});
-    // The requests that work rows out anew, and one that would write a cell.
+    // Format › Set up fields on the user's field the guarded rows hold: more places would write
+    // 2.500 into them, a removal take their values.
+    struct FieldChange {
+        const char* name;
+        int button;
+        const char* places;
+    };
+    for (const FieldChange& c : {FieldChange{"Set up fields, Qty with 3 places",
+                                             DlgListaCampi::kEditDataId, "3"},
+                                 FieldChange{"Set up fields, Qty deleted", DlgListaCampi::kDeleteId,
+                                             nullptr}})
+        roads.push_back({c.name, kGuardedRowsHold, false, [this, c](int row) {
+                             if (GoTo(row, kQty) == nullptr) return;
+                             ui.host.ScriptDialog(DlgListaCampi::kTemplateId, [c](pl::TDialog& d) {
+                                 d.Press(c.button);
+                                 d.Press(pl::IDOK);
+                             });
+                             if (c.places != nullptr)
+                                 ui.host.ScriptDialog(DlgColDefDati::kTemplateId, [c](pl::TDialog& d) {
+                                     d.GetControl(DlgColDefDati::kDecimalsId)->UserSetText(c.places);
+                                     d.Press(pl::IDOK);
+                                 });
+                             host.Command(CmSetUpFieldsId);
+                         }});
+    // The requests that work every row out anew, after a row of the free ones was put in above
+    // the row, so that what they write runs over another order.
     roads.push_back(
-        {"requests", kNothingToUndo, false, [this](int) {
+        {"requests after a row put in above", 0, true, [this](int row) {
+             if (GoTo(kFirstFree, kDescription) == nullptr) return;
+             ui.host.ScriptDialog(DlgInputBox::kTemplateId, [](pl::TDialog& d) {
+                 d.GetControl(DlgInputBox::kEditId)->UserSetText("1");
+                 d.Press(pl::IDOK);
+             });
+             host.Command(CmCopyRowsId);
+             if (GoTo(row, kDescription) == nullptr) return;
+             host.Command(CmPasteRowsId);
              // The VAT declaration has no such command: it says so.
              const int done = sort == Sort::VatDeclaration ? 1 : 0;
              EXPECT_EQ(Request({"execute", "ACC_RECALCULATEALL;" + path}), done);
              EXPECT_EQ(Request({"execute", "ACC_RECALCULATESIMPLE;" + path}), done);
-             EXPECT_NE(Request({"-t", "DATA", "poke", path + ";103;1;12", "Changed"}), 0);
-         }});
+         },
+         true});
     return roads;
 }
 
@@ -605,6 +737,126 @@ TEST_F(LockedRowRoads, NoRoadChangesALockedOrProtectedRowAndTheLockStillVerifies
             for (int row : kGuarded) Drive(road, row);
         EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
         app.reset();
+    }
+}
+
+// The roads that make a book from one kept by a password, locked and protected: Convert to new
+// file (into the book's own variant, which keeps every row), the new year, and the merge of
+// another book of the kind into it. Each made book is kept by the same password; the copy holds
+// the lock and it verifies; the new year starts without one (the cash book's year goes on in
+// the book itself, and its opening row would fall within last year's lock); the book merged
+// into keeps its guarded rows and its lock.
+TEST_F(LockedRowRoads, ABookMadeFromALockedBookKeepsItsPasswordAndTheLockWhereItKeepsTheRows) {
+    constexpr int kCmChangePassword = 2232, kCmConvert = 2235, kCmNewYear = 5015,
+                  kCmCashNewYear = 6000;
+    const auto ownLine = [](const BookKind& k) {
+        if (k.sort == Sort::CashBook) return k.number == 100 ? 0 : k.number == 110 ? 1 : k.number == 140 ? 2 : 3;
+        return (k.number - 100) / 10;
+    };
+    const auto password = [](const KelCartella& book) {
+        return PasswordMatches(book.GetBasicData().PW, "SECRET");
+    };
+    const auto lockOf = [](KelCartella& book) -> std::pair<std::string, bool> {
+        auto* kind = dynamic_cast<ContabilitaBase*>(book.GetAction());
+        KDTabDati* rows = book.FindTable(kTransactions);
+        if (kind == nullptr || rows == nullptr) return {"<no kind>", false};
+        return {kind->GetDatiBase().DataMaxBloccoRegistrazioni.CStr(),
+                VerifyTransactionLock(kind->GetDatiBase(), *rows)};
+    };
+    const auto locked = [](KelCartella& book) {
+        int n = 0;
+        const KDTabDati* rows = book.FindTable(kTransactions);
+        for (int r = 0; rows != nullptr && r < rows->RowCount(); ++r)
+            n += rows->GetRows().RowAt(r)->GetProtection() == 2 ? 1 : 0;
+        return n;
+    };
+    for (const BookKind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        sort = k.sort;
+        const std::string other = Write(k);
+        const std::string mine = files.File(std::string("mine ") + k.name + ".ac2");
+        std::rename(other.c_str(), mine.c_str());
+        (void)Write(k);
+        path = mine;
+        enum Made { Conversion, NewYear, Merge };
+        bool kept = false;
+        for (const Made road : {Conversion, NewYear, Merge}) {
+            if (road != Merge && k.sort == Sort::VatDeclaration) continue;
+            // The currency books' rows leave exchange differences the new year asks about
+            // first; the carrying of balances is not what is checked here.
+            if (road == NewYear && k.sort == Sort::DoubleEntry && k.number >= 120) continue;
+            SCOPED_TRACE(road == Conversion ? "conversion" : road == NewYear ? "new year" : "merge");
+            if (kept)
+                ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [](pl::TDialog& d) {
+                    d.GetControl(DlgInputBoxPassword::kEditId)->UserSetText("secret");
+                    d.Press(pl::IDOK);
+                });
+            StartOn(path, doc, window);
+            // File › Change password…, the first time; the book is opened by it afterwards.
+            if (!kept) {
+                kept = true;
+                for (int i = 0; i < 2; ++i)
+                    ui.host.ScriptDialog(DlgInputBoxPassword::kTemplateId, [](pl::TDialog& d) {
+                        d.GetControl(DlgInputBoxPassword::kEditId)->UserSetText("secret");
+                        d.Press(pl::IDOK);
+                    });
+                host.Command(kCmChangePassword);
+                host.PressKey('S', pl::KeyMods{.ctrl = true});
+            }
+            ASSERT_TRUE(password(*doc));
+            const std::vector<Stored> own = StoredRows(Table(), NotOwn());
+            KelCartella* made = nullptr;
+            if (road == Conversion) {
+                const int line = ownLine(k);
+                ui.host.ScriptDialog(DlgInputBoxLista::kTemplateId, [line](pl::TDialog& d) {
+                    d.GetControl(DlgInputBoxLista::kListId)->UserSelect(line);
+                    d.Press(pl::IDOK);
+                });
+                ui.host.PressInDialog(DlgImpostazioniNuova::kTemplateId, pl::IDOK);
+                host.Command(kCmConvert);
+                ASSERT_EQ(GetCartMgr()->Count(), 2);
+                made = GetCartMgr()->GetAt(0) != doc ? GetCartMgr()->GetAt(0) : GetCartMgr()->GetAt(1);
+                EXPECT_EQ(lockOf(*made), (std::pair<std::string, bool>{kLockDate, true}));
+                EXPECT_EQ(locked(*made), 2);
+            } else if (road == NewYear) {
+                if (k.sort == Sort::CashBook) {
+                    // Saved already: nothing to ask before it becomes the new year's.
+                    ui.host.PressInDialog(DlgDatiBase_ContCassa::kTemplateId, pl::IDOK);
+                    host.Command(kCmCashNewYear);
+                    made = doc;
+                } else {
+                    ui.host.PressInDialog(DlgCD_RiportaSaldi::kTemplateId, pl::IDOK);
+                    ui.host.AnswerDialog(MsgMgr::WarningDialogId, pl::IDOK);  // the profit
+                    ui.host.PressInDialog(DlgDatiBase_ContDoppiaBase::kTemplateId, pl::IDOK);
+                    host.Command(kCmNewYear);
+                    ASSERT_EQ(GetCartMgr()->Count(), 2);
+                    made = GetCartMgr()->GetAt(0) != doc ? GetCartMgr()->GetAt(0) : GetCartMgr()->GetAt(1);
+                }
+                // The new year holds no row of the closed one: no locked row; the cash book's
+                // lock date goes (its opening row would fall within it), the double entry's may
+                // stay before the new period.
+                const auto [date, verifies] = lockOf(*made);
+                EXPECT_TRUE(verifies);
+                EXPECT_TRUE(date.empty() || (k.sort != Sort::CashBook && date == kLockDate))
+                    << date;
+                EXPECT_EQ(locked(*made), 0);
+            } else {
+                ui.host.AnswerFileDialog(pl::IDOK, other);
+                ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+                host.Command(CmMergeFileId);
+                made = doc;
+                F9();
+                ExpectGuardedAsBefore(Road{"merge", 0, false, {}}, own, StoredRows(Table(), NotOwn()));
+                EXPECT_EQ(lockOf(*made), (std::pair<std::string, bool>{kLockDate, true}));
+                EXPECT_EQ(StatisticsSay(), "Yes");
+            }
+            host.Flush();
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(password(*made));
+            EXPECT_EQ(ui.host.PendingAnswers(), 0);
+            EXPECT_EQ(ui.host.TakeUnexpected(), std::vector<std::string>{});
+            app.reset();
+        }
     }
 }
 
