@@ -42,9 +42,9 @@
 #include "reports/contprosp1.h"
 #include "shell/shellapp.h"
 #include "support/cashbookdocument.h"
+#include "support/commanddriver.h"
 #include "support/doubleentryledger.h"
 #include "support/handbook.h"
-#include "support/randomseeds.h"
 #include "support/scopedglobals.h"
 #include "support/viewcolumn.h"
 #include "tables/colonnalist.h"
@@ -1997,13 +1997,12 @@ protected:
 
 TEST_P(CommandDriver, EveryCommandKeepsWhatABookkeeperReliesOn) {
     const unsigned seed = GetParam();
-    const randomseeds::Traced run =
-        randomseeds::RunTraced([&](const std::string& trace) { Run(seed, 40, trace); }, 768, 60);
-    EXPECT_EQ(run.outcome, "") << "replay with KEL_RANDOM_SEEDS=" << seed << ":\n" << run.steps;
+    EXPECT_EQ(driver::RunSeed(seed, [&](const std::string& trace) { Run(seed, 40, trace); }, 768, 60),
+              "");
 }
 
 // Each kind under both settings, with and without a password, locked before the first F9 and
 // after it.
-INSTANTIATE_TEST_SUITE_P(Seeds, CommandDriver, ::testing::ValuesIn(randomseeds::SeedsToRun(0, 43)));
+INSTANTIATE_TEST_SUITE_P(Seeds, CommandDriver, ::testing::ValuesIn(driver::SeedsToRun(0, 43)));
 
 }  // namespace

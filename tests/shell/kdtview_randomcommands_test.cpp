@@ -30,8 +30,8 @@
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
 #include "support/cashbookdocument.h"
+#include "support/commanddriver.h"
 #include "support/doubleentryledger.h"
-#include "support/randomseeds.h"
 #include "support/scopedglobals.h"
 #include "tables/colonnalist.h"
 #include "tables/dlgcoldativis.h"
@@ -2431,13 +2431,12 @@ protected:
 
 TEST_P(RandomCommands, EveryCommandTouchesTheRowsItMustAndKeepsTheCursorOnAShownColumn) {
     const unsigned seed = GetParam();
-    const randomseeds::Traced run =
-        randomseeds::RunTraced([&](const std::string& path) { Run(seed, 60, path); }, 512, 60);
-    EXPECT_EQ(run.outcome, "") << "replay with seed " << seed << ":\n" << run.steps;
+    EXPECT_EQ(driver::RunSeed(seed, [&](const std::string& path) { Run(seed, 60, path); }, 512, 60),
+              "");
 }
 
 // The seeds CI runs; KEL_RANDOM_SEEDS="first-last" runs others, to hunt or to replay one.
-std::vector<unsigned> SeedsToRun() { return randomseeds::SeedsToRun(1, 12); }
+std::vector<unsigned> SeedsToRun() { return driver::SeedsToRun(1, 12); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, ::testing::ValuesIn(SeedsToRun()));
 
