@@ -29,8 +29,8 @@
 #include "platform/text.h"
 #include "platform/vkeys.h"
 #include "shell/shellapp.h"
-#include "support/boundedrun.h"
 #include "support/cashbookdocument.h"
+#include "support/commanddriver.h"
 #include "support/doubleentryledger.h"
 #include "support/scopedglobals.h"
 #include "tables/colonnalist.h"
@@ -55,8 +55,6 @@
 #include "view/sorgentecopy.h"
 #include "view/zonaselezione.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -69,7 +67,6 @@
 #include <memory>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -2433,31 +2430,13 @@ protected:
 };
 
 TEST_P(RandomCommands, EveryCommandTouchesTheRowsItMustAndKeepsTheCursorOnAShownColumn) {
-    char path[] = "/tmp/kelrandombookXXXXXX";
-    const int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
     const unsigned seed = GetParam();
-    const std::string outcome = bounded::Run([&] { Run(seed, 60, path); }, 512, 60);
-    std::ifstream in(path);
-    std::stringstream steps;
-    steps << in.rdbuf();
-    ::unlink(path);
-    EXPECT_EQ(outcome, "") << "replay with seed " << seed << ":\n" << steps.str();
+    EXPECT_EQ(driver::RunSeed(seed, [&](const std::string& path) { Run(seed, 60, path); }, 512, 60),
+              "");
 }
 
 // The seeds CI runs; KEL_RANDOM_SEEDS="first-last" runs others, to hunt or to replay one.
-std::vector<unsigned> SeedsToRun() {
-    unsigned first = 1, last = 12;
-    if (const char* range = std::getenv("KEL_RANDOM_SEEDS")) {
-        char* end = nullptr;
-        first = static_cast<unsigned>(std::strtoul(range, &end, 10));
-        last = *end == '-' ? static_cast<unsigned>(std::strtoul(end + 1, nullptr, 10)) : first;
-    }
-    std::vector<unsigned> seeds;
-    for (unsigned seed = first; seed <= last; ++seed) seeds.push_back(seed);
-    return seeds;
-}
+std::vector<unsigned> SeedsToRun() { return driver::SeedsToRun(1, 12); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, ::testing::ValuesIn(SeedsToRun()));
 
