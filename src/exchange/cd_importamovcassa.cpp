@@ -14,6 +14,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "exchange/limititesto.h"
+#include "exchange/opzioniimporta.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
@@ -86,8 +87,10 @@ bool CD_ImportaMovCassa::Run() {
     if (dialog.Execute() != pl::IDOK) return false;
     m_param = dialog.GetParameters();
     // A cash book that names another currency would bring its cash as this one: nothing is
-    // taken over, nor the choices kept.
-    const CStringA theirs = m_cassa->GetDatiBase().DivisaBase;
+    // taken over, nor the choices kept. One that names none keeps its cash in this book's basic
+    // currency, as every book naming none does, never in the account's.
+    CStringA theirs = m_cassa->GetDatiBase().DivisaBase;
+    if (!theirs.HasText()) theirs = m_kind->GetBaseData().DivisaBase;
     const CStringA here = CurrencyHere(*m_kind, m_param.destinationAccount);
     if (OtherCurrency(theirs, here)) {
         TellOtherCurrency(*cashDoc, theirs, here);
@@ -100,6 +103,8 @@ bool CD_ImportaMovCassa::Run() {
         messages->ClearMessages();
         messages->SetShowDialogs(true);
     }
+    // Each thing the rows bring to be told is told at its cell, in one box at most.
+    const UnSoloAvviso oneBox;
     WaitToolAccess progress(kPreparationSteps, kMsgDataPreparation);
     KDTabDati* work = cashDoc->CreateDerivedTable(kIdWorkTable, kIdTransactions);
     if (work != nullptr) {
@@ -229,7 +234,10 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
 
     // A cash amount finer than this book keeps comes in rounded: named before anything does,
     // where the user finds it in the cash book (a sum by the day and words of its row).
+    RigaList created;
     std::vector<CifraArrotondata> rounded;
+    // ... and told at its cell once it is in: the row made and the cash book's figure.
+    std::vector<std::pair<int, CStringA>> roundedAt;
     const DecimalFormat cashAmounts = m_cassa->GetAmountFormat();
     KelCartella* cashDoc = m_cassa->GetCartella();
     const KDTabDati* cashRows = m_cassa->GetTransactionsTable();
@@ -237,6 +245,7 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         CStringA theirs;
         theirs.SetNumber(amount, cashAmounts, false);
         if (theirs.ToLongDouble() == here.ToLongDouble()) return;
+        roundedAt.emplace_back(created.RowCount(), theirs);
         const CStringA index = from.FieldText(kCashRow);
         CStringA where;
         if (index.HasText() && cashDoc != nullptr && cashRows != nullptr)
@@ -251,7 +260,6 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         rounded.push_back({where, theirs, here});
     };
 
-    RigaList created;
     const RigaList& rows = work.GetRows();
     {
         WaitToolAccess progress(rows.RowCount(), kMsgDataPreparation);
@@ -301,6 +309,11 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
     }
     MsgMgr* messages = GetMsgMgr();
+    const int roundedField = currencies ? int{mov::CurrencyAmt} : int{mov::Amount};
+    for (const auto& [at, theirs] : roundedAt)
+        if (messages != nullptr)
+            messages->ShowItemMessageAt(target, theirs, kMsgRoundedToColumn,
+                                        Posizione(start + at, roundedField));
     TipoDefCampo def;
     for (const Lungo& l : tooLong)
         if (messages != nullptr && target->GetFieldDef(l.field, def))

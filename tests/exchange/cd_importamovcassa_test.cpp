@@ -739,9 +739,11 @@ TEST_F(CashImport, RowsWithinTheAccountingsLockAreListedInTheMessagesPaneWithout
 // one where it has no currencies. A cash book kept in euros into francs, or in francs into the
 // dollar account 1010, would bring its cash as another currency: the import is refused once the
 // account is chosen, naming the file and both currencies, and nothing changes, the dialog's
-// choices not kept either. A cash book that names none, or the account's own, comes as before:
-// the March rows in dollars into 1010 are 10.00, 4.00, 1.00 and 40.00 dollars, at 0.9 dollars a
-// franc 11.11, 4.44, 1.11 and 44.44 francs.
+// choices not kept either. A cash book that names no currency keeps its cash in the
+// accounting's francs: into 1010 it is refused as one in francs is, never taken as dollars;
+// into 1000 it comes as francs. One in the account's own currency comes as before: the March
+// rows in dollars into 1010 are 10.00, 4.00, 1.00 and 40.00 dollars, at 0.9 dollars a franc
+// 11.11, 4.44, 1.11 and 44.44 francs.
 TEST_F(CashImport, ACashBookInAnotherCurrencyThanItsAccountIsRefused) {
     const struct {
         int variant;
@@ -750,6 +752,10 @@ TEST_F(CashImport, ACashBookInAnotherCurrencyThanItsAccountIsRefused) {
     } cases[] = {
         {110, "EUR", "1000", {}},
         {130, "CHF", "1010", {}},
+        {130, "", "1010", {}},
+        {130, "", "1000",
+         {"20040302 1000 3000 10.00 CHF 10.00", "20040309 4000 1000 4.00 CHF 4.00",
+          "20040310 1000 3000 1.00 CHF 1.00", "20040315 1000 3000 40.00 CHF 40.00"}},
         {110, "", "1000",
          {"20040302 1000 3000 10.00  ", "20040309 4000 1000 4.00  ", "20040310 1000 3000 1.00  ",
           "20040315 1000 3000 40.00  "}},
@@ -803,7 +809,8 @@ TEST_F(CashImport, ACashBookInAnotherCurrencyThanItsAccountIsRefused) {
         }
         EXPECT_EQ(Said(), (std::vector<std::string>{"\"" + path +
                                                     "\" The other file keeps its amounts in " +
-                                                    c.theirs + "; here they would count as " +
+                                                    (*c.theirs != 0 ? c.theirs : "CHF") +
+                                                    "; here they would count as " +
                                                     (c.variant == 130 ? "USD" : "CHF") +
                                                     ": nothing is taken over"}));
         EXPECT_EQ(Ledger::Dump(ledger->Transactions()), rows);
