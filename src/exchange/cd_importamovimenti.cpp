@@ -671,24 +671,30 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
         for (int field : kCopiedVatFields) take(field);
     // The amounts come in at the value this book gives them, as typed or text-imported ones
     // do: an amount finer than its format would show one figure and post another. Each is
-    // named before it comes in.
-    std::string rounded;
-    auto noteRounded = [&](int field, const CStringA& theirs, const CStringA& here) {
+    // named before it comes in, and told at its cell once it is in.
+    std::string rounded, roundedText;
+    auto noteRounded = [&](int field, int here, const CStringA& theirs, const CStringA& held) {
         const KelCartella* book = from.GetCartella();
         const KDTabDati* table = from.GetTransactionsTable();
         if (book == nullptr || table == nullptr) return;
         CStringA place;
         place.SetInt(static_cast<int>(m_rounded.size()), true);
         AddNote(rounded, static_cast<char>(field), place.View());
+        AddNote(roundedText, static_cast<char>(here), theirs.View());
         const int there = field == mov::Amount ? cashField : field;
-        m_rounded.push_back({CellPlace(*book, *table, sourceRow, there), theirs, here});
+        m_rounded.push_back({CellPlace(*book, *table, sourceRow, there), theirs, held});
     };
     auto inFormat = [&](int field, DecimalFormat format) {
         const CStringA theirs = row.FieldText(field);
         CStringA amount = theirs;
         if (!RoundAmountToFormat(amount, format)) return;
         row.SetFieldText(field, amount);
-        noteRounded(field, theirs, amount);
+        noteRounded(field, field, theirs, amount);
+    };
+    auto keepNotes = [&] {
+        if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
+        if (!roundedText.empty()) row.SetFieldText(kRoundedText, CStringA(roundedText.c_str()));
+        if (!tooLong.empty() || !broken.empty() || !roundedText.empty()) ++m_refusedRows;
     };
     inFormat(mov::Amount, m_kind->GetAmountFormat());
     if (base.conDivise != 0 && from.GetDatiBase().conDivise != 0) {
@@ -697,9 +703,8 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
     }
     if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
     if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
-    if (!tooLong.empty() || !broken.empty()) ++m_refusedRows;
     if (base.conDivise == 0 || from.GetDatiBase().conDivise != 0) {
-        if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
+        keepNotes();
         return row;
     }
     // The source knows only its basic currency: that becomes the transaction's currency. A book
@@ -708,9 +713,15 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
     const CStringA currency =
         from.GetDatiBase().DivisaBase.HasText() ? from.GetDatiBase().DivisaBase : base.DivisaBase;
     row.SetFieldText(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(ImportedNumber(amount)));
-    if (rounded.empty() && ImportedNumber(row.FieldText(mov::CurrencyAmt)) != ImportedNumber(amount))
-        noteRounded(mov::Amount, amount, row.FieldText(mov::CurrencyAmt));
-    if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
+    // The figure that comes rounded is the one in the currency's column here.
+    roundedText.clear();
+    if (ImportedNumber(row.FieldText(mov::CurrencyAmt)) != ImportedNumber(amount)) {
+        if (rounded.empty())
+            noteRounded(mov::Amount, mov::CurrencyAmt, amount, row.FieldText(mov::CurrencyAmt));
+        else
+            AddNote(roundedText, static_cast<char>(mov::CurrencyAmt), amount.View());
+    }
+    keepNotes();
     row.SetFieldText(mov::ChangeCurrency, currency);
     TipoRiga rate;
     if (currency.HasText() && m_kind->LookupExchangeRate(currency, &rate)) {
@@ -845,6 +856,9 @@ bool CD_ImportaMovimenti::Exists(const TipoRiga& row, RowPair& pair) const {
 }
 
 bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
+    // Each thing the rows bring to be told is told at its cell, in one box at most, whatever
+    // the recheck of a large import switches on.
+    const UnSoloAvviso oneBox;
     // The rows left out, the rows going in and the recheck after them under one bar, which
     // keeps room for each from the start.
     WaitToolAccess progress(0, kLabelImporting);
