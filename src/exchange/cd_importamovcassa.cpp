@@ -22,6 +22,7 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -297,6 +298,29 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
             }
             keepBounds(row, created.RowCount());
             created.AddRow(row);
+        }
+    }
+    // Kept to other places than the cash book, the accounting works out the VAT of a row taken
+    // one by one otherwise than the cash book holds it: named with the amounts that round.
+    // (A sum's VAT is worked out of the sum, at any places.)
+    const DecimalFormat here = m_kind->GetAmountFormat();
+    if (!(here == cashAmounts) && p.monthsPerGroup == 0 && base.conIva != 0 &&
+        m_cassa->GetDatiBase().conIva != 0 && cashDoc != nullptr && cashRows != nullptr) {
+        RigaList worked(created);
+        // With the accounting's codes alone, as the rows will read them.
+        const KDTabDati withoutCodes(nullptr, kIdTransactions);
+        m_kind->WorkOutMergedRows(*target, withoutCodes, worked);
+        for (int r = 0; r < rows.RowCount() && r < worked.RowCount(); ++r) {
+            const TipoRiga& from = *rows.RowAt(r);
+            for (int field : {int{kFieldVatAmount}, int{kFieldVatPosted}}) {
+                const CStringA theirs = from.FieldText(field);
+                const CStringA now = worked.RowAt(r)->FieldText(field);
+                // The sides the two kinds give a figure are theirs: its size is the money.
+                if (std::fabs(theirs.ToLongDouble()) == std::fabs(now.ToLongDouble())) continue;
+                rounded.push_back({CellPlace(*cashDoc, *cashRows,
+                                             from.FieldText(kCashRow).ToInt(), field),
+                                   theirs, now, cashAmounts.decimals > here.decimals});
+            }
         }
     }
     KelCartella* doc = m_kind->GetCartella();

@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/tableids.h"
 #include "base/filepath.h"
 #include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
@@ -689,7 +690,9 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
         CStringA amount = theirs;
         if (!RoundAmountToFormat(amount, format)) return;
         row.SetFieldText(field, amount);
-        noteRounded(field, field, theirs, amount);
+        // Zeros past the places ("100.000") change no figure: nothing to name.
+        if (ImportedNumber(theirs) != ImportedNumber(amount))
+            noteRounded(field, field, theirs, amount);
     };
     auto keepNotes = [&] {
         if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
@@ -766,14 +769,57 @@ bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
     }
     m_rows.RemoveAll();
     ReadTextBounds();
+    std::vector<int> from;
     for (int r = 0; r < rows.RowCount(); ++r) {
         const TipoRiga& row = *rows.RowAt(r);
         if (OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) continue;
         // What the other book leaves out of its balances stays out of this one too.
         if (!source->Counts(row)) continue;
         m_rows.AddRow(CopyFromSource(row, *source, r));
+        from.push_back(r);
     }
+    NoteVatWorkedOtherwise(*source, from);
     return Finish();
+}
+
+void CD_ImportaMovimenti::NoteVatWorkedOtherwise(ContDoppiaBase& source,
+                                                  const std::vector<int>& from) {
+    // Books of the same places give the same VAT of the same amounts: nothing to work out.
+    const DecimalFormat here = m_kind->GetAmountFormat(), there = source.GetAmountFormat();
+    const DatiBaseConta& ours = m_kind->GetDatiBase();
+    const DatiBaseConta& theirs = source.GetDatiBase();
+    if (here == there || ours.conIva == 0 || theirs.conIva == 0) return;
+    // Rows taken in the other book's currency at a rate change their VAT with it.
+    if (ours.conDivise != 0 && theirs.conDivise == 0 &&
+        OtherCurrency(theirs.DivisaBase, ours.DivisaBase))
+        return;
+    KDTabDati* table = m_kind->GetTransactionsTable();
+    const KDTabDati* held = source.GetTransactionsTable();
+    const KelCartella* book = source.GetCartella();
+    if (table == nullptr || held == nullptr || book == nullptr) return;
+    RigaList worked(m_rows);
+    // With this book's codes alone: a code it lacks gives no VAT here.
+    const KDTabDati withoutCodes(nullptr, kIdTransactions);
+    m_kind->WorkOutMergedRows(*table, withoutCodes, worked);
+    CStringA note;
+    for (int i = 0; i < worked.RowCount(); ++i) {
+        const int r = from[static_cast<std::size_t>(i)];
+        const TipoRiga& was = *held->GetRows().RowAt(r);
+        TipoRiga& row = *m_rows.RowAt(i);
+        for (int field : {int{kFieldVatAmount}, int{kFieldVatPosted}}) {
+            const CStringA figure = was.FieldText(field), now = worked.RowAt(i)->FieldText(field);
+            if (ImportedNumber(figure) == ImportedNumber(now)) continue;
+            CStringA place;
+            place.SetInt(static_cast<int>(m_rounded.size()), true);
+            // The note's column is not read; the VAT's own number would read as the notes'
+            // separator.
+            std::string notes(row.FieldText(kRoundedAmounts).View());
+            AddNote(notes, static_cast<char>(mov::Amount), place.View());
+            row.SetFieldText(kRoundedAmounts, CStringA(notes.c_str()));
+            m_rounded.push_back({CellPlace(*book, *held, r, field), figure, now,
+                                 there.decimals > here.decimals});
+        }
+    }
 }
 
 bool CD_ImportaMovimenti::EditOptions() {
