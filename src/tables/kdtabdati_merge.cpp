@@ -137,7 +137,11 @@ std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDa
 
 std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDTabDati& other) {
     std::vector<AmountRounded> typed, worked, lines;
-    if (ColumnsOfOtherPlaces(other).empty()) return typed;
+    // A column the user types into that keeps more places here changes no figure.
+    const std::vector<FinerAmounts> before = ColumnsOfOtherPlaces(other);
+    if (std::none_of(before.begin(), before.end(),
+                     [](const FinerAmounts& f) { return f.finer || !f.typed; }))
+        return typed;
     // The rows as the merge brings them: as the kind holds them, those it takes, each finer
     // figure rounded to its column here; then worked out as the kind will once they are in.
     AzioniTabella* kind = GetAction();
@@ -146,10 +150,11 @@ std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDT
     const std::vector<FinerAmounts> placed = ColumnsOfOtherPlaces(copy);
     std::vector<FinerAmounts> finer = placed;
     std::erase_if(finer, [](const FinerAmounts& f) { return !f.finer; });
-    // Amounts kept here to more places, or rounded otherwise, than there: what the kind works
-    // out of any row may come otherwise than the other book holds it, rounded or not.
+    // Amounts the program works out kept here to more places, or rounded otherwise, than
+    // there: what the kind works out of any row may come otherwise than the other book holds it,
+    // rounded or not.
     const bool everyRow = std::any_of(placed.begin(), placed.end(),
-                                      [](const FinerAmounts& f) { return !f.finer; });
+                                      [](const FinerAmounts& f) { return !f.finer && !f.typed; });
     const RigaList& theirs = copy.GetRows();
     RigaList coming;
     std::vector<int> from;  // the row of other each of coming is

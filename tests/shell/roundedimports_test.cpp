@@ -18,6 +18,7 @@
 #include "platform/locale.h"
 #include "shell/shellapp.h"
 #include "support/cashbookkinds.h"
+#include "support/doubleentryfile.h"
 #include "support/doubleentryledger.h"
 #include "support/scopedglobals.h"
 #include "tables/colonnalist.h"
@@ -81,6 +82,11 @@ protected:
         GetMsgMgr()->SetShowDialogs(true);
     }
     KDTabDati& Table(int id) const { return *doc->FindTable(id); }
+    int AccountRow(const char* account) const {
+        int row = -1;
+        EXPECT_TRUE(Table(kAccounts).GetRows().FindRow(conto::Account, CStringA(account), row));
+        return row;
+    }
     std::string Balance(const char* account) const {
         int row = -1;
         if (!Table(kAccounts).GetRows().FindRow(conto::Account, CStringA(account), row))
@@ -210,6 +216,165 @@ TEST_F(RoundedImports, DontWarnHoldsThroughTheRecheckOfALargeImport) {
         EXPECT_FALSE(GetMsgMgr()->GetShowDialogs());
         EXPECT_EQ(RoundingsTold(), LinesTold(2500, 1));
         EXPECT_EQ(Table(kTransactions).RowCount(), 2501);
+        app.reset();
+    }
+}
+
+// A double entry without VAT of 2025 kept to the thousandth: Debtors (1100) opened at 5.125,
+// goods of 12.345 and a fee of 0.125 that need three places, and rent of 100.000 that needs two.
+std::string WriteThousandths(const std::string& path) {
+    ImpostazioniBase* settings = GetSettings();
+    const int decimals = settings->DecimalAmount;
+    settings->DecimalAmount = 3;
+    Ledger ledger(100);
+    settings->DecimalAmount = decimals;
+    ledger.doc.GetBasicData().DecimaliImporto.decimals = 3;
+    ledger.kind->ApplyAmountFormats();
+    ledger.AddChartOfAccounts();
+    int debtors = -1;
+    EXPECT_TRUE(ledger.Accounts().GetRows().FindRow(conto::Account, CStringA("1100"), debtors));
+    ledger.Accounts().GetRows().SetCellText(debtors, conto::Opening, CStringA("5.125"));
+    ledger.Transactions().GetRows().RemoveAll();
+    ledger.AddStoredTransaction({{mov::Date, "20250210"}, {mov::Description, "Goods"},
+                                 {mov::AcctDebit, "4000"}, {mov::AcctCredit, "1000"},
+                                 {mov::Amount, "12.345"}});
+    ledger.AddStoredTransaction({{mov::Date, "20250211"}, {mov::Description, "Rent"},
+                                 {mov::AcctDebit, "4200"}, {mov::AcctCredit, "1000"},
+                                 {mov::Amount, "100.000"}});
+    ledger.AddStoredTransaction({{mov::Date, "20250212"}, {mov::Description, "Fee"},
+                                 {mov::AcctDebit, "1100"}, {mov::AcctCredit, "3000"},
+                                 {mov::Amount, "0.125"}});
+    ledger.kind->RecheckAccounting();
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// A cash book without VAT of 2025 kept to the thousandth: a sale of 10.125 and goods of 4.125,
+// whose categories stand for 3000 and 4000.
+std::string WriteCashThousandths(const std::string& path) {
+    ImpostazioniBase* settings = GetSettings();
+    const int decimals = settings->DecimalAmount;
+    settings->DecimalAmount = 3;
+    NewCashBook book(100, DecimalFormat(3, true));
+    settings->DecimalAmount = decimals;
+    book.kind->ApplyAmountFormats();
+    RigaList& categories = book.kind->GetCategoriesTable()->GetRows();
+    categories.RemoveAll();
+    categories.AddRow(Ledger::Row({{11, "SALES"}, {12, "Sales"}, {cassa::kCatDeAccount, "3000"}}));
+    categories.AddRow(Ledger::Row({{11, "COSTS"}, {12, "Costs"}, {cassa::kCatDeAccount, "4000"}}));
+    book.kind->GetCategoriesTable()->UpdateKeyIndex(true);
+    RigaList& rows = book.kind->GetTransactionsTable()->GetRows();
+    rows.RemoveAll();
+    rows.AddRow(Ledger::Row({{mov::Date, "20250302"}, {mov::Description, "Shop"},
+                             {cassa::kTrCategory, "SALES"}, {cassa::kTrIncrease, "10.125"}}));
+    rows.AddRow(Ledger::Row({{mov::Date, "20250309"}, {mov::Description, "Goods"},
+                             {cassa::kTrCategory, "COSTS"}, {cassa::kTrDecrease, "4.125"}}));
+    book.kind->RecheckAccounting();
+    book.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// Every other road that rounds, into the book kept to the hundredth: accounts of a text file (one
+// box for the two openings it rounds); and the roads from a book kept to the thousandth, whose
+// question names what comes rounded and is the one box: its transactions, its accounts, a cash
+// book's rows, File › Merge file. After Yes each figure is told at the cell it came into, with the
+// figure the other file held.
+TEST_F(RoundedImports, EveryRoadThatRoundsTellsEachFigureAtItsCell) {
+    const auto openings = [](pl::TDialog& d) {
+        if (d.IsDlgButtonChecked(DlgCD_ImportaConti::kReplaceOpening) != pl::BST_CHECKED)
+            d.GetControl(DlgCD_ImportaConti::kReplaceOpening)->UserClick();
+        d.Press(pl::IDOK);
+    };
+    const auto chooseFile = [this](int kind, int index, const std::string& path) {
+        ui.host.ScriptDialog(DlgCD_ImportaFile::kTemplateId, [=](pl::TDialog& d) {
+            d.GetControl(kind)->UserClick();
+            d.GetControl(DlgCD_ImportaFile::kTypes)->UserSelect(index);
+            d.GetControl(DlgCD_ImportaFile::kFileName)->UserSetText(path);
+            d.Press(pl::IDOK);
+        });
+    };
+    const struct Road {
+        const char* name;
+        std::function<void()> run;  // scripts the dialogs and gives the command
+        int questions;              // the boxes of the command that ask (the rounding's last)
+        int boxes;                  // the warning boxes
+        std::function<std::vector<Told>()> told;
+    } roads[] = {
+        {"accounts of a text file",
+         [&] {
+             const std::string path =
+                 files.Write("accounts.txt", "1100\tDebtors\t5.125\r\n1200\tStock\t250.125\r\n");
+             chooseFile(DlgCD_ImportaFile::kAccounts, 1, path);
+             ui.host.ScriptDialog(DlgCD_ImportaConti::kTemplateId, openings);
+             ui.host.AnswerDialog(DlgAvvisaMessaggi::kTemplateId, pl::IDOK);
+             EXPECT_TRUE(host.Command(kCmImportToAccounting));
+         },
+         0, 1,
+         [&] {
+             return std::vector<Told>{{AccountRow("1100"), conto::Opening, "5.125"},
+                                      {AccountRow("1200"), conto::Opening, "250.125"}};
+         }},
+        {"accounts of a book",
+         [&] {
+             chooseFile(DlgCD_ImportaFile::kAccounts, 0,
+                        WriteThousandths(files.File("accounts of a book.ac2")));
+             ui.host.ScriptDialog(DlgCD_ImportaConti::kTemplateId, openings);
+             ui.host.AnswerMessageBox(pl::IDYES);
+             EXPECT_TRUE(host.Command(kCmImportToAccounting));
+         },
+         1, 0,
+         [&] { return std::vector<Told>{{AccountRow("1100"), conto::Opening, "5.125"}}; }},
+        {"transactions of a book",
+         [&] {
+             chooseFile(DlgCD_ImportaFile::kTransactions, 1,
+                        WriteThousandths(files.File("rows of a book.ac2")));
+             ui.host.PressInDialog(DlgCD_ImportaMov::kTemplateId, pl::IDOK);
+             ui.host.AnswerMessageBox(pl::IDYES);
+             EXPECT_TRUE(host.Command(kCmImportToAccounting));
+         },
+         1, 0,
+         [] { return std::vector<Told>{{1, mov::Amount, "12.345"}, {3, mov::Amount, "0.125"}}; }},
+        {"a cash book's rows",
+         [&] {
+             chooseFile(DlgCD_ImportaFile::kTransactions, 0,
+                        WriteCashThousandths(files.File("cash.ac2")));
+             ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [](pl::TDialog& d) {
+                 d.GetControl(DlgCD_RiprendiCassa::kAllTransactions)->UserClick();
+                 d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+                 d.Press(pl::IDOK);
+             });
+             ui.host.AnswerMessageBox(pl::IDYES);
+             EXPECT_TRUE(host.Command(kCmImportToAccounting));
+         },
+         1, 0,
+         [] { return std::vector<Told>{{1, mov::Amount, "10.125"}, {2, mov::Amount, "4.125"}}; }},
+        {"File > Merge file",
+         [&] {
+             ui.host.AnswerFileDialog(pl::IDOK,
+                                      WriteThousandths(files.File("merged book.ac2")));
+             ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+             ui.host.AnswerMessageBox(pl::IDYES);
+             EXPECT_TRUE(host.Command(CmMergeFileId));
+         },
+         2, 0,
+         // The book's one empty row does not survive the merge.
+         [] { return std::vector<Told>{{0, mov::Amount, "12.345"}, {2, mov::Amount, "0.125"}}; }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Open();
+        const size_t dialogs = ui.host.Dialogs().size(), asked = ui.host.MessageBoxes().size();
+        road.run();
+        host.Flush();
+        EXPECT_EQ(BoxesSince(dialogs), road.boxes);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), asked + static_cast<size_t>(road.questions));
+        if (road.questions > 0) {
+            EXPECT_EQ(ui.host.MessageBoxes().back().text.rfind("Amounts of the other file", 0), 0u)
+                << ui.host.MessageBoxes().back().text;
+        }
+        EXPECT_EQ(RoundingsTold(), road.told());
         app.reset();
     }
 }
