@@ -95,16 +95,74 @@ bool JoinedToDigits(std::string_view text, std::size_t start, std::size_t end) {
            (end + 1 < text.size() && grouped(text[end], DigitsAt(text, end + 1)));
 }
 
-// The year of a month (12/2025, 06.2025, Q4/2025): one or two digits of a month joined to it
-// by a date's mark, themselves joined to no other digits, nor the year after it.
+bool IsMonth(std::string_view digits) {
+    return !digits.empty() && digits.size() <= 2 && NumberOf(digits) >= 1 && NumberOf(digits) <= 12;
+}
+
+// The year of a month: one or two digits of a month joined to it by a date's mark, before it
+// (12/2025, 06.2025, Q4/2025) or after it (2025-12, 2025/06), the two joined to no other digits.
+// A point after a year reads as an amount's (2025.10): where unsure, the text stays.
 bool IsYearOfMonth(std::string_view text, std::size_t start, std::size_t end) {
-    if (start < 2 || !IsDateMark(text[start - 1])) return false;
-    const std::string_view month = DigitsBefore(text, start - 1);
-    if (month.empty() || month.size() > 2 || NumberOf(month) < 1 || NumberOf(month) > 12)
-        return false;
-    const std::size_t at = start - 1 - month.size();
-    if (at >= 2 && IsGroupMark(text[at - 1]) && IsDigit(text[at - 2])) return false;
-    return !(end + 1 < text.size() && IsGroupMark(text[end]) && IsDigit(text[end + 1]));
+    const bool digitsBefore = start >= 2 && IsGroupMark(text[start - 1]) && IsDigit(text[start - 2]);
+    const bool digitsAfter =
+        end + 1 < text.size() && IsGroupMark(text[end]) && IsDigit(text[end + 1]);
+    if (start >= 2 && IsDateMark(text[start - 1]) && !digitsAfter) {
+        const std::string_view month = DigitsBefore(text, start - 1);
+        const std::size_t at = start - 1 - month.size();
+        if (IsMonth(month) && !(at >= 2 && IsGroupMark(text[at - 1]) && IsDigit(text[at - 2])))
+            return true;
+    }
+    if (end + 1 < text.size() && (text[end] == '-' || text[end] == '/') && !digitsBefore) {
+        const std::string_view month = DigitsAt(text, end + 1);
+        const std::size_t at = end + 1 + month.size();
+        if (IsMonth(month) &&
+            !(at + 1 < text.size() && IsGroupMark(text[at]) && IsDigit(text[at + 1])))
+            return true;
+    }
+    return false;
+}
+
+bool IsCurrencyCode(std::string_view word) {
+    static constexpr std::string_view kCodes =
+        "AED AFN ALL AMD ANG AOA ARS AUD AWG AZN BAM BBD BDT BGN BHD BIF BMD BND BOB BRL BSD BTN "
+        "BWP BYN BZD CAD CDF CHF CLP CNY COP CRC CUP CVE CZK DJF DKK DOP DZD EGP ERN ETB EUR FJD "
+        "FKP GBP GEL GHS GIP GMD GNF GTQ GYD HKD HNL HTG HUF IDR ILS INR IQD IRR ISK JMD JOD JPY "
+        "KES KGS KHR KMF KPW KRW KWD KYD KZT LAK LBP LKR LRD LSL LYD MAD MDL MGA MKD MMK MNT MOP "
+        "MRU MUR MVR MWK MXN MYR MZN NAD NGN NIO NOK NPR NZD OMR PAB PEN PGK PHP PKR PLN PYG QAR "
+        "RON RSD RUB RWF SAR SBD SCR SDG SEK SGD SHP SLE SLL SOS SRD SSP STN SVC SYP SZL THB TJS "
+        "TMT TND TOP TRY TTD TWD TZS UAH UGX USD UYU UZS VES VND VUV WST XAF XCD XOF XPF YER ZAR "
+        "ZMW ZWL";
+    if (word.size() != 3) return false;
+    for (std::size_t i = 0; i + 3 <= kCodes.size(); i += 4)
+        if (kCodes.substr(i, 3) == word) return true;
+    return false;
+}
+
+// Four digits after a word that says what they number: a box (Postfach 2025, P.O. Box 2025),
+// an amount (CHF 2025, $ 2025) or a number (No. 2025, Nr. 2025, #2025, N° 2025).
+bool NumberedByWord(std::string_view text, std::size_t start) {
+    std::size_t at = start;
+    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\xA0')) --at;
+    if (at == 0) return false;
+    // #, $, €, £, ¥ and the signs after an N that make it a number (N°, Nº).
+    static constexpr std::string_view kSigns = "#$\x80\xA3\xA5\xB0\xBA";
+    if (kSigns.find(text[at - 1]) != std::string_view::npos) return true;
+    const bool point = text[at - 1] == '.';
+    if (point) --at;
+    std::size_t from = at;
+    while (from > 0 && pl::IsCharAlpha(static_cast<pl::u8>(text[from - 1]))) --from;
+    if (from == at || (from > 0 && IsDigit(text[from - 1]))) return false;
+    const std::string_view word = text.substr(from, at - from);
+    if (IsCurrencyCode(word)) return true;
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>(pl::CharLower(static_cast<pl::u8>(c)));
+    static constexpr std::string_view kWords[] = {
+        "postfach", "box", "postbox", "postbus", "postboks", "postale", "apartado", "cp", "bp",
+        "no", "nr", "nro", "num", "number", "nummer", "numero", "num\xE9ro"};
+    for (std::string_view w : kWords)
+        if (lower == w) return true;
+    // "n. 2025", as an Italian number is written; a lone n without its point is no word.
+    return point && lower == "n";
 }
 
 // A postcode before the name of its place: the text's start, a comma or a country's letters and
@@ -128,6 +186,7 @@ bool IsPostcode(std::string_view text, std::size_t start, std::size_t end) {
 // A year that stands alone is the book's year only where nothing says it is part of a number
 // or an address: where unsure, the text stays as typed.
 bool StandsAsYear(std::string_view text, std::size_t start, std::size_t end, bool fileName) {
+    if (!fileName && NumberedByWord(text, start)) return false;
     if (IsYearOfDate(text, start, end) || IsYearOfMonth(text, start, end)) return true;
     if (JoinedToDigits(text, start, end)) return false;
     // A file's name is no address, and one left unmoved is emptied: moved, it keeps its name.
@@ -158,6 +217,12 @@ bool MoveYearsOf(CStringA& text, int closed, bool fileName) {
                 next = after;
         }
         const bool pair = !next.empty() && year >= closed - 2 && year <= closed;
+        // A pair a word numbers (No. 2024/2025) stays whole, its second half with it.
+        if (pair && !fileName && NumberedByWord(in, start)) {
+            out += in.substr(start, i + 1 + next.size() - start);
+            i += 1 + next.size();
+            continue;
+        }
         if (!pair &&
             (year < closed - 1 || year > closed || !StandsAsYear(in, start, i, fileName))) {
             out += run;

@@ -26,10 +26,11 @@ struct CambioAnno {
     CStringA oldPath;  // the closed year's file, as the book held it
 
     // Each year the text names that is the closed one or the one before it, one year on: a
-    // year of four digits standing alone or ending a date, and a pair of years ("2024/2025",
-    // "2024-25") as a pair, either half of it one of those two. Four digits grouped with other
-    // digits (a telephone number, an amount) or a postcode before its place are no year. False
-    // when the text names none.
+    // year of four digits standing alone, in a date, beside its month (12/2025, 2025-12), and a
+    // pair of years ("2024/2025", "2024-25") as a pair, either half of it one of those two. Four
+    // digits grouped with other digits (a telephone number, an amount), a postcode before its
+    // place, or after a word that makes them a box, an amount or a number (Postfach, CHF, No.)
+    // are no year. False when the text names none.
     bool MoveYears(CStringA& text) const;
     // MoveYears; a heading made of both header lines takes both, as the header lines moved.
     void MoveText(CStringA& text) const;

@@ -41,7 +41,8 @@ public:
     bool MergeRow(KDTabDati* table, TipoRiga* row) override;
     bool TakesMergedRow(KDTabDati& table, const TipoRiga& row) override;
     // Merged transactions as the recheck after the merge works them out: unlocked, with the VAT
-    // codes this book holds and those the merge brings.
+    // codes this book holds and those the merge brings (incoming's book's; none when incoming
+    // belongs to no book, as for rows an import takes).
     void WorkOutMergedRows(const KDTabDati& table, const KDTabDati& incoming,
                            RigaList& rows) override;
     // Every figure worked out in a table other than the transactions is a total of the book.

@@ -89,6 +89,10 @@ void MsgMgr::TellRefusal(KelDataUnit* unit, const CStringA& typed, const CString
     ShowItemTextAt(unit, typed, why, pos);
 }
 
+void MsgMgr::NoteBoxShown() {
+    if (m_oneBox > 0) m_boxSpent = true;
+}
+
 CStringA MsgMgr::FormatPosition(const KelDataUnit* unit, Posizione pos) const {
     if (unit == nullptr) return CStringA();
     CStringA result = m_links != nullptr ? m_links->GetUnitName(*unit) : CStringA();
@@ -109,10 +113,17 @@ void MsgMgr::ShowAlert(const KelDataUnit* unit, const CStringA& text) {
     pl::TWindow* parent = m_links != nullptr ? m_links->FindAlertParent(unit) : nullptr;
     if (m_beep) PlayMessageBeep(pl::MB_OK);
     if (!m_showDialogs || m_held > 0 || pl::Unattended::Active()) return;
+    if (m_oneBox > 0) {
+        if (m_boxSpent || m_dontWarn) return;
+        m_boxSpent = true;
+    }
     DlgAvvisaMessaggi dialog(parent, text);
     dialog.SetAcousticSignal(m_beep);
     const int result = dialog.Execute();
-    if (result == DlgAvvisaMessaggi::kDontWarnResult) m_showDialogs = false;
+    if (result == DlgAvvisaMessaggi::kDontWarnResult) {
+        m_showDialogs = false;
+        if (m_oneBox > 0) m_dontWarn = true;
+    }
     // Cancel gives back the signal as it was when the dialog started.
     m_beep = dialog.GetAcousticSignal();
 }
@@ -134,6 +145,20 @@ SoloNelPannello<poi>::~SoloNelPannello() {
 
 template class SoloNelPannello<BoxPoi::ComeUtente>;
 template class SoloNelPannello<BoxPoi::ComeLasciati>;
+
+UnSoloAvviso::UnSoloAvviso() : m_messages(GetMsgMgr()) {
+    if (m_messages == nullptr) return;
+    if (m_messages->m_oneBox++ > 0) return;
+    m_messages->m_boxSpent = false;
+    m_messages->m_dontWarn = !m_messages->m_showDialogs;
+}
+
+UnSoloAvviso::~UnSoloAvviso() {
+    // A manager replaced meanwhile (a test's) is not this one's to touch.
+    if (m_messages == nullptr || GetMsgMgr() != m_messages) return;
+    if (--m_messages->m_oneBox > 0) return;
+    if (m_messages->m_dontWarn) m_messages->m_showDialogs = false;
+}
 
 const TipoMessaggio* MsgMgr::GetMessage(int index) const {
     if (index < 0 || index >= GetMessageCount()) return nullptr;

@@ -16,6 +16,7 @@ class MsgMgr;
 enum class BoxPoi { ComeUtente, ComeLasciati };
 template <BoxPoi poi>
 class SoloNelPannello;
+class UnSoloAvviso;
 namespace pl {
 class TWindow;
 }
@@ -87,6 +88,10 @@ public:
     void TellRefusal(KelDataUnit* unit, const CStringA& typed, int resId, Posizione pos);
     void TellRefusal(KelDataUnit* unit, const CStringA& typed, const CStringA& why, Posizione pos);
 
+    // A command put up a box of its own (a question that names what it found): under an
+    // UnSoloAvviso that was the one box.
+    void NoteBoxShown();
+
     CStringA FormatPosition(const KelDataUnit* unit, Posizione pos) const;
     void ShowAlert(const KelDataUnit* unit, const CStringA& text);
 
@@ -103,6 +108,7 @@ public:
 private:
     template <BoxPoi>
     friend class SoloNelPannello;
+    friend class UnSoloAvviso;
     static CStringA ItemPrefix(const CStringA& item);
 
     MsgPane* m_window = nullptr;
@@ -112,6 +118,9 @@ private:
     bool m_beep = true;
     bool m_showDialogs = true;
     int m_held = 0;  // SoloNelPannello guards alive
+    int m_oneBox = 0;  // UnSoloAvviso guards alive
+    bool m_boxSpent = false;   // the box they allow was shown
+    bool m_dontWarn = false;   // the user chose "Don't warn" while they lived
     u64 m_told = 0;
 };
 
@@ -138,6 +147,22 @@ using AvvisiNelPannello = SoloNelPannello<BoxPoi::ComeUtente>;
 // For the rows a long command finds, which would otherwise bring a box each: afterwards the
 // boxes are as the code left them (a recheck switches them on for what its command tells next).
 using RigheNelPannello = SoloNelPannello<BoxPoi::ComeLasciati>;
+
+// For a command that tells something of many rows or cells (an import, a merge): while one
+// lives, everything told goes to the Messages pane, and the first of it to the warning box as
+// well, as the boxes are; no further box comes, whatever the code it runs switches on (a recheck
+// turns the boxes on for what follows it). "Don't warn", chosen before the command or in its box,
+// holds to its end. Nested guards share the one box.
+class UnSoloAvviso {
+public:
+    UnSoloAvviso();
+    ~UnSoloAvviso();
+    UnSoloAvviso(const UnSoloAvviso&) = delete;
+    UnSoloAvviso& operator=(const UnSoloAvviso&) = delete;
+
+private:
+    MsgMgr* m_messages;
+};
 
 // The application's manager; null before the application-wide objects exist and after they
 // went, so callers test it.

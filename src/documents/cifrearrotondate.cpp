@@ -1,12 +1,15 @@
 #include "documents/cifrearrotondate.h"
 
 #include "base/loadresstring.h"
+#include "base/msgmgr.h"
 #include "documents/kelcartella.h"
 #include "platform/dialog.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
 #include "tables/tipocolonna.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +18,7 @@ constexpr int kIdRow = 3202;
 constexpr int kIdMemorizedTitle = 3155;
 constexpr int kIdMore = 9863;           // "and @1 more"
 constexpr int kIdWouldRound = 9960;
+constexpr int kIdWorkedOtherwise = 9966;
 constexpr int kIdRoundedAmount = 9961;  // "@1: @2 in the other file, @3 here"
 constexpr size_t kAmountsNamed = 8;
 
@@ -49,7 +53,9 @@ CStringA MemorizedLinePlace(const KelCartella& book, const KDTabDati& table, int
 bool ConfirmRoundedAmounts(KelCartella& book, const std::vector<CifraArrotondata>& amounts,
                            int questionId) {
     if (amounts.empty()) return true;
-    CStringA text = book.LoadString(kIdWouldRound);
+    const bool rounded = std::any_of(amounts.begin(), amounts.end(),
+                                     [](const CifraArrotondata& a) { return a.finer; });
+    CStringA text = book.LoadString(rounded ? kIdWouldRound : kIdWorkedOtherwise);
     for (size_t i = 0; i < amounts.size() && i < kAmountsNamed; ++i) {
         CStringA line = book.LoadString(kIdRoundedAmount);
         // The last mark first: a value holding "@1" is never filled in again.
@@ -66,6 +72,8 @@ bool ConfirmRoundedAmounts(KelCartella& book, const std::vector<CifraArrotondata
         text += "\n" + line;
     }
     text += "\n\n" + book.LoadString(questionId);
+    // The question is the one box the command puts up: each figure is told at its cell after.
+    if (MsgMgr* messages = GetMsgMgr()) messages->NoteBoxShown();
     KelDataWindow* window = book.GetMainWindow();
     return pl::MessageBox(window != nullptr ? window->GetWindow() : nullptr, text.View(),
                           LoadResString(kIdProgramTitle).View(),

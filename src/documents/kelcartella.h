@@ -164,9 +164,12 @@ public:
     // A null other asks for the file; a given one is closed afterwards like a chosen one.
     bool MergeFile(KelCartella* other, bool addUnmatched);
     KelCartella* ChooseMergeFile(bool* alreadyOpen);
-    // The amounts of other that a merge would bring into columns keeping fewer decimals, named
-    // to the user: true when there are none, or he will have them merged, rounded, all the same.
+    // The figures of other that a merge would bring otherwise than other holds them (rounded to
+    // columns keeping fewer decimals, or worked out at this book's places), named to the user:
+    // true when there are none, or he will have them merged so all the same.
     bool ConfirmRoundedAmounts(KelCartella& other);
+    // Each cell the merge filled with a figure rounded to its column, at its place.
+    void TellRoundedByMerge();
     bool CopyTablesFrom(KelCartella* source, bool addUnmatched);
 
     // --- requests of other programs ---

@@ -31,6 +31,7 @@ constexpr int kIdProgramTitle = 3151;
 constexpr int kIdMerging = 3160;  // "Merging the file"
 constexpr int kFieldPrevious = 12;
 constexpr int kIdMergeAllTheSame = 9962;
+constexpr int kIdRoundedToColumn = 9883;
 
 bool AskYes(pl::TWindow* parent, int textId) {
     return pl::MessageBox(parent, LoadResString(textId), LoadResString(kIdProgramTitle),
@@ -120,9 +121,21 @@ bool KelCartella::ConfirmRoundedAmounts(KelCartella& other) {
         for (const KDTabDati::AmountRounded& a : mine->AmountsRoundedByMerge(*theirs))
             rounded.push_back({a.line ? MemorizedLinePlace(*this, *theirs, a.row, a.field)
                                       : CellPlace(*this, *theirs, a.row, a.field),
-                               a.theirs, a.merged});
+                               a.theirs, a.merged, a.finer});
     }
     return ::ConfirmRoundedAmounts(*this, rounded, kIdMergeAllTheSame);
+}
+
+void KelCartella::TellRoundedByMerge() {
+    MsgMgr* messages = GetMsgMgr();
+    for (const auto& u : m_units) {
+        auto* table = dynamic_cast<KDTabDati*>(u.get());
+        if (table == nullptr) continue;
+        for (const KDTabDati::CellaArrotondata& cell : table->TakeRoundedByMerge())
+            if (messages != nullptr)
+                messages->ShowItemMessageAt(table, cell.theirs, kIdRoundedToColumn,
+                                            Posizione(cell.row, cell.field));
+    }
 }
 
 bool KelCartella::IsCompatible(const KelCartella* other) const {
@@ -212,6 +225,9 @@ bool KelCartella::CopyTablesFrom(KelCartella* source, bool addUnmatched) {
 }
 
 bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
+    // What the merge and its recheck tell of the rows (a figure rounded, a VAT code of other
+    // values, a row that does not count) is told at its place, in one box at most.
+    const UnSoloAvviso oneBox;
     bool alreadyOpen = false;
     if (other == nullptr) {
         other = ChooseMergeFile(&alreadyOpen);
@@ -232,6 +248,8 @@ bool KelCartella::MergeFile(KelCartella* other, bool addUnmatched) {
             m_datiBase.extraHeader[i] = theirs.extraHeader[i];
     }
     if (m_kind != nullptr) m_kind->MergeDocument();
+    // Told once the kind's recheck has said what it finds of the rows.
+    TellRoundedByMerge();
     if (!alreadyOpen && other != this) {
         if (KelCartMgr* manager = GetCartMgr()) manager->Close(other);
     }

@@ -123,6 +123,8 @@ bool CD_ImportaCambi::Run() {
     KDTabDati* table = m_kind != nullptr ? m_kind->GetExchangeRatesTable() : nullptr;
     if (table == nullptr) return false;
     if (!EditOptions()) return false;
+    // Each currency the rates bring to be told is told at its row, in one box at most.
+    const UnSoloAvviso oneBox;
     const RigaList before(table->GetRows());
     const u64 rowsBefore = table->GetRows().GetChangeMark();
     bool changed = false;

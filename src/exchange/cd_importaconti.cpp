@@ -260,6 +260,7 @@ bool CD_ImportaConti::ImportFromDocument(ContDoppiaBase* source) {
             CStringA index;
             index.SetInt(static_cast<int>(m_rounded.size()), true);
             row.SetFieldText(kRoundedOpening, index);
+            row.SetFieldText(kRoundedText, theirs);
             m_rounded.push_back({CellPlace(*book, *accounts, r,
                                            sourceCurrencies ? conto::CurrencyOpen : conto::Opening),
                                  theirs, here});
@@ -310,6 +311,8 @@ bool CD_ImportaConti::ConfirmRoundedOpenings(const KDTabDati& table) {
 bool CD_ImportaConti::Merge() {
     KDTabDati* table = m_kind->GetAccountsTable();
     if (table == nullptr) return false;
+    // Each thing the accounts bring to be told is told at its cell, in one box at most.
+    const UnSoloAvviso oneBox;
     if (!ConfirmRoundedOpenings(*table)) return false;
     std::unique_ptr<OperazioneUndo> step =
         riporto::MakeOpeningsStep(*m_kind, kUndoImportAccounts, false);

@@ -14,6 +14,7 @@
 #include "doubleentry/contdoppiabase.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "exchange/limititesto.h"
+#include "exchange/opzioniimporta.h"
 #include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
 #include "tables/kelwinmgr.h"
@@ -21,6 +22,7 @@
 #include "tables/tipodefcampo.h"
 #include "tables/tiporiga.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,8 +88,10 @@ bool CD_ImportaMovCassa::Run() {
     if (dialog.Execute() != pl::IDOK) return false;
     m_param = dialog.GetParameters();
     // A cash book that names another currency would bring its cash as this one: nothing is
-    // taken over, nor the choices kept.
-    const CStringA theirs = m_cassa->GetDatiBase().DivisaBase;
+    // taken over, nor the choices kept. One that names none keeps its cash in this book's basic
+    // currency, as every book naming none does, never in the account's.
+    CStringA theirs = m_cassa->GetDatiBase().DivisaBase;
+    if (!theirs.HasText()) theirs = m_kind->GetBaseData().DivisaBase;
     const CStringA here = CurrencyHere(*m_kind, m_param.destinationAccount);
     if (OtherCurrency(theirs, here)) {
         TellOtherCurrency(*cashDoc, theirs, here);
@@ -100,6 +104,8 @@ bool CD_ImportaMovCassa::Run() {
         messages->ClearMessages();
         messages->SetShowDialogs(true);
     }
+    // Each thing the rows bring to be told is told at its cell, in one box at most.
+    const UnSoloAvviso oneBox;
     WaitToolAccess progress(kPreparationSteps, kMsgDataPreparation);
     KDTabDati* work = cashDoc->CreateDerivedTable(kIdWorkTable, kIdTransactions);
     if (work != nullptr) {
@@ -229,7 +235,10 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
 
     // A cash amount finer than this book keeps comes in rounded: named before anything does,
     // where the user finds it in the cash book (a sum by the day and words of its row).
+    RigaList created;
     std::vector<CifraArrotondata> rounded;
+    // ... and told at its cell once it is in: the row made and the cash book's figure.
+    std::vector<std::pair<int, CStringA>> roundedAt;
     const DecimalFormat cashAmounts = m_cassa->GetAmountFormat();
     KelCartella* cashDoc = m_cassa->GetCartella();
     const KDTabDati* cashRows = m_cassa->GetTransactionsTable();
@@ -237,6 +246,7 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         CStringA theirs;
         theirs.SetNumber(amount, cashAmounts, false);
         if (theirs.ToLongDouble() == here.ToLongDouble()) return;
+        roundedAt.emplace_back(created.RowCount(), theirs);
         const CStringA index = from.FieldText(kCashRow);
         CStringA where;
         if (index.HasText() && cashDoc != nullptr && cashRows != nullptr)
@@ -251,7 +261,6 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         rounded.push_back({where, theirs, here});
     };
 
-    RigaList created;
     const RigaList& rows = work.GetRows();
     {
         WaitToolAccess progress(rows.RowCount(), kMsgDataPreparation);
@@ -291,6 +300,29 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
             created.AddRow(row);
         }
     }
+    // Kept to other places than the cash book, the accounting works out the VAT of a row taken
+    // one by one otherwise than the cash book holds it: named with the amounts that round.
+    // (A sum's VAT is worked out of the sum, at any places.)
+    const DecimalFormat here = m_kind->GetAmountFormat();
+    if (!(here == cashAmounts) && p.monthsPerGroup == 0 && base.conIva != 0 &&
+        m_cassa->GetDatiBase().conIva != 0 && cashDoc != nullptr && cashRows != nullptr) {
+        RigaList worked(created);
+        // With the accounting's codes alone, as the rows will read them.
+        const KDTabDati withoutCodes(nullptr, kIdTransactions);
+        m_kind->WorkOutMergedRows(*target, withoutCodes, worked);
+        for (int r = 0; r < rows.RowCount() && r < worked.RowCount(); ++r) {
+            const TipoRiga& from = *rows.RowAt(r);
+            for (int field : {int{kFieldVatAmount}, int{kFieldVatPosted}}) {
+                const CStringA theirs = from.FieldText(field);
+                const CStringA now = worked.RowAt(r)->FieldText(field);
+                // The sides the two kinds give a figure are theirs: its size is the money.
+                if (std::fabs(theirs.ToLongDouble()) == std::fabs(now.ToLongDouble())) continue;
+                rounded.push_back({CellPlace(*cashDoc, *cashRows,
+                                             from.FieldText(kCashRow).ToInt(), field),
+                                   theirs, now, cashAmounts.decimals > here.decimals});
+            }
+        }
+    }
     KelCartella* doc = m_kind->GetCartella();
     if (doc != nullptr && !ConfirmRoundedAmounts(*doc, rounded, kMsgImportAllTheSame)) return;
     const int start = target->RowCount();
@@ -301,6 +333,11 @@ void CD_ImportaMovCassa::CreateTransactions(KDTabDati& work) {
         m_kind->InsertRows(target, kUndoImportCash, false, &created, -1);
     }
     MsgMgr* messages = GetMsgMgr();
+    const int roundedField = currencies ? int{mov::CurrencyAmt} : int{mov::Amount};
+    for (const auto& [at, theirs] : roundedAt)
+        if (messages != nullptr)
+            messages->ShowItemMessageAt(target, theirs, kMsgRoundedToColumn,
+                                        Posizione(start + at, roundedField));
     TipoDefCampo def;
     for (const Lungo& l : tooLong)
         if (messages != nullptr && target->GetFieldDef(l.field, def))

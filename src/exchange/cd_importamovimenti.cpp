@@ -2,6 +2,7 @@
 
 #include "accounting/accountingcolumns.h"
 #include "accounting/amountarithmetic.h"
+#include "accounting/tableids.h"
 #include "base/filepath.h"
 #include "base/lavoroinblocchi.h"
 #include "base/msgmgr.h"
@@ -671,24 +672,32 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
         for (int field : kCopiedVatFields) take(field);
     // The amounts come in at the value this book gives them, as typed or text-imported ones
     // do: an amount finer than its format would show one figure and post another. Each is
-    // named before it comes in.
-    std::string rounded;
-    auto noteRounded = [&](int field, const CStringA& theirs, const CStringA& here) {
+    // named before it comes in, and told at its cell once it is in.
+    std::string rounded, roundedText;
+    auto noteRounded = [&](int field, int here, const CStringA& theirs, const CStringA& held) {
         const KelCartella* book = from.GetCartella();
         const KDTabDati* table = from.GetTransactionsTable();
         if (book == nullptr || table == nullptr) return;
         CStringA place;
         place.SetInt(static_cast<int>(m_rounded.size()), true);
         AddNote(rounded, static_cast<char>(field), place.View());
+        AddNote(roundedText, static_cast<char>(here), theirs.View());
         const int there = field == mov::Amount ? cashField : field;
-        m_rounded.push_back({CellPlace(*book, *table, sourceRow, there), theirs, here});
+        m_rounded.push_back({CellPlace(*book, *table, sourceRow, there), theirs, held});
     };
     auto inFormat = [&](int field, DecimalFormat format) {
         const CStringA theirs = row.FieldText(field);
         CStringA amount = theirs;
         if (!RoundAmountToFormat(amount, format)) return;
         row.SetFieldText(field, amount);
-        noteRounded(field, theirs, amount);
+        // Zeros past the places ("100.000") change no figure: nothing to name.
+        if (ImportedNumber(theirs) != ImportedNumber(amount))
+            noteRounded(field, field, theirs, amount);
+    };
+    auto keepNotes = [&] {
+        if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
+        if (!roundedText.empty()) row.SetFieldText(kRoundedText, CStringA(roundedText.c_str()));
+        if (!tooLong.empty() || !broken.empty() || !roundedText.empty()) ++m_refusedRows;
     };
     inFormat(mov::Amount, m_kind->GetAmountFormat());
     if (base.conDivise != 0 && from.GetDatiBase().conDivise != 0) {
@@ -697,9 +706,8 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
     }
     if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
     if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
-    if (!tooLong.empty() || !broken.empty()) ++m_refusedRows;
     if (base.conDivise == 0 || from.GetDatiBase().conDivise != 0) {
-        if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
+        keepNotes();
         return row;
     }
     // The source knows only its basic currency: that becomes the transaction's currency. A book
@@ -708,9 +716,15 @@ TipoRiga CD_ImportaMovimenti::CopyFromSource(const TipoRiga& given, ContDoppiaBa
     const CStringA currency =
         from.GetDatiBase().DivisaBase.HasText() ? from.GetDatiBase().DivisaBase : base.DivisaBase;
     row.SetFieldText(mov::CurrencyAmt, m_kind->FormatCurrencyAmount(ImportedNumber(amount)));
-    if (rounded.empty() && ImportedNumber(row.FieldText(mov::CurrencyAmt)) != ImportedNumber(amount))
-        noteRounded(mov::Amount, amount, row.FieldText(mov::CurrencyAmt));
-    if (!rounded.empty()) row.SetFieldText(kRoundedAmounts, CStringA(rounded.c_str()));
+    // The figure that comes rounded is the one in the currency's column here.
+    roundedText.clear();
+    if (ImportedNumber(row.FieldText(mov::CurrencyAmt)) != ImportedNumber(amount)) {
+        if (rounded.empty())
+            noteRounded(mov::Amount, mov::CurrencyAmt, amount, row.FieldText(mov::CurrencyAmt));
+        else
+            AddNote(roundedText, static_cast<char>(mov::CurrencyAmt), amount.View());
+    }
+    keepNotes();
     row.SetFieldText(mov::ChangeCurrency, currency);
     TipoRiga rate;
     if (currency.HasText() && m_kind->LookupExchangeRate(currency, &rate)) {
@@ -755,14 +769,57 @@ bool CD_ImportaMovimenti::ImportFromDocument(ContDoppiaBase* source) {
     }
     m_rows.RemoveAll();
     ReadTextBounds();
+    std::vector<int> from;
     for (int r = 0; r < rows.RowCount(); ++r) {
         const TipoRiga& row = *rows.RowAt(r);
         if (OutsidePeriod(row.FieldText(mov::Date), m_options.startDate, m_options.endDate)) continue;
         // What the other book leaves out of its balances stays out of this one too.
         if (!source->Counts(row)) continue;
         m_rows.AddRow(CopyFromSource(row, *source, r));
+        from.push_back(r);
     }
+    NoteVatWorkedOtherwise(*source, from);
     return Finish();
+}
+
+void CD_ImportaMovimenti::NoteVatWorkedOtherwise(ContDoppiaBase& source,
+                                                  const std::vector<int>& from) {
+    // Books of the same places give the same VAT of the same amounts: nothing to work out.
+    const DecimalFormat here = m_kind->GetAmountFormat(), there = source.GetAmountFormat();
+    const DatiBaseConta& ours = m_kind->GetDatiBase();
+    const DatiBaseConta& theirs = source.GetDatiBase();
+    if (here == there || ours.conIva == 0 || theirs.conIva == 0) return;
+    // Rows taken in the other book's currency at a rate change their VAT with it.
+    if (ours.conDivise != 0 && theirs.conDivise == 0 &&
+        OtherCurrency(theirs.DivisaBase, ours.DivisaBase))
+        return;
+    KDTabDati* table = m_kind->GetTransactionsTable();
+    const KDTabDati* held = source.GetTransactionsTable();
+    const KelCartella* book = source.GetCartella();
+    if (table == nullptr || held == nullptr || book == nullptr) return;
+    RigaList worked(m_rows);
+    // With this book's codes alone: a code it lacks gives no VAT here.
+    const KDTabDati withoutCodes(nullptr, kIdTransactions);
+    m_kind->WorkOutMergedRows(*table, withoutCodes, worked);
+    CStringA note;
+    for (int i = 0; i < worked.RowCount(); ++i) {
+        const int r = from[static_cast<std::size_t>(i)];
+        const TipoRiga& was = *held->GetRows().RowAt(r);
+        TipoRiga& row = *m_rows.RowAt(i);
+        for (int field : {int{kFieldVatAmount}, int{kFieldVatPosted}}) {
+            const CStringA figure = was.FieldText(field), now = worked.RowAt(i)->FieldText(field);
+            if (ImportedNumber(figure) == ImportedNumber(now)) continue;
+            CStringA place;
+            place.SetInt(static_cast<int>(m_rounded.size()), true);
+            // The note's column is not read; the VAT's own number would read as the notes'
+            // separator.
+            std::string notes(row.FieldText(kRoundedAmounts).View());
+            AddNote(notes, static_cast<char>(mov::Amount), place.View());
+            row.SetFieldText(kRoundedAmounts, CStringA(notes.c_str()));
+            m_rounded.push_back({CellPlace(*book, *held, r, field), figure, now,
+                                 there.decimals > here.decimals});
+        }
+    }
 }
 
 bool CD_ImportaMovimenti::EditOptions() {
@@ -845,6 +902,9 @@ bool CD_ImportaMovimenti::Exists(const TipoRiga& row, RowPair& pair) const {
 }
 
 bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
+    // Each thing the rows bring to be told is told at its cell, in one box at most, whatever
+    // the recheck of a large import switches on.
+    const UnSoloAvviso oneBox;
     // The rows left out, the rows going in and the recheck after them under one bar, which
     // keeps room for each from the start.
     WaitToolAccess progress(0, kLabelImporting);

@@ -85,8 +85,12 @@ private:
     bool InsertAndRecheck(KDTabDati& table);
     // The source's row at index sourceRow as this book takes it.
     TipoRiga CopyFromSource(const TipoRiga& source, ContDoppiaBase& from, int sourceRow);
-    // The amounts of the rows still to go in that come rounded, named to the user; true when
-    // there are none or he will have them all the same.
+    // The VAT this book works out, at its places, of the rows taken from source (from: the
+    // source's row of each) where it comes otherwise than source holds it: noted on the row
+    // to be named with the amounts that come rounded.
+    void NoteVatWorkedOtherwise(ContDoppiaBase& source, const std::vector<int>& from);
+    // The amounts of the rows still to go in that come rounded, and the VAT worked out
+    // otherwise, named to the user; true when there are none or he will have them all the same.
     bool ConfirmRounded();
     void NoteLeftOut(const TipoRiga& row);
     std::vector<UnreadDate> TakeUnreadDates();

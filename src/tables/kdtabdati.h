@@ -122,37 +122,53 @@ public:
     int DdeTableInfo(ParamDDE& request);
 
     // Takes over the same table of another document; nonzero addUnmatched also adds the
-    // other's system columns that have no counterpart here. An amount that needs more decimals
-    // than the column it comes into keeps is rounded to that column as it comes: the book
-    // then holds what it counts (AmountsRoundedByMerge names them beforehand).
+    // other's system columns that have no counterpart here. A figure (an amount or a number)
+    // that needs more decimals than the column it comes into keeps is rounded to that column
+    // as it comes: the book then holds what it counts (AmountsRoundedByMerge names them
+    // beforehand).
     bool MergeFrom(const KelDataUnit& other, int addUnmatched) override;
-    // An amount of another table's rows that would come into this one rounded.
+    // A figure of another table's rows that would come into this one otherwise than it is there.
     struct AmountRounded {
         int row = -1, field = 0;  // where other holds it
         bool line = false;        // row is one of its memorized lines
+        bool finer = true;        // its column keeps fewer places here than there
         CStringA theirs, merged;
     };
-    // The amounts of the rows of other that a merge would bring (as the kind would take them)
-    // into an amount column of this table that keeps fewer decimals than they need, with what
-    // this table will hold of each: those of the columns the user types into first, then those
-    // the program works out (as the kind will work them out from the rounded amounts), then
+    // The figures of the rows of other that a merge would bring (as the kind would take them)
+    // otherwise than other holds them, with what this table will hold of each: those of the
+    // columns the user types into that keep fewer decimals here than they need, first; then
+    // those the program works out, as the kind will work them out from the figures as this
+    // table holds them, where they come out otherwise (rounded, or at more places here); then
     // those of the memorized lines.
     std::vector<AmountRounded> AmountsRoundedByMerge(const KDTabDati& other);
+    // A cell the last merge filled with a figure rounded to its column: its row and field
+    // here, and the figure as the other table held it.
+    struct CellaArrotondata {
+        int row = -1, field = 0;
+        CStringA theirs;
+    };
+    // Those cells, once: the document tells them when the merge is done.
+    std::vector<CellaArrotondata> TakeRoundedByMerge() { return std::move(m_roundedByMerge); }
     // other is a working copy: its data is renumbered to this table's columns.
     void MergeColumnsFrom(KDTabDati& other, bool addUnmatched);
-    bool AppendRowsFrom(const KDTabDati& other);
+    // placed, when given, gets the row each of other's came to here, -1 for one not taken.
+    bool AppendRowsFrom(const KDTabDati& other, std::vector<int>* placed = nullptr);
 
     void SetPageTexts(const CStringA& text5, const CStringA& text6);
     void ApplyFieldDefinitions(const ColonnaList& defs);
 
 private:
-    // An amount column of other that a merge brings into one of this table keeping fewer
-    // decimals: other's field, this table's column and its format.
+    // A column of figures of other that a merge brings into one of this table keeping other
+    // places: other's field, this table's column and its format.
     struct FinerAmounts {
         int theirs = 0, ours = 0;
         bool typed = false;  // a column the user types into here
         DecimalFormat format;
+        bool finer = true;   // other's keeps more decimals
     };
+    // Every column of figures that keeps more decimals there, and every amount column whose
+    // places or rounding differ.
+    std::vector<FinerAmounts> ColumnsOfOtherPlaces(const KDTabDati& other) const;
     std::vector<FinerAmounts> FinerAmountColumns(const KDTabDati& other) const;
     bool DdeFindColumn(const ParamDDE& request, CStringA name, int& field) const;
     CStringA DdeCellText(const ParamDDE& request, const TipoColonna& column) const;
@@ -174,4 +190,5 @@ private:
     bool m_keyDirty = false;
     std::unique_ptr<TipoChiaviContainer> m_keyIndex;
     u64 m_edits = 0;
+    std::vector<CellaArrotondata> m_roundedByMerge;
 };

@@ -76,7 +76,7 @@ void MoveFields(KDTabDati& other, const std::vector<TipoColonna>& theirs,
     }
 }
 
-// The amount rounded to the column's format; false when it fits the column as it is.
+// The figure rounded to the column's format; false when it fits the column as it is.
 bool RoundedToColumn(const CStringA& value, DecimalFormat format, CStringA& out) {
     NumeroLetto read;
     if (!value.HasText() || !ReadStoredNumber(value.View(), read) ||
@@ -105,7 +105,7 @@ int FieldHolding(const TipoRiga* row, int field, const CStringA& text) {
 
 }  // namespace
 
-std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDati& other) const {
+std::vector<KDTabDati::FinerAmounts> KDTabDati::ColumnsOfOtherPlaces(const KDTabDati& other) const {
     std::vector<FinerAmounts> out;
     const ColonnaList& mine = GetColumnList();
     const std::vector<TipoColonna> columns = ColumnsOf(other);
@@ -113,28 +113,48 @@ std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDa
     TipoColonna ours;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const TipoColonna& column = columns[i];
-        if (column.GetFieldDef().GetType() != TipoDefCampo::Amount) continue;
+        if (!column.GetFieldDef().HoldsNumbers()) continue;
         const int field = into[i];
         if (field < 0 || !mine.GetColumn(field, ours)) continue;
         DecimalFormat theirs, format;
         column.GetFieldDef().GetDecimalFormat(theirs);
         ours.GetFieldDef().GetDecimalFormat(format);
-        // A column keeps no amount finer than its own places: only finer columns are read.
-        if (theirs.decimals > format.decimals)
-            out.push_back({column.GetFieldNumber(), field, !ours.IsAlwaysProtected(), format});
+        const bool finer = theirs.decimals > format.decimals;
+        // A number of the user's own is no figure worked out: only its finer places change it.
+        if (finer || (!(theirs == format) && column.GetFieldDef().GetType() == TipoDefCampo::Amount))
+            out.push_back(
+                {column.GetFieldNumber(), field, !ours.IsAlwaysProtected(), format, finer});
     }
+    return out;
+}
+
+std::vector<KDTabDati::FinerAmounts> KDTabDati::FinerAmountColumns(const KDTabDati& other) const {
+    std::vector<FinerAmounts> out = ColumnsOfOtherPlaces(other);
+    // A column keeps no figure finer than its own places: only finer columns are read.
+    std::erase_if(out, [](const FinerAmounts& f) { return !f.finer; });
     return out;
 }
 
 std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDTabDati& other) {
     std::vector<AmountRounded> typed, worked, lines;
-    if (FinerAmountColumns(other).empty()) return typed;
+    // A column the user types into that keeps more places here changes no figure.
+    const std::vector<FinerAmounts> before = ColumnsOfOtherPlaces(other);
+    if (std::none_of(before.begin(), before.end(),
+                     [](const FinerAmounts& f) { return f.finer || !f.typed; }))
+        return typed;
     // The rows as the merge brings them: as the kind holds them, those it takes, each finer
-    // amount rounded to its column here; then worked out as the kind will once they are in.
+    // figure rounded to its column here; then worked out as the kind will once they are in.
     AzioniTabella* kind = GetAction();
     KDTabDati copy(other);
     if (kind != nullptr) kind->AdaptMergedTable(*this, copy);
-    const std::vector<FinerAmounts> finer = FinerAmountColumns(copy);
+    const std::vector<FinerAmounts> placed = ColumnsOfOtherPlaces(copy);
+    std::vector<FinerAmounts> finer = placed;
+    std::erase_if(finer, [](const FinerAmounts& f) { return !f.finer; });
+    // Amounts the program works out kept here to more places, or rounded otherwise, than
+    // there: what the kind works out of any row may come otherwise than the other book holds it,
+    // rounded or not.
+    const bool everyRow = std::any_of(placed.begin(), placed.end(),
+                                      [](const FinerAmounts& f) { return !f.finer && !f.typed; });
     const RigaList& theirs = copy.GetRows();
     RigaList coming;
     std::vector<int> from;  // the row of other each of coming is
@@ -149,7 +169,7 @@ std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDT
             held.SetFieldText(f.theirs, rounded);
             any = true;
         }
-        if (!any) continue;
+        if (!any && !everyRow) continue;
         coming.AddRow(held);
         from.push_back(r);
     }
@@ -164,17 +184,20 @@ std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDT
             const CStringA value = was.FieldText(f.theirs);
             if (!f.typed || !RoundedToColumn(value, f.format, rounded)) continue;
             typedRounded = true;
-            typed.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, value,
+            typed.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, true, value,
                              now.FieldText(f.theirs)});
         }
-        // A figure worked out is named as the kind works it out from the rounded amounts,
-        // where it is finer than its column here or comes out otherwise because they rounded.
-        for (const FinerAmounts& f : finer) {
+        // A figure worked out is named as the kind works it out from the amounts as this book
+        // holds them, where it is finer than its column here, comes out otherwise because they
+        // rounded, or comes out otherwise at this book's places.
+        for (const FinerAmounts& f : placed) {
             const CStringA value = was.FieldText(f.theirs), held = now.FieldText(f.theirs);
             if (f.typed || FigureOf(value) == FigureOf(held)) continue;
             if (kind != nullptr && kind->IsBookFigure(GetId(), f.ours)) continue;
-            if (!typedRounded && !RoundedToColumn(value, f.format, rounded)) continue;
-            worked.push_back({r, FieldHolding(kept.RowAt(r), f.theirs, value), false, value, held});
+            if (!everyRow && !typedRounded && !RoundedToColumn(value, f.format, rounded))
+                continue;
+            worked.push_back(
+                {r, FieldHolding(kept.RowAt(r), f.theirs, value), false, f.finer, value, held});
         }
     }
     // The memorized lines are no transactions: nothing is worked out in them.
@@ -185,7 +208,7 @@ std::vector<KDTabDati::AmountRounded> KDTabDati::AmountsRoundedByMerge(const KDT
             const CStringA value = line->FieldText(f.theirs);
             if (RoundedToColumn(value, f.format, rounded))
                 lines.push_back({r, FieldHolding(other.GetSecondRows().RowAt(r), f.theirs, value),
-                                 true, value, rounded});
+                                 true, true, value, rounded});
         }
     }
     typed.insert(typed.end(), worked.begin(), worked.end());
@@ -200,20 +223,28 @@ bool KDTabDati::MergeFrom(const KelDataUnit& other, int addUnmatched) {
     if (AzioniTabella* kind = GetAction()) kind->AdaptMergedTable(*this, copy);
     const std::vector<FinerAmounts> finer = FinerAmountColumns(copy);
     MergeColumnsFrom(copy, addUnmatched != 0);
-    // What the book counts of such an amount is the rounded one: it holds that, and so do the
-    // memorized lines it recalls.
-    for (RigaList* rows : {&copy.GetRows(), &copy.GetSecondRows()}) {
+    // What the book counts of such a figure is the rounded one: it holds that, and so do the
+    // memorized lines it recalls; a number of the user's own keeps what its column shows.
+    std::vector<CellaArrotondata> rows;  // by the row of copy
+    for (RigaList* list : {&copy.GetRows(), &copy.GetSecondRows()}) {
         if (finer.empty()) break;
         CStringA value, rounded;
-        for (int r = 0; r < rows->RowCount(); ++r) {
+        for (int r = 0; r < list->RowCount(); ++r) {
             for (const FinerAmounts& f : finer) {
-                rows->GetCellText(r, f.ours, value);
-                if (RoundedToColumn(value, f.format, rounded))
-                    rows->SetCellText(r, f.ours, rounded);
+                list->GetCellText(r, f.ours, value);
+                if (!RoundedToColumn(value, f.format, rounded)) continue;
+                list->SetCellText(r, f.ours, rounded);
+                if (list == &copy.GetRows()) rows.push_back({r, f.ours, value});
             }
         }
     }
-    AppendRowsFrom(copy);
+    std::vector<int> placed;
+    AppendRowsFrom(copy, rows.empty() ? nullptr : &placed);
+    m_roundedByMerge.clear();
+    for (CellaArrotondata& cell : rows) {
+        cell.row = placed[static_cast<std::size_t>(cell.row)];
+        if (cell.row >= 0) m_roundedByMerge.push_back(std::move(cell));
+    }
     GetSecondRows().AppendRows(copy.GetSecondRows());
     if (AzioniTabella* kind = GetAction()) kind->RefreshMemorizedLines(GetId());
     SetModified(true);
@@ -262,8 +293,9 @@ void KDTabDati::MergeColumnsFrom(KDTabDati& other, bool addUnmatched) {
     ApplyFieldDefinitions(mine);
 }
 
-bool KDTabDati::AppendRowsFrom(const KDTabDati& other) {
+bool KDTabDati::AppendRowsFrom(const KDTabDati& other, std::vector<int>* placed) {
     const int count = other.RowCount();
+    if (placed != nullptr) placed->assign(static_cast<std::size_t>(count), -1);
     if (count == 0) return true;
     // A new document's one empty row does not survive the merge.
     TipoRiga first;
@@ -273,7 +305,10 @@ bool KDTabDati::AppendRowsFrom(const KDTabDati& other) {
     for (int i = 0; i < count; ++i) {
         TipoRiga row;
         other.GetRow(i, row);
-        if (kind == nullptr || kind->MergeRow(this, &row)) m_rows->AddRow(row);
+        if (kind == nullptr || kind->MergeRow(this, &row)) {
+            if (placed != nullptr) (*placed)[static_cast<std::size_t>(i)] = m_rows->RowCount();
+            m_rows->AddRow(row);
+        }
         if (WaitTool* tool = GetWaitTool()) tool->Step();
     }
     m_keyDirty = true;

@@ -31,6 +31,7 @@
 #include "view/zonaselezione.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,9 @@ struct ColonneEscluse {
 }  // namespace
 
 void KDTView::ReadTextFile(TipoFileExport& file) {
+    // What the lines bring to be told (each figure rounded, each value refused) is told at its
+    // cell, in one box at most; a read error is told apart, once they are.
+    std::optional<UnSoloAvviso> oneBox(std::in_place);
     const bool wasModified = m_table->IsModified();
     const u64 rowsBefore = m_table->GetRows().GetChangeMark();
     const int firstNew = m_table->GetRows().RowCount();
@@ -356,6 +360,7 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
     // to check.
     if (file.ReadEightBitOverUtf8())
         if (MsgMgr* messages = GetMsgMgr()) messages->ShowItemMessage(path, kNotUtf8Throughout);
+    oneBox.reset();
     // The rows read before a read error stay, and the step takes them back.
     if (file.ErrorIndication() != 0) ReportFileError(path, kNotFound);
 }

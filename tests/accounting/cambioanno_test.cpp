@@ -94,8 +94,25 @@ TEST(CambioAnno, FourDigitsPartOfAnAddressOrANumberStayAsTyped) {
         {"From 1.7.2024", "From 1.7.2025"},
         {"Stand 12/2025, Abschluss 06.2025, Q4/2025, Budget 6-2025",
          "Stand 12/2026, Abschluss 06.2026, Q4/2026, Budget 6-2026"},
+        // The month after its year, as the ISO order writes it.
+        {"Stand 2025-12, Abschluss 2025-06, Plan 2024/1",
+         "Stand 2026-12, Abschluss 2026-06, Plan 2025/1"},
+        // No month: out of range, a day that is none, digits grouped with it, or a point that
+        // reads as an amount's.
+        {"Ref 2025-13, 2025-12-45, 3-2025-12, 2025-12.5, Reserve 2025.10",
+         "Ref 2025-13, 2025-12-45, 3-2025-12, 2025-12.5, Reserve 2025.10"},
         // Not a date: day and month out of range.
         {"No. 45.13.2025", "No. 45.13.2025"},
+        // Four digits that a word before them says are a box, an amount or a number.
+        {"Postfach 2025, P.O. Box 2025, Case postale 2024, CHF 2025, EUR 2024, $2025",
+         "Postfach 2025, P.O. Box 2025, Case postale 2024, CHF 2025, EUR 2024, $2025"},
+        {"No. 2025, Nr. 2024, nr 2025, #2025, N\xB0 2025, n. 2024, Number 2025",
+         "No. 2025, Nr. 2024, nr 2025, #2025, N\xB0 2025, n. 2024, Number 2025"},
+        {"Invoice No. 2024/2025, CHF 2024-25", "Invoice No. 2024/2025, CHF 2024-25"},
+        // Beside such words, a year stands as one: after the word that is no currency, a year
+        // that names its currency after it, a word ending in the same letters.
+        {"FY 2025, Budget 2025 CHF, Inbox 2025, Design 2025, Pn. 2025",
+         "FY 2026, Budget 2026 CHF, Inbox 2026, Design 2026, Pn. 2026"},
     };
     for (const Caso& c : casi) {
         CStringA text = c.text;
@@ -133,6 +150,7 @@ TEST(CambioAnno, AFilesNameMovesOnItsFolderStaysAndANameWithoutAYearGoes) {
     const Caso casi[] = {
         {"/books/2025/books 2025.html", "/books/2025/books 2026.html"},
         {"/books/bank 2024-25.csv", "/books/bank 2025-26.csv"},
+        {"/books/books 2025-12.ac2", "/books/books 2026-12.ac2"},
         // A name holds no postcode: moved, never last year's file again.
         {"/books/2025 Accounts.html", "/books/2026 Accounts.html"},
         // Digits grouped with the year's: no year, left for the first run.

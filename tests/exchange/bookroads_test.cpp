@@ -1245,18 +1245,26 @@ protected:
                 << at;
             return;
         }
-        // The rows go to 1000, held in francs: a cash book in euros would bring them as francs,
-        // and is refused once the account is chosen, naming both; nothing changes.
-        if (OtherBasicCurrencies(cashBasic, "CHF")) {
+        // The rows go to 1000, held in francs, or now and then to 1010, held in dollars: a cash
+        // book in another currency than the account's would bring them as the account's, and is
+        // refused once the account is chosen, naming both; nothing changes. One that names none
+        // keeps its cash in the accounting's francs.
+        const bool dollars = accounting.currencies && seed % 3 == 0;
+        const std::string destination = dollars ? "1010" : "1000";
+        const std::string theirMoney = cashBasic.empty() ? "CHF" : cashBasic;
+        const std::string accountMoney = dollars ? "USD" : "CHF";
+        if (OtherBasicCurrencies(theirMoney, accountMoney)) {
             const std::vector<std::string> rows = Ledger::Dump(Transactions());
             const int steps = Doc().GetUndoHistory()->CountUndo();
             ChooseImport(DlgCD_ImportaFile::kTransactions, 0, path);
-            ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [](pl::TDialog& d) {
-                d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)->UserSetText("1000");
+            ui.host.ScriptDialog(DlgCD_RiprendiCassa::kTemplateId, [destination](pl::TDialog& d) {
+                d.GetControl(DlgCD_RiprendiCassa::kDestinationAccount)
+                    ->UserSetText(destination);
                 d.Press(pl::IDOK);
             });
             Command(kCmImportToAccounting);
-            EXPECT_EQ(msgMgr->GetLast(), CStringA(OtherMoneySaid(path, cashBasic, "CHF").c_str()))
+            EXPECT_EQ(msgMgr->GetLast(),
+                      CStringA(OtherMoneySaid(path, theirMoney, accountMoney).c_str()))
                 << at;
             EXPECT_EQ(Ledger::Dump(Transactions()), rows) << at;
             EXPECT_EQ(Doc().GetUndoHistory()->CountUndo(), steps) << at;

@@ -511,8 +511,9 @@ TEST_F(ImportAccounts, AProtectedAccountKeepsWhatItHolds) {
                                                   {stock, 24, "", 3013},
                                                   {creditors, 12, "", 3013},
                                                   {creditors, 24, "", 3013}}));
+        // The opening written rounded is told at its cell by either road.
         const std::vector<RefusedSaid> rounded = {{0, 24, "\"1100.125\"", 9883}};
-        EXPECT_EQ(RefusedNumbersSaid(), fromFile ? rounded : std::vector<RefusedSaid>{});
+        EXPECT_EQ(RefusedNumbersSaid(), rounded);
     }
 }
 

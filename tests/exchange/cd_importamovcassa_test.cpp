@@ -8,6 +8,7 @@
 #include "base/dlgavvisamessaggi.h"
 #include "base/msgmgr.h"
 #include "documents/storiaundo.h"
+#include "doubleentry/contdoppiacampi.h"
 #include "exchange/dlgcd_importafile.h"
 #include "support/cashbookkinds.h"
 #include "support/handfigures.h"
@@ -680,6 +681,68 @@ TEST_F(CashImport, AmountsFinerThanTheAccountingKeepsAreNamedBeforeTheyComeIn) {
     }
 }
 
+// A cash book with VAT kept to the hundredth holds the VAT of its rent of 40.18 (2.5 % on the net
+// amount, 1.0045) as 1.00; an accounting kept to the thousandth would work it out as 1.005, and
+// post 41.185 where the cash book paid 41.18. The import names both figures of the rent, as a
+// merge does, before anything comes in: No imports nothing, Yes brings the rent so.
+TEST_F(CashImport, VatWorkedOutOtherwiseAtTheAccountingsPlacesIsNamedFirst) {
+    ExchangeTest::Open(110, 3);
+    Kind().GetDatiBase().DataInizio = "20040101";
+    Kind().GetDatiBase().DataFine = "20041231";
+    const std::string path =
+        SaveDocument("rent.ac2", CartellaAppDes(130, 110, 100), [](KelCartella& doc) {
+            doc.GetBasicData().DecimaliImporto.decimals = 2;
+            auto* kind = dynamic_cast<ContCassaBase*>(doc.GetAction());
+            ASSERT_NE(kind, nullptr);
+            kind->ApplyAmountFormats();
+            KDTabDati& categories = *kind->GetCategoriesTable();
+            categories.GetRows().RemoveAll();
+            for (const Ledger::Cells& c : {Ledger::Cells{{11, "COSTS"}, {12, "Costs"}, {50, "4200"}},
+                                           Ledger::Cells{{11, "VATACC"}, {12, "VAT"}, {50, "2100"}}})
+                categories.GetRows().AddRow(Ledger::Row(c));
+            categories.UpdateKeyIndex(true);
+            KDTabDati& codes = *kind->GetVatCodesTable();
+            codes.GetRows().RemoveAll();
+            codes.GetRows().AddRow(Ledger::Row(
+                {{11, "V2"}, {12, "Net 2.5"}, {16, "2.5"}, {17, "VATACC"}, {18, "1"}}));
+            codes.UpdateKeyIndex(true);
+            KDTabDati& paid = *kind->GetTransactionsTable();
+            paid.GetRows().RemoveAll();
+            paid.GetRows().AddRow(Ledger::Row(
+                {{10, "20040305"}, {12, "Rent"}, {50, "COSTS"}, {52, "40.18"}, {26, "V2"}}));
+            kind->RecheckAccounting();
+            ASSERT_EQ(Ledger::Cell(paid, 0, kFieldVatAmount), "1.00");
+        });
+    const std::vector<std::string> held = Ledger::Dump(ledger->Transactions());
+    const std::string named = ": 1.00 in the other file, 1.005 here";
+    for (const int answer : {pl::IDNO, pl::IDYES}) {
+        SCOPED_TRACE(answer == pl::IDYES ? "Yes" : "No");
+        const size_t boxes = ui.host.MessageBoxes().size();
+        ImportCashBook(path, 0, "01.03.2004", answer);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+        const std::string asked = ui.host.MessageBoxes().back().text;
+        EXPECT_EQ(asked.rfind("This file keeps amounts to other places than the other file: "
+                              "these of its figures would come in otherwise:\nTransactions, Row 1, ",
+                              0),
+                  0u)
+            << asked;
+        // The rent's VAT and the VAT it posts, each once.
+        const size_t first = asked.find(named);
+        ASSERT_NE(first, std::string::npos) << asked;
+        const size_t second = asked.find(named, first + 1);
+        ASSERT_NE(second, std::string::npos) << asked;
+        EXPECT_EQ(asked.find(named, second + 1), std::string::npos) << asked;
+        if (answer == pl::IDNO) {
+            EXPECT_EQ(Ledger::Dump(ledger->Transactions()), held);
+        }
+    }
+    KDTabDati& rows = ledger->Transactions();
+    const int rent = rows.RowCount() - 1;
+    EXPECT_EQ(Ledger::Cell(rows, rent, 12), "Rent");
+    EXPECT_EQ(Ledger::Cell(rows, rent, kFieldVatAmount), "1.005");
+    EXPECT_EQ(Ledger::Cell(rows, rent, mov::CreditPosting), "41.185");
+}
+
 namespace {
 
 // A cash book of March 2004 without a lock: sales of 10.00 on the 2nd and 1.00 on the 10th,
@@ -739,9 +802,11 @@ TEST_F(CashImport, RowsWithinTheAccountingsLockAreListedInTheMessagesPaneWithout
 // one where it has no currencies. A cash book kept in euros into francs, or in francs into the
 // dollar account 1010, would bring its cash as another currency: the import is refused once the
 // account is chosen, naming the file and both currencies, and nothing changes, the dialog's
-// choices not kept either. A cash book that names none, or the account's own, comes as before:
-// the March rows in dollars into 1010 are 10.00, 4.00, 1.00 and 40.00 dollars, at 0.9 dollars a
-// franc 11.11, 4.44, 1.11 and 44.44 francs.
+// choices not kept either. A cash book that names no currency keeps its cash in the
+// accounting's francs: into 1010 it is refused as one in francs is, never taken as dollars;
+// into 1000 it comes as francs. One in the account's own currency comes as before: the March
+// rows in dollars into 1010 are 10.00, 4.00, 1.00 and 40.00 dollars, at 0.9 dollars a franc
+// 11.11, 4.44, 1.11 and 44.44 francs.
 TEST_F(CashImport, ACashBookInAnotherCurrencyThanItsAccountIsRefused) {
     const struct {
         int variant;
@@ -750,6 +815,10 @@ TEST_F(CashImport, ACashBookInAnotherCurrencyThanItsAccountIsRefused) {
     } cases[] = {
         {110, "EUR", "1000", {}},
         {130, "CHF", "1010", {}},
+        {130, "", "1010", {}},
+        {130, "", "1000",
+         {"20040302 1000 3000 10.00 CHF 10.00", "20040309 4000 1000 4.00 CHF 4.00",
+          "20040310 1000 3000 1.00 CHF 1.00", "20040315 1000 3000 40.00 CHF 40.00"}},
         {110, "", "1000",
          {"20040302 1000 3000 10.00  ", "20040309 4000 1000 4.00  ", "20040310 1000 3000 1.00  ",
           "20040315 1000 3000 40.00  "}},
@@ -803,7 +872,8 @@ TEST_F(CashImport, ACashBookInAnotherCurrencyThanItsAccountIsRefused) {
         }
         EXPECT_EQ(Said(), (std::vector<std::string>{"\"" + path +
                                                     "\" The other file keeps its amounts in " +
-                                                    c.theirs + "; here they would count as " +
+                                                    (*c.theirs != 0 ? c.theirs : "CHF") +
+                                                    "; here they would count as " +
                                                     (c.variant == 130 ? "USD" : "CHF") +
                                                     ": nothing is taken over"}));
         EXPECT_EQ(Ledger::Dump(ledger->Transactions()), rows);

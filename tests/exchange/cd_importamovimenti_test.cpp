@@ -18,7 +18,9 @@
 #include "exchangefixture.h"
 #include "support/recordingprogress.h"
 #include "support/scopedhelpers.h"
+#include "tables/colonnalist.h"
 #include "tables/kdtabdati.h"
+#include "tables/tipocolonna.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,21 +33,22 @@ using M = DlgCD_ImportaMov;
 
 class ImportTransactions : public ExchangeTest {
 protected:
-    void Open(int variant) {
-        ExchangeTest::Open(variant);
+    void Open(int variant, int decimals = 2) {
+        ExchangeTest::Open(variant, decimals);
         ledger->Transactions().GetRows().RemoveAll();
     }
     // The text file imported as type 102 (or 103) with the options dialog answered by script.
     // warned: the warning that the first message after a recheck shows is answered.
+    // The warning boxes as the fixture leaves them, off: a large file's recheck, which switches
+    // them on for what follows it, puts up none either.
     bool ImportText(const std::string& bytes, std::function<void(pl::TDialog&)> options = {},
-                    int index = 2, bool warned = false) {
+                    int index = 2) {
         const std::string path = dir.Write("import.txt", bytes);
         ChooseImport(D::kTransactions, index, path);
         ui.host.ScriptDialog(M::kTemplateId, [options](pl::TDialog& dialog) {
             if (options) options(dialog);
             dialog.Press(pl::IDOK);
         });
-        if (warned) ui.host.AnswerDialog(MsgMgr::WarningDialogId, 10);  // and no more warnings
         return ImportAccountingFile(Kind());
     }
     // A book with one transaction, rechecked, whose messages are collected rather than shown.
@@ -307,7 +310,7 @@ TEST_F(ImportTransactions, ADateThatCannotBeReadIsSaidAtItsRowWithTheTextTheFile
                 if (c.index == 3) d.GetControl(M::kDestinationAccount)->UserSetText("1000");
                 if (c.start != nullptr) d.GetControl(M::kStartDate)->UserSetText(c.start);
             },
-            c.index, c.before > 0))
+            c.index))
             << what;
         ASSERT_EQ(Rows(), c.before + static_cast<int>(c.dates.size())) << what;
         for (int i = 0; i < static_cast<int>(c.dates.size()); ++i) {
@@ -706,6 +709,64 @@ TEST_F(ImportTransactions, AFinerVatBooksCashIsNamedBeforeItComesInRounded) {
     EXPECT_EQ(Table(), (std::vector<std::string>{"20250301||Rent|4200|1000|102.60|"}));
 }
 
+// A book with VAT kept to the hundredth holds the VAT of its rent of 40.18 (2.5 % on the net
+// amount, 1.0045) as 1.00; a book kept to the thousandth works it out as 1.005, and the rent
+// would post 41.185 where it posted 41.18. The import names both figures of the rent, as a merge
+// does, before anything comes in: No imports nothing, Yes brings the rent so.
+TEST_F(ImportTransactions, VatWorkedOutOtherwiseAtThisBooksPlacesIsNamedFirst) {
+    Open(110, 3);
+    ui.host.AnswerDialog(MsgMgr::WarningDialogId, 10);  // the other book lacks the accounts
+    const std::string path =
+        SaveDocument("hundredths.ac2", CartellaAppDes(100, 110, 100), [](KelCartella& doc) {
+            doc.GetBasicData().DecimaliImporto.decimals = 2;
+            auto* kind = dynamic_cast<ContDoppiaBase*>(doc.GetAction());
+            ASSERT_NE(kind, nullptr);
+            kind->ApplyAmountFormats();
+            KDTabDati* codes = kind->GetVatCodesTable();
+            codes->GetRows().RemoveAll();
+            codes->GetRows().AddRow(DoubleEntryLedger::Row(
+                {{11, "V2"}, {12, "Reduced net"}, {16, "2.5"}, {17, "2100"}, {18, "1"}}));
+            codes->UpdateKeyIndex(true);
+            RigaList& rows = kind->GetTransactionsTable()->GetRows();
+            rows.RemoveAll();
+            rows.AddRow(DoubleEntryLedger::Row(
+                {{10, "20250301"}, {12, "Rent"}, {50, "4200"}, {51, "1000"}, {52, "40.18"}, {26, "V2"}}));
+            kind->RecheckAccounting();
+            ASSERT_EQ(DoubleEntryLedger::Cell(*kind->GetTransactionsTable(), 0, kFieldVatAmount),
+                      "1.00");
+        });
+    msgMgr->SetShowDialogs(false);
+    KDTabDati& rows = ledger->Transactions();
+    auto header = [&rows](int field) {
+        TipoColonna column;
+        EXPECT_TRUE(rows.GetColumnList().GetColumn(field, column)) << field;
+        return std::string(column.GetHeader().CStr());
+    };
+    const std::string question =
+        "This file keeps amounts to other places than the other file: these of its figures would "
+        "come in otherwise:\nTransactions, Row 1, " +
+        header(kFieldVatAmount) + ": 1.00 in the other file, 1.005 here\nTransactions, Row 1, " +
+        header(kFieldVatPosted) +
+        ": 1.00 in the other file, 1.005 here\n\nImport the rows all the same?";
+    const std::vector<std::string> before = Table();
+    for (const int answer : {pl::IDNO, pl::IDYES}) {
+        ChooseImport(D::kTransactions, 1, path);
+        Confirm(M::kTemplateId);
+        ui.host.AnswerMessageBox(answer);
+        const size_t boxes = ui.host.MessageBoxes().size();
+        EXPECT_EQ(ImportAccountingFile(Kind()), answer == pl::IDYES);
+        ASSERT_EQ(ui.host.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(ui.host.MessageBoxes().back().text, question);
+        if (answer == pl::IDNO) {
+            EXPECT_EQ(Table(), before);
+        }
+    }
+    const int rent = Rows() - 1;
+    EXPECT_EQ(Cell(rent, 12), "Rent");
+    EXPECT_EQ(Cell(rent, kFieldVatAmount), "1.005");
+    EXPECT_EQ(Cell(rent, mov::CreditPosting), "41.185");
+}
+
 }  // namespace
 
 namespace {
@@ -757,7 +818,7 @@ TEST_F(ImportTransactions, ManyLinesOnHelperThreadsMakeWhatTheCallingThreadAlone
                 for (int id : {M::kRowCount, M::kStartDate, M::kEndDate})
                     out.options.push_back(d.GetControl(id)->GetText());
             },
-            2, true));
+            2));
         EXPECT_EQ(LavoroInBlocchi::HelpersStarted() > started, helpers > 0);
         for (const std::string& row : DoubleEntryLedger::Dump(ledger->Transactions()))
             out.rows.push_back(row);
@@ -1150,7 +1211,7 @@ TEST_F(ImportTransactions, RefusedAmountsAreSaidAlikeWithAndWithoutHelperThreads
         Open(100);
         msgMgr->ClearMessages();
         msgMgr->SetShowDialogs(false);
-        EXPECT_TRUE(ImportText(file, {}, 2, true));
+        EXPECT_TRUE(ImportText(file, {}, 2));
         EXPECT_EQ(Rows(), 9000);
         return std::make_pair(Said(), RefusedNumbersSaid());
     };
@@ -1323,7 +1384,7 @@ TEST_F(ImportTransactions, LostCharactersAreSaidAlikeWithAndWithoutHelperThreads
         Open(100);
         msgMgr->ClearMessages();
         msgMgr->SetShowDialogs(false);
-        EXPECT_TRUE(ImportText(file, {}, 2, true));
+        EXPECT_TRUE(ImportText(file, {}, 2));
         EXPECT_EQ(Rows(), 9000);
         EXPECT_EQ(Cell(8999, 12), kHeldText);
         EXPECT_EQ(Cell(5, 12), "");

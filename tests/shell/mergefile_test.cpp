@@ -735,6 +735,137 @@ TEST_F(MergeFile, AProtectedRowComesWithItsOwnFiguresRoundedAsTheQuestionNamesTh
     }
 }
 
+// ---- fewer places in the other book ----
+
+// A book with VAT of 2025 of the kind given, kept to the places given, none locked, with the
+// code V2 of 2.5 % recoverable on the net amount: rent of 40.18 with it (its VAT 1.0045, which
+// the book keeps as its places round it), or else a shop's sale of 50.00 without VAT.
+std::string WriteVatBookAt(const std::string& path, bool cash, int decimals, bool rent) {
+    ImpostazioniBase* settings = GetSettings();
+    const int before = settings->DecimalAmount;
+    settings->DecimalAmount = decimals;
+    if (cash) {
+        using cassa::kTrCategory, cassa::kTrDecrease, cassa::kTrIncrease;
+        NewCashBook book(110, DecimalFormat(decimals, true));
+        settings->DecimalAmount = before;
+        book.kind->ApplyAmountFormats();
+        CashBookDocument::SetRows(book.kind->GetCategoriesTable(),
+                                  {{{11, "SALES"}, {12, "Sales"}},
+                                   {{11, "COSTS"}, {12, "Costs"}},
+                                   {{11, "VATACC"}, {12, "VAT"}}});
+        CashBookDocument::SetRows(
+            book.kind->GetVatCodesTable(),
+            {{{11, "V2"}, {12, "Net 2.5"}, {16, "2.5"}, {17, "VATACC"}, {18, "1"}}});
+        KDTabDati& rows = *book.kind->GetTransactionsTable();
+        if (rent)
+            CashBookDocument::SetRows(&rows, {{{kDate, "20250210"},
+                                               {kText, "Rent"},
+                                               {kTrCategory, "COSTS"},
+                                               {kTrDecrease, "40.18"},
+                                               {kVatCode, "V2"}}});
+        else
+            CashBookDocument::SetRows(&rows, {{{kDate, "20250101"},
+                                               {kText, "Shop"},
+                                               {kTrCategory, "SALES"},
+                                               {kTrIncrease, "50.00"}}});
+        book.kind->RecheckAccounting();
+        book.doc.WriteBasicData();
+        EXPECT_TRUE(SaveDocumentFile(book.doc, CStringA(path.c_str())));
+        return path;
+    }
+    Ledger ledger(110);
+    settings->DecimalAmount = before;
+    ledger.doc.GetBasicData().DecimaliImporto.decimals = decimals;
+    ledger.kind->ApplyAmountFormats();
+    ledger.AddChartOfAccounts();
+    ledger.Transactions().GetRows().RemoveAll();
+    if (rent)
+        ledger.AddStoredTransaction({{kDate, "20250210"},
+                                     {kText, "Rent"},
+                                     {mov::AcctDebit, "4200"},
+                                     {mov::AcctCredit, "1000"},
+                                     {mov::Amount, "40.18"},
+                                     {kFieldVatCode, "V2"}});
+    else
+        ledger.AddStoredTransaction({{kDate, "20250101"},
+                                     {kText, "Shop"},
+                                     {mov::AcctDebit, "1000"},
+                                     {mov::AcctCredit, "3000"},
+                                     {mov::Amount, "50.00"}});
+    ledger.kind->RecheckAccounting();
+    ledger.doc.WriteBasicData();
+    EXPECT_TRUE(SaveDocumentFile(ledger.doc, CStringA(path.c_str())));
+    return path;
+}
+
+// The rent of a book kept to the hundredth, whose VAT it holds as 1.00, merged into a book kept to
+// the thousandth: there its VAT would be worked out anew at three places, 2.5 % of 40.18 =
+// 1.0045, 1.005, and the rent would post 41.185 where it posted 41.18. The merge names each
+// figure that would come in otherwise before it goes on. Yes brings them so: the cash is
+// 1,000.000 + 50.000 - 41.185 = 1,008.815 in the ledger's 1000, 50.000 - 41.185 = 8.815 in the
+// cash book; No leaves the book as it was.
+TEST_F(MergeFile, AFigureWorkedOutAnewAtMorePlacesIsNamedBeforeTheMerge) {
+    for (const bool cash : {false, true}) {
+        for (const int answer : {pl::IDYES, pl::IDNO}) {
+            const std::string name = std::string(cash ? "cash" : "ledger") +
+                                     (answer == pl::IDYES ? " yes" : " no");
+            SCOPED_TRACE(name);
+            const std::string source =
+                WriteVatBookAt(files.File("hundredths " + name + ".ac2"), cash, 2, true);
+            const std::string target =
+                WriteVatBookAt(files.File("thousandths " + name + ".ac2"), cash, 3, false);
+            Start({"/opt/kelmor/kelmor", target.c_str()});
+            KelCartella* doc = GetCartMgr()->GetAt(0);
+            GetMsgMgr()->SetShowDialogs(false);
+            {
+                bool open = false;
+                KelCartella* other = GetCartMgr()->OpenFile(CStringA(source.c_str()), &open, false);
+                ASSERT_NE(other, nullptr);
+                EXPECT_EQ(Ledger::Cell(*other->FindTable(kIdTransactions), 0, kFieldVatAmount),
+                          "1.00");
+                GetCartMgr()->Close(other);
+            }
+            ui.host.AnswerFileDialog(pl::IDOK, source);
+            ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+            ui.host.AnswerMessageBox(answer);
+            const size_t before = ui.host.MessageBoxes().size();
+            EXPECT_TRUE(host.Command(CmMergeFileId));
+            host.Flush();
+            const auto& asked = ui.host.MessageBoxes();
+            ASSERT_EQ(asked.size(), before + 2);
+            KDTabDati& rows = *doc->FindTable(kIdTransactions);
+            auto header = [&rows](int field) {
+                TipoColonna column;
+                EXPECT_TRUE(rows.GetColumnList().GetColumn(field, column)) << field;
+                return std::string(column.GetHeader().CStr());
+            };
+            std::string named;
+            for (int field : {int{kFieldVatAmount}, int{kFieldVatPosted}})
+                named += "Transactions, Row 1, " + header(field) +
+                         ": 1.00 in the other file, 1.005 here\n";
+            EXPECT_EQ(asked.back().text,
+                      "This file keeps amounts to other places than the other file: these of "
+                      "its figures would come in otherwise:\n" +
+                          named + "\nMerge the file all the same?");
+            std::vector<std::string> held;
+            for (int r = 0; r < rows.RowCount(); ++r)
+                held.push_back(Ledger::Cell(rows, r, kText) + " " +
+                               Ledger::Cell(rows, r, kFieldVatAmount));
+            if (auto* book = dynamic_cast<ContCassaBase*>(doc->GetAction()))
+                held.push_back(std::string("cash ") + book->GetDatiBase().SaldoConto.CStr());
+            else
+                held.push_back("1000 " + Category(*doc->FindTable(kIdAccounts), "1000",
+                                                  conto::Balance));
+            const std::vector<std::string> merged = {
+                "Shop ", "Rent 1.005", cash ? "cash 8.815" : "1000 1008.815"};
+            const std::vector<std::string> untouched = {"Shop ",
+                                                        cash ? "cash 50.000" : "1000 1050.000"};
+            EXPECT_EQ(held, answer == pl::IDYES ? merged : untouched);
+            app.reset();
+        }
+    }
+}
+
 // ---- columns of the user's own ----
 
 // A book of 2025 without VAT with columns of its own, a row of the values given and a memorized
@@ -894,6 +1025,59 @@ TEST_F(MergeFile, AColumnNameHeldByTwoTypesAtTwoNumbersMergesByTypeNeverByNameAl
         app.reset();
         host.Flush();
     }
+}
+
+// The other book's own figures kept to more places than this book's column of their name and
+// type, of a number as of an amount: Qty 2.125 (three places) comes as 2.13 (two), Pieces 3.5
+// (one) as 4 (none), Cost 1,234.505 as 1,234.51, in the row and in the memorized line, each named
+// in the question before the merge goes on.
+TEST_F(MergeFile, EveryFigureOfAColumnOfFewerPlacesComesRoundedAndIsNamed) {
+    const std::string source = WriteWithOwnColumns(
+        files.File("their figures.ac2"), {{"Qty", 513, TipoDefCampo::Number, 3, "2.125"},
+                                          {"Pieces", 514, TipoDefCampo::Number, 1, "3.5"},
+                                          {"Cost", 515, TipoDefCampo::Amount, 3, "1234.505"}});
+    const std::string target = WriteWithOwnColumns(
+        files.File("my figures.ac2"), {{"Cost", 512, TipoDefCampo::Amount, 2, "20.00"},
+                                       {"Qty", 513, TipoDefCampo::Number, 2, "1.50"},
+                                       {"Pieces", 516, TipoDefCampo::Number, 0, "7"}});
+    Start({"/opt/kelmor/kelmor", target.c_str()});
+    KelCartella* doc = GetCartMgr()->GetAt(0);
+    GetMsgMgr()->SetShowDialogs(false);
+    ui.host.AnswerFileDialog(pl::IDOK, source);
+    ui.host.AnswerMessageBox(pl::IDYES);  // cannot be cancelled
+    ui.host.AnswerMessageBox(pl::IDYES);
+    const size_t before = ui.host.MessageBoxes().size();
+    EXPECT_TRUE(host.Command(CmMergeFileId));
+    host.Flush();
+    ASSERT_EQ(ui.host.MessageBoxes().size(), before + 2);
+    EXPECT_EQ(ui.host.MessageBoxes().back().text,
+              "Amounts of the other file have more decimals than this file keeps: they would "
+              "come in rounded:\n"
+              "Transactions, Row 1, Qty: 2.125 in the other file, 2.13 here\n"
+              "Transactions, Row 1, Pieces: 3.5 in the other file, 4 here\n"
+              "Transactions, Row 1, Cost: 1'234.505 in the other file, 1'234.51 here\n"
+              "Memorized lines(Transactions), Row 1, Qty: 2.125 in the other file, 2.13 here\n"
+              "Memorized lines(Transactions), Row 1, Pieces: 3.5 in the other file, 4 here\n"
+              "Memorized lines(Transactions), Row 1, Cost: 1'234.505 in the other file, "
+              "1'234.51 here\n\n"
+              "Merge the file all the same?");
+    KDTabDati& rows = *doc->FindTable(kIdTransactions);
+    auto values = [](const RigaList& list) {
+        std::vector<std::string> out;
+        for (int r = 0; r < list.RowCount(); ++r) {
+            std::string line;
+            for (int field : {512, 513, 516}) {
+                CStringA text;
+                list.GetCellText(r, field, text);
+                line += std::string(text.CStr()) + "|";
+            }
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::vector<std::string> both = {"20.00|1.50|7|", "1234.51|2.13|4|"};
+    EXPECT_EQ(values(rows.GetRows()), both);
+    EXPECT_EQ(values(rows.GetSecondRows()), both);
 }
 
 // ---- the header question ----

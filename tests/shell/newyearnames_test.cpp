@@ -417,6 +417,35 @@ TEST_F(NewYearNames, APostcodeOrATelephoneNumberIsNoYear) {
           RB::kApply}});
 }
 
+// A year before its month, as the ISO order writes it, moves on with its month; four digits
+// after a word that makes them a box, an amount or a number stay as typed.
+TEST_F(NewYearNames, AYearBeforeItsMonthMovesAndANumberedBoxOrAmountStays) {
+    using DB = DlgDatiBaseConta;
+    using RB = Dlg_ReportBilancio;
+    CloseAndReopen(
+        false, true,
+        {{"header lines",
+          kCmBasicData,
+          0,
+          DlgDatiBase_ContDoppiaBase::kTemplateId,
+          {},
+          {{DB::kHeader1, "Stand 2025-12", "Stand 2026-12"},
+           {DB::kHeader2, "Postfach 2025, 2024 Saint-Aubin", "Postfach 2025, 2024 Saint-Aubin"}},
+          pl::IDOK},
+         {"enhanced balance sheet",
+          kCmBalanceSheet,
+          0,
+          RB::kTemplateId,
+          {},
+          {{RB::kRow1, "Abschluss 2025-06", "Abschluss 2026-06"},
+           {RB::kRow2, "P.O. Box 2025", "P.O. Box 2025"},
+           {RB::kRow3, "Reserve CHF 2025", "Reserve CHF 2025"},
+           {RB::kRow4, "Invoice No. 2025", "Invoice No. 2025"}},
+          RB::kApply},
+         TextFile("transactions' Export data", CmExportDataId, kTransactions,
+                  files.File("books 2025-12.txt"), files.File("books 2026-12.txt"))});
+}
+
 TEST_F(NewYearNames, ACashBooksNewYearMovesWhatItKeptTheSameWay) {
     CloseAndReopen(true, true);
     app.reset();
