@@ -449,6 +449,47 @@ int TipoFileExportLineFeed::FullCount() {
     return m_fullCount;
 }
 
+std::vector<TipoFileExportLineFeed::Estensione>
+TipoFileExportLineFeed::RecordsOfText(std::string_view text, char separator) {
+    std::vector<Estensione> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t lf = text.find('\n', at);
+        const std::size_t past = lf == std::string_view::npos ? text.size() : lf + 1;
+        if (lf == std::string_view::npos) lf = text.size();
+        std::size_t end = lf;
+        if (end > at && text[end - 1] == '\r') --end;
+        lines.push_back({at, end});
+        at = past;
+    }
+    const auto lineAt = [&](std::size_t i) {
+        return text.substr(lines[i].begin, lines[i].end - lines[i].begin);
+    };
+    int full = kFullCountUnread;
+    std::vector<Estensione> records;
+    records.reserve(lines.size());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::string_view line = lineAt(l);
+        std::size_t last = l;
+        if (QuotesAtEnd(line, separator, false) == FineRiga::Open) {
+            if (full == kFullCountUnread) {
+                ConteggioSeparatori count(separator);
+                for (std::size_t i = 0; i < lines.size(); ++i) count.See(lineAt(i));
+                full = count.Full();
+            }
+            std::size_t next = l + 1;
+            last += static_cast<std::size_t>(
+                CarriedLines(line, separator, full, [&](std::string_view& carried) {
+                    if (next >= lines.size()) return false;
+                    carried = lineAt(next++);
+                    return true;
+                }));
+        }
+        records.push_back({lines[l].begin, lines[last].end});
+        l = last;
+    }
+    return records;
+}
+
 void TipoFileExportLineFeed::DecodeUtf8Line() {
     pl::Utf8ToAnsi(m_line.View(), m_decoded, m_unmapped);
     m_line.AssignChars(m_decoded.data(), static_cast<u32>(m_decoded.size()));

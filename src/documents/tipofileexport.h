@@ -197,6 +197,15 @@ public:
                             NextLine&& next);
     // The longest a quoted value may run over line breaks: longer than any cell holds.
     static constexpr std::size_t kLongestQuotedValue = 1 << 16;
+    // A text held whole, as the clipboard gives one, parted into records as the files' readers
+    // part theirs: a line ends at a line feed, a carriage return before it or one that ends the
+    // text being part of its end, and a value a quote opens goes on over the lines CarriedLines
+    // gives it, the text's lines telling the full count. Each record as where its bytes begin
+    // and end in text, a final line end adding none.
+    struct Estensione {
+        std::size_t begin = 0, end = 0;
+    };
+    static std::vector<Estensione> RecordsOfText(std::string_view text, char separator);
 
 private:
     // How many separators a line holds, quoted or not.

@@ -522,7 +522,8 @@ public:
         return p.row;
     }
     int BarPaste(Prova& p) {
-        clipboard.SetForeignText(p.utf8 + "\r\n");
+        // As another program puts a cell there, quoted where it holds a quote or a break.
+        clipboard.SetForeignText(AsWritten(p.utf8) + "\r\n");
         PasteInTheBar(p);
         return p.row;
     }
