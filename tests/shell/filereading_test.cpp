@@ -1013,6 +1013,162 @@ std::vector<ParametroGenere> EveryKind() {
     return out;
 }
 
+// ---- a figure that reads two ways -----------------------------------------------------------
+
+// A column of figures of a file none of whose texts tells how the column writes its point, under
+// settings that group thousands by it: each of its texts that reads two ways is read one way, as
+// the program's own export writes it, and the import tells so once for the column, naming it and
+// both readings, as typing such a text in a field tells it. A column another text decides is
+// read as it says, without a word.
+struct DueModi {
+    const char* name;
+    const Genere* kind;
+    Via road;
+    std::vector<const char*> figures;
+    std::vector<const char*> english, german;  // as stored
+    const char* toldText;  // the text named, with its readings: null when nothing is told
+    const char* taken;
+    const char* other;
+};
+
+constexpr int kMenge = 512;  // the address book's user column, a quantity of three places
+const Genere kMengeDegliIndirizzi = {
+    "addresses", Libro2::AddressBook, kIdAddresses, kFieldCode, kFieldName, kMenge, true, {},
+    {Via::ImportData}};
+
+// Under English settings the point is the decimal mark, and a finer figure comes in rounded to
+// the column's places, half up: 1.125 is 1.13 and 3.333 is 3.33; 2.005, held as 2.00499999...
+// in the binary form, is 2.01 all the same, as the program rounds a written figure.
+const std::vector<const char*> kEnglishAmounts = {"1.13", "2.01", "3.33"};
+const DueModi kDueModi[] = {
+    {"quantities of whole units", &kMengeDegliIndirizzi, Via::ImportData, {"1.000", "2.000"},
+     {"1.000", "2.000"}, {"1.000", "2.000"}, "1.000", "1", "1000"},
+    {"quantities of whole units and one of a decimal comma", &kMengeDegliIndirizzi,
+     Via::ImportData, {"1.000", "2.000", "2,5"}, {"1.000", "2.000", ""},
+     {"1000.000", "2000.000", "2.500"}, nullptr, nullptr, nullptr},
+    {"quantities of whole units and one of a decimal point", &kMengeDegliIndirizzi,
+     Via::ImportData, {"1.000", "2.000", "0.5"}, {"1.000", "2.000", "0.500"},
+     {"1.000", "2.000", "0.500"}, nullptr, nullptr, nullptr},
+    // The figures have more places than the amount keeps: read between thousands.
+    {"amounts of three places", &kGeneri[0], Via::ImportData, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[0], Via::Transactions, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[0], Via::Receipts, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[1], Via::ImportData, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[1], Via::Accounts, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[2], Via::ImportData, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places and one of two", &kGeneri[0], Via::Transactions,
+     {"1.125", "2.375", "3.50"}, {"1.13", "2.38", "3.50"}, {"1.13", "2.38", "3.50"}, nullptr,
+     nullptr, nullptr},
+};
+
+struct ParametroDueModi {
+    const DueModi* file;
+    const char* settings;
+    friend void PrintTo(const ParametroDueModi& p, std::ostream* os) {
+        *os << p.file->name << ", " << p.file->kind->name << " by " << NameOf(p.file->road)
+            << " under " << p.settings;
+    }
+};
+
+constexpr int kTwoWaysInColumn = 9897;
+
+// The lines of the file: each a record of its key, a text and its figure, under English
+// settings a TAB file, under German ones the list separator's, as a spreadsheet writes them.
+class FigureReadTwoWays : public ::testing::TestWithParam<ParametroDueModi> {};
+
+TEST_P(FigureReadTwoWays, ATextThatReadsTwoWaysIsToldOnceWhereNothingDecidesItsColumn) {
+    const DueModi& f = *GetParam().file;
+    const bool german = std::string(GetParam().settings) == "de_DE";
+    std::vector<Linea> lines;
+    for (std::size_t i = 0; i < f.figures.size(); ++i)
+        lines.push_back({"Line " + std::to_string(i + 1), f.figures[i]});
+    const FileRighe file{f.name, lines, false};
+    Importazione book(
+        {&file, f.kind, f.road, GetParam().settings, german ? Tipo::ListSeparator : Tipo::Tab});
+    ASSERT_NE(book.doc, nullptr);
+    if (f.kind == &kMengeDegliIndirizzi) {
+        // Menge, a column the user added to his address book.
+        KDTabDati& table = book.Table();
+        TipoVisteList views = table.GetViews();
+        ColonnaList current;
+        views.GetView(current, views.GetCurrentViewId());
+        TipoDefCampo def(TipoDefCampo::Number);
+        def.SetDecimalFormat(3, true);
+        TipoColonna menge(CStringA("Menge"), kMenge, def, 20);
+        menge.SetHeader(CStringA("Menge"));
+        menge.SetVisible(true);
+        current.InsertColumnAt(menge, -1);
+        views.StoreView(current);
+        table.SetViews(views);
+        table.ApplyFieldDefinitions(current);
+    }
+    AvvisiNelPannello inThePane;
+    const int said = book.gw.msgMgr->GetMessageCount();
+    book.Run();
+    const std::vector<std::string> told = book.ToldSince(said);
+    KDTabDati& table = book.Table();
+    const int keyField = f.road == Via::ImportData || f.road == Via::Accounts ? f.kind->key : mov::Doc;
+    const int figureField =
+        f.road == Via::ImportData || f.road == Via::Accounts ? f.kind->figure : mov::Amount;
+    for (std::size_t i = 0; i < f.figures.size(); ++i) {
+        const std::string key = Importazione::Key(*f.kind, static_cast<int>(i));
+        std::vector<std::string> held;
+        for (int r = 0; r < table.RowCount(); ++r)
+            if (DoubleEntryLedger::Cell(table, r, keyField) == key)
+                held.push_back(DoubleEntryLedger::Cell(table, r, figureField));
+        const std::string expected = german ? f.german[i] : f.english[i];
+        EXPECT_EQ(held, std::vector<std::string>{expected})
+            << f.figures[i] << ": " << ::testing::PrintToString(told);
+    }
+    std::string words = LoadResString(kTwoWaysInColumn).CStr();
+    const std::string head = words.substr(words.find(':'), 30);
+    std::vector<std::string> twoWays;
+    for (const std::string& t : told)
+        if (t.find(head) != std::string::npos) twoWays.push_back(t);
+    if (!german || f.toldText == nullptr) {
+        EXPECT_EQ(twoWays, std::vector<std::string>()) << ::testing::PrintToString(told);
+        return;
+    }
+    ASSERT_EQ(twoWays.size(), 1u) << ::testing::PrintToString(told);
+    TipoColonna column;
+    ASSERT_TRUE(table.GetColumnList().GetColumn(figureField, column));
+    for (const auto& [at, text] : {std::pair<const char*, std::string>{"@1", column.GetHeader().CStr()},
+                                   {"@2", f.taken}, {"@3", f.other}})
+        words.replace(words.find(at), 2, text);
+    // Said at the cell of the first line's figure.
+    int first = -1;
+    for (int r = 0; r < table.RowCount() && first < 0; ++r)
+        if (DoubleEntryLedger::Cell(table, r, keyField) == Importazione::Key(*f.kind, 0)) first = r;
+    const CStringA at = book.gw.msgMgr->FormatPosition(&table, Posizione(first, figureField));
+    EXPECT_EQ(twoWays.front(), std::to_string(first) + "," + std::to_string(figureField) + " " +
+                                   at.CStr() + "\"" + f.toldText + "\" " + words);
+}
+
+std::vector<ParametroDueModi> TwoWayFiles() {
+    std::vector<ParametroDueModi> out;
+    for (const DueModi& f : kDueModi)
+        for (const char* settings : {"en_US", "de_DE"}) out.push_back({&f, settings});
+    return out;
+}
+
+std::string TwoWaysName(const ::testing::TestParamInfo<ParametroDueModi>& info) {
+    std::string name = std::string(info.param.file->kind->name) + "_" +
+                       NameOf(info.param.file->road) + "_" + info.param.settings + "_" +
+                       info.param.file->name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FigureReadTwoWays, ::testing::ValuesIn(TwoWayFiles()),
+                         TwoWaysName);
+
 std::string KindName(const ::testing::TestParamInfo<ParametroGenere>& info) {
     std::string name = std::string(info.param.kind->name) + "_" + NameOf(info.param.road) + "_" +
                        info.param.settings + "_" + NameOf(info.param.type) + "_" +
