@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -798,7 +799,7 @@ public:
     Tipo Type() const { return param.type; }
     KDTabDati& Table() const { return *doc->FindTable(Kind().table); }
     static std::string Key(const Genere& kind, int i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof key, kind.table == kIdAccounts ? "50%02d" : "S%d", i + 1);
         return key;
     }
@@ -1029,6 +1030,7 @@ struct DueModi {
     const char* toldText;  // the text named, with its readings: null when nothing is told
     const char* taken;
     const char* other;
+    int copies = 1;  // the figures, one line each, so many times over
 };
 
 constexpr int kMenge = 512;  // the address book's user column, a quantity of three places
@@ -1062,6 +1064,11 @@ const DueModi kDueModi[] = {
      kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
     {"amounts of three places", &kGeneri[2], Via::ImportData, {"1.125", "2.005", "3.333"},
      kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    // Lines enough that helper threads make the rows of all but the first block: the word is
+    // said once, at the first line's row.
+    {"amounts of three places over blocks of lines", &kGeneri[0], Via::Transactions,
+     {"1.125", "2.005", "3.333"}, kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125",
+     "1125", "1,125", 3000},
     {"amounts of three places and one of two", &kGeneri[0], Via::Transactions,
      {"1.125", "2.375", "3.50"}, {"1.13", "2.38", "3.50"}, {"1.13", "2.38", "3.50"}, nullptr,
      nullptr, nullptr},
@@ -1086,8 +1093,9 @@ TEST_P(FigureReadTwoWays, ATextThatReadsTwoWaysIsToldOnceWhereNothingDecidesItsC
     const DueModi& f = *GetParam().file;
     const bool german = std::string(GetParam().settings) == "de_DE";
     std::vector<Linea> lines;
-    for (std::size_t i = 0; i < f.figures.size(); ++i)
-        lines.push_back({"Line " + std::to_string(i + 1), f.figures[i]});
+    const std::size_t count = f.figures.size() * static_cast<std::size_t>(f.copies);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back({"Line " + std::to_string(i + 1), f.figures[i % f.figures.size()]});
     const FileRighe file{f.name, lines, false};
     Importazione book(
         {&file, f.kind, f.road, GetParam().settings, german ? Tipo::ListSeparator : Tipo::Tab});
@@ -1116,15 +1124,17 @@ TEST_P(FigureReadTwoWays, ATextThatReadsTwoWaysIsToldOnceWhereNothingDecidesItsC
     const int keyField = f.road == Via::ImportData || f.road == Via::Accounts ? f.kind->key : mov::Doc;
     const int figureField =
         f.road == Via::ImportData || f.road == Via::Accounts ? f.kind->figure : mov::Amount;
-    for (std::size_t i = 0; i < f.figures.size(); ++i) {
+    std::map<std::string, std::vector<std::string>> byKey;  // the figures held under each key
+    for (int r = 0; r < table.RowCount(); ++r)
+        byKey[DoubleEntryLedger::Cell(table, r, keyField)].push_back(
+            DoubleEntryLedger::Cell(table, r, figureField));
+    for (std::size_t i = 0; i < count; ++i) {
         const std::string key = Importazione::Key(*f.kind, static_cast<int>(i));
-        std::vector<std::string> held;
-        for (int r = 0; r < table.RowCount(); ++r)
-            if (DoubleEntryLedger::Cell(table, r, keyField) == key)
-                held.push_back(DoubleEntryLedger::Cell(table, r, figureField));
-        const std::string expected = german ? f.german[i] : f.english[i];
+        const std::vector<std::string>& held = byKey[key];
+        const std::size_t at = i % f.figures.size();
+        const std::string expected = german ? f.german[at] : f.english[at];
         EXPECT_EQ(held, std::vector<std::string>{expected})
-            << f.figures[i] << ": " << ::testing::PrintToString(told);
+            << key << " " << f.figures[at] << ": " << ::testing::PrintToString(told);
     }
     std::string words = LoadResString(kTwoWaysInColumn).CStr();
     const std::string head = words.substr(words.find(':'), 30);
