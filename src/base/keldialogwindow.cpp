@@ -303,23 +303,6 @@ bool KelDialogWindow::ReadCentimetresField(int labelId, int fieldId, i32& hundre
     return false;
 }
 
-namespace {
-
-// A number read, as the dialogs show one: in the regional form, without zeros that end its
-// decimals.
-CStringA ShownReading(const NumeroLetto& read) {
-    std::string_view digits = read.Stored();
-    if (read.point < read.length) {
-        const int needed = read.DecimalsNeeded();
-        digits = digits.substr(0, read.point + (needed > 0 ? 1 + static_cast<u32>(needed) : 0));
-    }
-    CStringA text{std::string(digits)};
-    text.DecimalToRegional();
-    return text;
-}
-
-}  // namespace
-
 CStringA TwoReadingsText(const NumeroLetto& regional, const NumeroLetto& stored) {
     const CStringA one = ShownReading(regional), two = ShownReading(stored);
     CStringA text = LoadResString(kTwoReadings);

@@ -197,7 +197,31 @@ bool LetturaPunto::SeeReadsTwoWays(std::string_view text, char decimal, char tho
     const bool regional = ReadRegionalNumber(text, decimal, thousands, asRegional);
     if (stored && !regional && point) m_decimal = true;
     if (regional && !stored) m_grouping = true;
-    return stored && regional && asStored.value != asRegional.value;
+    const bool twoWays = stored && regional && asStored.value != asRegional.value;
+    if (twoWays && m_twoWays.empty()) m_twoWays.assign(text);
+    return twoWays;
+}
+
+bool ReadBothWays(std::string_view text, int decimals, char decimal, char thousands,
+                  NumeroLetto& taken, NumeroLetto& other) {
+    if (!ReadsTwoWays(text, decimal, thousands) ||
+        !ReadFileNumber(text, decimals, decimal, thousands, taken, FormaPunto::Undecided))
+        return false;
+    NumeroLetto stored;
+    (void)ReadStoredNumber(text, stored);
+    if (stored.value != taken.value) return ReadStoredNumber(text, other);
+    return ReadRegionalNumber(text, decimal, thousands, other);
+}
+
+CStringA ShownReading(const NumeroLetto& read) {
+    std::string_view digits = read.Stored();
+    if (read.point < read.length) {
+        const int needed = read.DecimalsNeeded();
+        digits = digits.substr(0, read.point + (needed > 0 ? 1 + static_cast<u32>(needed) : 0));
+    }
+    CStringA text{std::string(digits)};
+    text.DecimalToRegional();
+    return text;
 }
 
 FormaPunto LetturaPunto::Form() const {

@@ -5,6 +5,7 @@
 #include "base/decimalformat.h"
 #include "platform/core.h"
 
+#include <string>
 #include <string_view>
 
 class CStringA;
@@ -51,8 +52,8 @@ enum class FormaPunto : u8 { Undecided, Decimal, Grouping, Both };
 // "1.234,5" do not.
 bool ReadsTwoWays(std::string_view text, char decimal, char thousands);
 
-// What the texts of a column say of its point, one text after another (in any order: the
-// answer is the same), on any thread.
+// What the texts of a column say of its point, one text after another (in any order: the form
+// is the same), on any thread.
 class LetturaPunto {
 public:
     // Nothing to look at unless the settings group thousands by a point.
@@ -60,15 +61,30 @@ public:
     void See(std::string_view text, char decimal, char thousands);
     // See, reading the text once, and whether it reads two ways (ReadsTwoWays).
     bool SeeReadsTwoWays(std::string_view text, char decimal, char thousands);
+    // Texts seen after those of other.
     void Add(const LetturaPunto& other) {
         m_decimal = m_decimal || other.m_decimal;
         m_grouping = m_grouping || other.m_grouping;
+        if (m_twoWays.empty()) m_twoWays = other.m_twoWays;
     }
     FormaPunto Form() const;
+    // The first text seen that reads two ways; empty when none did. Where no text decides the
+    // column (Undecided), such a text is read one of its ways, which the import tells once.
+    const std::string& TwoWaysText() const { return m_twoWays; }
 
 private:
     bool m_decimal = false, m_grouping = false;
+    std::string m_twoWays;
 };
+
+// A text that reads two ways in a column no text of which decides its point (Undecided), for a
+// field of decimals places: the reading a file's text gets there (ReadFileNumber) and the other
+// one. False when the text does not read two ways.
+bool ReadBothWays(std::string_view text, int decimals, char decimal, char thousands,
+                  NumeroLetto& taken, NumeroLetto& other);
+// A number read, as the program shows one in words: in the regional form, without zeros that
+// end its decimals.
+CStringA ShownReading(const NumeroLetto& read);
 
 // A number a file or another program wrote, for a field of decimals places, in a column whose
 // point reads as point says. Undecided: the stored form first, but a stored reading that needs

@@ -278,7 +278,8 @@ bool TipoFileExportLineFeed::ReadQuotedBreaks(u8& high) {
     std::vector<Dopo> after;
     u8 more = 0;
     bool failed = false, last = false;
-    const int lines = CarriedLines(m_separator, [&](std::string_view& line) {
+    const int full = FullCount();
+    const int lines = CarriedLines(m_line.View(), m_separator, full, [&](std::string_view& line) {
         if (last) return false;
         const u32 from = m_line.Length() + 1;
         m_line += '\n';
@@ -343,10 +344,17 @@ CampoDelimitato TipoFileExportLineFeed::ScanField(std::string_view line, std::si
 }
 
 TipoFileExportLineFeed::FineRiga TipoFileExportLineFeed::QuotesAtEnd(std::string_view line,
-                                                                     char separator, bool carried) {
+                                                                     char separator, bool carried,
+                                                                     u32* outside) {
+    u32 between = 0;
+    if (outside == nullptr) outside = &between;
+    *outside = 0;
     // Most lines hold no quote at all.
-    if (line.find('"') == std::string_view::npos)
-        return carried ? FineRiga::Open : FineRiga::Closed;
+    if (line.find('"') == std::string_view::npos) {
+        if (carried) return FineRiga::Open;
+        if (outside != &between) *outside = SeparatorsIn(line, separator);
+        return FineRiga::Closed;
+    }
     std::size_t at = 0;
     if (carried) {
         const CampoDelimitato f = ScanField(line, 0, separator, true);
@@ -354,13 +362,132 @@ TipoFileExportLineFeed::FineRiga TipoFileExportLineFeed::QuotesAtEnd(std::string
         if (!f.quoted) return FineRiga::Open;
         if (f.next == std::string_view::npos) return FineRiga::Closed;
         at = f.next;
+        ++*outside;
     }
     for (;;) {
         const CampoDelimitato f = ScanField(line, at, separator);
         if (f.openAtEnd) return carried ? FineRiga::Reopened : FineRiga::Open;
         if (f.next == std::string_view::npos) return FineRiga::Closed;
         at = f.next;
+        ++*outside;
     }
+}
+
+u32 TipoFileExportLineFeed::SeparatorsIn(std::string_view line, char separator) {
+    return static_cast<u32>(std::count(line.begin(), line.end(), separator));
+}
+
+bool TipoFileExportLineFeed::Giunta::Holds(const Riga& first, int fullCount) const {
+    if (lines == 0) return false;
+    // Where no line of the file told a record's count, the record these lines make tells it.
+    const u32 whole = fullCount >= 0 ? static_cast<u32>(fullCount) : outside;
+    // Values alone on their lines: no separator tells a record from part of a value.
+    if (whole == 0) return true;
+    if (middle >= whole) return false;
+    return first.all < whole || last < whole;
+}
+
+void ConteggioSeparatori::See(std::string_view line) {
+    if (line.empty()) return;
+    u32 count = 0;
+    if (line.find('"') == std::string_view::npos) {
+        count = static_cast<u32>(std::count(line.begin(), line.end(), m_separator));
+    } else {
+        for (std::size_t at = 0;;) {
+            const CampoDelimitato f = TipoFileExportLineFeed::ScanField(line, at, m_separator);
+            const bool quoted = at < line.size() && line[at] == '"';
+            // A quote that does not enclose its value well formed leaves the line unread.
+            if (quoted ? !f.quoted || f.stray
+                       : line.substr(f.begin, f.end - f.begin).find('"') != std::string_view::npos)
+                return;
+            if (f.next == std::string_view::npos) break;
+            at = f.next;
+            ++count;
+        }
+    }
+    if (m_lines.size() <= count) m_lines.resize(count + 1, 0);
+    ++m_lines[count];
+}
+
+int ConteggioSeparatori::Full() const {
+    int full = -1;
+    u32 most = 0;
+    for (std::size_t count = 0; count < m_lines.size(); ++count)
+        if (m_lines[count] != 0 && m_lines[count] >= most) {
+            most = m_lines[count];
+            full = static_cast<int>(count);
+        }
+    return full;
+}
+
+int TipoFileExportLineFeed::FullCount() {
+    if (m_fullCount != kFullCountUnread) return m_fullCount;
+    ConteggioSeparatori count(m_separator);
+    CStringA path;
+    GetPath(path);
+    TipoFile all(path);
+    // Lines as ReadLine gives them, every CR dropped; the form's mark and the end mark hold no
+    // separator and no quote.
+    if (all.Open(0, nullptr) && all.Seek(static_cast<long>(m_form.MarkLength()))) {
+        const std::unique_ptr<char[]> piece(new char[kFormPiece]);
+        std::string line;
+        for (int got; (got = all.ReadChunk(piece.get(), kFormPiece)) > 0;) {
+            for (int i = 0; i < got; ++i) {
+                const char ch = piece[static_cast<std::size_t>(i)];
+                if (ch == '\n') {
+                    count.See(line);
+                    line.clear();
+                } else if (ch != '\r') {
+                    line += ch;
+                }
+            }
+        }
+        if (line != "\x1A") count.See(line);
+    }
+    (void)all.Close();
+    m_fullCount = count.Full();
+    return m_fullCount;
+}
+
+std::vector<TipoFileExportLineFeed::Estensione>
+TipoFileExportLineFeed::RecordsOfText(std::string_view text, char separator) {
+    std::vector<Estensione> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t lf = text.find('\n', at);
+        const std::size_t past = lf == std::string_view::npos ? text.size() : lf + 1;
+        if (lf == std::string_view::npos) lf = text.size();
+        std::size_t end = lf;
+        if (end > at && text[end - 1] == '\r') --end;
+        lines.push_back({at, end});
+        at = past;
+    }
+    const auto lineAt = [&](std::size_t i) {
+        return text.substr(lines[i].begin, lines[i].end - lines[i].begin);
+    };
+    int full = kFullCountUnread;
+    std::vector<Estensione> records;
+    records.reserve(lines.size());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::string_view line = lineAt(l);
+        std::size_t last = l;
+        if (QuotesAtEnd(line, separator, false) == FineRiga::Open) {
+            if (full == kFullCountUnread) {
+                ConteggioSeparatori count(separator);
+                for (std::size_t i = 0; i < lines.size(); ++i) count.See(lineAt(i));
+                full = count.Full();
+            }
+            std::size_t next = l + 1;
+            last += static_cast<std::size_t>(
+                CarriedLines(line, separator, full, [&](std::string_view& carried) {
+                    if (next >= lines.size()) return false;
+                    carried = lineAt(next++);
+                    return true;
+                }));
+        }
+        records.push_back({lines[l].begin, lines[last].end});
+        l = last;
+    }
+    return records;
 }
 
 void TipoFileExportLineFeed::DecodeUtf8Line() {

@@ -7,6 +7,7 @@
 #include "documents/tipofile.h"
 #include "platform/core.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -118,6 +119,22 @@ struct CampoDelimitato {
     bool stray = false;
 };
 
+// The separators a whole record of a delimited file holds: the count most of its lines hold
+// that read as a record on their own, every quote in them opening and closing a value well
+// formed or none at all (ties go to the larger). A line a spreadsheet's value runs over, or one
+// an inch mark or a lone quote leaves open, tells nothing.
+class ConteggioSeparatori {
+public:
+    explicit ConteggioSeparatori(char separator) : m_separator(separator) {}
+    void See(std::string_view line);
+    // -1 while no line told it.
+    int Full() const;
+
+private:
+    char m_separator;
+    std::vector<u32> m_lines;  // how many lines hold each count
+};
+
 // One record per line.
 class TipoFileExportLineFeed : public TipoFileExport {
 public:
@@ -160,21 +177,56 @@ public:
     // separator or the line's end follows at once, as a ditto mark. Closed: none. Where the line
     // goes on with such a value of the line before (carried): Stray when a quote of it is
     // neither doubled nor closing, Reopened when it closes and another is open at the end.
+    // outside, when given, counts the separators between values: before the value left open, or
+    // after the carried one closes.
     enum class FineRiga : u8 { Closed, Open, Reopened, Stray };
-    static FineRiga QuotesAtEnd(std::string_view line, char separator, bool carried);
-    // How many of the lines after one whose end leaves a value open (QuotesAtEnd) make one
+    static FineRiga QuotesAtEnd(std::string_view line, char separator, bool carried,
+                                u32* outside = nullptr);
+    // How many of the lines after first, whose end leaves a value open (QuotesAtEnd), make one
     // record with it: up to the line where the values carried over close, well formed, within
     // kLongestQuotedValue bytes; 0 when none does, and the quote that opened it is a character.
-    // Never a line taken into a record that does not close. next(std::string_view&) gives the
-    // following line at each call, false after the last.
+    // Never a line taken into a record that does not close, nor one that is a whole record of
+    // the file: fullCount is the separators a whole record holds (ConteggioSeparatori), -1 when
+    // no line told it, and then the record the lines would make tells it. A line the value takes
+    // whole that holds as many, or a first and a last line that both do, are records of their
+    // own, as an inch mark's lines are; a spreadsheet's value over lines leaves each of its
+    // lines short of a record. next(std::string_view&) gives the following line at each call,
+    // false after the last; first is read before the first call.
     template <class NextLine>
-    static int CarriedLines(char separator, NextLine&& next);
+    static int CarriedLines(std::string_view first, char separator, int fullCount,
+                            NextLine&& next);
     // The longest a quoted value may run over line breaks: longer than any cell holds.
     static constexpr std::size_t kLongestQuotedValue = 1 << 16;
+    // A text held whole, as the clipboard gives one, parted into records as the files' readers
+    // part theirs: a line ends at a line feed, a carriage return before it or one that ends the
+    // text being part of its end, and a value a quote opens goes on over the lines CarriedLines
+    // gives it, the text's lines telling the full count. Each record as where its bytes begin
+    // and end in text, a final line end adding none.
+    struct Estensione {
+        std::size_t begin = 0, end = 0;
+    };
+    static std::vector<Estensione> RecordsOfText(std::string_view text, char separator);
 
 private:
+    // How many separators a line holds, quoted or not.
+    static u32 SeparatorsIn(std::string_view line, char separator);
+    // The lines a quoted value would join into one record (CarriedLines).
+    struct Giunta {
+        struct Riga {
+            u32 all = 0;      // separators of the first line, quoted or not
+            u32 outside = 0;  // those before the value it leaves open
+        };
+        int lines = 0;      // after the first; 0: none
+        u32 outside = 0;    // separators of the record between its values
+        u32 last = 0;       // separators of its last line
+        u32 middle = 0;     // most separators of a line between its first and its last
+        bool Holds(const Riga& first, int fullCount) const;
+    };
     bool ReadLineBytes(bool& any, bool& ended, u8& high);
     bool ReadQuotedBreaks(u8& high);
+    // The file's fullCount (see CarriedLines), found once from all its lines when a value first
+    // goes on over a line break: files without one are read once only.
+    int FullCount();
     void DecodeUtf8Line();
     // The look at the file's form, from the place it stopped to the end, through a handle of
     // its own, so that the lines read on where they were.
@@ -184,26 +236,48 @@ private:
     u8 m_alwaysQuote;
     FormaTesto m_form;
     long m_lookFrom = -1;  // where the look at the form stopped, all ASCII; -1 when settled
+    int m_fullCount = kFullCountUnread;
+    static constexpr int kFullCountUnread = -2;
     std::string m_decoded;        // a UTF-8 line in the code page, its room reused line after line
     std::vector<u32> m_unmapped;  // offsets in m_line of characters the code page lacks
 };
 
 template <class NextLine>
-int TipoFileExportLineFeed::CarriedLines(char separator, NextLine&& next) {
+int TipoFileExportLineFeed::CarriedLines(std::string_view first, char separator, int fullCount,
+                                         NextLine&& next) {
+    u32 outside = 0;
+    (void)QuotesAtEnd(first, separator, false, &outside);
+    const Giunta::Riga opening{SeparatorsIn(first, separator), outside};
     std::size_t length = 0;
-    int whole = 0;  // lines up to the last where a record could end
+    Giunta whole;  // up to the last line where a record could end
+    u32 middle = 0;
     std::string_view line;
     for (int n = 1; next(line); ++n) {
         length += 1 + line.size();
         if (length > kLongestQuotedValue) break;
-        switch (QuotesAtEnd(line, separator, true)) {
-        case FineRiga::Closed: return n;
-        case FineRiga::Reopened: whole = n; break;
-        case FineRiga::Open: break;
-        case FineRiga::Stray: return whole;
+        u32 after = 0;
+        const FineRiga end = QuotesAtEnd(line, separator, true, &after);
+        const u32 all = SeparatorsIn(line, separator);
+        switch (end) {
+        case FineRiga::Closed: {
+            const Giunta record{n, outside + after, all, middle};
+            if (record.Holds(opening, fullCount)) return n;
+            return whole.Holds(opening, fullCount) ? whole.lines : 0;
         }
+        case FineRiga::Reopened:
+            outside += after;
+            whole = {n, outside, all, middle};
+            break;
+        case FineRiga::Open:
+            // A whole record inside the value: no later line can close it as one.
+            if (fullCount > 0 && all >= static_cast<u32>(fullCount))
+                return whole.Holds(opening, fullCount) ? whole.lines : 0;
+            break;
+        case FineRiga::Stray: return whole.Holds(opening, fullCount) ? whole.lines : 0;
+        }
+        middle = std::max(middle, all);
     }
-    return whole;
+    return whole.Holds(opening, fullCount) ? whole.lines : 0;
 }
 
 class TipoFileExportTesto : public TipoFileExportLineFeed {

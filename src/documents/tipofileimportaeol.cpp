@@ -227,13 +227,20 @@ void TipoFileImportaEOL::JoinQuotedLines() {
     const char separator = SplitSeparator();
     std::vector<int> lastOf;  // for each record whose value goes on, the line it ends on
     std::vector<int> firstOf;
+    constexpr int kUnread = -2;
+    int full = kUnread;  // looked for only once a value goes on: most files have none
     for (int l = 0; l < LineCount(); ++l) {
         if (TipoFileExportLineFeed::QuotesAtEnd(Line(l), separator, false) !=
             TipoFileExportLineFeed::FineRiga::Open)
             continue;
+        if (full == kUnread) {
+            ConteggioSeparatori count(separator);
+            for (int i = 0; i < LineCount(); ++i) count.See(Line(i));
+            full = count.Full();
+        }
         int next = l + 1;
-        const int lines =
-            TipoFileExportLineFeed::CarriedLines(separator, [&](std::string_view& line) {
+        const int lines = TipoFileExportLineFeed::CarriedLines(
+            Line(l), separator, full, [&](std::string_view& line) {
                 if (next >= LineCount()) return false;
                 line = Line(next++);
                 return true;

@@ -48,6 +48,9 @@ constexpr int kRoundedOpening = kFirstTempField + 4;
 // The file's text of an opening finer than this book keeps, which comes in rounded to its places
 // and is said at its cell once written.
 constexpr int kRoundedText = kFirstTempField + 5;
+// The file's text of an opening that read two ways where nothing of the file decides, said once
+// at the first account it is written to.
+constexpr int kTwoWaysText = kFirstTempField + 6;
 constexpr int kMsgImportAllTheSame = 9963;
 
 // What an account copied from another document keeps of its source, besides its opening.
@@ -145,7 +148,15 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
     m_rows.RemoveAll();
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     // The amount, and the second amount where a line gives one.
-    const std::vector<FormaPunto> points = ColumnPoints(records, {3, 4});
+    const std::vector<LetturaPunto> seen = ColumnReadings(records, {3, 4});
+    const std::vector<FormaPunto> points = PointsOf(seen);
+    m_twoWays.clear();
+    for (const LetturaPunto& s : seen)
+        NoteTwoWays(s, m_kind->GetAccountsTable(),
+                    currencies ? conto::CurrencyOpen : conto::Opening,
+                    currencies ? m_kind->GetDatiBase().formatoDivise.decimals
+                               : m_kind->GetAmountFormat().decimals,
+                    m_twoWays);
     for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
         ContCampo record;
         records.GetAt(i, record);
@@ -197,6 +208,8 @@ void CD_ImportaConti::MapAccountRecords(const ListaContCampo& records) {
         } else if (finer) {
             row.SetFieldText(kRoundedText, read);
         }
+        if (code == FieldOk && !m_twoWays.empty() && read.View() == m_twoWays.front().text)
+            row.SetFieldText(kTwoWaysText, read);
         if (!lost.empty()) row.SetFieldText(kLostText, CStringA(lost.c_str()));
         if (currency.HasText()) row.SetFieldText(kSourceCurrency, currency);
         row.SetFieldText(conto::Account, account);
@@ -323,6 +336,7 @@ bool CD_ImportaConti::Merge() {
     const LimitiTesto bounds(*table);
     int position = 0;
     bool changed = false;
+    bool toldTwoWays = false;  // once for the column
     for (int i = 0; i < m_rows.RowCount(); ++i) {
         const TipoRiga& row = *m_rows.RowAt(i);
         const CStringA account = row.FieldText(conto::Account);
@@ -359,6 +373,10 @@ bool CD_ImportaConti::Merge() {
             if (messages != nullptr && text.HasText())
                 messages->ShowItemMessageAt(table, text, kMsgRoundedToColumn,
                                             Posizione(at, openingField));
+            if (!toldTwoWays && row.FieldText(kTwoWaysText).HasText()) {
+                toldTwoWays = true;
+                TellTwoWays(table, m_twoWays.front(), at);
+            }
         };
         auto sayLost = [&](int at, int column) {
             MsgMgr* messages = GetMsgMgr();
@@ -441,6 +459,7 @@ bool CD_ImportaConti::Merge() {
             added.RemoveField(kBrokenText);
             added.RemoveField(kRoundedOpening);
             added.RemoveField(kRoundedText);
+            added.RemoveField(kTwoWaysText);
             // A text longer than its column keeps comes in as no value, never cut.
             std::vector<std::pair<int, CStringA>> tooLong;
             for (int field : kCopiedFields) {

@@ -5,6 +5,7 @@
 #pragma once
 #include "base/keldialogwindow.h"
 #include "documents/cifrearrotondate.h"
+#include "exchange/opzioniimporta.h"
 #include "tables/listacontcampo.h"
 #include "tables/parametridlg.h"
 #include "tables/rigalist.h"
@@ -72,4 +73,5 @@ private:
     RigaList m_rows;
     CStringA m_path;
     std::vector<CifraArrotondata> m_rounded;  // openings of another book taken rounded
+    std::vector<DettoDueModi> m_twoWays;      // columns of the file read one of two ways
 };

@@ -64,6 +64,9 @@ constexpr int kBrokenText = kRoundedAmounts + 1;
 // A figure finer than its column, which comes in rounded to the column's places: its text rides
 // with the row the same way, to be told at its cell.
 constexpr int kRoundedText = kBrokenText + 1;
+// The columns (one byte each) where the row holds the text that read two ways in a column of
+// the file nothing decides, which is said once, at its first row.
+constexpr int kTwoWaysColumns = kRoundedText + 1;
 constexpr int kRateDecimals = 12;  // as FormatRate writes it
 constexpr int kUndoImportTransactions = 5234;
 constexpr int kLabelImporting = 3149;  // "Importing rows"
@@ -275,6 +278,7 @@ struct CD_ImportaMovimenti::Mappatore {
     std::string tooLong;
     std::string broken;
     std::string rounded;
+    std::string twoWays;
 };
 
 // What a run of lines comes to: its rows in line order, the span of their dates as a list
@@ -342,8 +346,20 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
         m.period.last.AssignCopy(period.last);
     }
     if (LetturaPunto::Matters(mine.thousands)) {
-        const std::array<FormaPunto, 16> points = ReadColumnPoints(reader, blocks, slots, tools);
+        const std::array<LetturaPunto, 16> seen = ReadColumnPoints(reader, blocks, slots, tools);
+        std::array<FormaPunto, 16> points{};
+        for (std::size_t k = 0; k < seen.size(); ++k) points[k] = seen[k].Form();
         for (Mappatore& m : tools) m.points = points;
+        const DatiBaseConta& base = m_kind->GetDatiBase();
+        const KDTabDati* table = m_kind->GetTransactionsTable();
+        const int amount = m_kind->GetAmountFormat().decimals;
+        if (currencies) {
+            NoteTwoWays(seen[6], table, mov::CurrencyAmt, base.formatoDivise.decimals, m_twoWays);
+            NoteTwoWays(seen[8], table, mov::ChangeRate, kRateDecimals, m_twoWays);
+            NoteTwoWays(seen[9], table, mov::Amount, amount, m_twoWays);
+        } else {
+            NoteTwoWays(seen[6], table, mov::Amount, amount, m_twoWays);
+        }
     }
     const CStringA limit(kNoDateYet);
     CStringA first = limit, last;
@@ -392,9 +408,9 @@ bool CD_ImportaMovimenti::MapTransactionLines() {
 
 // How each field of figures of the lines (an amount, a rate) writes its point, from all its
 // lines, looked at in blocks on the helpers as they are mapped.
-std::array<FormaPunto, 16> CD_ImportaMovimenti::ReadColumnPoints(const TipoFileImportaEOL& reader,
-                                                                 int blocks, int slots,
-                                                                 std::vector<Mappatore>& tools) const {
+std::array<LetturaPunto, 16> CD_ImportaMovimenti::ReadColumnPoints(const TipoFileImportaEOL& reader,
+                                                                   int blocks, int slots,
+                                                                   std::vector<Mappatore>& tools) const {
     const bool currencies = m_kind->GetDatiBase().conDivise != 0;
     const std::vector<int> figures = currencies ? std::vector<int>{6, 8, 9} : std::vector<int>{6};
     const int helpers = static_cast<int>(tools.size()) - 1;
@@ -429,9 +445,7 @@ std::array<FormaPunto, 16> CD_ImportaMovimenti::ReadColumnPoints(const TipoFileI
                 all[k].Add(seen[static_cast<std::size_t>(slot)][k]);
             return true;
         });
-    std::array<FormaPunto, 16> points{};
-    for (std::size_t k = 0; k < all.size(); ++k) points[k] = all[k].Form();
-    return points;
+    return all;
 }
 
 // A block's rows at the end of the import's, in order.
@@ -467,6 +481,7 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     m.tooLong.clear();
     m.broken.clear();
     m.rounded.clear();
+    m.twoWays.clear();
     const auto lostAt = [&](int k, int column) {
         if (field.AnyLost()) NoteLostValue(record, k, column, m.lostText, m.lost);
     };
@@ -512,6 +527,7 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
         } else if (finer) {
             AddNote(m.rounded, static_cast<char>(kRefusedColumns[slot]), text);
         }
+        if (code == FieldOk) SpotTwoWays(kRefusedColumns[slot], text, m.twoWays);
         return std::fabs(value);
     };
     int n = 7;
@@ -552,6 +568,7 @@ void CD_ImportaMovimenti::MapLine(Mappatore& m, ContCampo& record, bool ymd,
     values.Add(kLongText, m.tooLong);
     values.Add(kBrokenText, m.broken);
     values.Add(kRoundedText, m.rounded);
+    values.Add(kTwoWaysColumns, m.twoWays);
     if (refused != 0 || !m.lost.empty() || !m.tooLong.empty() || !m.broken.empty() ||
         !m.rounded.empty())
         ++out.refused;
@@ -576,7 +593,15 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
     WaitToolAccess progress(count, kLabelImporting);
     WaitTool* wait = GetWaitTool();
     if (wait != nullptr) wait->Expect(StepsLeavingOut(true, count) + StepsOfRecheck(count));
-    const std::vector<FormaPunto> points = ColumnPoints(records, {4, 5});
+    const std::vector<LetturaPunto> seen = ColumnReadings(records, {4, 5});
+    const std::vector<FormaPunto> points = PointsOf(seen);
+    {
+        const int column = currencies ? mov::CurrencyAmt : mov::Amount;
+        const int places = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
+                                      : m_kind->GetAmountFormat().decimals;
+        for (const LetturaPunto& s : seen)
+            NoteTwoWays(s, m_kind->GetTransactionsTable(), column, places, m_twoWays);
+    }
     for (int i = 0; i < static_cast<int>(records.Count()); ++i) {
         if (wait != nullptr) wait->Step(1);
         ContCampo record;
@@ -604,7 +629,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         const int decimals = currencies ? m_kind->GetDatiBase().formatoDivise.decimals
                                         : m_kind->GetAmountFormat().decimals;
         // A receipt and a payment go to one column: the refused ones are told one after the other.
-        std::string note, rounded;
+        std::string note, rounded, twoWays;
         auto number = [&](int k) {
             lostAt(k, kRefusedColumns[slot]);
             const CStringA text = Field(record, k);
@@ -619,6 +644,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
             if (code != FieldOk) AddNote(note, static_cast<char>('0' + code), text.View());
             else if (finer)
                 AddNote(rounded, static_cast<char>(kRefusedColumns[slot]), text.View());
+            if (code == FieldOk) SpotTwoWays(kRefusedColumns[slot], text.View(), twoWays);
             return value;
         };
         long double net = number(4);
@@ -628,6 +654,7 @@ bool CD_ImportaMovimenti::MapReceiptPaymentRecords(ListaContCampo& records) {
         if (!tooLong.empty()) row.SetFieldText(kLongText, CStringA(tooLong.c_str()));
         if (!broken.empty()) row.SetFieldText(kBrokenText, CStringA(broken.c_str()));
         if (!rounded.empty()) row.SetFieldText(kRoundedText, CStringA(rounded.c_str()));
+        if (!twoWays.empty()) row.SetFieldText(kTwoWaysColumns, CStringA(twoWays.c_str()));
         if (!note.empty() || !lost.empty() || !tooLong.empty() || !broken.empty() ||
             !rounded.empty())
             ++m_refusedRows;
@@ -931,6 +958,19 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
         row.RemoveField(kBrokenText);
         row.RemoveField(kRoundedText);
     }
+    // Each column's text that reads two ways, said at the first row that holds it.
+    std::vector<std::pair<const DettoDueModi*, int>> twoWays;
+    for (int r = 0; !m_twoWays.empty() && r < m_rows.RowCount(); ++r) {
+        TipoRiga& row = *m_rows.RowAt(r);
+        const CStringA columns = row.FieldText(kTwoWaysColumns);
+        if (!columns.HasText()) continue;
+        row.RemoveField(kTwoWaysColumns);
+        for (const DettoDueModi& d : m_twoWays)
+            if (columns.View().find(static_cast<char>(d.field)) != std::string_view::npos &&
+                std::none_of(twoWays.begin(), twoWays.end(),
+                             [&](const auto& t) { return t.first == &d; }))
+                twoWays.emplace_back(&d, r);
+    }
     if (m_rows.RowCount() >= kBulkRows) {
         if (!InsertAndRecheck(*table)) return false;
     } else {
@@ -942,7 +982,14 @@ bool CD_ImportaMovimenti::Finish(bool rowsMayLieOutside) {
     // Said once the rows are in: the recheck of a large import empties the messages first.
     SayUnreadDates(*table, start, unread);
     SayRefusedNumbers(*table, start, refused);
+    for (const auto& [told, r] : twoWays) TellTwoWays(table, *told, start + r);
     return true;
+}
+
+void CD_ImportaMovimenti::SpotTwoWays(int column, std::string_view text,
+                                      std::string& columns) const {
+    for (const DettoDueModi& d : m_twoWays)
+        if (d.field == column && text == d.text) NoteTwoWaysColumn(columns, column);
 }
 
 bool CD_ImportaMovimenti::ConfirmRounded() {

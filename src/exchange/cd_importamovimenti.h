@@ -8,10 +8,12 @@
 #include "base/numeroletto.h"
 #include "exchange/dlgcd_importamov.h"
 #include "exchange/limititesto.h"
+#include "exchange/opzioniimporta.h"
 #include "tables/rigalist.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -76,9 +78,11 @@ private:
     RiferimentoData PeriodReference() const;
     bool MapTransactionLines();  // the rows and the period of the transactions text file
     void MapLine(Mappatore& m, ContCampo& record, bool ymd, BloccoRighe& out) const;
-    std::array<FormaPunto, 16> ReadColumnPoints(const TipoFileImportaEOL& reader, int blocks,
-                                                int slots, std::vector<Mappatore>& tools) const;
+    std::array<LetturaPunto, 16> ReadColumnPoints(const TipoFileImportaEOL& reader, int blocks,
+                                                  int slots, std::vector<Mappatore>& tools) const;
     void AddRows(BloccoRighe& block, bool currencies, WaitTool* wait);
+    // Notes column in columns where text is the one its column of the file reads two ways.
+    void SpotTwoWays(int column, std::string_view text, std::string& columns) const;
     void CompleteCurrency(TipoRiga& row, int index);
     bool Exists(const TipoRiga& row, RowPair& pair) const;
     void RemoveOutsidePeriod();
@@ -118,4 +122,5 @@ private:
     std::vector<RefusedNumber> m_refusedLeftOut;  // such numbers of rows left out
     LimitiTesto m_textBounds;
     std::vector<CifraArrotondata> m_rounded;      // amounts of another book taken rounded
+    std::vector<DettoDueModi> m_twoWays;          // columns of the file read one of two ways
 };

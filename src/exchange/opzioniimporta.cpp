@@ -13,6 +13,7 @@
 #include "tables/kelwinmgr.h"
 #include "tables/parametridlg.h"
 #include "tables/rigalist.h"
+#include "tables/tipocolonna.h"
 #include "tables/tipodefcampo.h"
 
 namespace {
@@ -72,12 +73,11 @@ int ReadImportedNumber(std::string_view text, int decimals, long double& value, 
                               RegionalThousandsSeparator(), value, point, rounded);
 }
 
-std::vector<FormaPunto> ColumnPoints(const ListaContCampo& records,
-                                     const std::vector<int>& fields) {
-    std::vector<FormaPunto> points(fields.size(), FormaPunto::Undecided);
-    const char decimal = RegionalDecimalSeparator(), thousands = RegionalThousandsSeparator();
-    if (!LetturaPunto::Matters(thousands)) return points;
+std::vector<LetturaPunto> ColumnReadings(const ListaContCampo& records,
+                                         const std::vector<int>& fields) {
     std::vector<LetturaPunto> seen(fields.size());
+    const char decimal = RegionalDecimalSeparator(), thousands = RegionalThousandsSeparator();
+    if (!LetturaPunto::Matters(thousands)) return seen;
     CStringA text;
     for (u32 i = 0; i < records.Count(); ++i) {
         ContCampo record;
@@ -87,8 +87,36 @@ std::vector<FormaPunto> ColumnPoints(const ListaContCampo& records,
             seen[k].See(text.View(), decimal, thousands);
         }
     }
-    for (std::size_t k = 0; k < fields.size(); ++k) points[k] = seen[k].Form();
+    return seen;
+}
+
+std::vector<FormaPunto> PointsOf(const std::vector<LetturaPunto>& readings) {
+    std::vector<FormaPunto> points;
+    points.reserve(readings.size());
+    for (const LetturaPunto& seen : readings) points.push_back(seen.Form());
     return points;
+}
+
+void NoteTwoWays(const LetturaPunto& seen, const KDTabDati* table, int field, int decimals,
+                 std::vector<DettoDueModi>& into) {
+    if (seen.Form() != FormaPunto::Undecided || seen.TwoWaysText().empty() || table == nullptr)
+        return;
+    for (const DettoDueModi& d : into)
+        if (d.field == field) return;  // once for the column
+    TipoColonna col;
+    const CStringA name = table->GetColumnList().GetColumn(field, col) ? col.GetHeader() : CStringA();
+    const CStringA words = TwoWaysColumnText(name, seen.TwoWaysText(), decimals);
+    if (words.HasText()) into.push_back({field, seen.TwoWaysText(), words});
+}
+
+void TellTwoWays(KDTabDati* table, const DettoDueModi& told, int row) {
+    if (MsgMgr* messages = GetMsgMgr())
+        messages->ShowItemTextAt(table, CStringA(told.text), told.words, Posizione(row, told.field));
+}
+
+void NoteTwoWaysColumn(std::string& columns, int column) {
+    if (columns.find(static_cast<char>(column)) == std::string::npos)
+        columns += static_cast<char>(column);
 }
 
 CStringA ImportedCode(CStringA text) {

@@ -13,6 +13,7 @@
 
 class ContCampo;
 class ContDoppiaBase;
+class KDTabDati;
 class ListaContCampo;
 class ParametriDlg;
 class RigaList;
@@ -53,8 +54,24 @@ int ReadImportedNumber(std::string_view text, int decimals, long double& value,
                        FormaPunto point = FormaPunto::Undecided, bool* rounded = nullptr);
 // How each of the file columns given writes its point, from all the records' texts there,
 // under the regional settings; Undecided everywhere where the point reads one way only.
-std::vector<FormaPunto> ColumnPoints(const ListaContCampo& records,
-                                     const std::vector<int>& fields);
+std::vector<LetturaPunto> ColumnReadings(const ListaContCampo& records,
+                                         const std::vector<int>& fields);
+std::vector<FormaPunto> PointsOf(const std::vector<LetturaPunto>& readings);
+// A column of figures of a file that nothing of it decides (Undecided) reads its text that
+// reads two ways one of them: the text, the field it goes to and the words that tell it once
+// (TwoWaysColumnText), for the table's field of decimals places; nothing is noted where there is
+// nothing to tell.
+struct DettoDueModi {
+    int field = 0;
+    std::string text;
+    CStringA words;
+};
+void NoteTwoWays(const LetturaPunto& seen, const KDTabDati* table, int field, int decimals,
+                 std::vector<DettoDueModi>& into);
+// The words noted for field said at a cell of its, after the text.
+void TellTwoWays(KDTabDati* table, const DettoDueModi& told, int row);
+// Where a row's text read two ways is noted for the column, one byte each.
+void NoteTwoWaysColumn(std::string& columns, int column);
 // A value of a file record that held a character the code page lacks (see
 // TipoFileImportaEOL::LostField) noted for the column it was for: the column as one byte, then
 // the value's text, one note apart from the next by '\x1e'. text is room for the value.

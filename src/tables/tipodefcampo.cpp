@@ -15,6 +15,7 @@ constexpr u32 kNoTextId = 3745;
 // "The text is longer than the field keeps: at most @1 characters"
 constexpr int kTooLongTextId = 9804;
 constexpr int kReadsTwoWaysId = 9882;
+constexpr int kTwoWaysInColumnId = 9897;
 // "12m" is typed for 12000; a runaway entry of more m's than this is no number.
 constexpr int kMaxThousandsShortcuts = 11;
 
@@ -285,6 +286,18 @@ int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char th
     if (!IsHeldExactly(read, decimals))
         return read.value < 0 ? FieldBelowMinimum : FieldAboveMaximum;
     return FieldOk;
+}
+
+CStringA TwoWaysColumnText(const CStringA& column, std::string_view text, int decimals) {
+    NumeroLetto taken, other;
+    if (!ReadBothWays(text, decimals, RegionalDecimalSeparator(), RegionalThousandsSeparator(),
+                      taken, other))
+        return CStringA();
+    CStringA words = LoadResString(kTwoWaysInColumnId);
+    words.Replace(CStringA("@1"), column);
+    words.Replace(CStringA("@2"), ShownReading(taken));
+    words.Replace(CStringA("@3"), ShownReading(other));
+    return words;
 }
 
 int TipoDefCampo::ValidateNumber(CStringA& text, Lettura reading, FormaPunto point,

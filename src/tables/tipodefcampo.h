@@ -117,6 +117,12 @@ struct NumeroLetto;
 int ReadWrittenNumber(std::string_view text, int decimals, char decimal, char thousands,
                       NumeroLetto& read, FormaPunto point = FormaPunto::Undecided);
 
+// The words that tell of a text that reads two ways in a file's column, named column, whose
+// texts leave its point undecided (FormaPunto::Undecided), for a field of decimals places: the
+// reading taken and the other. Empty when text does not read two ways. Said once for the column,
+// after the text, at its first cell, as typing such a text in a field is told.
+CStringA TwoWaysColumnText(const CStringA& column, std::string_view text, int decimals);
+
 // Result codes of field validation and cell writes.
 enum : int {
     FieldOk = 0,

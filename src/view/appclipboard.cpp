@@ -43,18 +43,17 @@ CStringA ClipboardCellText(const CStringA& text) {
     return quoted;
 }
 
-bool ReadClipboardCell(std::string_view text, CStringA& cell) {
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-    std::string read;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] == '"') {
-            if (text[i + 1] != '"' || i + 2 == text.size()) return false;
-            ++i;
-        }
-        read += text[i];
+bool FindClipboardCell(std::string_view text, CellaAppunti& cell) {
+    const std::vector<TipoFileExportLineFeed::Estensione> records =
+        TipoFileExportLineFeed::RecordsOfText(text, '\t');
+    if (records.size() > 1) return false;
+    if (records.empty()) {
+        cell = CellaAppunti{0, 0, false};
+        return true;
     }
-    const CStringA unquoted(read);
-    if (ClipboardCellText(unquoted).View() != text) return false;
-    cell = unquoted;
+    const std::string_view record = text.substr(0, records.front().end);
+    const CampoDelimitato f = TipoFileExportLineFeed::ScanField(record, 0, '\t');
+    if (f.next != std::string_view::npos || record.size() != text.size()) return false;
+    cell = CellaAppunti{f.begin, f.end, f.quoted};
     return true;
 }

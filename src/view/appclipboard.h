@@ -5,6 +5,7 @@
 #pragma once
 #include "base/cstringa.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,12 @@ bool ClipboardSetHtml(const CStringA& html);
 // One cell's text as the grid's copy puts it on the clipboard, so that the grid's paste reads
 // it back as this text: quoted, its quotes doubled, when it begins with a quote or holds a tab.
 CStringA ClipboardCellText(const CStringA& text);
-// The text of one cell the program put on the clipboard in that form (what ClipboardCellText
-// gives for it, and nothing else); false for any other text, which is read as it stands.
-bool ReadClipboardCell(std::string_view text, CStringA& cell);
+// Where the one cell a clipboard text holds stands in it, read as the grid's paste reads the
+// clipboard's cells, with the reader of a TAB file's values: a quoted cell within its quotes,
+// two quotes in it standing for one (quoted); the text itself when no quote encloses it. False
+// when the text holds more than one cell, a tab or a line break between them.
+struct CellaAppunti {
+    std::size_t begin = 0, end = 0;
+    bool quoted = false;
+};
+bool FindClipboardCell(std::string_view text, CellaAppunti& cell);

@@ -19,6 +19,7 @@
 #include "view/kdtviewcommands.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class Cursore;
@@ -424,6 +425,9 @@ private:
     void TellLostCharacter(int row, int columnIndex, const CStringA& value);
     // The value told at its cell, with the message's words.
     void TellAtCell(int row, int columnIndex, const CStringA& value, int messageId);
+    // How a file's text that reads two ways was read in a column nothing of the file decides
+    // (see TwoWaysColumnText), at its cell.
+    void TellTwoWays(int row, int columnIndex, std::string_view text);
     void WriteImportedCell(int row, int columnIndex, const CStringA& value, Provenienza from);
     bool RefusesKeyDate(TipoFileExport& file, int row, const std::vector<int>& keyDates,
                         const std::vector<CStringA>& names) const;

@@ -5,6 +5,7 @@
 
 #include "base/dlginputbox.h"
 #include "documents/kelaction.h"
+#include "documents/tipofileexport.h"
 #include "tables/colonnalist.h"
 #include "tables/keldataview.h"
 #include "tables/rigalist.h"
@@ -45,73 +46,34 @@ struct CellaIncollata {
     bool lost = false;
 };
 
-// A line feed ends a line, a carriage return before it (or at the very end) being part of the
-// line end; false when at is no line end. past: where the next line starts.
-bool IsLineEnd(std::string_view text, std::size_t at, std::size_t& past) {
-    if (text[at] == '\n') {
-        past = at + 1;
-        return true;
-    }
-    if (text[at] != '\r') return false;
-    if (at + 1 == text.size()) {
-        past = at + 1;
-        return true;
-    }
-    if (text[at + 1] != '\n') return false;
-    past = at + 2;
-    return true;
-}
-
-// A cell that begins with a quote and whose closing quote ends it (a doubled quote standing
-// for one), as spreadsheets write a cell that holds a tab, a line break or a quote: its text
-// and where it ends; false for any other cell, which is read as it stands.
-bool ReadQuotedCell(std::string_view text, std::size_t from, std::string& cell, std::size_t& end) {
-    if (text[from] != '"') return false;
-    cell.clear();
-    std::size_t i = from + 1;
-    for (; i < text.size(); ++i) {
-        if (text[i] != '"') {
-            cell += text[i];
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-            cell += '"';
-            ++i;
-            continue;
-        }
-        break;
-    }
-    if (i >= text.size()) return false;
-    std::size_t past = 0;
-    end = i + 1;
-    return end == text.size() || text[end] == '\t' || IsLineEnd(text, end, past);
-}
-
-// Text from the clipboard cut into lines of cells: tabs part the cells, line ends the lines; a
-// final line end adds no line.
+// Text from the clipboard cut into lines of cells as a TAB file's reader cuts its lines into
+// records and values (TipoFileExportLineFeed::RecordsOfText, ScanField): a spreadsheet's quoted
+// cell keeps its tab, its line breaks and its doubled quotes; a quote that opens no value well
+// formed, an inch mark or a ditto mark, is a character, and no line is taken into a cell that
+// is a line of cells of its own.
 std::vector<std::vector<CellaIncollata>> SplitPastedText(std::string_view text,
                                                          const std::vector<u32>& unmapped) {
-    std::vector<std::vector<CellaIncollata>> lines(1);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        CellaIncollata cell;
-        const std::size_t from = i;
-        std::size_t end = i, past = 0;
-        if (!ReadQuotedCell(text, i, cell.text, end)) {
-            while (end < text.size() && text[end] != '\t' && !IsLineEnd(text, end, past)) ++end;
-            cell.text.assign(text.substr(from, end - from));
+    std::vector<std::vector<CellaIncollata>> lines;
+    for (const TipoFileExportLineFeed::Estensione& r :
+         TipoFileExportLineFeed::RecordsOfText(text, '\t')) {
+        const std::string_view record = text.substr(r.begin, r.end - r.begin);
+        std::vector<CellaIncollata>& line = lines.emplace_back();
+        for (std::size_t at = 0;;) {
+            const CampoDelimitato f = TipoFileExportLineFeed::ScanField(record, at, '\t');
+            CellaIncollata cell;
+            for (std::size_t i = f.begin; i < f.end; ++i) {
+                cell.text += record[i];
+                if (f.quoted && record[i] == '"' && i + 1 < f.end && record[i + 1] == '"') ++i;
+            }
+            const std::size_t from = r.begin + at;
+            const std::size_t to =
+                r.begin + (f.next == std::string_view::npos ? record.size() : f.next - 1);
+            const auto lost = std::lower_bound(unmapped.begin(), unmapped.end(), from);
+            cell.lost = lost != unmapped.end() && *lost < to;
+            line.push_back(std::move(cell));
+            if (f.next == std::string_view::npos) break;
+            at = f.next;
         }
-        const auto lost = std::lower_bound(unmapped.begin(), unmapped.end(), from);
-        cell.lost = lost != unmapped.end() && *lost < end;
-        lines.back().push_back(std::move(cell));
-        if (end == text.size()) break;
-        if (text[end] == '\t') {
-            i = end + 1;
-            continue;
-        }
-        IsLineEnd(text, end, past);
-        i = past;
-        if (i < text.size()) lines.emplace_back();
     }
     return lines;
 }
@@ -216,6 +178,7 @@ bool KDTView::PasteFromClipboard() {
     const CStringA text = ClipboardGetText(unmapped);
     if (!text.HasText()) return false;
     const std::vector<std::vector<CellaIncollata>> pasted = SplitPastedText(text.View(), unmapped);
+    if (pasted.empty()) return false;
     const int lines = static_cast<int>(pasted.size()) - 1;
     int width = 0;
     for (const auto& line : pasted) width = std::max(width, static_cast<int>(line.size()) - 1);

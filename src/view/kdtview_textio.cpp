@@ -341,9 +341,17 @@ void KDTView::ReadTextFile(TipoFileExport& file) {
                                                                             : oneWay);
             }
         }
-        for (const TwoWays& w : waiting)
-            WriteImportedCell(w.row, w.column, w.text,
-                              Provenienza::WrittenIn(seen[static_cast<std::size_t>(w.column)].Form()));
+        std::vector<u8> told(static_cast<std::size_t>(count), 0);
+        for (const TwoWays& w : waiting) {
+            const std::size_t at = static_cast<std::size_t>(w.column);
+            WriteImportedCell(w.row, w.column, w.text, Provenienza::WrittenIn(seen[at].Form()));
+            // Read one of its ways where nothing decides: said once for the column, at the cell
+            // of its first such text.
+            if (told[at] == 0 && seen[at].Form() == FormaPunto::Undecided) {
+                told[at] = 1;
+                TellTwoWays(w.row, w.column, seen[at].TwoWaysText());
+            }
+        }
     }
     if (records > 0)
         if (KelDataViewMgr* views = GetDataViewMgr())
@@ -373,6 +381,19 @@ void KDTView::WriteImportedCell(int row, int columnIndex, const CStringA& value,
     from.rounded = &rounded;
     if (SetCellTextAt(row, columnIndex, value, from) && rounded)
         TellAtCell(row, columnIndex, value, kRoundedToColumn);
+}
+
+void KDTView::TellTwoWays(int row, int columnIndex, std::string_view text) {
+    TipoColonna col;
+    int field = 0;
+    if (!m_columns.GetColumnAt(columnIndex, col) || !m_columns.GetFieldNumberAt(columnIndex, field))
+        return;
+    const CStringA words = TwoWaysColumnText(
+        col.GetHeader().HasText() ? col.GetHeader() : col.GetName(), text, NumberPlaces(col));
+    if (words.HasText())
+        if (MsgMgr* messages = GetMsgMgr())
+            messages->ShowItemTextAt(m_table, CStringA(std::string(text)), words,
+                                     Posizione(row, field));
 }
 
 // A date that gives the row its meaning and reads as none leaves the whole line out: brought in

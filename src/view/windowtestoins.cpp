@@ -324,12 +324,14 @@ void WindowTestoIns::PasteText() {
     std::string_view whole = clipboard.View();
     if (!whole.empty() && whole.back() == '\n') whole.remove_suffix(1);
     if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
-    // A cell the program put there quoted (a text that begins with a quote) is its text.
-    CStringA cell;
-    if (unmapped.empty() && ReadClipboardCell(whole, cell)) whole = cell.View();
-    if (gridops::HoldsBreak(whole)) {
+    // One cell, read as the grid's paste reads the clipboard's cells: a quoted one (as the
+    // grid's copy or a spreadsheet puts a cell that begins with a quote) is its text.
+    CellaAppunti cell{0, whole.size(), false};
+    const bool one = FindClipboardCell(whole, cell);
+    const std::string_view text = whole.substr(cell.begin, cell.end - cell.begin);
+    if (!one || gridops::HoldsBreak(text)) {
         if (KDTView* view = GetView())
-            view->TellAtEditedCell(gridops::OnOneLine(whole), gridops::kMsgBreakInCell);
+            view->TellAtEditedCell(gridops::OnOneLine(text), gridops::kMsgBreakInCell);
         else
             pl::MessageBeep(pl::MB_OK);
         return;
@@ -337,13 +339,14 @@ void WindowTestoIns::PasteText() {
     std::string pasted;
     std::vector<unsigned> lost;
     auto next = unmapped.begin();
-    for (u32 i = 0; i < whole.size(); ++i) {
+    for (std::size_t i = cell.begin; i < cell.end; ++i) {
         const char c = whole[i];
         while (next != unmapped.end() && *next < i) ++next;
         if (static_cast<u8>(c) <= 31 && c != 0) continue;
         if (next != unmapped.end() && *next == i)
             lost.push_back(static_cast<unsigned>(pasted.size()));
         pasted += c;
+        if (cell.quoted && c == '"' && i + 1 < cell.end && whole[i + 1] == '"') ++i;
     }
     const int kept =
         static_cast<int>(m_text.Length()) - (GetSelectionEnd() - GetSelectionStart());

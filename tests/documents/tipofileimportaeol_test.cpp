@@ -148,7 +148,7 @@ TEST(DelimitedReaders, AQuotedValueOverLineBreaksStaysWholeInItsRecord) {
         {"a second line of UTF-8 text", "E1\t\"Line one\nCaf\xC3\xA9\"\t2\nE2\tZ\xC3\xBCrich\t3\n",
          '\t', V{"E1|Line one\nCaf\xE9|2", "E2|Z\xFCrich|3"}},
         {"a second value over lines, opened where the first closes",
-         "R1\t\"a\nb\"\t\"c\nd\"\t2\nR2\t3\n", '\t', V{"R1|a\nb|c\nd|2", "R2|3"}},
+         "R1\t\"a\nb\"\t\"c\nd\"\t2\nR2\tx\ty\t3\n", '\t', V{"R1|a\nb|c\nd|2", "R2|x|y|3"}},
         // Stray quotes.
         {"an opening quote left alone, an inch mark two lines on",
          "S1\t\"Sale\" of goods\t12.50\nS2\tRent\t100.00\nS3\tMonitor 27\"\t300.00\n", '\t',
@@ -172,10 +172,37 @@ TEST(DelimitedReaders, AQuotedValueOverLineBreaksStaysWholeInItsRecord) {
          V{"E1|1", "E2|\"open", "more"}},
         {"an unclosed quote on the last line", "L1\t1\nL2\t\"Monitor 27\t300", '\t',
          V{"L1|1", "L2|\"Monitor 27|300"}},
-        {"closed past the longest value", "E1\t\"a\n" + longer + "\"\t2\nE2\t3\n", '\t',
-         V{"E1|\"a", longer + "\"|2", "E2|3"}},
-        {"closed within it", "E1\t\"a\n" + longer.substr(8) + "\"\t2\nE2\t3\n", '\t',
-         V{"E1|a\n" + longer.substr(8) + "|2", "E2|3"}},
+        {"closed past the longest value", "E1\t\"a\n" + longer + "\"\t2\nE2\tx\t3\n", '\t',
+         V{"E1|\"a", longer + "\"|2", "E2|x|3"}},
+        {"closed within it", "E1\t\"a\n" + longer.substr(8) + "\"\t2\nE2\tx\t3\n", '\t',
+         V{"E1|a\n" + longer.substr(8) + "|2", "E2|x|3"}},
+        // Lines that are whole records of the file, as many values as its others hold, are never
+        // taken into a value that a quote opens and an inch mark further on would close.
+        {"a quote opening a text, a whole record, an inch mark",
+         "S1\t\"Sale of goods\t12.50\nS2\tRent\t100.00\nS3\tMonitor 27\"\t300.00\n", '\t',
+         V{"S1|\"Sale of goods|12.50", "S2|Rent|100.00", "S3|Monitor 27\"|300.00"}},
+        {"a quote before a figure, a whole record, an inch mark",
+         "S1\tSale of goods\t\"12.50\nS2\tRent\t100.00\nS3\tMonitor 27\"\t300.00\n", '\t',
+         V{"S1|Sale of goods|\"12.50", "S2|Rent|100.00", "S3|Monitor 27\"|300.00"}},
+        {"with semicolons", "S1;\"Sale;12.50\nS2;Rent;100.00\nS3;27\";300.00\n", ';',
+         V{"S1|\"Sale|12.50", "S2|Rent|100.00", "S3|27\"|300.00"}},
+        // The two lines alone: each holds the values of the other, which the file's other
+        // lines hold too; joined they would hold more.
+        {"an inch mark on the next line, before the value the quote opened",
+         "S0\tRent\t100.00\nS1\tSale\t\"12.50\nS2\tMonitor 27\"\t300.00\n", '\t',
+         V{"S0|Rent|100.00", "S1|Sale|\"12.50", "S2|Monitor 27\"|300.00"}},
+        {"two lines of a quote and an inch mark alone, each a whole record",
+         "S1\t\"Sale of goods\t12.50\nS2\tMonitor 27\"\t300.00\n", '\t',
+         V{"S1|\"Sale of goods|12.50", "S2|Monitor 27\"|300.00"}},
+        // A spreadsheet's values over lines leave each line short of a record of the file.
+        {"a value over lines first in its record", "\"Line one\nline two\"\tR1\t2\nNext\tR2\t3\n",
+         '\t', V{"Line one\nline two|R1|2", "Next|R2|3"}},
+        {"a value over lines last in its record", "R1\t2\t\"Line one\nline two\"\nR2\t3\tNext\n",
+         '\t', V{"R1|2|Line one\nline two", "R2|3|Next"}},
+        {"a value over lines in every record, a header", "Name\tNote\tSum\nA\t\"one\ntwo\"\t1\n"
+         "B\t\"three\nfour\"\t2\n", '\t', V{"Name|Note|Sum", "A|one\ntwo|1", "B|three\nfour|2"}},
+        {"one record of a value over lines, alone", "A\t\"one\ntwo\"\t1\n", '\t',
+         V{"A|one\ntwo|1"}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -397,8 +424,8 @@ TEST(TipoFileImportaEOL, AUtf8FileGivesItsCharactersAndKeepsApartThoseTheCodePag
         {mark, V{}},
         // Around a value that goes on over a line break, each such character stays with its
         // own value.
-        {ell + "\t\"a\n" + ell + "\"\t" + ell + "\r\nok\t" + ell,
-         V{"16385:? 16386:a\n? 16387:?", "1:ok 16386:?"}},
+        {ell + "\t\"a\n" + ell + "\"\t" + ell + "\r\nok\t" + ell + "\tx",
+         V{"16385:? 16386:a\n? 16387:?", "1:ok 16386:? 3:x"}},
     };
     for (const Case& c : cases)
         for (bool split : {true, false}) {

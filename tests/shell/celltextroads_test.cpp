@@ -151,11 +151,20 @@ struct Esito {
     int refused = 0;
     bool beeped = false;
     int told = 0;  // a word said at the cell of a value taken
+    // A file's figure that reads two ways in a column nothing of the file decides: the reading
+    // taken and the other, as the word says them.
+    const char* taken = nullptr;
+    const char* other = nullptr;
 };
 Esito Taken(const char* stored) { return {stored, 0}; }
 // A file's figure finer than its column: stored rounded, and the rounding said at its cell.
 Esito Rounded(const char* stored) { return {stored, 0, false, 9883}; }
 Esito Refused(int messageId) { return {nullptr, messageId}; }
+// The one word of such a figure, said at its cell.
+constexpr int kTwoWaysInColumn = 9897;
+Esito ReadOneOfTwoWays(const char* stored, const char* taken, const char* other) {
+    return {stored, 0, false, kTwoWaysInColumn, taken, other};
+}
 Esito KeysPastTheBoundBeep(const char* stored) { return {stored, 0, true}; }
 Esito ThePasteBeeps() { return {nullptr, 0, true}; }
 
@@ -294,7 +303,8 @@ TipoRiga SeedRow(Kind k, int number) {
                                    {mov::CurrencyAmt, "10.00"},
                                    {mov::ChangeRate, "1"},
                                    {mov::Amount, "10.00"},
-                                   {kQuantity, "3.333"},
+                                   // Of three places, it reads one way under either settings.
+                                   {kQuantity, "0.333"},
                                    {kDue, "20250401"},
                                    {kTime, "083000000"},
                                    {kPaid, "1"}});
@@ -403,6 +413,13 @@ public:
     }
     static void Put(DoubleEntryLedger& book, int table, int row, int field, const std::string& v) {
         (void)book.doc.FindTable(table)->GetRows().SetCellText(row, field, CStringA(v.c_str()));
+    }
+    // The header of a column of the book the roads write.
+    std::string Header(int table, int field) const {
+        const KDTabDati* t = a->doc.FindTable(table);
+        TipoColonna col;
+        return t != nullptr && t->GetColumnList().GetColumn(field, col) ? col.GetHeader().CStr()
+                                                                         : "";
     }
     // The row the road writes, its cell holding a value the road must change, and the cells a
     // copying road takes its text from.
@@ -522,7 +539,8 @@ public:
         return p.row;
     }
     int BarPaste(Prova& p) {
-        clipboard.SetForeignText(p.utf8 + "\r\n");
+        // As another program puts a cell there, quoted where it holds a quote or a break.
+        clipboard.SetForeignText(AsWritten(p.utf8) + "\r\n");
         PasteInTheBar(p);
         return p.row;
     }
@@ -875,6 +893,14 @@ std::string Said(int id) {
         text.replace(at, 2, std::to_string(kTextBound));
     return text;
 }
+// The word of a figure read one of two ways in the column of that header.
+std::string SaidTwoWays(const std::string& header, const Esito& e) {
+    std::string text(LoadResString(kTwoWaysInColumn).View());
+    for (const auto& [at, with] : {std::pair<const char*, std::string>{"@1", header},
+                                   {"@2", e.taken}, {"@3", e.other}})
+        text.replace(text.find(at), 2, with);
+    return text;
+}
 
 void CellTextRoads::Run(const std::vector<Prova>& given) {
     std::vector<Prova> checks = given;
@@ -928,12 +954,14 @@ void CellTextRoads::Check(Prova& p) {
     const int id = expected.refused == kUnkept ? road.unkept
                    : expected.refused != 0     ? expected.refused
                                                : expected.told;
+    const std::string words =
+        id == kTwoWaysInColumn ? SaidTwoWays(Header(p.table, p.field), expected) : Said(id);
     for (int i = Messages() - said - 1; i >= 0; --i) {
         const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
         if (m.pos.GetColumn() < 0) continue;
         told += std::string(" / ") + m.text.CStr();
         toldThere =
-            toldThere || (id != 0 && m.text.View().find(Said(id)) != std::string_view::npos &&
+            toldThere || (id != 0 && m.text.View().find(words) != std::string_view::npos &&
                           m.pos.GetRow() == toldRow && m.pos.GetColumn() == p.field);
     }
     const bool beeped = ui.host.Beeps().size() > beeps;
@@ -944,7 +972,7 @@ void CellTextRoads::Check(Prova& p) {
         EXPECT_TRUE(Holds(p.to, now, stored))
             << where << ": holds \"" << now.CStr() << "\", not \"" << stored << "\"";
         // The one word said, naming the text as the file held it.
-        const std::string word = "\"" + p.text + "\" " + Said(id);
+        const std::string word = "\"" + p.text + "\" " + words;
         if (expected.told != 0)
             EXPECT_TRUE(toldThere && told.find(" / ", 1) == std::string::npos &&
                         told.size() >= word.size() &&
@@ -1011,7 +1039,8 @@ const Caso kCasi[] = {
     {"en_US", kAmount, "1.234567m", Taken("1234.57"), Refused(kNotANumber), std::nullopt,
      std::nullopt, Refused(kWouldRound)},
     {"de_DE", kAmount, "1.234,50", Taken("1234.50"), Taken("1234.50")},
-    {"de_DE", kAmount, "1.234", Taken("1234.00"), Taken("1234.00")},
+    // Nothing else of the file decides its column: the word says how it was read.
+    {"de_DE", kAmount, "1.234", Taken("1234.00"), ReadOneOfTwoWays("1234.00", "1234", "1,234")},
     {"de_DE", kAmount, "1,234", Taken("1.23"), Rounded("1.23"), std::nullopt, std::nullopt,
      Refused(kWouldRound)},
     {"de_DE", kAmount, "0,125", Taken("0.13"), Rounded("0.13"), std::nullopt, std::nullopt,
@@ -1020,7 +1049,7 @@ const Caso kCasi[] = {
     {"de_DE", kAmount, "1.50", Taken("1.50"), Taken("1.50")},
     // Written with more places than the column holds, the grouped form reads it, as it reads
     // "1.234": one reading for the form throughout a file.
-    {"de_DE", kAmount, "1.500", Taken("1500.00"), Taken("1500.00")},
+    {"de_DE", kAmount, "1.500", Taken("1500.00"), ReadOneOfTwoWays("1500.00", "1500", "1,5")},
     {"de_DE", kAmount, "1,234.50", Refused(kNotANumber), Refused(kNotANumber)},
     {"de_DE", kAmount, "1,5m", Taken("1500.00"), Refused(kNotANumber)},
     {"de_DE", kAmount, "1,2345m", Taken("1234.50"), Refused(kNotANumber)},
@@ -1033,8 +1062,8 @@ const Caso kCasi[] = {
     {"en_US", kNumber3, "12m", Taken("12000.000"), Refused(kNotANumber)},
     {"en_US", kNumber3, "1.23456m", Taken("1234.560"), Refused(kNotANumber)},
     {"de_DE", kNumber3, "1,125", Taken("1.125"), Taken("1.125")},
-    {"de_DE", kNumber3, "1.125", Taken("1125.000"), Taken("1.125")},
-    {"de_DE", kNumber3, "1.500", Taken("1500.000"), Taken("1.500")},
+    {"de_DE", kNumber3, "1.125", Taken("1125.000"), ReadOneOfTwoWays("1.125", "1,125", "1125")},
+    {"de_DE", kNumber3, "1.500", Taken("1500.000"), ReadOneOfTwoWays("1.500", "1,5", "1500")},
     {"de_DE", kNumber3, "1.234,5", Taken("1234.500"), Taken("1234.500")},
     {"de_DE", kNumber3, "0,125", Taken("0.125"), Taken("0.125")},
     {"de_DE", kNumber3, "1O0", Refused(kNotANumber), Refused(kNotANumber)},
@@ -1455,7 +1484,16 @@ public:
             EXPECT_EQ(std::string(Stored(rows).View()),
                       c.imported != nullptr ? c.imported : c.fitted.stored)
                 << where << ": imported";
-            EXPECT_EQ(ToldAt(read, rows, kSpare), "") << where << ": imported";
+            // Under settings that group thousands by the point a figure of three places in the
+            // stored form reads two ways, and nothing else of the file decides it: the import
+            // says once how it read it, as itself.
+            const std::string told = ToldAt(read, rows, kSpare);
+            if (!told.empty()) {
+                EXPECT_EQ(std::string(c.settings), "de_DE") << where << ": imported, told " << told;
+                EXPECT_NE(told.find("Spare: no figure of this column of the file"),
+                          std::string::npos)
+                    << where << ": imported, told " << told;
+            }
         }
         // Out of the way of the next case: the import and the places taken back, which the
         // undo gives with the values they held.

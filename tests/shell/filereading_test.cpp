@@ -9,18 +9,26 @@
 // with and without its mark, the 8-bit form, CR LF or LF, a last line without its break. Each
 // value of each line states the one value stored or the one refusal told at its cell; a file in
 // UTF-16 is refused whole, naming it.
+#include "accounting/accountingcolumns.h"
+#include "accounting/kindregistry.h"
+#include "accounting/tableids.h"
+#include "addressbook/kelrubrica.h"
 #include "base/impostazionibase.h"
 #include "base/loadresstring.h"
 #include "base/msgmgr.h"
 #include "base/setupinternazionale.h"
+#include "cashbook/cassafields.h"
+#include "documents/kelcartmgr.h"
 #include "doubleentry/contdoppiacampi.h"
 #include "doubleentry/serviziscambio.h"
+#include "exchange/cd_importaconti.h"
 #include "exchange/dlgcd_importafile.h"
 #include "exchange/dlgcd_importamov.h"
 #include "exchange/scambiocontdoppia.h"
 #include "platform/locale.h"
 #include "platform/scopedinstall.h"
 #include "platform/text.h"
+#include "support/cashbookkinds.h"
 #include "support/doubleentryledger.h"
 #include "support/gridwindow.h"
 #include "support/scopedglobals.h"
@@ -38,8 +46,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -655,5 +665,529 @@ std::string Name(const ::testing::TestParamInfo<Parametro>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileReading, ::testing::ValuesIn(AllFiles()), Name);
+
+// ---- every kind that imports --------------------------------------------------------------------
+
+// Lines of records another program wrote, a text and a figure each, where a value opens with a
+// quote that nothing on its line closes and an inch mark stands some lines on: every line is a
+// record of its own, the quote a character, in every table that imports and by every road. A
+// spreadsheet's quoted value over a line break still comes in whole, refused at its cell, the
+// rest of its record in its places.
+struct Linea {
+    std::string text, figure;  // as the file writes them
+};
+struct FileRighe {
+    const char* name;
+    std::vector<Linea> lines;
+    bool fixed = true;  // also in fixed records, where a quote is a character as any
+};
+
+std::vector<Linea> WithPlainLines(int plain) {
+    std::vector<Linea> lines = {{"\"Sale of goods", "12.50"}};
+    for (int n = 101; n < 101 + plain; ++n)
+        lines.push_back({"Rent " + std::to_string(n), std::to_string(n) + ".00"});
+    lines.push_back({"Monitor 27\"", "300.00"});
+    return lines;
+}
+
+const FileRighe kFileRighe[] = {
+    {"a text opening with a quote, an inch mark two lines on",
+     {{"\"Sale of goods", "12.50"}, {"Rent", "100.00"}, {"Monitor 27\"", "300.00"}}},
+    {"a figure opening with a quote, an inch mark two lines on",
+     {{"Sale of goods", "\"12.50"}, {"Rent", "100.00"}, {"Monitor 27\"", "300.00"}}},
+    {"19 plain lines between", WithPlainLines(19)},
+    // The inch mark in a value before the one the quote opened: the two lines would make one
+    // record of more values than the file's records hold.
+    {"a figure opening with a quote, an inch mark in the text of the next line",
+     {{"Rent", "100.00"}, {"Sale of goods", "\"12.50"}, {"Monitor 27\"", "300.00"}}},
+    {"a spreadsheet's text over a line break",
+     {{"\"Line one\nline two\"", "2.00"}, {"Rent", "100.00"}},
+     false},
+};
+
+// The roads a file of records takes into a book.
+enum class Via { ImportData, Transactions, Receipts, Accounts };
+const char* NameOf(Via v) {
+    switch (v) {
+    case Via::ImportData: return "File > Import data";
+    case Via::Transactions: return "Import to accounting, transactions";
+    case Via::Receipts: return "Import to accounting, receipts and payments";
+    case Via::Accounts: return "Import to accounting, accounts";
+    }
+    return "";
+}
+
+// A table that imports: the book it belongs to, the fields each line's key, text and figure
+// go to, what the other fields a record needs hold, and the roads into it besides File > Import
+// data.
+enum class Libro2 { Ledger, LedgerVatCurrencies, CashBook, AddressBook };
+struct Genere {
+    const char* name;
+    Libro2 book;
+    int table;
+    int key, text, figure;
+    bool figureIsNumber;
+    std::vector<std::pair<int, const char*>> fixed;  // File > Import data's other values
+    std::vector<Via> roads;
+};
+
+const Genere kGeneri[] = {
+    {"transactions", Libro2::Ledger, kTransactions, mov::Doc, mov::Description, mov::Amount, true,
+     {{mov::Date, "20250320"}, {mov::AcctDebit, "1000"}, {mov::AcctCredit, "3000"}},
+     {Via::ImportData, Via::Transactions, Via::Receipts}},
+    {"accounts", Libro2::Ledger, kIdAccounts, conto::Account, conto::Description, conto::Opening,
+     true, {{conto::BClass, "1"}}, {Via::ImportData, Via::Accounts}},
+    {"cash rows", Libro2::CashBook, kTransactions, kFieldTransDoc, cassa::kTrDescription,
+     cassa::kTrIncrease, true, {{kFieldTransDate, "20250320"}}, {Via::ImportData}},
+    {"addresses", Libro2::AddressBook, kIdAddresses, kFieldCode, kFieldName, kFieldTown, false,
+     {}, {Via::ImportData}},
+    {"rates", Libro2::LedgerVatCurrencies, kIdExchangeRates, kFieldRateCurrency,
+     kFieldRateDescription, kFieldRate, true, {{kFieldRateMult, "1"}}, {Via::ImportData}},
+    {"VAT codes", Libro2::LedgerVatCurrencies, kIdVatCodes, 11, 12, 16, true, {{17, "2100"}},
+     {Via::ImportData}},
+};
+
+struct ParametroGenere {
+    const FileRighe* file;
+    const Genere* kind;
+    Via road;
+    const char* settings;
+    Tipo type;
+    friend void PrintTo(const ParametroGenere& p, std::ostream* os) {
+        *os << p.file->name << ", " << p.kind->name << " by " << NameOf(p.road) << " under "
+            << p.settings << " as " << NameOf(p.type);
+    }
+};
+
+// A book of the kind shown in a window, and the file's lines brought into it by the road.
+class Importazione {
+public:
+    explicit Importazione(const ParametroGenere& p)
+        : param(p), locale(pl::LocaleForPosixName(p.settings)) {
+        gw.msgMgr->SetShowDialogs(false);
+        RegisterAddressBookKinds(kinds);
+        mgr.SetKindMaker(&kinds);
+        switch (Kind().book) {
+        case Libro2::Ledger:
+        case Libro2::LedgerVatCurrencies:
+            ledger = std::make_unique<DoubleEntryLedger>(Kind().book == Libro2::Ledger ? 100 : 130);
+            ledger->AddChartOfAccounts();
+            ledger->Transactions().GetRows().RemoveAll();
+            ledger->kind->RecheckAccounting();
+            doc = &ledger->doc;
+            break;
+        case Libro2::CashBook:
+            cash = std::make_unique<NewCashBook>(100);
+            doc = &cash->doc;
+            break;
+        case Libro2::AddressBook: doc = mgr.NewDocument(CartellaAppDes(400, 120, 100)); break;
+        }
+        if (doc == nullptr) return;
+        window = gw.Open(*doc, {400, 300});
+        doc->SetMainWindow(window);
+    }
+    ~Importazione() {
+        if (doc != nullptr) doc->SetMainWindow(nullptr);
+        mgr.DeleteAll();
+    }
+    Importazione(const Importazione&) = delete;
+    Importazione& operator=(const Importazione&) = delete;
+
+    const FileRighe& File() const { return *param.file; }
+    const Genere& Kind() const { return *param.kind; }
+    Via Road() const { return param.road; }
+    Tipo Type() const { return param.type; }
+    KDTabDati& Table() const { return *doc->FindTable(Kind().table); }
+    static std::string Key(const Genere& kind, int i) {
+        char key[16];
+        std::snprintf(key, sizeof key, kind.table == kIdAccounts ? "50%02d" : "S%d", i + 1);
+        return key;
+    }
+    char Separator() const {
+        switch (Type()) {
+        case Tipo::Ascii: return ',';
+        case Tipo::ListSeparator: return GetSetupInternazionale()->listSeparator[0];
+        default: return '\t';
+        }
+    }
+
+    // The file of the lines, each as fields lays it out: values apart by the type's separator
+    // and CR LF, or each value in its width.
+    std::string Write(const std::function<std::vector<std::string>(int, const Linea&)>& fields,
+                      const std::vector<int>& widths = {}) {
+        std::string text;
+        for (std::size_t i = 0; i < File().lines.size(); ++i) {
+            const std::vector<std::string> values = fields(static_cast<int>(i), File().lines[i]);
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                if (Type() != Tipo::Fixed) {
+                    text += (k > 0 ? std::string(1, Separator()) : "") + values[k];
+                    continue;
+                }
+                const std::size_t width = static_cast<std::size_t>(widths.at(k));
+                EXPECT_LE(values[k].size(), width) << values[k];
+                text += values[k] + std::string(width - std::min(width, values[k].size()), ' ');
+            }
+            if (Type() != Tipo::Fixed) text += "\r\n";
+        }
+        return dir.Write("lines.txt", text);
+    }
+
+    // File > Import data: the view's columns in its order.
+    void ImportData() {
+        KDTView* view = window->ShowTable(Kind().table, -1, -1, -1);
+        ASSERT_NE(view, nullptr);
+        std::vector<int> widths, fields;
+        TipoColonna column;
+        for (int c = 0; view->GetColumns().GetColumnAt(c, column); ++c) {
+            widths.push_back(column.GetFieldDef().GetMaxLength());
+            fields.push_back(column.GetFieldNumber());
+        }
+        const std::string path = Write(
+            [&](int i, const Linea& line) {
+                std::vector<std::string> values;
+                for (int field : fields) {
+                    std::string value;
+                    if (field == Kind().key) value = Key(Kind(), i);
+                    else if (field == Kind().text) value = line.text;
+                    else if (field == Kind().figure) value = line.figure;
+                    for (const auto& [f, fixed] : Kind().fixed)
+                        if (f == field) value = fixed;
+                    values.push_back(value);
+                }
+                return values;
+            },
+            widths);
+        const int format = static_cast<int>(Type());
+        ui.host.ScriptDialog(DlgDatiTabExport::kTemplateId, [path, format](pl::TDialog& d) {
+            d.GetControl(DlgDatiTabExport::kFileName)->UserSetText(path);
+            d.GetControl(DlgDatiTabExport::kFormat)->SetSelIndex(format);
+            d.Press(pl::IDOK);
+        });
+        window->RouteCommand(CmImportDataId);
+    }
+
+    // Import to accounting's text imports, each reading its own order of values.
+    void ImportToAccounting(Via road) {
+        ASSERT_NE(window->ShowTable(Kind().table, -1, -1, -1), nullptr);
+        const std::string path = Write([&](int i, const Linea& line) {
+            switch (road) {
+            case Via::Receipts:
+                return std::vector<std::string>{"20250320", Key(Kind(), i), line.text, line.figure,
+                                                ""};
+            case Via::Accounts:
+                return std::vector<std::string>{Key(Kind(), i), line.text, line.figure};
+            default:
+                return std::vector<std::string>{"20250320", Key(Kind(), i), line.text, "1000",
+                                                "3000", line.figure};
+            }
+        });
+        ui.host.ScriptDialog(DlgCD_ImportaFile::kTemplateId, [path, road](pl::TDialog& d) {
+            d.GetControl(road == Via::Accounts ? DlgCD_ImportaFile::kAccounts
+                                               : DlgCD_ImportaFile::kTransactions)
+                ->UserClick();
+            d.GetControl(DlgCD_ImportaFile::kTypes)
+                ->UserSelect(road == Via::Accounts ? 1 : road == Via::Receipts ? 3 : 2);
+            d.GetControl(DlgCD_ImportaFile::kFileName)->UserSetText(path);
+            d.Press(pl::IDOK);
+        });
+        if (road == Via::Accounts) {
+            ui.host.ScriptDialog(DlgCD_ImportaConti::kTemplateId,
+                                 [](pl::TDialog& d) { d.Press(pl::IDOK); });
+        } else {
+            ui.host.ScriptDialog(DlgCD_ImportaMov::kTemplateId, [road](pl::TDialog& d) {
+                if (road == Via::Receipts)
+                    d.GetControl(DlgCD_ImportaMov::kDestinationAccount)->UserSetText("3000");
+                if (d.IsDlgButtonChecked(DlgCD_ImportaMov::kSkipExisting) == pl::BST_CHECKED)
+                    d.GetControl(DlgCD_ImportaMov::kSkipExisting)->UserClick();
+                d.Press(pl::IDOK);
+            });
+        }
+        window->RouteCommand(kCmImportToAccounting);
+    }
+
+    // What the road made of the file: one row for each line, found by its key, holding the
+    // line's text and figure as the file wrote them, or the refusal told at the cell.
+    void Check(int rowsBefore, int said) {
+        const Via road = Road();
+        const std::string where = std::string(File().name) + ", " + Kind().name + " under " +
+                                  param.settings + " as " + NameOf(Type()) + " by " +
+                                  NameOf(road);
+        KDTabDati& table = Table();
+        const std::vector<std::string> told = ToldSince(said);
+        const auto saidAt = [&](int row, int field, int id) {
+            const std::string at = std::to_string(row) + "," + std::to_string(field) + " ";
+            const std::string words = LoadResString(static_cast<u32>(id)).CStr();
+            for (const std::string& t : told)
+                if (t.rfind(at, 0) == 0 && t.find(words) != std::string::npos) return true;
+            return false;
+        };
+        const int textField = road == Via::ImportData || road == Via::Accounts ? Kind().text
+                                                                                 : mov::Description;
+        const int figureField = road == Via::ImportData || road == Via::Accounts ? Kind().figure
+                                                                                   : mov::Amount;
+        const int keyField = road == Via::ImportData || road == Via::Accounts ? Kind().key : mov::Doc;
+        EXPECT_EQ(table.RowCount() - rowsBefore, static_cast<int>(File().lines.size()))
+            << where << ": rows " << ::testing::PrintToString(told);
+        for (std::size_t i = 0; i < File().lines.size(); ++i) {
+            const std::string line = where + ", line " + std::to_string(i + 1);
+            const std::string key = Key(Kind(), static_cast<int>(i));
+            std::vector<int> rows;
+            for (int r = 0; r < table.RowCount(); ++r)
+                if (DoubleEntryLedger::Cell(table, r, keyField) == key) rows.push_back(r);
+            ASSERT_EQ(rows.size(), 1u) << line << ": rows of " << key;
+            const int row = rows.front();
+            const Linea& l = File().lines[i];
+            if (l.text.find('\n') != std::string::npos) {
+                EXPECT_EQ(DoubleEntryLedger::Cell(table, row, textField), "") << line;
+                EXPECT_TRUE(saidAt(row, textField, kBreakInCell))
+                    << line << ": " << ::testing::PrintToString(told);
+            } else {
+                EXPECT_EQ(DoubleEntryLedger::Cell(table, row, textField), l.text) << line;
+            }
+            const std::string figure = DoubleEntryLedger::Cell(table, row, figureField);
+            if (!Kind().figureIsNumber) {
+                EXPECT_EQ(figure, l.figure) << line;
+            } else if (l.figure.front() == '"') {
+                EXPECT_EQ(figure, "") << line;
+                EXPECT_TRUE(saidAt(row, figureField, kNotANumber))
+                    << line << ": " << ::testing::PrintToString(told);
+            } else {
+                EXPECT_EQ(std::strtold(figure.c_str(), nullptr),
+                          std::strtold(l.figure.c_str(), nullptr))
+                    << line << ": " << figure;
+            }
+        }
+    }
+
+    // The messages since said, oldest first, each "row,field words".
+    std::vector<std::string> ToldSince(int said) const {
+        std::vector<std::string> told;
+        for (int i = gw.msgMgr->GetMessageCount() - said - 1; i >= 0; --i) {
+            const TipoMessaggio& m = *gw.msgMgr->GetMessage(i);
+            told.push_back(std::to_string(m.pos.GetRow()) + "," +
+                           std::to_string(m.pos.GetColumn()) + " " + m.text.CStr());
+        }
+        return told;
+    }
+    void Run() {
+        if (Road() == Via::ImportData) ImportData();
+        else ImportToAccounting(Road());
+    }
+
+    const ParametroGenere param;
+    ScopedUserLocale locale;
+    ScopedSetupInternazionale regional;
+    grid::GridWindow gw;
+    ScriptedUi ui;
+    ScopedInstall<ServiziScambioContDoppia> exchange{std::make_unique<ScambioContDoppia>()};
+    KindRegistry kinds;
+    KelCartMgr mgr;
+    TempDir dir;
+    std::unique_ptr<DoubleEntryLedger> ledger;
+    std::unique_ptr<NewCashBook> cash;
+    KelCartella* doc = nullptr;
+    FinestraDati* window = nullptr;
+};
+
+class FileReadingEveryKind : public ::testing::TestWithParam<ParametroGenere> {};
+
+TEST_P(FileReadingEveryKind, EveryLineIsARecordOfItsOwnAndAValueOverLinesStaysWhole) {
+    Importazione book(GetParam());
+    ASSERT_NE(book.doc, nullptr);
+    AvvisiNelPannello inThePane;
+    const int said = book.gw.msgMgr->GetMessageCount();
+    const int before = book.Table().RowCount();
+    book.Run();
+    book.Check(before, said);
+}
+
+std::vector<ParametroGenere> EveryKind() {
+    std::vector<ParametroGenere> out;
+    for (const FileRighe& f : kFileRighe)
+        for (const Genere& k : kGeneri)
+            for (Via road : k.roads)
+                for (const char* settings : {"en_US", "de_DE"})
+                    // Import to accounting reads delimited text only.
+                    for (Tipo type : road == Via::ImportData ? kEveryType : kDelimited)
+                        if (f.fixed || type != Tipo::Fixed)
+                            out.push_back({&f, &k, road, settings, type});
+    return out;
+}
+
+// ---- a figure that reads two ways -----------------------------------------------------------
+
+// A column of figures of a file none of whose texts tells how the column writes its point, under
+// settings that group thousands by it: each of its texts that reads two ways is read one way, as
+// the program's own export writes it, and the import tells so once for the column, naming it and
+// both readings, as typing such a text in a field tells it. A column another text decides is
+// read as it says, without a word.
+struct DueModi {
+    const char* name;
+    const Genere* kind;
+    Via road;
+    std::vector<const char*> figures;
+    std::vector<const char*> english, german;  // as stored
+    const char* toldText;  // the text named, with its readings: null when nothing is told
+    const char* taken;
+    const char* other;
+    int copies = 1;  // the figures, one line each, so many times over
+};
+
+constexpr int kMenge = 512;  // the address book's user column, a quantity of three places
+const Genere kMengeDegliIndirizzi = {
+    "addresses", Libro2::AddressBook, kIdAddresses, kFieldCode, kFieldName, kMenge, true, {},
+    {Via::ImportData}};
+
+// Under English settings the point is the decimal mark, and a finer figure comes in rounded to
+// the column's places, half up: 1.125 is 1.13 and 3.333 is 3.33; 2.005, held as 2.00499999...
+// in the binary form, is 2.01 all the same, as the program rounds a written figure.
+const std::vector<const char*> kEnglishAmounts = {"1.13", "2.01", "3.33"};
+const DueModi kDueModi[] = {
+    {"quantities of whole units", &kMengeDegliIndirizzi, Via::ImportData, {"1.000", "2.000"},
+     {"1.000", "2.000"}, {"1.000", "2.000"}, "1.000", "1", "1000"},
+    {"quantities of whole units and one of a decimal comma", &kMengeDegliIndirizzi,
+     Via::ImportData, {"1.000", "2.000", "2,5"}, {"1.000", "2.000", ""},
+     {"1000.000", "2000.000", "2.500"}, nullptr, nullptr, nullptr},
+    {"quantities of whole units and one of a decimal point", &kMengeDegliIndirizzi,
+     Via::ImportData, {"1.000", "2.000", "0.5"}, {"1.000", "2.000", "0.500"},
+     {"1.000", "2.000", "0.500"}, nullptr, nullptr, nullptr},
+    // The figures have more places than the amount keeps: read between thousands.
+    {"amounts of three places", &kGeneri[0], Via::ImportData, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[0], Via::Transactions, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[0], Via::Receipts, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[1], Via::ImportData, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[1], Via::Accounts, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    {"amounts of three places", &kGeneri[2], Via::ImportData, {"1.125", "2.005", "3.333"},
+     kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125", "1125", "1,125"},
+    // Lines enough that helper threads make the rows of all but the first block: the word is
+    // said once, at the first line's row.
+    {"amounts of three places over blocks of lines", &kGeneri[0], Via::Transactions,
+     {"1.125", "2.005", "3.333"}, kEnglishAmounts, {"1125.00", "2005.00", "3333.00"}, "1.125",
+     "1125", "1,125", 3000},
+    {"amounts of three places and one of two", &kGeneri[0], Via::Transactions,
+     {"1.125", "2.375", "3.50"}, {"1.13", "2.38", "3.50"}, {"1.13", "2.38", "3.50"}, nullptr,
+     nullptr, nullptr},
+};
+
+struct ParametroDueModi {
+    const DueModi* file;
+    const char* settings;
+    friend void PrintTo(const ParametroDueModi& p, std::ostream* os) {
+        *os << p.file->name << ", " << p.file->kind->name << " by " << NameOf(p.file->road)
+            << " under " << p.settings;
+    }
+};
+
+constexpr int kTwoWaysInColumn = 9897;
+
+// The lines of the file: each a record of its key, a text and its figure, under English
+// settings a TAB file, under German ones the list separator's, as a spreadsheet writes them.
+class FigureReadTwoWays : public ::testing::TestWithParam<ParametroDueModi> {};
+
+TEST_P(FigureReadTwoWays, ATextThatReadsTwoWaysIsToldOnceWhereNothingDecidesItsColumn) {
+    const DueModi& f = *GetParam().file;
+    const bool german = std::string(GetParam().settings) == "de_DE";
+    std::vector<Linea> lines;
+    const std::size_t count = f.figures.size() * static_cast<std::size_t>(f.copies);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back({"Line " + std::to_string(i + 1), f.figures[i % f.figures.size()]});
+    const FileRighe file{f.name, lines, false};
+    Importazione book(
+        {&file, f.kind, f.road, GetParam().settings, german ? Tipo::ListSeparator : Tipo::Tab});
+    ASSERT_NE(book.doc, nullptr);
+    if (f.kind == &kMengeDegliIndirizzi) {
+        // Menge, a column the user added to his address book.
+        KDTabDati& table = book.Table();
+        TipoVisteList views = table.GetViews();
+        ColonnaList current;
+        views.GetView(current, views.GetCurrentViewId());
+        TipoDefCampo def(TipoDefCampo::Number);
+        def.SetDecimalFormat(3, true);
+        TipoColonna menge(CStringA("Menge"), kMenge, def, 20);
+        menge.SetHeader(CStringA("Menge"));
+        menge.SetVisible(true);
+        current.InsertColumnAt(menge, -1);
+        views.StoreView(current);
+        table.SetViews(views);
+        table.ApplyFieldDefinitions(current);
+    }
+    AvvisiNelPannello inThePane;
+    const int said = book.gw.msgMgr->GetMessageCount();
+    book.Run();
+    const std::vector<std::string> told = book.ToldSince(said);
+    KDTabDati& table = book.Table();
+    const int keyField = f.road == Via::ImportData || f.road == Via::Accounts ? f.kind->key : mov::Doc;
+    const int figureField =
+        f.road == Via::ImportData || f.road == Via::Accounts ? f.kind->figure : mov::Amount;
+    std::map<std::string, std::vector<std::string>> byKey;  // the figures held under each key
+    for (int r = 0; r < table.RowCount(); ++r)
+        byKey[DoubleEntryLedger::Cell(table, r, keyField)].push_back(
+            DoubleEntryLedger::Cell(table, r, figureField));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string key = Importazione::Key(*f.kind, static_cast<int>(i));
+        const std::vector<std::string>& held = byKey[key];
+        const std::size_t at = i % f.figures.size();
+        const std::string expected = german ? f.german[at] : f.english[at];
+        EXPECT_EQ(held, std::vector<std::string>{expected})
+            << key << " " << f.figures[at] << ": " << ::testing::PrintToString(told);
+    }
+    std::string words = LoadResString(kTwoWaysInColumn).CStr();
+    const std::string head = words.substr(words.find(':'), 30);
+    std::vector<std::string> twoWays;
+    for (const std::string& t : told)
+        if (t.find(head) != std::string::npos) twoWays.push_back(t);
+    if (!german || f.toldText == nullptr) {
+        EXPECT_EQ(twoWays, std::vector<std::string>()) << ::testing::PrintToString(told);
+        return;
+    }
+    ASSERT_EQ(twoWays.size(), 1u) << ::testing::PrintToString(told);
+    TipoColonna column;
+    ASSERT_TRUE(table.GetColumnList().GetColumn(figureField, column));
+    for (const auto& [at, text] : {std::pair<const char*, std::string>{"@1", column.GetHeader().CStr()},
+                                   {"@2", f.taken}, {"@3", f.other}})
+        words.replace(words.find(at), 2, text);
+    // Said at the cell of the first line's figure.
+    int first = -1;
+    for (int r = 0; r < table.RowCount() && first < 0; ++r)
+        if (DoubleEntryLedger::Cell(table, r, keyField) == Importazione::Key(*f.kind, 0)) first = r;
+    const CStringA at = book.gw.msgMgr->FormatPosition(&table, Posizione(first, figureField));
+    EXPECT_EQ(twoWays.front(), std::to_string(first) + "," + std::to_string(figureField) + " " +
+                                   at.CStr() + "\"" + f.toldText + "\" " + words);
+}
+
+std::vector<ParametroDueModi> TwoWayFiles() {
+    std::vector<ParametroDueModi> out;
+    for (const DueModi& f : kDueModi)
+        for (const char* settings : {"en_US", "de_DE"}) out.push_back({&f, settings});
+    return out;
+}
+
+std::string TwoWaysName(const ::testing::TestParamInfo<ParametroDueModi>& info) {
+    std::string name = std::string(info.param.file->kind->name) + "_" +
+                       NameOf(info.param.file->road) + "_" + info.param.settings + "_" +
+                       info.param.file->name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FigureReadTwoWays, ::testing::ValuesIn(TwoWayFiles()),
+                         TwoWaysName);
+
+std::string KindName(const ::testing::TestParamInfo<ParametroGenere>& info) {
+    std::string name = std::string(info.param.kind->name) + "_" + NameOf(info.param.road) + "_" +
+                       info.param.settings + "_" + NameOf(info.param.type) + "_" +
+                       info.param.file->name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileReadingEveryKind, ::testing::ValuesIn(EveryKind()), KindName);
 
 }  // namespace

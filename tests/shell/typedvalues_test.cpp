@@ -999,7 +999,8 @@ TEST_F(BookValues, AFigureWithZerosBeyondItsColumnsPlacesIsExportedAsItReadsBack
 
 // File › Import data of a German file: a point before three digits groups thousands throughout
 // an amount column of two decimals ("1.500" as "1.234"), while a quantity of three decimals reads
-// every such figure in the stored form, as the program writes it.
+// every such figure in the stored form, as the program writes it. Nothing of the file decides
+// either column: each says once, at its first figure, how it read it.
 TEST_F(BookValues, AGermanFilesFiguresReadOneWayThroughoutAColumn) {
     Regional settings("de_DE");
     Open(WriteUserBook(files.File("german.ac2")));
@@ -1027,7 +1028,12 @@ TEST_F(BookValues, AGermanFilesFiguresReadOneWayThroughoutAColumn) {
     }
     EXPECT_EQ(amounts, (std::vector<std::string>{"1234.00", "1500.00", "2000.00", "12500.00"}));
     EXPECT_EQ(quantities, (std::vector<std::string>{"1.234", "1.500", "2.000", "12.500"}));
-    EXPECT_EQ(ToldSince(told), std::vector<std::string>{});
+    const std::string undecided =
+        ": no figure of this column of the file tells whether its point is the decimal mark or "
+        "between thousands; read as ";
+    EXPECT_EQ(ToldSince(told),
+              (std::vector<std::string>{"\"1.234\" Amount" + undecided + "1234, not as 1,234",
+                                        "\"1.234\" Quantity" + undecided + "1,234, not as 1234"}));
 }
 
 // A time has one stored form on every road: File › Import data stores the nine digits typing

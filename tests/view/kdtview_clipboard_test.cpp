@@ -6,6 +6,7 @@
 #include "tables/tipodefcampo.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,6 +240,80 @@ TEST_F(ClipboardOps, AQuotedCellIsReadToItsClosingQuote) {
     EXPECT_EQ(Cell(3, 11), "X4");
 }
 
+// Another program's lines are read as the readers of a TAB file read its lines: a quote that
+// opens no cell well formed (an inch mark, a ditto mark, a quote nothing on its line closes) is
+// a character, and a line that is a whole line of cells is never taken into another's cell, so
+// each line is a row of its own with its own amount; a spreadsheet's quoted cell over a line
+// break or holding a tab is still one cell, refused at its place. The same at the cursor and
+// onto a selection.
+TEST_F(ClipboardOps, EachPastedLineIsARowOfItsOwnWhateverQuotesItHolds) {
+    ScopedUserLocale locale{pl::LocaleForPosixName("en_US")};
+    ScopedSetupInternazionale regional;
+    // The cells of a row after the paste; null where the cell keeps what it held.
+    using Riga = std::array<const char*, 3>;
+    const struct {
+        const char* name;
+        const char* pasted;
+        std::vector<Riga> rows;
+        std::vector<std::pair<int, int>> told;  // row and field refused, with its message
+    } cases[] = {
+        {"a quote that opens a text, an inch mark two lines on",
+         "\"Special offer\tS1\t12.50\r\nRent\tS2\t100.00\r\nMonitor 27\"\tS3\t300.00\r\n",
+         {{"\"Special offer", "S1", "12.50"}, {"Rent", "S2", "100.00"},
+          {"Monitor 27\"", "S3", "300.00"}},
+         {}},
+        {"two ditto marks with a line between",
+         "Rent\t\"\t100.00\r\nOffice\tS2\t50.00\r\nRent\t\"\t100.00\r\n",
+         {{"Rent", "\"", "100.00"}, {"Office", "S2", "50.00"}, {"Rent", "\"", "100.00"}},
+         {}},
+        {"a quote before an amount, an inch mark on the next line",
+         "Rent\tS1\t100.00\nSale\tS2\t\"12.50\nMonitor 27\"\tS3\t300.00\n",
+         {{"Rent", "S1", "100.00"}, {"Sale", "S2", nullptr}, {"Monitor 27\"", "S3", "300.00"}},
+         {{1, 12}}},
+        {"a spreadsheet's cells: a line break, doubled quotes, a tab",
+         "\"Line one\r\nline two\"\tX1\t2.00\r\nPlain\t\"say \"\"hi\"\"\"\t3.00\r\n"
+         "\"a\tb\"\tX3\t4.00\r\n",
+         {{nullptr, "X1", "2.00"}, {"Plain", "say \"hi\"", "3.00"}, {nullptr, "X3", "4.00"}},
+         {{0, 10}, {2, 10}}},
+    };
+    Show(33, {{"Description", 10}, {"Note", 11}, {"Amount", 12, TipoDefCampo::Amount}});
+    int top = 0;  // each paste onto rows of its own
+    for (bool onSelection : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(c.name) + (onSelection ? ", onto a selection" : "");
+            clipboard.SetText(c.pasted);
+            if (onSelection)
+                Select(top, 0, top + 2, 2);
+            else
+                view->GoToCell(top, 0);
+            const int before = Messages();
+            Command(CmPasteId);
+            const auto untouched = [&](int row, int field) {
+                return "r" + std::to_string(row) + "c" + std::to_string(field);
+            };
+            for (std::size_t r = 0; r < c.rows.size(); ++r)
+                for (int f = 0; f < 3; ++f) {
+                    const int row = top + static_cast<int>(r);
+                    const std::string expected =
+                        c.rows[r][f] != nullptr ? c.rows[r][f] : untouched(row, 10 + f);
+                    EXPECT_EQ(std::string(Cell(row, 10 + f).View()), expected)
+                        << name << ", row " << r;
+                }
+            const int after = top + static_cast<int>(c.rows.size());
+            EXPECT_EQ(std::string(Cell(after, 10).View()), untouched(after, 10))
+                << name << ": a row more";
+            ASSERT_EQ(Messages() - before, static_cast<int>(c.told.size()))
+                << name << ": " << gw.msgMgr->GetLast().CStr();
+            for (std::size_t i = 0; i < c.told.size(); ++i) {
+                const TipoMessaggio* told =
+                    gw.msgMgr->GetMessage(static_cast<int>(c.told.size() - 1 - i));
+                EXPECT_EQ(told->pos, Posizione(top + c.told[i].first, c.told[i].second)) << name;
+            }
+            top += 4;
+        }
+    }
+}
+
 // A block copied or cut and pasted comes back as it was, its quotes too, whether the paste
 // takes the copied block or, the copy mark dropped, the clipboard's text: the clipboard holds
 // each cell as a line of File > Export data holds it, quoted where a paste would read a quote.
@@ -368,6 +443,12 @@ TEST_F(ClipboardOps, ABreakInsideTextPastedIntoTheBarIsRefusedAtTheCellNeverJoin
         {"a\tb", "r0c10", "\"a b\""},
         {"Whole line\r\n", "r0c10Whole line", nullptr},
         {"Plain", "r0c10Plain", nullptr},
+        // One cell, read as the grid's paste reads the clipboard's cells.
+        {"\"say \"\"hi\"\"\"\r\n", "r0c10say \"hi\"", nullptr},
+        {"\"Special offer", "r0c10\"Special offer", nullptr},
+        {"Monitor 27\"", "r0c10Monitor 27\"", nullptr},
+        {"\"Special offer\r\nMonitor 27\"", "r0c10", "\"Special offer Monitor 27\""},
+        {"\"a\tb\"", "r0c10", "\"a b\""},
     };
     for (const auto& c : cases) {
         view->GoToCell(0, 0);

@@ -518,10 +518,12 @@ TEST_F(NumberImportTest, GermanSettingsGroupByThePointOfAColumnOfDecimalCommas) 
             {"5 11 \"1.2345,6\" Must be a numeric value"}});
 }
 
-TEST_F(NumberImportTest, GermanSettingsGroupAPointBeforeThreePlacesWhereNothingElseSays) {
+// Read as typing reads it, but the figure could be the other: said once, at the first.
+TEST_F(NumberImportTest, GermanSettingsGroupAPointBeforeThreePlacesWhereNothingElseSaysAndTellIt) {
     Import({"de_DE", "a\t1.234\r\nb\t12.345\r\nc\t1.500\r\nd\t12\r\n",
             {"1234.00", "12345.00", "1500.00", "12.00"},
-            {}});
+            {"0 11 \"1.234\" Amount: no figure of this column of the file tells whether its point "
+             "is the decimal mark or between thousands; read as 1234, not as 1,234"}});
 }
 
 TEST_F(NumberImportTest, GermanSettingsRefuseWhatReadsTwoWaysInAColumnOfBothForms) {
