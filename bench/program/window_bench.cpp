@@ -18,6 +18,8 @@
 // smaller book, for profiling.
 #include "platform/qt/qthost.h"
 
+#include "accounting/dlgbloccaregistrazioni.h"
+#include "accounting/transactionlock.h"
 #include "base/cstart.h"
 #include "base/impostazionibase.h"
 #include "base/keldialogwindow.h"
@@ -77,7 +79,9 @@ namespace {
 
 constexpr int kIdTransactionsTable = 103;
 constexpr int kCmImport = 9042;
+constexpr int kCmRecalculate = 2258;
 constexpr int kCmRecheck = 2259;
+constexpr int kCmLock = 5000;
 constexpr int kFieldDebit = 50;
 constexpr int kFieldAmount = 52;
 constexpr const char* kBusiest = "1001";  // the main bank
@@ -283,6 +287,34 @@ const Job kJobs[] = {
          if (!Command(kCmRecheck)) return f.Fail("Shift+F9 was not taken"), false;
          if (kind->GetDatiBase().DifferenzaDareAvere.HasText())
              return f.Fail("the accounting does not balance"), false;
+         return true;
+     }},
+    {"recalculate", Job::Opens::Book, Nothing,
+     [](Host&, const std::string&, benchrun::Figures& f) {
+         ContDoppiaBase* kind = KindOf(FirstDocument());
+         if (kind == nullptr) return f.Fail("load failed"), false;
+         if (!Command(kCmRecalculate)) return f.Fail("F9 was not taken"), false;
+         if (kind->GetDatiBase().DifferenzaDareAvere.HasText())
+             return f.Fail("the accounting does not balance"), false;
+         return true;
+     }},
+    {"lock", Job::Opens::Book,
+     [](Host& host, const std::string&, benchrun::Figures& f) {
+         if (KindOf(FirstDocument()) == nullptr) return f.Fail("load failed"), false;
+         host.Flush();
+         host.ui.ScriptDialog(DlgBloccaRegistrazioni::kTemplateId, [](pl::TDialog& d) {
+             d.GetControl(DlgBloccaRegistrazioni::kNewDate)->UserSetText("12/31/2025");
+             d.Press(pl::IDOK);
+         });
+         return true;
+     },
+     [](Host&, const std::string&, benchrun::Figures& f) {
+         ContDoppiaBase* kind = KindOf(FirstDocument());
+         if (!Command(kCmLock)) return f.Fail("the lock was not taken"), false;
+         if (kind->GetDatiBase().DataMaxBloccoRegistrazioni != CStringA("20251231"))
+             return f.Fail("nothing locked"), false;
+         if (!VerifyTransactionLock(kind->GetDatiBase(), *kind->GetTransactionsTable()))
+             return f.Fail("the lock does not verify"), false;
          return true;
      }},
     {"save", Job::Opens::BookCopy, Nothing,
