@@ -375,14 +375,8 @@ protected:
 
     // The cursor on the field's cell of the row, in the first view that shows the field.
     KDTView* GoTo(int row, int field) {
-        KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
+        KDTView* view = GoToFieldCell(*window, kTransactions, row, field);
         if (view == nullptr) return nullptr;
-        const TipoVisteList& views = view->GetTabDati()->GetViews();
-        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, field) < 0; ++v)
-            view = window->ShowTable(kTransactions, views.GetViewIdAt(v), -1, -1);
-        const int column = ViewColumnOf(*view, field);
-        if (column < 0) return nullptr;
-        view->GoToCell(row, column);
         return view;
     }
     // Every field a view of the transactions shows.

@@ -95,15 +95,9 @@ protected:
 
     KDTabDati& Table() const { return *doc->FindTable(kTransactions); }
     KDTView* GoTo(int row, int field) {
-        KDTView* view = window->ShowTable(kTransactions, -1, -1, -1);
+        KDTView* view = GoToFieldCell(*window, kTransactions, row, field);
+        EXPECT_NE(view, nullptr) << "no view shows field " << field;
         if (view == nullptr) return nullptr;
-        const TipoVisteList& views = view->GetTabDati()->GetViews();
-        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, field) < 0; ++v)
-            view = window->ShowTable(kTransactions, views.GetViewIdAt(v), -1, -1);
-        const int column = ViewColumnOf(*view, field);
-        EXPECT_GE(column, 0) << "no view shows field " << field;
-        if (column < 0) return nullptr;
-        view->GoToCell(row, column);
         host.Flush();
         return view;
     }

@@ -61,14 +61,8 @@ protected:
     void Open(const std::string& path) { StartOn(path, doc, window); }
     // The cursor on the field's cell of the row, in the first view of the table that shows it.
     KDTView* GoTo(int tableId, int row, int field) {
-        KDTView* view = window->ShowTable(tableId, -1, -1, -1);
+        KDTView* view = GoToFieldCell(*window, tableId, row, field);
         if (view == nullptr) return nullptr;
-        const TipoVisteList& views = view->GetTabDati()->GetViews();
-        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, field) < 0; ++v)
-            view = window->ShowTable(tableId, views.GetViewIdAt(v), -1, -1);
-        const int column = ViewColumnOf(*view, field);
-        if (column < 0) return nullptr;
-        view->GoToCell(row, column);
         return view;
     }
     void Type(int tableId, int row, int field, const char* text) {

@@ -31,14 +31,7 @@ protected:
     void Open(const std::string& path) { StartOn(path, doc, window); }
     // The cursor on the field's cell of the row, in the first view of the table that shows it.
     void GoTo(int tableId, int row, int field) {
-        KDTView* view = window->ShowTable(tableId, -1, -1, -1);
-        ASSERT_NE(view, nullptr);
-        const TipoVisteList& views = view->GetTabDati()->GetViews();
-        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, field) < 0; ++v)
-            view = window->ShowTable(tableId, views.GetViewIdAt(v), -1, -1);
-        const int column = ViewColumnOf(*view, field);
-        ASSERT_GE(column, 0) << field;
-        view->GoToCell(row, column);
+        ASSERT_NE(GoToFieldCell(*window, tableId, row, field), nullptr) << field;
     }
     void Type(int tableId, int row, int field, const char* text) {
         GoTo(tableId, row, field);

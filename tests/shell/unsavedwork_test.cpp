@@ -74,14 +74,7 @@ public:  // the cases below reach into the fixture
     // The field's cell of the row, in the first view of the shown table that holds the field,
     // typed into as the user types: the text, then Enter.
     void Type(int tableId, int row, int field, const char* text) {
-        KDTView* view = Show(tableId);
-        ASSERT_NE(view, nullptr);
-        const TipoVisteList& views = view->GetTabDati()->GetViews();
-        for (int v = 0; v < views.GetViewCount() && ViewColumnOf(*view, field) < 0; ++v)
-            view = window->ShowTable(tableId, views.GetViewIdAt(v), -1, -1);
-        const int column = ViewColumnOf(*view, field);
-        ASSERT_GE(column, 0) << field;
-        view->GoToCell(row, column);
+        ASSERT_NE(GoToFieldCell(*window, tableId, row, field), nullptr) << field;
         host.Flush();
         host.TypeText(text);
         host.PressKey(pl::VK_RETURN);
