@@ -909,7 +909,8 @@ protected:
             const bool held = History().GetCurrentUnit() == Table() && GetCopySource() == nullptr;
             Key('V', {.shift = true, .ctrl = true});
             if (held) {
-                Rows pasted = copiedRows;
+                // A column deleted since the copy takes its values with it.
+                Rows pasted = Only(copiedRows, Editable());
                 for (Row& r : pasted) r.protection = 0;
                 e.rows.insert(e.rows.begin() + std::clamp(top, 0, n), pasted.begin(), pasted.end());
             }
