@@ -1397,8 +1397,10 @@ protected:
                 if (field == 0 || !ColumnOf(field, column)) continue;
                 Typed t;
                 if (!now.empty() && Below(2) == 0) {
+                    // The clipboard holds it in UTF-8, as another program puts it there.
                     const std::string value = ValueOf(now, field);
-                    t = {Edited(column, value), CopiedValue(column.GetFieldDef(), value)};
+                    t = {pl::AnsiToUtf8(Edited(column, value)),
+                         CopiedValue(column.GetFieldDef(), value)};
                 } else {
                     t = TypedText(column);
                 }
