@@ -69,6 +69,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -123,6 +124,14 @@ long double Number(const std::string& stored) {
 }
 
 bool IsFigure(u32 type) { return type == TipoDefCampo::Number || type == TipoDefCampo::Amount; }
+
+// A text that reads whole as the figure 0, which a column of figures keeps empty.
+bool ReadsAsZero(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("+-0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const long double value = std::strtold(text.c_str(), &end);
+    return *end == '\0' && value == 0;
+}
 
 // A time as the program keeps it: nine digits.
 std::string NineDigits(const std::string& time) {
@@ -909,7 +918,8 @@ protected:
             const bool held = History().GetCurrentUnit() == Table() && GetCopySource() == nullptr;
             Key('V', {.shift = true, .ctrl = true});
             if (held) {
-                Rows pasted = copiedRows;
+                // A column deleted since the copy takes its values with it.
+                Rows pasted = Only(copiedRows, Editable());
                 for (Row& r : pasted) r.protection = 0;
                 e.rows.insert(e.rows.begin() + std::clamp(top, 0, n), pasted.begin(), pasted.end());
             }
@@ -1205,7 +1215,8 @@ protected:
             a.Set(field, "");
             b.Set(field, "");
             if (!(a == b)) return "row " + std::to_string(r) + " changed outside the column";
-            if (x.empty() != y.empty() && !(IsFigure(from) && Number(x) == 0))
+            if (x.empty() != y.empty() && !(IsFigure(from) && Number(x) == 0) &&
+                !(IsFigure(to) && y.empty() && ReadsAsZero(x)))
                 return "row " + std::to_string(r) + ": \"" + x + "\" became \"" + y + "\"";
             if (IsFigure(from) && IsFigure(to) && Number(x) != Number(y))
                 return "row " + std::to_string(r) + ": the figure " + x + " became " + y;

@@ -73,7 +73,7 @@
 
 namespace {
 
-constexpr int kIdAccounts = 100, kIdTransactions = 103;
+constexpr int kIdAccounts = 100, kIdTransactions = 103, kIdVatCodes = 110;
 // The columns a bookkeeper adds to the accounts and transactions: a quantity of 3 decimals, a
 // check mark and a time.
 constexpr int kQuantity = 512, kChecked = 513, kAt = 514;
@@ -349,6 +349,11 @@ struct Expect {
     struct Want {
         std::string value;
         bool mayKeep = false;
+        std::vector<std::string> completions;  // or the typed text completed as the bar proposed
+        bool Takes(u32 type, const std::string& got) const {
+            return SameValue(type, got, value) ||
+                   std::find(completions.begin(), completions.end(), got) != completions.end();
+        }
     };
     std::map<std::pair<int, int>, Want> values;  // (row, field)
     std::set<std::pair<int, int>> anyValue;
@@ -1250,8 +1255,8 @@ protected:
                     e.anyValue.insert({r, field});
                     continue;
                 }
-                if (want && KindRefuses(field, *want)) want.reset();
-                if (want) e.values[{r, field}] = {*want};
+                // A column the kind checks may keep its value (a rate of 0 is refused).
+                ExpectValue(e, r, field, want);
             }
         }
         return name;
@@ -1319,14 +1324,11 @@ protected:
                rows[static_cast<size_t>(row)].protection == 0 &&
                View()->GetColumns().GetColumnAt(column, shown) && !shown.IsProtected();
     }
-    // A value the kind turns down whatever road brings it: a date inside the locked period.
-    bool KindRefuses(int field, const std::string& value) const {
-        return guard == Guard::Locked && Table()->GetId() == kIdTransactions &&
-               field == kFieldTransDate && !value.empty() && value <= "20250131";
-    }
     // A cell copied into one of its own column: the value, in the one stored form of a time.
+    // A time of all zeros comes in empty, as typed (an earlier import may have kept one).
     static std::string CopiedValue(const TipoDefCampo& def, const std::string& stored) {
-        return def.GetType() == TipoDefCampo::Time && !stored.empty() ? NineDigits(stored) : stored;
+        if (def.GetType() != TipoDefCampo::Time || stored.empty()) return stored;
+        return Number(stored) == 0 ? std::string() : NineDigits(stored);
     }
     // A column the kind leaves to the user: the user's own, a description, and a transaction's
     // date and document. The kind checks the others against the rest of the book (an account
@@ -1339,10 +1341,34 @@ protected:
                                   t->GetFieldDefinitionSourceId() == kIdTransactions;
         return transactions && (field == kFieldTransDate || field == kFieldTransDoc);
     }
-    // A cell of the rows expected to take the value, when the kind does not turn it down.
+    // What the text-entry bar may make of a text typed into a column of words: the rest of a
+    // text the kind proposes while it is typed (a description, an account, a code the book
+    // holds) completes it, the letters typed as they were.
+    std::vector<std::string> Completions(const TipoDefCampo& def, const std::string& typed) const {
+        std::set<std::string> out;
+        if (def.GetType() != TipoDefCampo::Text) return {};
+        for (const KDTabDati* t : {Table(), doc->FindTable(kIdAccounts),
+                                   doc->FindTable(kIdTransactions), doc->FindTable(kIdVatCodes)}) {
+            if (t == nullptr) continue;
+            for (const Row& r : RowsOf(t->GetRows()))
+                for (const auto& cell : r.cells) {
+                    const std::string& text = cell.second;
+                    if (text.size() <= typed.size() ||
+                        Upper(text.substr(0, typed.size())) != Upper(typed))
+                        continue;
+                    std::string completed = typed + text.substr(typed.size());
+                    if (def.IsAllCaps()) completed = Upper(completed);
+                    if (def.GetMaxLength() < 0 ||
+                        static_cast<int>(completed.size()) <= def.GetMaxLength())
+                        out.insert(completed);
+                }
+        }
+        return {out.begin(), out.end()};
+    }
+    // A cell of the rows expected to take the value. A date inside the locked period is taken
+    // too: the row counts nowhere, and the program says so at the row.
     void ExpectValue(Expect& e, int row, int field, const std::optional<std::string>& value) {
-        if (value && !KindRefuses(field, *value))
-            e.values[{row, field}] = {*value, !LeftToTheUser(field)};
+        if (value) e.values[{row, field}] = {*value, !LeftToTheUser(field), {}};
     }
 
     // Paste of a block another program put on the clipboard, from the cursor: values of the
@@ -1371,8 +1397,10 @@ protected:
                 if (field == 0 || !ColumnOf(field, column)) continue;
                 Typed t;
                 if (!now.empty() && Below(2) == 0) {
+                    // The clipboard holds it in UTF-8, as another program puts it there.
                     const std::string value = ValueOf(now, field);
-                    t = {Edited(column, value), CopiedValue(column.GetFieldDef(), value)};
+                    t = {pl::AnsiToUtf8(Edited(column, value)),
+                         CopiedValue(column.GetFieldDef(), value)};
                 } else {
                     t = TypedText(column);
                 }
@@ -1869,7 +1897,12 @@ protected:
             e.onlyListed = true;
             e.anyField = true;
             e.extraEmptyRow = true;
-            if (Writable(now, row, column)) ExpectValue(e, row, field, t.stored);
+            if (Writable(now, row, column)) {
+                ExpectValue(e, row, field, t.stored);
+                if (t.stored && !t.stored->empty())
+                    if (auto it = e.values.find({row, field}); it != e.values.end())
+                        it->second.completions = Completions(shown.GetFieldDef(), *t.stored);
+            }
             if (t.text.empty()) {
                 Key(pl::VK_DELETE);
                 return "Del" + at;
@@ -2250,13 +2283,13 @@ protected:
                         e.table->GetFieldDef(field, def) ? def.GetType() : u32{TipoDefCampo::Text};
                     if (x == y) {
                         ASSERT_TRUE(it == e.values.end() || it->second.mayKeep ||
-                                    SameValue(type, x, it->second.value))
+                                    it->second.Takes(type, x))
                             << "row " << row << ", field " << field << " kept \"" << x
                             << "\" where it should take \"" << it->second.value << "\"\n"
                             << trace;
                         continue;
                     }
-                    ASSERT_TRUE(it != e.values.end() && SameValue(type, y, it->second.value))
+                    ASSERT_TRUE(it != e.values.end() && it->second.Takes(type, y))
                         << "row " << row << ", field " << field << ": \"" << x << "\" became \""
                         << y << "\""
                         << (it != e.values.end()
@@ -2323,7 +2356,13 @@ protected:
         // A step pushed makes one more, or as many when the oldest had to go; steps dropped
         // (a table refilled without one) leave an older step at the head.
         const int count = h.CountUndo();
-        if (count < undoCount || (count == undoCount && count < h.GetMaxLevels())) return;
+        if (count < undoCount || (count == undoCount && count < h.GetMaxLevels())) {
+            // Steps dropped: the head is an older step, or a new one pushed over those dropped
+            // at the address of a freed one; what was kept under it may be another step's.
+            beforeStep.erase(head);
+            beforeUndo.erase(head);
+            return;
+        }
         // More than one step at once (Enter past the last cell adds a row after the typing's
         // step): no step holds the rows of before the command, and the ones below the head were
         // never seen.
