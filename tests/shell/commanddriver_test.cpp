@@ -52,6 +52,7 @@
 #include "tables/dlgimpostazioninuova.h"
 #include "tables/dlginputboxlista.h"
 #include "tables/dlglistacampi.h"
+#include "tables/dlglistaviste.h"
 #include "tables/dlgscegliordine.h"
 #include "tables/kdtabdati.h"
 #include "tables/rigalist.h"
@@ -580,7 +581,9 @@ protected:
 
     // Typed into the cell and entered; false when the grid kept it (refused, or no such cell).
     bool Type(int row, int field, const std::string& text) {
+        enterAddedRow = false;
         if (GoTo(row, field) == nullptr) return false;
+        const int rows = Transactions().RowCount();
         if (text.empty()) {
             host.PressKey(pl::VK_DELETE);
             return true;
@@ -592,6 +595,7 @@ protected:
             host.PressKey(pl::VK_ESCAPE);
             return false;
         }
+        enterAddedRow = Transactions().RowCount() > rows;
         return true;
     }
 
@@ -608,8 +612,6 @@ protected:
             if (Cell(r, mov::Description) == description) return r;
         return -1;
     }
-    // The driver's row the book's row r holds: of its description and its figures, one the
-    // driver has not matched to another row of the book; -1 none.
     // Whether the book's row r holds every figure of the driver's row (codes as the user sees
     // them).
     bool Holds(int r, const Mine& m) const {
@@ -627,24 +629,6 @@ protected:
             if (cells.count(f) == 0 && row.FieldText(f).HasText()) return false;
         return true;
     }
-    int MineAt(int r, const std::set<int>& taken = {}, bool exact = false) const {
-        const std::string description = Cell(r, mov::Description);
-        if (description.empty()) return -1;
-        std::vector<int> alike;
-        for (size_t i = 0; i < model.rows.size(); ++i)
-            if (model.rows[i].e.description == description && taken.count(static_cast<int>(i)) == 0)
-                alike.push_back(static_cast<int>(i));
-        TipoRiga row;
-        Transactions().GetRow(r, row);
-        const int protection = row.GetProtection();
-        for (int i : alike) {
-            const Mine& m = model.rows[static_cast<size_t>(i)];
-            // A locked row is the driver's locked one, a protected row its protected one.
-            bool same = protection == (m.e.locked ? 2 : m.protection);
-            if (same && Holds(r, m)) return i;
-        }
-        return alike.empty() || exact ? -1 : alike.front();
-    }
     static bool Unique(const Model& m, const std::string& description) {
         return std::count_if(m.rows.begin(), m.rows.end(), [&](const Mine& x) {
                    return x.e.description == description;
@@ -658,19 +642,25 @@ protected:
     std::map<const OperazioneUndo*, std::pair<Model, Model>> known;
     const OperazioneUndo* lastHead = nullptr;
     int lastCount = 0;
+    bool enterAddedRow = false;
 
     // After something that may have put a step on the history: the model before it is kept for
     // its undo. Several steps at once, or one the driver cannot tell, make the history unknown.
+    // An Enter in the last cell of the last row adds a row, a step of its own after the
+    // cell's: at the history's limit the count cannot tell those two from one.
     void Recorded(const Model& before) {
         const OperazioneUndo* head = History().GetUndoOp();
         const int count = History().CountUndo();
         if (head != lastHead) {
             redoable.clear();
-            if (count == lastCount + 1 || (count == lastCount && count == History().GetMaxLevels()))
-                known[head] = {before, model};
+            const int pushed = enterAddedRow ? 2 : 1;
+            if (count == lastCount + pushed ||
+                (pushed == 1 && count == lastCount && count == History().GetMaxLevels()))
+                known[head] = {enterAddedRow ? model : before, model};
             else
                 known.clear();
         }
+        enterAddedRow = false;
         lastHead = head;
         lastCount = count;
     }
@@ -1003,9 +993,10 @@ protected:
         // The driver's rows that stand in the rows from row on, and their names for the trace.
         std::vector<int> touched;
         std::string names;
+        const std::map<int, int> mine = Pairing();
         for (int r = row; r < row + count && r < t.RowCount(); ++r) {
             names += " \"" + Cell(r, mov::Description) + "\"";
-            if (const int m = MineAt(r, {touched.begin(), touched.end()}); m >= 0) touched.push_back(m);
+            if (const auto m = mine.find(r); m != mine.end()) touched.push_back(m->second);
         }
         // Copies of them, as a paste or a duplicate makes them: unprotected, unlocked.
         auto copies = [&](const Model& from) {
@@ -1067,16 +1058,15 @@ protected:
         // The rows a command filled from the lines: each row of the book that holds none of the
         // driver's is a copy of a line.
         auto recalled = [&](const std::string& road) {
-            std::set<int> taken;
+            // A row that holds a line is a copy of it unless the driver's rows need it.
+            std::set<int> copies;
+            for (int r = 0; r < Transactions().RowCount(); ++r)
+                for (const Mine& line : model.lines)
+                    if (Holds(r, line)) copies.insert(r);
+            const std::map<int, int> mine = Pairing(copies);
             std::vector<int> fresh;
-            for (int r = 0; r < Transactions().RowCount(); ++r) {
-                if (Cell(r, mov::Description).empty()) continue;
-                const int m = MineAt(r, taken, true);
-                if (m >= 0)
-                    taken.insert(m);
-                else
-                    fresh.push_back(r);
-            }
+            for (int r = 0; r < Transactions().RowCount(); ++r)
+                if (!Cell(r, mov::Description).empty() && mine.count(r) == 0) fresh.push_back(r);
             for (int r : fresh) {
                 const Mine* copied = nullptr;
                 for (const Mine& line : model.lines)
@@ -1554,6 +1544,53 @@ protected:
         return next ? "Next view" : "Previous view";
     }
 
+    // Format › Views of the transactions: a view added as a copy of one, one deleted, one made
+    // current, or one hidden or shown again.
+    std::string Views() {
+        if (ShowTransactions() == nullptr) return "nothing";
+        const int what = Below(4);
+        const int pick = Below(Transactions().GetViews().GetViewCount());
+        const std::string name = "View " + std::to_string(++viewsAdded);
+        answering->scripts[DlgInputBox::kTemplateId] = [name](pl::TDialog& d) {
+            d.GetControl(DlgInputBox::kEditId)->UserSetText(name);
+            d.Press(pl::IDOK);
+        };
+        answering->scripts[DlgListaViste::kTemplateId] = [what, pick](pl::TDialog& d) {
+            d.GetControl(DlgListaViste::kListId)->UserSelect(pick);
+            if (what == 3)
+                d.GetControl(DlgListaViste::kVisibleId)->UserClick();
+            else
+                d.Press(what == 0 ? DlgListaViste::kAddId : what == 1 ? DlgListaViste::kDeleteId : DlgListaViste::kSelectId);
+            if (!d.HasEnded()) d.Press(pl::IDOK);
+        };
+        const Model before = model;
+        host.Command(CmSelectViewId);
+        GetMsgMgr()->SetShowDialogs(false);
+        Recorded(before);
+        static const char* const names[] = {"add a copy of", "delete", "make current", "hide or show"};
+        return std::string("Views, ") + names[what] + " view " + std::to_string(pick);
+    }
+
+    // The views of the transactions: each one's name, whether it is shown and its columns, and
+    // which is current.
+    std::string ViewsHeld(bool withCurrent = true) const {
+        const TipoVisteList& views = Transactions().GetViews();
+        std::string out = withCurrent ? "current " + std::to_string(views.GetCurrentViewId()) + ";" : "";
+        for (int i = 0; i < views.GetViewCount(); ++i) {
+            ColonnaList view;
+            views.GetView(view, views.GetViewIdAt(i));
+            out += " " + std::to_string(views.GetViewIdAt(i)) + " \"" + view.GetName().CStr() + "\"" +
+                   (view.IsVisible() ? "" : " hidden") + ":";
+            for (int c = 0; c < view.GetColumnCount(); ++c) {
+                TipoColonna column;
+                if (view.GetColumnAt(c, column) && !column.IsMarkedDeleted())
+                    out += " " + std::to_string(column.GetFieldNumber()) + (column.IsVisible() ? "" : "h");
+            }
+            out += ";";
+        }
+        return out;
+    }
+
     // File › Change password: the old one, then a new one twice (or two that differ).
     std::string ChangePassword() {
         const int pick = Below(3);
@@ -1589,6 +1626,9 @@ protected:
     // lock and password as they were.
     std::string SaveCloseReopen() {
         ShowTransactions();
+        // Going to another view changes nothing a save is for: a book otherwise unchanged keeps
+        // the view it was saved with.
+        const bool changed = doc->IsModified();
         Save();
         std::vector<std::pair<int, u32>> columns;
         const ColonnaList& list = Transactions().GetColumnList();
@@ -1598,6 +1638,7 @@ protected:
                 columns.push_back({c.GetFieldNumber(), c.GetFieldDef().GetType()});
         }
         const std::string lock = Base().DataMaxBloccoRegistrazioni.CStr();
+        const std::string views = ViewsHeld(changed);
         // A close of a book not saved asks first: Yes saves it.
         answering->answers.push_back(pl::IDYES);
         host.Command(kCmClose);
@@ -1638,6 +1679,8 @@ protected:
                 now.push_back({c.GetFieldNumber(), c.GetFieldDef().GetType()});
         }
         if (failure.empty() && now != columns) failure = "the columns came back otherwise";
+        if (failure.empty() && ViewsHeld(changed) != views)
+            failure = "the views came back as " + ViewsHeld(changed) + " where they were " + views;
         if (failure.empty() && lock != Base().DataMaxBloccoRegistrazioni.CStr())
             failure = "the lock came back as " + std::string(Base().DataMaxBloccoRegistrazioni.CStr());
         if (failure.empty()) {
@@ -1656,8 +1699,10 @@ protected:
         const Model before = it->second.first;
         host.PressKey('Z', {.ctrl = true});
         if (History().GetRedoOp() == head) {
-            // Undo takes back rows; the lock, the password and the lines are no rows.
+            // Undo takes back rows, and the lines' values a deleted column took with it; the
+            // lock and the password are neither.
             model.rows = before.rows;
+            model.lines = before.lines;
             lastHead = History().GetUndoOp();
             lastCount = History().CountUndo();
             redoable[head] = it->second;
@@ -1671,6 +1716,7 @@ protected:
         host.PressKey('Y', {.ctrl = true});
         if (History().GetUndoOp() == head) {
             model.rows = it->second.second.rows;
+            model.lines = it->second.second.lines;
             lastHead = History().GetUndoOp();
             lastCount = History().CountUndo();
         }
@@ -1699,57 +1745,95 @@ protected:
         return b;
     }
 
-    void CheckRows(const std::string& trace) {
-        const KDTabDati& t = Transactions();
-        std::map<std::string, std::vector<int>> rowsOf;
-        for (int r = 0; r < t.RowCount(); ++r) {
-            const std::string d = Cell(r, mov::Description);
-            if (!d.empty()) rowsOf[d].push_back(r);
+    // What the book's row r lacks of the driver's row m; empty when it holds all of it.
+    std::string Lacks(int r, const Mine& m) const {
+        TipoRiga row;
+        Transactions().GetRow(r, row);
+        std::string differs;
+        for (const auto& [field, want] : CellsOf(m)) {
+            const std::string got = field == kFieldVatCode ? Upper(Trimmed(Cell(r, field))) : Cell(r, field);
+            const std::string wanted = field == kFieldVatCode ? Upper(Trimmed(want)) : want;
+            if (!SameValue(IsFigure(field), got, wanted))
+                differs += " field " + std::to_string(field) + " holds \"" + got + "\" where \"" + wanted +
+                           "\" was given;";
         }
-        std::map<std::string, int> counted;
-        for (const Mine& m : model.rows) ++counted[m.e.description];
-        std::set<int> matched;  // each row of the book holds one row of the driver's
-        for (const Mine& m : model.rows) {
-            // A row whose description is not typed yet is found by none.
-            if (m.e.description.empty()) continue;
-            const std::vector<int>& rows = rowsOf[m.e.description];
-            ASSERT_EQ(static_cast<int>(rows.size()), counted[m.e.description])
-                << "rows of \"" << m.e.description << "\" in the book\n" << trace << Dump();
-            // Among the rows of that description, one not taken yet holds each figure the
-            // driver gave it.
-            bool any = false;
-            std::string differs;
-            for (int r : rows) {
-                if (matched.count(r) != 0) continue;
-                TipoRiga row;
-                t.GetRow(r, row);
-                bool same = true;
-                for (const auto& [field, want] : CellsOf(m)) {
-                    const std::string got = field == kFieldVatCode ? Upper(Trimmed(Cell(r, field))) : Cell(r, field);
-                    const std::string wanted = field == kFieldVatCode ? Upper(Trimmed(want)) : want;
-                    if (!SameValue(IsFigure(field), got, wanted)) {
-                        same = false;
-                        differs += " field " + std::to_string(field) + " holds \"" + got + "\" where \"" +
-                                   wanted + "\" was given;";
+        const int protection = m.e.locked ? 2 : m.protection;
+        if (row.GetProtection() != protection)
+            differs += " is of protection " + std::to_string(row.GetProtection()) + " where " +
+                       std::to_string(protection) + " was left;";
+        if (differs.empty() && !Holds(r, m)) differs = " holds a value in a column of the user's that was not given it;";
+        return differs;
+    }
+
+    // The driver's row each row of the book holds, by the book's row: each row of the book
+    // holds one of the driver's, with each figure it gave it. Rows of one description that
+    // differ only by what one lacks are paired as a whole, not each with the first that fits;
+    // the rows in last are taken only for driver's rows no other row can hold.
+    std::map<int, int> Pairing(const std::set<int>& last = {}) const {
+        std::map<std::string, std::vector<int>> rowsOf, minesOf;
+        for (int r = 0; r < Transactions().RowCount(); ++r)
+            if (const std::string d = Cell(r, mov::Description); !d.empty()) rowsOf[d].push_back(r);
+        for (size_t i = 0; i < model.rows.size(); ++i)
+            if (!model.rows[i].e.description.empty())
+                minesOf[model.rows[i].e.description].push_back(static_cast<int>(i));
+        std::map<int, int> holder;  // book row -> driver's row
+        for (const auto& [description, mines] : minesOf) {
+            const std::vector<int>& rows = rowsOf[description];
+            std::map<int, std::vector<int>> fits;
+            for (int i : mines)
+                for (int r : rows)
+                    if (Lacks(r, model.rows[static_cast<size_t>(i)]).empty()) fits[i].push_back(r);
+            std::function<bool(int, std::set<int>&)> pair = [&](int i, std::set<int>& seen) {
+                for (int r : fits[i]) {
+                    if (!seen.insert(r).second) continue;
+                    const auto held = holder.find(r);
+                    if (held == holder.end() || pair(held->second, seen)) {
+                        holder[r] = i;
+                        return true;
                     }
                 }
-                const int protection = m.e.locked ? 2 : m.protection;
-                if (row.GetProtection() != protection) {
-                    same = false;
-                    differs += " is of protection " + std::to_string(row.GetProtection()) + " where " +
-                               std::to_string(protection) + " was left;";
+                return false;
+            };
+            // A book row once paired stays paired as the pairing grows, so the rows taken
+            // first are kept whenever the driver's rows can all be held without those in last.
+            std::map<int, std::vector<int>> all = fits;
+            for (auto& [i, candidates] : fits)
+                candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                                [&](int r) { return last.count(r) != 0; }),
+                                 candidates.end());
+            for (int round = 0; round < 2; ++round) {
+                for (int i : mines) {
+                    if (std::any_of(holder.begin(), holder.end(), [i](const auto& h) { return h.second == i; }))
+                        continue;
+                    std::set<int> seen;
+                    pair(i, seen);
                 }
-                if (same && !Holds(r, m)) {
-                    same = false;
-                    differs += " holds a value in a column of the user's that was not given it;";
-                }
-                if (same) {
-                    matched.insert(r);
-                    any = true;
-                    break;
-                }
+                fits = all;
             }
-            ASSERT_TRUE(any) << "the row \"" << m.e.description << "\":" << differs << "\n" << trace << Dump();
+        }
+        return holder;
+    }
+
+    void CheckRows(const std::string& trace) {
+        std::map<std::string, int> rowsOf, counted;
+        for (int r = 0; r < Transactions().RowCount(); ++r)
+            if (const std::string d = Cell(r, mov::Description); !d.empty()) ++rowsOf[d];
+        // A row whose description is not typed yet is found by none.
+        for (const Mine& m : model.rows)
+            if (!m.e.description.empty()) ++counted[m.e.description];
+        for (const auto& [description, count] : counted)
+            ASSERT_EQ(rowsOf[description], count) << "rows of \"" << description << "\" in the book\n" << trace << Dump();
+        std::set<int> paired;
+        for (const auto& [r, i] : Pairing()) paired.insert(i);
+        for (size_t i = 0; i < model.rows.size(); ++i) {
+            const Mine& m = model.rows[i];
+            if (m.e.description.empty() || paired.count(static_cast<int>(i)) != 0) continue;
+            std::string differs;
+            for (int r = 0; r < Transactions().RowCount(); ++r)
+                if (Cell(r, mov::Description) == m.e.description) differs += Lacks(r, m);
+            FAIL() << "the row \"" << m.e.description << "\":"
+                   << (differs.empty() ? " the rows that hold it hold the others'" : differs) << "\n"
+                   << trace << Dump();
         }
     }
 
@@ -1784,27 +1868,35 @@ protected:
 
     // The model's rows and the book's, for a failure's message.
     std::string Dump() const {
-        std::string out = "the driver's rows:\n";
-        for (const Mine& m : model.rows) {
-            out += "  ";
-            for (const auto& [field, text] : CellsOf(m)) out += std::to_string(field) + "=" + text + " ";
-            out += m.e.locked ? "locked" : m.protection ? "protected" : "";
-            out += "\n";
-        }
-        out += "the book's rows:\n";
-        const KDTabDati& t = Transactions();
-        for (int r = 0; r < t.RowCount(); ++r) {
-            TipoRiga row;
-            t.GetRow(r, row);
-            out += "  prot " + std::to_string(row.GetProtection()) + " mark " + std::to_string(row.GetStatus()) + ":";
-            for (int f = 1; f <= row.GetFieldStore().MaxTag(); ++f) {
-                CStringA text;
-                row.GetFieldText(f, text);
-                if (text.HasText() && f != kFieldLockCrcProgr && f != kFieldLockCrcLine) out += " " + std::to_string(f) + "=" + text.CStr();
+        auto mine = [this](const std::vector<Mine>& list) {
+            std::string out;
+            for (const Mine& m : list) {
+                out += "  ";
+                for (const auto& [field, text] : CellsOf(m)) out += std::to_string(field) + "=" + text + " ";
+                out += m.e.locked ? "locked" : m.protection ? "protected" : "";
+                out += "\n";
             }
-            out += "\n";
-        }
-        return out;
+            return out;
+        };
+        auto held = [](const RigaList& list) {
+            std::string out;
+            for (int r = 0; r < list.RowCount(); ++r) {
+                TipoRiga row;
+                list.GetRow(r, row);
+                out += "  prot " + std::to_string(row.GetProtection()) + " mark " + std::to_string(row.GetStatus()) + ":";
+                for (int f = 1; f <= row.GetFieldStore().MaxTag(); ++f) {
+                    CStringA text;
+                    row.GetFieldText(f, text);
+                    if (text.HasText() && f != kFieldLockCrcProgr && f != kFieldLockCrcLine) out += " " + std::to_string(f) + "=" + text.CStr();
+                }
+                out += "\n";
+            }
+            return out;
+        };
+        const KDTabDati& t = Transactions();
+        return "the driver's rows:\n" + mine(model.rows) + "the book's rows:\n" + held(t.GetRows()) +
+               "the driver's memorized lines:\n" + mine(model.lines) + "the book's memorized lines:\n" +
+               held(t.GetSecondRows()) + "the views: " + ViewsHeld() + "\n";
     }
 
     // After F9: every account's (category's) balance is its opening and its rows, every group
@@ -1901,13 +1993,14 @@ protected:
         case 33: return UndoStep();
         case 34: return RedoStep();
         case 35: return ImportToAccounting();
-        default: return View();
+        case 36: return View();
+        default: return Views();
         }
     }
 
     int NextCommand() {
         if (deck.empty()) {
-            for (int c = 0; c <= 36; ++c) deck.push_back(c);
+            for (int c = 0; c <= 37; ++c) deck.push_back(c);
             std::shuffle(deck.begin(), deck.end(), rng);
         }
         const int next = deck.back();
@@ -1960,8 +2053,11 @@ protected:
             if (GetTextEntryBar() != nullptr && GetTextEntryBar()->IsEditing()) host.PressKey(pl::VK_ESCAPE);
             trace += "step " + std::to_string(n) + ": " + name + " [" + std::to_string(model.rows.size()) + " rows]\n";
             out << name << " [" << model.rows.size() << " rows]\n" << std::flush;
-            ASSERT_EQ(failure, "") << trace;
+            ASSERT_EQ(failure, "") << trace << Dump();
             ASSERT_EQ(answers.unexpected, std::vector<std::string>{}) << "dialogs no step scripted\n" << trace;
+            // To follow a replay step by step: each step's rows, lines and views.
+            if (std::getenv("KEL_DRIVER_DUMP") != nullptr)
+                std::fprintf(stderr, "after step %d: %s\n%s", n, name.c_str(), Dump().c_str());
             CheckRows(trace);
             if (HasFatalFailure()) return;
             CheckLock(trace);
@@ -1988,6 +2084,7 @@ protected:
     AnsweringHost* answering = nullptr;
     std::vector<int> deck;
     int exports = 0;
+    int viewsAdded = 0;
     std::string failure;  // what a step found against the bookkeeper's rules
     bool tiesDue = false;
     bool finished = false;  // a step made the book another year's
