@@ -1489,6 +1489,7 @@ protected:
         host.Command(CmImportDataId);
         GetMsgMgr()->SetShowDialogs(false);
         const int added = Transactions().RowCount() - n;
+        const std::string step = "Export row of " + m.e.description + ", import it (" + std::to_string(added) + " rows)";
         if (added > 0) {
             // The file holds the columns of the view it was written from, and the copy those.
             Mine copy = m;
@@ -1499,7 +1500,7 @@ protected:
             model.rows.push_back(copy);
         }
         Recorded(before);
-        return "Export row of " + m.e.description + ", import it (" + std::to_string(added) + " rows)";
+        return step;  // m went with the push
     }
 
     // Account1 › Import to accounting from the other book: its exchange rates (Substitute and
